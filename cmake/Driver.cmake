@@ -1,0 +1,22 @@
+# The driver: every layer archive linked whole into one shared library that
+# exports only the ODBC entry points and the schema-editor table.
+get_property(layers GLOBAL PROPERTY DOCODBC_LAYERS)
+set(driver_archives "")
+foreach(layer IN LISTS layers)
+  get_target_property(kind ${layer} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY" AND NOT layer MATCHES "^(JvmBridge|ProfileBridge|Launcher)$")
+    list(APPEND driver_archives ${layer})
+  endif()
+endforeach()
+
+# The driver has no sources of its own; all its code comes from the archives.
+set(driver_unit ${CMAKE_BINARY_DIR}/generated/docodbc_driver.cpp)
+file(CONFIGURE OUTPUT ${driver_unit} CONTENT "// Generated: the driver is linked from the layer archives.\n")
+
+add_library(docodbc_tv64 SHARED ${driver_unit})
+set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME docodbc_tv64 PREFIX lib)
+target_link_libraries(docodbc_tv64 PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${driver_archives}>")
+target_link_options(docodbc_tv64 PRIVATE
+  -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/docodbc_tv64.map
+  -Wl,--no-undefined)
+set_property(TARGET docodbc_tv64 APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/docodbc_tv64.map)
