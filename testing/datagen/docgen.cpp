@@ -82,6 +82,16 @@ Options Parse(int argc, char** argv)
     return opts;
 }
 
+// FerretDB has no endSessions; the client's warning about it at shut-down is noise.
+void LogHandler(mongoc_log_level_t in_level, char const* in_domain, char const* in_message, void* in_data)
+{
+    if (in_level == MONGOC_LOG_LEVEL_WARNING && std::strstr(in_message, "endSessions"))
+    {
+        return;
+    }
+    mongoc_log_default_handler(in_level, in_domain, in_message, in_data);
+}
+
 void PrintJson(bson_t const* in_doc)
 {
     char* json = bson_as_relaxed_extended_json(in_doc, nullptr);
@@ -167,6 +177,7 @@ int main(int argc, char** argv)
     }
 
     mongoc_init();
+    mongoc_log_set_handler(LogHandler, nullptr);
     bson_error_t error;
     mongoc_uri_t* uri = mongoc_uri_new_with_error(opts.m_uri.c_str(), &error);
     if (!uri)
