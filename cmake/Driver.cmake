@@ -16,6 +16,11 @@ file(CONFIGURE OUTPUT ${driver_unit} CONTENT "// Generated: the driver is linked
 add_library(docodbc_tv64 SHARED ${driver_unit})
 set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME docodbc_tv64 PREFIX lib)
 target_link_libraries(docodbc_tv64 PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${driver_archives}>")
+# A layer also reaches the driver as a plain dependency of the layers above
+# it; the whole-archive link must win there too.
+foreach(layer IN LISTS driver_archives)
+  set_property(TARGET docodbc_tv64 PROPERTY LINK_LIBRARY_OVERRIDE_${layer} WHOLE_ARCHIVE)
+endforeach()
 target_link_options(docodbc_tv64 PRIVATE
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/docodbc_tv64.map
   -Wl,--no-undefined)

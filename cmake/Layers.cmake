@@ -31,14 +31,16 @@ function(tolva_layer name)
 endfunction()
 
 # tolva_tests(<name> SOURCES... LIBS... [LABELS...])
-# A GoogleTest program; its cases are registered with ctest one by one.
+# A GoogleTest program; its cases are registered with ctest one by one, each
+# named after the program first ("Support_tests.WString.Trimming"), so that
+# ctest -R <layer> picks a layer's tests.
 function(tolva_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE DOCODBC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              DOCODBC_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 

@@ -179,12 +179,16 @@ typedef val_s VAL;
 #define TPRVEC(level, values, count) Tolva::tolva_prvec((level), __func__, __FILE__, __LINE__, (values), (count))
 
 // TTHROW(expr): traces "Throwing: <expr>" and the stack when tracing is on, then throws a copy of expr.
-#define TTHROW(...)                                                                                         \
+#define TTHROW(...) TTHROW_AS(#__VA_ARGS__, __VA_ARGS__)
+
+// TTHROW_AS(text, expr): TTHROW with the traced text given, for macros that
+// throw on behalf of their caller and must show the expression as written there.
+#define TTHROW_AS(text, ...)                                                                                \
     do                                                                                                      \
     {                                                                                                       \
         if (0 != Tolva::tolva_trace_mode)                                                                   \
         {                                                                                                   \
-            Tolva::tolva_trace(1, __func__, __FILE__, __LINE__, "Throwing: %s", #__VA_ARGS__);              \
+            Tolva::tolva_trace(1, __func__, __FILE__, __LINE__, "Throwing: %s", text);                      \
             if (0 != Tolva::tolva_trace_mode)                                                               \
                 Tolva::tolva_tstack(1, __func__, __FILE__, __LINE__);                                       \
         }                                                                                                   \

@@ -1,0 +1,140 @@
+#include "Support/PlatformAbstraction/ICU/ICUUtils.h"
+
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/TolvaAbort.h"
+
+#include <cctype>
+#include <unicode/ucnv.h>
+
+using namespace Tolva;
+using namespace Tolva::Support;
+
+const tolva_char* const ICUUtils::s_encodings[ENC_COUNT] = {
+#define TOLVA_ENCODING_ICU_NAME(name, icuName, maxCodeUnits) icuName,
+    TOLVA_ENCODINGS(TOLVA_ENCODING_ICU_NAME)
+#undef TOLVA_ENCODING_ICU_NAME
+};
+
+namespace {
+
+// Further names of the map, beside each encoding's own ICU name.
+const struct
+{
+    const char* m_name;
+    EncodingType m_encoding;
+} s_furtherNames[] = {
+    {"ISO-2022-JP-1", ENC_JIS_ENCODING},      {"JIS_ENCODING", ENC_JIS_ENCODING},
+    {"SHIFT-JIS", ENC_SHIFT_JIS},             {"ISO-646-IRV", ENC_ISO_646_IRV},
+    {"ISO-2022-KR", ENC_ISO_2022_KR},         {"ISO-2022-JP", ENC_ISO_2022_JP},
+    {"ISO-2022-JP-2", ENC_ISO_2022_JP_2},     {"TIS-620", ENC_TIS_620},
+    {"WINDOWS-949", ENC_MSWIN31_949_KOREAN},  {"IBM-1363", ENC_IBM_1363_KOREAN},
+    {"WINDOWS-936", ENC_MSWIN31_936_SIMPLIFIED_CHINESE},
+    {"WINDOWS-950", ENC_MSWIN31_950_TRADITIONAL_CHINESE},
+};
+
+tolva_string ToUpper(const tolva_string& in_text)
+{
+    tolva_string upper(in_text);
+    for (char& c : upper)
+    {
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
+
+} // namespace
+
+const tolva_char* ICUUtils::GetEncoding(EncodingType in_encType)
+{
+    TOLVA_ASSERT(ENC_MAX >= in_encType);
+    TOLVA_ASSERT(0 <= static_cast<tolva_int32>(in_encType));
+    return s_encodings[in_encType];
+}
+
+ICUUtils::EncodingNameMap ICUUtils::InitializeEncodingMap()
+{
+    EncodingNameMap names;
+    for (int value = ENC_MIN; value <= ENC_MAX; ++value)
+    {
+        names.emplace(ToUpper(s_encodings[value]), static_cast<EncodingType>(value));
+    }
+    for (const auto& further : s_furtherNames)
+    {
+        names.emplace(further.m_name, further.m_encoding);
+    }
+    return names;
+}
+
+const ICUUtils::EncodingNameMap& ICUUtils::GetEncodingNameToEnumMap()
+{
+    static const EncodingNameMap s_encodingNameToEnumMap = InitializeEncodingMap();
+    return s_encodingNameToEnumMap;
+}
+
+EncodingType ICUUtils::GetEncodingEnum_Internal(const tolva_string& in_converterName)
+{
+    const EncodingNameMap& names = GetEncodingNameToEnumMap();
+    const EncodingNameMap::const_iterator found = names.find(ToUpper(in_converterName));
+    if (names.end() != found)
+    {
+        return found->second;
+    }
+    TR4CE(1, "Invalid converter name: %s", in_converterName.c_str());
+    return ENC_INVALID;
+}
+
+EncodingType ICUUtils::GetEncodingEnum(const tolva_string& in_converterName)
+{
+    const EncodingType direct = GetEncodingEnum_Internal(in_converterName);
+    if (ENC_INVALID != direct)
+    {
+        return direct;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const uint16_t count = ucnv_countAliases(in_converterName.c_str(), &status);
+    for (uint16_t i = 0; U_SUCCESS(status) && (i < count); ++i)
+    {
+        const char* alias = ucnv_getAlias(in_converterName.c_str(), i, &status);
+        if (U_FAILURE(status) || (nullptr == alias))
+        {
+            break;
+        }
+        const EncodingType found = GetEncodingEnum_Internal(alias);
+        if (ENC_INVALID != found)
+        {
+            TR4CE(1, "Found alias \"%s\"/%s", alias, s_encodings[found]);
+            return found;
+        }
+    }
+    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, "EncodingNotRecog", -1, -1));
+}
+
+EncodingType ICUUtils::GetDefaultAnsiEncoding()
+{
+    return GetEncodingEnum(ucnv_getDefaultName());
+}
+
+UConverter* ICUUtils::OpenConverter(EncodingType in_encType)
+{
+    const tolva_char* name = GetEncoding(in_encType);
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &status);
+    // Several of the names are ambiguous ICU aliases; ICU then picks its preferred table.
+    if ((nullptr != converter) && ((U_ZERO_ERROR == status) || (U_AMBIGUOUS_ALIAS_WARNING == status)))
+    {
+        return converter;
+    }
+    if (nullptr != converter)
+    {
+        ucnv_close(converter);
+    }
+    if (U_MEMORY_ALLOCATION_ERROR == status)
+    {
+        TOLVA_THROW(std::bad_alloc());
+    }
+    TR4CE(1, "ucnv_open() failed with %s", u_errorName(status));
+    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR,
+                               LocalizableDiagnostic(SUPPORT_ERROR, "ICUCreateUConverterErr",
+                                                     std::vector<tolva_wstring>(1, tolva_wstring(name))),
+                               -1, -1));
+}
