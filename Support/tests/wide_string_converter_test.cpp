@@ -1,0 +1,313 @@
+#include "helpers.h"
+
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using SupportTest::U8;
+using ::testing::KilledBySignal;
+
+namespace {
+
+std::atomic<int> s_directCalls(0);
+
+// A stand-in for the C utility library's direct converters: UTF-8 and
+// UTF-16LE both ways, ASCII only; anything else is refused (-1), so the
+// ICU fallback runs.
+int AsciiUtf8ToUtf16(BUF* io_source, BUF* io_target, int)
+{
+    ++s_directCalls;
+    while (0 != buf_len(io_source))
+    {
+        const unsigned char c = *buf_head(io_source);
+        if (c >= 0x80)
+        {
+            return -1;
+        }
+        if (buf_left(io_target) < 2)
+        {
+            return -3;
+        }
+        buf_tail(io_target)[0] = c;
+        buf_tail(io_target)[1] = 0;
+        buf_gain(io_target, 2);
+        buf_lose(io_source, 1);
+    }
+    return 0;
+}
+
+int AsciiUtf16ToUtf8(BUF* io_source, BUF* io_target, int)
+{
+    ++s_directCalls;
+    while (buf_len(io_source) >= 2)
+    {
+        const unsigned char* unit = buf_head(io_source);
+        if ((unit[0] >= 0x80) || (0 != unit[1]))
+        {
+            return -1;
+        }
+        if (0 == buf_left(io_target))
+        {
+            return -3;
+        }
+        *buf_tail(io_target) = unit[0];
+        buf_gain(io_target, 1);
+        buf_lose(io_source, 2);
+    }
+    return 0;
+}
+
+WideStringConverter::DirectConvertProc GetProc(int in_source, int in_target)
+{
+    if ((0 == in_source) && (1 == in_target))
+    {
+        return AsciiUtf8ToUtf16;
+    }
+    if ((1 == in_source) && (0 == in_target))
+    {
+        return AsciiUtf16ToUtf8;
+    }
+    return nullptr;
+}
+
+// Quarter bytes of output per input byte, as the direct converters size them.
+int GetSize(int in_source, int in_target, unsigned long in_bytes)
+{
+    if ((0 == in_source) && (1 == in_target))
+    {
+        return static_cast<int>((in_bytes * 8 + 3) / 4);
+    }
+    if ((1 == in_source) && (0 == in_target))
+    {
+        return static_cast<int>((in_bytes * 6 + 3) / 4);
+    }
+    return -1;
+}
+
+const WideStringConverter::DirectConverters s_fakeDirect = {GetProc, GetSize};
+
+// Installs a converter into tolva_wstring for the scope.
+class InstalledConverter
+{
+public:
+    explicit InstalledConverter(IWStringConverter* in_converter) { tolva_wstring::SetWStringConverter(in_converter); }
+    ~InstalledConverter() { tolva_wstring::SetWStringConverter(nullptr); }
+};
+
+std::string Bytes(const void* in_data, size_t in_length)
+{
+    return std::string(static_cast<const char*>(in_data), in_length);
+}
+
+} // namespace
+
+TEST(WideStringConverter, IntoWideStrings)
+{
+    for (const bool withDirect : {false, true})
+    {
+        SCOPED_TRACE(withDirect ? "with direct converters" : "ICU only");
+        WideStringConverter converter = withDirect ? WideStringConverter(s_fakeDirect) : WideStringConverter();
+        tolva_wstring text("old");
+        converter.ConvertToWString(nullptr, 3, ENC_UTF8, text);
+        EXPECT_TRUE(text.IsNull());
+        converter.ConvertToWString("abc", 0, ENC_UTF8, text);
+        EXPECT_FALSE(text.IsNull());
+        EXPECT_TRUE(text.IsEmpty());
+        text = "keep";
+        converter.ConvertToWString("abc", 0, ENC_UTF8, text);
+        EXPECT_TRUE(text.IsEmpty());
+
+        converter.ConvertToWString("abc", TOLVA_NTS, ENC_UTF8, text);
+        EXPECT_EQ("abc", U8(text));
+        converter.ConvertToWString("a\xFF" "b\xC3\xA9", 5, ENC_UTF8, text);
+        EXPECT_EQ("a\xEF\xBF\xBD" "b\xC3\xA9", U8(text));
+        const wchar_t wide[] = L"wx\0yz";
+        converter.ConvertToWString(wide, TOLVA_NTS, ENC_UTF32_LE, text);
+        EXPECT_EQ("wx", U8(text));
+        const char16_t utf16[] = u"q\u00e9";
+        converter.ConvertToWString(utf16, 4, ENC_UTF16_LE, text);
+        EXPECT_EQ("q\xC3\xA9", U8(text));
+        converter.ConvertToWString("\x82\xA0", 2, ENC_SHIFT_JIS, text);
+        EXPECT_EQ("\xE3\x81\x82", U8(text));
+        EXPECT_EXIT(converter.ConvertToWString("abc", -2, ENC_UTF8, text), KilledBySignal(SIGABRT),
+                    "Assertion Failed: in_lengthInBytes >= 0");
+
+        // A converter ICU does not have: the error, and the string as it was.
+        text = "before";
+        try
+        {
+            converter.ConvertToWString("abc", 3, EN_HANGU1949_7R0_TD, text);
+            ADD_FAILURE();
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ("ICUCreateUConverterErr", U8(e.GetMessageKeyOrText()));
+        }
+        EXPECT_EQ("before", U8(text));
+    }
+}
+
+TEST(WideStringConverter, DirectConvertersAreTriedFirst)
+{
+    WideStringConverter converter(s_fakeDirect);
+    tolva_wstring text;
+    s_directCalls = 0;
+    converter.ConvertToWString("plain", 5, ENC_UTF8, text);
+    EXPECT_EQ("plain", U8(text));
+    EXPECT_EQ(1, s_directCalls.load());
+    EXPECT_EQ(0u, converter.GetPooledConverterCount(ENC_UTF8));
+
+    // Refused by the direct converter: ICU finishes the job.
+    converter.ConvertToWString("caf\xC3\xA9", 5, ENC_UTF8, text);
+    EXPECT_EQ("caf\xC3\xA9", U8(text));
+    EXPECT_EQ(2, s_directCalls.load());
+    EXPECT_EQ(1u, converter.GetPooledConverterCount(ENC_UTF8));
+
+    // Out: with room for the worst case the direct converter writes, without a terminator.
+    char buffer[16];
+    memset(buffer, 0x7E, sizeof(buffer));
+    bool truncated = true;
+    EXPECT_EQ(3, converter.ConvertFromWString(tolva_wstring("abc"), buffer, 9, ENC_UTF8, truncated));
+    EXPECT_FALSE(truncated);
+    EXPECT_EQ("abc~", Bytes(buffer, 4));
+    EXPECT_EQ(3, s_directCalls.load());
+    // Less room than the worst case: ICU, which terminates when there is room.
+    EXPECT_EQ(3, converter.ConvertFromWString(tolva_wstring("abc"), buffer, 8, ENC_UTF8, truncated));
+    EXPECT_EQ(std::string("abc\0", 4), Bytes(buffer, 4));
+    EXPECT_EQ(3, s_directCalls.load());
+    EXPECT_EQ(9, converter.GetUpperBoundLengthAsEncoding(tolva_wstring("abc"), ENC_UTF8));
+}
+
+TEST(WideStringConverter, OutOfWideStrings)
+{
+    WideStringConverter converter;
+    const tolva_wstring abc("abc");
+    char buffer[8];
+    bool truncated = false;
+
+    memset(buffer, 0x7E, sizeof(buffer));
+    EXPECT_EQ(3, converter.ConvertFromWString(abc, buffer, 2, ENC_UTF8, truncated));
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ("ab", Bytes(buffer, 2));
+    memset(buffer, 0x7E, sizeof(buffer));
+    EXPECT_EQ(3, converter.ConvertFromWString(abc, buffer, 4, ENC_UTF8, truncated));
+    EXPECT_FALSE(truncated);
+    EXPECT_EQ(std::string("abc\0", 4), Bytes(buffer, 4));
+    memset(buffer, 0x7E, sizeof(buffer));
+    EXPECT_EQ(3, converter.ConvertFromWString(abc, buffer, 3, ENC_UTF8, truncated));
+    EXPECT_FALSE(truncated);
+    EXPECT_EQ("abc~", Bytes(buffer, 4));
+
+    memset(buffer, 0x7E, sizeof(buffer));
+    EXPECT_EQ(4, converter.ConvertFromWString(abc, buffer, 5, ENC_UTF16_LE, truncated));
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(std::string("a\0b\0~", 5), Bytes(buffer, 5));
+    EXPECT_EQ(6, converter.ConvertFromWString(abc, buffer, 8, ENC_UTF16_LE, truncated));
+    EXPECT_FALSE(truncated);
+
+    EXPECT_EQ(0, converter.ConvertFromWString(nullptr, 0, buffer, 8, ENC_UTF8, truncated));
+    EXPECT_EQ(0, converter.ConvertFromWString(tolva_wstring(), buffer, 8, ENC_UTF8, truncated));
+    EXPECT_EXIT(converter.ConvertFromWString(abc, buffer, -1, ENC_UTF8, truncated), KilledBySignal(SIGABRT),
+                "Assertion Failed: in_bufferLength >= 0");
+    EXPECT_EXIT(converter.ConvertFromWString(abc, nullptr, 4, ENC_UTF8, truncated), KilledBySignal(SIGABRT),
+                "Assertion Failed: in_buffer");
+
+    const tolva_wstring e(L"\u00e9\u4e00");
+    EXPECT_EQ(5, converter.GetLengthAsEncoding(e, ENC_UTF8));
+    EXPECT_EQ(5, converter.GetUpperBoundLengthAsEncoding(e, ENC_UTF8));
+    EXPECT_EQ(4, converter.GetLengthAsEncoding(e, ENC_UTF16_BE));
+    EXPECT_EQ(4, converter.GetUpperBoundLengthAsEncoding(e, ENC_UTF16_LE));
+    EXPECT_EQ(0, converter.GetLengthAsEncoding(tolva_wstring(), ENC_UTF8));
+    EXPECT_EQ(8, converter.GetNulTerminatedStringLength(L"ab", ENC_UTF32_LE));
+}
+
+TEST(WideStringConverter, AsciiCopies)
+{
+    WideStringConverter converter;
+    unsigned char target[8];
+    memset(target, 0x7E, sizeof(target));
+    EXPECT_TRUE(converter.ConvertFromASCIIString("ab", 2, target, 6, ENC_UTF16_BE, true));
+    EXPECT_EQ(std::string("\0a\0b\0\0~", 7), Bytes(target, 7));
+    memset(target, 0x7E, sizeof(target));
+    EXPECT_FALSE(converter.ConvertFromASCIIString("ab", 2, target, 5, ENC_UTF16_BE, true));
+    EXPECT_EQ(std::string("\0\0\0\0\0~", 6), Bytes(target, 6));
+    memset(target, 0x7E, sizeof(target));
+    EXPECT_TRUE(converter.ConvertFromASCIIString("ab", 2, target, 8, ENC_UTF32_BE, false));
+    EXPECT_EQ(std::string("\0\0\0a\0\0\0b", 8), Bytes(target, 8));
+    EXPECT_TRUE(converter.ConvertFromASCIIString("ab", -1, target, 0, ENC_UTF8, true));
+    EXPECT_FALSE(converter.ConvertFromASCIIString("ab", TOLVA_INT64_MAX, target, 8, ENC_UTF32_LE, true));
+
+    char ascii[4];
+    memset(ascii, 0x7E, sizeof(ascii));
+    const unsigned char utf16le[] = {0x61, 0x00, 0x00, 0x01};
+    EXPECT_FALSE(converter.ConvertToASCIIString(utf16le, 4, ENC_UTF16_LE, ascii, 3));
+    EXPECT_EQ(std::string("a\0\0~", 4), Bytes(ascii, 4));
+    const unsigned char utf32be[] = {0, 0, 0, 'h', 0, 0, 0, 'i', 0};
+    EXPECT_TRUE(converter.ConvertToASCIIString(utf32be, 9, ENC_UTF32_BE, ascii, 3));
+    EXPECT_STREQ("hi", ascii);
+    EXPECT_FALSE(converter.ConvertToASCIIString(utf32be, 8, ENC_UTF32_BE, ascii, 2));
+    EXPECT_TRUE(converter.ConvertToASCIIString(utf32be, -1, ENC_UTF32_BE, ascii, 0));
+}
+
+// Concurrent users each get a converter of their own; the pool keeps them.
+TEST(WideStringConverter, PoolsConvertersAcrossThreads)
+{
+    WideStringConverter converter;
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+    {
+        threads.emplace_back([&converter, &wrong] {
+            for (int i = 0; i < 200; ++i)
+            {
+                tolva_wstring text;
+                converter.ConvertToWString("\xA4\x40", 2, ENC_BIG5, text);
+                char back[4];
+                bool truncated = false;
+                const tolva_int32 written = converter.ConvertFromWString(text, back, 4, ENC_BIG5, truncated);
+                if ((L'\u4e00' != text.CharAt(0)) || (2 != written) || (0 != memcmp(back, "\xA4\x40", 2)))
+                {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(0, wrong.load());
+    const size_t pooled = converter.GetPooledConverterCount(ENC_BIG5);
+    EXPECT_GE(pooled, 1u);
+    EXPECT_LE(pooled, 6u);
+    EXPECT_EQ(0u, converter.GetPooledConverterCount(ENC_GBK));
+}
+
+TEST(WideStringConverter, InstalledIntoTheWideString)
+{
+    WideStringConverter converter(s_fakeDirect);
+    {
+        InstalledConverter installed(&converter);
+        EXPECT_EQ(&converter, tolva_wstring::GetWStringConverter());
+        s_directCalls = 0;
+        const tolva_wstring text("through the platform");
+        EXPECT_EQ(1, s_directCalls.load());
+        EXPECT_EQ("through the platform", text.GetAsUTF8());
+        EXPECT_EQ(2, s_directCalls.load());
+        const tolva_wstring e(L"h\u00e9");
+        EXPECT_EQ("h\xC3\xA9", e.GetAsUTF8());
+        EXPECT_EQ("h\xE9", e.GetAsAnsiString(ENC_LATIN1));
+        EXPECT_EQ(std::wstring(L"h\u00e9"), e.GetAsPlatformWString());
+        EXPECT_EQ(1u, converter.GetPooledConverterCount(ENC_UTF32_LE));
+    }
+    EXPECT_EQ(nullptr, tolva_wstring::GetWStringConverter());
+}
