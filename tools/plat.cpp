@@ -3,9 +3,12 @@
 #include "tools/enum.h"
 #include "tools/tools.h"
 
+#include <atomic>
+#include <cstdint>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace Tolva {
 
@@ -60,6 +63,37 @@ void LockEntireFile(int in_fd, bool in_exclusiveLock, bool in_callingFromTr4ce)
 void UnlockEntireFile(int in_fd, bool in_callingFromTr4ce)
 {
     SetWholeFileLock(in_fd, F_UNLCK, in_callingFromTr4ce);
+}
+
+namespace {
+
+std::atomic<uint32_t> s_swapFileCounter(0);
+
+} // namespace
+
+std::string GetSwapFileName()
+{
+    const uint32_t counter = s_swapFileCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+    return "AA650EFD-D86D-416B-90C6-C5A2C5C0E49D-" + std::to_string(getpid()) + "-" + std::to_string(counter) + ".swp";
+}
+
+int GetL2CacheSize()
+{
+    errno = 0;
+    const long size = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    if (size < 0)
+    {
+        const int err = errno;
+        TR4CE(1, "sysconf(_SC_LEVEL2_CACHE_SIZE) failed: (%d) %s", err, errname(err));
+        return -1;
+    }
+    if (0 == size)
+    {
+        TR4CE(1, "sysconf(_SC_LEVEL2_CACHE_SIZE) returned 0");
+        return -1;
+    }
+    TASSERT(static_cast<int>(size) == static_cast<int64_t>(size));
+    return static_cast<int>(size);
 }
 
 } // namespace Tolva

@@ -1,5 +1,7 @@
-// Platform helpers: whole-file locks.
+// Platform helpers: whole-file locks, swap file names, the level-2 cache size.
 #pragma once
+
+#include <string>
 
 namespace Tolva {
 
@@ -12,5 +14,13 @@ void LockEntireFile(int in_fd, bool in_exclusiveLock, bool in_callingFromTr4ce);
 
 // Releases the lock taken by LockEntireFile; failures as there.
 void UnlockEntireFile(int in_fd, bool in_callingFromTr4ce);
+
+// "AA650EFD-D86D-416B-90C6-C5A2C5C0E49D-<pid>-<n>.swp" with n counting from
+// 1 in the process, without a directory. The swap files of the platform
+// layer name themselves; this name is for the callers that ask for it.
+std::string GetSwapFileName();
+
+// The level-2 cache size in bytes, or -1 when the system does not tell.
+int GetL2CacheSize();
 
 } // namespace Tolva

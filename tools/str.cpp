@@ -1,6 +1,7 @@
 #include "tools/str.h"
 
 #include "tools/Buffer.h"
+#include "tools/tools_util.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,16 +11,6 @@ namespace Tolva {
 const char whitespace[] = " \f\n\r\t\v";
 
 namespace {
-
-size_t CountChar(const char* in_str, char in_ch)
-{
-    size_t count = 0;
-    for (const char* p = in_str; '\0' != *p; ++p)
-    {
-        count += (in_ch == *p) ? 1 : 0;
-    }
-    return count;
-}
 
 bool IsQuote(char in_ch)
 {
@@ -97,7 +88,7 @@ char** strsplit(char sep, const char* str, int* pcount)
         }
         return CALLOC<char*>(1);
     }
-    const size_t seps = CountChar(str, sep);
+    const size_t seps = charcount(str, sep, -1);
     const size_t length = strlen(str);
     const size_t pointerBytes = (seps + 2) * sizeof(char*);
     char** pieces = reinterpret_cast<char**>(MALLOC(pointerBytes + length + 1));

@@ -153,6 +153,10 @@ struct val_s
 };
 typedef val_s VAL;
 
+// 64-bit integers of the number utilities.
+typedef int64_t big;
+typedef uint64_t ubig;
+
 } // namespace Tolva
 
 // ---------------------------------------------------------------------------

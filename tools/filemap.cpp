@@ -1,0 +1,271 @@
+#include "tools/filemap.h"
+
+#include "tools/Buffer.h"
+#include "tools/CRTFunctions.h"
+#include "tools/tools.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace Tolva {
+
+namespace {
+
+uint64_t PageSize()
+{
+    static const uint64_t s_pageSize = static_cast<uint64_t>(getpagesize());
+    return s_pageSize;
+}
+
+bool FramesizeOk(unsigned long in_framesize)
+{
+    const bool ok = (in_framesize >= 2 * PageSize()) && (0 == (in_framesize & (in_framesize - 1)));
+    if (!ok)
+    {
+        errno = EINVAL;
+    }
+    return ok;
+}
+
+bool HasMapping(const filemap_s* my)
+{
+    return (nullptr != my->_addr) && (MAP_FAILED != static_cast<void*>(my->_addr));
+}
+
+void DropMapping(filemap_s* my)
+{
+    if (HasMapping(my))
+    {
+        munmap(my->_addr, my->_frame.hi - my->_frame.lo);
+    }
+    my->_addr = nullptr;
+    my->_frame.lo = 0;
+    my->_frame.hi = 0;
+}
+
+filemap_s* NewMap(int in_fd, unsigned long in_framesize, bool in_owned)
+{
+    filemap_s* my = static_cast<filemap_s*>(calloc(1, sizeof(filemap_s)));
+    if (nullptr == my)
+    {
+        return nullptr;
+    }
+    my->_hnd = in_fd;
+    my->_framesize = in_framesize;
+    my->_ownFile = in_owned;
+    return my;
+}
+
+// An unnamed file: created under a unique name, unlinked at once.
+int OpenScratchFile()
+{
+    const char* dir = getenv("TMPDIR");
+    if ((nullptr == dir) || ('\0' == dir[0]))
+    {
+        dir = "/tmp";
+    }
+    const size_t size = strlen(dir) + 14;
+    char* path = nullptr;
+    try
+    {
+        path = static_cast<char*>(_malloca(size));
+    }
+    catch (const std::bad_alloc&)
+    {
+        TR4CE(1, "_malloca(%zu) failed", size);
+        errno = ENOMEM;
+        return -1;
+    }
+    tolva_sprintf(path, size, "%s/tolva.XXXXXX", dir);
+    const int fd = mkostemp(path, O_CLOEXEC);
+    if (fd >= 0)
+    {
+        unlink(path);
+    }
+    SaveAndRestoreError keepErrno;
+    _freea(path);
+    return fd;
+}
+
+} // namespace
+
+filemap_s* filemap_create(const char* name, unsigned long framesize)
+{
+    // Checked first, so a refused map leaves no file behind.
+    if (!FramesizeOk(framesize))
+    {
+        return nullptr;
+    }
+    // A named file is always a new one of ours: never an existing file, a
+    // link planted at the name, or readable by others.
+    const int fd = (nullptr != name) ? open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : OpenScratchFile();
+    if (fd < 0)
+    {
+        return nullptr;
+    }
+    filemap_s* my = NewMap(fd, framesize, true);
+    if (nullptr == my)
+    {
+        SaveAndRestoreError keepErrno;
+        close(fd);
+    }
+    return my;
+}
+
+filemap_s* filemap_create_with_file(int fileDescriptor, unsigned long framesize)
+{
+    if (fileDescriptor < 0)
+    {
+        errno = EBADF;
+        return nullptr;
+    }
+    if (!FramesizeOk(framesize))
+    {
+        return nullptr;
+    }
+    return NewMap(fileDescriptor, framesize, false);
+}
+
+filemap_s* filemap_clone(filemap_s* my)
+{
+    const int fd = fcntl(my->_hnd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+    {
+        return nullptr;
+    }
+    filemap_s* clone = NewMap(fd, static_cast<unsigned long>(my->_framesize), true);
+    if (nullptr == clone)
+    {
+        SaveAndRestoreError keepErrno;
+        close(fd);
+        return nullptr;
+    }
+    clone->_filesize = my->_filesize;
+    clone->_flag = FILEMAP_CLONE;
+    return clone;
+}
+
+void filemap_destroy(filemap_s* my)
+{
+    if (nullptr == my)
+    {
+        return;
+    }
+    SaveAndRestoreError keepErrno;
+    DropMapping(my);
+    if ((-1 != my->_hnd) && my->_ownFile)
+    {
+        close(my->_hnd);
+    }
+    free(my);
+}
+
+uint64_t filemap_size(filemap_s* my)
+{
+    if (0 != (my->_flag & FILEMAP_CLONE))
+    {
+        const off_t end = lseek(my->_hnd, 0, SEEK_END);
+        if (end >= 0)
+        {
+            my->_filesize = static_cast<uint64_t>(end);
+        }
+    }
+    return my->_filesize;
+}
+
+unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long length)
+{
+    uint64_t end = 0;
+    if (__builtin_add_overflow(uint64_t(offset), uint64_t(length), &end))
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (HasMapping(my) && (my->_frame.lo <= offset) && (end <= my->_frame.hi))
+    {
+        return my->_addr + (offset - my->_frame.lo);
+    }
+
+    const uint64_t page = PageSize();
+    const uint64_t lo = offset & ~(page - 1);
+    // An empty view still maps the page it lies in.
+    uint64_t hi = (end + page - 1) & ~(page - 1);
+    if (hi <= lo)
+    {
+        hi = lo + page;
+    }
+    const bool clone = 0 != (my->_flag & FILEMAP_CLONE);
+    if (my->_filesize < hi)
+    {
+        if (clone)
+        {
+            errno = EINVAL;
+            return nullptr;
+        }
+        if (0 != ftruncate(my->_hnd, static_cast<off_t>(hi)))
+        {
+            TR4CE(1, "ftrunctate %lu -> %lu failed ", static_cast<unsigned long>(my->_filesize),
+                  static_cast<unsigned long>(hi));
+            return nullptr;
+        }
+        my->_filesize = hi;
+    }
+
+    const uint64_t oldSize = my->_frame.hi - my->_frame.lo;
+    const uint64_t newSize = hi - lo;
+    const int protection = clone ? PROT_READ : (PROT_READ | PROT_WRITE);
+    void* address = MAP_FAILED;
+    if (HasMapping(my) && (lo == my->_frame.lo))
+    {
+        address = mremap(my->_addr, oldSize, newSize, MREMAP_MAYMOVE);
+        TR4CE(1, "mremap(%lu, %lu): %p", static_cast<unsigned long>(oldSize), static_cast<unsigned long>(newSize),
+              address);
+        if (MAP_FAILED == address)
+        {
+            // The old range is still mapped; nothing usable may stay behind.
+            SaveAndRestoreError keepErrno;
+            DropMapping(my);
+        }
+    }
+    else
+    {
+        void* hint = HasMapping(my) ? static_cast<void*>(my->_addr) : nullptr;
+        {
+            SaveAndRestoreError keepErrno;
+            DropMapping(my);
+        }
+        address = mmap(hint, newSize, protection, MAP_SHARED | MAP_POPULATE, my->_hnd, static_cast<off_t>(lo));
+    }
+    if (MAP_FAILED == address)
+    {
+        TR4CE(1, "resize %lu -> %lu failed ", static_cast<unsigned long>(oldSize), static_cast<unsigned long>(newSize));
+        my->_addr = nullptr;
+        my->_frame.lo = 0;
+        my->_frame.hi = 0;
+        return nullptr;
+    }
+    my->_addr = static_cast<unsigned char*>(address);
+    my->_frame.lo = lo;
+    my->_frame.hi = hi;
+    return my->_addr + (offset - lo);
+}
+
+void filemap_dump(filemap_s* my, FILE* fp)
+{
+    if (nullptr == fp)
+    {
+        fp = stderr;
+    }
+    fprintf(fp, "FILEMAP %p { fd=%lu filesize=%lu framesize=%lu frame=[%lu, %lu] addr=%p%s}\n",
+            static_cast<void*>(my), static_cast<unsigned long>(my->_hnd), static_cast<unsigned long>(my->_filesize),
+            static_cast<unsigned long>(my->_framesize), static_cast<unsigned long>(my->_frame.lo),
+            static_cast<unsigned long>(my->_frame.hi), static_cast<void*>(my->_addr),
+            (0 != (my->_flag & FILEMAP_CLONE)) ? " CLONE" : " ");
+    fflush(fp);
+}
+
+} // namespace Tolva

@@ -1,0 +1,47 @@
+// File maps: one sliding window of memory over a file that grows on demand.
+// At most one range is mapped at a time; a view outside it moves or resizes
+// the mapping. A pointer from filemap_view stays valid until the next view
+// or destroy on the same map.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace Tolva {
+
+struct filemap_frame_s
+{
+    uint64_t lo;
+    uint64_t hi;
+};
+
+struct filemap_s
+{
+    int _hnd;                 // the descriptor, -1 for none
+    uint64_t _filesize;       // as the map knows it (a clone reads it in filemap_size)
+    uint64_t _framesize;      // granule given at creation
+    filemap_frame_s _frame;   // file range mapped now, page-aligned; {0, 0} for none
+    unsigned char* _addr;     // mapping of _frame, or null
+    uint32_t _flag;           // FILEMAP_CLONE
+    bool _ownFile;            // destroy closes _hnd
+};
+
+constexpr uint32_t FILEMAP_CLONE = 0x1; // read-only, never lengthens the file
+
+// With a name: a new file created exclusively, owner-only. Without: an
+// unnamed scratch file under "TMPDIR" (or "/tmp"). framesize must be a power
+// of two of at least two pages. Null on failure with errno set.
+filemap_s* filemap_create(const char* name, unsigned long framesize);
+// A map over the caller's descriptor, which it does not close.
+filemap_s* filemap_create_with_file(int fileDescriptor, unsigned long framesize);
+// A read-only map over a duplicate of the descriptor.
+filemap_s* filemap_clone(filemap_s* my);
+// Null is accepted.
+void filemap_destroy(filemap_s* my);
+uint64_t filemap_size(filemap_s* my);
+// Pointer to file byte offset with at least length bytes mapped behind it,
+// lengthening the file as needed; null on failure (the map stays usable).
+unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long length);
+void filemap_dump(filemap_s* my, FILE* fp);
+
+} // namespace Tolva
