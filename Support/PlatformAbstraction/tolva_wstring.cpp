@@ -42,18 +42,6 @@ icu::UnicodeString* CheckAllocated(icu::UnicodeString* in_string)
     return in_string;
 }
 
-[[noreturn]] void ThrowConversionError(UErrorCode in_status)
-{
-    if (U_MEMORY_ALLOCATION_ERROR == in_status)
-    {
-        TOLVA_THROW(std::bad_alloc());
-    }
-    std::vector<tolva_wstring> parameters;
-    parameters.push_back(tolva_wstring(std::to_string(static_cast<int>(in_status))));
-    parameters.push_back(tolva_wstring(u_errorName(in_status)));
-    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, "ICUConvError", parameters, -1, -1));
-}
-
 // The platform's standard-error log as far as it exists before the platform
 // object: its internal-trace half.
 void LogToStdErr(const std::string& in_message)
@@ -76,7 +64,7 @@ std::string ExtractThroughICU(const icu::UnicodeString& in_text, EncodingType in
         ucnv_fromUChars(converter.getAlias(), nullptr, 0, in_text.getBuffer(), in_text.length(), &status);
     if ((U_BUFFER_OVERFLOW_ERROR != status) && U_FAILURE(status))
     {
-        ThrowConversionError(status);
+        ICUUtils::ThrowConversionError(status);
     }
     std::string bytes(static_cast<size_t>(needed), '\0');
     if (0 != needed)
@@ -85,7 +73,7 @@ std::string ExtractThroughICU(const icu::UnicodeString& in_text, EncodingType in
         ucnv_fromUChars(converter.getAlias(), &bytes[0], needed, in_text.getBuffer(), in_text.length(), &status);
         if (U_FAILURE(status))
         {
-            ThrowConversionError(status);
+            ICUUtils::ThrowConversionError(status);
         }
     }
     return bytes;
@@ -308,7 +296,7 @@ void tolva_wstring::AssignThroughICU(const void* in_str, tolva_int32 in_length, 
     if (U_FAILURE(status) || text->isBogus())
     {
         delete text;
-        ThrowConversionError(U_FAILURE(status) ? status : U_MEMORY_ALLOCATION_ERROR);
+        ICUUtils::ThrowConversionError(U_FAILURE(status) ? status : U_MEMORY_ALLOCATION_ERROR);
     }
     Adopt(text);
 }

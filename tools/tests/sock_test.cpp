@@ -14,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -210,7 +211,10 @@ TEST_F(Sock, StreamRoundTrip)
     // A size above INT_MAX is cut, never refused.
     EXPECT_EQ(3, sock_send(server, Bytes("abc"), 3));
     EXPECT_EQ(1, sock_ready(client, 0, 30));
-    EXPECT_EQ(3, sock_recv(client, buffer, 5000000000ULL));
+    // The kernel checks the whole claimed range, so the claim must lie in
+    // mapped-able user space: a heap block, not the top-of-memory stack.
+    std::vector<unsigned char> heapBuffer(16);
+    EXPECT_EQ(3, sock_recv(client, heapBuffer.data(), 5000000000ULL));
 
     EXPECT_EQ(0, sock_setopt(server, SOCK_NOWAIT, 1));
     EXPECT_EQ(-2, sock_recv(server, buffer, sizeof(buffer)));

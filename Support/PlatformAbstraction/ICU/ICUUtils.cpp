@@ -4,6 +4,9 @@
 #include "Support/TolvaAbort.h"
 
 #include <cctype>
+#include <new>
+#include <string>
+#include <vector>
 #include <unicode/ucnv.h>
 
 using namespace Tolva;
@@ -137,4 +140,16 @@ UConverter* ICUUtils::OpenConverter(EncodingType in_encType)
                                LocalizableDiagnostic(SUPPORT_ERROR, "ICUCreateUConverterErr",
                                                      std::vector<tolva_wstring>(1, tolva_wstring(name))),
                                -1, -1));
+}
+
+void ICUUtils::ThrowConversionError(UErrorCode in_status)
+{
+    if (U_MEMORY_ALLOCATION_ERROR == in_status)
+    {
+        TOLVA_THROW(std::bad_alloc());
+    }
+    std::vector<tolva_wstring> parameters;
+    parameters.push_back(tolva_wstring(std::to_string(static_cast<int>(in_status))));
+    parameters.push_back(tolva_wstring(u_errorName(in_status)));
+    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, "ICUConvError", parameters, -1, -1));
 }

@@ -27,6 +27,10 @@ public:
     // "ICUCreateUConverterErr" when ICU has no converter of that name.
     static UConverter* OpenConverter(EncodingType in_encType);
 
+    // A failed ICU conversion: std::bad_alloc when ICU ran out of memory,
+    // else "ICUConvError" with the status code and name.
+    [[noreturn]] static void ThrowConversionError(UErrorCode in_status);
+
     static const tolva_char* const s_encodings[ENC_COUNT];
 
 private:

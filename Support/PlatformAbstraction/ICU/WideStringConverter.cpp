@@ -28,18 +28,6 @@ int ToDirectType(EncodingType in_encoding)
     return EncodingInfo::HasEquivalentTlconvType(in_encoding) ? EncodingInfo::ToTlconvType(in_encoding) : DIRECT_NONE;
 }
 
-[[noreturn]] void ThrowConversionError(UErrorCode in_status)
-{
-    if (U_MEMORY_ALLOCATION_ERROR == in_status)
-    {
-        TOLVA_THROW(std::bad_alloc());
-    }
-    std::vector<tolva_wstring> parameters;
-    parameters.push_back(tolva_wstring(std::to_string(static_cast<int>(in_status))));
-    parameters.push_back(tolva_wstring(u_errorName(in_status)));
-    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, "ICUConvError", parameters, -1, -1));
-}
-
 // Where a unit's one ASCII-carrying byte sits, and the unit's size.
 struct AsciiUnit
 {
@@ -229,7 +217,7 @@ void WideStringConverter::ConvertToWString(const void* in_data, tolva_int32 in_l
     if ((U_BUFFER_OVERFLOW_ERROR != status) && U_FAILURE(status))
     {
         converter.Reset();
-        ThrowConversionError(status);
+        ICUUtils::ThrowConversionError(status);
     }
     status = U_ZERO_ERROR;
     char16_t* target = reinterpret_cast<char16_t*>(text.GetWritableBuffer(2 * units));
@@ -238,7 +226,7 @@ void WideStringConverter::ConvertToWString(const void* in_data, tolva_int32 in_l
     {
         text.ReleaseWritableBuffer(0);
         converter.Reset();
-        ThrowConversionError(status);
+        ICUUtils::ThrowConversionError(status);
     }
     text.ReleaseWritableBuffer(2 * units);
     io_dest.Swap(text);
@@ -294,7 +282,7 @@ tolva_int32 WideStringConverter::GetLengthAsEncoding(const char16_t* in_sourceDa
         converter.Reset();
         if ((U_BUFFER_OVERFLOW_ERROR != status) && U_FAILURE(status))
         {
-            ThrowConversionError(status);
+            ICUUtils::ThrowConversionError(status);
         }
     }
     return bytes;
@@ -362,7 +350,7 @@ tolva_int32 WideStringConverter::ConvertFromWString(const char16_t* in_sourceDat
         }
         else if (U_FAILURE(status))
         {
-            ThrowConversionError(status);
+            ICUUtils::ThrowConversionError(status);
         }
     }
     return bytes;
