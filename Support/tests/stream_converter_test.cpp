@@ -452,8 +452,9 @@ TEST(WideStreamConverterFactory, PicksTheConverter)
         EXPECT_EQ(c.m_type, typeid(made)) << c.m_from << "->" << c.m_to;
     }
     WideStreamConverterFactory icuOnly(true);
-    const IWStreamConverter& made = *icuOnly.MakeNewWStreamConverter(ENC_UTF8, ENC_UTF16_LE, true);
-    EXPECT_EQ(typeid(WideStreamConverter), typeid(made));
+    AutoPtr<IWStreamConverter> made = icuOnly.MakeNewWStreamConverter(ENC_UTF8, ENC_UTF16_LE, true);
+    const IWStreamConverter& icu = *made;
+    EXPECT_EQ(typeid(WideStreamConverter), typeid(icu));
 }
 
 TEST(WideStreamConverter, InvalidInputOfTheDirectConverter)
