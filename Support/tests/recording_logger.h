@@ -24,7 +24,7 @@ public:
         std::string m_message;
     };
 
-    explicit RecordingLogger(Tolva::Support::LogLevel in_level) : m_level(in_level) {}
+    explicit RecordingLogger(Tolva::Support::LogLevel in_level = Tolva::Support::LOG_TRACE) : m_level(in_level) {}
 
     const Tolva::tolva_string& GetLocale() const override { return m_locale; }
     Tolva::Support::LogLevel GetLogLevel() const override { return m_level; }
@@ -60,6 +60,20 @@ public:
     }
 
     const std::vector<Entry>& Entries() const { return m_entries; }
+
+    // The messages of one operation ("LogDebug", "LogWarning", ...), in order.
+    std::vector<std::string> Messages(const std::string& in_operation) const
+    {
+        std::vector<std::string> messages;
+        for (const Entry& entry : m_entries)
+        {
+            if (entry.m_operation == in_operation)
+            {
+                messages.push_back(entry.m_message);
+            }
+        }
+        return messages;
+    }
 
     // True when some message contains in_part.
     bool Saw(const std::string& in_part) const
