@@ -80,6 +80,10 @@ TEST(ODBCEscaper, RewritesEscapes)
         {"a = ? AND b = ?", "a = $1 AND b = $2"},
         {"{unknownkw 1} AND ?", "{unknownkw 1} AND ?"},
         {"SELECT f(a, (b))", "SELECT f(a, (b))"},
+        // CONVERT( and LIKE inside an escape stay inside it.
+        {"{oj a JOIN b ON CONVERT(a.x, SQL_INTEGER) = b.y}",
+         "<OUTERJOIN:a JOIN b ON <FUNC:CONVERT|a.x|SQL_INTEGER> = b.y>"},
+        {"{fn F(x LIKE 'a!%' ESCAPE '!', 2)}", "<FN:F|x LIKE <LIKEESCAPE:'a!%'|'!'>|2>"},
     };
     for (const Row& row : rows)
     {
