@@ -13,7 +13,7 @@ namespace Support {
 class TDWDate
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 6;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 6;
 
     // 1900-01-01.
     TDWDate();

@@ -9,8 +9,8 @@ namespace Support {
 class TDWDayHourInterval : public TDWIntervalBase<TDWDayHourInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 9;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 9;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWDayHourInterval() : Day(0), Hour(0), IsNegative(false) {}

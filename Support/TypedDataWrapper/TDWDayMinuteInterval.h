@@ -9,8 +9,8 @@ namespace Support {
 class TDWDayMinuteInterval : public TDWIntervalBase<TDWDayMinuteInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 13;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 13;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWDayMinuteInterval() : Day(0), Hour(0), Minute(0), IsNegative(false) {}

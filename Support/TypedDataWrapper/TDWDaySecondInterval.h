@@ -10,8 +10,8 @@ namespace Support {
 class TDWDaySecondInterval : public TDWIntervalBase<TDWDaySecondInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 21;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 21;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWDaySecondInterval() : Day(0), Hour(0), Minute(0), Second(0), Fraction(0), IsNegative(false) {}

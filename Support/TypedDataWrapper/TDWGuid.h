@@ -14,7 +14,7 @@ namespace Support {
 class TDWGuid
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 16;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 16;
 
     // All zero, not valid.
     TDWGuid();

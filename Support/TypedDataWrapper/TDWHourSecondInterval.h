@@ -9,8 +9,8 @@ namespace Support {
 class TDWHourSecondInterval : public TDWIntervalBase<TDWHourSecondInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 17;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 17;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWHourSecondInterval() : Hour(0), Minute(0), Second(0), Fraction(0), IsNegative(false) {}

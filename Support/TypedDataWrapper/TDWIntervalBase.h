@@ -151,7 +151,7 @@ public:
         {
             TDWValueSupport::ThrowInvalidOperation("ToString", __FILE__, __LINE__);
         }
-        const tolva_uint32 fraction = Fraction();
+        const tolva_uint32 fraction = FractionValue();
         if ((0 != fraction) && (TDWValueSupport::DigitCount(fraction) > in_precision))
         {
             TDWValueSupport::ThrowInvalidArgument(__FILE__, __LINE__);
@@ -164,7 +164,7 @@ public:
     {
         if (Traits::HAS_FRACTION)
         {
-            const tolva_uint32 fraction = Fraction();
+            const tolva_uint32 fraction = FractionValue();
             return Format(0 != fraction, static_cast<tolva_uint16>(TDWValueSupport::DigitCount(fraction)));
         }
         return Format(false, 0);
@@ -246,7 +246,7 @@ protected:
     static tolva_uint32 SortKeyLength() { return 1 + 4 * Traits::FIELD_COUNT; }
     static int WholeCount() { return Traits::HAS_FRACTION ? Traits::FIELD_COUNT - 1 : Traits::FIELD_COUNT; }
 
-    tolva_uint32 Fraction() const { return Traits::HAS_FRACTION ? Self().*Traits::FIELDS[Traits::FIELD_COUNT - 1] : 0; }
+    tolva_uint32 FractionValue() const { return Traits::HAS_FRACTION ? Self().*Traits::FIELDS[Traits::FIELD_COUNT - 1] : 0; }
 
     void NormalizeZero()
     {
@@ -386,8 +386,8 @@ protected:
         const bool theirs = in_flipArgument ? !in_interval.IsNegative : in_interval.IsNegative;
         tolva_uint64 s1 = WholeTotal();
         tolva_uint64 s2 = in_interval.WholeTotal();
-        tolva_uint64 f1 = Fraction();
-        tolva_uint64 f2 = in_interval.Fraction();
+        tolva_uint64 f1 = FractionValue();
+        tolva_uint64 f2 = in_interval.FractionValue();
         tolva_uint64 s = 0;
         tolva_uint64 f = 0;
         bool negative = mine;
@@ -477,7 +477,7 @@ protected:
             whole = static_cast<unsigned __int128>(WholeTotal()) * in_magnitude;
             if (hasFraction)
             {
-                const unsigned __int128 product = static_cast<unsigned __int128>(Fraction()) * in_magnitude;
+                const unsigned __int128 product = static_cast<unsigned __int128>(FractionValue()) * in_magnitude;
                 whole += product / limit;
                 fraction = product % limit;
             }
@@ -494,7 +494,7 @@ protected:
             whole = total / in_magnitude;
             if (hasFraction)
             {
-                fraction = (static_cast<unsigned __int128>(limit) * (total % in_magnitude) + Fraction()) / in_magnitude;
+                fraction = (static_cast<unsigned __int128>(limit) * (total % in_magnitude) + FractionValue()) / in_magnitude;
             }
             StoreWhole(whole, result);
         }
@@ -532,7 +532,7 @@ protected:
             {
                 whole = seconds * factor;
                 const tolva_double64 own = std::trunc(limit * (whole - std::trunc(whole)));
-                const tolva_double64 product = std::trunc(factor * Fraction() + own);
+                const tolva_double64 product = std::trunc(factor * FractionValue() + own);
                 if (product >= limit)
                 {
                     whole += std::floor(product / limit);
@@ -546,7 +546,7 @@ protected:
             else
             {
                 // In units of the precision, so divisors below 1 carry into the seconds.
-                const long double units = (static_cast<long double>(seconds) * limit + Fraction()) / factor;
+                const long double units = (static_cast<long double>(seconds) * limit + FractionValue()) / factor;
                 whole = static_cast<tolva_double64>(std::floor(units / limit));
                 fraction = static_cast<tolva_double64>(std::floor(units - static_cast<long double>(whole) * limit));
                 if (!(fraction >= 0) || !(fraction < limit))
@@ -579,7 +579,7 @@ protected:
         }
         if (in_withFraction)
         {
-            text += format_string(".%.*u", static_cast<int>(in_precision), static_cast<unsigned>(Fraction()));
+            text += format_string(".%.*u", static_cast<int>(in_precision), static_cast<unsigned>(FractionValue()));
         }
         return text;
     }
@@ -696,9 +696,16 @@ private:
 } // namespace Tolva
 
 // The constructors every interval class has besides its field constructor.
+// The pointer forms are templates so that a literal 0 given as the first
+// field never reads as a null text.
 #define TDW_INTERVAL_CONSTRUCTORS(Class)                                                                    \
-    Class(const Tolva::tolva_char* in_value, bool in_throwOnError) : Class() { Set(in_value, in_throwOnError); } \
-    Class(const Tolva::tolva_char* in_value, Tolva::tolva_size_t in_length, bool in_throwOnError) : Class() \
+    template <typename C, typename = std::enable_if_t<std::is_same<C, Tolva::tolva_char>::value>>          \
+    Class(const C* in_value, bool in_throwOnError) : Class()                                                \
+    {                                                                                                       \
+        Set(in_value, in_throwOnError);                                                                     \
+    }                                                                                                       \
+    template <typename C, typename = std::enable_if_t<std::is_same<C, Tolva::tolva_char>::value>>          \
+    Class(const C* in_value, Tolva::tolva_size_t in_length, bool in_throwOnError) : Class()                 \
     {                                                                                                       \
         Set(in_value, in_length, in_throwOnError);                                                          \
     }                                                                                                       \
@@ -707,8 +714,9 @@ private:
     {                                                                                                       \
         Set(in_value, in_throwOnError);                                                                     \
     }                                                                                                       \
-    Class(const Tolva::tolva_byte* in_sortkeyBuffer, Tolva::tolva_size_t in_length, bool in_throwOnError)  \
-        : Class()                                                                                           \
+    template <typename B, typename = std::enable_if_t<std::is_same<B, Tolva::tolva_byte>::value>,          \
+              typename = void>                                                                              \
+    Class(const B* in_sortkeyBuffer, Tolva::tolva_size_t in_length, bool in_throwOnError) : Class()         \
     {                                                                                                       \
         SetFromSortKey(in_sortkeyBuffer, in_length, in_throwOnError);                                       \
     }

@@ -9,8 +9,8 @@ namespace Support {
 class TDWMinuteSecondInterval : public TDWIntervalBase<TDWMinuteSecondInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 13;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 13;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWMinuteSecondInterval() : Minute(0), Second(0), Fraction(0), IsNegative(false) {}

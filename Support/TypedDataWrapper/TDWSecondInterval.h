@@ -9,8 +9,8 @@ namespace Support {
 class TDWSecondInterval : public TDWIntervalBase<TDWSecondInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 9;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 9;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWSecondInterval() : Second(0), Fraction(0), IsNegative(false) {}

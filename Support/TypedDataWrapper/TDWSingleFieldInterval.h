@@ -9,8 +9,8 @@ namespace Support {
 class TDWSingleFieldInterval : public TDWIntervalBase<TDWSingleFieldInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 5;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 5;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWSingleFieldInterval() : Value(0), IsNegative(false) {}

@@ -14,7 +14,7 @@ class TDWHourSecondInterval;
 class TDWTime
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 10;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 10;
 
     // 00:00:00.0
     TDWTime();

@@ -13,7 +13,7 @@ namespace Support {
 class TDWTimestamp
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 16;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 16;
 
     // 1900-01-01 00:00:00.0
     TDWTimestamp();

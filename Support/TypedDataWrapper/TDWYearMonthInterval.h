@@ -9,8 +9,8 @@ namespace Support {
 class TDWYearMonthInterval : public TDWIntervalBase<TDWYearMonthInterval>
 {
 public:
-    static const tolva_uint32 SORTKEY_LENGTH = 9;
-    static const tolva_uint32 PADDING_LENGTH = 3;
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 9;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
 
     // Zero, positive.
     TDWYearMonthInterval() : Year(0), Month(0), IsNegative(false) {}
