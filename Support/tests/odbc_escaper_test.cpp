@@ -168,3 +168,12 @@ TEST(ODBCEscaper, ScanFindsStopCharacters)
     RecordingReplacer replacer;
     EXPECT_TRUE(escaper.Apply(replacer, tolva_wstring()).IsNull());
 }
+
+TEST(ODBCEscaper, LargeStatementsAreRewritten)
+{
+    // A megabyte of literal and plain text, as a large INSERT brings.
+    const std::string literal(1000000, 'a');
+    const std::string query = "INSERT INTO t VALUES ('" + literal + "', " + std::string(1000, 'b') + ", ?)";
+    const std::string expected = "INSERT INTO t VALUES ('" + literal + "', " + std::string(1000, 'b') + ", $1)";
+    EXPECT_EQ(expected, Rewrite(query));
+}
