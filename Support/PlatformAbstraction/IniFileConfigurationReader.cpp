@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -55,7 +56,15 @@ FILE* OpenCandidate(const tolva_wstring& in_path)
 {
     const std::string path = in_path.GetAsAnsiString(tolva_wstring::GetAppCharEncoding());
     TR4CE(3, "Trying %s", path.c_str());
-    return fopen(path.c_str(), "re");
+    FILE* file = fopen(path.c_str(), "re");
+    struct stat status;
+    if ((nullptr != file) && ((0 != fstat(fileno(file), &status)) || S_ISDIR(status.st_mode)))
+    {
+        // A directory of that name is no settings file.
+        fclose(file);
+        file = nullptr;
+    }
+    return file;
 }
 
 tolva_wstring HomeCandidate(const tolva_wstring& in_name)
