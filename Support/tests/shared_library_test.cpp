@@ -63,10 +63,10 @@ TEST(SharedLibrary, FirstAcceptableCandidateIsKept)
     SharedLibrary library(candidates, ExportsSymbol("zlibVersion"), &logger);
     EXPECT_EQ("libz.so.1", library.GetPath().GetAsUTF8());
     EXPECT_NE(nullptr, library.GetSymbol("zlibVersion", true));
-    ASSERT_EQ(2U, logger.m_warnings.size());
-    EXPECT_EQ(0U, logger.m_warnings[0].find("Failed to load \"/nonexistent/libnothing.so\": "));
-    EXPECT_EQ("\"libm.so.6\" rejected by passed-in predicate.", logger.m_warnings[1]);
-    EXPECT_EQ((std::vector<std::string>{"\"libz.so.1\" accepted by passed-in predicate."}), logger.m_debug);
+    ASSERT_EQ(2U, logger.Messages("LogWarning").size());
+    EXPECT_EQ(0U, logger.Messages("LogWarning")[0].find("Failed to load \"/nonexistent/libnothing.so\": "));
+    EXPECT_EQ("\"libm.so.6\" rejected by passed-in predicate.", logger.Messages("LogWarning")[1]);
+    EXPECT_EQ((std::vector<std::string>{"\"libz.so.1\" accepted by passed-in predicate."}), logger.Messages("LogDebug"));
 }
 
 TEST(SharedLibrary, NoAcceptableCandidateNamesThemAll)
@@ -81,7 +81,7 @@ TEST(SharedLibrary, LoadAndSymbolErrors)
 {
     RecordingLogger logger;
     SharedLibrary library(tolva_wstring("libz.so.1"), &logger);
-    EXPECT_EQ((std::vector<std::string>{"\"libz.so.1\" has been loaded"}), logger.m_debug);
+    EXPECT_EQ((std::vector<std::string>{"\"libz.so.1\" has been loaded"}), logger.Messages("LogDebug"));
     EXPECT_EQ(nullptr, library.GetSymbol("no_such_symbol_here", false));
 
     Failure failure = FailureOf([&] { library.GetSymbol("no_such_symbol_here", true); });
