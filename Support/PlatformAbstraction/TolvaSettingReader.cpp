@@ -1,6 +1,7 @@
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 
 #include "Support/Exceptions/TolvaThrow.h"
+#include "Support/PlatformAbstraction/DirectoryUtil.h"
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/Threading/INotifiable.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/stat.h>
@@ -46,20 +46,6 @@ KeyComparator::CompareFn ComparisonOf(KeyComparatorType in_type)
     TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_type));
 }
 
-// The directory of the library this code is linked into, with a final "/";
-// empty when it cannot be told.
-std::string DriverDirectory()
-{
-    Dl_info info;
-    if ((0 == dladdr(reinterpret_cast<void*>(&DriverDirectory), &info)) || (nullptr == info.dli_fname))
-    {
-        return std::string();
-    }
-    const std::string path(info.dli_fname);
-    const size_t slash = path.rfind('/');
-    return (std::string::npos == slash) ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string Narrow(const tolva_wstring& in_text)
 {
     return in_text.GetAsAnsiString(tolva_wstring::GetAppCharEncoding());
@@ -91,7 +77,7 @@ void LocateFile(const SettingReaderState& in_state, tolva_wstring& out_directory
         }
         return;
     }
-    const std::string directory = DriverDirectory();
+    const std::string directory = Narrow(DirectoryUtil::GetDirectoryPath());
     struct stat status;
     if (!directory.empty() && (0 == stat((directory + Narrow(in_state.m_iniFileName)).c_str(), &status)))
     {
@@ -120,7 +106,7 @@ void ReadConfigurationFile(SettingReaderState& io_state)
     for (const SectionConfigMap::value_type& entry : configMap)
     {
         const std::string key = entry.first.GetAsUTF8();
-        const std::string value = entry.second.GetAsUTF8();
+        const std::string value = entry.second.GetWStringValue().GetAsUTF8();
         TR4CE(2, "%s=%s", key.c_str(), value.c_str());
         if (key.empty())
         {

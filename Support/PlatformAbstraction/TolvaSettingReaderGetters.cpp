@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/PlatformAbstraction/TolvaSettingReaderState.h"
+#include "Support/Variant.h"
 #include "tools/tools.h"
 
 #include <cstdlib>
@@ -77,11 +78,7 @@ const DMCharacteristics* DetectedManager()
 
 bool TolvaSettingReader::IsTrue(const std::string& in_value)
 {
-    if (in_value.empty() || (0 == strcasecmp(in_value.c_str(), "false")) || (0 == strcasecmp(in_value.c_str(), "no")))
-    {
-        return false;
-    }
-    return !((1 == in_value.size()) && (std::string::npos != std::string("0FfNn").find(in_value[0])));
+    return Variant(in_value).GetBoolValue();
 }
 
 std::string TolvaSettingReader::GetDriverLocale()
