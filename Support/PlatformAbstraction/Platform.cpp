@@ -106,7 +106,7 @@ void Platform::LogToStdErr(const std::string& in_message)
 }
 
 Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
-    : m_wstrConverter(nullptr), m_locale(nullptr), m_driverType(in_driverType)
+    : m_wstrConverter(nullptr), m_locale(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
 {
     std::unique_ptr<IWStringConverter> converter(new WideStringConverter(GetTlconvDirectConverters()));
     std::unique_ptr<tolva_wstring> locale(new tolva_wstring(icu::Locale::getDefault().getName()));
