@@ -3,7 +3,7 @@
 // needs go through this table. Immutable once built; shared by reference.
 #pragma once
 
-#include "Support/PlatformAbstraction/LoadedLibrary.h"
+#include "Support/PlatformAbstraction/SharedLibrary.h"
 #include "Support/SharedPtr.h"
 #include "Support/ThreadSafeSharedObject.h"
 #include "Support/TolvaTypes.h"
@@ -34,7 +34,7 @@ struct OpenSslSettings
 };
 typedef OpenSslSettings (*OpenSslSettingsSource)();
 
-class OpenSslWrapper : public ThreadSafeSharedObject
+class OpenSslWrapper : public ThreadSafeSharedObject, public SharedLibrary
 {
 public:
     static const unsigned long minSupportedVersion = 0x00908000UL;
@@ -53,11 +53,11 @@ public:
 
     // Accepts a library whose reported version lies in the supported range,
     // initialising libraries before 1.1 on the way.
-    class LibPred : public LoadedLibrary::Predicate
+    class LibPred : public SharedLibrary::Predicate
     {
     public:
         explicit LibPred(ILogger* in_logger);
-        bool IsAcceptable(const LoadedLibrary& in_library) const override;
+        bool IsAcceptable(const SharedLibrary& in_library) const override;
 
         unsigned long GetLibVersionNumber() const { return m_versionNumber; }
         // Null unless this library got our locking callbacks installed.
@@ -73,7 +73,7 @@ public:
         static VersionVerdict ClassifyVersion(unsigned long in_version);
 
     private:
-        bool InitOldLib(const LoadedLibrary& in_library) const;
+        bool InitOldLib(const SharedLibrary& in_library) const;
 
         ILogger* m_logger;
         mutable unsigned long m_versionNumber;
@@ -95,7 +95,6 @@ public:
     OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred);
     OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred, const std::vector<tolva_wstring>& in_libNames);
 
-    const tolva_wstring& GetPath() const { return m_library.GetPath(); }
     unsigned long GetVersionNumber() const { return m_versionNumber; }
 
     unsigned long ERR_get_error() const { return m_errGetFct(); }
@@ -160,7 +159,6 @@ private:
     void EnableFIPS();
 
     ILogger* m_logger;
-    LoadedLibrary m_library;
     unsigned long m_versionNumber;
 
     unsigned long (*m_errGetFct)();

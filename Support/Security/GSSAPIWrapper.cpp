@@ -59,7 +59,7 @@ void GSSAPIWrapper::CheckDelayLoad()
     {
         return;
     }
-    PlatformLock::Holder hold(m_lock);
+    CriticalSectionLock hold(m_lock);
     if (m_loaded.load(std::memory_order_relaxed))
     {
         return;
@@ -116,7 +116,7 @@ void GSSAPIWrapper::Unload()
     {
         return;
     }
-    PlatformLock::Holder hold(m_lock);
+    CriticalSectionLock hold(m_lock);
     if (nullptr != m_handle)
     {
         dlclose(m_handle);
