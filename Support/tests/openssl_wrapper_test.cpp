@@ -75,6 +75,8 @@ TEST(OpenSslWrapper, ConfiguredNameIsTheOnlyCandidate)
 
 TEST(OpenSslWrapper, MissingConfiguredLibraryFailsAndTheNextCallRetries)
 {
+    // Start with no process wrapper, whatever ran before in this process.
+    OpenSslWrapper::ReleaseInstance();
     {
         SettingsGuard settings("libcrypto-does-not-exist.so.9", false);
         const auto caught = CatchError([] { OpenSslWrapper::GetInstance(nullptr); });
