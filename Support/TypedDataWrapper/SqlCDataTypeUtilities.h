@@ -1,0 +1,31 @@
+// Classification of ODBC C type codes.
+#pragma once
+
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+
+namespace Tolva {
+namespace Support {
+
+class SqlCDataTypeUtilities
+{
+public:
+    SqlCDataTypeUtilities() = default;
+    virtual ~SqlCDataTypeUtilities() = default;
+
+    virtual bool IsCharacterOrBinaryType(tolva_int16 in_cType);
+    virtual bool IsApproximateNumericType(tolva_int16 in_cType);
+    virtual bool IsExactNumericType(tolva_int16 in_cType);
+    virtual bool IsDatetimeType(tolva_int16 in_cType);
+    virtual bool IsIntegerType(tolva_int16 in_cType);
+    virtual bool IsIntervalType(tolva_int16 in_cType);
+    virtual bool IsSupportedCustomType(tolva_int16 in_cType);
+    virtual bool IsSupportedCustomMetadataField(tolva_int16 in_cType, tolva_int16 in_fieldId);
+    virtual bool IsTimeType(tolva_int16 in_cType);
+    // "SQL_C_..." for the codes that have a name, else the code in decimal.
+    virtual tolva_wstring GetStringForCType(tolva_int16 in_cType);
+    virtual bool RequiresPrecision(tolva_int16 in_cType);
+    virtual bool IsUnsigned(tolva_int16 in_cType);
+};
+
+} // namespace Support
+} // namespace Tolva
