@@ -2,6 +2,7 @@
 
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/LogIfSet.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TolvaAbort.h"
 
@@ -29,13 +30,6 @@ const unsigned long VERSION_3_ABOVE = 0x2FFFFFFFUL;
 // Lock bits of the pre-1.1 locking callbacks.
 const int SSL_LOCK_BIT = 1;
 const int SSL_UNLOCK_BIT = 2;
-
-OpenSslSettings NoSettings()
-{
-    return OpenSslSettings{tolva_string(), false};
-}
-
-OpenSslSettingsSource s_settingsSource = &NoSettings;
 
 // The process's wrapper and the lock that builds it once.
 CriticalSection s_holderLock;
@@ -250,12 +244,6 @@ std::vector<tolva_wstring> OpenSslWrapper::GetLibNames(const tolva_string& in_co
 // The process-wide instance
 // ---------------------------------------------------------------------------
 
-void OpenSslWrapper::SetSettingsSource(OpenSslSettingsSource in_source)
-{
-    CriticalSectionLock hold(s_holderLock);
-    s_settingsSource = (nullptr == in_source) ? &NoSettings : in_source;
-}
-
 SharedPtr<const OpenSslWrapper> OpenSslWrapper::GetInstance(ILogger* in_logger)
 {
     CriticalSectionLock hold(s_holderLock);
@@ -288,7 +276,7 @@ void OpenSslWrapper::ReleaseInstance()
 // ---------------------------------------------------------------------------
 
 OpenSslWrapper::OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred)
-    : OpenSslWrapper(in_logger, in_libPred, GetLibNames(s_settingsSource().m_libName, in_logger))
+    : OpenSslWrapper(in_logger, in_libPred, GetLibNames(TolvaSettingReader::ReadSetting("OPENSSLWRAPPER_LIB_NAME"), in_logger))
 {
 }
 
@@ -381,7 +369,7 @@ void OpenSslWrapper::InitLibraryContext()
 
 void OpenSslWrapper::EnableFIPS()
 {
-    if (!s_settingsSource().m_enableFIPS)
+    if (!TolvaSettingReader::GetEnableFIPS())
     {
         return;
     }

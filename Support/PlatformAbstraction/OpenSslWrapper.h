@@ -24,16 +24,6 @@ class ILogger;
 // A dynamic lock handed to a pre-1.1 library.
 struct TOLVA_WRAPPED_CS_FOR_OPENSSL;
 
-// Where the wrapper's two settings come from: "OPENSSLWRAPPER_LIB_NAME" and
-// "EnableFIPS". The process settings reader supplies them once it is up;
-// until a source is installed the library name is empty and FIPS is off.
-struct OpenSslSettings
-{
-    tolva_string m_libName;
-    bool m_enableFIPS;
-};
-typedef OpenSslSettings (*OpenSslSettingsSource)();
-
 class OpenSslWrapper : public ThreadSafeSharedObject, public SharedLibrary
 {
 public:
@@ -88,7 +78,6 @@ public:
     // the wrapper alive until they let go.
     static void ReleaseInstance();
 
-    static void SetSettingsSource(OpenSslSettingsSource in_source);
     // The candidate names: the configured one alone, else the defaults.
     static std::vector<tolva_wstring> GetLibNames(const tolva_string& in_configuredName, ILogger* in_logger);
 

@@ -27,6 +27,11 @@ protected:
         fake_gss_state_fn get = reinterpret_cast<fake_gss_state_fn>(dlsym(m_handle, "fake_gss_state_get"));
         EXPECT_NE(nullptr, get);
         m_state = get();
+        // The library stays mapped between tests of one process: start afresh.
+        *m_state = fake_gss_state();
+        std::strcpy(m_state->default_principal, "Default.User@EXAMPLE.ORG");
+        m_state->accept_rounds = 1;
+        m_state->init_rounds = 2;
     }
     ~ScriptedGss() override { dlclose(m_handle); }
 

@@ -1,4 +1,5 @@
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 
 #include "Support/tests/crypto/fake_crypto.h"
 #include "Support/tests/platform_helpers.h"
@@ -14,23 +15,20 @@ using SupportTest::CatchError;
 
 namespace {
 
-OpenSslSettings s_testSettings;
-
-OpenSslSettings TestSettings()
-{
-    return s_testSettings;
-}
-
-// Installs settings for one test and puts the defaults back after it.
+// Sets the two settings for one test and empties them after it.
 class SettingsGuard
 {
 public:
     SettingsGuard(const std::string& in_libName, bool in_fips)
     {
-        s_testSettings = OpenSslSettings{in_libName, in_fips};
-        OpenSslWrapper::SetSettingsSource(&TestSettings);
+        TolvaSettingReader::SetSetting("OPENSSLWRAPPER_LIB_NAME", in_libName, true);
+        TolvaSettingReader::SetSetting("EnableFIPS", in_fips ? "1" : "0", true);
     }
-    ~SettingsGuard() { OpenSslWrapper::SetSettingsSource(nullptr); }
+    ~SettingsGuard()
+    {
+        TolvaSettingReader::SetSetting("OPENSSLWRAPPER_LIB_NAME", "", true);
+        TolvaSettingReader::SetSetting("EnableFIPS", "", true);
+    }
 };
 
 std::vector<std::string> Names(const std::vector<tolva_wstring>& in_names)
@@ -75,6 +73,8 @@ TEST(OpenSslWrapper, ConfiguredNameIsTheOnlyCandidate)
 
 TEST(OpenSslWrapper, MissingConfiguredLibraryFailsAndTheNextCallRetries)
 {
+    // Start with no process wrapper, whatever ran before in this process.
+    OpenSslWrapper::ReleaseInstance();
     {
         SettingsGuard settings("libcrypto-does-not-exist.so.9", false);
         const auto caught = CatchError([] { OpenSslWrapper::GetInstance(nullptr); });
