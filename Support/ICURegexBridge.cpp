@@ -24,6 +24,10 @@ ICURegexBridge::ICURegexBridge(const tolva_wstring& in_pattern, tolva_uint32 in_
     UErrorCode status = U_ZERO_ERROR;
     m_matcher = new icu::RegexMatcher(ToICU(in_pattern), in_flags & tolva_wstring::TOLVA_REGEX_VALID_FLAGS, status);
     Check(status);
+    // The backtracking stack grows with the length of a run; ICU's default
+    // cap of 8 MB would refuse statements of a few hundred kilobytes.
+    m_matcher->setStackLimit(0, status);
+    Check(status);
 }
 
 void ICURegexBridge::Check(UErrorCode in_status) const

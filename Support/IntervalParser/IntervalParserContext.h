@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Support/IntervalParser/IntervalData.h"
-#include "Support/IntervalParser/IntervalParserAllocations.h"
+#include "Support/TrackedMallocWrapper.h"
 #include "Support/IntervalParser/IntervalTextSpan.h"
 
 #include <optional>
@@ -22,7 +22,7 @@ public:
     IntervalData& GetIntervalData();
     // Records the quoted value token, without its quotes.
     void OnIntervalStringParsed(IntervalTextSpan in_intervalString);
-    IntervalParserAllocations& GetMallocWrapper() { return m_mallocWrapper; }
+    TrackedMallocWrapper& GetMallocWrapper() { return m_mallocWrapper; }
     void** GetScannerPtr() { return m_scanner; }
 
     void** m_scanner;
@@ -30,7 +30,7 @@ public:
     std::optional<IntervalTextSpan> m_intervalString;
 
 private:
-    IntervalParserAllocations m_mallocWrapper;
+    TrackedMallocWrapper m_mallocWrapper;
 };
 
 } // namespace Support

@@ -2,8 +2,7 @@
 
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/InvalidOperationException.h"
-#include "Support/Exceptions/NumberConversionInvalidDataException.h"
-#include "Support/Exceptions/NumberConversionOutOfRangeException.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 
@@ -18,7 +17,7 @@ bool ReadDigits(const tolva_char* in_text, tolva_size_t in_count, tolva_uint32& 
     tolva_uint32 value = 0;
     for (tolva_size_t i = 0; i < in_count; ++i)
     {
-        if (!IsDigit(in_text[i]))
+        if (!NumberConverter::IsDigit(in_text[i]))
         {
             return false;
         }
@@ -28,81 +27,21 @@ bool ReadDigits(const tolva_char* in_text, tolva_size_t in_count, tolva_uint32& 
     return true;
 }
 
-namespace {
-
-enum StrictResult
-{
-    STRICT_OK,
-    STRICT_NOT_A_NUMBER,
-    STRICT_NEGATIVE,
-    STRICT_OVERFLOW
-};
-
-StrictResult ReadStrict(const tolva_char* in_text, tolva_size_t in_length, tolva_uint32& out_value)
-{
-    tolva_size_t at = 0;
-    if ((0 < in_length) && ('-' == in_text[0]))
-    {
-        // A '-' followed by digits is a sign the unsigned target cannot hold.
-        tolva_uint32 ignored = 0;
-        return ((1 < in_length) && ReadDigits(in_text + 1, in_length - 1, ignored)) ? STRICT_NEGATIVE
-                                                                                    : STRICT_NOT_A_NUMBER;
-    }
-    if ((0 < in_length) && ('+' == in_text[0]))
-    {
-        at = 1;
-    }
-    if (at >= in_length)
-    {
-        return STRICT_NOT_A_NUMBER;
-    }
-    tolva_uint64 value = 0;
-    for (; at < in_length; ++at)
-    {
-        if (!IsDigit(in_text[at]))
-        {
-            return STRICT_NOT_A_NUMBER;
-        }
-        value = value * 10 + static_cast<tolva_uint64>(in_text[at] - '0');
-        if (value > TOLVA_UINT32_MAX)
-        {
-            // Keep scanning: a later non-digit makes it text, not a big number.
-            for (++at; at < in_length; ++at)
-            {
-                if (!IsDigit(in_text[at]))
-                {
-                    return STRICT_NOT_A_NUMBER;
-                }
-            }
-            return STRICT_OVERFLOW;
-        }
-    }
-    out_value = static_cast<tolva_uint32>(value);
-    return STRICT_OK;
-}
-
-} // namespace
-
-tolva_uint32 ParseUInt32Strict(const tolva_char* in_text, tolva_size_t in_length)
-{
-    tolva_uint32 value = 0;
-    const std::vector<tolva_wstring> params{TextParameter(in_text, in_length)};
-    switch (ReadStrict(in_text, in_length, value))
-    {
-    case STRICT_OK:
-        return value;
-    case STRICT_NEGATIVE:
-        TOLVA_THROW(NumberConversionOutOfRangeException("StrToNumConvFailedUnsigned", params));
-    case STRICT_OVERFLOW:
-        TOLVA_THROW(NumberConversionOutOfRangeException("StrToNumConvFailedOverflow", params));
-    default:
-        TOLVA_THROW(NumberConversionInvalidDataException("StrToNumConvFailed", params));
-    }
-}
-
 bool TryParseUInt32Strict(const tolva_char* in_text, tolva_size_t in_length, tolva_uint32& out_value)
 {
-    return STRICT_OK == ReadStrict(in_text, in_length, out_value);
+    if (0 == in_length)
+    {
+        return false;
+    }
+    try
+    {
+        out_value = NumberConverter::ConvertStringToUInt32(in_text, in_length, true);
+        return true;
+    }
+    catch (const ErrorException&)
+    {
+        return false;
+    }
 }
 
 tolva_uint32 DigitCount(tolva_uint64 in_value)

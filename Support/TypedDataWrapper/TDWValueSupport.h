@@ -12,23 +12,12 @@ namespace Tolva {
 namespace Support {
 namespace TDWValueSupport {
 
-inline bool IsDigit(tolva_char in_char)
-{
-    return (in_char >= '0') && (in_char <= '9');
-}
-
 // True when in_count characters from in_text are all digits; their value
 // goes to out_value.
 bool ReadDigits(const tolva_char* in_text, tolva_size_t in_count, tolva_uint32& out_value);
 
-// The strict reading of an unsigned 32-bit number: an optional '+' and one
-// or more digits. Throws NumberConversionInvalidDataException
-// ("StrToNumConvFailed"), or NumberConversionOutOfRangeException for a
-// leading '-' ("StrToNumConvFailedUnsigned") or a value above 2^32 - 1
-// ("StrToNumConvFailedOverflow").
-tolva_uint32 ParseUInt32Strict(const tolva_char* in_text, tolva_size_t in_length);
-
-// The same without throwing; false where the strict reading throws.
+// The strict reading of an unsigned 32-bit number (an optional '+' and one
+// or more digits); false where the number converter would throw.
 bool TryParseUInt32Strict(const tolva_char* in_text, tolva_size_t in_length, tolva_uint32& out_value);
 
 // The decimal digit count of a value (1 for 0).
