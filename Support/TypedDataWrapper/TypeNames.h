@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "Support/SpecialNumberTexts.h"
 
 namespace Tolva {
 namespace Support {
@@ -45,9 +46,7 @@ extern const tolva_wstring EMPTY_WSTR;
 extern const tolva_wstring POS_INF_WSTR;
 extern const tolva_wstring NEG_INF_WSTR;
 extern const tolva_wstring NAN_WSTR;
-extern const char* const POS_INF_STR;
-extern const char* const NEG_INF_STR;
-extern const char* const NAN_STR;
+// The narrow texts are POS_INF_STR, NEG_INF_STR and NAN_STR of SpecialNumberTexts.h.
 
 } // namespace Support
 } // namespace Tolva
