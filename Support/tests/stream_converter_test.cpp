@@ -295,6 +295,17 @@ void CheckEveryCut(IWStreamConverter& io_converter, const Pair& in_pair, bool in
                                             << size << (in_nulTerminate ? " nul" : ""));
             EXPECT_EQ(expected, Stream(io_converter, source, {cut}, size, in_pair.m_to, in_nulTerminate));
         }
+    }    // And one byte at a time: a character is completed over several pieces.
+    std::vector<size_t> everyByte;
+    for (size_t cut = 1; cut < source.size(); ++cut)
+    {
+        everyByte.push_back(cut);
+    }
+    for (const size_t size : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << in_pair.m_from << "->" << in_pair.m_to << " bytewise, target " << size
+                                        << (in_nulTerminate ? " nul" : ""));
+        EXPECT_EQ(expected, Stream(io_converter, source, everyByte, size, in_pair.m_to, in_nulTerminate));
     }
 }
 
