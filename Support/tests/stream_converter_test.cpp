@@ -522,3 +522,27 @@ TEST(WideStreamConverter, TlconvAndICUGiveTheSameBytes)
     }
     EXPECT_EQ(22, directPairs);
 }
+
+// Malformed UTF-8 is replaced the same way with the fast converters on and
+// off, wherever the text is cut.
+TEST(WideStreamConverter, MalformedInputAlikeWithAndWithoutTlconv)
+{
+    const WideStringConverter::DirectConverters tlconv = GetTlconvDirectConverters();
+    WideStreamConverterFactory direct(true, tlconv.m_getProc);
+    WideStreamConverterFactory icu(false, tlconv.m_getProc);
+    const std::string text("a\xC3(\xE2\x82z\xF0\x9F\x98\xFF\xC0\xAF" "b\xED\xA0\x80\xF4\x90\x80\x80q\xE2\x82");
+    const Bytes source = ToBytes(text);
+    for (const bool nul : {false, true})
+    {
+        AutoPtr<IWStreamConverter> fast = direct.MakeNewWStreamConverter(ENC_UTF8, ENC_UTF16_LE, nul);
+        AutoPtr<IWStreamConverter> slow = icu.MakeNewWStreamConverter(ENC_UTF8, ENC_UTF16_LE, nul);
+        for (size_t cut = 0; cut <= source.size(); ++cut)
+        {
+            SCOPED_TRACE(testing::Message() << "cut " << cut << (nul ? " nul" : ""));
+            // Replacement characters are expected here, so the pieces are not checked for them.
+            const size_t size = nul ? 64 : 5;
+            EXPECT_EQ(Stream(*slow, source, {cut}, size, ENC_UTF16_LE, false),
+                      Stream(*fast, source, {cut}, size, ENC_UTF16_LE, false));
+        }
+    }
+}
