@@ -63,8 +63,12 @@ TEST(Signals, ActionsRunAndAreOwned)
     CountingAction* once = new CountingAction(false, deleted);
     registry->SetSignalAction(SIGUSR1, once, true);
     raise(SIGUSR1);
-    EXPECT_EQ(2, deleted);
+    EXPECT_EQ(1, once->m_calls);
     EXPECT_FALSE(SignalHandlerImpl::IsHandlerSet(SIGUSR1));
+    // Freed outside the handler, at the registry's next call.
+    EXPECT_EQ(1, deleted);
+    registry->UnSetSignalAction(SIGUSR2);
+    EXPECT_EQ(2, deleted);
     SignalHandlerSingleton::DestroyInstance();
     EXPECT_EQ(nullptr, SignalHandlerSingleton::GetInstance());
 }

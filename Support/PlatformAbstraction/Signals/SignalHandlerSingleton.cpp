@@ -3,6 +3,7 @@
 #include "Support/PlatformAbstraction/Signals/SignalHandlerImpl.h"
 
 #include <csignal>
+#include <iterator>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -30,6 +31,7 @@ SignalHandlerSingleton* SignalHandlerSingleton::GetInstance()
 
 SignalHandlerSingleton::~SignalHandlerSingleton()
 {
+    Sweep();
     for (const auto& entry : m_signalActionMap)
     {
         SignalHandlerImpl::UnSetSignalHandler(entry.first);
@@ -52,26 +54,41 @@ void SignalHandlerSingleton::Release(ISignalAction* in_action)
 
 void SignalHandlerSingleton::Forget(tolva_int32 in_signal)
 {
-    std::map<tolva_int32, ISignalAction*>::iterator entry = m_signalActionMap.find(in_signal);
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.find(in_signal);
     if (m_signalActionMap.end() != entry)
     {
-        ISignalAction* action = entry->second;
+        ISignalAction* action = entry->second.m_action;
         m_signalActionMap.erase(entry);
         Release(action);
+    }
+}
+
+void SignalHandlerSingleton::Sweep()
+{
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.begin();
+    while (m_signalActionMap.end() != entry)
+    {
+        std::map<tolva_int32, Registration>::iterator next = std::next(entry);
+        if (0 != entry->second.m_retired)
+        {
+            Forget(entry->first);
+        }
+        entry = next;
     }
 }
 
 void SignalHandlerSingleton::SetSignalAction(tolva_int32 in_signal, ISignalAction* in_signalAction,
                                              bool in_allowOverride)
 {
+    Sweep();
     if (!in_allowOverride && SignalHandlerImpl::IsHandlerSet(in_signal))
     {
         return;
     }
-    std::map<tolva_int32, ISignalAction*>::iterator entry = m_signalActionMap.find(in_signal);
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.find(in_signal);
     if (m_signalActionMap.end() != entry)
     {
-        if (entry->second == in_signalAction)
+        if (entry->second.m_action == in_signalAction)
         {
             return;
         }
@@ -83,12 +100,13 @@ void SignalHandlerSingleton::SetSignalAction(tolva_int32 in_signal, ISignalActio
         return;
     }
     SignalHandlerImpl::SetSignalHandler(in_signal, &SignalHandlerSingleton::StaticHandler);
-    m_signalActionMap[in_signal] = in_signalAction;
+    m_signalActionMap[in_signal] = Registration{in_signalAction, 0};
     ++m_signalActionCounts[in_signalAction];
 }
 
 void SignalHandlerSingleton::UnSetSignalAction(tolva_int32 in_signal)
 {
+    Sweep();
     if (0 == m_signalActionMap.count(in_signal))
     {
         return;
@@ -107,12 +125,12 @@ void SignalHandlerSingleton::StaticHandler(int in_signal)
 
 void SignalHandlerSingleton::HandleSignal(tolva_int32 in_signal)
 {
-    std::map<tolva_int32, ISignalAction*>::iterator entry = m_signalActionMap.find(in_signal);
-    if (m_signalActionMap.end() == entry)
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.find(in_signal);
+    if ((m_signalActionMap.end() == entry) || (0 != entry->second.m_retired))
     {
         return;
     }
-    ISignalAction* action = entry->second;
+    ISignalAction* action = entry->second.m_action;
     action->DoSignalAction(in_signal);
     if (action->ResetSignal(in_signal))
     {
@@ -120,5 +138,5 @@ void SignalHandlerSingleton::HandleSignal(tolva_int32 in_signal)
         return;
     }
     SignalHandlerImpl::UnSetSignalHandler(in_signal);
-    Forget(in_signal);
+    entry->second.m_retired = 1;
 }

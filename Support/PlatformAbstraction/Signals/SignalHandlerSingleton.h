@@ -4,6 +4,7 @@
 
 #include "Support/PlatformAbstraction/Signals/ISignalAction.h"
 
+#include <csignal>
 #include <map>
 
 namespace Tolva {
@@ -30,11 +31,21 @@ private:
     SignalHandlerSingleton() = default;
     ~SignalHandlerSingleton();
 
+    // A signal's action; one given back inside the handler is only marked,
+    // as nothing may be freed in signal context.
+    struct Registration
+    {
+        ISignalAction* m_action;
+        volatile sig_atomic_t m_retired;
+    };
+
     void HandleSignal(tolva_int32 in_signal);
     void Forget(tolva_int32 in_signal);
     void Release(ISignalAction* in_action);
+    // Frees what handlers gave back.
+    void Sweep();
 
-    std::map<tolva_int32, ISignalAction*> m_signalActionMap;
+    std::map<tolva_int32, Registration> m_signalActionMap;
     std::map<ISignalAction*, unsigned int> m_signalActionCounts;
 
     static SignalHandlerSingleton* s_signalHandler;
