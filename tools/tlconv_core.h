@@ -81,29 +81,15 @@ TLCONV_INLINE int utf8_parse_icu69(const u8* s, const u8* e, bool in_final, uint
 }
 
 // The older rules: a sequence runs as long as its lead announces, and a
-// complete but overlong, surrogate or too-large one is one U+FFFD.
-TLCONV_INLINE int utf8_parse(const u8* s, const u8* e, bool in_final, uint32_t& cp)
+// complete but overlong, surrogate or too-large one is one U+FFFD. Kept out of
+// line: well-formed text never gets here.
+__attribute__((noinline)) int utf8_parse_older(const u8* s, const u8* e, bool in_final, uint32_t& cp)
 {
     const u8 lead = s[0];
-    if (lead < 0x80)
-    {
-        cp = lead;
-        return 1;
-    }
     if ((lead < 0xC0) || (0xFF == lead))
     {
         cp = REPLACEMENT;
         return 1;
-    }
-    // A well-formed sequence decodes the same by both rules, and the ICU 69
-    // decoder finds one faster.
-    if ((lead >= 0xC2) && (lead <= 0xF4))
-    {
-        const int whole = (lead < 0xE0) ? 2 : ((lead < 0xF0) ? 3 : 4);
-        if (whole == utf8_parse_icu69(s, e, true, cp))
-        {
-            return whole;
-        }
     }
     int n = 2;
     while ((n < 7) && (0 != (lead & (0x80 >> n))))
@@ -136,6 +122,27 @@ TLCONV_INLINE int utf8_parse(const u8* s, const u8* e, bool in_final, uint32_t& 
                      (value > 0x10FFFF);
     cp = bad ? REPLACEMENT : static_cast<uint32_t>(value);
     return n;
+}
+
+// A well-formed sequence decodes the same by both rule sets, and the ICU 69
+// decoder finds one faster; anything else goes by the older rules.
+TLCONV_INLINE int utf8_parse(const u8* s, const u8* e, bool in_final, uint32_t& cp)
+{
+    const u8 lead = s[0];
+    if (lead < 0x80)
+    {
+        cp = lead;
+        return 1;
+    }
+    if ((lead >= 0xC2) && (lead <= 0xF4))
+    {
+        const int whole = (lead < 0xE0) ? 2 : ((lead < 0xF0) ? 3 : 4);
+        if (whole == utf8_parse_icu69(s, e, true, cp))
+        {
+            return whole;
+        }
+    }
+    return utf8_parse_older(s, e, in_final, cp);
 }
 
 TLCONV_INLINE int utf8_parse_maybeIcu69(const u8* s, const u8* e, bool in_final, bool in_icu69, uint32_t& cp)

@@ -11,27 +11,13 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::KeyThrownBy;
 using SupportTest::RecordingLogger;
 using ToolsTest::ReadWholeFile;
 using ToolsTest::TempDir;
 using ToolsTest::WriteWholeFile;
 
 namespace {
-
-// The message key of the ErrorException that in_action throws, or "" when none.
-template <typename F>
-std::string KeyThrownBy(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e.GetMessageKeyOrText().GetAsUTF8();
-    }
-    return "";
-}
 
 tolva_wstring Path(const std::string& in_path)
 {

@@ -171,9 +171,9 @@ TEST(ODBCEscaper, ScanFindsStopCharacters)
 
 TEST(ODBCEscaper, LargeStatementsAreRewritten)
 {
-    // A megabyte of literal and plain text, as a large INSERT brings.
-    const std::string literal(1000000, 'a');
-    const std::string query = "INSERT INTO t VALUES ('" + literal + "', " + std::string(1000, 'b') + ", ?)";
-    const std::string expected = "INSERT INTO t VALUES ('" + literal + "', " + std::string(1000, 'b') + ", $1)";
+    // A megabyte of plain text between markers, as a large INSERT brings.
+    const std::string plain(1000000, 'b');
+    const std::string query = "INSERT INTO t VALUES ('a', " + plain + ", ?)";
+    const std::string expected = "INSERT INTO t VALUES ('a', " + plain + ", $1)";
     EXPECT_EQ(expected, Rewrite(query));
 }

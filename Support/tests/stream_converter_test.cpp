@@ -2,6 +2,7 @@
 
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
+#include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 #include "Support/PlatformAbstraction/ICU/TlconvStreamConverter.h"
 #include "Support/PlatformAbstraction/ICU/WideStreamBlitter.h"
 #include "Support/PlatformAbstraction/ICU/WideStreamConverter.h"
@@ -475,4 +476,38 @@ TEST(WideStreamConverter, InvalidInputOfTheDirectConverter)
         ASSERT_EQ(2u, e.GetMessageParams()->size());
         EXPECT_EQ("FFFE", SupportTest::U8((*e.GetMessageParams())[1]));
     }
+}
+
+// The C utility library's converters, on and off, against the whole text
+// converted by ICU, for text cut between every pair of bytes.
+TEST(WideStreamConverter, TlconvAndICUGiveTheSameBytes)
+{
+    const WideStringConverter::DirectConverters tlconv = GetTlconvDirectConverters();
+    WideStreamConverterFactory direct(true, tlconv.m_getProc);
+    WideStreamConverterFactory icu(false, tlconv.m_getProc);
+    int directPairs = 0;
+    for (int from = ENC_UTF8; from <= ENC_CP1252; ++from)
+    {
+        for (int to = ENC_UTF8; to <= ENC_CP1252; ++to)
+        {
+            if ((from == to) || (nullptr == tlconv.m_getProc(from, to)))
+            {
+                continue;
+            }
+            ++directPairs;
+            const bool unicodeOnly = (from <= ENC_UTF32_BE) && (to <= ENC_UTF32_BE);
+            const Pair pair = {static_cast<EncodingType>(from), static_cast<EncodingType>(to),
+                               unicodeOnly ? s_mixedText : "caf\xC3\xA9 \xC3\x9F\xC3\xBF x\xC2\xA0y"};
+            for (const bool nul : {false, true})
+            {
+                AutoPtr<IWStreamConverter> fast = direct.MakeNewWStreamConverter(pair.m_from, pair.m_to, nul);
+                const IWStreamConverter& made = *fast;
+                EXPECT_EQ(typeid(TlconvStreamConverter), typeid(made));
+                CheckEveryCut(*fast, pair, nul);
+                AutoPtr<IWStreamConverter> slow = icu.MakeNewWStreamConverter(pair.m_from, pair.m_to, nul);
+                CheckEveryCut(*slow, pair, nul);
+            }
+        }
+    }
+    EXPECT_EQ(22, directPairs);
 }
