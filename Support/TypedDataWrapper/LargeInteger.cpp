@@ -351,9 +351,39 @@ LargeInteger& LargeInteger::operator+=(const LargeInteger& in_rhs)
     return *this;
 }
 
+bool LargeInteger::AddWord(tolva_uint32 in_addend)
+{
+    tolva_uint32 sum[WORD_ARRAY_SIZE];
+    std::memcpy(sum, m_wordArray, sizeof(sum));
+    tolva_uint64 carry = in_addend;
+    tolva_uint16 i = 0;
+    for (; 0 != carry && i < m_wordCount; ++i)
+    {
+        const tolva_uint64 t = static_cast<tolva_uint64>(sum[i]) + carry;
+        sum[i] = static_cast<tolva_uint32>(t);
+        carry = t >> 32;
+    }
+    tolva_uint16 count = m_wordCount;
+    if (0 != carry)
+    {
+        if (WORD_ARRAY_SIZE == count)
+        {
+            return false;
+        }
+        sum[count++] = static_cast<tolva_uint32>(carry);
+    }
+    std::memcpy(m_wordArray, sum, sizeof(sum));
+    m_wordCount = count;
+    return true;
+}
+
 LargeInteger& LargeInteger::operator+=(tolva_uint32 in_rhs)
 {
-    return *this += LargeInteger(in_rhs);
+    if (!AddWord(in_rhs))
+    {
+        ThrowArithmetic("Add");
+    }
+    return *this;
 }
 
 LargeInteger& LargeInteger::operator+=(tolva_uint64 in_rhs)
@@ -425,27 +455,38 @@ LargeInteger& LargeInteger::operator*=(const LargeInteger& in_rhs)
     return *this;
 }
 
-LargeInteger& LargeInteger::operator*=(tolva_uint32 in_rhs)
+bool LargeInteger::MultiplyByWord(tolva_uint32 in_factor)
 {
-    if (0 == in_rhs || 0 == m_wordCount)
+    if (0 == in_factor || 0 == m_wordCount)
     {
         Clear();
-        return *this;
+        return true;
     }
+    tolva_uint32 product[WORD_ARRAY_SIZE];
     tolva_uint64 carry = 0;
     for (tolva_uint16 i = 0; i < m_wordCount; ++i)
     {
-        const tolva_uint64 t = static_cast<tolva_uint64>(m_wordArray[i]) * in_rhs + carry;
-        m_wordArray[i] = static_cast<tolva_uint32>(t);
+        const tolva_uint64 t = static_cast<tolva_uint64>(m_wordArray[i]) * in_factor + carry;
+        product[i] = static_cast<tolva_uint32>(t);
         carry = t >> 32;
     }
+    if (0 != carry && WORD_ARRAY_SIZE == m_wordCount)
+    {
+        return false;
+    }
+    std::memcpy(m_wordArray, product, m_wordCount * sizeof(tolva_uint32));
     if (0 != carry)
     {
-        if (WORD_ARRAY_SIZE == m_wordCount)
-        {
-            ThrowArithmetic("Multiply");
-        }
         m_wordArray[m_wordCount++] = static_cast<tolva_uint32>(carry);
+    }
+    return true;
+}
+
+LargeInteger& LargeInteger::operator*=(tolva_uint32 in_rhs)
+{
+    if (!MultiplyByWord(in_rhs))
+    {
+        ThrowArithmetic("Multiply");
     }
     return *this;
 }

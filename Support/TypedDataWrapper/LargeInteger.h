@@ -137,6 +137,10 @@ private:
         return (in_rhs < 0) ? 1 : CompareTo(static_cast<tolva_uint64>(in_rhs));
     }
     tolva_int32 CompareTo(tolva_int32 in_rhs) const { return CompareTo(static_cast<tolva_int64>(in_rhs)); }
+    // Multiplies in place by a word; false (value unchanged) when the product needs a fifteenth word.
+    bool MultiplyByWord(tolva_uint32 in_factor);
+    // Adds a word in place; false (value unchanged) on a carry out of the top word.
+    bool AddWord(tolva_uint32 in_addend);
     // Divides in place by a word; returns the remainder.
     tolva_uint32 DivideByWord(tolva_uint32 in_divisor);
     // Shifts left; false (value unchanged) when bits would leave the top word.

@@ -155,6 +155,28 @@ TEST(LargeIntegerAgainstGmp, AddSubtractMultiply)
             EXPECT_THROW(a * b, SupportException);
         }
         EXPECT_EQ(mpz_cmp(za.v, zb.v) < 0 ? -1 : (mpz_cmp(za.v, zb.v) > 0 ? 1 : 0), a.Compare(b));
+
+        // Word operands take their own paths.
+        const tolva_uint32 w = (values.Below(4) == 0) ? 0xFFFFFFFFu : values.Below(0xFFFFFFFFu);
+        Z wordSum, wordProduct;
+        mpz_add_ui(wordSum.v, za.v, w);
+        mpz_mul_ui(wordProduct.v, za.v, w);
+        if (Fits(wordSum))
+        {
+            EXPECT_EQ(wordSum.Str(), ToZ(a + w).Str());
+        }
+        else
+        {
+            EXPECT_THROW(a + w, SupportException);
+        }
+        if (Fits(wordProduct))
+        {
+            EXPECT_EQ(wordProduct.Str(), ToZ(a * w).Str());
+        }
+        else
+        {
+            EXPECT_THROW(a * w, SupportException);
+        }
     }
 }
 
