@@ -96,6 +96,19 @@ LargeInteger::LargeInteger(const tolva_uint32* in_array, tolva_uint16 in_wordCou
     Trim();
 }
 
+LargeInteger::LargeInteger(tolva_uint16 in_wordCount, tolva_uint32 in_w1, tolva_uint32 in_w2, tolva_uint32 in_w3,
+                           tolva_uint32 in_w4, tolva_uint32 in_w5, tolva_uint32 in_w6, tolva_uint32 in_w7,
+                           tolva_uint32 in_w8, tolva_uint32 in_w9, tolva_uint32 in_w10, tolva_uint32 in_w11,
+                           tolva_uint32 in_w12, tolva_uint32 in_w13, tolva_uint32 in_w14)
+{
+    const tolva_uint32 words[WORD_ARRAY_SIZE] = {in_w1, in_w2, in_w3, in_w4, in_w5, in_w6, in_w7,
+                                                 in_w8, in_w9, in_w10, in_w11, in_w12, in_w13, in_w14};
+    TOLVA_ASSERT(in_wordCount <= WORD_ARRAY_SIZE);
+    Clear();
+    std::memcpy(m_wordArray, words, in_wordCount * sizeof(tolva_uint32));
+    m_wordCount = in_wordCount;
+}
+
 LargeInteger::LargeInteger(const std::string& in_str)
 {
     Clear();

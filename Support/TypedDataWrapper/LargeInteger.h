@@ -27,6 +27,11 @@ public:
     LargeInteger(const tolva_uint16& in_value) { SetUInt64(in_value); }
     LargeInteger(const tolva_uint32& in_value) { SetUInt64(in_value); }
     LargeInteger(const tolva_uint64& in_value) { SetUInt64(in_value); }
+    // The count as given and the first in_wordCount words, for constant tables.
+    LargeInteger(tolva_uint16 in_wordCount, tolva_uint32 in_w1, tolva_uint32 in_w2, tolva_uint32 in_w3,
+                 tolva_uint32 in_w4, tolva_uint32 in_w5, tolva_uint32 in_w6, tolva_uint32 in_w7, tolva_uint32 in_w8,
+                 tolva_uint32 in_w9, tolva_uint32 in_w10, tolva_uint32 in_w11, tolva_uint32 in_w12,
+                 tolva_uint32 in_w13, tolva_uint32 in_w14);
     explicit LargeInteger(const std::string& in_str);
     LargeInteger(const char* in_str, tolva_int32 in_length);
     LargeInteger(const LargeInteger& in_other) = default;
