@@ -7,6 +7,8 @@
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"
+#include "Support/PlatformAbstraction/Platform.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 
 #include <atomic>
@@ -42,17 +44,15 @@ icu::UnicodeString* CheckAllocated(icu::UnicodeString* in_string)
     return in_string;
 }
 
-// The platform's standard-error log as far as it exists before the platform
-// object: its internal-trace half.
 void LogToStdErr(const std::string& in_message)
 {
-    TR4CE(1, "%s", in_message.c_str());
+    Platform::LogToStdErr(in_message);
 }
 
-// The settings reader's application encoding; -1 until it exists.
+// The settings reader's application encoding; -1 when none is set.
 tolva_int32 GetAppCharEncodingSetting()
 {
-    return -1;
+    return TolvaSettingReader::GetAppCharEncoding();
 }
 
 // The text's bytes in in_encoding, straight through ICU.

@@ -58,7 +58,7 @@ public:
         : m_poolEntry(io_pool.m_converterPool), m_poolLock(io_pool.m_poolLock), m_converter(nullptr)
     {
         {
-            std::lock_guard<std::mutex> lock(m_poolLock);
+            CriticalSectionLock lock(m_poolLock);
             if (!m_poolEntry.empty())
             {
                 m_converter = m_poolEntry.back();
@@ -76,7 +76,7 @@ public:
     {
         try
         {
-            std::lock_guard<std::mutex> lock(m_poolLock);
+            CriticalSectionLock lock(m_poolLock);
             m_poolEntry.push_back(m_converter);
         }
         catch (const std::bad_alloc&)
@@ -95,7 +95,7 @@ public:
 
 private:
     std::vector<UConverter*>& m_poolEntry;
-    std::mutex& m_poolLock;
+    CriticalSection& m_poolLock;
     UConverter* m_converter;
 };
 
@@ -129,7 +129,7 @@ WideStringConverter::ConverterPool& WideStringConverter::GetPool(EncodingType in
 size_t WideStringConverter::GetPooledConverterCount(EncodingType in_encoding)
 {
     ConverterPool& pool = GetPool(in_encoding);
-    std::lock_guard<std::mutex> lock(pool.m_poolLock);
+    CriticalSectionLock lock(pool.m_poolLock);
     return pool.m_converterPool.size();
 }
 

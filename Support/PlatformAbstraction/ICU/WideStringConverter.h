@@ -6,10 +6,10 @@
 // without need.
 #pragma once
 
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"
 #include "tools/Buffer.h"
 
-#include <mutex>
 #include <unicode/ucnv.h>
 #include <vector>
 
@@ -66,7 +66,7 @@ private:
     struct ConverterPool
     {
         std::vector<UConverter*> m_converterPool;
-        std::mutex m_poolLock;
+        CriticalSection m_poolLock;
     };
 
     class AutoPoolConverter;

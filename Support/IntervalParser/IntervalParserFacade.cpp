@@ -1,0 +1,16 @@
+#include "Support/IntervalParser/IntervalParserFacade.h"
+
+namespace Tolva {
+namespace Support {
+
+IntervalParser& IntervalParserFacade::GetParser()
+{
+    if (!m_intervalParser)
+    {
+        m_intervalParser.reset(new IntervalParser());
+    }
+    return *m_intervalParser;
+}
+
+} // namespace Support
+} // namespace Tolva

@@ -1,0 +1,420 @@
+#include "Support/ODBCEscaper.h"
+
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/SourceToStr.h"
+#include "Support/TolvaAbort.h"
+
+#include <cstring>
+
+using namespace Tolva;
+using namespace Tolva::Support;
+
+namespace {
+
+const tolva_uint32 FLAGS = tolva_wstring::TOLVA_REGEX_CASE_INSENSITIVE | tolva_wstring::TOLVA_REGEX_COMMENTS |
+                           tolva_wstring::TOLVA_REGEX_MULTILINE;
+
+// Runs of text holding nothing of interest: quoted names and strings,
+// comments, and any character but $ , { ? } ( ), stopping before CONVERT( and LIKE.
+const char* const SCAN_PATTERN =
+    R"re((?:           " [^"]* " |              ` [^`]*   ` |      \b E   ' (?: \\.  |  [^'] )* ' | (?<! \b E ) ' [^']*   ' |  \[ [^\]]* \] | -- [^\n]*   $| /[*]  (?: [^/] | (?<= [^*]) / )*  \*/| (?! \b ( CONVERT \( | LIKE \b) \s*  ) [^$,{?}()] )*)re";
+
+// The body of an escape after "{": 1 the keyword on, 2 a date-like
+// literal, 3 a procedure or function name, 4 the "(" or "}" after it.
+const char* const TYPE_PATTERN =
+    R"re( \s* (  (?:    (?: d | escape | guid | interval | ts | t ) \s*     ( (?: - \s* )?      ' [^']* '      [-().,:/\s\w]*    )  ) \s* [}]| oj | (?: call | fn | [?] \s* = \s* call ) \s* ((?: [\w.]+ | " [^"]* " | ` [^`]* ` | \[ [^\]]* \]  ) (?:  \s* [.] \s* (?: [\w.]+ | " [^"]* " | ` [^`]* ` | \[ [^\]]* \]  ))* ) \s*   ( [(] |[}] )) \s* )re";
+
+// LIKE with an escape character: 2 the pattern, 3 or 4 the character.
+const char* const LIKE_ESCAPE_PATTERN =
+    R"re((LIKE \s* ( (?: ' [^']* ' )+ | \? | (?: " [^"]* " )+ ) \s* (?: ESCAPE \b \s* ( (?: ' [^']* ' )+ | \? | (?: " [^"]* " )+ )| \{ \s* ESCAPE \b \s* ( (?: ' [^']* ' )+ | \? | (?: " [^"]* " )+ ) \s* \} )))re";
+
+const tolva_wstring& MarkerText()
+{
+    static const tolva_wstring s_marker("?");
+    return s_marker;
+}
+
+bool IsAsciiLetter(char16_t in_c)
+{
+    return ((in_c >= u'a') && (in_c <= u'z')) || ((in_c >= u'A') && (in_c <= u'Z'));
+}
+
+bool IsAsciiAlnum(char16_t in_c)
+{
+    return IsAsciiLetter(in_c) || ((in_c >= u'0') && (in_c <= u'9'));
+}
+
+bool EndsWithAlnum(const tolva_wstring& in_text)
+{
+    return !in_text.IsEmpty() && IsAsciiAlnum(in_text.CodeUnitAt(in_text.GetLength() - 1));
+}
+
+bool InSet(char16_t in_c, const char* in_set)
+{
+    return (in_c < 0x80) && (0 != in_c) && (nullptr != strchr(in_set, static_cast<char>(in_c)));
+}
+
+} // namespace
+
+// Points m_query at the text for one call, and back to null on every way out.
+class ODBCEscaper::QueryScope
+{
+public:
+    QueryScope(ODBCEscaper& in_escaper, const tolva_wstring& in_query) : m_escaper(in_escaper)
+    {
+        m_escaper.m_query = &in_query;
+        m_escaper.m_re_scan->SetText(in_query);
+        m_escaper.m_re_type->SetText(in_query);
+        m_escaper.m_re_likeEscape->SetText(in_query);
+    }
+    ~QueryScope() { m_escaper.m_query = nullptr; }
+    QueryScope(const QueryScope&) = delete;
+    QueryScope& operator=(const QueryScope&) = delete;
+
+private:
+    ODBCEscaper& m_escaper;
+};
+
+ODBCEscaper::ODBCEscaper()
+    : m_re_scan(new SafeRegex(SCAN_PATTERN, FLAGS)),
+      m_re_type(new SafeRegex(TYPE_PATTERN, FLAGS)),
+      m_re_likeEscape(new SafeRegex(LIKE_ESCAPE_PATTERN, FLAGS)),
+      m_query(nullptr)
+{
+}
+
+ODBCEscaper::~ODBCEscaper() {}
+
+const char* ODBCEscaper::TypeName(ESC_TYPE in_type)
+{
+    static const char* const NAMES[] = {"UNKNOWN", "PARAM",    "FUNC", "LIKEESCAPE", "DATE", "ESCAPE", "GUID",
+                                        "INTERVAL", "TIME", "TIMESTAMP", "OUTERJOIN", "CALL", "RESULT", "FN"};
+    return ((in_type >= ESC_TYPE_UNKNOWN) && (in_type <= ESC_TYPE_FN)) ? NAMES[in_type] : "UNKNOWN";
+}
+
+tolva_wstring ODBCEscaper::Apply(IReplacer& in_replacer, const tolva_wstring& in_query)
+{
+    if (in_query.IsEmpty())
+    {
+        return in_query;
+    }
+    QueryScope scope(*this, in_query);
+    tolva_wstring result("");
+    Apply(in_replacer, 0, 0, result);
+    return result;
+}
+
+tolva_int32 ODBCEscaper::Scan(const tolva_wstring& in_query, tolva_int32 in_pos, const char* in_any)
+{
+    if (in_query.IsEmpty())
+    {
+        return 0;
+    }
+    QueryScope scope(*this, in_query);
+    return Scan(in_pos, in_any);
+}
+
+tolva_int32 ODBCEscaper::Scan(tolva_int32 in_start, const char* in_subset)
+{
+    const tolva_int32 length = m_query->GetLength();
+    tolva_int32 start = in_start;
+    for (;;)
+    {
+        if (start >= length)
+        {
+            return length;
+        }
+        const tolva_int32 end = m_re_scan->LookingAt(start) ? m_re_scan->GetGroupEnd(0) : start;
+        if (end >= length)
+        {
+            return length;
+        }
+        const char16_t c = m_query->CodeUnitAt(end);
+        if (IsAsciiLetter(c) || InSet(c, in_subset))
+        {
+            return end;
+        }
+        start = end + 1;
+    }
+}
+
+tolva_wstring ODBCEscaper::SubQuery(tolva_int32 in_start, tolva_int32 in_stop) const
+{
+    return m_query->Substr(in_start, in_stop - in_start);
+}
+
+void ODBCEscaper::DoReplace(IReplacer& in_replacer, ESC_TYPE in_type, std::vector<tolva_wstring>& io_args,
+                            tolva_wstring& io_result)
+{
+    for (size_t i = 1; i < io_args.size(); ++i)
+    {
+        io_args[i].LTrim();
+    }
+    if (EndsWithAlnum(io_result))
+    {
+        io_result += tolva_wstring(" ");
+    }
+    TR4CE(3, "%s escape with %zu arguments", TypeName(in_type), io_args.size());
+    io_result += in_replacer(in_type, io_args);
+    io_args.clear();
+}
+
+void ODBCEscaper::ThrowUnterminated(tolva_int32 in_position) const
+{
+    TOLVA_THROW(ErrorException(DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, SUPPORT_ERROR,
+                               tolva_wstring("UnterminatedEscapeClause"),
+                               std::vector<tolva_wstring>(1, tolva_wstring(Impl::SourceToStr(in_position)))));
+}
+
+tolva_int32 ODBCEscaper::ApplyLike(IReplacer& in_replacer, tolva_int32 in_pos, tolva_wstring& io_result)
+{
+    // Only a clause that starts at this LIKE: a later one would copy the
+    // text in between without rewriting its markers.
+    if (!m_re_likeEscape->LookingAt(in_pos))
+    {
+        io_result += tolva_wstring("LIKE");
+        return in_pos + 4;
+    }
+    const tolva_int32 matchEnd = m_re_likeEscape->GetGroupEnd(0);
+    const tolva_int32 patternStart = m_re_likeEscape->GetGroupStart(2);
+    io_result += SubQuery(in_pos, patternStart);
+    std::vector<tolva_wstring> args;
+    tolva_wstring pattern = SubQuery(patternStart, m_re_likeEscape->GetGroupEnd(2));
+    const int escapeGroup = m_re_likeEscape->HasGroup(3) ? 3 : 4;
+    tolva_wstring escape = SubQuery(m_re_likeEscape->GetGroupStart(escapeGroup), m_re_likeEscape->GetGroupEnd(escapeGroup));
+    if (pattern == MarkerText())
+    {
+        pattern = in_replacer(ESC_TYPE_PARAM, args);
+    }
+    if (escape == MarkerText())
+    {
+        escape = in_replacer(ESC_TYPE_PARAM, args);
+    }
+    args.push_back(pattern);
+    args.push_back(escape);
+    DoReplace(in_replacer, ESC_TYPE_LIKE_ESCAPE, args, io_result);
+    return matchEnd;
+}
+
+tolva_int32 ODBCEscaper::Apply(IReplacer& in_replacer, tolva_int32 in_start, int in_depth, tolva_wstring& io_result)
+{
+    enum State
+    {
+        STATE_INIT,
+        STATE_OJ,
+        STATE_ARGS,
+        STATE_JUNK
+    };
+    static const char* const STOPS[] = {"?{", "{}?", ",)(}?{", "}"};
+
+    const tolva_int32 length = m_query->GetLength();
+    State state = STATE_INIT;
+    ESC_TYPE type = ESC_TYPE_UNKNOWN;
+    int round = 0;
+    std::vector<tolva_wstring> args;
+    tolva_wstring junk("");
+    tolva_int32 start = in_start;
+    tolva_int32 escapeStart = in_start;
+
+    auto target = [&]() -> tolva_wstring& {
+        switch (state)
+        {
+            case STATE_INIT: return io_result;
+            case STATE_JUNK: return junk;
+            default: return args.back();
+        }
+    };
+    // Ends the escape just replaced: a nested call returns to its caller.
+    auto endEscape = [&]() {
+        state = STATE_INIT;
+        type = ESC_TYPE_UNKNOWN;
+        round = 0;
+        args.clear();
+        junk.Clear();
+        junk = tolva_wstring("");
+        return in_depth > 0;
+    };
+
+    for (;;)
+    {
+        const tolva_int32 stop = Scan(start, STOPS[state]);
+        target() += SubQuery(start, stop);
+        if (stop >= length)
+        {
+            // Dropping an open escape would silently cut the statement short.
+            if ((STATE_INIT != state) || (in_depth > 0))
+            {
+                ThrowUnterminated(escapeStart);
+            }
+            return length;
+        }
+        const char16_t c = m_query->CodeUnitAt(stop);
+        if (IsAsciiLetter(c))
+        {
+            if (STATE_INIT != state)
+            {
+                // CONVERT( or LIKE inside an escape is rewritten into the
+                // escape's own text.
+                if (STATE_ARGS == state)
+                {
+                    TOLVA_ASSERT(round > 0);
+                }
+                start = Apply(in_replacer, stop, in_depth + 1, target());
+                continue;
+            }
+            if ((u'L' == c) || (u'l' == c))
+            {
+                start = ApplyLike(in_replacer, stop, io_result);
+                if (in_depth > 0)
+                {
+                    return start;
+                }
+                continue;
+            }
+            // CONVERT(
+            TOLVA_ASSERT(0 == round);
+            tolva_int32 paren = stop;
+            while ((paren < length) && (u'(' != m_query->CodeUnitAt(paren)))
+            {
+                ++paren;
+            }
+            tolva_wstring name = SubQuery(stop, paren);
+            name.RTrim();
+            args.clear();
+            args.push_back(name);
+            args.push_back(tolva_wstring(""));
+            type = ESC_TYPE_FUNC;
+            round = 1;
+            state = STATE_ARGS;
+            escapeStart = stop;
+            start = paren + 1;
+            continue;
+        }
+
+        start = stop + 1;
+        switch (c)
+        {
+            case u'(':
+                ++round;
+                target() += tolva_wstring("(");
+                break;
+            case u')':
+                --round;
+                if ((STATE_ARGS == state) && (round < 1))
+                {
+                    if (type > ESC_TYPE_OUTERJOIN)
+                    {
+                        state = STATE_JUNK;
+                    }
+                    else
+                    {
+                        DoReplace(in_replacer, type, args, io_result);
+                        if (endEscape())
+                        {
+                            return start;
+                        }
+                    }
+                }
+                else
+                {
+                    target() += tolva_wstring(")");
+                }
+                break;
+            case u',':
+                if ((STATE_ARGS == state) && (1 == round))
+                {
+                    args.push_back(tolva_wstring(""));
+                }
+                else
+                {
+                    target() += tolva_wstring(",");
+                }
+                break;
+            case u'?':
+                target() += in_replacer(ESC_TYPE_PARAM, args);
+                break;
+            case u'}':
+                DoReplace(in_replacer, type, args, io_result);
+                io_result += junk;
+                if (endEscape())
+                {
+                    return start;
+                }
+                break;
+            case u'{':
+                if (STATE_INIT != state)
+                {
+                    start = Apply(in_replacer, stop, in_depth + 1, target());
+                    break;
+                }
+                if (!m_re_type->LookingAt(stop + 1))
+                {
+                    // An escape of unknown type: the rest goes out unchanged.
+                    io_result += SubQuery(stop, length);
+                    return length;
+                }
+                {
+                    const tolva_int32 matchEnd = m_re_type->GetGroupEnd(0);
+                    const tolva_wstring keyword = SubQuery(m_re_type->GetGroupStart(1), m_re_type->GetGroupEnd(1));
+                    const char16_t first = keyword.CodeUnitAt(0);
+                    const char16_t second = (keyword.GetLength() > 1) ? keyword.CodeUnitAt(1) : u'\0';
+                    escapeStart = stop;
+                    args.clear();
+                    switch (first)
+                    {
+                        case u'd': case u'D': type = ESC_TYPE_DATE; break;
+                        case u'e': case u'E': type = ESC_TYPE_ESCAPE; break;
+                        case u'g': case u'G': type = ESC_TYPE_GUID; break;
+                        case u'i': case u'I': type = ESC_TYPE_INTERVAL; break;
+                        case u't': case u'T':
+                            type = ((u's' == second) || (u'S' == second)) ? ESC_TYPE_TIMESTAMP : ESC_TYPE_TIME;
+                            break;
+                        case u'o': case u'O': type = ESC_TYPE_OUTERJOIN; break;
+                        case u'c': case u'C': type = ESC_TYPE_CALL; break;
+                        case u'f': case u'F': type = ESC_TYPE_FN; break;
+                        default: type = ESC_TYPE_RESULT; break;
+                    }
+                    if (type <= ESC_TYPE_TIMESTAMP)
+                    {
+                        args.push_back(SubQuery(m_re_type->GetGroupStart(2), m_re_type->GetGroupEnd(2)));
+                        if (EndsWithAlnum(io_result))
+                        {
+                            io_result += tolva_wstring(" ");
+                        }
+                        io_result += in_replacer(type, args);
+                        if (endEscape())
+                        {
+                            return matchEnd;
+                        }
+                        start = matchEnd;
+                    }
+                    else if (ESC_TYPE_OUTERJOIN == type)
+                    {
+                        args.push_back(tolva_wstring(""));
+                        state = STATE_OJ;
+                        start = matchEnd;
+                    }
+                    else
+                    {
+                        args.push_back(SubQuery(m_re_type->GetGroupStart(3), m_re_type->GetGroupEnd(3)));
+                        state = STATE_ARGS;
+                        const tolva_int32 after = m_re_type->GetGroupStart(4);
+                        if (u'}' == m_query->CodeUnitAt(after))
+                        {
+                            start = after;
+                        }
+                        else
+                        {
+                            args.push_back(tolva_wstring(""));
+                            round = 1;
+                            start = matchEnd;
+                        }
+                    }
+                }
+                break;
+            default:
+                // Only stop characters and letters reach here.
+                break;
+        }
+    }
+}

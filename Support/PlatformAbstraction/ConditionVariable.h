@@ -1,0 +1,39 @@
+// A condition variable that carries its own recursive mutex and counts its
+// waiters and the notifications they have not yet taken.
+#pragma once
+
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/TolvaTypes.h"
+
+namespace Tolva {
+namespace Support {
+
+typedef pthread_cond_t tolva_condition_variable;
+
+// Every call is made with the variable's own lock held exactly once
+// (normally a CriticalSectionLock on the variable). A notification given
+// while nobody waits is not kept.
+class ConditionVariable : public CriticalSection
+{
+public:
+    ConditionVariable();
+    ~ConditionVariable() override;
+
+    // Returns when this thread has taken a notification.
+    void Wait() const;
+
+    // 0 waits without limit and returns true; otherwise false when the time
+    // ran out before a notification was taken.
+    bool Wait(tolva_uint32 in_waitTimeInMiliSec) const;
+
+    void Notify() const;
+    void NotifyAll() const;
+
+private:
+    mutable tolva_condition_variable m_condVariable;
+    mutable tolva_uint32 m_waitCount;
+    mutable tolva_uint32 m_notifyCount;
+};
+
+} // namespace Support
+} // namespace Tolva

@@ -1,0 +1,75 @@
+// The process-wide platform object: the shared text converter, the locale's
+// name, the driver type, and the switch that copies diagnostic lines to
+// standard error. Created by the first InitializePlatform, destroyed by the
+// last UninitializePlatform.
+#pragma once
+
+#include "Support/PlatformAbstraction/ICU/EncodingType.h"
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+
+#include <atomic>
+#include <string>
+
+namespace Tolva {
+namespace Support {
+
+class IWStringConverter;
+
+class Platform
+{
+public:
+    // Bit flags; SERVER is never combined with another type.
+    enum DriverType
+    {
+        SERVER = 1,
+        ODBC = 2
+    };
+
+    static Platform* InitializePlatform(bool in_traceToStdErr, DriverType in_driverType);
+    static void UninitializePlatform();
+    static Platform* GetPlatform();
+
+    static void SetLogToStdErr(bool in_traceToStdErr);
+    static bool GetLogToStdErr();
+    // To the internal trace, and to standard error when the switch is on.
+    static void LogToStdErr(const std::string& in_message);
+
+    IWStringConverter* GetWStringConverter() const { return m_wstrConverter; }
+    const tolva_wstring& GetLocaleName() const { return *m_locale; }
+    tolva_string GetLocaleLanguage() const;
+    tolva_string GetProcessLocale() const;
+    EncodingType GetWStringEncoding() const { return ENC_UTF16_LE; }
+    // $HOME, or a null string.
+    tolva_wstring GetInitialValue() const;
+    tolva_wstring GetApplicationName() const;
+    tolva_wstring GetCurrentUserName() const;
+    tolva_wstring GetDriverProcessId() const;
+
+    // Whether text streams use the fast converters; the settings reader
+    // switches it. The stream-converter factory follows it.
+    void SetUseOptimizedStreamConverters(bool in_use) { m_useOptimizedStreamConverters.store(in_use); }
+    bool GetUseOptimizedStreamConverters() const { return m_useOptimizedStreamConverters.load(); }
+
+    void AddDriverType(DriverType in_driverType);
+    DriverType GetDriverType() const { return m_driverType; }
+    bool IsDriverType(DriverType in_driverType) const;
+
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+private:
+    Platform(bool in_traceToStdErr, DriverType in_driverType);
+    ~Platform();
+
+    IWStringConverter* m_wstrConverter;
+    tolva_wstring* m_locale;
+    DriverType m_driverType;
+    std::atomic<bool> m_useOptimizedStreamConverters;
+
+    static Platform* s_platform;
+    static std::atomic<int> s_initCount;
+    static std::atomic<bool> s_traceToStdErr;
+};
+
+} // namespace Support
+} // namespace Tolva

@@ -1,0 +1,43 @@
+// A process-local counting semaphore.
+#pragma once
+
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "Support/TolvaTypes.h"
+
+#include <semaphore.h>
+
+namespace Tolva {
+namespace Support {
+
+typedef sem_t tolva_semaphore;
+
+class Semaphore
+{
+public:
+    static const tolva_uint32 SEMAPHORE_MAX_VALUE = 2147483647;
+
+    Semaphore();
+    explicit Semaphore(tolva_uint32 in_initialValue);
+    ~Semaphore();
+
+    void Up() const;
+    // Waits for a unit and takes it.
+    bool Down() const;
+    // False when no unit came within the time; 0 does not block.
+    bool Down(tolva_uint32 in_msTimeout) const;
+    bool TryDown() const;
+
+    Semaphore(const Semaphore&) = delete;
+    Semaphore& operator=(const Semaphore&) = delete;
+
+private:
+    void Init(tolva_uint32 in_initialValue);
+
+    mutable tolva_semaphore m_semaphore;
+};
+
+// The system's text for the current errno.
+tolva_wstring GetSemError();
+
+} // namespace Support
+} // namespace Tolva

@@ -1,0 +1,435 @@
+#include "Support/PlatformAbstraction/SwapFile.h"
+
+#include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/Exceptions/ProductException.h"
+#include "Support/LogHelpers.h"
+#include "Support/PlatformAbstraction/FileUtils.h"
+#include "Support/PlatformAbstraction/ICU/ICUUtils.h"
+#include "Support/PlatformAbstraction/LogIfSet.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/TolvaAbort.h"
+#include "tools/CRTFunctions.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+using namespace Tolva;
+using namespace Tolva::Support;
+
+namespace {
+
+const char* const NS = "Tolva::Support";
+const char* const CLS = "SwapFile";
+const int MAX_ATTEMPTS = 100;
+
+// The process-wide budget; every change of a file's charge happens under the lock.
+CriticalSection s_criticalSection;
+tolva_uint64 s_usedSwapDiskSize = 0;
+tolva_uint64 s_maximumSwapDiskSize = 0;
+std::atomic<tolva_uint32> g_tempFileIndex(0);
+
+tolva_wstring Decimal(long long in_value)
+{
+    return tolva_wstring(std::to_string(in_value));
+}
+
+[[noreturn]] void ThrowCannotGenerate(const tolva_wstring& in_directory, int in_errno)
+{
+    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("CannotGenerateTempFileName"),
+                               std::vector<tolva_wstring>{in_directory,
+                                                          tolva_wstring::CreateFromUTF8(tolva_strerror(in_errno))}));
+}
+
+} // namespace
+
+std::pair<tolva_wstring, FILE*> SwapFile::OpenSwapFile(const tolva_wstring& in_directory)
+{
+    TOLVA_ASSERT_AS(!in_directory.IsNull() && !in_directory.IsEmpty(), "!directory.empty()");
+    const EncodingType encoding = ICUUtils::GetDefaultAnsiEncoding();
+    const std::string directory = in_directory.GetAsAnsiString(encoding);
+    const int pid = static_cast<int>(getpid());
+    for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt)
+    {
+        const unsigned int index = g_tempFileIndex.fetch_add(1);
+        const std::string path = directory + "/swp" + std::to_string(pid) + "-" + std::to_string(index) + ".tmp";
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        const int openErrno = errno;
+        TR4CE(2, "\"%s\" -> %d, %d", path.c_str(), fd, (fd < 0) ? openErrno : 0);
+        if (fd < 0)
+        {
+            if (EEXIST == openErrno)
+            {
+                continue;
+            }
+            ThrowCannotGenerate(in_directory, openErrno);
+        }
+        const tolva_wstring widePath(path.data(), static_cast<tolva_int32>(path.size()), encoding);
+        if (0 != unlink(path.c_str()))
+        {
+            const int unlinkErrno = errno;
+            TR4CE(1, "Failed to delete swap file \"%s\": %s", path.c_str(), tolva_strerror(unlinkErrno).c_str());
+            close(fd);
+            TOLVA_THROW(ProductException(tolva_wstring("CannotOpenFile"),
+                                         std::vector<tolva_wstring>{widePath,
+                                                                    tolva_wstring("Failed to delete swap file after creation.")}));
+        }
+        tolva_char mode[8] = {0};
+        FileUtils::GetModeString(OPENMODE_SWAP, mode);
+        FILE* stream = fdopen(fd, mode);
+        if (nullptr == stream)
+        {
+            const int fdopenErrno = errno;
+            close(fd);
+            ThrowCannotGenerate(in_directory, fdopenErrno);
+        }
+        return std::make_pair(widePath, stream);
+    }
+    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("CannotGenerateTempFileNoError"),
+                               std::vector<tolva_wstring>{in_directory}));
+}
+
+SwapFile::SwapFile(const tolva_wstring& in_directory, ILogger* in_logger)
+    : BinaryFile(OpenSwapFile(in_directory), in_logger), m_fileSize(0), m_currentPosition(0)
+{
+}
+
+SwapFile::SwapFile(ILogger* in_logger) : SwapFile(tolva_wstring("."), in_logger)
+{
+}
+
+SwapFile::~SwapFile()
+{
+    FreeSpace();
+}
+
+void SwapFile::SetSwapFileLimit(tolva_uint64 in_limit)
+{
+    CriticalSectionLock hold(s_criticalSection);
+    if ((0 != in_limit) && (in_limit < s_usedSwapDiskSize))
+    {
+        TOLVA_THROW(InvalidArgumentException(SupportError(TL_ERR_INVALID_ARG),
+                                             std::vector<tolva_wstring>{tolva_wstring(__FILE__), Decimal(__LINE__)}));
+    }
+    s_maximumSwapDiskSize = in_limit;
+}
+
+tolva_uint64 SwapFile::GetUsedSwapDiskSize()
+{
+    CriticalSectionLock hold(s_criticalSection);
+    return s_usedSwapDiskSize;
+}
+
+void SwapFile::CheckPosition() const
+{
+    if (m_currentPosition < 0)
+    {
+        TOLVA_ABORT("Invalid current position %ld!", static_cast<long>(m_currentPosition));
+    }
+    if (static_cast<tolva_uint64>(m_currentPosition) > m_fileSize)
+    {
+        TOLVA_ABORT("m_currentPosition = %ld > %lu = m_fileSize", static_cast<long>(m_currentPosition),
+                    static_cast<unsigned long>(m_fileSize));
+    }
+}
+
+void SwapFile::ReserveSpace(tolva_int64 in_size)
+{
+    CriticalSectionLock hold(s_criticalSection);
+    if (in_size < 0)
+    {
+        TOLVA_ABORT("The cast failed: source value: (%s), source type: (%s), destination type: (%s). Failed Check: "
+                    "(%s).",
+                    std::to_string(in_size).c_str(), "tolva_int64", "tolva_uint64",
+                    "trying to assign a negative number to an unsigned type.");
+    }
+    const tolva_uint64 size = static_cast<tolva_uint64>(in_size);
+    try
+    {
+        const tolva_uint64 limit = (0 == s_maximumSwapDiskSize) ? UINT64_MAX : s_maximumSwapDiskSize;
+        const tolva_uint64 available = limit - s_usedSwapDiskSize;
+        if (available < size)
+        {
+            TOLVA_LOG_ERROR_AND_TR4CE(GetLogger(), NS, CLS, "ReserveSpace",
+                                      "availableToReserve = (limit [= %lu] - s_usedSwapDiskSize [= %lu]) = %lu < "
+                                      "in_size = %lu",
+                                      static_cast<unsigned long>(limit), static_cast<unsigned long>(s_usedSwapDiskSize),
+                                      static_cast<unsigned long>(available), static_cast<unsigned long>(size));
+            TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("SwapLimitErr")));
+        }
+        s_usedSwapDiskSize += size;
+        m_fileSize += size;
+        TOLVA_LOG_DEBUG_IF(GetLogger(), CLS, "ReserveSpace", "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu",
+                           static_cast<long>(in_size), static_cast<unsigned long>(m_fileSize),
+                           static_cast<unsigned long>(s_usedSwapDiskSize));
+    }
+    catch (...)
+    {
+        TOLVA_LOG_ERROR_IF(GetLogger(), CLS, "ReserveSpace",
+                           "Failed to reserve %ld on \"%s\" (m_fileSize=%ld, s_usedSwapDiskSize=%ld, "
+                           "s_maximumSwapDiskSize=%ld)",
+                           static_cast<long>(in_size), GetName().GetAsUTF8().c_str(), static_cast<long>(m_fileSize),
+                           static_cast<long>(s_usedSwapDiskSize), static_cast<long>(s_maximumSwapDiskSize));
+        throw;
+    }
+}
+
+void SwapFile::FreeSpace(tolva_int64 in_size)
+{
+    CriticalSectionLock hold(s_criticalSection);
+    TOLVA_LOG_DEBUG_IF(GetLogger(), CLS, "FreeSpace", "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu",
+                       static_cast<long>(in_size), static_cast<unsigned long>(m_fileSize),
+                       static_cast<unsigned long>(s_usedSwapDiskSize));
+    if (in_size < 0)
+    {
+        TOLVA_ABORT("in_size(%ld) < 0", static_cast<long>(in_size));
+    }
+    if (static_cast<tolva_uint64>(in_size) > m_fileSize)
+    {
+        TOLVA_ABORT("in_size(%ld) > m_fileSize(%lu)", static_cast<long>(in_size),
+                    static_cast<unsigned long>(m_fileSize));
+    }
+    if (s_usedSwapDiskSize < m_fileSize)
+    {
+        TOLVA_ABORT("s_usedSwapDiskSize(%lu) < m_fileSize(%lu)", static_cast<unsigned long>(s_usedSwapDiskSize),
+                    static_cast<unsigned long>(m_fileSize));
+    }
+    m_fileSize -= static_cast<tolva_uint64>(in_size);
+    s_usedSwapDiskSize -= static_cast<tolva_uint64>(in_size);
+}
+
+void SwapFile::FreeSpace()
+{
+    CriticalSectionLock hold(s_criticalSection);
+    FreeSpace(static_cast<tolva_int64>(m_fileSize));
+}
+
+bool SwapFile::TryReserve(tolva_int64 in_size, const char* in_function)
+{
+    if (0 == in_size)
+    {
+        return true;
+    }
+    try
+    {
+        ReserveSpace(in_size);
+        return true;
+    }
+    catch (...)
+    {
+        if (ShouldThrowOnError())
+        {
+            throw;
+        }
+        ErrorException::LogCurrentException(GetLogger(), __FILE__, NS, CLS, in_function, __LINE__);
+        return false;
+    }
+}
+
+tolva_int64 SwapFile::Write(WriteBuff in_writeBuffer)
+{
+    if (!DoRWParamChecks(in_writeBuffer.data(), static_cast<tolva_int64>(in_writeBuffer.size()), false, NS, CLS))
+    {
+        return -1;
+    }
+    CheckPosition();
+    const tolva_uint64 size = in_writeBuffer.size();
+    const tolva_uint64 position = static_cast<tolva_uint64>(m_currentPosition);
+    const tolva_uint64 room = m_fileSize - position;
+    const tolva_int64 reserved = (room < size) ? static_cast<tolva_int64>(position + size - m_fileSize) : 0;
+    if (!TryReserve(reserved, "Write"))
+    {
+        return -1;
+    }
+    tolva_int64 written = 0;
+    try
+    {
+        written = BinaryFile::Write(in_writeBuffer);
+    }
+    catch (...)
+    {
+        FreeSpace(reserved);
+        throw;
+    }
+    if (written < 0)
+    {
+        FreeSpace(reserved);
+        return written;
+    }
+    TOLVA_ASSERT_AS(static_cast<tolva_uint64>(written) <= in_writeBuffer.size(),
+                    "static_cast<tolva_uint64>(writtenSize) <= in_writeBuffer.size()");
+    if (m_currentPosition > INT64_MAX - written)
+    {
+        TOLVA_ABORT("Overflow: m_currentPosition=%ld writtenSize=%ld Sum is >%ld = TOLVA_INT64_MAX",
+                    static_cast<long>(m_currentPosition), static_cast<long>(written), static_cast<long>(INT64_MAX));
+    }
+    m_currentPosition += written;
+    const tolva_uint64 done = static_cast<tolva_uint64>(written);
+    if (done < size)
+    {
+        // Keep the charge at the new end of the file, not the requested one.
+        FreeSpace((done >= room) ? static_cast<tolva_int64>(size - done) : reserved);
+    }
+    return written;
+}
+
+tolva_int64 SwapFile::Read(ReadBuff in_readBuffer)
+{
+    if (!DoRWParamChecks(in_readBuffer.data(), static_cast<tolva_int64>(in_readBuffer.size()), true, NS, CLS))
+    {
+        return -1;
+    }
+    CheckPosition();
+    const tolva_uint64 size = in_readBuffer.size();
+    const tolva_uint64 position = static_cast<tolva_uint64>(m_currentPosition);
+    tolva_int64 reserved = 0;
+    if (position + size > m_fileSize)
+    {
+        TOLVA_LOG_WARNING_IF(GetLogger(), CLS, "Read",
+                             "Attempting to read %zu bytes from \"%s\", even though there should only be %lu bytes "
+                             "to read (CurrentPos=%ld FileSize=%lu).",
+                             static_cast<size_t>(size), GetName().GetAsUTF8().c_str(),
+                             static_cast<unsigned long>(m_fileSize - position), static_cast<long>(m_currentPosition),
+                             static_cast<unsigned long>(m_fileSize));
+        reserved = static_cast<tolva_int64>(position + size - m_fileSize);
+        if (!TryReserve(reserved, "Read"))
+        {
+            return -1;
+        }
+    }
+    tolva_int64 count = 0;
+    try
+    {
+        count = BinaryFile::Read(in_readBuffer);
+    }
+    catch (...)
+    {
+        FreeSpace(reserved);
+        throw;
+    }
+    if (count <= 0)
+    {
+        FreeSpace(reserved);
+        return count;
+    }
+    if (m_currentPosition > INT64_MAX - count)
+    {
+        TOLVA_ABORT("Overflow: m_currentPosition=%ld readSize=%ld Sum is >%ld = TOLVA_INT64_MAX",
+                    static_cast<long>(m_currentPosition), static_cast<long>(count), static_cast<long>(INT64_MAX));
+    }
+    m_currentPosition += count;
+    FreeSpace(reserved);
+    return count;
+}
+
+bool SwapFile::ReOpen(FileOpenMode)
+{
+    if (ShouldThrowOnError())
+    {
+        TOLVA_THROW(ProductException(tolva_wstring("CannotReopenSwapFile"), std::vector<tolva_wstring>{GetName()}));
+    }
+    TOLVA_LOG_ERROR_AND_TR4CE(GetLogger(), NS, CLS, "ReOpen", "Can't reopen \"%s\" since this is a swap file.",
+                              GetName().GetAsUTF8().c_str());
+    return false;
+}
+
+tolva_int64 SwapFile::Extend(tolva_int64 in_size)
+{
+    const tolva_wstring& name = GetName();
+    if (in_size < 0)
+    {
+        if (ShouldThrowOnError())
+        {
+            TOLVA_THROW(ProductException(tolva_wstring("BinaryFileNegSize"),
+                                         std::vector<tolva_wstring>{tolva_wstring(NS), tolva_wstring(CLS),
+                                                                    tolva_wstring("Extend"), name, Decimal(in_size)}));
+        }
+        TOLVA_LOG_ERROR_IF(GetLogger(), CLS, "Extend", "File=\"%s\" in_size == %ld < 0", name.GetAsUTF8().c_str(),
+                           static_cast<long>(in_size));
+        return -1;
+    }
+    const tolva_uint64 size = static_cast<tolva_uint64>(in_size);
+    if (size == m_fileSize)
+    {
+        TOLVA_LOG_DEBUG_IF(GetLogger(), CLS, "Extend", "File=\"%s\" m_fileSize == in_size == %ld",
+                           name.GetAsUTF8().c_str(), static_cast<long>(in_size));
+        return in_size;
+    }
+    if (size < m_fileSize)
+    {
+        if (ShouldThrowOnError())
+        {
+            TOLVA_THROW(ProductException(
+                tolva_wstring("BinaryFileExtendTooSmall"),
+                std::vector<tolva_wstring>{tolva_wstring("Tolva::Support::SwapFile"), Decimal(in_size), name,
+                                           Decimal(static_cast<long long>(m_fileSize))}));
+        }
+        TOLVA_LOG_ERROR_IF(GetLogger(), CLS, "Extend", "File=\"%s\" in_size == %ld < %ld == m_fileSize",
+                           name.GetAsUTF8().c_str(), static_cast<long>(in_size), static_cast<long>(m_fileSize));
+        return -1;
+    }
+    const tolva_int64 growth = static_cast<tolva_int64>(size - m_fileSize);
+    if (!TryReserve(growth, "Extend"))
+    {
+        return -1;
+    }
+    tolva_int64 result = -1;
+    try
+    {
+        result = BinaryFile::Extend(in_size);
+    }
+    catch (...)
+    {
+        FreeSpace(growth);
+        throw;
+    }
+    if (result != in_size)
+    {
+        FreeSpace(growth);
+        return -1;
+    }
+    // The base moved the stream.
+    GetPosition();
+    return in_size;
+}
+
+tolva_int64 SwapFile::Seek(tolva_int64 in_position, SeekDirection in_direction)
+{
+    const tolva_int64 result = BinaryFile::Seek(in_position, in_direction);
+    if (result >= 0)
+    {
+        m_currentPosition = result;
+    }
+    return result;
+}
+
+tolva_int64 SwapFile::GetPosition()
+{
+    const tolva_int64 result = BinaryFile::GetPosition();
+    if (result >= 0)
+    {
+        m_currentPosition = result;
+    }
+    return result;
+}
+
+void SwapFile::Clear()
+{
+    BinaryFile::Clear();
+    FreeSpace();
+}
+
+void SwapFile::Close()
+{
+    m_currentPosition = -1;
+    BinaryFile::Close();
+    FreeSpace();
+}
+
+void SwapFile::Delete()
+{
+    Close();
+}

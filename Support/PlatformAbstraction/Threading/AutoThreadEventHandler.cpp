@@ -1,0 +1,20 @@
+#include "Support/PlatformAbstraction/Threading/AutoThreadEventHandler.h"
+
+using namespace Tolva::Support;
+
+AutoThreadEventHandler::AutoThreadEventHandler(EventHandler in_threadEventHandler)
+    : m_threadEventHandler(in_threadEventHandler)
+{
+    if (nullptr != m_threadEventHandler)
+    {
+        m_threadEventHandler(EVENT_THREAD_START, nullptr);
+    }
+}
+
+AutoThreadEventHandler::~AutoThreadEventHandler()
+{
+    if (nullptr != m_threadEventHandler)
+    {
+        m_threadEventHandler(EVENT_THREAD_FINISH, nullptr);
+    }
+}

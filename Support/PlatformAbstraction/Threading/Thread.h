@@ -1,0 +1,54 @@
+// A joinable worker thread: a subclass supplies the body and, when it can be
+// asked to finish early, a stop hook.
+#pragma once
+
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/Threading/INotifiable.h"
+#include "Support/TolvaTypes.h"
+
+#include <pthread.h>
+
+namespace Tolva {
+namespace Support {
+
+typedef pthread_t tolva_thread;
+typedef void (*ThreadFunctionPointer)(void* in_parameters);
+
+class Thread
+{
+public:
+    // in_notifiable (may be null, not owned) is told when the body ends.
+    explicit Thread(INotifiable* in_notifiable);
+    // Joins. A subclass whose body is still running must join first.
+    virtual ~Thread();
+
+    void Start();
+    // Waits for the body to end; a second caller during a join returns at once.
+    void Join();
+    // Asks the body to finish (DoStop runs with the thread's lock held).
+    void Stop();
+    bool IsRunning() const;
+
+    static tolva_uint32 GetThreadId();
+    static void StartDetachedThread(ThreadFunctionPointer in_function, void* in_parameters);
+
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+protected:
+    virtual void DoExecute() = 0;
+    virtual void DoStop() {}
+
+private:
+    static void* StartThreadFunction(void* in_thread);
+    void Execute();
+
+    CriticalSection m_criticalSection;
+    tolva_thread m_thread;
+    INotifiable* m_notifiable;
+    bool m_isJoining;
+    bool m_isRunning;
+};
+
+} // namespace Support
+} // namespace Tolva

@@ -1,0 +1,54 @@
+// Raw values described by their ODBC SQL type code rendered as text:
+// numbers through NumberConverter, character data re-encoded, binary data
+// as hexadecimal.
+#pragma once
+
+#include "Support/PlatformAbstraction/ICU/EncodingType.h"
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "Support/TolvaTypes.h"
+
+namespace Tolva {
+namespace Support {
+
+class SqlDataTypeUtilities;
+
+class TypeConverter
+{
+public:
+    // 2 x in_size upper-case hexadecimal digits, high nibble first; with
+    // in_reverse the bytes from last to first. No terminator.
+    static void ConvertToHexString(const tolva_byte* in_source, tolva_unsigned_native in_size, tolva_char* in_target,
+                                   bool in_reverse);
+
+    // in_srcLength: the value's bytes; in_targetLength: room in the target
+    // (characters of wide text, bytes of narrow text); in_srcEncoding
+    // ENC_INVALID: the process's database encoding for the type. A null
+    // in_source gives the null (or empty) string. in_scale is not used.
+    static tolva_wstring ConvertToWString(SqlDataTypeUtilities& in_sqlTypeUtils, const void* in_source,
+                                          tolva_int16 in_sqlType, tolva_uint32 in_srcLength,
+                                          tolva_uint32 in_targetLength, tolva_int16 in_precision,
+                                          tolva_int16 in_scale, bool in_isUnsigned, EncodingType in_srcEncoding);
+    static tolva_string ConvertToString(SqlDataTypeUtilities& in_sqlTypeUtils, const void* in_source,
+                                        tolva_int16 in_sqlType, tolva_uint32 in_srcLength,
+                                        tolva_uint32 in_targetLength, tolva_int16 in_precision, tolva_int16 in_scale,
+                                        bool in_isUnsigned, EncodingType in_srcEncoding);
+
+private:
+    TypeConverter() = delete;
+};
+
+// The integers and handles the ODBC C interface passes by value in a void*.
+class VoidPtrConverter
+{
+public:
+    VoidPtrConverter() {}
+
+    static tolva_int32 GetInt32FromVoidPtr(void* in_value);
+    static tolva_uint32 GetUInt32FromVoidPtr(void* in_value);
+    static tolva_int16 GetInt16FromVoidPtr(void* in_value);
+    static tolva_uint16 GetUInt16FromVoidPtr(void* in_value);
+    static void* GetHandleFromVoidPtr(void* in_value) { return in_value; }
+};
+
+} // namespace Support
+} // namespace Tolva

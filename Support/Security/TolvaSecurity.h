@@ -1,0 +1,34 @@
+// Kerberos security through the run-time loaded GSS-API: owns the loader
+// and makes credential factories over it. Nothing is loaded until the first
+// GSS-API call.
+#pragma once
+
+#include "Support/AutoPtr.h"
+#include "Support/Security/GSSAPIWrapper.h"
+#include "Support/Security/ICredentialFactory.h"
+
+namespace Tolva {
+namespace Support {
+
+class ILogger;
+
+class TolvaSecurity
+{
+public:
+    TolvaSecurity();
+    // Tries in_libraryNames instead of the MIT Kerberos defaults.
+    explicit TolvaSecurity(const std::vector<std::string>& in_libraryNames);
+    ~TolvaSecurity();
+
+    TolvaSecurity(const TolvaSecurity&) = delete;
+    TolvaSecurity& operator=(const TolvaSecurity&) = delete;
+
+    // The factory uses this object's loader and must not outlive it.
+    AutoPtr<ICredentialFactory> CreateCredentialFactory(ILogger* in_log);
+
+private:
+    const AutoPtr<GSSAPIWrapper> m_api;
+};
+
+} // namespace Support
+} // namespace Tolva

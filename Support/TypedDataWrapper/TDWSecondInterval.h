@@ -1,0 +1,62 @@
+// INTERVAL SECOND ('-7.25'); Fraction counts units of 10^-p seconds.
+#pragma once
+
+#include "Support/TypedDataWrapper/TDWIntervalBase.h"
+
+namespace Tolva {
+namespace Support {
+
+class TDWSecondInterval : public TDWIntervalBase<TDWSecondInterval>
+{
+public:
+    static constexpr tolva_uint32 SORTKEY_LENGTH = 9;
+    static constexpr tolva_uint32 PADDING_LENGTH = 3;
+
+    // Zero, positive.
+    TDWSecondInterval() : Second(0), Fraction(0), IsNegative(false) {}
+    // Throws TL_ERR_INVALID_SECOND_INTERVAL_VALUE with the value's text when a field is out of range.
+    TDWSecondInterval(tolva_uint32 in_second, tolva_uint32 in_fraction, bool in_isNegative)
+        : Second(in_second), Fraction(in_fraction), IsNegative(in_isNegative)
+    {
+        *this = Build(*this);
+    }
+    TDW_INTERVAL_CONSTRUCTORS(TDWSecondInterval)
+    // Reads the text at a leading and a fractional precision.
+    TDWSecondInterval(const tolva_wstring& in_value, tolva_uint32 in_leadingPrecision, tolva_uint32 in_fractionalPrecision,
+         bool in_throwOnError)
+        : TDWSecondInterval()
+    {
+        const std::string text = in_value.GetAsAnsiString(ENC_UTF8);
+        Set(text.c_str(), text.size(), in_leadingPrecision, in_fractionalPrecision, in_throwOnError);
+    }
+
+    // The ranges of IsValid, and the fraction below 10^9 too.
+    static bool Validate(tolva_uint32 in_second, tolva_uint32 in_fraction)
+    {
+        return (in_second < TDW_INTERVAL_LEADING_LIMIT) && (in_fraction < TDW_INTERVAL_LEADING_LIMIT);
+    }
+
+    tolva_uint32 Second;
+    tolva_uint32 Fraction;
+    bool IsNegative;
+};
+
+template <>
+struct TDWIntervalTraits<TDWSecondInterval>
+{
+    static constexpr int FIELD_COUNT = 2;
+    static constexpr bool HAS_FRACTION = true;
+    static constexpr tolva_uint32 TDWSecondInterval::*FIELDS[2] = {&TDWSecondInterval::Second, &TDWSecondInterval::Fraction};
+    static constexpr tolva_uint64 UNITS[2] = {1, 0};
+    static constexpr tolva_uint32 LIMITS[2] = {TDW_INTERVAL_LEADING_LIMIT, 0};
+    static constexpr const char* SEPARATORS = ".";
+    static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_SECOND_INTERVAL_VALUE;
+    static constexpr const char* NAME = "TDWSecondInterval";
+    // The reader without precisions wants every separator, the '.' too.
+    static constexpr bool FRACTION_REQUIRED_WITHOUT_PRECISION = false;
+    // Written as a signed number, so a zero never shows a sign.
+    static constexpr bool SIGNED_DECIMAL = true;
+};
+
+} // namespace Support
+} // namespace Tolva
