@@ -5,9 +5,9 @@
 #include "Support/Exceptions/ProductException.h"
 #include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/FileSystemUtils.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TextFile.h"
 #include "Support/SourceToStr.h"
-#include "Support/TextToNumber.h"
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
 
@@ -22,7 +22,7 @@ using namespace Tolva::Support;
 
 namespace {
 
-typedef std::lock_guard<std::recursive_mutex> Lock;
+typedef CriticalSectionLock Lock;
 
 struct RotatedName
 {
@@ -65,20 +65,17 @@ bool IsBlank(char in_c)
     return (' ' == in_c) || ('\t' == in_c) || ('\n' == in_c) || ('\v' == in_c) || ('\f' == in_c) || ('\r' == in_c);
 }
 
-// The leading decimal digits as a count; 0 without digits or on overflow.
+// The leading decimal digits as a count; 0 without digits, with a sign or on overflow.
 tolva_uint32 LeadingIndex(const tolva_string& in_text)
 {
-    tolva_uint64 value = 0;
-    size_t i = 0;
-    for (; (i < in_text.size()) && (in_text[i] >= '0') && (in_text[i] <= '9'); ++i)
+    try
     {
-        value = value * 10 + static_cast<tolva_uint64>(in_text[i] - '0');
-        if (value > TOLVA_UINT32_MAX)
-        {
-            return 0;
-        }
+        return NumberConverter::ConvertStringToUInt32(in_text, false);
     }
-    return static_cast<tolva_uint32>(value);
+    catch (...)
+    {
+        return 0;
+    }
 }
 
 void TraceCaught(const char* in_function)
@@ -290,7 +287,7 @@ tolva_uint32 FileHandler::ConvertStringToMaxFileCount(const tolva_string& in_str
     }
     try
     {
-        const tolva_uint32 count = Impl::ParseIntegerText<tolva_uint32>(in_string);
+        const tolva_uint32 count = NumberConverter::ConvertStringToUInt32(in_string, true);
         return (0 == count) ? in_default : count;
     }
     catch (...)
@@ -336,7 +333,7 @@ tolva_size_t FileHandler::ConvertStringToMaxFileSize(const tolva_string& in_stri
     double number = 0;
     try
     {
-        number = Impl::ParseDoubleText(in_string.substr(0, end));
+        number = NumberConverter::ConvertStringToFloatingPoint<tolva_double64>(in_string.data(), end, true, nullptr);
     }
     catch (...)
     {

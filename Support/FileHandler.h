@@ -4,13 +4,13 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/FileOpenMode.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/ThreadSafeSharedObject.h"
 #include "Support/TolvaTypes.h"
 
 #include <cstdarg>
-#include <mutex>
 
 namespace Tolva {
 namespace Support {
@@ -51,9 +51,8 @@ private:
     const tolva_size_t m_maxFileSize;
     const tolva_uint32 m_maxFileCount;
     tolva_int64 m_numLogFilestoRename;
-    // Guards everything below; a plain recursive mutex stands in for the
-    // platform's critical section.
-    std::recursive_mutex m_criticalSection;
+    // Guards everything below.
+    CriticalSection m_criticalSection;
     tolva_wstring m_filePath;
     AutoPtr<TextFile> m_textFile;
 };

@@ -44,7 +44,7 @@ void* TrackedMallocWrapper::Malloc(size_t in_size)
         TR4CE(1, "malloc(%zu) failed", in_size);
         TOLVA_THROW(std::bad_alloc());
     }
-    std::lock_guard<std::mutex> lock(m_criticalSection);
+    CriticalSectionLock lock(m_criticalSection);
     try
     {
         m_allocatedBlocks.push_back(MallocBlock(block));
@@ -63,7 +63,7 @@ void* TrackedMallocWrapper::Realloc(void* in_toRealloc, size_t in_newSize)
     {
         return Malloc(in_newSize);
     }
-    std::lock_guard<std::mutex> lock(m_criticalSection);
+    CriticalSectionLock lock(m_criticalSection);
     MallocBlock old = Untrack(in_toRealloc);
     // Room for the result is made first, so that tracking it cannot fail.
     m_allocatedBlocks.reserve(m_allocatedBlocks.size() + 1);
@@ -93,7 +93,7 @@ void TrackedMallocWrapper::Free(void* in_toFree)
     }
     MallocBlock block;
     {
-        std::lock_guard<std::mutex> lock(m_criticalSection);
+        CriticalSectionLock lock(m_criticalSection);
         block = Untrack(in_toFree);
     }
 }

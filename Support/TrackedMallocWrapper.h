@@ -3,10 +3,11 @@
 // still holds; leftovers are reported to the trace as leaks.
 #pragma once
 
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace Tolva {
@@ -37,8 +38,7 @@ private:
     // Takes the block out of the list; an unknown pointer is a broken invariant.
     MallocBlock Untrack(void* in_block);
 
-    // A plain mutex stands in for the platform's critical section.
-    std::mutex m_criticalSection;
+    CriticalSection m_criticalSection;
     std::vector<MallocBlock> m_allocatedBlocks;
 };
 

@@ -2,7 +2,7 @@
 
 #include "Support/Exceptions/ProductException.h"
 #include "Support/SourceToStr.h"
-#include "Support/TextToNumber.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 
 #include <utility>
 
@@ -17,10 +17,11 @@ tolva_wstring Decimal(T in_value)
     return tolva_wstring(Impl::SourceToStr(in_value));
 }
 
-template <typename T>
-T Parse(const tolva_wstring& in_value)
+// A null value reads as empty text, which is not a number.
+const tolva_wstring& TextOf(const tolva_wstring& in_value)
 {
-    return Impl::ParseIntegerText<T>(in_value.IsNull() ? tolva_string() : in_value.GetAsUTF8());
+    static const tolva_wstring s_empty("");
+    return in_value.IsNull() ? s_empty : in_value;
 }
 
 bool IsOneOf(const tolva_wstring& in_text, std::initializer_list<const char*> in_words)
@@ -118,11 +119,11 @@ bool Variant::GetStrictBoolValue() const
     TOLVA_THROW(ProductException(tolva_wstring("InvalidBooleanSetting"), std::vector<tolva_wstring>(1, m_value)));
 }
 
-tolva_uint16 Variant::GetUInt16Value() const { return Parse<tolva_uint16>(m_value); }
-tolva_uint32 Variant::GetUInt32Value() const { return Parse<tolva_uint32>(m_value); }
-tolva_uint64 Variant::GetUInt64Value() const { return Parse<tolva_uint64>(m_value); }
-tolva_unsigned_native Variant::GetUIntNativeValue() const { return Parse<tolva_unsigned_native>(m_value); }
-tolva_int16 Variant::GetInt16Value() const { return Parse<tolva_int16>(m_value); }
-tolva_int32 Variant::GetInt32Value() const { return Parse<tolva_int32>(m_value); }
-tolva_int64 Variant::GetInt64Value() const { return Parse<tolva_int64>(m_value); }
-tolva_signed_native Variant::GetIntNativeValue() const { return Parse<tolva_signed_native>(m_value); }
+tolva_uint16 Variant::GetUInt16Value() const { return NumberConverter::ConvertWStringToUInt16(TextOf(m_value), true); }
+tolva_uint32 Variant::GetUInt32Value() const { return NumberConverter::ConvertWStringToUInt32(TextOf(m_value), true); }
+tolva_uint64 Variant::GetUInt64Value() const { return NumberConverter::ConvertWStringToUInt64(TextOf(m_value), true); }
+tolva_unsigned_native Variant::GetUIntNativeValue() const { return NumberConverter::ConvertWStringToUIntNative(TextOf(m_value), true); }
+tolva_int16 Variant::GetInt16Value() const { return NumberConverter::ConvertWStringToInt16(TextOf(m_value), true); }
+tolva_int32 Variant::GetInt32Value() const { return NumberConverter::ConvertWStringToInt32(TextOf(m_value), true); }
+tolva_int64 Variant::GetInt64Value() const { return NumberConverter::ConvertWStringToInt64(TextOf(m_value), true); }
+tolva_signed_native Variant::GetIntNativeValue() const { return NumberConverter::ConvertWStringToIntNative(TextOf(m_value), true); }

@@ -20,7 +20,7 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;
 // 0 when the unread bytes end inside it and more may follow.
 
 // One U+FFFD per maximal ill-formed subpart, as ICU 69 does.
-inline int utf8_parse_icu69(const u8* s, const u8* e, bool in_final, uint32_t& cp)
+TLCONV_INLINE int utf8_parse_icu69(const u8* s, const u8* e, bool in_final, uint32_t& cp)
 {
     const u8 lead = s[0];
     if (lead < 0x80)
@@ -81,15 +81,11 @@ inline int utf8_parse_icu69(const u8* s, const u8* e, bool in_final, uint32_t& c
 }
 
 // The older rules: a sequence runs as long as its lead announces, and a
-// complete but overlong, surrogate or too-large one is one U+FFFD.
-inline int utf8_parse(const u8* s, const u8* e, bool in_final, uint32_t& cp)
+// complete but overlong, surrogate or too-large one is one U+FFFD. Kept out of
+// line: well-formed text never gets here.
+__attribute__((noinline)) int utf8_parse_older(const u8* s, const u8* e, bool in_final, uint32_t& cp)
 {
     const u8 lead = s[0];
-    if (lead < 0x80)
-    {
-        cp = lead;
-        return 1;
-    }
     if ((lead < 0xC0) || (0xFF == lead))
     {
         cp = REPLACEMENT;
@@ -128,14 +124,35 @@ inline int utf8_parse(const u8* s, const u8* e, bool in_final, uint32_t& cp)
     return n;
 }
 
-inline int utf8_parse_maybeIcu69(const u8* s, const u8* e, bool in_final, bool in_icu69, uint32_t& cp)
+// A well-formed sequence decodes the same by both rule sets, and the ICU 69
+// decoder finds one faster; anything else goes by the older rules.
+TLCONV_INLINE int utf8_parse(const u8* s, const u8* e, bool in_final, uint32_t& cp)
+{
+    const u8 lead = s[0];
+    if (lead < 0x80)
+    {
+        cp = lead;
+        return 1;
+    }
+    if ((lead >= 0xC2) && (lead <= 0xF4))
+    {
+        const int whole = (lead < 0xE0) ? 2 : ((lead < 0xF0) ? 3 : 4);
+        if (whole == utf8_parse_icu69(s, e, true, cp))
+        {
+            return whole;
+        }
+    }
+    return utf8_parse_older(s, e, in_final, cp);
+}
+
+TLCONV_INLINE int utf8_parse_maybeIcu69(const u8* s, const u8* e, bool in_final, bool in_icu69, uint32_t& cp)
 {
     return in_icu69 ? utf8_parse_icu69(s, e, in_final, cp) : utf8_parse(s, e, in_final, cp);
 }
 
 // Fewer than 2 bytes is incomplete whatever the flags: a lone byte is never
 // a character of its own.
-inline int utf16le_parse(const u8* s, const u8* e, bool in_final, uint32_t& cp)
+TLCONV_INLINE int utf16le_parse(const u8* s, const u8* e, bool in_final, uint32_t& cp)
 {
     const ptrdiff_t avail = e - s;
     if (avail < 2)
@@ -206,7 +223,7 @@ inline u8 u_to_cp1252(uint32_t cp)
 }
 
 template <TLCONV_TYPE S>
-inline int decode(const u8* s, const u8* e, bool in_final, bool in_icu69, uint32_t& cp)
+TLCONV_INLINE int decode(const u8* s, const u8* e, bool in_final, bool in_icu69, uint32_t& cp)
 {
     if constexpr (UTF8 == S)
     {
@@ -237,7 +254,7 @@ inline void put16(u8* d, uint32_t unit, bool in_be)
 
 // Writes cp for the target into d (room for 4 bytes); returns the count.
 template <TLCONV_TYPE D>
-inline int encode(uint32_t cp, u8* d)
+TLCONV_INLINE int encode(uint32_t cp, u8* d)
 {
     if constexpr (UTF8 == D)
     {

@@ -15,6 +15,9 @@
 #include <emmintrin.h>
 #endif
 
+// The per-character loop calls these once a character: they must inline.
+#define TLCONV_INLINE inline __attribute__((always_inline))
+
 namespace Tolva {
 namespace {
 
@@ -310,7 +313,7 @@ inline bool is_c1(unsigned b)
 
 // Runs the block path of the pair that the character at s starts, if any.
 template <TLCONV_TYPE S, TLCONV_TYPE D>
-inline void fast_run(const unsigned char*& s, const unsigned char* se, unsigned char*& d, unsigned char* de)
+TLCONV_INLINE void fast_run(const unsigned char*& s, const unsigned char* se, unsigned char*& d, unsigned char* de)
 {
 #if defined(__SSE2__)
     constexpr bool toUtf16 = (UTF16LE == D) || (UTF16BE == D);

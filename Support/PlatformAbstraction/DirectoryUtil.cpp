@@ -1,7 +1,8 @@
 #include "Support/PlatformAbstraction/DirectoryUtil.h"
 
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
 #include <dlfcn.h>
-#include <mutex>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -12,11 +13,10 @@ tolva_wstring DirectoryUtil::s_driverLibFileName;
 
 namespace {
 
-// Guards the three paths. A plain recursive mutex until the platform's
-// critical section is available here.
-std::recursive_mutex& DriverPathLock()
+// Guards the three paths.
+CriticalSection& DriverPathLock()
 {
-    static std::recursive_mutex s_lock;
+    static CriticalSection s_lock;
     return s_lock;
 }
 
@@ -24,7 +24,7 @@ std::recursive_mutex& DriverPathLock()
 
 const tolva_wstring& DirectoryUtil::GetBinaryPath()
 {
-    std::lock_guard<std::recursive_mutex> lock(DriverPathLock());
+    CriticalSectionLock lock(DriverPathLock());
     if (s_driverBinaryPath.IsNull())
     {
         ReadDriverLibDirPathAndLibFileName();
@@ -34,7 +34,7 @@ const tolva_wstring& DirectoryUtil::GetBinaryPath()
 
 const tolva_wstring& DirectoryUtil::GetDirectoryPath()
 {
-    std::lock_guard<std::recursive_mutex> lock(DriverPathLock());
+    CriticalSectionLock lock(DriverPathLock());
     if (s_driverDirectoryPath.IsNull())
     {
         ReadDriverLibDirPathAndLibFileName();
@@ -44,7 +44,7 @@ const tolva_wstring& DirectoryUtil::GetDirectoryPath()
 
 const tolva_wstring& DirectoryUtil::GetDriverLibFileName()
 {
-    std::lock_guard<std::recursive_mutex> lock(DriverPathLock());
+    CriticalSectionLock lock(DriverPathLock());
     if (s_driverLibFileName.IsNull())
     {
         ReadDriverLibDirPathAndLibFileName();

@@ -1,12 +1,15 @@
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
 
 #include "Support/Exceptions/ProductException.h"
+#include "Support/PlatformAbstraction/TextFile.h"
+#include "Support/TolvaAbort.h"
 #include "tools/tools.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -26,36 +29,26 @@ std::string TrimBlanks(const std::string& in_text)
     return in_text.substr(first, last - first + 1);
 }
 
-// One line without its line feed; false at the end of the file.
-bool ReadLine(FILE* in_file, std::string& out_line)
+// A candidate that does not open (or is a directory) is passed over.
+TextFile* OpenCandidate(const tolva_wstring& in_path)
 {
-    out_line.clear();
-    int c;
-    while (EOF != (c = fgetc(in_file)))
-    {
-        if ('\n' == c)
-        {
-            return true;
-        }
-        out_line.push_back(static_cast<char>(c));
-    }
-    if (ferror(in_file))
-    {
-        throw std::runtime_error("read error");
-    }
-    return !out_line.empty();
-}
-
-struct FileCloser
-{
-    void operator()(FILE* in_file) const { fclose(in_file); }
-};
-
-FILE* OpenCandidate(const tolva_wstring& in_path)
-{
+    TR4CE(3, "Trying %s", in_path.GetAsUTF8().c_str());
+    struct stat status;
     const std::string path = in_path.GetAsAnsiString(tolva_wstring::GetAppCharEncoding());
-    TR4CE(3, "Trying %s", path.c_str());
-    return fopen(path.c_str(), "re");
+    if ((0 == stat(path.c_str(), &status)) && S_ISDIR(status.st_mode))
+    {
+        return nullptr;
+    }
+    try
+    {
+        std::unique_ptr<TextFile> file(new TextFile(in_path, OPENMODE_READONLY, nullptr, false, false));
+        return file->IsOpen() ? file.release() : nullptr;
+    }
+    catch (const ProductException&)
+    {
+        TR4CE(1, "Opening %s failed: %s", in_path.GetAsUTF8().c_str(), tolva_getCurrentExceptionMessageNoFail(nullptr));
+        return nullptr;
+    }
 }
 
 tolva_wstring HomeCandidate(const tolva_wstring& in_name)
@@ -98,7 +91,7 @@ IniFileConfigurationReader::~IniFileConfigurationReader()
 {
 }
 
-FILE* IniFileConfigurationReader::OpenIniFile(const tolva_wstring& in_path, const tolva_wstring& in_name)
+TextFile* IniFileConfigurationReader::OpenIniFile(const tolva_wstring& in_path, const tolva_wstring& in_name)
 {
     const tolva_wstring etc = tolva_wstring("/etc/") + in_name;
     tolva_wstring first;
@@ -118,7 +111,7 @@ FILE* IniFileConfigurationReader::OpenIniFile(const tolva_wstring& in_path, cons
     {
         first = in_path + tolva_wstring("/") + in_name;
     }
-    FILE* file = OpenCandidate(first);
+    TextFile* file = OpenCandidate(first);
     if (nullptr == file)
     {
         file = OpenCandidate(HomeCandidate(in_name));
@@ -136,17 +129,17 @@ bool IniFileConfigurationReader::LoadConfiguration(ConfigMap& io_configMap, cons
 {
     TR4CE(1, "%s/%s : [%s]", in_path.GetAsUTF8().c_str(), in_name.GetAsUTF8().c_str(),
           (nullptr == in_sectionFilter) ? "" : in_sectionFilter->GetAsUTF8().c_str());
-    std::unique_ptr<FILE, FileCloser> file(OpenIniFile(in_path, in_name));
+    std::unique_ptr<TextFile> file(OpenIniFile(in_path, in_name));
     if (!file)
     {
         TR4CE(1, "Couldn't open file:");
         return false;
     }
-    ReadLines(file.get(), io_configMap, in_name, in_sectionFilter);
+    ReadLines(*file, io_configMap, in_name, in_sectionFilter);
     return true;
 }
 
-void IniFileConfigurationReader::ReadLines(FILE* in_file, ConfigMap& io_configMap, const tolva_wstring& in_name,
+void IniFileConfigurationReader::ReadLines(TextFile& in_file, ConfigMap& io_configMap, const tolva_wstring& in_name,
                                            const tolva_wstring* in_sectionFilter) const
 {
     tolva_wstring filter;
@@ -161,7 +154,7 @@ void IniFileConfigurationReader::ReadLines(FILE* in_file, ConfigMap& io_configMa
     std::string raw;
     try
     {
-        for (; ReadLine(in_file, raw); ++lineNumber)
+        for (; in_file.ReadLine(raw); ++lineNumber)
         {
             TR4CE(3, "%s", raw.c_str());
             const std::string line = TrimBlanks(raw.substr(0, raw.find_first_of("#;")));
@@ -204,7 +197,7 @@ void IniFileConfigurationReader::ReadLines(FILE* in_file, ConfigMap& io_configMa
             {
                 entry = io_configMap.emplace(section, SectionConfigMap(comparator)).first;
             }
-            entry->second[key] = value;
+            entry->second[key] = Variant(value);
         }
     }
     catch (const std::exception& e)

@@ -4,17 +4,15 @@
 #pragma once
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "Support/SectionConfigMap.h"
 
 #include <map>
 
 namespace Tolva {
 namespace Support {
 
-// The values are kept as text.
-typedef tolva_wstring ConfigValue;
+class TextFile;
 
-// The keys and values of one section.
-typedef std::map<tolva_wstring, ConfigValue, tolva_wstring::CaseInsensitiveComparator> SectionConfigMap;
 // Upper-cased section name to its keys.
 typedef std::map<tolva_wstring, SectionConfigMap, tolva_wstring::CaseInsensitiveComparator> ConfigMap;
 
@@ -37,10 +35,10 @@ public:
                            const tolva_wstring* in_sectionFilter, bool in_unused);
 
     // The first candidate file that opens, or null; owned by the caller.
-    static FILE* OpenIniFile(const tolva_wstring& in_path, const tolva_wstring& in_name);
+    static TextFile* OpenIniFile(const tolva_wstring& in_path, const tolva_wstring& in_name);
 
 private:
-    void ReadLines(FILE* in_file, ConfigMap& io_configMap, const tolva_wstring& in_name,
+    void ReadLines(TextFile& in_file, ConfigMap& io_configMap, const tolva_wstring& in_name,
                    const tolva_wstring* in_sectionFilter) const;
 
     const bool m_caseSensitiveKeys;

@@ -1,27 +1,17 @@
-// Logging from the platform services: a line is formatted only when a
-// logger is set and its level admits it.
+// Logging from the platform services under "Tolva::Support": a line is
+// formatted once, only when the logger or the internal trace admits it.
 #pragma once
 
-#include "Support/ILogger.h"
+#include "Support/LogHelpers.h"
 
-#define TOLVA_LOG_IF(logger, level, method, className, functionName, ...)                                   \
-    do                                                                                                      \
-    {                                                                                                       \
-        Tolva::Support::ILogger* logIfSet_ = (logger);                                                      \
-        if ((nullptr != logIfSet_) && (logIfSet_->GetLogLevel() >= (level)))                                \
-            logIfSet_->method("Tolva::Support", (className), (functionName), __VA_ARGS__);                  \
-    } while (0)
+#define TOLVA_PA_LOG(type, level, logger, cls, fn, ...)                                                     \
+    TOLVA_LOG_AND_TR4CE((logger), Tolva::Support::Impl::type, Tolva::Support::level, "Tolva::Support", (cls), \
+                        (fn), __VA_ARGS__)
 
-#define TOLVA_LOG_ERROR_IF(logger, cls, fn, ...) TOLVA_LOG_IF(logger, Tolva::Support::LOG_ERROR, LogError, cls, fn, __VA_ARGS__)
-#define TOLVA_LOG_WARNING_IF(logger, cls, fn, ...) TOLVA_LOG_IF(logger, Tolva::Support::LOG_WARNING, LogWarning, cls, fn, __VA_ARGS__)
-#define TOLVA_LOG_INFO_IF(logger, cls, fn, ...) TOLVA_LOG_IF(logger, Tolva::Support::LOG_INFO, LogInfo, cls, fn, __VA_ARGS__)
-#define TOLVA_LOG_DEBUG_IF(logger, cls, fn, ...) TOLVA_LOG_IF(logger, Tolva::Support::LOG_DEBUG, LogDebug, cls, fn, __VA_ARGS__)
-#define TOLVA_LOG_TRACE_IF(logger, cls, fn, ...) TOLVA_LOG_IF(logger, Tolva::Support::LOG_TRACE, LogTrace, cls, fn, __VA_ARGS__)
-
-#define TOLVA_LOG_ENTRANCE_IF(logger, cls, fn)                                                              \
-    do                                                                                                      \
-    {                                                                                                       \
-        Tolva::Support::ILogger* logIfSet_ = (logger);                                                      \
-        if ((nullptr != logIfSet_) && (logIfSet_->GetLogLevel() >= Tolva::Support::LOG_TRACE))              \
-            logIfSet_->LogFunctionEntrance("Tolva::Support", (cls), (fn));                                  \
-    } while (0)
+#define TOLVA_LOG_ERROR_IF(logger, cls, fn, ...) TOLVA_PA_LOG(LOG_AND_TR4CE_ERROR, LOG_ERROR, logger, cls, fn, __VA_ARGS__)
+#define TOLVA_LOG_WARNING_IF(logger, cls, fn, ...) TOLVA_PA_LOG(LOG_AND_TR4CE_WARNING, LOG_WARNING, logger, cls, fn, __VA_ARGS__)
+#define TOLVA_LOG_INFO_IF(logger, cls, fn, ...) TOLVA_PA_LOG(LOG_AND_TR4CE_INFO, LOG_INFO, logger, cls, fn, __VA_ARGS__)
+#define TOLVA_LOG_DEBUG_IF(logger, cls, fn, ...) TOLVA_PA_LOG(LOG_AND_TR4CE_DEBUG, LOG_DEBUG, logger, cls, fn, __VA_ARGS__)
+#define TOLVA_LOG_TRACE_IF(logger, cls, fn, ...) TOLVA_PA_LOG(LOG_AND_TR4CE_TRACE, LOG_TRACE, logger, cls, fn, __VA_ARGS__)
+#define TOLVA_LOG_ENTRANCE_IF(logger, cls, fn) \
+    TOLVA_PA_LOG(LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, logger, cls, fn, "%s", "")

@@ -2,7 +2,8 @@
 
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/LogIfSet.h"
-#include "Support/PlatformAbstraction/PlatformLock.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TolvaAbort.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace Support {
 
 struct TOLVA_WRAPPED_CS_FOR_OPENSSL
 {
-    PlatformLock m_section;
+    CriticalSection m_section;
 };
 
 } // namespace Support
@@ -30,23 +31,16 @@ const unsigned long VERSION_3_ABOVE = 0x2FFFFFFFUL;
 const int SSL_LOCK_BIT = 1;
 const int SSL_UNLOCK_BIT = 2;
 
-OpenSslSettings NoSettings()
-{
-    return OpenSslSettings{tolva_string(), false};
-}
-
-OpenSslSettingsSource s_settingsSource = &NoSettings;
-
 // The process's wrapper and the lock that builds it once.
-PlatformLock s_holderLock;
+CriticalSection s_holderLock;
 const OpenSslWrapper* s_instance = nullptr;
 
 // One lock per static lock of a pre-1.1 library; kept until process exit,
 // since the library may still hold our callbacks.
-std::unique_ptr<PlatformLock[]> s_sslCriticalSections;
+std::unique_ptr<CriticalSection[]> s_sslCriticalSections;
 int s_sslCriticalSectionCount = 0;
 
-void UseCriticalSectionFromSSL(PlatformLock& io_section, int in_mode)
+void UseCriticalSectionFromSSL(CriticalSection& io_section, int in_mode)
 {
     if (0 != (in_mode & SSL_LOCK_BIT))
     {
@@ -63,7 +57,7 @@ void UseCriticalSectionFromSSL(PlatformLock& io_section, int in_mode)
 }
 
 template <typename F>
-void Lookup(const LoadedLibrary& in_library, const char* in_symbol, bool in_required, F& out_function)
+void Lookup(const SharedLibrary& in_library, const char* in_symbol, bool in_required, F& out_function)
 {
     out_function = reinterpret_cast<F>(in_library.GetSymbol(in_symbol, in_required));
 }
@@ -123,12 +117,12 @@ OpenSslWrapper::LibPred::VersionVerdict OpenSslWrapper::LibPred::ClassifyVersion
     return (in_version < maxVersionWhichNeedsOldInitPlusOne) ? VERSION_NEEDS_OLD_INIT : VERSION_ACCEPTED;
 }
 
-bool OpenSslWrapper::LibPred::IsAcceptable(const LoadedLibrary& in_library) const
+bool OpenSslWrapper::LibPred::IsAcceptable(const SharedLibrary& in_library) const
 {
     m_hasLockingCallbacks = false;
     m_lockingCallbacks = OpenSSLLockingCallbacks();
 
-    const tolva_string path = LoadedLibrary::Quote(in_library.GetPath()).GetAsUTF8();
+    const tolva_string path = SharedLibrary::EscapePath(in_library.GetPath()).GetAsUTF8();
     const char* getterName = "OpenSSL_version_num";
     void* getter = in_library.GetSymbol(getterName, false);
     if (nullptr == getter)
@@ -160,9 +154,9 @@ bool OpenSslWrapper::LibPred::IsAcceptable(const LoadedLibrary& in_library) cons
     return true;
 }
 
-bool OpenSslWrapper::LibPred::InitOldLib(const LoadedLibrary& in_library) const
+bool OpenSslWrapper::LibPred::InitOldLib(const SharedLibrary& in_library) const
 {
-    const tolva_string path = LoadedLibrary::Quote(in_library.GetPath()).GetAsUTF8();
+    const tolva_string path = SharedLibrary::EscapePath(in_library.GetPath()).GetAsUTF8();
     void (*config)(const char*) = nullptr;
     void (*addAll)() = nullptr;
     void (*loadStrings)() = nullptr;
@@ -223,7 +217,7 @@ bool OpenSslWrapper::LibPred::InitOldLib(const LoadedLibrary& in_library) const
     const int count = callbacks.GetNumLocks();
     if (!s_sslCriticalSections || (count != s_sslCriticalSectionCount))
     {
-        s_sslCriticalSections.reset(new PlatformLock[count > 0 ? count : 0]);
+        s_sslCriticalSections.reset(new CriticalSection[count > 0 ? count : 0]);
         s_sslCriticalSectionCount = count;
     }
     callbacks.SetLockingCallback(&SslLockingFunction);
@@ -240,7 +234,7 @@ std::vector<tolva_wstring> OpenSslWrapper::GetLibNames(const tolva_string& in_co
     if (!in_configuredName.empty())
     {
         TOLVA_LOG_INFO_IF(in_logger, CLASS_NAME, "GetLibNames", "OpenSSL library name was overriden to %s",
-                          LoadedLibrary::Quote(tolva_wstring::CreateFromUTF8(in_configuredName)).GetAsUTF8().c_str());
+                          SharedLibrary::EscapePath(tolva_wstring::CreateFromUTF8(in_configuredName)).GetAsUTF8().c_str());
         return {tolva_wstring::CreateFromUTF8(in_configuredName)};
     }
     return {tolva_wstring("libcrypto.so.3"), tolva_wstring("libcrypto.so.1.1"), tolva_wstring("libcrypto.so")};
@@ -250,15 +244,9 @@ std::vector<tolva_wstring> OpenSslWrapper::GetLibNames(const tolva_string& in_co
 // The process-wide instance
 // ---------------------------------------------------------------------------
 
-void OpenSslWrapper::SetSettingsSource(OpenSslSettingsSource in_source)
-{
-    PlatformLock::Holder hold(s_holderLock);
-    s_settingsSource = (nullptr == in_source) ? &NoSettings : in_source;
-}
-
 SharedPtr<const OpenSslWrapper> OpenSslWrapper::GetInstance(ILogger* in_logger)
 {
-    PlatformLock::Holder hold(s_holderLock);
+    CriticalSectionLock hold(s_holderLock);
     if (nullptr == s_instance)
     {
         LibPred predicate(in_logger);
@@ -273,7 +261,7 @@ void OpenSslWrapper::ReleaseInstance()
 {
     const OpenSslWrapper* instance = nullptr;
     {
-        PlatformLock::Holder hold(s_holderLock);
+        CriticalSectionLock hold(s_holderLock);
         instance = s_instance;
         s_instance = nullptr;
     }
@@ -288,14 +276,14 @@ void OpenSslWrapper::ReleaseInstance()
 // ---------------------------------------------------------------------------
 
 OpenSslWrapper::OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred)
-    : OpenSslWrapper(in_logger, in_libPred, GetLibNames(s_settingsSource().m_libName, in_logger))
+    : OpenSslWrapper(in_logger, in_libPred, GetLibNames(TolvaSettingReader::ReadSetting("OPENSSLWRAPPER_LIB_NAME"), in_logger))
 {
 }
 
 OpenSslWrapper::OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred,
                                const std::vector<tolva_wstring>& in_libNames)
-    : m_logger(in_logger),
-      m_library(in_libNames, in_libPred, in_logger),
+    : SharedLibrary(in_libNames, in_libPred, in_logger),
+      m_logger(in_logger),
       m_versionNumber(in_libPred.GetLibVersionNumber()),
       m_hasLockingCallbacks(false),
       m_lockingCallbacks(),
@@ -327,26 +315,26 @@ OpenSslWrapper::OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred,
 void OpenSslWrapper::Resolve()
 {
     const bool version3 = m_versionNumber > VERSION_3_ABOVE;
-    Lookup(m_library, "ERR_get_error", true, m_errGetFct);
-    Lookup(m_library, "ERR_clear_error", true, m_errClearFct);
-    Lookup(m_library, "ERR_error_string_n", true, m_errStrFct);
-    Lookup(m_library, "EVP_CIPHER_CTX_new", true, m_newFct);
-    Lookup(m_library, "EVP_CIPHER_CTX_free", true, m_freeFct);
-    Lookup(m_library, "EVP_CIPHER_CTX_set_padding", true, m_setPadFct);
-    Lookup(m_library, "EVP_EncryptInit_ex", true, m_encInitFct);
-    Lookup(m_library, "EVP_EncryptUpdate", true, m_encUpdFct);
-    Lookup(m_library, "EVP_EncryptFinal_ex", true, m_encFinalFct);
-    Lookup(m_library, "EVP_DecryptInit_ex", true, m_decInitFct);
-    Lookup(m_library, "EVP_DecryptUpdate", true, m_decUpdFct);
-    Lookup(m_library, "EVP_DecryptFinal_ex", true, m_decFinalFct);
-    Lookup(m_library, "EVP_aes_128_cbc", true, m_cipher128Fct);
-    Lookup(m_library, "EVP_aes_256_cbc", true, m_cipher256Fct);
-    Lookup(m_library, "RAND_bytes", true, m_randFct);
-    Lookup(m_library, "OPENSSL_cleanse", true, m_cleanseFct);
-    Lookup(m_library, "OSSL_LIB_CTX_new", version3, m_libCtxNew);
-    Lookup(m_library, "OSSL_LIB_CTX_free", version3, m_libCtxFree);
-    Lookup(m_library, "EVP_CIPHER_fetch", version3, m_cipherFetch);
-    Lookup(m_library, "EVP_CIPHER_free", version3, m_cipherFree);
+    Lookup(*this, "ERR_get_error", true, m_errGetFct);
+    Lookup(*this, "ERR_clear_error", true, m_errClearFct);
+    Lookup(*this, "ERR_error_string_n", true, m_errStrFct);
+    Lookup(*this, "EVP_CIPHER_CTX_new", true, m_newFct);
+    Lookup(*this, "EVP_CIPHER_CTX_free", true, m_freeFct);
+    Lookup(*this, "EVP_CIPHER_CTX_set_padding", true, m_setPadFct);
+    Lookup(*this, "EVP_EncryptInit_ex", true, m_encInitFct);
+    Lookup(*this, "EVP_EncryptUpdate", true, m_encUpdFct);
+    Lookup(*this, "EVP_EncryptFinal_ex", true, m_encFinalFct);
+    Lookup(*this, "EVP_DecryptInit_ex", true, m_decInitFct);
+    Lookup(*this, "EVP_DecryptUpdate", true, m_decUpdFct);
+    Lookup(*this, "EVP_DecryptFinal_ex", true, m_decFinalFct);
+    Lookup(*this, "EVP_aes_128_cbc", true, m_cipher128Fct);
+    Lookup(*this, "EVP_aes_256_cbc", true, m_cipher256Fct);
+    Lookup(*this, "RAND_bytes", true, m_randFct);
+    Lookup(*this, "OPENSSL_cleanse", true, m_cleanseFct);
+    Lookup(*this, "OSSL_LIB_CTX_new", version3, m_libCtxNew);
+    Lookup(*this, "OSSL_LIB_CTX_free", version3, m_libCtxFree);
+    Lookup(*this, "EVP_CIPHER_fetch", version3, m_cipherFetch);
+    Lookup(*this, "EVP_CIPHER_free", version3, m_cipherFree);
 }
 
 tolva_wstring OpenSslWrapper::TakeErrorText() const
@@ -363,7 +351,7 @@ void OpenSslWrapper::InitLibraryContext()
         return;
     }
     int (*loadConfig)(OSSL_LIB_CTX*, const char*) = nullptr;
-    Lookup(m_library, "OSSL_LIB_CTX_load_config", true, loadConfig);
+    Lookup(*this, "OSSL_LIB_CTX_load_config", true, loadConfig);
     m_errClearFct();
     m_osslLibCtx = m_libCtxNew();
     if (nullptr == m_osslLibCtx)
@@ -381,7 +369,7 @@ void OpenSslWrapper::InitLibraryContext()
 
 void OpenSslWrapper::EnableFIPS()
 {
-    if (!s_settingsSource().m_enableFIPS)
+    if (!TolvaSettingReader::GetEnableFIPS())
     {
         return;
     }
@@ -392,7 +380,7 @@ void OpenSslWrapper::EnableFIPS()
                                                                 tolva_wstring("FIPS not supported by loaded OpenSSL version.")}));
     }
     int (*enableFips)(OSSL_LIB_CTX*, int) = nullptr;
-    Lookup(m_library, "EVP_default_properties_enable_fips", true, enableFips);
+    Lookup(*this, "EVP_default_properties_enable_fips", true, enableFips);
     m_errClearFct();
     if (0 == enableFips(m_osslLibCtx, 1))
     {

@@ -3,7 +3,7 @@
 // needs go through this table. Immutable once built; shared by reference.
 #pragma once
 
-#include "Support/PlatformAbstraction/LoadedLibrary.h"
+#include "Support/PlatformAbstraction/SharedLibrary.h"
 #include "Support/SharedPtr.h"
 #include "Support/ThreadSafeSharedObject.h"
 #include "Support/TolvaTypes.h"
@@ -24,17 +24,7 @@ class ILogger;
 // A dynamic lock handed to a pre-1.1 library.
 struct TOLVA_WRAPPED_CS_FOR_OPENSSL;
 
-// Where the wrapper's two settings come from: "OPENSSLWRAPPER_LIB_NAME" and
-// "EnableFIPS". The process settings reader supplies them once it is up;
-// until a source is installed the library name is empty and FIPS is off.
-struct OpenSslSettings
-{
-    tolva_string m_libName;
-    bool m_enableFIPS;
-};
-typedef OpenSslSettings (*OpenSslSettingsSource)();
-
-class OpenSslWrapper : public ThreadSafeSharedObject
+class OpenSslWrapper : public ThreadSafeSharedObject, public SharedLibrary
 {
 public:
     static const unsigned long minSupportedVersion = 0x00908000UL;
@@ -53,11 +43,11 @@ public:
 
     // Accepts a library whose reported version lies in the supported range,
     // initialising libraries before 1.1 on the way.
-    class LibPred : public LoadedLibrary::Predicate
+    class LibPred : public SharedLibrary::Predicate
     {
     public:
         explicit LibPred(ILogger* in_logger);
-        bool IsAcceptable(const LoadedLibrary& in_library) const override;
+        bool IsAcceptable(const SharedLibrary& in_library) const override;
 
         unsigned long GetLibVersionNumber() const { return m_versionNumber; }
         // Null unless this library got our locking callbacks installed.
@@ -73,7 +63,7 @@ public:
         static VersionVerdict ClassifyVersion(unsigned long in_version);
 
     private:
-        bool InitOldLib(const LoadedLibrary& in_library) const;
+        bool InitOldLib(const SharedLibrary& in_library) const;
 
         ILogger* m_logger;
         mutable unsigned long m_versionNumber;
@@ -88,14 +78,12 @@ public:
     // the wrapper alive until they let go.
     static void ReleaseInstance();
 
-    static void SetSettingsSource(OpenSslSettingsSource in_source);
     // The candidate names: the configured one alone, else the defaults.
     static std::vector<tolva_wstring> GetLibNames(const tolva_string& in_configuredName, ILogger* in_logger);
 
     OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred);
     OpenSslWrapper(ILogger* in_logger, const LibPred& in_libPred, const std::vector<tolva_wstring>& in_libNames);
 
-    const tolva_wstring& GetPath() const { return m_library.GetPath(); }
     unsigned long GetVersionNumber() const { return m_versionNumber; }
 
     unsigned long ERR_get_error() const { return m_errGetFct(); }
@@ -160,7 +148,6 @@ private:
     void EnableFIPS();
 
     ILogger* m_logger;
-    LoadedLibrary m_library;
     unsigned long m_versionNumber;
 
     unsigned long (*m_errGetFct)();

@@ -1,5 +1,6 @@
 #include "Support/PlatformAbstraction/Platform.h"
 
+#include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/TolvaAbort.h"
 #include "tools/sock.h"
@@ -105,9 +106,9 @@ void Platform::LogToStdErr(const std::string& in_message)
 }
 
 Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
-    : m_wstrConverter(nullptr), m_locale(nullptr), m_driverType(in_driverType)
+    : m_wstrConverter(nullptr), m_locale(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
 {
-    std::unique_ptr<IWStringConverter> converter(new WideStringConverter());
+    std::unique_ptr<IWStringConverter> converter(new WideStringConverter(GetTlconvDirectConverters()));
     std::unique_ptr<tolva_wstring> locale(new tolva_wstring(icu::Locale::getDefault().getName()));
     m_wstrConverter = converter.release();
     m_locale = locale.release();

@@ -45,6 +45,11 @@ public:
     tolva_wstring GetCurrentUserName() const;
     tolva_wstring GetDriverProcessId() const;
 
+    // Whether text streams use the fast converters; the settings reader
+    // switches it. The stream-converter factory follows it.
+    void SetUseOptimizedStreamConverters(bool in_use) { m_useOptimizedStreamConverters.store(in_use); }
+    bool GetUseOptimizedStreamConverters() const { return m_useOptimizedStreamConverters.load(); }
+
     void AddDriverType(DriverType in_driverType);
     DriverType GetDriverType() const { return m_driverType; }
     bool IsDriverType(DriverType in_driverType) const;
@@ -59,6 +64,7 @@ private:
     IWStringConverter* m_wstrConverter;
     tolva_wstring* m_locale;
     DriverType m_driverType;
+    std::atomic<bool> m_useOptimizedStreamConverters;
 
     static Platform* s_platform;
     static std::atomic<int> s_initCount;

@@ -6,7 +6,7 @@
 #include "Support/PlatformAbstraction/FileUtils.h"
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
 #include "Support/PlatformAbstraction/LogIfSet.h"
-#include "Support/PlatformAbstraction/PlatformLock.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
 
@@ -27,7 +27,7 @@ const char* const CLS = "SwapFile";
 const int MAX_ATTEMPTS = 100;
 
 // The process-wide budget; every change of a file's charge happens under the lock.
-PlatformLock s_criticalSection;
+CriticalSection s_criticalSection;
 tolva_uint64 s_usedSwapDiskSize = 0;
 tolva_uint64 s_maximumSwapDiskSize = 0;
 std::atomic<tolva_uint32> g_tempFileIndex(0);
@@ -108,7 +108,7 @@ SwapFile::~SwapFile()
 
 void SwapFile::SetSwapFileLimit(tolva_uint64 in_limit)
 {
-    PlatformLock::Holder hold(s_criticalSection);
+    CriticalSectionLock hold(s_criticalSection);
     if ((0 != in_limit) && (in_limit < s_usedSwapDiskSize))
     {
         TOLVA_THROW(InvalidArgumentException(SupportError(TL_ERR_INVALID_ARG),
@@ -119,7 +119,7 @@ void SwapFile::SetSwapFileLimit(tolva_uint64 in_limit)
 
 tolva_uint64 SwapFile::GetUsedSwapDiskSize()
 {
-    PlatformLock::Holder hold(s_criticalSection);
+    CriticalSectionLock hold(s_criticalSection);
     return s_usedSwapDiskSize;
 }
 
@@ -138,7 +138,7 @@ void SwapFile::CheckPosition() const
 
 void SwapFile::ReserveSpace(tolva_int64 in_size)
 {
-    PlatformLock::Holder hold(s_criticalSection);
+    CriticalSectionLock hold(s_criticalSection);
     if (in_size < 0)
     {
         TOLVA_ABORT("The cast failed: source value: (%s), source type: (%s), destination type: (%s). Failed Check: "
@@ -179,7 +179,7 @@ void SwapFile::ReserveSpace(tolva_int64 in_size)
 
 void SwapFile::FreeSpace(tolva_int64 in_size)
 {
-    PlatformLock::Holder hold(s_criticalSection);
+    CriticalSectionLock hold(s_criticalSection);
     TOLVA_LOG_DEBUG_IF(GetLogger(), CLS, "FreeSpace", "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu",
                        static_cast<long>(in_size), static_cast<unsigned long>(m_fileSize),
                        static_cast<unsigned long>(s_usedSwapDiskSize));
@@ -203,7 +203,7 @@ void SwapFile::FreeSpace(tolva_int64 in_size)
 
 void SwapFile::FreeSpace()
 {
-    PlatformLock::Holder hold(s_criticalSection);
+    CriticalSectionLock hold(s_criticalSection);
     FreeSpace(static_cast<tolva_int64>(m_fileSize));
 }
 

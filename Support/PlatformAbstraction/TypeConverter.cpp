@@ -2,6 +2,13 @@
 
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
+#include "Support/TypedDataWrapper/TDWGuid.h"
+#include "Support/TypedDataWrapper/TDWTime.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
+
+#include <type_traits>
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +38,14 @@ enum SqlTypeCode : tolva_int16
     SQL_CODE_DOUBLE = 8,
     SQL_CODE_BINARY = -2,
     SQL_CODE_VARBINARY = -3,
-    SQL_CODE_LONGVARBINARY = -4
+    SQL_CODE_LONGVARBINARY = -4,
+    SQL_CODE_DATE = 9,
+    SQL_CODE_TYPE_DATE = 91,
+    SQL_CODE_TIME = 10,
+    SQL_CODE_TYPE_TIME = 92,
+    SQL_CODE_TIMESTAMP = 11,
+    SQL_CODE_TYPE_TIMESTAMP = 93,
+    SQL_CODE_GUID = -11
 };
 
 enum class Rendering
@@ -41,21 +55,32 @@ enum class Rendering
     BIT,
     BINARY,
     NUMBER,
+    DATE,
+    TIME,
+    TIMESTAMP,
+    GUID,
     UNSUPPORTED
 };
 
-Rendering RenderingOf(tolva_int16 in_sqlType)
+Rendering RenderingOf(SqlDataTypeUtilities& in_sqlTypeUtils, tolva_int16 in_sqlType)
 {
+    if (in_sqlTypeUtils.IsIntegerType(in_sqlType) || in_sqlTypeUtils.IsApproximateNumericType(in_sqlType))
+    {
+        return Rendering::NUMBER;
+    }
     switch (in_sqlType)
     {
-    case SQL_CODE_TINYINT:
-    case SQL_CODE_SMALLINT:
-    case SQL_CODE_INTEGER:
-    case SQL_CODE_BIGINT:
-    case SQL_CODE_FLOAT:
-    case SQL_CODE_REAL:
-    case SQL_CODE_DOUBLE:
-        return Rendering::NUMBER;
+    case SQL_CODE_DATE:
+    case SQL_CODE_TYPE_DATE:
+        return Rendering::DATE;
+    case SQL_CODE_TIME:
+    case SQL_CODE_TYPE_TIME:
+        return Rendering::TIME;
+    case SQL_CODE_TIMESTAMP:
+    case SQL_CODE_TYPE_TIMESTAMP:
+        return Rendering::TIMESTAMP;
+    case SQL_CODE_GUID:
+        return Rendering::GUID;
     case SQL_CODE_CHAR:
     case SQL_CODE_VARCHAR:
     case SQL_CODE_LONGVARCHAR:
@@ -84,12 +109,46 @@ Rendering RenderingOf(tolva_int16 in_sqlType)
     TOLVA_THROW(InvalidArgumentException(SupportError(TL_ERR_INVALID_ARG_PARAM), parameters));
 }
 
+// The values are plain images of their types, not necessarily aligned.
 template <typename T>
 T Read(const void* in_source)
 {
+    static_assert(std::is_trivially_copyable<T>::value, "a plain value image");
     T value;
     memcpy(&value, in_source, sizeof(value));
     return value;
+}
+
+// The text of a value type's image, read through aligned storage.
+template <typename T, typename F>
+tolva_string TextOf(const void* in_source, F in_toString)
+{
+    static_assert(std::is_standard_layout<T>::value, "a plain value image");
+    alignas(T) unsigned char storage[sizeof(T)];
+    memcpy(storage, in_source, sizeof(T));
+    return in_toString(*reinterpret_cast<const T*>(storage));
+}
+
+// The text of a date, time, timestamp or GUID; in_timePrecision is the
+// fractional-second digits of a time.
+tolva_string ValueText(Rendering in_rendering, const void* in_source, tolva_int16 in_timePrecision,
+                       tolva_int16 in_timestampPrecision)
+{
+    switch (in_rendering)
+    {
+    case Rendering::DATE:
+        return TextOf<TDWDate>(in_source, [](const TDWDate& in_date) { return in_date.ToString(); });
+    case Rendering::TIME:
+        return TextOf<TDWTime>(in_source, [&](const TDWTime& in_time) {
+            return in_time.ToString(static_cast<tolva_uint16>(in_timePrecision), false);
+        });
+    case Rendering::TIMESTAMP:
+        return TextOf<TDWTimestamp>(in_source, [&](const TDWTimestamp& in_timestamp) {
+            return in_timestamp.ToString(static_cast<tolva_uint16>(in_timestampPrecision), false);
+        });
+    default:
+        return TextOf<TDWGuid>(in_source, [](const TDWGuid& in_guid) { return in_guid.ToString(); });
+    }
 }
 
 tolva_string NumberText(const void* in_source, tolva_int16 in_sqlType, bool in_isUnsigned)
@@ -144,9 +203,9 @@ void TypeConverter::ConvertToHexString(const tolva_byte* in_source, tolva_unsign
     }
 }
 
-tolva_wstring TypeConverter::ConvertToWString(SqlDataTypeUtilities& /* in_sqlTypeUtils */, const void* in_source,
+tolva_wstring TypeConverter::ConvertToWString(SqlDataTypeUtilities& in_sqlTypeUtils, const void* in_source,
                                               tolva_int16 in_sqlType, tolva_uint32 in_srcLength,
-                                              tolva_uint32 in_targetLength, tolva_int16 /* in_precision */,
+                                              tolva_uint32 in_targetLength, tolva_int16 in_precision,
                                               tolva_int16 /* in_scale */, bool in_isUnsigned,
                                               EncodingType in_srcEncoding)
 {
@@ -156,10 +215,17 @@ tolva_wstring TypeConverter::ConvertToWString(SqlDataTypeUtilities& /* in_sqlTyp
     }
     const tolva_int32 charBytes =
         static_cast<tolva_int32>(std::min<tolva_uint64>(std::min(in_srcLength, in_targetLength), TOLVA_INT32_MAX));
-    switch (RenderingOf(in_sqlType))
+    const Rendering rendering = RenderingOf(in_sqlTypeUtils, in_sqlType);
+    switch (rendering)
     {
     case Rendering::NUMBER:
         return tolva_wstring(NumberText(in_source, in_sqlType, in_isUnsigned));
+    case Rendering::DATE:
+    case Rendering::TIME:
+    case Rendering::TIMESTAMP:
+    case Rendering::GUID:
+        // A wide time has no fractional seconds.
+        return tolva_wstring(ValueText(rendering, in_source, 0, in_precision));
     case Rendering::NARROW_CHAR:
         return tolva_wstring(in_source, charBytes, Or(in_srcEncoding, tolva_wstring::GetDatabaseCharEncoding()));
     case Rendering::WIDE_CHAR:
@@ -178,9 +244,9 @@ tolva_wstring TypeConverter::ConvertToWString(SqlDataTypeUtilities& /* in_sqlTyp
     }
 }
 
-tolva_string TypeConverter::ConvertToString(SqlDataTypeUtilities& /* in_sqlTypeUtils */, const void* in_source,
+tolva_string TypeConverter::ConvertToString(SqlDataTypeUtilities& in_sqlTypeUtils, const void* in_source,
                                             tolva_int16 in_sqlType, tolva_uint32 in_srcLength,
-                                            tolva_uint32 in_targetLength, tolva_int16 /* in_precision */,
+                                            tolva_uint32 in_targetLength, tolva_int16 in_precision,
                                             tolva_int16 /* in_scale */, bool in_isUnsigned,
                                             EncodingType in_srcEncoding)
 {
@@ -190,10 +256,16 @@ tolva_string TypeConverter::ConvertToString(SqlDataTypeUtilities& /* in_sqlTypeU
     }
     const tolva_int32 charBytes =
         static_cast<tolva_int32>(std::min<tolva_uint64>(std::min(in_srcLength, in_targetLength), TOLVA_INT32_MAX));
-    switch (RenderingOf(in_sqlType))
+    const Rendering rendering = RenderingOf(in_sqlTypeUtils, in_sqlType);
+    switch (rendering)
     {
     case Rendering::NUMBER:
         return NumberText(in_source, in_sqlType, in_isUnsigned);
+    case Rendering::DATE:
+    case Rendering::TIME:
+    case Rendering::TIMESTAMP:
+    case Rendering::GUID:
+        return ValueText(rendering, in_source, in_precision, in_precision);
     case Rendering::NARROW_CHAR:
         return tolva_string(static_cast<const char*>(in_source), charBytes);
     case Rendering::WIDE_CHAR:

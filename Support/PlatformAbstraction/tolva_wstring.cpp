@@ -8,6 +8,7 @@
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"
 #include "Support/PlatformAbstraction/Platform.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 
 #include <atomic>
@@ -48,10 +49,10 @@ void LogToStdErr(const std::string& in_message)
     Platform::LogToStdErr(in_message);
 }
 
-// The settings reader's application encoding; -1 until it exists.
+// The settings reader's application encoding; -1 when none is set.
 tolva_int32 GetAppCharEncodingSetting()
 {
-    return -1;
+    return TolvaSettingReader::GetAppCharEncoding();
 }
 
 // The text's bytes in in_encoding, straight through ICU.

@@ -59,7 +59,7 @@ void GSSAPIWrapper::CheckDelayLoad()
     {
         return;
     }
-    PlatformLock::Holder hold(m_lock);
+    CriticalSectionLock hold(m_lock);
     if (m_loaded.load(std::memory_order_relaxed))
     {
         return;
@@ -86,7 +86,9 @@ void GSSAPIWrapper::CheckDelayLoad()
     for (const std::string& name : m_libraryNames)
     {
         lastTried = name;
-        void* handle = dlopen(name.c_str(), RTLD_NOW);
+        // Kept mapped after dlclose: Kerberos keeps state in its globals that an
+        // unmap would lose (and leak), and a later load finds it again.
+        void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NODELETE);
         if (nullptr == handle)
         {
             continue;
@@ -116,7 +118,7 @@ void GSSAPIWrapper::Unload()
     {
         return;
     }
-    PlatformLock::Holder hold(m_lock);
+    CriticalSectionLock hold(m_lock);
     if (nullptr != m_handle)
     {
         dlclose(m_handle);

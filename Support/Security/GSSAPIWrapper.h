@@ -3,7 +3,7 @@
 // keeps its own name and C signature.
 #pragma once
 
-#include "Support/PlatformAbstraction/PlatformLock.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 #include <gssapi/gssapi.h>
@@ -72,7 +72,7 @@ private:
     std::vector<std::string> m_libraryNames;
     std::atomic<bool> m_loaded;
     void* m_handle;
-    PlatformLock m_lock;
+    CriticalSection m_lock;
 
     decltype(&::gss_accept_sec_context) m_gss_accept_sec_context_ptr;
     decltype(&::gss_acquire_cred) m_gss_acquire_cred_ptr;

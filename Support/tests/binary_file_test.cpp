@@ -11,27 +11,13 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::KeyThrownBy;
 using SupportTest::RecordingLogger;
 using ToolsTest::ReadWholeFile;
 using ToolsTest::TempDir;
 using ToolsTest::WriteWholeFile;
 
 namespace {
-
-// The message key of the ErrorException that in_action throws, or "" when none.
-template <typename F>
-std::string KeyThrownBy(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e.GetMessageKeyOrText().GetAsUTF8();
-    }
-    return "";
-}
 
 tolva_wstring Path(const std::string& in_path)
 {
@@ -289,4 +275,37 @@ TEST(BinaryFile, BaseErrorModeRefusesThrowing)
     MinimalFile file;
     char buffer[1];
     EXPECT_THROW(file.ReadFully(buffer, 1), InvalidArgumentException);
+}
+
+TEST(BinaryFile, WriteToAdoptedReadOnlyStream)
+{
+    TempDir dir;
+    WriteWholeFile(dir.File("ro"), "abc");
+    FILE* stream = fopen(dir.File("ro").c_str(), "r");
+    ASSERT_NE(nullptr, stream);
+    {
+        RecordingLogger logger(LOG_WARNING);
+        BinaryFile file(Path(dir.File("ro")), stream, &logger);
+        EXPECT_EQ(0, file.Write("x", 1));
+        EXPECT_TRUE(logger.Saw("Assume error was simply due to stream being read-only."));
+        EXPECT_TRUE(logger.Saw("fwrite(1) returned 0"));
+        file.SetErrorMode(IFile::ERROR_THROW_EXCEPTION);
+        EXPECT_EQ("BinaryFileRWError", KeyThrownBy([&] { file.Write("x", 1); }));
+        // Now known to be read-only: nothing to flush.
+        file.Flush();
+    }
+    fclose(stream);
+    EXPECT_EQ("abc", ReadWholeFile(dir.File("ro")));
+}
+
+TEST(BinaryFile, ReOpenSwitchesTheMode)
+{
+    TempDir dir;
+    WriteWholeFile(dir.File("re"), "abc");
+    BinaryFile file(Path(dir.File("re")), OPENMODE_READONLY, nullptr, true, false);
+    EXPECT_EQ(0, file.Write("x", 1));
+    ASSERT_TRUE(file.ReOpen(OPENMODE_APPEND));
+    EXPECT_EQ(2, file.Write("de", 2));
+    file.Flush();
+    EXPECT_EQ("abcde", ReadWholeFile(dir.File("re")));
 }

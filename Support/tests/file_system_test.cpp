@@ -13,28 +13,11 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::KeyThrownBy;
 using SupportTest::U8;
 using SupportTest::W;
 using ToolsTest::TempDir;
 using ToolsTest::WriteWholeFile;
-
-namespace {
-
-template <typename F>
-std::string KeyThrownBy(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e.GetMessageKeyOrText().GetAsUTF8();
-    }
-    return "";
-}
-
-} // namespace
 
 TEST(FileSystemUtils, SplitPath)
 {

@@ -2,6 +2,7 @@
 // table, and text helpers.
 #pragma once
 
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/IMessageSource.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "tools/tests/helpers.h"
@@ -23,6 +24,21 @@ using Tolva::Support::tolva_wstring;
 inline std::string U8(const tolva_wstring& in_text)
 {
     return in_text.GetAsUTF8();
+}
+
+// The message key of the ErrorException that in_action throws, or "" when none.
+template <typename F>
+std::string KeyThrownBy(F in_action)
+{
+    try
+    {
+        in_action();
+    }
+    catch (const Tolva::Support::ErrorException& e)
+    {
+        return e.GetMessageKeyOrText().GetAsUTF8();
+    }
+    return "";
 }
 
 // UTF-8 bytes as a string, whatever the application encoding.

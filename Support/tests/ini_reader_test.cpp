@@ -1,6 +1,7 @@
 // The ini-file reader: line syntax, sections, quoting and where files are found.
 #include "Support/Exceptions/ProductException.h"
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
+#include "Support/PlatformAbstraction/TextFile.h"
 #include "tools/tests/helpers.h"
 
 #include <cstdlib>
@@ -55,7 +56,7 @@ Flat ToFlat(const SectionConfigMap& in_map)
     Flat flat;
     for (const auto& entry : in_map)
     {
-        flat[entry.first.GetAsUTF8()] = entry.second.GetAsUTF8();
+        flat[entry.first.GetAsUTF8()] = entry.second.GetWStringValue().GetAsUTF8();
     }
     return flat;
 }
@@ -181,6 +182,6 @@ TEST(IniFileConfigurationReader, CandidateFiles)
         EXPECT_EQ(1U, map.size());
     }
     HomeGuard noHome(nullptr);
-    EXPECT_THROW(IniFileConfigurationReader::OpenIniFile(tolva_wstring(dir.Path()), tolva_wstring("absent.ini")),
+    EXPECT_THROW(delete IniFileConfigurationReader::OpenIniFile(tolva_wstring(dir.Path()), tolva_wstring("absent.ini")),
                  std::runtime_error);
 }

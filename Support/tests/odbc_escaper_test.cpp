@@ -168,3 +168,12 @@ TEST(ODBCEscaper, ScanFindsStopCharacters)
     RecordingReplacer replacer;
     EXPECT_TRUE(escaper.Apply(replacer, tolva_wstring()).IsNull());
 }
+
+TEST(ODBCEscaper, LargeStatementsAreRewritten)
+{
+    // A megabyte of plain text between markers, as a large INSERT brings.
+    const std::string plain(1000000, 'b');
+    const std::string query = "INSERT INTO t VALUES ('a', " + plain + ", ?)";
+    const std::string expected = "INSERT INTO t VALUES ('a', " + plain + ", $1)";
+    EXPECT_EQ(expected, Rewrite(query));
+}

@@ -1,6 +1,10 @@
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 
+#include "Support/tests/crypto/fake_crypto.h"
 #include "Support/tests/platform_helpers.h"
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,23 +15,20 @@ using SupportTest::CatchError;
 
 namespace {
 
-OpenSslSettings s_testSettings;
-
-OpenSslSettings TestSettings()
-{
-    return s_testSettings;
-}
-
-// Installs settings for one test and puts the defaults back after it.
+// Sets the two settings for one test and empties them after it.
 class SettingsGuard
 {
 public:
     SettingsGuard(const std::string& in_libName, bool in_fips)
     {
-        s_testSettings = OpenSslSettings{in_libName, in_fips};
-        OpenSslWrapper::SetSettingsSource(&TestSettings);
+        TolvaSettingReader::SetSetting("OPENSSLWRAPPER_LIB_NAME", in_libName, true);
+        TolvaSettingReader::SetSetting("EnableFIPS", in_fips ? "1" : "0", true);
     }
-    ~SettingsGuard() { OpenSslWrapper::SetSettingsSource(nullptr); }
+    ~SettingsGuard()
+    {
+        TolvaSettingReader::SetSetting("OPENSSLWRAPPER_LIB_NAME", "", true);
+        TolvaSettingReader::SetSetting("EnableFIPS", "", true);
+    }
 };
 
 std::vector<std::string> Names(const std::vector<tolva_wstring>& in_names)
@@ -72,6 +73,8 @@ TEST(OpenSslWrapper, ConfiguredNameIsTheOnlyCandidate)
 
 TEST(OpenSslWrapper, MissingConfiguredLibraryFailsAndTheNextCallRetries)
 {
+    // Start with no process wrapper, whatever ran before in this process.
+    OpenSslWrapper::ReleaseInstance();
     {
         SettingsGuard settings("libcrypto-does-not-exist.so.9", false);
         const auto caught = CatchError([] { OpenSslWrapper::GetInstance(nullptr); });
@@ -117,4 +120,128 @@ TEST(OpenSslWrapper, FipsWithoutItsProviderCannotGiveACipher)
     ASSERT_EQ(2u, caught.m_params.size());
     EXPECT_EQ("m_cipherFetch(m_osslLibCtx, \"aes-256-cbc\", NULL)", caught.m_params[0]);
     EXPECT_FALSE(caught.m_params[1].empty());
+}
+
+namespace {
+
+// The stand-in crypto library's record, reset for each use.
+class FakeCrypto
+{
+public:
+    explicit FakeCrypto(unsigned long in_version)
+    {
+        m_handle = dlopen(FAKE_CRYPTO, RTLD_NOW);
+        EXPECT_NE(nullptr, m_handle);
+        fake_crypto_state_fn get = reinterpret_cast<fake_crypto_state_fn>(dlsym(m_handle, "fake_crypto_state_get"));
+        EXPECT_NE(nullptr, get);
+        m_state = get();
+        *m_state = fake_crypto_state();
+        m_state->version = in_version;
+        m_state->num_locks = 4;
+    }
+    ~FakeCrypto() { dlclose(m_handle); }
+
+    fake_crypto_state* operator->() { return m_state; }
+
+    // A wrapper over the stand-in alone; release with ManualRelease.
+    static OpenSslWrapper* Load()
+    {
+        OpenSslWrapper::LibPred predicate(nullptr);
+        return new OpenSslWrapper(nullptr, predicate, std::vector<tolva_wstring>{tolva_wstring(FAKE_CRYPTO)});
+    }
+
+private:
+    void* m_handle;
+    fake_crypto_state* m_state;
+};
+
+void ForeignLockingCallback(int, int, const char*, int)
+{
+}
+
+} // namespace
+
+TEST(OpenSslWrapper, VersionDecidesThroughSSLeayAlone)
+{
+    const struct
+    {
+        unsigned long m_version;
+        bool m_loads;
+        int m_oldInitCalls;
+    } cases[] = {
+        {0x00907FFFUL, false, 0},
+        {0x00908000UL, true, 1},
+        {0x100020FFUL, true, 1},
+        {0x10100000UL, true, 0},
+        {0x30100000UL, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        FakeCrypto fake(c.m_version);
+        const auto caught = CatchError([&] {
+            OpenSslWrapper* wrapper = FakeCrypto::Load();
+            EXPECT_EQ(c.m_version, wrapper->GetVersionNumber());
+            wrapper->ManualRelease();
+        });
+        EXPECT_EQ(!c.m_loads, caught.m_thrown) << std::hex << c.m_version;
+        if (!c.m_loads)
+        {
+            EXPECT_EQ("LibsLoadErr", caught.m_key);
+            EXPECT_EQ(std::vector<std::string>{std::string("\"") + FAKE_CRYPTO + "\""}, caught.m_params);
+        }
+        EXPECT_EQ(c.m_oldInitCalls, fake->config_calls) << std::hex << c.m_version;
+        EXPECT_EQ(c.m_oldInitCalls, fake->add_all_calls);
+        EXPECT_EQ(c.m_oldInitCalls, fake->load_strings_calls);
+    }
+}
+
+TEST(OpenSslWrapper, OldLibraryGetsWorkingLocksUntilTheWrapperGoes)
+{
+    FakeCrypto fake(0x1000207FUL);
+    OpenSslWrapper* wrapper = FakeCrypto::Load();
+    ASSERT_NE(nullptr, fake->locking_callback);
+    EXPECT_NE(nullptr, fake->dynlock_create);
+    EXPECT_NE(nullptr, fake->dynlock_lock);
+    EXPECT_NE(nullptr, fake->dynlock_destroy);
+
+    // Every static lock can be taken twice by one thread and given back.
+    for (int n = 0; n < fake->num_locks; ++n)
+    {
+        fake->locking_callback(1, n, __FILE__, __LINE__);
+        fake->locking_callback(1 | 8, n, __FILE__, __LINE__);
+        fake->locking_callback(2, n, __FILE__, __LINE__);
+        fake->locking_callback(2 | 8, n, __FILE__, __LINE__);
+    }
+    typedef void* (*Create)(const char*, int);
+    typedef void (*Use)(int, void*, const char*, int);
+    typedef void (*Destroy)(void*, const char*, int);
+    void* lock = reinterpret_cast<Create>(fake->dynlock_create)(__FILE__, __LINE__);
+    ASSERT_NE(nullptr, lock);
+    reinterpret_cast<Use>(fake->dynlock_lock)(1, lock, __FILE__, __LINE__);
+    reinterpret_cast<Use>(fake->dynlock_lock)(2, lock, __FILE__, __LINE__);
+    reinterpret_cast<Destroy>(fake->dynlock_destroy)(lock, __FILE__, __LINE__);
+
+    wrapper->ManualRelease();
+    EXPECT_EQ(nullptr, fake->locking_callback);
+    EXPECT_EQ(nullptr, fake->dynlock_create);
+}
+
+TEST(OpenSslWrapper, LockingInstalledByOthersIsLeftAlone)
+{
+    FakeCrypto fake(0x1000207FUL);
+    fake->locking_callback = &ForeignLockingCallback;
+    OpenSslWrapper* wrapper = FakeCrypto::Load();
+    wrapper->ManualRelease();
+    EXPECT_EQ(0, fake->set_locking_calls);
+    EXPECT_EQ(&ForeignLockingCallback, fake->locking_callback);
+}
+
+TEST(OpenSslWrapper, FipsNeedsAVersionThreeLibrary)
+{
+    FakeCrypto fake(0x1010107FUL);
+    SettingsGuard settings("", true);
+    const auto caught = CatchError([] { FakeCrypto::Load()->ManualRelease(); });
+    EXPECT_EQ("SwapFileEncryptErr", caught.m_key);
+    EXPECT_EQ((std::vector<std::string>{"OpenSslWrapper()", "FIPS not supported by loaded OpenSSL version."}),
+              caught.m_params);
 }

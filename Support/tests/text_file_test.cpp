@@ -10,25 +10,12 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::KeyThrownBy;
 using ToolsTest::ReadWholeFile;
 using ToolsTest::TempDir;
 using ToolsTest::WriteWholeFile;
 
 namespace {
-
-template <typename F>
-std::string KeyThrownBy(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e.GetMessageKeyOrText().GetAsUTF8();
-    }
-    return "";
-}
 
 tolva_wstring Path(const std::string& in_path)
 {

@@ -2,6 +2,11 @@
 
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/PlatformAbstraction/TypeConverter.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
+#include "Support/TypedDataWrapper/TDWGuid.h"
+#include "Support/TypedDataWrapper/TDWTime.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -13,10 +18,10 @@ using SupportTest::U8;
 
 namespace {
 
-// Only passed on by reference; the conversions here do not use it.
 SqlDataTypeUtilities& NoUtilities()
 {
-    return *reinterpret_cast<SqlDataTypeUtilities*>(alignof(std::max_align_t));
+    static SqlDataTypeUtilities s_utilities;
+    return s_utilities;
 }
 
 struct Value
@@ -69,6 +74,8 @@ TEST(TypeConverter, ValuesAsText)
         {-2, std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10), 5, false, ENC_INVALID, "00010",
          "000102"},
         {-3, "\xFF", 100, false, ENC_INVALID, "FF", "FF"},
+        {91, Bytes(TDWDate(2024, 2, 29)), 100, false, ENC_INVALID, "2024-02-29", "2024-02-29"},
+        {9, Bytes(TDWDate(-44, 3, 15)), 100, false, ENC_INVALID, "-0044-03-15", "-0044-03-15"},
     };
     for (const Value& v : values)
     {
@@ -81,6 +88,28 @@ TEST(TypeConverter, ValuesAsText)
     }
     EXPECT_TRUE(TypeConverter::ConvertToWString(NoUtilities(), nullptr, 4, 4, 4, 0, 0, false, ENC_INVALID).IsNull());
     EXPECT_EQ("", TypeConverter::ConvertToString(NoUtilities(), nullptr, 4, 4, 4, 0, 0, false, ENC_INVALID));
+}
+
+// A wide time has no fraction; the narrow one keeps the digits asked for.
+TEST(TypeConverter, TimesAndGuids)
+{
+    const TDWTime time(13, 5, 9, 123456789);
+    const TDWTimestamp stamp(1999, 12, 31, 23, 59, 58, 500000000);
+    const tolva_byte data4[8] = {0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67};
+    const TDWGuid guid(0x01234567, 0x89AB, 0xCDEF, data4);
+    EXPECT_EQ("13:05:09", U8(TypeConverter::ConvertToWString(NoUtilities(), &time, 92, sizeof(time), 100, 3, 0,
+                                                             false, ENC_INVALID)));
+    EXPECT_EQ("13:05:09.123",
+              TypeConverter::ConvertToString(NoUtilities(), &time, 92, sizeof(time), 100, 3, 0, false, ENC_INVALID));
+    EXPECT_EQ(TDWTimestamp(stamp).ToString(3, false),
+              U8(TypeConverter::ConvertToWString(NoUtilities(), &stamp, 93, sizeof(stamp), 100, 3, 0, false,
+                                                 ENC_INVALID)));
+    EXPECT_EQ(stamp.ToString(1, false),
+              TypeConverter::ConvertToString(NoUtilities(), &stamp, 11, sizeof(stamp), 100, 1, 0, false, ENC_INVALID));
+    EXPECT_EQ(guid.ToString(),
+              TypeConverter::ConvertToString(NoUtilities(), &guid, -11, sizeof(guid), 100, 0, 0, false, ENC_INVALID));
+    EXPECT_EQ(guid.ToString(),
+              U8(TypeConverter::ConvertToWString(NoUtilities(), &guid, -11, sizeof(guid), 100, 0, 0, false, ENC_INVALID)));
 }
 
 TEST(TypeConverter, UnknownTypeIsAnInvalidArgument)

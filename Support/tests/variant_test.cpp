@@ -13,24 +13,8 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::KeyThrownBy;
 using SupportTest::U8;
-
-namespace {
-
-std::string KeyOf(const std::function<void()>& in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e.GetMessageKeyOrText().GetAsUTF8();
-    }
-    return "";
-}
-
-} // namespace
 
 TEST(Variant, TextAndTypeOfEachConstructor)
 {
@@ -107,7 +91,7 @@ TEST(Variant, StrictBooleanRefusesWhatItCannotRead)
         const Variant value{tolva_wstring(row.m_text)};
         if (row.m_expected < 0)
         {
-            EXPECT_EQ("InvalidBooleanSetting", KeyOf([&] { value.GetStrictBoolValue(); })) << row.m_text;
+            EXPECT_EQ("InvalidBooleanSetting", KeyThrownBy([&] { value.GetStrictBoolValue(); })) << row.m_text;
         }
         else
         {
@@ -227,8 +211,8 @@ TEST(AttributeData, FromSerialisedBytes)
     const tolva_int32 zero = 0;
     memcpy(buffer, &zero, sizeof(zero));
     EXPECT_EQ("ProblemExtractingLength",
-              KeyOf([&] { delete AttributeData::MakeNewAttributeDataFromTolvaByte(ATTR_WSTRING, buffer); }));
-    EXPECT_EQ("AttrTypeNotSupported", KeyOf([&] {
+              KeyThrownBy([&] { delete AttributeData::MakeNewAttributeDataFromTolvaByte(ATTR_WSTRING, buffer); }));
+    EXPECT_EQ("AttrTypeNotSupported", KeyThrownBy([&] {
                   delete AttributeData::MakeNewAttributeDataFromTolvaByte(static_cast<AttributeType>(1), buffer);
               }));
 }

@@ -130,14 +130,17 @@ double Best(int in_repetitions, const std::function<void()>& in_run)
     return best;
 }
 
-size_t Tlconv(TLCONV_TYPE in_src, TLCONV_TYPE in_dst, const Bytes& in_source, Bytes& out_target)
+// Whole-buffer conversion with the final flag (plain UTF-8 rules, as the
+// wide string converter calls it) or with the ICU 69 rules as well.
+size_t Tlconv(TLCONV_TYPE in_src, TLCONV_TYPE in_dst, const Bytes& in_source, Bytes& out_target,
+              int in_flags = TLCONV_FINAL)
 {
     out_target.resize(static_cast<size_t>(tlconv_size(in_src, in_dst, in_source.size())));
     BUF src = BUF_INIT;
     BUF dst = BUF_INIT;
     buf_map(&src, in_source.data(), in_source.size());
     buf_map_write(&dst, out_target.data(), out_target.size());
-    const int result = tlconv_proc(in_src, in_dst)(&src, &dst, TLCONV_FINAL);
+    const int result = tlconv_proc(in_src, in_dst)(&src, &dst, in_flags);
     if ((0 != result) || (0 != buf_len(&src)))
     {
         fprintf(stderr, "tlconv %s -> %s stopped with %d\n", tlconv_name[in_src], tlconv_name[in_dst], result);
@@ -204,6 +207,8 @@ void Run(const char* in_name, const Bytes& in_utf8, int in_repetitions)
 
     double t = Best(in_repetitions, [&] { Tlconv(UTF8, UTF16LE, in_utf8, target); });
     Report(in_name, "UTF-8 -> UTF-16LE", "tlconv", in_utf8.size(), t);
+    t = Best(in_repetitions, [&] { Tlconv(UTF8, UTF16LE, in_utf8, target, TLCONV_FINAL | TLCONV_ICU69); });
+    Report(in_name, "UTF-8 -> UTF-16LE", "tlconv, ICU 69 rules", in_utf8.size(), t);
     t = Best(in_repetitions, [&] { IcuConvert("UTF-16LE", "UTF-8", in_utf8, target); });
     Report(in_name, "UTF-8 -> UTF-16LE", "ICU ucnv_convert", in_utf8.size(), t);
     t = Best(in_repetitions, [&] { IcuKeptToUtf16(utf8, in_utf8, target); });

@@ -1,5 +1,5 @@
 // The converters, block paths included, against the one-character-at-a-time
-// reference over random text (fixed seeds) fed in random pieces into random
+// reference over random text (fixed seeds) fed in random chunks into random
 // amounts of room; and round trips.
 #include "tlconv_reference.h"
 
@@ -89,7 +89,7 @@ uint32_t RandomCodePoint(Rng& io_rng, unsigned in_kind)
     }
 }
 
-// Ill-formed UTF-8 and UTF-16 pieces.
+// Ill-formed UTF-8 and UTF-16 snippets.
 Bytes Junk(Rng& io_rng, TLCONV_TYPE in_type)
 {
     static const char* const kUtf8Junk[] = {"\x80",         "\xBF\x80",     "\xC0\x80",         "\xC1\xBF",
@@ -223,7 +223,7 @@ CallResult CallConverter(Rng& io_rng, const Pair& in_pair, const Bytes& in_unrea
     return {result, consumed, Bytes(target.begin() + written, target.begin() + dst.put)};
 }
 
-// Feeds in_input in random pieces, calling with random room until the
+// Feeds in_input in random chunks, calling with random room until the
 // converter is done; every call must match the reference exactly.
 void Stream(Rng& io_rng, const Pair& in_pair, const Bytes& in_input, int in_icu69)
 {
@@ -236,9 +236,9 @@ void Stream(Rng& io_rng, const Pair& in_pair, const Bytes& in_input, int in_icu6
         if ((fed < in_input.size()) && (unread.empty() || (-2 == last) || io_rng.Chance(35)))
         {
             const size_t most = io_rng.Chance(50) ? 9 : 700;
-            const size_t piece = 1 + io_rng.Below(std::min(most, in_input.size() - fed));
-            unread.append(in_input, fed, piece);
-            fed += piece;
+            const size_t chunk = 1 + io_rng.Below(std::min(most, in_input.size() - fed));
+            unread.append(in_input, fed, chunk);
+            fed += chunk;
         }
         const bool final = fed == in_input.size();
         const int flags = in_icu69 | (final ? TLCONV_FINAL : 0) | (io_rng.Chance(10) ? 0x1C : 0);
@@ -262,7 +262,7 @@ class TlconvRandom : public ::testing::TestWithParam<Pair>
 {
 };
 
-TEST_P(TlconvRandom, StreamedPiecesMatchTheReference)
+TEST_P(TlconvRandom, StreamedChunksMatchTheReference)
 {
     const Pair pair = GetParam();
     for (uint32_t seed = 1; seed <= 24; ++seed)

@@ -5,6 +5,7 @@
 #include "tools/tlconv.h"
 
 #include <cerrno>
+#include <new>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -282,6 +283,27 @@ TEST(Tlconv, Cp1252CodePage)
         const Bytes expected(1, static_cast<char>(TlconvRef::Cp1252Byte(cp)));
         ASSERT_EQ(expected, ConvertOnce(UTF16LE, CP1252, TlconvRef::Encode(UTF16LE, cp), 0).m_output) << cp;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A big-endian source whose scratch copy cannot be had leaves both buffers
+// as they were. (The source claims more bytes than exist; none are read.)
+TEST(Tlconv, BigEndianScratchFailureThrowsAndKeepsTheBuffers)
+{
+    unsigned char bytes[4] = {0, 0x41, 0, 0x42};
+    unsigned char out[8];
+    BUF src = BUF_INIT;
+    BUF dst = BUF_INIT;
+    buf_map(&src, bytes, sizeof bytes);
+    src.put = src.size = size_t(1) << 62;
+    buf_map_write(&dst, out, sizeof out);
+    EXPECT_THROW(tlconv_proc(UTF16BE, UTF8)(&src, &dst, TLCONV_FINAL), std::bad_alloc);
+    EXPECT_EQ(0u, src.get);
+    EXPECT_EQ(size_t(1) << 62, src.put);
+    EXPECT_EQ(0u, dst.put);
 }
 
 } // namespace

@@ -1,0 +1,359 @@
+// Exact numerics to and from native integers, IEEE numbers and SQL_NUMERIC_STRUCT.
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include "Support/Exceptions/SupportException.h"
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/TypeNames.h"
+
+#include <cmath>
+#include <cstring>
+#include <fast_float/fast_float.h>
+
+namespace Tolva {
+namespace Support {
+
+namespace {
+
+const tolva_int32 DOUBLE_DIGITS = 17;
+const tolva_int32 SINGLE_DIGITS = 9;
+
+} // namespace
+
+void TDWExactNumericType::ThrowRange(const char* in_target) const
+{
+    std::vector<tolva_wstring> params;
+    params.push_back(tolva_wstring(ToString(true)));
+    params.push_back(tolva_wstring(in_target));
+    TOLVA_THROW(SupportException(TL_ERR_TDW_NUMERIC_RANGE, params));
+}
+
+bool TDWExactNumericType::IntegralMagnitude(LargeInteger& out_magnitude) const
+{
+    out_magnitude = m_value;
+    return !out_magnitude.ScaleByPow10(m_scale);
+}
+
+#define TOLVA_SIGNED_GETTER(Name, T, TargetName)                                                           \
+    T TDWExactNumericType::Get##Name(bool& out_outOfRange) const                                          \
+    {                                                                                                     \
+        out_outOfRange = false;                                                                           \
+        if (IsZero())                                                                                     \
+        {                                                                                                 \
+            return 0;                                                                                     \
+        }                                                                                                 \
+        LargeInteger magnitude;                                                                           \
+        if (!IntegralMagnitude(magnitude))                                                                \
+        {                                                                                                 \
+            out_outOfRange = true;                                                                        \
+            return 0;                                                                                     \
+        }                                                                                                 \
+        return magnitude.Get##Name(!IsPositive(), out_outOfRange);                                        \
+    }                                                                                                     \
+    T TDWExactNumericType::Get##Name() const                                                              \
+    {                                                                                                     \
+        bool outOfRange = false;                                                                          \
+        const T value = Get##Name(outOfRange);                                                            \
+        if (outOfRange)                                                                                   \
+        {                                                                                                 \
+            ThrowRange(TargetName);                                                                       \
+        }                                                                                                 \
+        return value;                                                                                     \
+    }
+
+#define TOLVA_UNSIGNED_GETTER(Name, T, TargetName)                                                         \
+    T TDWExactNumericType::Get##Name(bool& out_outOfRange) const                                          \
+    {                                                                                                     \
+        out_outOfRange = false;                                                                           \
+        if (IsZero())                                                                                     \
+        {                                                                                                 \
+            return 0;                                                                                     \
+        }                                                                                                 \
+        LargeInteger magnitude;                                                                           \
+        const bool fits = IntegralMagnitude(magnitude);                                                   \
+        if (!IsPositive())                                                                                \
+        {                                                                                                 \
+            out_outOfRange = !(fits && magnitude.IsZero());                                               \
+            return 0;                                                                                     \
+        }                                                                                                 \
+        if (!fits)                                                                                        \
+        {                                                                                                 \
+            out_outOfRange = true;                                                                        \
+            return 0;                                                                                     \
+        }                                                                                                 \
+        return magnitude.Get##Name(out_outOfRange);                                                       \
+    }                                                                                                     \
+    T TDWExactNumericType::Get##Name() const                                                              \
+    {                                                                                                     \
+        bool outOfRange = false;                                                                          \
+        const T value = Get##Name(outOfRange);                                                            \
+        if (outOfRange)                                                                                   \
+        {                                                                                                 \
+            ThrowRange(TargetName);                                                                       \
+        }                                                                                                 \
+        return value;                                                                                     \
+    }
+
+TOLVA_SIGNED_GETTER(Int8, tolva_int8, "int8")
+TOLVA_SIGNED_GETTER(Int16, tolva_int16, "int16")
+TOLVA_SIGNED_GETTER(Int32, tolva_int32, "int32")
+TOLVA_SIGNED_GETTER(Int64, tolva_int64, "int64")
+TOLVA_UNSIGNED_GETTER(UInt8, tolva_uint8, "uint8")
+TOLVA_UNSIGNED_GETTER(UInt16, tolva_uint16, "uint16")
+TOLVA_UNSIGNED_GETTER(UInt32, tolva_uint32, "uint32")
+TOLVA_UNSIGNED_GETTER(UInt64, tolva_uint64, "uint64")
+
+#undef TOLVA_SIGNED_GETTER
+#undef TOLVA_UNSIGNED_GETTER
+
+tolva_double64 TDWExactNumericType::ToDouble(bool& out_outOfRange) const
+{
+    char text[MAX_SIZE_SCIENTIFIC_NOTATION_CHARS];
+    const size_t length = ToCharArrayInScientific(text);
+    double value = 0.0;
+    const fast_float::from_chars_result parsed = fast_float::from_chars(text, text + length, value);
+    if (parsed.ec == std::errc::result_out_of_range && std::fabs(value) < 1.0)
+    {
+        // Underflow: what the reader gives, without the flag.
+        out_outOfRange = false;
+        return value;
+    }
+    if (std::isinf(value) || parsed.ec == std::errc::result_out_of_range)
+    {
+        out_outOfRange = true;
+        return 0.0;
+    }
+    out_outOfRange = false;
+    return value;
+}
+
+tolva_double64 TDWExactNumericType::GetDouble() const
+{
+    bool outOfRange = false;
+    const tolva_double64 value = ToDouble(outOfRange);
+    if (outOfRange)
+    {
+        ThrowRange("double");
+    }
+    return value;
+}
+
+tolva_double32 TDWExactNumericType::ToSingle(bool& out_outOfRange) const
+{
+    out_outOfRange = false;
+    const tolva_uint32 signBit = (m_sign < 0) ? 0x80000000u : 0u;
+    tolva_uint32 bits = 0;
+    if (IsZero())
+    {
+        bits = signBit;
+    }
+    else
+    {
+        tolva_int16 e = 0;
+        const tolva_uint32 m = m_value.GetTop24Bits(m_scale, e);
+        if (e + 127 < 0 || e + 127 > 254)
+        {
+            out_outOfRange = true;
+            return 0.0f;
+        }
+        bits = (static_cast<tolva_uint32>(e + 127) << 23) | (m & 0x7FFFFFu);
+        if (0 == bits)
+        {
+            out_outOfRange = true;
+            return 0.0f;
+        }
+        bits |= signBit;
+    }
+    float result;
+    std::memcpy(&result, &bits, sizeof(result));
+    return result;
+}
+
+tolva_double32 TDWExactNumericType::GetSingle() const
+{
+    bool outOfRange = false;
+    const tolva_double32 value = ToSingle(outOfRange);
+    if (outOfRange)
+    {
+        ThrowRange("single");
+    }
+    return value;
+}
+
+namespace {
+
+// NaN and the infinities have no exact value: an out-of-range error.
+[[noreturn]] void ThrowNotFinite(bool in_nan, bool in_negative)
+{
+    std::vector<tolva_wstring> params;
+    params.push_back(in_nan ? NAN_WSTR : (in_negative ? NEG_INF_WSTR : POS_INF_WSTR));
+    TOLVA_THROW(SupportException(TL_ERR_NUMERIC_OUT_OF_RANGE, params));
+}
+
+} // namespace
+
+void TDWExactNumericType::FromDouble(tolva_double64 in_value)
+{
+    m_scale = 0;
+    m_sign = 1;
+    m_value.Clear();
+    if (!std::isfinite(in_value))
+    {
+        m_overflow = 1;
+        ThrowNotFinite(std::isnan(in_value), std::signbit(in_value));
+    }
+    m_overflow = 0;
+    if (0.0 == in_value)
+    {
+        return;
+    }
+    tolva_uint64 bits;
+    std::memcpy(&bits, &in_value, sizeof(bits));
+    const tolva_uint64 fraction = bits & ((tolva_uint64(1) << 52) - 1);
+    const tolva_int32 biased = static_cast<tolva_int32>((bits >> 52) & 0x7FF);
+    const tolva_uint64 significand = (0 == biased) ? fraction : (fraction | (tolva_uint64(1) << 52));
+    const tolva_int16 exponent = static_cast<tolva_int16>((0 == biased) ? -1074 : biased - 1075);
+    m_scale = m_value.SetValueScaleByPow2(significand, exponent);
+    const tolva_int32 digits = m_value.DigitCount();
+    if (digits > DOUBLE_DIGITS)
+    {
+        m_value.ScaleByPow10AndRound(DOUBLE_DIGITS - digits);
+        m_scale += digits - DOUBLE_DIGITS;
+    }
+    m_sign = (bits >> 63) ? -1 : 1;
+}
+
+void TDWExactNumericType::FromSingle(tolva_double32 in_value)
+{
+    m_scale = 0;
+    m_sign = 1;
+    m_value.Clear();
+    if (!std::isfinite(in_value))
+    {
+        m_overflow = 1;
+        ThrowNotFinite(std::isnan(in_value), std::signbit(in_value));
+    }
+    m_overflow = 0;
+    if (0.0f == in_value)
+    {
+        return;
+    }
+    tolva_uint32 bits;
+    std::memcpy(&bits, &in_value, sizeof(bits));
+    const tolva_uint32 fraction = bits & ((1u << 23) - 1);
+    const tolva_int32 biased = static_cast<tolva_int32>((bits >> 23) & 0xFF);
+    const tolva_uint64 significand = (0 == biased) ? fraction : (fraction | (1u << 23));
+    const tolva_int16 exponent = static_cast<tolva_int16>((0 == biased) ? -149 : biased - 150);
+    m_scale = m_value.SetValueScaleByPow2(significand, exponent);
+    const tolva_int32 digits = m_value.DigitCount();
+    if (digits > SINGLE_DIGITS)
+    {
+        m_value.ScaleByPow10AndRound(SINGLE_DIGITS - digits);
+        m_scale += digits - SINGLE_DIGITS;
+    }
+    m_sign = (bits >> 31) ? -1 : 1;
+}
+
+void TDWExactNumericType::ToSqlNumericStruct(SQL_NUMERIC_STRUCT& out_struct, bool& out_outOfRange,
+                                             bool& out_fracTrunc) const
+{
+    out_outOfRange = false;
+    out_fracTrunc = false;
+    LargeInteger copy(m_value);
+    tolva_int32 t = m_scale;
+    if (t > 0)
+    {
+        if (copy.ScaleByPow10(t))
+        {
+            out_outOfRange = true;
+            return;
+        }
+        t = 0;
+    }
+    auto dropDigits = [&](tolva_int32 in_count) {
+        LargeInteger dropped;
+        copy.ScaleByPow10(-in_count, &dropped);
+        if (!dropped.IsZero())
+        {
+            out_fracTrunc = true;
+        }
+        t += in_count;
+    };
+    if (t < 0)
+    {
+        if (t < -127)
+        {
+            dropDigits(-127 - t);
+        }
+        const tolva_int32 digits = copy.DigitCount();
+        if (digits > 38)
+        {
+            dropDigits(digits - 38);
+        }
+        while (copy.GetWordCount() > 4 && t < 0)
+        {
+            dropDigits(1);
+        }
+    }
+    tolva_uint8 precision = 0;
+    copy.GetAsSqlStructArr(out_struct.val, precision, out_outOfRange);
+    if (out_outOfRange && copy.GetWordCount() > 4)
+    {
+        return;
+    }
+    out_struct.sign = IsPositive() ? 1 : 0;
+    TOLVA_ASSERT(-t >= -128 && -t <= 127);
+    out_struct.scale = static_cast<SQLSCHAR>(-t);
+    if (static_cast<tolva_int32>(precision) < -t)
+    {
+        precision = static_cast<tolva_uint8>(-t);
+    }
+    out_struct.precision = precision;
+}
+
+SQL_NUMERIC_STRUCT* TDWExactNumericType::ToSqlNumericStruct(bool& out_outOfRange, bool& out_fracTrunc) const
+{
+    SQL_NUMERIC_STRUCT* result = new SQL_NUMERIC_STRUCT();
+    ToSqlNumericStruct(*result, out_outOfRange, out_fracTrunc);
+    return result;
+}
+
+void TDWExactNumericType::ToSqlNumericStruct(SQL_NUMERIC_STRUCT& out_struct, tolva_int16 in_precision,
+                                             tolva_int16 in_scale, bool& out_outOfRange, bool& out_fracTrunc) const
+{
+    out_outOfRange = false;
+    TDWExactNumericType copy(*this);
+    const tolva_int16 scale = (in_scale < -128) ? -128 : ((in_scale > 127) ? 127 : in_scale);
+    if (scale == copy.GetScale())
+    {
+        out_fracTrunc = false;
+    }
+    else
+    {
+        out_fracTrunc = copy.SetScale(scale, out_outOfRange);
+        if (out_outOfRange)
+        {
+            return;
+        }
+    }
+    const tolva_int16 precision = (in_precision < 0) ? 0 : ((in_precision > 127) ? 127 : in_precision);
+    if (precision < copy.GetPrecision())
+    {
+        out_outOfRange = true;
+        return;
+    }
+    tolva_uint8 digits = 0;
+    copy.m_value.GetAsSqlStructArr(out_struct.val, digits, out_outOfRange);
+    if (out_outOfRange)
+    {
+        return;
+    }
+    TOLVA_ASSERT(digits <= precision);
+    TOLVA_ASSERT(copy.GetScale() == scale);
+    out_struct.sign = copy.IsPositive() ? 1 : 0;
+    out_struct.scale = static_cast<SQLSCHAR>(copy.GetScale());
+    out_struct.precision = static_cast<SQLCHAR>(precision);
+}
+
+} // namespace Support
+} // namespace Tolva
