@@ -9,6 +9,7 @@
 #include "Support/TypedDataWrapper/SqlVarLengthOwnedType.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWDayHourInterval.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWDayMinuteInterval.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
@@ -93,9 +94,7 @@ SqlData* SqlDataFactory::CreateNewSqlData(SqlTypeMetadata* in_metadata)
         return Fixed<tolva_double64>(in_metadata);
     case TDW_SQL_NUMERIC:
     case TDW_SQL_DECIMAL:
-        // The exact numeric value type is not in the tree yet.
-        TDWValueSupport::ThrowSupportError(TL_ERR_INVALID_SQL_TDW_TYPE,
-                                           {tolva_wstring(TDW_SQL_NUMERIC == type ? "TDW_SQL_NUMERIC" : "TDW_SQL_DECIMAL")});
+        return Fixed<TDWExactNumericType>(in_metadata);
     case TDW_SQL_TYPE_DATE:
         return Fixed<TDWDate>(in_metadata);
     case TDW_SQL_TYPE_TIME:
