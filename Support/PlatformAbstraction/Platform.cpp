@@ -38,13 +38,6 @@ public:
     MutexLock& operator=(const MutexLock&) = delete;
 };
 
-// The OpenSSL wrapper's settings, from the settings reader.
-OpenSslSettings ReadOpenSslSettings()
-{
-    return OpenSslSettings{TolvaSettingReader::ReadSetting("OPENSSLWRAPPER_LIB_NAME"),
-                           TolvaSettingReader::GetEnableFIPS()};
-}
-
 } // namespace
 
 Platform* Platform::InitializePlatform(bool in_traceToStdErr, DriverType in_driverType)
@@ -125,14 +118,12 @@ Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
     s_traceToStdErr.store(in_traceToStdErr);
     sock_init();
     tolva_wstring::SetWStringConverter(m_wstrConverter);
-    OpenSslWrapper::SetSettingsSource(&ReadOpenSslSettings);
 }
 
 Platform::~Platform()
 {
     // Wide strings go straight through ICU again before the converter goes.
     tolva_wstring::SetWStringConverter(nullptr);
-    OpenSslWrapper::SetSettingsSource(nullptr);
     OpenSslWrapper::ReleaseInstance();
     sock_exit();
     delete m_odbcConverter.load();
