@@ -1,7 +1,7 @@
 #include "Support/ConnectionSettingParser.h"
 
 #include "Support/Exceptions/SupportException.h"
-#include "Support/ICURegexBridge.h"
+#include "Support/PlatformAbstraction/SafeRegex.h"
 #include "Support/TolvaAbort.h"
 
 #include <cstring>
@@ -198,12 +198,12 @@ void ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
     {
         Fail();
     }
-    ICURegexBridge regex(tolva_wstring(BROWSE_PATTERN), 0);
-    regex.Reset(in_connectionString);
+    SafeRegex regex(BROWSE_PATTERN, 0);
+    regex.SetText(in_connectionString);
     const tolva_int32 length = in_connectionString.GetLength();
     auto group = [&](int in_group) {
-        const tolva_int32 start = regex.Start(in_group);
-        const tolva_int32 end = regex.End(in_group);
+        const tolva_int32 start = regex.GetGroupStart(in_group);
+        const tolva_int32 end = regex.GetGroupEnd(in_group);
         TOLVA_ASSERT((start >= 0) && (end >= start));
         return in_connectionString.Substr(start, end - start);
     };
@@ -214,7 +214,7 @@ void ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
         {
             break;
         }
-        const tolva_int32 matchEnd = regex.End(0);
+        const tolva_int32 matchEnd = regex.GetGroupEnd(0);
         if (regex.HasGroup(1))
         {
             const bool optional = regex.HasGroup(2);

@@ -63,9 +63,9 @@ public:
     QueryScope(ODBCEscaper& in_escaper, const tolva_wstring& in_query) : m_escaper(in_escaper)
     {
         m_escaper.m_query = &in_query;
-        m_escaper.m_re_scan->Reset(in_query);
-        m_escaper.m_re_type->Reset(in_query);
-        m_escaper.m_re_likeEscape->Reset(in_query);
+        m_escaper.m_re_scan->SetText(in_query);
+        m_escaper.m_re_type->SetText(in_query);
+        m_escaper.m_re_likeEscape->SetText(in_query);
     }
     ~QueryScope() { m_escaper.m_query = nullptr; }
     QueryScope(const QueryScope&) = delete;
@@ -76,9 +76,9 @@ private:
 };
 
 ODBCEscaper::ODBCEscaper()
-    : m_re_scan(new ICURegexBridge(tolva_wstring(SCAN_PATTERN), FLAGS)),
-      m_re_type(new ICURegexBridge(tolva_wstring(TYPE_PATTERN), FLAGS)),
-      m_re_likeEscape(new ICURegexBridge(tolva_wstring(LIKE_ESCAPE_PATTERN), FLAGS)),
+    : m_re_scan(new SafeRegex(SCAN_PATTERN, FLAGS)),
+      m_re_type(new SafeRegex(TYPE_PATTERN, FLAGS)),
+      m_re_likeEscape(new SafeRegex(LIKE_ESCAPE_PATTERN, FLAGS)),
       m_query(nullptr)
 {
 }
@@ -124,7 +124,7 @@ tolva_int32 ODBCEscaper::Scan(tolva_int32 in_start, const char* in_subset)
         {
             return length;
         }
-        const tolva_int32 end = m_re_scan->LookingAt(start) ? m_re_scan->End(0) : start;
+        const tolva_int32 end = m_re_scan->LookingAt(start) ? m_re_scan->GetGroupEnd(0) : start;
         if (end >= length)
         {
             return length;
@@ -175,13 +175,13 @@ tolva_int32 ODBCEscaper::ApplyLike(IReplacer& in_replacer, tolva_int32 in_pos, t
         io_result += tolva_wstring("LIKE");
         return in_pos + 4;
     }
-    const tolva_int32 matchEnd = m_re_likeEscape->End(0);
-    const tolva_int32 patternStart = m_re_likeEscape->Start(2);
+    const tolva_int32 matchEnd = m_re_likeEscape->GetGroupEnd(0);
+    const tolva_int32 patternStart = m_re_likeEscape->GetGroupStart(2);
     io_result += SubQuery(in_pos, patternStart);
     std::vector<tolva_wstring> args;
-    tolva_wstring pattern = SubQuery(patternStart, m_re_likeEscape->End(2));
+    tolva_wstring pattern = SubQuery(patternStart, m_re_likeEscape->GetGroupEnd(2));
     const int escapeGroup = m_re_likeEscape->HasGroup(3) ? 3 : 4;
-    tolva_wstring escape = SubQuery(m_re_likeEscape->Start(escapeGroup), m_re_likeEscape->End(escapeGroup));
+    tolva_wstring escape = SubQuery(m_re_likeEscape->GetGroupStart(escapeGroup), m_re_likeEscape->GetGroupEnd(escapeGroup));
     if (pattern == MarkerText())
     {
         pattern = in_replacer(ESC_TYPE_PARAM, args);
@@ -354,8 +354,8 @@ tolva_int32 ODBCEscaper::Apply(IReplacer& in_replacer, tolva_int32 in_start, int
                     return length;
                 }
                 {
-                    const tolva_int32 matchEnd = m_re_type->End(0);
-                    const tolva_wstring keyword = SubQuery(m_re_type->Start(1), m_re_type->End(1));
+                    const tolva_int32 matchEnd = m_re_type->GetGroupEnd(0);
+                    const tolva_wstring keyword = SubQuery(m_re_type->GetGroupStart(1), m_re_type->GetGroupEnd(1));
                     const char16_t first = keyword.CodeUnitAt(0);
                     const char16_t second = (keyword.GetLength() > 1) ? keyword.CodeUnitAt(1) : u'\0';
                     escapeStart = stop;
@@ -376,7 +376,7 @@ tolva_int32 ODBCEscaper::Apply(IReplacer& in_replacer, tolva_int32 in_start, int
                     }
                     if (type <= ESC_TYPE_TIMESTAMP)
                     {
-                        args.push_back(SubQuery(m_re_type->Start(2), m_re_type->End(2)));
+                        args.push_back(SubQuery(m_re_type->GetGroupStart(2), m_re_type->GetGroupEnd(2)));
                         if (EndsWithAlnum(io_result))
                         {
                             io_result += tolva_wstring(" ");
@@ -396,9 +396,9 @@ tolva_int32 ODBCEscaper::Apply(IReplacer& in_replacer, tolva_int32 in_start, int
                     }
                     else
                     {
-                        args.push_back(SubQuery(m_re_type->Start(3), m_re_type->End(3)));
+                        args.push_back(SubQuery(m_re_type->GetGroupStart(3), m_re_type->GetGroupEnd(3)));
                         state = STATE_ARGS;
-                        const tolva_int32 after = m_re_type->Start(4);
+                        const tolva_int32 after = m_re_type->GetGroupStart(4);
                         if (u'}' == m_query->CodeUnitAt(after))
                         {
                             start = after;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
-#include "Support/ICURegexBridge.h"
+#include "Support/PlatformAbstraction/SafeRegex.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 #include <vector>
@@ -69,9 +69,9 @@ private:
     tolva_int32 ApplyLike(IReplacer& in_replacer, tolva_int32 in_pos, tolva_wstring& io_result);
     [[noreturn]] void ThrowUnterminated(tolva_int32 in_position) const;
 
-    AutoPtr<ICURegexBridge> m_re_scan;
-    AutoPtr<ICURegexBridge> m_re_type;
-    AutoPtr<ICURegexBridge> m_re_likeEscape;
+    AutoPtr<SafeRegex> m_re_scan;
+    AutoPtr<SafeRegex> m_re_type;
+    AutoPtr<SafeRegex> m_re_likeEscape;
     const tolva_wstring* m_query;
 };
 

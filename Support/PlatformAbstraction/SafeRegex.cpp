@@ -89,6 +89,14 @@ bool SafeRegex::Find(tolva_int32 in_startPos)
     return found;
 }
 
+bool SafeRegex::LookingAt(tolva_int32 in_startPos)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UBool found = uregex_lookingAt(m_regex, in_startPos, &status);
+    Check(status, "uregex_lookingAt");
+    return found;
+}
+
 tolva_int32 SafeRegex::GetGroupStart(tolva_int32 in_group)
 {
     UErrorCode status = U_ZERO_ERROR;

@@ -28,6 +28,9 @@ public:
     // Searches from the code-unit index; a match becomes the current one.
     bool Find(tolva_int32 in_startPos);
 
+    // A match that begins exactly at the code-unit index; it becomes the current one.
+    bool LookingAt(tolva_int32 in_startPos);
+
     // Code-unit indexes of the current match's group (0: the whole match);
     // -1 when the group took no part.
     tolva_int32 GetGroupStart(tolva_int32 in_group);

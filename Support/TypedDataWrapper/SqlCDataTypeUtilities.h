@@ -6,6 +6,9 @@
 namespace Tolva {
 namespace Support {
 
+class SqlCTypeMetadata;
+class SqlTypeMetadata;
+
 class SqlCDataTypeUtilities
 {
 public:
@@ -25,6 +28,10 @@ public:
     virtual tolva_wstring GetStringForCType(tolva_int16 in_cType);
     virtual bool RequiresPrecision(tolva_int16 in_cType);
     virtual bool IsUnsigned(tolva_int16 in_cType);
+    // For an input parameter of an integer SQL type: true when the C type
+    // decides the parameter's signedness, which goes to out_isUnsigned.
+    virtual bool ChangeSignedness(const SqlCTypeMetadata& in_sqlCMetadata, const SqlTypeMetadata& in_sqlMetadata,
+                                  bool& out_isUnsigned);
 };
 
 } // namespace Support

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "Support/TolvaTypes.h"
+#include "tools/murmurhash.h"
 
 namespace Tolva {
 namespace Support {
 
 // A null in_data gives the seed.
-tolva_uint64 TDWHashBytes(const void* in_data, tolva_size_t in_length, tolva_uint32 in_seed);
+inline tolva_uint64 TDWHashBytes(const void* in_data, tolva_size_t in_length, tolva_uint32 in_seed)
+{
+    return (nullptr == in_data) ? in_seed : murmurhash3_x64_64(in_data, in_length, in_seed);
+}
 
 } // namespace Support
 } // namespace Tolva

@@ -8,6 +8,7 @@
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWHash.h"
 #include "Support/TypedDataWrapper/TDWIntervalTraits.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
@@ -446,8 +447,11 @@ protected:
     template <typename N>
     D Scale(N in_value, tolva_int16 in_precision, bool in_multiply) const
     {
-        static_assert(std::is_arithmetic<N>::value, "a native number");
-        if constexpr (std::is_floating_point<N>::value)
+        if constexpr (std::is_same<N, TDWExactNumericType>::value)
+        {
+            return ScaleByExact(in_value, in_precision, in_multiply);
+        }
+        else if constexpr (std::is_floating_point<N>::value)
         {
             return ScaleByDouble(static_cast<tolva_double64>(in_value), in_precision, in_multiply);
         }
@@ -501,6 +505,79 @@ protected:
         if (hasFraction)
         {
             result.*Traits::FIELDS[Traits::FIELD_COUNT - 1] = static_cast<tolva_uint32>(fraction);
+        }
+        result.NormalizeZero();
+        return result;
+    }
+
+    // Integral part of a non-negative exact value; beyond 64 bits is an overflow.
+    static tolva_uint64 WholePart(const TDWExactNumericType& in_value, const char* in_operator)
+    {
+        bool outOfRange = false;
+        const tolva_uint64 whole = in_value.GetUInt64(outOfRange);
+        if (outOfRange)
+        {
+            TDWIntervalSupport::ThrowArithOverflow(in_operator);
+        }
+        return whole;
+    }
+
+    D ScaleByExact(const TDWExactNumericType& in_value, tolva_int16 in_precision, bool in_multiply) const
+    {
+        const char* op = in_multiply ? "*" : "/";
+        const tolva_uint64 limit = TDWIntervalSupport::FractionLimit(in_precision);
+        D result;
+        result.IsNegative = Self().IsNegative;
+        const TDWExactNumericType total(WholeTotal());
+        tolva_uint64 whole = 0;
+        tolva_uint64 fraction = 0;
+        if (!in_multiply)
+        {
+            TOLVA_ASSERT(IsValid());
+        }
+        if (!Traits::HAS_FRACTION)
+        {
+            TDWExactNumericType e = in_multiply ? total * in_value : total / in_value;
+            if (!e.IsPositive())
+            {
+                result.IsNegative = !result.IsNegative;
+                -e;
+            }
+            whole = WholePart(e, op);
+        }
+        else if (in_multiply)
+        {
+            const TDWExactNumericType fractionPart(static_cast<tolva_uint64>(FractionValue()),
+                                                   static_cast<tolva_int32>(TDWValueSupport::DigitCount(limit) - 1), 1);
+            TDWExactNumericType e = (total + fractionPart) * in_value;
+            if (!e.IsPositive())
+            {
+                result.IsNegative = !result.IsNegative;
+                -e;
+            }
+            whole = WholePart(e, op);
+            const TDWExactNumericType rest = (e - TDWExactNumericType(whole)) * TDWExactNumericType(limit);
+            fraction = WholePart(rest, op);
+        }
+        else
+        {
+            TDWExactNumericType divisor(in_value);
+            if (!divisor.IsPositive())
+            {
+                result.IsNegative = !result.IsNegative;
+                -divisor;
+            }
+            const TDWExactNumericType remainder = total % divisor;
+            whole = WholePart((total - remainder) / divisor, op);
+            fraction = WholePart((remainder * TDWExactNumericType(limit) + TDWExactNumericType(FractionValue())) / divisor, op);
+        }
+        if (!StoreWhole(static_cast<unsigned __int128>(whole), result))
+        {
+            TDWIntervalSupport::ThrowArithOverflow(op);
+        }
+        if constexpr (Traits::HAS_FRACTION)
+        {
+            result.*Traits::FIELDS[Traits::FIELD_COUNT - 1] = static_cast<tolva_uint32>(fraction % limit);
         }
         result.NormalizeZero();
         return result;

@@ -41,6 +41,15 @@ public:
 
     SqlConverterFactory* GetConverterFactory() const { return m_converterFactory; }
 
+    // Binding-time checks: is there a converter for the pair? SQL_C_DEFAULT
+    // is always accepted; unknown codes throw TL_ERR_TDW_SQL_TYPE_NOT_FOUND
+    // or TL_ERR_TDW_C_TYPE_NOT_FOUND, a parameter's SQL type 99
+    // TL_ERR_INVALID_PARAM_SQL_TYPE.
+    bool CanConvertSqlToC(tolva_int16 in_sqlType, tolva_int16 in_cType) const;
+    bool CanConvertCToSql(tolva_int16 in_cType, tolva_int16 in_sqlType) const;
+    // Both below TDW_SQL_NOTYPE; a builder in any of the factory's tables.
+    bool CanConvert(TDWType in_source, TDWType in_target) const;
+
     static bool IsSqlType(TDWType in_type) { return in_type > TDW_C_SQL_DIVIDER; }
     static tolva_int16 GetSqlTypeForTDWType(TDWType in_type);
     // Throws InvalidArgumentException when the type has no default.
@@ -51,6 +60,7 @@ private:
     void InitializeMaps();
     SqlDataTypeUtilities& SqlUtils() const;
     SqlCDataTypeUtilities& CUtils() const;
+    SqlConverterFactory& Converters() const;
 
     TDWFromSQLMap m_sqlToTDWMap;
     TDWFromSQLMap m_cToTDWMap;

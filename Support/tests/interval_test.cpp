@@ -1,5 +1,6 @@
 #include "value_helpers.h"
 
+#include "Support/TypedDataWrapper/CIntervalCharSize.h"
 #include "Support/TypedDataWrapper/TDWDayHourInterval.h"
 #include "Support/TypedDataWrapper/TDWDayMinuteInterval.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
@@ -324,4 +325,33 @@ TEST(TDWInterval, Writing)
     EXPECT_EQ("125:06.005", TDWMinuteSecondInterval(125, 6, 5, false).ToString(3, false));
     EXPECT_EQ("InvalidOperation", Catch([] { TDWDayHourInterval("1 24", false).ToString(); }).m_key);
     EXPECT_EQ("-12-03", TDWYearMonthInterval(12, 3, true).ToString());
+}
+
+TEST(TDWInterval, ExactNumericFactors)
+{
+    EXPECT_EQ("-0-09", (TDWYearMonthInterval(1, 6, false) / TDWExactNumericType(-2)).ToString());
+    EXPECT_EQ("0-09", (TDWYearMonthInterval(1, 6, false) * TDWExactNumericType("0.5", true)).ToString());
+    EXPECT_EQ("-4:31.5", TDWMinuteSecondInterval(1, 30, 5, false).Multiply(TDWExactNumericType(-3), 1).ToString());
+    EXPECT_EQ("3.50", TDWSecondInterval(7, 0, false).Divide(TDWExactNumericType(2), 2).ToString(2, false));
+    EXPECT_EQ("-2.80", TDWSecondInterval(7, 0, false).Divide(TDWExactNumericType("-2.5", true), 2).ToString(2, false));
+    EXPECT_EQ("2 12:00:01.250", TDWDaySecondInterval(1, 0, 0, 0, 500, false).Multiply(TDWExactNumericType("2.5", true), 3).ToString(3, false));
+    EXPECT_EQ("IntervalArithOverflow(*)", Catch([] { TDWDayHourInterval(500000000, 0, false) * TDWExactNumericType(2); }).Text());
+    const TDWDayHourInterval zero = TDWDayHourInterval(0, 1, false) / TDWExactNumericType(-2);
+    EXPECT_EQ(TDWDayHourInterval(), zero);
+    EXPECT_FALSE(zero.IsNegative);
+}
+
+TEST(TDWInterval, CIntervalCharSizes)
+{
+    EXPECT_EQ(13u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_DAY_TO_SECOND>(2, 0));
+    EXPECT_EQ(20u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_DAY_TO_SECOND>(2, 6));
+    EXPECT_EQ(11u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_YEAR>(9, 6));
+    EXPECT_EQ(7u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_HOUR_TO_MINUTE>(2, 3));
+    EXPECT_EQ(10u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_DAY_TO_MINUTE>(2, 0));
+    EXPECT_EQ(13u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_HOUR_TO_SECOND>(2, 2));
+    EXPECT_EQ(7u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_MINUTE_TO_SECOND>(2, 0));
+    EXPECT_EQ(8u, ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_SECOND>(2, 3));
+    // The text of the widest value fits the reserved size.
+    const std::string widest = TDWDaySecondInterval(99, 23, 59, 59, 999999, true).ToString(6, false);
+    EXPECT_EQ(ComputeCIntervalToSqlCharSize<TDW_C_INTERVAL_DAY_TO_SECOND>(2, 6), widest.size() + 1) << widest;
 }

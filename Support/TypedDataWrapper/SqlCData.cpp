@@ -1,0 +1,72 @@
+#include "Support/TypedDataWrapper/SqlCData.h"
+
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/ConversionUtilities.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+
+namespace Tolva {
+namespace Support {
+
+SqlCData::SqlCData(SqlCTypeMetadataFactory& in_metadataFactory, tolva_int16 in_cType)
+    : m_metadataFactory(in_metadataFactory), m_metadata(in_metadataFactory.CreateNewSqlCTypeMetadata(in_cType).Detach()),
+      m_metadataIsOwned(true), m_buffer(nullptr), m_length(0), m_offset(0), m_conversionLength(0), m_isNull(false),
+      m_bufferIsValid(true)
+{
+}
+
+SqlCData::SqlCData(SqlCTypeMetadataFactory& in_metadataFactory, SqlCTypeMetadata& in_metadata)
+    : m_metadataFactory(in_metadataFactory), m_metadata(&in_metadata), m_metadataIsOwned(false), m_buffer(nullptr),
+      m_length(0), m_offset(0), m_conversionLength(0), m_isNull(false), m_bufferIsValid(true)
+{
+}
+
+SqlCData::~SqlCData()
+{
+    if (m_metadataIsOwned)
+    {
+        delete m_metadata;
+    }
+}
+
+void SqlCData::ClearFields()
+{
+    m_buffer = nullptr;
+    m_offset = 0;
+    m_conversionLength = 0;
+    m_isNull = false;
+    m_bufferIsValid = true;
+}
+
+void SqlCData::SetSqlCType(tolva_int16 in_cType)
+{
+    ClearFields();
+    if (in_cType == m_metadata->GetSqlCType())
+    {
+        m_metadataFactory.ResetTypeDefaults(m_metadata);
+        return;
+    }
+    SqlCTypeMetadata* replacement = m_metadataFactory.CreateNewSqlCTypeMetadata(in_cType).Detach();
+    if (m_metadataIsOwned)
+    {
+        delete m_metadata;
+    }
+    m_metadata = replacement;
+    m_metadataIsOwned = true;
+}
+
+void SqlCData::Convert(SqlData& io_source, IWarningListener* in_warningListener)
+{
+    AutoPtr<ISqlToCConverter> converter =
+        SingletonWrapperT<SqlConverterFactory>::GetInstance()->CreateNewSqlToCConverter(io_source, *this,
+                                                                                          in_warningListener);
+    AutoPtr<ConversionResult> result(converter->Convert(io_source, *this));
+    if (!result.IsNull())
+    {
+        ConversionUtilities::CheckConversionResultUnsafe(in_warningListener, result.Get(), 0, 0);
+    }
+}
+
+} // namespace Support
+} // namespace Tolva
