@@ -4,7 +4,6 @@
 #include "Support/PlatformAbstraction/ICU/ODBCStringConverter.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
-#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 #include "tools/sock.h"
 #include "tools/tools.h"
@@ -37,13 +36,6 @@ public:
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 };
-
-// The OpenSSL wrapper's settings, from the settings reader.
-OpenSslSettings ReadOpenSslSettings()
-{
-    return OpenSslSettings{TolvaSettingReader::ReadSetting("OPENSSLWRAPPER_LIB_NAME"),
-                           TolvaSettingReader::GetEnableFIPS()};
-}
 
 } // namespace
 
@@ -125,14 +117,12 @@ Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
     s_traceToStdErr.store(in_traceToStdErr);
     sock_init();
     tolva_wstring::SetWStringConverter(m_wstrConverter);
-    OpenSslWrapper::SetSettingsSource(&ReadOpenSslSettings);
 }
 
 Platform::~Platform()
 {
     // Wide strings go straight through ICU again before the converter goes.
     tolva_wstring::SetWStringConverter(nullptr);
-    OpenSslWrapper::SetSettingsSource(nullptr);
     OpenSslWrapper::ReleaseInstance();
     sock_exit();
     delete m_odbcConverter.load();

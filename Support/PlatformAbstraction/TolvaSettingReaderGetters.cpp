@@ -5,7 +5,7 @@
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/PlatformAbstraction/TolvaSettingReaderState.h"
-#include "Support/TextToNumber.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/Variant.h"
 #include "tools/tools.h"
 
@@ -172,7 +172,7 @@ void TolvaSettingReader::SetLogType(const std::string& in_value)
 tolva_unsigned_native TolvaSettingReader::GetRegexStackLimit()
 {
     const std::string value = ReadSetting("ICURegexStackLimit");
-    return value.empty() ? 0 : Impl::ParseIntegerText<tolva_unsigned_native>(value);
+    return value.empty() ? 0 : NumberConverter::ConvertStringToUIntNative(value.c_str(), true);
 }
 
 bool TolvaSettingReader::GetUseTolvaOptimizedConverter()
