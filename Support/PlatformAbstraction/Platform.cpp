@@ -4,7 +4,6 @@
 #include "Support/PlatformAbstraction/ICU/ODBCStringConverter.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
-#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 #include "tools/sock.h"
 #include "tools/tools.h"

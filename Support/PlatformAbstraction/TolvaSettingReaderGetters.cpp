@@ -172,7 +172,7 @@ void TolvaSettingReader::SetLogType(const std::string& in_value)
 tolva_unsigned_native TolvaSettingReader::GetRegexStackLimit()
 {
     const std::string value = ReadSetting("ICURegexStackLimit");
-    return value.empty() ? 0 : NumberConverter::ConvertStringToType<tolva_unsigned_native>(value, true);
+    return value.empty() ? 0 : NumberConverter::ConvertStringToUIntNative(value.c_str(), true);
 }
 
 bool TolvaSettingReader::GetUseTolvaOptimizedConverter()

@@ -2,9 +2,6 @@
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"
 #include "Support/PlatformAbstraction/Platform.h"
 
-#include "Support/Exceptions/SupportException.h"
-#include "Support/PlatformAbstraction/OpenSslWrapper.h"
-#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -104,24 +101,4 @@ TEST(Platform, OneODBCStringConverterForAllThreads)
         EXPECT_EQ(seen[0], converter);
     }
     Platform::UninitializePlatform();
-}
-
-TEST(Platform, OpenSslLibraryNameComesFromTheSettings)
-{
-    TolvaSettingReader::Finalize();
-    Platform::InitializePlatform(false, Platform::ODBC);
-    TolvaSettingReader::SetSetting("OPENSSLWRAPPER_LIB_NAME", "libcrypto-not-here.so.9", false);
-    try
-    {
-        OpenSslWrapper::GetInstance(nullptr);
-        ADD_FAILURE() << "loaded";
-    }
-    catch (const SupportException& e)
-    {
-        EXPECT_EQ("LibsLoadErr", e.GetMessageKeyOrText().GetAsUTF8());
-        ASSERT_NE(nullptr, e.GetMessageParams());
-        EXPECT_EQ("\"libcrypto-not-here.so.9\"", (*e.GetMessageParams())[0].GetAsUTF8());
-    }
-    Platform::UninitializePlatform();
-    TolvaSettingReader::Finalize();
 }

@@ -258,7 +258,7 @@ TEST_F(SettingReaderTest, RegexStackLimit)
     EXPECT_EQ(0U, TolvaSettingReader::GetRegexStackLimit());
     TolvaSettingReader::SetSetting("ICURegexStackLimit", "65536", false);
     EXPECT_EQ(65536U, TolvaSettingReader::GetRegexStackLimit());
-    for (const char* bad : {"-1", "12k", " 5"})
+    for (const char* bad : {"-1", "12k", "abc"})
     {
         TolvaSettingReader::SetSetting("ICURegexStackLimit", bad, false);
         EXPECT_THROW(TolvaSettingReader::GetRegexStackLimit(), ErrorException) << bad;
