@@ -20,12 +20,9 @@ const tolva_wstring CP_PRECISION("precision");
 const tolva_wstring BINARY_LITERAL_PREFIX_WSTR("0x");
 const tolva_wstring SINGLE_QUOTE_WSTR("'");
 const tolva_wstring EMPTY_WSTR;
-const tolva_wstring POS_INF_WSTR("INFINITY");
-const tolva_wstring NEG_INF_WSTR("-INFINITY");
-const tolva_wstring NAN_WSTR("NaN");
-const char* const POS_INF_STR = "INFINITY";
-const char* const NEG_INF_STR = "-INFINITY";
-const char* const NAN_STR = "NaN";
+const tolva_wstring POS_INF_WSTR(POS_INF_TEXT);
+const tolva_wstring NEG_INF_WSTR(NEG_INF_TEXT);
+const tolva_wstring NAN_WSTR(NAN_TEXT);
 
 } // namespace Support
 } // namespace Tolva

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"
+// The narrow number words POS_INF_STR, NEG_INF_STR and NAN_STR.
+#include "Support/SpecialNumberTexts.h"
 
 namespace Tolva {
 namespace Support {
@@ -45,9 +47,6 @@ extern const tolva_wstring EMPTY_WSTR;
 extern const tolva_wstring POS_INF_WSTR;
 extern const tolva_wstring NEG_INF_WSTR;
 extern const tolva_wstring NAN_WSTR;
-extern const char* const POS_INF_STR;
-extern const char* const NEG_INF_STR;
-extern const char* const NAN_STR;
 
 } // namespace Support
 } // namespace Tolva
