@@ -502,6 +502,11 @@ TEST(LargeInteger, PowersOfTwoToDecimal)
         EXPECT_EQ(t.e, e) << t.value << "e" << t.scale;
     }
     tolva_int16 e = 0;
+    // 10^308 and 3 * 10^38 sit just below the largest double and single.
+    EXPECT_EQ(0x11CCF385EBC8A0ull, LargeInteger("1").GetTop53Bits(308, e));
+    EXPECT_EQ(1023, e);
+    EXPECT_EQ(0xE1B1E6u, LargeInteger("3").GetTop24Bits(38, e));
+    EXPECT_EQ(127, e);
     EXPECT_EQ(1u, LargeInteger("5").GetTop53Bits(-324, e));
     EXPECT_EQ(-1023, e);
     EXPECT_EQ(0u, LargeInteger("1").GetTop53Bits(-324, e));
