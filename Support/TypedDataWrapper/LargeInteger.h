@@ -120,6 +120,11 @@ public:
     // The value becomes V with V * 10^result == in_integer * 2^in_exponent,
     // exactly or to at least 19 significant digits.
     tolva_int16 SetValueScaleByPow2(tolva_uint64 in_integer, tolva_int16 in_exponent);
+    // Replaces io_value by v with at least 19 significant digits (fewer when
+    // the value itself is shorter) and sets out_wordsMoved to W so that
+    // value * 10^in_scale ~= v * 2^(32 * (W + 2 - c)), c the word count of v;
+    // for a scale of 0 the value is only cut to 19 digits.
+    static void AdjustLargeIntegerToScale(LargeInteger& io_value, tolva_int32 in_scale, tolva_int16& out_wordsMoved);
     // The rounded significand of value * 10^in_scale for a single (24 bits)
     // or a double (53 bits) and its binary exponent; below the normal range
     // the denormal fraction with -127 (-1023).

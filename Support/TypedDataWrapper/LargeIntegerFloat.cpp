@@ -57,6 +57,63 @@ tolva_int16 LargeInteger::SetValueScaleByPow2(tolva_uint64 in_integer, tolva_int
     return static_cast<tolva_int16>(pow10);
 }
 
+void LargeInteger::AdjustLargeIntegerToScale(LargeInteger& io_value, tolva_int32 in_scale, tolva_int16& out_wordsMoved)
+{
+    out_wordsMoved = 0;
+    if (io_value.IsZero())
+    {
+        return;
+    }
+    tolva_int64 scale = in_scale;
+    tolva_int32 digits = io_value.DigitCount();
+    if (digits > 19)
+    {
+        io_value.ScaleByPow10(19 - digits);
+        scale += digits - 19;
+        digits = io_value.DigitCount();
+    }
+    if (0 == scale)
+    {
+        return;
+    }
+    tolva_int32 moved = 0;
+    if (scale > 0)
+    {
+        while (scale + digits > static_cast<tolva_int64>(MAX_NUMERIC_DIGITS))
+        {
+            const bool overflow = io_value.ScaleByPow10(static_cast<tolva_int32>(MAX_NUMERIC_DIGITS) - digits);
+            TOLVA_ASSERT(!overflow);
+            const tolva_uint16 c = io_value.GetWordCount();
+            moved += c - 2;
+            // Only the top two words go on.
+            const tolva_uint32 top[2] = {io_value.m_wordArray[c - 2], io_value.m_wordArray[c - 1]};
+            io_value = LargeInteger(top, 2);
+            scale = scale + digits - static_cast<tolva_int64>(MAX_NUMERIC_DIGITS);
+            digits = io_value.DigitCount();
+        }
+        const bool overflow = io_value.ScaleByPow10(static_cast<tolva_int32>(scale));
+        TOLVA_ASSERT(!overflow);
+        moved += io_value.GetWordCount() - 2;
+    }
+    else
+    {
+        // Up into words 12 and 13, so the quotient keeps its digits.
+        io_value.ShiftLeft(384);
+        digits = io_value.DigitCount();
+        while (scale + digits <= 18)
+        {
+            io_value.ScaleByPow10(19 - digits);
+            moved += io_value.GetWordCount() - 14;
+            scale += digits - 19;
+            io_value.ShiftLeft(384);
+            digits = io_value.DigitCount();
+        }
+        io_value.ScaleByPow10(static_cast<tolva_int32>(scale));
+        moved += io_value.GetWordCount() - 14;
+    }
+    out_wordsMoved = static_cast<tolva_int16>(moved);
+}
+
 template <int N, typename R>
 R LargeInteger::GetTopBits(tolva_int32 in_scale, tolva_int16& out_shiftSize) const
 {

@@ -1,5 +1,7 @@
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
 
+#include "Support/PlatformAbstraction/NumberConverter.h"
+
 #include <sqlext.h>
 #include <string>
 
@@ -120,6 +122,11 @@ bool SqlCDataTypeUtilities::IsSupportedCustomMetadataField(tolva_int16, tolva_in
     return false;
 }
 
+AttributeType SqlCDataTypeUtilities::GetCustomMetadataFieldType(tolva_int16)
+{
+    return ATTR_UINT32;
+}
+
 tolva_wstring SqlCDataTypeUtilities::GetStringForCType(tolva_int16 in_cType)
 {
     const char* name = CTypeName(in_cType);
@@ -127,7 +134,7 @@ tolva_wstring SqlCDataTypeUtilities::GetStringForCType(tolva_int16 in_cType)
     {
         return tolva_wstring(name);
     }
-    return tolva_wstring(std::to_string(in_cType));
+    return NumberConverter::ConvertInt16ToWString(in_cType);
 }
 
 bool SqlCDataTypeUtilities::RequiresPrecision(tolva_int16 in_cType)

@@ -1,6 +1,7 @@
 // Classification of ODBC C type codes.
 #pragma once
 
+#include "Support/AttributeData.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 namespace Tolva {
@@ -23,6 +24,7 @@ public:
     virtual bool IsIntervalType(tolva_int16 in_cType);
     virtual bool IsSupportedCustomType(tolva_int16 in_cType);
     virtual bool IsSupportedCustomMetadataField(tolva_int16 in_cType, tolva_int16 in_fieldId);
+    virtual AttributeType GetCustomMetadataFieldType(tolva_int16 in_fieldId);
     virtual bool IsTimeType(tolva_int16 in_cType);
     // "SQL_C_..." for the codes that have a name, else the code in decimal.
     virtual tolva_wstring GetStringForCType(tolva_int16 in_cType);

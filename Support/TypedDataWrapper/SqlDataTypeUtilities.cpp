@@ -155,6 +155,11 @@ bool SqlDataTypeUtilities::IsSupportedCustomMetadataField(tolva_int16, tolva_int
     return false;
 }
 
+AttributeType SqlDataTypeUtilities::GetCustomMetadataFieldType(tolva_int16)
+{
+    return ATTR_UINT32;
+}
+
 bool SqlDataTypeUtilities::IsSupportedType(tolva_int16 in_sqlType)
 {
     return IsCharacterOrBinaryType(in_sqlType) || IsNumericType(in_sqlType) || IsDatetimeType(in_sqlType) ||

@@ -3,6 +3,7 @@
 // widen is virtual; combined predicates go through the single ones.
 #pragma once
 
+#include "Support/AttributeData.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/TypedDataWrapper/TDWType.h"
 
@@ -36,6 +37,7 @@ public:
     virtual bool IsGUIDType(tolva_int16 in_sqlType);
     virtual bool IsWideCharacterType(tolva_int16 in_sqlType);
     virtual bool IsSupportedCustomMetadataField(tolva_int16 in_sqlType, tolva_int16 in_fieldId);
+    virtual AttributeType GetCustomMetadataFieldType(tolva_int16 in_fieldId);
     virtual tolva_uint32 GetColumnSizeForSqlType(tolva_int16 in_sqlType, bool in_isUnsigned);
     virtual tolva_wstring GetStringForSqlType(tolva_int16 in_sqlType);
     virtual tolva_wstring GetStringForTDWType(TDWType in_type);

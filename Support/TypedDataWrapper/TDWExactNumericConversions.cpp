@@ -1,14 +1,15 @@
 // Exact numerics to and from native integers, IEEE numbers and SQL_NUMERIC_STRUCT.
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
+#include "Support/Exceptions/NumberConversionOutOfRangeException.h"
 #include "Support/Exceptions/SupportException.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/TypeNames.h"
 
 #include <cmath>
 #include <cstring>
-#include <fast_float/fast_float.h>
 
 namespace Tolva {
 namespace Support {
@@ -108,23 +109,24 @@ TOLVA_UNSIGNED_GETTER(UInt64, tolva_uint64, "uint64")
 
 tolva_double64 TDWExactNumericType::ToDouble(bool& out_outOfRange) const
 {
+    out_outOfRange = false;
     char text[MAX_SIZE_SCIENTIFIC_NOTATION_CHARS];
     const size_t length = ToCharArrayInScientific(text);
-    double value = 0.0;
-    const fast_float::from_chars_result parsed = fast_float::from_chars(text, text + length, value);
-    if (parsed.ec == std::errc::result_out_of_range && std::fabs(value) < 1.0)
+    try
     {
-        // Underflow: what the reader gives, without the flag.
-        out_outOfRange = false;
-        return value;
+        return NumberConverter::ConvertStringToFloatingPoint<tolva_double64>(text, length, true, nullptr);
     }
-    if (std::isinf(value) || parsed.ec == std::errc::result_out_of_range)
+    catch (const NumberConversionOutOfRangeException&)
     {
-        out_outOfRange = true;
-        return 0.0;
+        // The reader refuses both ends; only a value beyond the largest double is out of range.
+        const tolva_int64 pointPosition = static_cast<tolva_int64>(m_scale) + m_value.DigitCount();
+        if (pointPosition > 0)
+        {
+            out_outOfRange = true;
+            return 0.0;
+        }
+        return (m_sign < 0) ? -0.0 : 0.0;
     }
-    out_outOfRange = false;
-    return value;
 }
 
 tolva_double64 TDWExactNumericType::GetDouble() const

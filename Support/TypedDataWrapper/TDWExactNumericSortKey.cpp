@@ -3,7 +3,7 @@
 
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"
 #include "Support/TolvaAbort.h"
-#include "tools/murmurhash.h"
+#include "Support/TypedDataWrapper/TDWHash.h"
 
 #include <cstring>
 
@@ -172,7 +172,7 @@ tolva_uint64 TDWExactNumericType::Hash(tolva_uint32 in_seed) const
 {
     char key[MAX_NUMERIC_DIGITS + 8];
     const size_t length = ToCharKey(key);
-    return murmurhash3_x64_64(key, length, in_seed);
+    return TDWHashBytes(key, length, in_seed);
 }
 
 } // namespace Support

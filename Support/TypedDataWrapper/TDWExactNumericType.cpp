@@ -2,6 +2,7 @@
 
 #include "Support/Exceptions/SupportException.h"
 #include "Support/Exceptions/TolvaThrow.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
 
 #include <cstring>
@@ -20,40 +21,18 @@ namespace {
     TOLVA_THROW(SupportException(in_error, params));
 }
 
-// A signed 16-bit decimal integer filling the whole text.
-bool ParseInt16(const char* in_text, size_t in_length, tolva_int32& out_value)
+// The exponent after 'e': a signed 16-bit decimal integer filling the rest of the text.
+bool ParseExponent(const char* in_text, size_t in_length, tolva_int32& out_value)
 {
-    size_t i = 0;
-    bool negative = false;
-    if (i < in_length && ('-' == in_text[i] || '+' == in_text[i]))
+    try
     {
-        negative = '-' == in_text[i];
-        ++i;
+        out_value = NumberConverter::ConvertStringToInt16(in_text, in_length, true);
+        return true;
     }
-    if (i == in_length)
+    catch (const ErrorException&)
     {
         return false;
     }
-    tolva_int32 value = 0;
-    for (; i < in_length; ++i)
-    {
-        if (in_text[i] < '0' || in_text[i] > '9')
-        {
-            return false;
-        }
-        value = value * 10 + (in_text[i] - '0');
-        if (value > 32768)
-        {
-            return false;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<tolva_int16>::max())
-    {
-        return false;
-    }
-    out_value = value;
-    return true;
 }
 
 } // namespace
@@ -370,7 +349,7 @@ void TDWExactNumericType::FromString(const char* in_text, size_t in_length)
             ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
         }
         tolva_int32 e = 0;
-        if (!ParseInt16(in_text + i + 1, in_length - i - 1, e) || (e > 0 && e > 32767 + exponent) ||
+        if (!ParseExponent(in_text + i + 1, in_length - i - 1, e) || (e > 0 && e > 32767 + exponent) ||
             (e < 0 && e < exponent - 32767))
         {
             ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);

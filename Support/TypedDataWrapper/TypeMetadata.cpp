@@ -1,7 +1,40 @@
 #include "Support/TypedDataWrapper/TypeMetadata.h"
 
+#include "Support/Exceptions/InvalidOperationException.h"
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/SourceToStr.h"
+
 namespace Tolva {
 namespace Support {
+
+namespace {
+
+[[noreturn]] void ThrowNoCustomFields(const char* in_operation, int in_line)
+{
+    std::vector<tolva_wstring> params;
+    params.push_back(tolva_wstring(in_operation));
+    params.push_back(tolva_wstring(__FILE__));
+    params.push_back(tolva_wstring(Impl::SourceToStr(in_line)));
+    TOLVA_THROW(InvalidOperationException(TL_ERR_INVALID_OPR, params));
+}
+
+} // namespace
+
+void TypeMetadata::SetField(tolva_int16, AutoPtr<AttributeData>)
+{
+    ThrowNoCustomFields("TypeMetadata::SetField", __LINE__);
+}
+
+const AttributeData& TypeMetadata::GetField(tolva_int16) const
+{
+    ThrowNoCustomFields("TypeMetadata::GetField", __LINE__);
+}
+
+const std::map<tolva_int16, AttributeType>& TypeMetadata::GetCustomFields() const
+{
+    static const std::map<tolva_int16, AttributeType> s_none;
+    return s_none;
+}
 
 void TypeMetadata::ClearTypeFlags()
 {

@@ -2,8 +2,12 @@
 // length, the text encoding and the classification flags.
 #pragma once
 
+#include "Support/AttributeData.h"
+#include "Support/AutoPtr.h"
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"
 #include "Support/TypedDataWrapper/TDWType.h"
+
+#include <map>
 
 namespace Tolva {
 namespace Support {
@@ -31,6 +35,10 @@ public:
 
     // Throws when the description breaks the ODBC limits.
     virtual void CheckValidity() const = 0;
+    // Driver-specific descriptor fields; the standard metadata has none and throws.
+    virtual void SetField(tolva_int16 in_fieldId, AutoPtr<AttributeData> in_value);
+    virtual const AttributeData& GetField(tolva_int16 in_fieldId) const;
+    virtual const std::map<tolva_int16, AttributeType>& GetCustomFields() const;
 
     TDWType GetTDWType() const { return m_tdwType; }
     void SetTDWType(TDWType in_type) { m_tdwType = in_type; }

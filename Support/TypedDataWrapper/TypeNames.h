@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"
+// The narrow number words POS_INF_STR, NEG_INF_STR and NAN_STR.
 #include "Support/SpecialNumberTexts.h"
 
 namespace Tolva {
@@ -46,7 +47,6 @@ extern const tolva_wstring EMPTY_WSTR;
 extern const tolva_wstring POS_INF_WSTR;
 extern const tolva_wstring NEG_INF_WSTR;
 extern const tolva_wstring NAN_WSTR;
-// The narrow texts are POS_INF_STR, NEG_INF_STR and NAN_STR of SpecialNumberTexts.h.
 
 } // namespace Support
 } // namespace Tolva

@@ -439,6 +439,8 @@ TEST(ExactNumericConversions, FloatingPoint)
     {
         EXPECT_EQ("double", ShapeOf(e).m_params.at(1));
     }
+    EXPECT_EQ(0.0, N("1e-400").GetDouble(over)) << "underflow gives zero";
+    EXPECT_FALSE(over);
     N("1e-50").GetSingle(over);
     EXPECT_TRUE(over);
     const float negativeZero = N("-0").GetSingle(over);

@@ -502,6 +502,11 @@ TEST(LargeInteger, PowersOfTwoToDecimal)
         EXPECT_EQ(t.e, e) << t.value << "e" << t.scale;
     }
     tolva_int16 e = 0;
+    // 10^308 and 3 * 10^38 sit just below the largest double and single.
+    EXPECT_EQ(0x11CCF385EBC8A0ull, LargeInteger("1").GetTop53Bits(308, e));
+    EXPECT_EQ(1023, e);
+    EXPECT_EQ(0xE1B1E6u, LargeInteger("3").GetTop24Bits(38, e));
+    EXPECT_EQ(127, e);
     EXPECT_EQ(1u, LargeInteger("5").GetTop53Bits(-324, e));
     EXPECT_EQ(-1023, e);
     EXPECT_EQ(0u, LargeInteger("1").GetTop53Bits(-324, e));
@@ -535,4 +540,61 @@ TEST(LargeInteger, PowerTablesAndDigitCounts)
     }
     const LargeInteger table(2, 0x540BE400u, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(0, table.Compare(LargeInteger::PowerOfTen(10)));
+}
+
+TEST(LargeIntegerAgainstGmp, AdjustToScaleKeepsNineteenDigits)
+{
+    Values values(616);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const LargeInteger a = values.Next();
+        if (a.IsZero())
+        {
+            continue;
+        }
+        const int scale = static_cast<int>(values.Below(700)) - 350;
+        if (0 == scale)
+        {
+            continue;
+        }
+        LargeInteger v(a);
+        tolva_int16 moved = 0;
+        LargeInteger::AdjustLargeIntegerToScale(v, scale, moved);
+        const Z za = ToZ(a), zv = ToZ(v);
+        SCOPED_TRACE(za.Str() + "e" + std::to_string(scale));
+        EXPECT_GE(v.DigitCount(), std::min<int>(19, a.DigitCount()));
+        // exact = a * 10^scale, approx = v * 2^(32 (W + 2 - c)); |exact - approx| < approx / 10^17.
+        mpq_t exact, approx, diff, bound;
+        mpq_inits(exact, approx, diff, bound, nullptr);
+        Z pow;
+        mpz_ui_pow_ui(pow.v, 10, static_cast<unsigned long>(std::abs(scale)));
+        mpq_set_z(exact, za.v);
+        if (scale > 0)
+        {
+            mpz_mul(mpq_numref(exact), mpq_numref(exact), pow.v);
+        }
+        else
+        {
+            mpz_set(mpq_denref(exact), pow.v);
+            mpq_canonicalize(exact);
+        }
+        mpq_set_z(approx, zv.v);
+        const long shift = 32L * (moved + 2 - v.GetWordCount());
+        if (shift >= 0)
+        {
+            mpq_mul_2exp(approx, approx, static_cast<mp_bitcnt_t>(shift));
+        }
+        else
+        {
+            mpq_div_2exp(approx, approx, static_cast<mp_bitcnt_t>(-shift));
+        }
+        mpq_sub(diff, exact, approx);
+        mpq_abs(diff, diff);
+        Z e17;
+        mpz_ui_pow_ui(e17.v, 10, 17);
+        mpq_set_z(bound, e17.v);
+        mpq_mul(diff, diff, bound);
+        EXPECT_LT(mpq_cmp(diff, approx), 0) << v.GetWordCount() << " words, moved " << moved;
+        mpq_clears(exact, approx, diff, bound, nullptr);
+    }
 }

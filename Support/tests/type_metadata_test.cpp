@@ -2,6 +2,7 @@
 #include "Support/Exceptions/BadPrecisionException.h"
 #include "Support/Exceptions/BadScaleException.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
@@ -435,4 +436,22 @@ TEST_F(TypeDefaults, NamesOfOddTypesAndDefaultsThatDoNotExist)
     EXPECT_TRUE(TypeConversionInfo::IsSqlType(TDW_SQL_CHAR));
     EXPECT_FALSE(info.IsSupportedSQLType(-12));
     EXPECT_FALSE(info.IsSupportedSQLType(114));
+}
+
+TEST_F(TypeDefaults, StandardMetadataHasNoCustomFields)
+{
+    std::unique_ptr<SqlTypeMetadata> m(m_factory.CreateNewSqlTypeMetadata(SQL_INTEGER));
+    try
+    {
+        m->SetField(5, AutoPtr<AttributeData>(AttributeData::MakeNewUInt32AttributeData(1)));
+        FAIL();
+    }
+    catch (const InvalidOperationException& e)
+    {
+        EXPECT_EQ("TypeMetadata::SetField", ShapeOf(e).m_params.at(0));
+    }
+    EXPECT_THROW(m->GetField(5), InvalidOperationException);
+    EXPECT_TRUE(m->GetCustomFields().empty());
+    EXPECT_EQ(ATTR_UINT32, SqlDataTypeUtilities().GetCustomMetadataFieldType(5));
+    EXPECT_EQ(ATTR_UINT32, SqlCDataTypeUtilities().GetCustomMetadataFieldType(5));
 }
