@@ -1,6 +1,7 @@
 #include "type_support.h"
 #include "value_helpers.h"
 
+#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCDataPool.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
@@ -155,6 +156,16 @@ TEST_F(HolderTest, WideStringsIntoCharacterValues)
     EXPECT_EQ(0u, data.GetLength());
     ConvertWStringToSqlData(tolva_wstring(), data);
     EXPECT_TRUE(data.IsNull());
+
+    // Other encodings go through the platform's converter: the length is what it wrote.
+    Platform::InitializePlatform(false, Platform::ODBC);
+    std::unique_ptr<SqlTypeMetadata> narrow = Meta(SQL_VARCHAR);
+    narrow->SetEncoding(ENC_UTF8);
+    narrow->SetLengthOrIntervalPrecision(1);
+    SqlVarLengthOwnedType utf8(*narrow);
+    ConvertWStringToSqlData(SupportTest::W("d\xC3\xA9j\xC3\xA0"), utf8);
+    EXPECT_EQ("d\xC3\xA9j\xC3\xA0", std::string(static_cast<char*>(utf8.GetBuffer()), utf8.GetLength()));
+    Platform::UninitializePlatform();
 }
 
 TEST_F(HolderTest, CDataAndThePool)
