@@ -21,7 +21,10 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <atomic>
 #include <sqlext.h>
+#include <thread>
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -200,4 +203,38 @@ TEST_F(HolderTest, CDataAndThePool)
     fresh->SetBuffer(buffer);
     fresh->IncrementOffset(3);
     EXPECT_EQ(buffer + 3, fresh->GetBufferAtOffset());
+}
+
+// Statements on several threads share one pool; each object is handed to
+// one thread at a time.
+TEST_F(HolderTest, PoolIsSharedAcrossThreads)
+{
+    SqlCTypeMetadataFactory cFactory;
+    SqlCDataPool pool(cFactory);
+    const int threads = 4;
+    const int rounds = 500;
+    std::vector<std::thread> workers;
+    std::atomic<int> mismatches(0);
+    for (int t = 0; t < threads; ++t)
+    {
+        workers.emplace_back([&, t] {
+            const tolva_int16 type = (0 == t % 2) ? SQL_C_LONG : SQL_C_DOUBLE;
+            for (int i = 0; i < rounds; ++i)
+            {
+                AutoPtr<SqlCData> data = pool.Get(type);
+                // Exclusive while held: what this thread writes, it reads back.
+                data->SetLength(t * rounds + i);
+                if ((type != data->GetMetadata()->GetSqlCType()) || (t * rounds + i != data->GetLength()))
+                {
+                    ++mismatches;
+                }
+                pool.Release(data);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+    {
+        worker.join();
+    }
+    EXPECT_EQ(0, mismatches.load());
 }
