@@ -101,6 +101,8 @@ TEST_F(FactoryTest, LooksUpCellsWithTheDefaultCType)
     SqlCData defaultTarget(m_cFactory, SQL_C_DEFAULT);
     EXPECT_EQ(2, MarkOf(factory.CreateNewSqlToCConverter(*number, defaultTarget, &m_listener).Get()));
 
+    AutoPtr<SqlData> decimal = Value(SQL_DECIMAL);
+    EXPECT_EQ(1, MarkOf(factory.CreateNewSqlToCConverter(*decimal, defaultTarget, &m_listener).Get()));
     AutoPtr<SqlData> dbl = Value(SQL_DOUBLE);
     SqlCData defaultSource(m_cFactory, SQL_C_DEFAULT);
     AutoPtr<ICToSqlConverter> cToSql = factory.CreateNewCToSqlConverter(defaultSource, *dbl, &m_listener);
