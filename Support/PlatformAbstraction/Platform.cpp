@@ -1,7 +1,10 @@
 #include "Support/PlatformAbstraction/Platform.h"
 
 #include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
+#include "Support/PlatformAbstraction/ICU/ODBCStringConverter.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
+#include "Support/PlatformAbstraction/OpenSslWrapper.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 #include "tools/sock.h"
 #include "tools/tools.h"
@@ -106,7 +109,7 @@ void Platform::LogToStdErr(const std::string& in_message)
 }
 
 Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
-    : m_wstrConverter(nullptr), m_locale(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
+    : m_odbcConverter(nullptr), m_wstrConverter(nullptr), m_locale(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
 {
     std::unique_ptr<IWStringConverter> converter(new WideStringConverter(GetTlconvDirectConverters()));
     std::unique_ptr<tolva_wstring> locale(new tolva_wstring(icu::Locale::getDefault().getName()));
@@ -121,9 +124,27 @@ Platform::~Platform()
 {
     // Wide strings go straight through ICU again before the converter goes.
     tolva_wstring::SetWStringConverter(nullptr);
+    OpenSslWrapper::ReleaseInstance();
     sock_exit();
+    delete m_odbcConverter.load();
     delete m_wstrConverter;
     delete m_locale;
+}
+
+IODBCStringConverter* Platform::GetODBCStringConverter()
+{
+    IODBCStringConverter* converter = m_odbcConverter.load();
+    if (nullptr == converter)
+    {
+        MutexLock lock;
+        converter = m_odbcConverter.load();
+        if (nullptr == converter)
+        {
+            converter = new ODBCStringConverter();
+            m_odbcConverter.store(converter);
+        }
+    }
+    return converter;
 }
 
 tolva_string Platform::GetLocaleLanguage() const

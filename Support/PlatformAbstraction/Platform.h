@@ -13,6 +13,7 @@
 namespace Tolva {
 namespace Support {
 
+class IODBCStringConverter;
 class IWStringConverter;
 
 class Platform
@@ -34,6 +35,8 @@ public:
     // To the internal trace, and to standard error when the switch is on.
     static void LogToStdErr(const std::string& in_message);
 
+    // Made on first use; the same object afterwards.
+    IODBCStringConverter* GetODBCStringConverter();
     IWStringConverter* GetWStringConverter() const { return m_wstrConverter; }
     const tolva_wstring& GetLocaleName() const { return *m_locale; }
     tolva_string GetLocaleLanguage() const;
@@ -61,6 +64,7 @@ private:
     Platform(bool in_traceToStdErr, DriverType in_driverType);
     ~Platform();
 
+    std::atomic<IODBCStringConverter*> m_odbcConverter;
     IWStringConverter* m_wstrConverter;
     tolva_wstring* m_locale;
     DriverType m_driverType;

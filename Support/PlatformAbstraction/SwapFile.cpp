@@ -56,7 +56,9 @@ std::pair<tolva_wstring, FILE*> SwapFile::OpenSwapFile(const tolva_wstring& in_d
     {
         const unsigned int index = g_tempFileIndex.fetch_add(1);
         const std::string path = directory + "/swp" + std::to_string(pid) + "-" + std::to_string(index) + ".tmp";
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        // Close-on-exec like every other file here: a child must not keep
+        // spilled data or its disk space.
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         const int openErrno = errno;
         TR4CE(2, "\"%s\" -> %d, %d", path.c_str(), fd, (fd < 0) ? openErrno : 0);
         if (fd < 0)

@@ -88,6 +88,8 @@ public:
     static std::string GetMemoryLimit();
     static std::string GetMemoryThresholdPercent();
     static std::string GetSwapDiskLimit();
+    // 0 when unset; text that is no unsigned number throws.
+    static tolva_unsigned_native GetRegexStackLimit();
     static bool GetUseTolvaOptimizedConverter();
     static void SetUseTolvaOptimizedConverter(bool in_value);
     static bool GetEnableFIPS();

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/PlatformAbstraction/TolvaSettingReaderState.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/Variant.h"
 #include "tools/tools.h"
 
@@ -166,6 +167,12 @@ void TolvaSettingReader::SetLogType(const std::string& in_value)
 {
     CriticalSectionLock lock(SettingReaderLock());
     Internal_SetSetting(SettingReaderInstance(), "LogType", in_value, false);
+}
+
+tolva_unsigned_native TolvaSettingReader::GetRegexStackLimit()
+{
+    const std::string value = ReadSetting("ICURegexStackLimit");
+    return value.empty() ? 0 : NumberConverter::ConvertStringToType<tolva_unsigned_native>(value, true);
 }
 
 bool TolvaSettingReader::GetUseTolvaOptimizedConverter()

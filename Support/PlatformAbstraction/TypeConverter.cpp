@@ -4,6 +4,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
@@ -45,7 +46,9 @@ enum SqlTypeCode : tolva_int16
     SQL_CODE_TYPE_TIME = 92,
     SQL_CODE_TIMESTAMP = 11,
     SQL_CODE_TYPE_TIMESTAMP = 93,
-    SQL_CODE_GUID = -11
+    SQL_CODE_GUID = -11,
+    SQL_CODE_NUMERIC = 2,
+    SQL_CODE_DECIMAL = 3
 };
 
 enum class Rendering
@@ -59,6 +62,7 @@ enum class Rendering
     TIME,
     TIMESTAMP,
     GUID,
+    EXACT_NUMERIC,
     UNSUPPORTED
 };
 
@@ -81,6 +85,9 @@ Rendering RenderingOf(SqlDataTypeUtilities& in_sqlTypeUtils, tolva_int16 in_sqlT
         return Rendering::TIMESTAMP;
     case SQL_CODE_GUID:
         return Rendering::GUID;
+    case SQL_CODE_NUMERIC:
+    case SQL_CODE_DECIMAL:
+        return Rendering::EXACT_NUMERIC;
     case SQL_CODE_CHAR:
     case SQL_CODE_VARCHAR:
     case SQL_CODE_LONGVARCHAR:
@@ -129,7 +136,7 @@ tolva_string TextOf(const void* in_source, F in_toString)
     return in_toString(*reinterpret_cast<const T*>(storage));
 }
 
-// The text of a date, time, timestamp or GUID; in_timePrecision is the
+// The text of a date, time, timestamp, GUID or exact numeric; in_timePrecision is the
 // fractional-second digits of a time.
 tolva_string ValueText(Rendering in_rendering, const void* in_source, tolva_int16 in_timePrecision,
                        tolva_int16 in_timestampPrecision)
@@ -146,6 +153,9 @@ tolva_string ValueText(Rendering in_rendering, const void* in_source, tolva_int1
         return TextOf<TDWTimestamp>(in_source, [&](const TDWTimestamp& in_timestamp) {
             return in_timestamp.ToString(static_cast<tolva_uint16>(in_timestampPrecision), false);
         });
+    case Rendering::EXACT_NUMERIC:
+        return TextOf<TDWExactNumericType>(in_source,
+                                           [](const TDWExactNumericType& in_value) { return in_value.ToString(true); });
     default:
         return TextOf<TDWGuid>(in_source, [](const TDWGuid& in_guid) { return in_guid.ToString(); });
     }
@@ -224,6 +234,7 @@ tolva_wstring TypeConverter::ConvertToWString(SqlDataTypeUtilities& in_sqlTypeUt
     case Rendering::TIME:
     case Rendering::TIMESTAMP:
     case Rendering::GUID:
+    case Rendering::EXACT_NUMERIC:
         // A wide time has no fractional seconds.
         return tolva_wstring(ValueText(rendering, in_source, 0, in_precision));
     case Rendering::NARROW_CHAR:
@@ -265,6 +276,7 @@ tolva_string TypeConverter::ConvertToString(SqlDataTypeUtilities& in_sqlTypeUtil
     case Rendering::TIME:
     case Rendering::TIMESTAMP:
     case Rendering::GUID:
+    case Rendering::EXACT_NUMERIC:
         return ValueText(rendering, in_source, in_precision, in_precision);
     case Rendering::NARROW_CHAR:
         return tolva_string(static_cast<const char*>(in_source), charBytes);

@@ -96,6 +96,19 @@ LargeInteger::LargeInteger(const tolva_uint32* in_array, tolva_uint16 in_wordCou
     Trim();
 }
 
+LargeInteger::LargeInteger(tolva_uint16 in_wordCount, tolva_uint32 in_w1, tolva_uint32 in_w2, tolva_uint32 in_w3,
+                           tolva_uint32 in_w4, tolva_uint32 in_w5, tolva_uint32 in_w6, tolva_uint32 in_w7,
+                           tolva_uint32 in_w8, tolva_uint32 in_w9, tolva_uint32 in_w10, tolva_uint32 in_w11,
+                           tolva_uint32 in_w12, tolva_uint32 in_w13, tolva_uint32 in_w14)
+{
+    const tolva_uint32 words[WORD_ARRAY_SIZE] = {in_w1, in_w2, in_w3, in_w4, in_w5, in_w6, in_w7,
+                                                 in_w8, in_w9, in_w10, in_w11, in_w12, in_w13, in_w14};
+    TOLVA_ASSERT(in_wordCount <= WORD_ARRAY_SIZE);
+    Clear();
+    std::memcpy(m_wordArray, words, in_wordCount * sizeof(tolva_uint32));
+    m_wordCount = in_wordCount;
+}
+
 LargeInteger::LargeInteger(const std::string& in_str)
 {
     Clear();
@@ -351,9 +364,39 @@ LargeInteger& LargeInteger::operator+=(const LargeInteger& in_rhs)
     return *this;
 }
 
+bool LargeInteger::AddWord(tolva_uint32 in_addend)
+{
+    tolva_uint32 sum[WORD_ARRAY_SIZE];
+    std::memcpy(sum, m_wordArray, sizeof(sum));
+    tolva_uint64 carry = in_addend;
+    tolva_uint16 i = 0;
+    for (; 0 != carry && i < m_wordCount; ++i)
+    {
+        const tolva_uint64 t = static_cast<tolva_uint64>(sum[i]) + carry;
+        sum[i] = static_cast<tolva_uint32>(t);
+        carry = t >> 32;
+    }
+    tolva_uint16 count = m_wordCount;
+    if (0 != carry)
+    {
+        if (WORD_ARRAY_SIZE == count)
+        {
+            return false;
+        }
+        sum[count++] = static_cast<tolva_uint32>(carry);
+    }
+    std::memcpy(m_wordArray, sum, sizeof(sum));
+    m_wordCount = count;
+    return true;
+}
+
 LargeInteger& LargeInteger::operator+=(tolva_uint32 in_rhs)
 {
-    return *this += LargeInteger(in_rhs);
+    if (!AddWord(in_rhs))
+    {
+        ThrowArithmetic("Add");
+    }
+    return *this;
 }
 
 LargeInteger& LargeInteger::operator+=(tolva_uint64 in_rhs)
@@ -425,27 +468,38 @@ LargeInteger& LargeInteger::operator*=(const LargeInteger& in_rhs)
     return *this;
 }
 
-LargeInteger& LargeInteger::operator*=(tolva_uint32 in_rhs)
+bool LargeInteger::MultiplyByWord(tolva_uint32 in_factor)
 {
-    if (0 == in_rhs || 0 == m_wordCount)
+    if (0 == in_factor || 0 == m_wordCount)
     {
         Clear();
-        return *this;
+        return true;
     }
+    tolva_uint32 product[WORD_ARRAY_SIZE];
     tolva_uint64 carry = 0;
     for (tolva_uint16 i = 0; i < m_wordCount; ++i)
     {
-        const tolva_uint64 t = static_cast<tolva_uint64>(m_wordArray[i]) * in_rhs + carry;
-        m_wordArray[i] = static_cast<tolva_uint32>(t);
+        const tolva_uint64 t = static_cast<tolva_uint64>(m_wordArray[i]) * in_factor + carry;
+        product[i] = static_cast<tolva_uint32>(t);
         carry = t >> 32;
     }
+    if (0 != carry && WORD_ARRAY_SIZE == m_wordCount)
+    {
+        return false;
+    }
+    std::memcpy(m_wordArray, product, m_wordCount * sizeof(tolva_uint32));
     if (0 != carry)
     {
-        if (WORD_ARRAY_SIZE == m_wordCount)
-        {
-            ThrowArithmetic("Multiply");
-        }
         m_wordArray[m_wordCount++] = static_cast<tolva_uint32>(carry);
+    }
+    return true;
+}
+
+LargeInteger& LargeInteger::operator*=(tolva_uint32 in_rhs)
+{
+    if (!MultiplyByWord(in_rhs))
+    {
+        ThrowArithmetic("Multiply");
     }
     return *this;
 }

@@ -27,6 +27,11 @@ public:
     LargeInteger(const tolva_uint16& in_value) { SetUInt64(in_value); }
     LargeInteger(const tolva_uint32& in_value) { SetUInt64(in_value); }
     LargeInteger(const tolva_uint64& in_value) { SetUInt64(in_value); }
+    // The count as given and the first in_wordCount words, for constant tables.
+    LargeInteger(tolva_uint16 in_wordCount, tolva_uint32 in_w1, tolva_uint32 in_w2, tolva_uint32 in_w3,
+                 tolva_uint32 in_w4, tolva_uint32 in_w5, tolva_uint32 in_w6, tolva_uint32 in_w7, tolva_uint32 in_w8,
+                 tolva_uint32 in_w9, tolva_uint32 in_w10, tolva_uint32 in_w11, tolva_uint32 in_w12,
+                 tolva_uint32 in_w13, tolva_uint32 in_w14);
     explicit LargeInteger(const std::string& in_str);
     LargeInteger(const char* in_str, tolva_int32 in_length);
     LargeInteger(const LargeInteger& in_other) = default;
@@ -137,6 +142,10 @@ private:
         return (in_rhs < 0) ? 1 : CompareTo(static_cast<tolva_uint64>(in_rhs));
     }
     tolva_int32 CompareTo(tolva_int32 in_rhs) const { return CompareTo(static_cast<tolva_int64>(in_rhs)); }
+    // Multiplies in place by a word; false (value unchanged) when the product needs a fifteenth word.
+    bool MultiplyByWord(tolva_uint32 in_factor);
+    // Adds a word in place; false (value unchanged) on a carry out of the top word.
+    bool AddWord(tolva_uint32 in_addend);
     // Divides in place by a word; returns the remainder.
     tolva_uint32 DivideByWord(tolva_uint32 in_divisor);
     // Shifts left; false (value unchanged) when bits would leave the top word.

@@ -41,24 +41,15 @@ bool LargeInteger::ScaleByPow10(tolva_int32 in_exponent, LargeInteger* out_remai
     if (in_exponent > 0)
     {
         tolva_int32 e = in_exponent;
-        try
+        while (e > 8)
         {
-            while (e > 8)
+            if (!MultiplyByWord(ONE_BILLION))
             {
-                *this *= ONE_BILLION;
-                e -= 9;
+                return true;
             }
-            if (e > 0)
-            {
-                *this *= s_pow10[e];
-            }
+            e -= 9;
         }
-        catch (...)
-        {
-            // Only a product past fourteen words fails here.
-            return true;
-        }
-        return false;
+        return (e > 0) && !MultiplyByWord(s_pow10[e]);
     }
 
     tolva_int64 k = -static_cast<tolva_int64>(in_exponent);
@@ -190,22 +181,11 @@ void LargeInteger::FromString(const char* in_str, tolva_int32 in_length)
     for (tolva_int32 size = head; pos < in_length; pos += size, size = 9)
     {
         const tolva_uint32 chunk = FastStringToInt(in_str + pos, size);
-        if (!result.IsZero())
+        if (!result.MultiplyByWord(ONE_BILLION))
         {
-            try
-            {
-                result *= ONE_BILLION;
-            }
-            catch (...)
-            {
-                LargeIntegerErrors::ThrowArithmetic("RadixTwoConversion");
-            }
+            LargeIntegerErrors::ThrowArithmetic("RadixTwoConversion");
         }
-        try
-        {
-            result += chunk;
-        }
-        catch (...)
+        if (!result.AddWord(chunk))
         {
             LargeIntegerErrors::ThrowArithmetic("RadixTwoConversion");
         }

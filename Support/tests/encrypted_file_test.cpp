@@ -265,3 +265,69 @@ TEST(EncryptedFile, BlockCacheRefusesBadIndexesAndRanges)
         EXPECT_EQ((std::vector<std::string>{c.m_operation, c.m_reason}), caught.m_params);
     }
 }
+
+namespace {
+
+// Passes everything to a swap file and counts the blocks stored in it.
+class CountingFile : public IFile
+{
+public:
+    explicit CountingFile(const std::string& in_dir)
+        : m_inner(new SwapFile(tolva_wstring::CreateFromUTF8(in_dir), nullptr))
+    {
+    }
+
+    using IFile::Read;
+    using IFile::Write;
+
+    bool IsOpen() override { return m_inner->IsOpen(); }
+    void Flush() override { m_inner->Flush(); }
+    ErrorMode GetErrorMode() const override { return m_inner->GetErrorMode(); }
+    void SetErrorMode(ErrorMode in_mode) override { m_inner->SetErrorMode(in_mode); }
+    const tolva_wstring& GetName() const override { return m_inner->GetName(); }
+    tolva_int64 GetPosition() override { return m_inner->GetPosition(); }
+    tolva_int64 Read(ReadBuff in_buffer) override { return m_inner->Read(in_buffer); }
+    bool ReOpen(FileOpenMode in_mode) override { return m_inner->ReOpen(in_mode); }
+    tolva_int64 Seek(tolva_int64 in_position, SeekDirection in_direction) override
+    {
+        return m_inner->Seek(in_position, in_direction);
+    }
+    tolva_int64 Write(WriteBuff in_buffer) override
+    {
+        ++m_writes;
+        return m_inner->Write(in_buffer);
+    }
+    tolva_int64 Extend(tolva_int64 in_size) override { return m_inner->Extend(in_size); }
+    void Clear() override { m_inner->Clear(); }
+    void Close() override { m_inner->Close(); }
+
+    int Writes() const { return m_writes; }
+
+private:
+    AutoPtr<IFile> m_inner;
+    int m_writes = 0;
+};
+
+} // namespace
+
+TEST(EncryptedFile, SmallWritesToOneBlockCostOneStoredBlock)
+{
+    TempDir dir;
+    CountingFile* counting = new CountingFile(dir.Path());
+    EncryptedRandomAccessFile file(AutoPtr<IFile>(counting), nullptr);
+    const std::vector<unsigned char> piece = Pattern(1000, 6);
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(1000, file.Write(piece.data(), piece.size()));
+    }
+    EXPECT_EQ(0, counting->Writes()) << "the partial block waits in the cache";
+    file.Flush();
+    EXPECT_EQ(1, counting->Writes());
+
+    // Crossing into the next block stores the full one once; the new partial one waits.
+    ASSERT_EQ(1000, file.Write(piece.data(), piece.size()));
+    EXPECT_EQ(2, counting->Writes());
+    file.Flush();
+    EXPECT_EQ(3, counting->Writes());
+    EXPECT_EQ(5000, file.GetLogicalFileSize());
+}

@@ -154,8 +154,8 @@ TEST_F(ScriptedGss, RefusedNamesAndTokensCarryTheErrorText)
     const auto spn = CatchError([&] { TolvaSecurityContext context(nullptr, m_api, GSS_C_NO_CREDENTIAL, W("!svc")); });
     EXPECT_EQ("IntegratedSecurityAuthFailed", spn.m_key);
     ASSERT_EQ(1u, spn.m_params.size());
-    EXPECT_EQ("Routine Error: \ngss 131072 part 1\ngss 131072 part 2\nMechanism Info: \nmech 77 part 1\nmech 77 "
-              "part 2\nMajor: 131072 Minor: 77",
+    EXPECT_EQ("Routine Error: \ngss 131072 message 1\ngss 131072 message 2\n"
+              "Mechanism Info: \nmech 77 message 1\nmech 77 message 2\nMajor: 131072 Minor: 77",
               spn.m_params[0]);
 
     TolvaCredentialFactory factory(nullptr, m_api);
@@ -173,10 +173,11 @@ TEST_F(ScriptedGss, ErrorTextFollowsTheMessageContext)
         OM_uint32 m_minor;
         const char* m_text;
     } cases[] = {
-        {GSS_S_CONTINUE_NEEDED, 0, "Supplementary Info: \ngss 1 part 1\ngss 1 part 2\nMajor: 1 Minor: 0"},
+        {GSS_S_CONTINUE_NEEDED, 0,
+         "Supplementary Info: \ngss 1 message 1\ngss 1 message 2\nMajor: 1 Minor: 0"},
         {0, 0xDEAD, "Mechanism Info: \nError retrieving GSS error message.\nMajor: 0 Minor: 57005"},
         {GSS_S_CALL_BAD_STRUCTURE, 0,
-         "Calling Error: \ngss 50331648 part 1\ngss 50331648 part 2\nMajor: 50331648 Minor: 0"},
+         "Calling Error: \ngss 50331648 message 1\ngss 50331648 message 2\nMajor: 50331648 Minor: 0"},
     };
     for (const auto& c : cases)
     {

@@ -155,6 +155,28 @@ TEST(LargeIntegerAgainstGmp, AddSubtractMultiply)
             EXPECT_THROW(a * b, SupportException);
         }
         EXPECT_EQ(mpz_cmp(za.v, zb.v) < 0 ? -1 : (mpz_cmp(za.v, zb.v) > 0 ? 1 : 0), a.Compare(b));
+
+        // Word operands take their own paths.
+        const tolva_uint32 w = (values.Below(4) == 0) ? 0xFFFFFFFFu : values.Below(0xFFFFFFFFu);
+        Z wordSum, wordProduct;
+        mpz_add_ui(wordSum.v, za.v, w);
+        mpz_mul_ui(wordProduct.v, za.v, w);
+        if (Fits(wordSum))
+        {
+            EXPECT_EQ(wordSum.Str(), ToZ(a + w).Str());
+        }
+        else
+        {
+            EXPECT_THROW(a + w, SupportException);
+        }
+        if (Fits(wordProduct))
+        {
+            EXPECT_EQ(wordProduct.Str(), ToZ(a * w).Str());
+        }
+        else
+        {
+            EXPECT_THROW(a * w, SupportException);
+        }
     }
 }
 
@@ -368,7 +390,7 @@ TEST(LargeInteger, OverflowAtTwoToThe448)
     EXPECT_EQ(14, max.GetWordCount());
     try
     {
-        LargeInteger sum = max + static_cast<tolva_uint32>(1);
+        (void)(max + static_cast<tolva_uint32>(1));
         FAIL();
     }
     catch (const SupportException& e)
@@ -391,7 +413,7 @@ TEST(LargeInteger, BoundaryCases)
     LargeInteger zero;
     try
     {
-        LargeInteger r = zero - static_cast<tolva_uint32>(1);
+        (void)(zero - static_cast<tolva_uint32>(1));
         FAIL();
     }
     catch (const InvalidArgumentException& e)
@@ -485,4 +507,32 @@ TEST(LargeInteger, PowersOfTwoToDecimal)
     EXPECT_EQ(0u, LargeInteger("1").GetTop53Bits(-324, e));
     EXPECT_EQ(0u, LargeInteger().GetTop53Bits(5, e));
     EXPECT_EQ(-1023, e);
+}
+
+TEST(LargeInteger, PowerTablesAndDigitCounts)
+{
+    struct Row { const LargeInteger* m_value; tolva_uint16 m_words; tolva_uint32 m_low; tolva_uint32 m_top; };
+    const Row rows[] = {
+        {&LargeInteger::PowerOfTen(9), 1, 0x3B9ACA00u, 0x3B9ACA00u},
+        {&LargeInteger::PowerOfTen(10), 2, 0x540BE400u, 0x00000002u},
+        {&LargeInteger::PowerOfTen(19), 2, 0x89E80000u, 0x8AC72304u},
+        {&LargeInteger::PowerOfTen(134), 14, LargeInteger::PowerOfTen(134).GetWords()[0], 0x233894A7u},
+        {&LargeInteger::PowerOfFive(13), 1, 0x48C27395u, 0x48C27395u},
+        {&LargeInteger::PowerOfFive(14), 2, 0x6BCC41E9u, 0x00000001u},
+        {&LargeInteger::PowerOfFive(165), 12, LargeInteger::PowerOfFive(165).GetWords()[0], 0x8AEC23D6u},
+    };
+    for (const Row& r : rows)
+    {
+        ASSERT_EQ(r.m_words, r.m_value->GetWordCount());
+        EXPECT_EQ(r.m_low, r.m_value->GetWords()[0]);
+        EXPECT_EQ(r.m_top, r.m_value->GetWords()[r.m_words - 1]);
+    }
+    struct Digits { const char* m_value; tolva_uint16 m_count; };
+    for (const Digits& d : {Digits{"0", 1}, Digits{"9", 1}, Digits{"10", 2}, Digits{"4294967295", 10},
+                            Digits{"4294967296", 10}, Digits{"10000000000000000000", 20}})
+    {
+        EXPECT_EQ(d.m_count, LargeInteger(d.m_value).DigitCount()) << d.m_value;
+    }
+    const LargeInteger table(2, 0x540BE400u, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(0, table.Compare(LargeInteger::PowerOfTen(10)));
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Tolva;
@@ -397,4 +398,47 @@ TEST(ODBCStringConverter, MaxBufferLengthForNarrowText)
               utf32.GetSQLCHARToSQLWCHARMaxBufferLength(text, TOLVA_INT32_MAX, false, true));
     EXPECT_EQ("InvalidNullParam",
               KeyOf(CatchError([&] { utf16.GetSQLCHARToSQLWCHARMaxBufferLength(nullptr, 1, true, true); })));
+}
+
+// One converter serves every thread: truncations in one thread leave no
+// state that shows in another's output.
+TEST(ODBCStringConverter, SharedByThreads)
+{
+    ODBCStringConverter converter(ENC_UTF8);
+    const std::u32string texts[] = {U"\U0001F600\U0001F601\U0001F602", U"\u00E9\u00E8\u00EA\u00EB", U"abcdefgh",
+                                    U"\u20AC\u20AC\u20AC"};
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            const tolva_wstring source = FromCodePoints(texts[t]);
+            Bytes expected;
+            for (const char32_t cp : texts[t])
+            {
+                const Bytes one = Encode(cp, ENC_UTF8);
+                expected.insert(expected.end(), one.begin(), one.end());
+            }
+            for (int i = 0; i < 2000; ++i)
+            {
+                // Every other round cut short, inside a character.
+                const tolva_int32 capacity = (0 == i % 2) ? 64 : 6;
+                Bytes buffer(capacity, 0xEE);
+                bool truncated = false;
+                const tolva_int32 written =
+                    converter.ConvertWStringToSQLWCHARString(source, buffer.data(), capacity, true, truncated);
+                const bool whole = (64 == capacity);
+                if ((whole && ((written != static_cast<tolva_int32>(expected.size())) || truncated)) ||
+                    (0 != memcmp(buffer.data(), expected.data(), written)))
+                {
+                    ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(std::vector<int>(4, 0), mismatches);
 }

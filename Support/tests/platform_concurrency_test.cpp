@@ -99,6 +99,6 @@ TEST(PlatformConcurrency, GssApiIsLoadedOnceForAllThreads)
     RunThreads([&](int in_index) { texts[in_index] = api.GetErrorMessage(1, 0).GetAsUTF8(); });
     for (const auto& text : texts)
     {
-        EXPECT_EQ("Supplementary Info: \ngss 1 part 1\ngss 1 part 2\nMajor: 1 Minor: 0", text);
+        EXPECT_EQ("Supplementary Info: \ngss 1 message 1\ngss 1 message 2\nMajor: 1 Minor: 0", text);
     }
 }

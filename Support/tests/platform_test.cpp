@@ -2,7 +2,13 @@
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"
 #include "Support/PlatformAbstraction/Platform.h"
 
+#include "Support/Exceptions/SupportException.h"
+#include "Support/PlatformAbstraction/OpenSslWrapper.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
+
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -77,4 +83,45 @@ TEST(Platform, StandardErrorSwitch)
               "Entering Tolva::Platform::UninitializePlatform() with s_initCount ==1.\n",
               testing::internal::GetCapturedStderr());
     Platform::SetLogToStdErr(saved);
+}
+
+TEST(Platform, OneODBCStringConverterForAllThreads)
+{
+    Platform* platform = Platform::InitializePlatform(false, Platform::ODBC);
+    std::vector<IODBCStringConverter*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t index = 0; index < seen.size(); ++index)
+    {
+        threads.emplace_back([&, index] { seen[index] = platform->GetODBCStringConverter(); });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    ASSERT_NE(nullptr, seen[0]);
+    for (IODBCStringConverter* converter : seen)
+    {
+        EXPECT_EQ(seen[0], converter);
+    }
+    Platform::UninitializePlatform();
+}
+
+TEST(Platform, OpenSslLibraryNameComesFromTheSettings)
+{
+    TolvaSettingReader::Finalize();
+    Platform::InitializePlatform(false, Platform::ODBC);
+    TolvaSettingReader::SetSetting("OPENSSLWRAPPER_LIB_NAME", "libcrypto-not-here.so.9", false);
+    try
+    {
+        OpenSslWrapper::GetInstance(nullptr);
+        ADD_FAILURE() << "loaded";
+    }
+    catch (const SupportException& e)
+    {
+        EXPECT_EQ("LibsLoadErr", e.GetMessageKeyOrText().GetAsUTF8());
+        ASSERT_NE(nullptr, e.GetMessageParams());
+        EXPECT_EQ("\"libcrypto-not-here.so.9\"", (*e.GetMessageParams())[0].GetAsUTF8());
+    }
+    Platform::UninitializePlatform();
+    TolvaSettingReader::Finalize();
 }

@@ -253,6 +253,18 @@ TEST_F(SettingReaderTest, ApplicationEncoding)
     EXPECT_THROW(TolvaSettingReader::GetAppCharEncoding(), StartupInitException);
 }
 
+TEST_F(SettingReaderTest, RegexStackLimit)
+{
+    EXPECT_EQ(0U, TolvaSettingReader::GetRegexStackLimit());
+    TolvaSettingReader::SetSetting("ICURegexStackLimit", "65536", false);
+    EXPECT_EQ(65536U, TolvaSettingReader::GetRegexStackLimit());
+    for (const char* bad : {"-1", "12k", " 5"})
+    {
+        TolvaSettingReader::SetSetting("ICURegexStackLimit", bad, false);
+        EXPECT_THROW(TolvaSettingReader::GetRegexStackLimit(), ErrorException) << bad;
+    }
+}
+
 TEST_F(SettingReaderTest, InstallerLibraries)
 {
     TolvaSettingReader::SetODBCInstLib("libone.so:/opt/libtwo.so");

@@ -4,6 +4,7 @@
 #include "tools/tests/helpers.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -79,6 +80,7 @@ TEST(SwapFile, LeavesNoDirectoryEntryAndIsOwnerOnly)
         ASSERT_EQ(0, fstat(file.GetFD(), &info));
         EXPECT_EQ(0600u, info.st_mode & 0777);
         EXPECT_EQ(0u, info.st_nlink);
+        EXPECT_NE(0, fcntl(file.GetFD(), F_GETFD) & FD_CLOEXEC);
 
         const std::vector<unsigned char> data = Bytes(300, 7);
         ASSERT_EQ(300, file.Write(data.data(), 300));

@@ -4,6 +4,7 @@
 #include "Support/PlatformAbstraction/TypeConverter.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
@@ -110,6 +111,24 @@ TEST(TypeConverter, TimesAndGuids)
               TypeConverter::ConvertToString(NoUtilities(), &guid, -11, sizeof(guid), 100, 0, 0, false, ENC_INVALID));
     EXPECT_EQ(guid.ToString(),
               U8(TypeConverter::ConvertToWString(NoUtilities(), &guid, -11, sizeof(guid), 100, 0, 0, false, ENC_INVALID)));
+}
+
+TEST(TypeConverter, ExactNumericsKeepTheLeadingZero)
+{
+    const TDWExactNumericType values[] = {TDWExactNumericType(static_cast<tolva_int64>(-5), 1),
+                                          TDWExactNumericType(static_cast<tolva_int64>(12345), 2)};
+    const char* expected[] = {"-0.5", "123.45"};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        for (const tolva_int16 type : {tolva_int16(2), tolva_int16(3)})
+        {
+            EXPECT_EQ(expected[i], TypeConverter::ConvertToString(NoUtilities(), &values[i], type, sizeof(values[i]),
+                                                                  100, 0, 0, false, ENC_INVALID));
+            EXPECT_EQ(expected[i], U8(TypeConverter::ConvertToWString(NoUtilities(), &values[i], type,
+                                                                      sizeof(values[i]), 100, 0, 0, false,
+                                                                      ENC_INVALID)));
+        }
+    }
 }
 
 TEST(TypeConverter, UnknownTypeIsAnInvalidArgument)

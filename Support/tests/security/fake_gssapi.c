@@ -254,7 +254,7 @@ OM_uint32 gss_display_status(OM_uint32* minor, OM_uint32 in_status, int in_type,
     {
         return GSS_S_BAD_STATUS;
     }
-    snprintf(text, sizeof(text), "%s %u part %u", (GSS_C_GSS_CODE == in_type) ? "gss" : "mech", in_status,
+    snprintf(text, sizeof(text), "%s %u message %u", (GSS_C_GSS_CODE == in_type) ? "gss" : "mech", in_status,
              *io_context + 1);
     set_buffer(out_status, text);
     *io_context = (0u == *io_context) ? 1u : 0u;

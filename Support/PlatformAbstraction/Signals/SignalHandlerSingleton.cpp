@@ -1,0 +1,142 @@
+#include "Support/PlatformAbstraction/Signals/SignalHandlerSingleton.h"
+
+#include "Support/PlatformAbstraction/Signals/SignalHandlerImpl.h"
+
+#include <csignal>
+#include <iterator>
+
+using namespace Tolva;
+using namespace Tolva::Support;
+
+SignalHandlerSingleton* SignalHandlerSingleton::s_signalHandler = nullptr;
+
+void SignalHandlerSingleton::InitializeInstance()
+{
+    if (nullptr == s_signalHandler)
+    {
+        s_signalHandler = new SignalHandlerSingleton();
+    }
+}
+
+void SignalHandlerSingleton::DestroyInstance()
+{
+    delete s_signalHandler;
+    s_signalHandler = nullptr;
+}
+
+SignalHandlerSingleton* SignalHandlerSingleton::GetInstance()
+{
+    return s_signalHandler;
+}
+
+SignalHandlerSingleton::~SignalHandlerSingleton()
+{
+    Sweep();
+    for (const auto& entry : m_signalActionMap)
+    {
+        SignalHandlerImpl::UnSetSignalHandler(entry.first);
+    }
+    for (const auto& entry : m_signalActionCounts)
+    {
+        delete entry.first;
+    }
+}
+
+void SignalHandlerSingleton::Release(ISignalAction* in_action)
+{
+    std::map<ISignalAction*, unsigned int>::iterator count = m_signalActionCounts.find(in_action);
+    if ((m_signalActionCounts.end() != count) && (0 == --count->second))
+    {
+        m_signalActionCounts.erase(count);
+        delete in_action;
+    }
+}
+
+void SignalHandlerSingleton::Forget(tolva_int32 in_signal)
+{
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.find(in_signal);
+    if (m_signalActionMap.end() != entry)
+    {
+        ISignalAction* action = entry->second.m_action;
+        m_signalActionMap.erase(entry);
+        Release(action);
+    }
+}
+
+void SignalHandlerSingleton::Sweep()
+{
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.begin();
+    while (m_signalActionMap.end() != entry)
+    {
+        std::map<tolva_int32, Registration>::iterator next = std::next(entry);
+        if (0 != entry->second.m_retired)
+        {
+            Forget(entry->first);
+        }
+        entry = next;
+    }
+}
+
+void SignalHandlerSingleton::SetSignalAction(tolva_int32 in_signal, ISignalAction* in_signalAction,
+                                             bool in_allowOverride)
+{
+    Sweep();
+    if (!in_allowOverride && SignalHandlerImpl::IsHandlerSet(in_signal))
+    {
+        return;
+    }
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.find(in_signal);
+    if (m_signalActionMap.end() != entry)
+    {
+        if (entry->second.m_action == in_signalAction)
+        {
+            return;
+        }
+        Forget(in_signal);
+    }
+    if (nullptr == in_signalAction)
+    {
+        SignalHandlerImpl::SetSignalHandler(in_signal, SIG_IGN);
+        return;
+    }
+    SignalHandlerImpl::SetSignalHandler(in_signal, &SignalHandlerSingleton::StaticHandler);
+    m_signalActionMap[in_signal] = Registration{in_signalAction, 0};
+    ++m_signalActionCounts[in_signalAction];
+}
+
+void SignalHandlerSingleton::UnSetSignalAction(tolva_int32 in_signal)
+{
+    Sweep();
+    if (0 == m_signalActionMap.count(in_signal))
+    {
+        return;
+    }
+    SignalHandlerImpl::UnSetSignalHandler(in_signal);
+    Forget(in_signal);
+}
+
+void SignalHandlerSingleton::StaticHandler(int in_signal)
+{
+    if (nullptr != s_signalHandler)
+    {
+        s_signalHandler->HandleSignal(in_signal);
+    }
+}
+
+void SignalHandlerSingleton::HandleSignal(tolva_int32 in_signal)
+{
+    std::map<tolva_int32, Registration>::iterator entry = m_signalActionMap.find(in_signal);
+    if ((m_signalActionMap.end() == entry) || (0 != entry->second.m_retired))
+    {
+        return;
+    }
+    ISignalAction* action = entry->second.m_action;
+    action->DoSignalAction(in_signal);
+    if (action->ResetSignal(in_signal))
+    {
+        SignalHandlerImpl::SetSignalHandler(in_signal, &SignalHandlerSingleton::StaticHandler);
+        return;
+    }
+    SignalHandlerImpl::UnSetSignalHandler(in_signal);
+    entry->second.m_retired = 1;
+}
