@@ -1,6 +1,7 @@
 #include "Support/TypedDataWrapper/TDWGuid.h"
 
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"
+#include "Support/PlatformAbstraction/TypeConverter.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/TDWHash.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
@@ -69,18 +70,6 @@ bool ReadNumber(const tolva_char* in_source, T& out_value)
     }
     out_value = value;
     return true;
-}
-
-const tolva_char HEX_DIGITS[] = "0123456789ABCDEF";
-
-tolva_char* WriteHex(tolva_uint64 in_value, int in_bytes, tolva_char* out_text)
-{
-    for (int i = in_bytes * 2 - 1; i >= 0; --i)
-    {
-        out_text[i] = HEX_DIGITS[in_value & 0xF];
-        in_value >>= 4;
-    }
-    return out_text + in_bytes * 2;
 }
 
 } // namespace
@@ -209,21 +198,19 @@ tolva_size_t TDWGuid::GetSortKey(tolva_byte* io_buffer, tolva_size_t in_length) 
 void TDWGuid::ToCharArray(tolva_char* in_target, bool in_nullTerminate) const
 {
     TOLVA_ASSERT(in_target);
-    tolva_char* at = WriteHex(Data1, 4, in_target);
-    *at++ = '-';
-    at = WriteHex(Data2, 2, at);
-    *at++ = '-';
-    at = WriteHex(Data3, 2, at);
-    *at++ = '-';
-    at = WriteHex((static_cast<tolva_uint64>(Data4[0]) << 8) | Data4[1], 2, at);
-    *at++ = '-';
-    for (int i = 2; i < 8; ++i)
-    {
-        at = WriteHex(Data4[i], 1, at);
-    }
+    // The integer fields in native order, most significant byte first; Data4 in order.
+    TypeConverter::ConvertToHexString(reinterpret_cast<const tolva_byte*>(&Data1), 4, in_target, true);
+    in_target[8] = '-';
+    TypeConverter::ConvertToHexString(reinterpret_cast<const tolva_byte*>(&Data2), 2, in_target + 9, true);
+    in_target[13] = '-';
+    TypeConverter::ConvertToHexString(reinterpret_cast<const tolva_byte*>(&Data3), 2, in_target + 14, true);
+    in_target[18] = '-';
+    TypeConverter::ConvertToHexString(Data4, 2, in_target + 19, false);
+    in_target[23] = '-';
+    TypeConverter::ConvertToHexString(Data4 + 2, 6, in_target + 24, false);
     if (in_nullTerminate)
     {
-        *at = '\0';
+        in_target[36] = '\0';
     }
 }
 

@@ -46,13 +46,7 @@ bool TryParseUInt32Strict(const tolva_char* in_text, tolva_size_t in_length, tol
 
 tolva_uint32 DigitCount(tolva_uint64 in_value)
 {
-    tolva_uint32 count = 1;
-    while (in_value >= 10)
-    {
-        in_value /= 10;
-        ++count;
-    }
-    return count;
+    return NumberConverter::GetNumberOfDigits<tolva_uint64>(in_value);
 }
 
 tolva_uint64 PowerOfTen(tolva_uint32 in_exponent)

@@ -4,6 +4,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/ILogger.h"
 #include "Support/LocalizableDiagnostic.h"
+#include "Support/LogHelpers.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "tools/tools.h"
@@ -51,22 +52,23 @@ void CheckAndThrow(UErrorCode& io_status, ILogger* in_logger, const char* in_fun
     io_status = U_ZERO_ERROR;
     if (U_FAILURE(status))
     {
-        TR4CE(1, "ICU Function %s returned an error: %s", in_icuFunction, u_errorName(status));
-        if ((nullptr != in_logger) && (in_logger->GetLogLevel() >= LOG_ERROR))
+        if (nullptr != in_logger)
         {
-            in_logger->LogError("Tolva::Support", "TimestampTzConverter", in_function,
-                                "ICU Function %s returned an error: %s", in_icuFunction, u_errorName(status));
+            TR4CE(1, "ICU Function %s returned an error: %s", in_icuFunction, u_errorName(status));
+            if (Impl::WillLogOrTr4ce(in_logger, LOG_ERROR))
+            {
+                Impl::LogAndOrTr4ce(in_logger, Impl::LOG_AND_TR4CE_ERROR, true, __FILE__, "Tolva::Support",
+                                    "TimestampTzConverter", in_function, __LINE__,
+                                    "ICU Function %s returned an error: %s", in_icuFunction, u_errorName(status));
+            }
         }
         TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, "DataConvAlgorithmError", -1, -1));
     }
-    if (status < U_ZERO_ERROR)
+    if ((status < U_ZERO_ERROR) && (nullptr != in_logger) && Impl::WillLogOrTr4ce(in_logger, LOG_WARNING))
     {
-        TR4CE(3, "ICU Function %s returned an warning: %s", in_icuFunction, u_errorName(status));
-        if ((nullptr != in_logger) && (in_logger->GetLogLevel() >= LOG_WARNING))
-        {
-            in_logger->LogWarning("Tolva::Support", "TimestampTzConverter", in_function,
-                                  "ICU Function %s returned an warning: %s", in_icuFunction, u_errorName(status));
-        }
+        Impl::LogAndOrTr4ce(in_logger, Impl::LOG_AND_TR4CE_WARNING, true, __FILE__, "Tolva::Support",
+                            "TimestampTzConverter", in_function, __LINE__, "ICU Function %s returned an warning: %s",
+                            in_icuFunction, u_errorName(status));
     }
 }
 

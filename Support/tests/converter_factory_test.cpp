@@ -10,6 +10,7 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -100,6 +101,8 @@ TEST_F(FactoryTest, LooksUpCellsWithTheDefaultCType)
     SqlCData defaultTarget(m_cFactory, SQL_C_DEFAULT);
     EXPECT_EQ(2, MarkOf(factory.CreateNewSqlToCConverter(*number, defaultTarget, &m_listener).Get()));
 
+    AutoPtr<SqlData> decimal = Value(SQL_DECIMAL);
+    EXPECT_EQ(1, MarkOf(factory.CreateNewSqlToCConverter(*decimal, defaultTarget, &m_listener).Get()));
     AutoPtr<SqlData> dbl = Value(SQL_DOUBLE);
     SqlCData defaultSource(m_cFactory, SQL_C_DEFAULT);
     AutoPtr<ICToSqlConverter> cToSql = factory.CreateNewCToSqlConverter(defaultSource, *dbl, &m_listener);
@@ -181,4 +184,79 @@ TEST_F(FactoryTest, CTypeDecidesSignedness)
         EXPECT_EQ(c.m_changes, utilities.ChangeSignedness(*cMeta, *sqlMeta, isUnsigned)) << c.m_cType << " " << c.m_sqlType;
         EXPECT_EQ((-1 == c.m_flag) ? before : (1 == c.m_flag), isUnsigned) << c.m_cType << " " << c.m_sqlType;
     }
+}
+
+namespace {
+
+// Writes 42 and reports the result it was made with.
+class ReportingConverter : public ISqlToCConverter, public ICToSqlConverter
+{
+public:
+    explicit ReportingConverter(ConversionResult* (*in_result)()) : m_result(in_result) {}
+    ConversionResult* Convert(SqlData&, SqlCData& io_target) override
+    {
+        *static_cast<tolva_int32*>(io_target.GetBuffer()) = 42;
+        return m_result();
+    }
+    ConversionResult* Convert(SqlCData&, SqlData& io_target) override
+    {
+        *static_cast<tolva_double64*>(io_target.GetBuffer()) = 42.0;
+        return m_result();
+    }
+
+private:
+    ConversionResult* (*m_result)();
+};
+
+ConversionResult* Truncated()
+{
+    return ConversionResult::STRING_TRUNCATION_CONV_RESULT();
+}
+
+ConversionResult* OutOfRange()
+{
+    return ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_TOO_LARGE);
+}
+
+AutoPtr<ISqlToCConverter> TruncatingSqlToC(const SqlTypeMetadata&, const SqlCTypeMetadata&, IConversionFlagsSource*)
+{
+    return AutoPtr<ISqlToCConverter>(new ReportingConverter(&Truncated));
+}
+
+AutoPtr<ICToSqlConverter> OverflowingCToSql(const SqlCTypeMetadata&, const SqlTypeMetadata&, IConversionFlagsSource*)
+{
+    return AutoPtr<ICToSqlConverter>(new ReportingConverter(&OutOfRange));
+}
+
+class ReportingFactory : public SqlConverterFactory
+{
+public:
+    ReportingFactory()
+    {
+        m_sqlToCConverterTable[TDW_SQL_SINTEGER][TDW_C_SLONG] = &TruncatingSqlToC;
+        m_cToSqlConverterTable[TDW_C_DOUBLE][TDW_SQL_DOUBLE] = &OverflowingCToSql;
+    }
+};
+
+} // namespace
+
+// Holders convert through the process-wide factory: warnings are posted, errors thrown.
+TEST_F(FactoryTest, HoldersConvertThroughTheProcessWideFactory)
+{
+    SingletonWrapperT<SqlConverterFactory>::SetInstance(new ReportingFactory());
+    AutoPtr<SqlData> number = Value(SQL_INTEGER);
+    SqlCData target(m_cFactory, SQL_C_SLONG);
+    tolva_int32 buffer = 0;
+    target.SetBuffer(&buffer);
+    target.Convert(*number, &m_listener);
+    EXPECT_EQ(42, buffer);
+    ASSERT_EQ(1u, m_listener.m_posts.size());
+    EXPECT_EQ("warning 01004 StrRightTrunc 0/0", m_listener.m_posts[0].Text());
+
+    AutoPtr<SqlData> dbl = Value(SQL_DOUBLE);
+    SqlCData source(m_cFactory, SQL_C_DOUBLE);
+    EXPECT_EQ("NumericValOutOfRange(Unknown,Unknown)", Catch([&] { dbl->Convert(source, &m_listener); }).Text());
+    EXPECT_EQ(42.0, *static_cast<tolva_double64*>(dbl->GetBuffer()));
+    EXPECT_EQ("DataConvAlgorithmNotSupported", Catch([&] { number->Convert(source, &m_listener); }).m_key);
+    SingletonWrapperT<SqlConverterFactory>::SetInstance(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "type_support.h"
 #include "value_helpers.h"
 
+#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCDataPool.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
@@ -20,7 +21,10 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <atomic>
 #include <sqlext.h>
+#include <thread>
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -155,6 +159,16 @@ TEST_F(HolderTest, WideStringsIntoCharacterValues)
     EXPECT_EQ(0u, data.GetLength());
     ConvertWStringToSqlData(tolva_wstring(), data);
     EXPECT_TRUE(data.IsNull());
+
+    // Other encodings go through the platform's converter: the length is what it wrote.
+    Platform::InitializePlatform(false, Platform::ODBC);
+    std::unique_ptr<SqlTypeMetadata> narrow = Meta(SQL_VARCHAR);
+    narrow->SetEncoding(ENC_UTF8);
+    narrow->SetLengthOrIntervalPrecision(1);
+    SqlVarLengthOwnedType utf8(*narrow);
+    ConvertWStringToSqlData(SupportTest::W("d\xC3\xA9j\xC3\xA0"), utf8);
+    EXPECT_EQ("d\xC3\xA9j\xC3\xA0", std::string(static_cast<char*>(utf8.GetBuffer()), utf8.GetLength()));
+    Platform::UninitializePlatform();
 }
 
 TEST_F(HolderTest, CDataAndThePool)
@@ -189,4 +203,38 @@ TEST_F(HolderTest, CDataAndThePool)
     fresh->SetBuffer(buffer);
     fresh->IncrementOffset(3);
     EXPECT_EQ(buffer + 3, fresh->GetBufferAtOffset());
+}
+
+// Statements on several threads share one pool; each object is handed to
+// one thread at a time.
+TEST_F(HolderTest, PoolIsSharedAcrossThreads)
+{
+    SqlCTypeMetadataFactory cFactory;
+    SqlCDataPool pool(cFactory);
+    const int threads = 4;
+    const int rounds = 500;
+    std::vector<std::thread> workers;
+    std::atomic<int> mismatches(0);
+    for (int t = 0; t < threads; ++t)
+    {
+        workers.emplace_back([&, t] {
+            const tolva_int16 type = (0 == t % 2) ? SQL_C_LONG : SQL_C_DOUBLE;
+            for (int i = 0; i < rounds; ++i)
+            {
+                AutoPtr<SqlCData> data = pool.Get(type);
+                // Exclusive while held: what this thread writes, it reads back.
+                data->SetLength(t * rounds + i);
+                if ((type != data->GetMetadata()->GetSqlCType()) || (t * rounds + i != data->GetLength()))
+                {
+                    ++mismatches;
+                }
+                pool.Release(data);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+    {
+        worker.join();
+    }
+    EXPECT_EQ(0, mismatches.load());
 }
