@@ -694,12 +694,12 @@ protected:
 
         bool readable = (found >= required);
         tolva_uint32 fields[5] = {0, 0, 0, 0, 0};
-        tolva_size_t pieceStart = start;
+        tolva_size_t sliceStart = start;
         for (int k = 0; readable && (k <= found); ++k)
         {
-            const tolva_size_t pieceEnd = (k < found) ? indices[k] : end;
-            readable = TDWValueSupport::TryParseUInt32Strict(in_value + pieceStart, pieceEnd - pieceStart, fields[k]);
-            pieceStart = pieceEnd + 1;
+            const tolva_size_t sliceEnd = (k < found) ? indices[k] : end;
+            readable = TDWValueSupport::TryParseUInt32Strict(in_value + sliceStart, sliceEnd - sliceStart, fields[k]);
+            sliceStart = sliceEnd + 1;
         }
         if (!readable)
         {

@@ -1,4 +1,4 @@
-// Shared pieces of the value-type tests: what an operation threw.
+// Shared helpers of the value-type tests: what an operation threw.
 #pragma once
 
 #include "Support/Exceptions/ErrorException.h"
