@@ -10,6 +10,7 @@
 namespace Tolva {
 namespace Support {
 
+class SqlData;
 class SqlDataTypeUtilities;
 
 class TypeConverter
@@ -32,6 +33,12 @@ public:
                                         tolva_int16 in_sqlType, tolva_uint32 in_srcLength,
                                         tolva_uint32 in_targetLength, tolva_int16 in_precision, tolva_int16 in_scale,
                                         bool in_isUnsigned, EncodingType in_srcEncoding);
+
+    // The value as UTF-8: character data re-encoded (or copied when already
+    // UTF-8 or ASCII), anything else as ConvertToString writes it; a null or
+    // empty value gives an empty string.
+    static void ConvertToUTF8String(SqlDataTypeUtilities& in_sqlTypeUtils, SqlData* in_source,
+                                    tolva_string& out_result);
 
 private:
     TypeConverter() = delete;
