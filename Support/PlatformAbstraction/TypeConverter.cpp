@@ -326,23 +326,3 @@ void TypeConverter::ConvertToUTF8String(SqlDataTypeUtilities& in_sqlTypeUtils, S
     out_result = ConvertToString(in_sqlTypeUtils, buffer, metadata->GetSqlType(), length, 2 * length,
                                  metadata->GetPrecision(), metadata->GetScale(), metadata->IsUnsigned(), ENC_INVALID);
 }
-
-tolva_int32 VoidPtrConverter::GetInt32FromVoidPtr(void* in_value)
-{
-    return static_cast<tolva_int32>(reinterpret_cast<tolva_unsigned_native>(in_value));
-}
-
-tolva_uint32 VoidPtrConverter::GetUInt32FromVoidPtr(void* in_value)
-{
-    return static_cast<tolva_uint32>(reinterpret_cast<tolva_unsigned_native>(in_value));
-}
-
-tolva_int16 VoidPtrConverter::GetInt16FromVoidPtr(void* in_value)
-{
-    return static_cast<tolva_int16>(reinterpret_cast<tolva_unsigned_native>(in_value));
-}
-
-tolva_uint16 VoidPtrConverter::GetUInt16FromVoidPtr(void* in_value)
-{
-    return static_cast<tolva_uint16>(reinterpret_cast<tolva_unsigned_native>(in_value));
-}

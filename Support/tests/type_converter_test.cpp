@@ -3,6 +3,7 @@
 
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/PlatformAbstraction/TypeConverter.h"
+#include "Support/PlatformAbstraction/VoidPtrConverter.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
