@@ -15,6 +15,7 @@ class IWStringConverter;
 class CopyingRightTrimmer : public RightTrimmer
 {
 public:
+    using RightTrimmer::RightTrim;
     // in_converter is not owned.
     CopyingRightTrimmer(IWStringConverter* in_converter, EncodingType in_encoding);
 

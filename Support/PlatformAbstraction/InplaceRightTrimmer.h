@@ -13,6 +13,7 @@ template <typename CodeUnitT, CodeUnitT BlankT, CodeUnitT TabT>
 class InplaceRightTrimmer : public RightTrimmer
 {
 public:
+    using RightTrimmer::RightTrim;
     Result RightTrim(const tolva_byte* in_data, tolva_uint32 in_length) override
     {
         if (nullptr == in_data)

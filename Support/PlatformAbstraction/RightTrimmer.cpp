@@ -3,6 +3,7 @@
 #include "Support/PlatformAbstraction/CopyingRightTrimmer.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/PlatformAbstraction/InplaceRightTrimmer.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 
 #include <algorithm>
 
@@ -118,4 +119,13 @@ AutoPtr<RightTrimmer> RightTrimmer::CreateRightTrimmer(EncodingType in_encoding)
     default:
         return AutoPtr<RightTrimmer>(new CopyingRightTrimmer(PlatformConverter(), in_encoding));
     }
+}
+
+RightTrimmer::Result RightTrimmer::RightTrim(SqlData& in_data)
+{
+    if (in_data.IsNull())
+    {
+        return Result(nullptr, 0);
+    }
+    return RightTrim(static_cast<const tolva_byte*>(in_data.GetBuffer()), in_data.GetLength());
 }

@@ -13,6 +13,8 @@
 namespace Tolva {
 namespace Support {
 
+class SqlData;
+
 class RightTrimmer
 {
 public:
@@ -23,6 +25,9 @@ public:
     // (null, 0) for null data. The pointer is in_data, or a buffer of the
     // trimmer's own that stays valid until its next call.
     virtual Result RightTrim(const tolva_byte* in_data, tolva_uint32 in_length) = 0;
+
+    // (null, 0) for a NULL value, else the value's bytes trimmed.
+    Result RightTrim(SqlData& in_data);
 
     // The trimmer for the encoding: in place for the common ones, else one
     // that converts through wide text.

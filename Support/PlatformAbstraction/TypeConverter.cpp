@@ -1,7 +1,11 @@
 #include "Support/PlatformAbstraction/TypeConverter.h"
 
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/NumberCast.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -292,22 +296,33 @@ tolva_string TypeConverter::ConvertToString(SqlDataTypeUtilities& in_sqlTypeUtil
     }
 }
 
-tolva_int32 VoidPtrConverter::GetInt32FromVoidPtr(void* in_value)
+void TypeConverter::ConvertToUTF8String(SqlDataTypeUtilities& in_sqlTypeUtils, SqlData* in_source,
+                                        tolva_string& out_result)
 {
-    return static_cast<tolva_int32>(reinterpret_cast<tolva_unsigned_native>(in_value));
-}
-
-tolva_uint32 VoidPtrConverter::GetUInt32FromVoidPtr(void* in_value)
-{
-    return static_cast<tolva_uint32>(reinterpret_cast<tolva_unsigned_native>(in_value));
-}
-
-tolva_int16 VoidPtrConverter::GetInt16FromVoidPtr(void* in_value)
-{
-    return static_cast<tolva_int16>(reinterpret_cast<tolva_unsigned_native>(in_value));
-}
-
-tolva_uint16 VoidPtrConverter::GetUInt16FromVoidPtr(void* in_value)
-{
-    return static_cast<tolva_uint16>(reinterpret_cast<tolva_unsigned_native>(in_value));
+    TOLVA_ASSERT(in_source);
+    if (in_source->IsNullOrEmpty())
+    {
+        out_result.clear();
+        return;
+    }
+    const SqlTypeMetadata* metadata = in_source->GetMetadata();
+    const void* buffer = in_source->GetBuffer();
+    const tolva_uint32 length = in_source->GetLength();
+    if (metadata->IsAnyCharacterType())
+    {
+        const EncodingType encoding = metadata->GetEncoding();
+        if ((ENC_UTF8 == encoding) || (ENC_US_ASCII == encoding))
+        {
+            out_result.assign(static_cast<const char*>(buffer), length);
+        }
+        else
+        {
+            out_result = tolva_wstring(buffer, tolva_number_cast_throw<tolva_int32>(length, __func__, __FILE__, __LINE__),
+                                       encoding)
+                             .GetAsAnsiString(ENC_UTF8);
+        }
+        return;
+    }
+    out_result = ConvertToString(in_sqlTypeUtils, buffer, metadata->GetSqlType(), length, 2 * length,
+                                 metadata->GetPrecision(), metadata->GetScale(), metadata->IsUnsigned(), ENC_INVALID);
 }

@@ -10,6 +10,7 @@
 namespace Tolva {
 namespace Support {
 
+class SqlData;
 class SqlDataTypeUtilities;
 
 class TypeConverter
@@ -33,21 +34,14 @@ public:
                                         tolva_uint32 in_targetLength, tolva_int16 in_precision, tolva_int16 in_scale,
                                         bool in_isUnsigned, EncodingType in_srcEncoding);
 
+    // The value as UTF-8: character data re-encoded (or copied when already
+    // UTF-8 or ASCII), anything else as ConvertToString writes it; a null or
+    // empty value gives an empty string.
+    static void ConvertToUTF8String(SqlDataTypeUtilities& in_sqlTypeUtils, SqlData* in_source,
+                                    tolva_string& out_result);
+
 private:
     TypeConverter() = delete;
-};
-
-// The integers and handles the ODBC C interface passes by value in a void*.
-class VoidPtrConverter
-{
-public:
-    VoidPtrConverter() {}
-
-    static tolva_int32 GetInt32FromVoidPtr(void* in_value);
-    static tolva_uint32 GetUInt32FromVoidPtr(void* in_value);
-    static tolva_int16 GetInt16FromVoidPtr(void* in_value);
-    static tolva_uint16 GetUInt16FromVoidPtr(void* in_value);
-    static void* GetHandleFromVoidPtr(void* in_value) { return in_value; }
 };
 
 } // namespace Support

@@ -1,4 +1,12 @@
+#include "type_support.h"
+
 #include "Support/PlatformAbstraction/RightTrimmer.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -56,4 +64,23 @@ TEST(RightTrimmer, CopiesThroughWideTextForOtherEncodings)
     EXPECT_EQ("ab", std::string(reinterpret_cast<const char*>(second.first), second.second));
     EXPECT_EQ(0u, trimmer->RightTrim(data, 0).second);
     EXPECT_EQ(nullptr, trimmer->RightTrim(nullptr, 3).first);
+}
+
+TEST(RightTrimmer, TrimsValues)
+{
+    SupportTest::InstallTypeUtilities();
+    SqlTypeMetadataFactory metadataFactory(ENC_UTF8, ENC_UTF16_LE);
+    SqlDataFactory dataFactory;
+    std::unique_ptr<SqlTypeMetadata> metadata(metadataFactory.CreateNewSqlTypeMetadata(1, false, TDW_BUFFER_ATTACHED));
+    metadata->SetEncoding(ENC_UTF8);
+    AutoPtr<SqlData> value = dataFactory.CreateNewSqlData(*metadata);
+    tolva_byte text[] = {'x', 'y', ' ', ' '};
+    value->AttachBuffer(text, sizeof(text));
+    AutoPtr<RightTrimmer> trimmer = RightTrimmer::CreateRightTrimmer(ENC_UTF8);
+    const RightTrimmer::Result trimmed = trimmer->RightTrim(*value);
+    EXPECT_EQ(text, trimmed.first);
+    EXPECT_EQ(2u, trimmed.second);
+    value->SetNull(true);
+    EXPECT_EQ(nullptr, trimmer->RightTrim(*value).first);
+    EXPECT_EQ(0u, trimmer->RightTrim(*value).second);
 }

@@ -1,8 +1,14 @@
 #include "helpers.h"
+#include "type_support.h"
 
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/PlatformAbstraction/TypeConverter.h"
+#include "Support/PlatformAbstraction/VoidPtrConverter.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
@@ -10,6 +16,7 @@
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -129,6 +136,51 @@ TEST(TypeConverter, ExactNumericsKeepTheLeadingZero)
                                                                       ENC_INVALID)));
         }
     }
+}
+
+TEST(TypeConverter, ValuesAsUTF8)
+{
+    SupportTest::InstallTypeUtilities();
+    SqlTypeMetadataFactory metadataFactory(ENC_LATIN1, ENC_UTF16_LE);
+    SqlDataFactory dataFactory;
+    struct Case
+    {
+        tolva_int16 m_sqlType;
+        EncodingType m_encoding;
+        std::string m_bytes;
+        bool m_null;
+        const char* m_expected;
+    } const cases[] = {
+        {12, ENC_LATIN1, "caf\xE9", false, "caf\xC3\xA9"},
+        {12, ENC_UTF8, "caf\xC3\xA9", false, "caf\xC3\xA9"},
+        {12, ENC_US_ASCII, "plain", false, "plain"},
+        {-9, ENC_UTF16_LE, std::string("\xE9\0", 2), false, "\xC3\xA9"},
+        {12, ENC_LATIN1, "x", true, ""},
+        {12, ENC_LATIN1, "", false, ""},
+        {-2, ENC_INVALID, "\x01\xAB", false, "01AB"},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<SqlTypeMetadata> metadata(
+            metadataFactory.CreateNewSqlTypeMetadata(c.m_sqlType, false, TDW_BUFFER_ATTACHED));
+        if (ENC_INVALID != c.m_encoding)
+        {
+            metadata->SetEncoding(c.m_encoding);
+        }
+        AutoPtr<SqlData> value = dataFactory.CreateNewSqlData(*metadata);
+        std::string bytes(c.m_bytes);
+        value->AttachBuffer(reinterpret_cast<tolva_byte*>(&bytes[0]), static_cast<tolva_uint32>(bytes.size()));
+        value->SetNull(c.m_null);
+        tolva_string out("old");
+        TypeConverter::ConvertToUTF8String(NoUtilities(), value.Get(), out);
+        EXPECT_EQ(c.m_expected, out) << c.m_sqlType << " " << c.m_bytes;
+    }
+    std::unique_ptr<SqlTypeMetadata> integer(metadataFactory.CreateNewSqlTypeMetadata(4));
+    AutoPtr<SqlData> value = dataFactory.CreateNewSqlData(*integer);
+    *static_cast<tolva_int32*>(value->GetBuffer()) = -42;
+    tolva_string out;
+    TypeConverter::ConvertToUTF8String(NoUtilities(), value.Get(), out);
+    EXPECT_EQ("-42", out);
 }
 
 TEST(TypeConverter, UnknownTypeIsAnInvalidArgument)
