@@ -2,6 +2,7 @@
 
 #include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 #include "Support/PlatformAbstraction/ICU/ODBCStringConverter.h"
+#include "Support/PlatformAbstraction/ICU/WideStreamConverterFactory.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
 #include "Support/TolvaAbort.h"
@@ -108,11 +109,14 @@ void Platform::LogToStdErr(const std::string& in_message)
 }
 
 Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
-    : m_odbcConverter(nullptr), m_wstrConverter(nullptr), m_locale(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
+    : m_odbcConverter(nullptr), m_wstrConverter(nullptr), m_wStreamConvFactory(nullptr), m_locale(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
 {
     std::unique_ptr<IWStringConverter> converter(new WideStringConverter(GetTlconvDirectConverters()));
+    std::unique_ptr<IWStreamConverterFactory> streamFactory(
+        new WideStreamConverterFactory(true, GetTlconvDirectConverters().m_getProc));
     std::unique_ptr<tolva_wstring> locale(new tolva_wstring(icu::Locale::getDefault().getName()));
     m_wstrConverter = converter.release();
+    m_wStreamConvFactory = streamFactory.release();
     m_locale = locale.release();
     s_traceToStdErr.store(in_traceToStdErr);
     sock_init();
@@ -126,8 +130,15 @@ Platform::~Platform()
     OpenSslWrapper::ReleaseInstance();
     sock_exit();
     delete m_odbcConverter.load();
+    delete m_wStreamConvFactory;
     delete m_wstrConverter;
     delete m_locale;
+}
+
+void Platform::SetUseOptimizedStreamConverters(bool in_use)
+{
+    m_useOptimizedStreamConverters.store(in_use);
+    m_wStreamConvFactory->SetUseTlconv(in_use);
 }
 
 IODBCStringConverter* Platform::GetODBCStringConverter()

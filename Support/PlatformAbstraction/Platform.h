@@ -14,6 +14,7 @@ namespace Tolva {
 namespace Support {
 
 class IODBCStringConverter;
+class IWStreamConverterFactory;
 class IWStringConverter;
 
 class Platform
@@ -38,6 +39,7 @@ public:
     // Made on first use; the same object afterwards.
     IODBCStringConverter* GetODBCStringConverter();
     IWStringConverter* GetWStringConverter() const { return m_wstrConverter; }
+    IWStreamConverterFactory* GetWStreamConverterFactory() const { return m_wStreamConvFactory; }
     const tolva_wstring& GetLocaleName() const { return *m_locale; }
     tolva_string GetLocaleLanguage() const;
     tolva_string GetProcessLocale() const;
@@ -49,8 +51,8 @@ public:
     tolva_wstring GetDriverProcessId() const;
 
     // Whether text streams use the fast converters; the settings reader
-    // switches it. The stream-converter factory follows it.
-    void SetUseOptimizedStreamConverters(bool in_use) { m_useOptimizedStreamConverters.store(in_use); }
+    // switches it through here, and the stream-converter factory follows.
+    void SetUseOptimizedStreamConverters(bool in_use);
     bool GetUseOptimizedStreamConverters() const { return m_useOptimizedStreamConverters.load(); }
 
     void AddDriverType(DriverType in_driverType);
@@ -66,6 +68,7 @@ private:
 
     std::atomic<IODBCStringConverter*> m_odbcConverter;
     IWStringConverter* m_wstrConverter;
+    IWStreamConverterFactory* m_wStreamConvFactory;
     tolva_wstring* m_locale;
     DriverType m_driverType;
     std::atomic<bool> m_useOptimizedStreamConverters;

@@ -2,6 +2,8 @@
 // typed getters and the listeners.
 #include "Support/Exceptions/StartupInitException.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
+#include "Support/PlatformAbstraction/ICU/TlconvStreamConverter.h"
+#include "Support/PlatformAbstraction/ICU/IWStreamConverterFactory.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
@@ -282,8 +284,13 @@ TEST_F(SettingReaderTest, FastConverterSwitch)
     setenv(VARIABLE, path.c_str(), 1);
     EXPECT_FALSE(TolvaSettingReader::GetUseTolvaOptimizedConverter());
     EXPECT_FALSE(platform->GetUseOptimizedStreamConverters());
+    // The platform's stream converters follow: a UTF-8 to UTF-16LE stream goes through ICU.
+    EXPECT_EQ(nullptr, dynamic_cast<TlconvStreamConverter*>(
+                           platform->GetWStreamConverterFactory()->MakeNewWStreamConverter(ENC_UTF8, ENC_UTF16_LE, false).Get()));
     TolvaSettingReader::SetSetting("DisableOptimizedEncodingConverter", "", false);
     EXPECT_TRUE(platform->GetUseOptimizedStreamConverters());
+    EXPECT_NE(nullptr, dynamic_cast<TlconvStreamConverter*>(
+                           platform->GetWStreamConverterFactory()->MakeNewWStreamConverter(ENC_UTF8, ENC_UTF16_LE, false).Get()));
     EXPECT_TRUE(TolvaSettingReader::GetUseTolvaOptimizedConverter());
     Platform::UninitializePlatform();
 }
