@@ -21,12 +21,7 @@ public:
         *this = Build(*this);
     }
     TDW_INTERVAL_CONSTRUCTORS(TDWDayMinuteInterval)
-    // Reads the text at a leading precision.
-    TDWDayMinuteInterval(const tolva_wstring& in_value, tolva_uint32 in_leadingPrecision, bool in_throwOnError) : TDWDayMinuteInterval()
-    {
-        const std::string text = in_value.GetAsAnsiString(ENC_UTF8);
-        Set(text.c_str(), text.size(), in_leadingPrecision, in_throwOnError);
-    }
+    TDW_INTERVAL_PRECISION_CONSTRUCTOR(TDWDayMinuteInterval)
 
     // The ranges of IsValid.
     static bool Validate(tolva_uint32 in_day, tolva_uint32 in_hour, tolva_uint32 in_minute)

@@ -22,14 +22,7 @@ public:
         *this = Build(*this);
     }
     TDW_INTERVAL_CONSTRUCTORS(TDWDaySecondInterval)
-    // Reads the text at a leading and a fractional precision.
-    TDWDaySecondInterval(const tolva_wstring& in_value, tolva_uint32 in_leadingPrecision, tolva_uint32 in_fractionalPrecision,
-         bool in_throwOnError)
-        : TDWDaySecondInterval()
-    {
-        const std::string text = in_value.GetAsAnsiString(ENC_UTF8);
-        Set(text.c_str(), text.size(), in_leadingPrecision, in_fractionalPrecision, in_throwOnError);
-    }
+    TDW_INTERVAL_FRACTION_PRECISION_CONSTRUCTOR(TDWDaySecondInterval)
 
     // The ranges of IsValid, and the fraction below 10^9 too.
     static bool Validate(tolva_uint32 in_day, tolva_uint32 in_hour, tolva_uint32 in_minute, tolva_uint32 in_second, tolva_uint32 in_fraction)

@@ -21,12 +21,7 @@ public:
         *this = Build(*this);
     }
     TDW_INTERVAL_CONSTRUCTORS(TDWHourMinuteInterval)
-    // Reads the text at a leading precision.
-    TDWHourMinuteInterval(const tolva_wstring& in_value, tolva_uint32 in_leadingPrecision, bool in_throwOnError) : TDWHourMinuteInterval()
-    {
-        const std::string text = in_value.GetAsAnsiString(ENC_UTF8);
-        Set(text.c_str(), text.size(), in_leadingPrecision, in_throwOnError);
-    }
+    TDW_INTERVAL_PRECISION_CONSTRUCTOR(TDWHourMinuteInterval)
 
     // The ranges of IsValid.
     static bool Validate(tolva_uint32 in_hour, tolva_uint32 in_minute)

@@ -797,3 +797,23 @@ private:
     {                                                                                                       \
         SetFromSortKey(in_sortkeyBuffer, in_length, in_throwOnError);                                       \
     }
+
+// Reads the text at a leading precision (the classes without seconds).
+#define TDW_INTERVAL_PRECISION_CONSTRUCTOR(Class)                                                       \
+    Class(const Tolva::Support::tolva_wstring& in_value, Tolva::tolva_uint32 in_leadingPrecision,       \
+          bool in_throwOnError)                                                                         \
+        : Class()                                                                                       \
+    {                                                                                                   \
+        const std::string text = in_value.GetAsAnsiString(Tolva::Support::ENC_UTF8);                    \
+        Set(text.c_str(), text.size(), in_leadingPrecision, in_throwOnError);                           \
+    }
+
+// Reads the text at a leading and a fractional precision (the classes with seconds).
+#define TDW_INTERVAL_FRACTION_PRECISION_CONSTRUCTOR(Class)                                              \
+    Class(const Tolva::Support::tolva_wstring& in_value, Tolva::tolva_uint32 in_leadingPrecision,       \
+          Tolva::tolva_uint32 in_fractionalPrecision, bool in_throwOnError)                             \
+        : Class()                                                                                       \
+    {                                                                                                   \
+        const std::string text = in_value.GetAsAnsiString(Tolva::Support::ENC_UTF8);                    \
+        Set(text.c_str(), text.size(), in_leadingPrecision, in_fractionalPrecision, in_throwOnError);   \
+    }

@@ -21,14 +21,7 @@ public:
         *this = Build(*this);
     }
     TDW_INTERVAL_CONSTRUCTORS(TDWSecondInterval)
-    // Reads the text at a leading and a fractional precision.
-    TDWSecondInterval(const tolva_wstring& in_value, tolva_uint32 in_leadingPrecision, tolva_uint32 in_fractionalPrecision,
-         bool in_throwOnError)
-        : TDWSecondInterval()
-    {
-        const std::string text = in_value.GetAsAnsiString(ENC_UTF8);
-        Set(text.c_str(), text.size(), in_leadingPrecision, in_fractionalPrecision, in_throwOnError);
-    }
+    TDW_INTERVAL_FRACTION_PRECISION_CONSTRUCTOR(TDWSecondInterval)
 
     // The ranges of IsValid, and the fraction below 10^9 too.
     static bool Validate(tolva_uint32 in_second, tolva_uint32 in_fraction)
