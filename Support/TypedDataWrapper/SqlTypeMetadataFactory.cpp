@@ -372,31 +372,41 @@ void SqlTypeMetadataFactory::SetStandardTypeDefaults(tolva_int16 in_sqlType, Sql
 
 void SqlTypeMetadataFactory::SetStandardTypeSign(SqlTypeMetadata& io_metadata, bool in_isUnsigned)
 {
-    io_metadata.m_isUnsigned = in_isUnsigned;
-    switch (io_metadata.GetSqlType())
+    // The two forms of each integer type; the size is the display size,
+    // but the column size and the precision of a BIGINT.
+    struct SignForms
     {
-    case SQL_INTEGER:
-        io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_UINTEGER : TDW_SQL_SINTEGER);
-        io_metadata.SetDisplaySize(in_isUnsigned ? 10 : 11);
-        io_metadata.SetLocalTypeName(in_isUnsigned ? LTN_UINTEGER : LTN_SINTEGER);
-        break;
-    case SQL_SMALLINT:
-        io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_USMALLINT : TDW_SQL_SSMALLINT);
-        io_metadata.SetDisplaySize(in_isUnsigned ? 5 : 6);
-        io_metadata.SetLocalTypeName(in_isUnsigned ? LTN_USMALLINT : LTN_SSMALLINT);
-        break;
-    case SQL_TINYINT:
-        io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_UTINYINT : TDW_SQL_STINYINT);
-        io_metadata.SetDisplaySize(in_isUnsigned ? 3 : 4);
-        io_metadata.SetLocalTypeName(in_isUnsigned ? LTN_UTINYINT : LTN_STINYINT);
-        break;
-    case SQL_BIGINT:
-        io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_UBIGINT : TDW_SQL_SBIGINT);
-        io_metadata.SetColumnSize(in_isUnsigned ? 20 : 19);
-        io_metadata.m_precision = in_isUnsigned ? 20 : 19;
-        io_metadata.SetLocalTypeName(in_isUnsigned ? LTN_UBIGINT : LTN_SBIGINT);
-        break;
-    default: break;
+        tolva_int16 m_sqlType;
+        TDWType m_tdwType[2];
+        tolva_uint32 m_size[2];
+        const tolva_wstring* m_localTypeName[2];
+    };
+    static const SignForms s_forms[] = {
+        {SQL_INTEGER, {TDW_SQL_SINTEGER, TDW_SQL_UINTEGER}, {11, 10}, {&LTN_SINTEGER, &LTN_UINTEGER}},
+        {SQL_SMALLINT, {TDW_SQL_SSMALLINT, TDW_SQL_USMALLINT}, {6, 5}, {&LTN_SSMALLINT, &LTN_USMALLINT}},
+        {SQL_TINYINT, {TDW_SQL_STINYINT, TDW_SQL_UTINYINT}, {4, 3}, {&LTN_STINYINT, &LTN_UTINYINT}},
+        {SQL_BIGINT, {TDW_SQL_SBIGINT, TDW_SQL_UBIGINT}, {19, 20}, {&LTN_SBIGINT, &LTN_UBIGINT}},
+    };
+    io_metadata.m_isUnsigned = in_isUnsigned;
+    const int form = in_isUnsigned ? 1 : 0;
+    for (const SignForms& row : s_forms)
+    {
+        if (row.m_sqlType != io_metadata.GetSqlType())
+        {
+            continue;
+        }
+        io_metadata.SetTDWType(row.m_tdwType[form]);
+        if (SQL_BIGINT == row.m_sqlType)
+        {
+            io_metadata.SetColumnSize(row.m_size[form]);
+            io_metadata.m_precision = static_cast<tolva_int16>(row.m_size[form]);
+        }
+        else
+        {
+            io_metadata.SetDisplaySize(row.m_size[form]);
+        }
+        io_metadata.SetLocalTypeName(*row.m_localTypeName[form]);
+        return;
     }
 }
 
