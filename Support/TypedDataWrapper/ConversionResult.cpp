@@ -248,49 +248,45 @@ bool ConversionResult::Check(IWarningListener& in_listener, tolva_int32 in_colum
     return false;
 }
 
-bool ConversionResult::ProcessError(IWarningListener& in_listener, DiagState in_diagState, tolva_int32 in_column,
-                                    tolva_signed_native in_row, bool in_throwOnError) const
+namespace {
+
+// Throws the error or posts it, by a diagnostic or an SQLSTATE; always true.
+template <typename State>
+bool PostOrThrowError(const ConversionResult& in_result, IWarningListener& in_listener, const State& in_state,
+                      tolva_int32 in_column, tolva_signed_native in_row, bool in_throwOnError)
 {
-    if (isPreformatted)
+    if (in_result.isPreformatted)
     {
         if (in_throwOnError)
         {
-            TOLVA_THROW(ErrorException(true, in_diagState, -1, msgKey, in_row, in_column));
+            TOLVA_THROW(ErrorException(true, in_state, -1, in_result.msgKey, in_row, in_column));
         }
-        in_listener.PostPreformattedError(in_diagState, -1, msgKey, in_row, in_column);
+        in_listener.PostPreformattedError(in_state, -1, in_result.msgKey, in_row, in_column);
     }
     else
     {
         if (in_throwOnError)
         {
-            TOLVA_THROW(ErrorException(in_diagState, componentId, msgKey, in_row, in_column));
+            TOLVA_THROW(ErrorException(in_state, in_result.componentId, in_result.msgKey, in_row, in_column));
         }
-        in_listener.PostError(in_diagState, componentId, msgKey, in_row, in_column);
+        in_listener.PostError(in_state, in_result.componentId, in_result.msgKey, in_row, in_column);
     }
     return true;
+}
+
+} // namespace
+
+bool ConversionResult::ProcessError(IWarningListener& in_listener, DiagState in_diagState, tolva_int32 in_column,
+                                    tolva_signed_native in_row, bool in_throwOnError) const
+{
+    return PostOrThrowError(*this, in_listener, in_diagState, in_column, in_row, in_throwOnError);
 }
 
 bool ConversionResult::ProcessError(IWarningListener& in_listener, tolva_int32 in_column, tolva_signed_native in_row,
                                     bool in_throwOnError) const
 {
     TOLVA_ASSERT(CONV_CUSTOM_STATE == this->conversionState);
-    if (isPreformatted)
-    {
-        if (in_throwOnError)
-        {
-            TOLVA_THROW(ErrorException(true, customState, -1, msgKey, in_row, in_column));
-        }
-        in_listener.PostPreformattedError(customState, -1, msgKey, in_row, in_column);
-    }
-    else
-    {
-        if (in_throwOnError)
-        {
-            TOLVA_THROW(ErrorException(customState, componentId, msgKey, in_row, in_column));
-        }
-        in_listener.PostError(customState, componentId, msgKey, in_row, in_column);
-    }
-    return true;
+    return PostOrThrowError(*this, in_listener, customState, in_column, in_row, in_throwOnError);
 }
 
 bool ConversionResult::ReportOutOfRange(IWarningListener& in_listener, tolva_int32 in_column,
