@@ -154,6 +154,27 @@ T ReadDigits(Iterator& io_iterator, bool in_isNegative, bool in_throwOnTruncate)
     return returnValue;
 }
 
+// Steps over one sign at the current character; true for '-', which an
+// unsigned type refuses.
+template <typename T, typename Iterator>
+bool ReadSign(Iterator& io_iterator)
+{
+    if ('-' == io_iterator.Curr())
+    {
+        if (!std::is_signed<T>::value)
+        {
+            ThrowWithText<NumberConversionOutOfRangeException>("StrToNumConvFailedUnsigned", io_iterator.Orig());
+        }
+        io_iterator.Next();
+        return true;
+    }
+    if ('+' == io_iterator.Curr())
+    {
+        io_iterator.Next();
+    }
+    return false;
+}
+
 template <typename T, typename Iterator>
 T StringToInteger(const tolva_char* in_source, Iterator in_iterator, bool in_throwOnTruncate)
 {
@@ -166,20 +187,7 @@ T StringToInteger(const tolva_char* in_source, Iterator in_iterator, bool in_thr
         }
         return 0;
     }
-    bool isNegative = false;
-    if ('-' == in_iterator.Curr())
-    {
-        if (!std::is_signed<T>::value)
-        {
-            ThrowWithText<NumberConversionOutOfRangeException>("StrToNumConvFailedUnsigned", in_iterator.Orig());
-        }
-        isNegative = true;
-        in_iterator.Next();
-    }
-    else if ('+' == in_iterator.Curr())
-    {
-        in_iterator.Next();
-    }
+    const bool isNegative = ReadSign<T>(in_iterator);
     if (!in_iterator.HasCurr() || !NumberConverter::IsDigit(in_iterator.Curr()))
     {
         if (in_throwOnTruncate)
@@ -200,20 +208,7 @@ T StringToIntegerUnvalidated(const tolva_char* in_source, tolva_size_t in_length
     {
         return 0;
     }
-    bool isNegative = false;
-    if ('-' == iterator.Curr())
-    {
-        if (!std::is_signed<T>::value)
-        {
-            ThrowWithText<NumberConversionOutOfRangeException>("StrToNumConvFailedUnsigned", iterator.Orig());
-        }
-        isNegative = true;
-        iterator.Next();
-    }
-    else if ('+' == iterator.Curr())
-    {
-        iterator.Next();
-    }
+    const bool isNegative = ReadSign<T>(iterator);
     return ReadDigits<T, false>(iterator, isNegative, false);
 }
 
