@@ -50,25 +50,9 @@ bool TDWExactNumericType::IntegralMagnitude(LargeInteger& out_magnitude) const
         return value;                                                                                     \
     }
 
-#define TOLVA_SIGNED_GETTER(Name, T, TargetName)                                                           \
-    T TDWExactNumericType::Get##Name(bool& out_outOfRange) const                                          \
-    {                                                                                                     \
-        out_outOfRange = false;                                                                           \
-        if (IsZero())                                                                                     \
-        {                                                                                                 \
-            return 0;                                                                                     \
-        }                                                                                                 \
-        LargeInteger magnitude;                                                                           \
-        if (!IntegralMagnitude(magnitude))                                                                \
-        {                                                                                                 \
-            out_outOfRange = true;                                                                        \
-            return 0;                                                                                     \
-        }                                                                                                 \
-        return magnitude.Get##Name(!IsPositive(), out_outOfRange);                                        \
-    }                                                                                                     \
-    TOLVA_THROWING_GETTER(Name, T, TargetName)
-
-#define TOLVA_UNSIGNED_GETTER(Name, T, TargetName)                                                         \
+// A negative value fits no unsigned type unless it truncates to zero; the
+// trailing arguments are those of the LargeInteger getter.
+#define TOLVA_INTEGER_GETTER(Name, T, TargetName, ...)                                                    \
     T TDWExactNumericType::Get##Name(bool& out_outOfRange) const                                          \
     {                                                                                                     \
         out_outOfRange = false;                                                                           \
@@ -78,7 +62,7 @@ bool TDWExactNumericType::IntegralMagnitude(LargeInteger& out_magnitude) const
         }                                                                                                 \
         LargeInteger magnitude;                                                                           \
         const bool fits = IntegralMagnitude(magnitude);                                                   \
-        if (!IsPositive())                                                                                \
+        if (!std::is_signed<T>::value && !IsPositive())                                                   \
         {                                                                                                 \
             out_outOfRange = !(fits && magnitude.IsZero());                                               \
             return 0;                                                                                     \
@@ -88,21 +72,20 @@ bool TDWExactNumericType::IntegralMagnitude(LargeInteger& out_magnitude) const
             out_outOfRange = true;                                                                        \
             return 0;                                                                                     \
         }                                                                                                 \
-        return magnitude.Get##Name(out_outOfRange);                                                       \
+        return magnitude.Get##Name(__VA_ARGS__);                                                          \
     }                                                                                                     \
     TOLVA_THROWING_GETTER(Name, T, TargetName)
 
-TOLVA_SIGNED_GETTER(Int8, tolva_int8, "int8")
-TOLVA_SIGNED_GETTER(Int16, tolva_int16, "int16")
-TOLVA_SIGNED_GETTER(Int32, tolva_int32, "int32")
-TOLVA_SIGNED_GETTER(Int64, tolva_int64, "int64")
-TOLVA_UNSIGNED_GETTER(UInt8, tolva_uint8, "uint8")
-TOLVA_UNSIGNED_GETTER(UInt16, tolva_uint16, "uint16")
-TOLVA_UNSIGNED_GETTER(UInt32, tolva_uint32, "uint32")
-TOLVA_UNSIGNED_GETTER(UInt64, tolva_uint64, "uint64")
+TOLVA_INTEGER_GETTER(Int8, tolva_int8, "int8", !IsPositive(), out_outOfRange)
+TOLVA_INTEGER_GETTER(Int16, tolva_int16, "int16", !IsPositive(), out_outOfRange)
+TOLVA_INTEGER_GETTER(Int32, tolva_int32, "int32", !IsPositive(), out_outOfRange)
+TOLVA_INTEGER_GETTER(Int64, tolva_int64, "int64", !IsPositive(), out_outOfRange)
+TOLVA_INTEGER_GETTER(UInt8, tolva_uint8, "uint8", out_outOfRange)
+TOLVA_INTEGER_GETTER(UInt16, tolva_uint16, "uint16", out_outOfRange)
+TOLVA_INTEGER_GETTER(UInt32, tolva_uint32, "uint32", out_outOfRange)
+TOLVA_INTEGER_GETTER(UInt64, tolva_uint64, "uint64", out_outOfRange)
 
-#undef TOLVA_SIGNED_GETTER
-#undef TOLVA_UNSIGNED_GETTER
+#undef TOLVA_INTEGER_GETTER
 #undef TOLVA_THROWING_GETTER
 
 tolva_double64 TDWExactNumericType::ToDouble(bool& out_outOfRange) const
