@@ -15,19 +15,6 @@ namespace Support {
 
 namespace {
 
-enum CFlag : unsigned
-{
-    C_CHAR = 1u << 0,
-    C_WCHAR = 1u << 1,
-    C_BINARY = 1u << 2,
-    C_EXACT = 1u << 3,
-    C_INTEGER = 1u << 4,
-    C_APPROX = 1u << 5,
-    C_DATETIME = 1u << 6,
-    C_TIME = 1u << 7,
-    C_INTERVAL = 1u << 8
-};
-
 // One row of the C type defaults; a capacity of -1 is not fixed.
 struct CDefaults
 {
@@ -44,33 +31,33 @@ struct CDefaults
 const NumericPrecisionRadix NA = NUMPREC_NOTAPPLICABLE;
 
 #define TOLVA_C_INTERVAL_ROW(name, prec) \
-    {SQL_C_##name, TDW_C_##name, 28, 2, prec, prec, NA, C_INTERVAL},
+    {SQL_C_##name, TDW_C_##name, 28, 2, prec, prec, NA, TYPE_FLAG_INTERVAL},
 
 const CDefaults s_cRows[] = {
-    {SQL_C_CHAR, TDW_C_CHAR, -1, 1, 1, 0, NA, C_CHAR},
-    {SQL_C_WCHAR, TDW_C_WCHAR, -1, 0, 0, 0, NA, C_WCHAR},
-    {SQL_C_BINARY, TDW_C_BINARY, -1, 1, 1, 0, NA, C_BINARY},
+    {SQL_C_CHAR, TDW_C_CHAR, -1, 1, 1, 0, NA, TYPE_FLAG_CHAR},
+    {SQL_C_WCHAR, TDW_C_WCHAR, -1, 0, 0, 0, NA, TYPE_FLAG_WCHAR},
+    {SQL_C_BINARY, TDW_C_BINARY, -1, 1, 1, 0, NA, TYPE_FLAG_BINARY},
     {SQL_C_BIT, TDW_C_BIT, 1, 0, 0, 0, NA, 0},
-    {SQL_C_NUMERIC, TDW_C_NUMERIC, 19, 38, 38, 0, NUMPREC_EXACT, C_EXACT},
-    {SQL_C_STINYINT, TDW_C_STINYINT, 1, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_TINYINT, TDW_C_STINYINT, 1, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_UTINYINT, TDW_C_UTINYINT, 1, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_SSHORT, TDW_C_SSHORT, 2, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_SHORT, TDW_C_SSHORT, 2, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_USHORT, TDW_C_USHORT, 2, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_SLONG, TDW_C_SLONG, 4, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_LONG, TDW_C_SLONG, 4, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_ULONG, TDW_C_ULONG, 4, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_SBIGINT, TDW_C_SBIGINT, 8, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_UBIGINT, TDW_C_UBIGINT, 8, 0, 0, 0, NA, C_INTEGER},
-    {SQL_C_FLOAT, TDW_C_FLOAT, 4, 24, 24, 0, NUMPREC_BITS, C_APPROX},
-    {SQL_C_DOUBLE, TDW_C_DOUBLE, 8, 53, 53, 0, NUMPREC_BITS, C_APPROX},
-    {SQL_C_DATE, TDW_C_TYPE_DATE, 6, 0, 0, 0, NA, C_DATETIME},
-    {SQL_C_TYPE_DATE, TDW_C_TYPE_DATE, 6, 0, 0, 0, NA, C_DATETIME},
-    {SQL_C_TIME, TDW_C_TYPE_TIME, 6, 0, 0, 0, NA, C_DATETIME | C_TIME},
-    {SQL_C_TYPE_TIME, TDW_C_TYPE_TIME, 6, 0, 0, 0, NA, C_DATETIME | C_TIME},
-    {SQL_C_TIMESTAMP, TDW_C_TYPE_TIMESTAMP, 16, 0, 6, 6, NA, C_DATETIME | C_TIME},
-    {SQL_C_TYPE_TIMESTAMP, TDW_C_TYPE_TIMESTAMP, 16, 0, 6, 6, NA, C_DATETIME | C_TIME},
+    {SQL_C_NUMERIC, TDW_C_NUMERIC, 19, 38, 38, 0, NUMPREC_EXACT, TYPE_FLAG_EXACT},
+    {SQL_C_STINYINT, TDW_C_STINYINT, 1, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_TINYINT, TDW_C_STINYINT, 1, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_UTINYINT, TDW_C_UTINYINT, 1, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_SSHORT, TDW_C_SSHORT, 2, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_SHORT, TDW_C_SSHORT, 2, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_USHORT, TDW_C_USHORT, 2, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_SLONG, TDW_C_SLONG, 4, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_LONG, TDW_C_SLONG, 4, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_ULONG, TDW_C_ULONG, 4, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_SBIGINT, TDW_C_SBIGINT, 8, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_UBIGINT, TDW_C_UBIGINT, 8, 0, 0, 0, NA, TYPE_FLAG_INTEGER},
+    {SQL_C_FLOAT, TDW_C_FLOAT, 4, 24, 24, 0, NUMPREC_BITS, TYPE_FLAG_APPROX},
+    {SQL_C_DOUBLE, TDW_C_DOUBLE, 8, 53, 53, 0, NUMPREC_BITS, TYPE_FLAG_APPROX},
+    {SQL_C_DATE, TDW_C_TYPE_DATE, 6, 0, 0, 0, NA, TYPE_FLAG_DATETIME},
+    {SQL_C_TYPE_DATE, TDW_C_TYPE_DATE, 6, 0, 0, 0, NA, TYPE_FLAG_DATETIME},
+    {SQL_C_TIME, TDW_C_TYPE_TIME, 6, 0, 0, 0, NA, TYPE_FLAG_DATETIME | TYPE_FLAG_TIME},
+    {SQL_C_TYPE_TIME, TDW_C_TYPE_TIME, 6, 0, 0, 0, NA, TYPE_FLAG_DATETIME | TYPE_FLAG_TIME},
+    {SQL_C_TIMESTAMP, TDW_C_TYPE_TIMESTAMP, 16, 0, 6, 6, NA, TYPE_FLAG_DATETIME | TYPE_FLAG_TIME},
+    {SQL_C_TYPE_TIMESTAMP, TDW_C_TYPE_TIMESTAMP, 16, 0, 6, 6, NA, TYPE_FLAG_DATETIME | TYPE_FLAG_TIME},
     {SQL_C_GUID, TDW_C_GUID, 16, 16, 16, 0, NA, 0},
     {SQL_C_DEFAULT, TDW_C_DEFAULT, -1, 0, 0, 0, NA, 0},
     TOLVA_C_INTERVAL_ROW(INTERVAL_YEAR, 0)
@@ -180,15 +167,7 @@ void SqlCTypeMetadataFactory::SetupStandardTypeDefaults(SqlCTypeMetadata& io_met
     io_metadata.SetPrecision(row->m_precision);
     io_metadata.SetScale(row->m_scale);
     io_metadata.SetNumPrecRadix(row->m_radix);
-    io_metadata.SetIsCharacterType(0 != (row->m_flags & C_CHAR));
-    io_metadata.SetIsWideCharacterType(0 != (row->m_flags & C_WCHAR));
-    io_metadata.SetIsBinaryType(0 != (row->m_flags & C_BINARY));
-    io_metadata.SetIsExactNumericType(0 != (row->m_flags & C_EXACT));
-    io_metadata.SetIsIntegerType(0 != (row->m_flags & C_INTEGER));
-    io_metadata.SetIsApproximateNumericType(0 != (row->m_flags & C_APPROX));
-    io_metadata.SetIsDateTimeType(0 != (row->m_flags & C_DATETIME));
-    io_metadata.SetIsTimeType(0 != (row->m_flags & C_TIME));
-    io_metadata.SetIsIntervalType(0 != (row->m_flags & C_INTERVAL));
+    io_metadata.SetTypeFlags(row->m_flags);
     io_metadata.SetEncoding((SQL_C_CHAR == row->m_cType) ? m_CCharEncoding
                                                          : tolva_wstring::GetDriverManagerEncoding());
 }

@@ -50,5 +50,19 @@ void TypeMetadata::ClearTypeFlags()
     m_isWideCharacterType = false;
 }
 
+void TypeMetadata::SetTypeFlags(unsigned in_flags)
+{
+    m_isCharacterType = 0 != (in_flags & TYPE_FLAG_CHAR);
+    m_isWideCharacterType = 0 != (in_flags & TYPE_FLAG_WCHAR);
+    m_isLOBType = 0 != (in_flags & TYPE_FLAG_LOB);
+    m_isBinaryType = 0 != (in_flags & TYPE_FLAG_BINARY);
+    m_isExactNumericType = 0 != (in_flags & TYPE_FLAG_EXACT);
+    m_isIntegerType = 0 != (in_flags & TYPE_FLAG_INTEGER);
+    m_isApproximateNumericType = 0 != (in_flags & TYPE_FLAG_APPROX);
+    m_isDateTimeType = 0 != (in_flags & TYPE_FLAG_DATETIME);
+    m_isTimeType = 0 != (in_flags & TYPE_FLAG_TIME);
+    m_isIntervalType = 0 != (in_flags & TYPE_FLAG_INTERVAL);
+}
+
 } // namespace Support
 } // namespace Tolva

@@ -19,6 +19,21 @@ enum NumericPrecisionRadix
     NUMPREC_EXACT = 10
 };
 
+// The classification flags as bits, for the tables of type defaults.
+enum TypeFlag : unsigned
+{
+    TYPE_FLAG_CHAR = 1u << 0,
+    TYPE_FLAG_WCHAR = 1u << 1,
+    TYPE_FLAG_LOB = 1u << 2,
+    TYPE_FLAG_BINARY = 1u << 3,
+    TYPE_FLAG_EXACT = 1u << 4,
+    TYPE_FLAG_INTEGER = 1u << 5,
+    TYPE_FLAG_APPROX = 1u << 6,
+    TYPE_FLAG_DATETIME = 1u << 7,
+    TYPE_FLAG_TIME = 1u << 8,
+    TYPE_FLAG_INTERVAL = 1u << 9
+};
+
 enum TDWBufferOwnership
 {
     TDW_BUFFER_OWNED = 0,
@@ -73,6 +88,8 @@ public:
     void SetIsTimeType(bool in_flag) { m_isTimeType = in_flag; }
     void SetIsWideCharacterType(bool in_flag) { m_isWideCharacterType = in_flag; }
     void ClearTypeFlags();
+    // Every classification flag from a set of TypeFlag bits.
+    void SetTypeFlags(unsigned in_flags);
 
 protected:
     TDWType m_tdwType = TDW_SQL_NOTYPE;
