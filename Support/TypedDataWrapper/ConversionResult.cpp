@@ -1,12 +1,12 @@
 #include "Support/TypedDataWrapper/ConversionResult.h"
 
 #include "Support/Exceptions/ErrorException.h"
-#include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/IWarningListener.h"
 #include "Support/LocalizableDiagnostic.h"
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <string>
 #include <vector>
@@ -57,9 +57,7 @@ ConversionResult MakeIFO(TypeConversionOverflowSpecifier in_overflowInfo)
 
 [[noreturn]] void ThrowBadSpecifier(const char* in_argument, int in_line)
 {
-    const std::vector<tolva_wstring> params{tolva_wstring(in_argument), tolva_wstring(__FILE__),
-                                            tolva_wstring(std::to_string(in_line))};
-    TOLVA_THROW(InvalidArgumentException(SupportError(TL_ERR_INVALID_ARG_PARAM), params));
+    TDWValueSupport::ThrowInvalidArgumentParam(in_argument, __FILE__, in_line);
 }
 
 // The diagnostic state of each reported state; CONV_RETRIEVAL_ERROR is thrown instead.

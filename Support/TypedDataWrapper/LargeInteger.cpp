@@ -1,10 +1,10 @@
 #include "Support/TypedDataWrapper/LargeInteger.h"
 
-#include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/LargeIntegerErrors.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,11 +23,7 @@ void ThrowArithmetic(const char* in_operation)
 
 void ThrowInvalidArgument(const char* in_operation, int in_line)
 {
-    std::vector<tolva_wstring> params;
-    params.push_back(tolva_wstring(in_operation));
-    params.push_back(tolva_wstring("TypedDataWrapper/LargeInteger"));
-    params.push_back(tolva_wstring(std::to_string(in_line)));
-    TOLVA_THROW(InvalidArgumentException(TL_ERR_INVALID_ARG_PARAM, params));
+    TDWValueSupport::ThrowInvalidArgumentParam(in_operation, "TypedDataWrapper/LargeInteger", in_line);
 }
 
 } // namespace LargeIntegerErrors

@@ -1,12 +1,10 @@
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
 
-#include "Support/Exceptions/InvalidArgumentException.h"
-#include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
-#include "Support/SourceToStr.h"
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <sqlext.h>
 
@@ -128,11 +126,8 @@ bool SqlCTypeMetadataFactory::ResetCustomTypeDefaults(SqlCTypeMetadata*)
 
 AutoPtr<SqlCTypeMetadata> SqlCTypeMetadataFactory::CreateNewCustomSqlCTypeMetadata(tolva_int16)
 {
-    std::vector<tolva_wstring> params;
-    params.push_back("SqlCTypeMetadataFactory::CreateNewCustomSqlCTypeMetadata");
-    params.push_back(__FILE__);
-    params.push_back(Impl::SourceToStr(__LINE__));
-    TOLVA_THROW(InvalidOperationException(TL_ERR_INVALID_OPR, params));
+    TDWValueSupport::ThrowInvalidOperation("SqlCTypeMetadataFactory::CreateNewCustomSqlCTypeMetadata", __FILE__,
+                                           __LINE__);
 }
 
 void SqlCTypeMetadataFactory::SetupStandardTypeDefaults(SqlCTypeMetadata& io_metadata)
@@ -148,11 +143,7 @@ void SqlCTypeMetadataFactory::SetupStandardTypeDefaults(SqlCTypeMetadata& io_met
     }
     if (nullptr == row)
     {
-        std::vector<tolva_wstring> params;
-        params.push_back("io_typeMetadata");
-        params.push_back(__FILE__);
-        params.push_back(Impl::SourceToStr(__LINE__));
-        TOLVA_THROW(InvalidArgumentException(TL_ERR_INVALID_ARG_PARAM, params));
+        TDWValueSupport::ThrowInvalidArgumentParam("io_typeMetadata", __FILE__, __LINE__);
     }
     io_metadata.SetTDWType(row->m_tdwType);
     if (row->m_capacity >= 0)

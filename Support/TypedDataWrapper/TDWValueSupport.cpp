@@ -85,6 +85,13 @@ void ThrowInvalidOperation(const char* in_operation, const char* in_file, int in
     TOLVA_THROW(InvalidOperationException(SupportError(TL_ERR_INVALID_OPR), params));
 }
 
+void ThrowInvalidArgumentParam(const char* in_argument, const char* in_file, int in_line)
+{
+    const std::vector<tolva_wstring> params{tolva_wstring(in_argument), tolva_wstring(in_file),
+                                            tolva_wstring(std::to_string(in_line))};
+    TOLVA_THROW(InvalidArgumentException(SupportError(TL_ERR_INVALID_ARG_PARAM), params));
+}
+
 void ThrowInvalidArgument(const char* in_file, int in_line)
 {
     const std::vector<tolva_wstring> params{tolva_wstring(in_file), tolva_wstring(std::to_string(in_line))};

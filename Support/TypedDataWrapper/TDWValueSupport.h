@@ -37,6 +37,9 @@ tolva_wstring TextParameter(const tolva_char* in_text, tolva_size_t in_length);
 // InvalidOperationException(TL_ERR_INVALID_OPR) naming the operation and the place.
 [[noreturn]] void ThrowInvalidOperation(const char* in_operation, const char* in_file, int in_line);
 
+// InvalidArgumentException(TL_ERR_INVALID_ARG_PARAM) naming the argument and the place.
+[[noreturn]] void ThrowInvalidArgumentParam(const char* in_argument, const char* in_file, int in_line);
+
 // InvalidArgumentException(TL_ERR_INVALID_ARG) naming the place.
 [[noreturn]] void ThrowInvalidArgument(const char* in_file, int in_line);
 

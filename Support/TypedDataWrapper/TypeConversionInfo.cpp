@@ -1,13 +1,12 @@
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
 
-#include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
-#include "Support/SourceToStr.h"
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "Support/TypedDataWrapper/TypeNames.h"
 
 #include <sqlext.h>
@@ -184,11 +183,7 @@ TDWType TypeConversionInfo::GetCDefaultType(TDWType in_srcTDWType)
     DefaultTypesMap::const_iterator it = m_defaultTypesMap.find(in_srcTDWType);
     if (it == m_defaultTypesMap.end())
     {
-        std::vector<tolva_wstring> params;
-        params.push_back("in_srcTDWType");
-        params.push_back(__FILE__);
-        params.push_back(Impl::SourceToStr(__LINE__));
-        TOLVA_THROW(InvalidArgumentException(TL_ERR_INVALID_ARG_PARAM, params));
+        TDWValueSupport::ThrowInvalidArgumentParam("in_srcTDWType", __FILE__, __LINE__);
     }
     return it->second;
 }
