@@ -45,6 +45,20 @@ tolva_int32 NarrowLength(const tolva_byte* in_source)
                                                 __FILE__, __LINE__);
 }
 
+// A narrow text's byte count, counted for TOLVA_NTS; other negatives are refused.
+tolva_int32 NarrowLength(const tolva_byte* in_source, tolva_int32 in_length)
+{
+    if (TOLVA_NTS == in_length)
+    {
+        return NarrowLength(in_source);
+    }
+    if (in_length < 0)
+    {
+        ThrowInvalidLength();
+    }
+    return in_length;
+}
+
 } // namespace
 
 ODBCStringConverter::ODBCStringConverter()
@@ -79,15 +93,7 @@ void ODBCStringConverter::ConvertSQLCHARCharsToWString(const tolva_byte* in_sour
         io_dest.Clear();
         return;
     }
-    tolva_int32 length = in_length;
-    if (TOLVA_NTS == length)
-    {
-        length = NarrowLength(in_source);
-    }
-    else if (length < 0)
-    {
-        ThrowInvalidLength();
-    }
+    const tolva_int32 length = NarrowLength(in_source, in_length);
     if (0 == length)
     {
         io_dest = tolva_wstring::Empty();
@@ -162,15 +168,7 @@ tolva_uint64 ODBCStringConverter::GetSQLCHARToSQLWCHARMaxBufferLength(const tolv
     {
         TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, "InvalidNullParam", -1, -1));
     }
-    tolva_int64 length = in_length;
-    if (TOLVA_NTS == in_length)
-    {
-        length = NarrowLength(in_string);
-    }
-    else if (in_length < 0)
-    {
-        ThrowInvalidLength();
-    }
+    const tolva_int64 length = NarrowLength(in_string, in_length);
     const tolva_uint64 perCodePoint = in_isLengthInBytes ? m_maxBytesInCodePoint : m_maxCodeUnitsInCodePoint;
     // Summed in 64 bits: a 32-bit sum would wrap for the largest length.
     return static_cast<tolva_uint64>(length + (in_isInput ? 1 : 0)) * perCodePoint;
