@@ -378,6 +378,21 @@ protected:
         return result;
     }
 
+    // The larger whole-and-fraction value less the smaller one, borrowing a
+    // whole unit when the fraction would go below zero.
+    static void BorrowingDifference(tolva_uint64 in_largerWhole, tolva_uint64 in_largerFraction,
+                                    tolva_uint64 in_smallerWhole, tolva_uint64 in_smallerFraction,
+                                    tolva_uint64 in_limit, tolva_uint64& out_whole, tolva_uint64& out_fraction)
+    {
+        out_whole = in_largerWhole - in_smallerWhole;
+        if (in_largerFraction < in_smallerFraction)
+        {
+            --out_whole;
+            in_largerFraction += in_limit;
+        }
+        out_fraction = in_largerFraction - in_smallerFraction;
+    }
+
     D SumWithFraction(const D& in_interval, bool in_flipArgument, tolva_int16 in_precision) const
     {
         TOLVA_ASSERT_AS((0 <= in_precision) && (TDW_INTERVAL_MAX_FRACTION_PRECISION >= in_precision),
@@ -416,23 +431,11 @@ protected:
         }
         else if (s1 > s2)
         {
-            s = s1 - s2;
-            if (f1 < f2)
-            {
-                --s;
-                f1 += limit;
-            }
-            f = f1 - f2;
+            BorrowingDifference(s1, f1, s2, f2, limit, s, f);
         }
         else
         {
-            s = s2 - s1;
-            if (f2 < f1)
-            {
-                --s;
-                f2 += limit;
-            }
-            f = f2 - f1;
+            BorrowingDifference(s2, f2, s1, f1, limit, s, f);
             negative = theirs;
         }
         D result;
