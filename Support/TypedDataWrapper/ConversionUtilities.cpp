@@ -1,5 +1,6 @@
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 
+#include "Support/AutoPtr.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
@@ -14,6 +15,16 @@ bool ConversionUtilities::CheckConversionResultUnsafe(IWarningListener* in_warni
     TOLVA_ASSERT(in_warningListener);
     TOLVA_ASSERT(in_conversionResult);
     return in_conversionResult->Check(*in_warningListener, in_column, in_row, true);
+}
+
+void ConversionUtilities::CheckOwnedConversionResult(IWarningListener* in_warningListener,
+                                                     ConversionResult* in_conversionResult)
+{
+    AutoPtr<ConversionResult> result(in_conversionResult);
+    if (!result.IsNull())
+    {
+        CheckConversionResultUnsafe(in_warningListener, result.Get(), 0, 0);
+    }
 }
 
 tolva_char* ConversionUtilities::GetLeadingIntervalField(tolva_uint32 in_value, bool in_isNegative,

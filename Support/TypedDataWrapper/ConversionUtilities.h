@@ -17,6 +17,10 @@ public:
                                             const ConversionResult* in_conversionResult, tolva_int16 in_column,
                                             tolva_signed_native in_row);
 
+    // Takes the result of one conversion of a single value and reports it;
+    // null says the conversion had nothing to report.
+    static void CheckOwnedConversionResult(IWarningListener* in_warningListener, ConversionResult* in_conversionResult);
+
     // The leading field of an interval as text at the end of io_buffer (its
     // last byte the NUL); with padding, zeros up to in_leadingPrecision digits.
     // Returns the first character.

@@ -1,7 +1,6 @@
 #include "Support/TypedDataWrapper/SqlCData.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
-#include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
@@ -61,11 +60,7 @@ void SqlCData::Convert(SqlData& io_source, IWarningListener* in_warningListener)
     AutoPtr<ISqlToCConverter> converter =
         SingletonWrapperT<SqlConverterFactory>::GetInstance()->CreateNewSqlToCConverter(io_source, *this,
                                                                                           in_warningListener);
-    AutoPtr<ConversionResult> result(converter->Convert(io_source, *this));
-    if (!result.IsNull())
-    {
-        ConversionUtilities::CheckConversionResultUnsafe(in_warningListener, result.Get(), 0, 0);
-    }
+    ConversionUtilities::CheckOwnedConversionResult(in_warningListener, converter->Convert(io_source, *this));
 }
 
 } // namespace Support

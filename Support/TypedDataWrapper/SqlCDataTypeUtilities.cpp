@@ -139,22 +139,16 @@ tolva_wstring SqlCDataTypeUtilities::GetStringForCType(tolva_int16 in_cType)
 
 bool SqlCDataTypeUtilities::RequiresPrecision(tolva_int16 in_cType)
 {
+    // The base list, whatever a subclass counts as an integer.
+    if (SqlCDataTypeUtilities::IsIntegerType(in_cType))
+    {
+        return false;
+    }
     switch (in_cType)
     {
-    case SQL_C_UTINYINT:
-    case SQL_C_UBIGINT:
-    case SQL_C_STINYINT:
-    case SQL_C_SBIGINT:
-    case SQL_C_ULONG:
-    case SQL_C_USHORT:
-    case SQL_C_SLONG:
-    case SQL_C_SSHORT:
     case SQL_C_WCHAR:
-    case SQL_C_TINYINT:
     case SQL_C_BINARY:
     case SQL_C_CHAR:
-    case SQL_C_LONG:
-    case SQL_C_SHORT:
     case SQL_C_DATE:
     case SQL_C_TYPE_DATE:
     case SQL_C_DEFAULT: return false;

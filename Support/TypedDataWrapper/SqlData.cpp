@@ -1,7 +1,6 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
-#include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
@@ -24,11 +23,7 @@ void SqlData::Convert(SqlCData& io_source, IWarningListener* in_warningListener)
     AutoPtr<ICToSqlConverter> converter =
         SingletonWrapperT<SqlConverterFactory>::GetInstance()->CreateNewCToSqlConverter(io_source, *this,
                                                                                           in_warningListener);
-    AutoPtr<ConversionResult> result(converter->Convert(io_source, *this));
-    if (!result.IsNull())
-    {
-        ConversionUtilities::CheckConversionResultUnsafe(in_warningListener, result.Get(), 0, 0);
-    }
+    ConversionUtilities::CheckOwnedConversionResult(in_warningListener, converter->Convert(io_source, *this));
 }
 
 } // namespace Support

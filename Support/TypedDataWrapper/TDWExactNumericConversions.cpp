@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace Tolva {
 namespace Support {
@@ -35,6 +37,19 @@ bool TDWExactNumericType::IntegralMagnitude(LargeInteger& out_magnitude) const
     return !out_magnitude.ScaleByPow10(m_scale);
 }
 
+// The throwing form of a getter, over its flag form.
+#define TOLVA_THROWING_GETTER(Name, T, TargetName)                                                        \
+    T TDWExactNumericType::Get##Name() const                                                              \
+    {                                                                                                     \
+        bool outOfRange = false;                                                                          \
+        const T value = Get##Name(outOfRange);                                                            \
+        if (outOfRange)                                                                                   \
+        {                                                                                                 \
+            ThrowRange(TargetName);                                                                       \
+        }                                                                                                 \
+        return value;                                                                                     \
+    }
+
 #define TOLVA_SIGNED_GETTER(Name, T, TargetName)                                                           \
     T TDWExactNumericType::Get##Name(bool& out_outOfRange) const                                          \
     {                                                                                                     \
@@ -51,16 +66,7 @@ bool TDWExactNumericType::IntegralMagnitude(LargeInteger& out_magnitude) const
         }                                                                                                 \
         return magnitude.Get##Name(!IsPositive(), out_outOfRange);                                        \
     }                                                                                                     \
-    T TDWExactNumericType::Get##Name() const                                                              \
-    {                                                                                                     \
-        bool outOfRange = false;                                                                          \
-        const T value = Get##Name(outOfRange);                                                            \
-        if (outOfRange)                                                                                   \
-        {                                                                                                 \
-            ThrowRange(TargetName);                                                                       \
-        }                                                                                                 \
-        return value;                                                                                     \
-    }
+    TOLVA_THROWING_GETTER(Name, T, TargetName)
 
 #define TOLVA_UNSIGNED_GETTER(Name, T, TargetName)                                                         \
     T TDWExactNumericType::Get##Name(bool& out_outOfRange) const                                          \
@@ -84,16 +90,7 @@ bool TDWExactNumericType::IntegralMagnitude(LargeInteger& out_magnitude) const
         }                                                                                                 \
         return magnitude.Get##Name(out_outOfRange);                                                       \
     }                                                                                                     \
-    T TDWExactNumericType::Get##Name() const                                                              \
-    {                                                                                                     \
-        bool outOfRange = false;                                                                          \
-        const T value = Get##Name(outOfRange);                                                            \
-        if (outOfRange)                                                                                   \
-        {                                                                                                 \
-            ThrowRange(TargetName);                                                                       \
-        }                                                                                                 \
-        return value;                                                                                     \
-    }
+    TOLVA_THROWING_GETTER(Name, T, TargetName)
 
 TOLVA_SIGNED_GETTER(Int8, tolva_int8, "int8")
 TOLVA_SIGNED_GETTER(Int16, tolva_int16, "int16")
@@ -106,6 +103,7 @@ TOLVA_UNSIGNED_GETTER(UInt64, tolva_uint64, "uint64")
 
 #undef TOLVA_SIGNED_GETTER
 #undef TOLVA_UNSIGNED_GETTER
+#undef TOLVA_THROWING_GETTER
 
 tolva_double64 TDWExactNumericType::ToDouble(bool& out_outOfRange) const
 {
@@ -192,9 +190,32 @@ namespace {
     TOLVA_THROW(SupportException(TL_ERR_NUMERIC_OUT_OF_RANGE, params));
 }
 
+// The exact value of a finite IEEE number: significand * 2^exponent.
+struct BinaryParts
+{
+    tolva_uint64 significand;
+    tolva_int16 exponent;
+    bool negative;
+};
+
+BinaryParts SplitBinary(tolva_uint64 in_bits, tolva_int32 in_fractionBits, tolva_int32 in_exponentBits)
+{
+    const tolva_uint64 hiddenBit = tolva_uint64(1) << in_fractionBits;
+    const tolva_uint64 fraction = in_bits & (hiddenBit - 1);
+    const tolva_int32 biased = static_cast<tolva_int32>((in_bits >> in_fractionBits) & ((1u << in_exponentBits) - 1));
+    // The bias plus the fraction width: 1075 for a double, 150 for a single.
+    const tolva_int32 offset = (1 << (in_exponentBits - 1)) - 1 + in_fractionBits;
+    BinaryParts parts;
+    parts.significand = (0 == biased) ? fraction : (fraction | hiddenBit);
+    parts.exponent = static_cast<tolva_int16>(((0 == biased) ? 1 : biased) - offset);
+    parts.negative = 0 != ((in_bits >> (in_fractionBits + in_exponentBits)) & 1);
+    return parts;
+}
+
 } // namespace
 
-void TDWExactNumericType::FromDouble(tolva_double64 in_value)
+template <typename T>
+void TDWExactNumericType::FromBinary(T in_value, tolva_int32 in_maxDigits)
 {
     m_scale = 0;
     m_sign = 1;
@@ -205,55 +226,33 @@ void TDWExactNumericType::FromDouble(tolva_double64 in_value)
         ThrowNotFinite(std::isnan(in_value), std::signbit(in_value));
     }
     m_overflow = 0;
-    if (0.0 == in_value)
+    if (T(0) == in_value)
     {
         return;
     }
-    tolva_uint64 bits;
+    using Bits = typename std::conditional<sizeof(T) == 8, tolva_uint64, tolva_uint32>::type;
+    Bits bits;
     std::memcpy(&bits, &in_value, sizeof(bits));
-    const tolva_uint64 fraction = bits & ((tolva_uint64(1) << 52) - 1);
-    const tolva_int32 biased = static_cast<tolva_int32>((bits >> 52) & 0x7FF);
-    const tolva_uint64 significand = (0 == biased) ? fraction : (fraction | (tolva_uint64(1) << 52));
-    const tolva_int16 exponent = static_cast<tolva_int16>((0 == biased) ? -1074 : biased - 1075);
-    m_scale = m_value.SetValueScaleByPow2(significand, exponent);
+    const tolva_int32 fractionBits = std::numeric_limits<T>::digits - 1;
+    const BinaryParts parts = SplitBinary(bits, fractionBits, static_cast<tolva_int32>(8 * sizeof(T)) - 1 - fractionBits);
+    m_scale = m_value.SetValueScaleByPow2(parts.significand, parts.exponent);
     const tolva_int32 digits = m_value.DigitCount();
-    if (digits > DOUBLE_DIGITS)
+    if (digits > in_maxDigits)
     {
-        m_value.ScaleByPow10AndRound(DOUBLE_DIGITS - digits);
-        m_scale += digits - DOUBLE_DIGITS;
+        m_value.ScaleByPow10AndRound(in_maxDigits - digits);
+        m_scale += digits - in_maxDigits;
     }
-    m_sign = (bits >> 63) ? -1 : 1;
+    m_sign = parts.negative ? -1 : 1;
+}
+
+void TDWExactNumericType::FromDouble(tolva_double64 in_value)
+{
+    FromBinary(in_value, DOUBLE_DIGITS);
 }
 
 void TDWExactNumericType::FromSingle(tolva_double32 in_value)
 {
-    m_scale = 0;
-    m_sign = 1;
-    m_value.Clear();
-    if (!std::isfinite(in_value))
-    {
-        m_overflow = 1;
-        ThrowNotFinite(std::isnan(in_value), std::signbit(in_value));
-    }
-    m_overflow = 0;
-    if (0.0f == in_value)
-    {
-        return;
-    }
-    tolva_uint32 bits;
-    std::memcpy(&bits, &in_value, sizeof(bits));
-    const tolva_uint32 fraction = bits & ((1u << 23) - 1);
-    const tolva_int32 biased = static_cast<tolva_int32>((bits >> 23) & 0xFF);
-    const tolva_uint64 significand = (0 == biased) ? fraction : (fraction | (1u << 23));
-    const tolva_int16 exponent = static_cast<tolva_int16>((0 == biased) ? -149 : biased - 150);
-    m_scale = m_value.SetValueScaleByPow2(significand, exponent);
-    const tolva_int32 digits = m_value.DigitCount();
-    if (digits > SINGLE_DIGITS)
-    {
-        m_value.ScaleByPow10AndRound(SINGLE_DIGITS - digits);
-        m_scale += digits - SINGLE_DIGITS;
-    }
-    m_sign = (bits >> 31) ? -1 : 1;
+    FromBinary(in_value, SINGLE_DIGITS);
 }
 
 void TDWExactNumericType::ToSqlNumericStruct(SQL_NUMERIC_STRUCT& out_struct, bool& out_outOfRange,

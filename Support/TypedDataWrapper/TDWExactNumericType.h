@@ -186,6 +186,9 @@ public:
 private:
     template <typename T>
     TDWExactNumericType& AssignInteger(T in_value);
+    // The exact value of an IEEE number, rounded to in_maxDigits digits.
+    template <typename T>
+    void FromBinary(T in_value, tolva_int32 in_maxDigits);
     template <typename T>
     void SetSigned(T in_value, tolva_int32 in_scale);
     // The canonical digits (no trailing zeros) and exponent of a non-zero value.

@@ -34,6 +34,25 @@ TDWTimestamp Combine(const TDWDate& in_date, const TDWTimestamp& in_time)
     return result;
 }
 
+void ThrowIfInvalid(const TDWTimestamp& in_value)
+{
+    if (!in_value.IsValid())
+    {
+        ThrowSupportError(TL_ERR_INVALID_TIMESTAMP_VALUE, {tolva_wstring(in_value.FieldsText())});
+    }
+}
+
+// Moves the time of day by in_step, which carries whole days into the date.
+template <typename Step>
+TDWTimestamp MoveTime(const TDWTimestamp& in_value, Step in_step)
+{
+    ThrowIfInvalid(in_value);
+    tolva_int64 dayCarry = 0;
+    const TDWTime time = in_step(TDWTime(in_value.Hour, in_value.Minute, in_value.Second, in_value.Fraction), dayCarry);
+    const TDWDate date = TDWDate(in_value.Year, in_value.Month, in_value.Day) + dayCarry;
+    return TDWTimestamp(date.Year, date.Month, date.Day, time.Hour, time.Minute, time.Second, time.Fraction);
+}
+
 } // namespace
 
 TDWTimestamp::TDWTimestamp() : Year(1900), Month(1), Day(1), Hour(0), Minute(0), Second(0), Fraction(0)
@@ -338,10 +357,7 @@ TDWTimestamp TDWTimestamp::operator-(tolva_int64 in_days) const
 
 TDWTimestamp TDWTimestamp::AddDays(tolva_int64 in_days) const
 {
-    if (!IsValid())
-    {
-        ThrowSupportError(TL_ERR_INVALID_TIMESTAMP_VALUE, {tolva_wstring(FieldsText())});
-    }
+    ThrowIfInvalid(*this);
     const TDWTimestamp result = *this + in_days;
     if (!result.IsValid())
     {
@@ -357,10 +373,7 @@ TDWTimestamp TDWTimestamp::SubtractDays(tolva_int64 in_days) const
 
 TDWTimestamp TDWTimestamp::AddMonths(tolva_int64 in_months) const
 {
-    if (!IsValid())
-    {
-        ThrowSupportError(TL_ERR_INVALID_TIMESTAMP_VALUE, {tolva_wstring(FieldsText())});
-    }
+    ThrowIfInvalid(*this);
     return Combine(TDWDate(Year, Month, Day).AddMonths(in_months), *this);
 }
 
@@ -371,35 +384,22 @@ TDWTimestamp TDWTimestamp::SubtractMonths(tolva_int64 in_months) const
 
 TDWTimestamp TDWTimestamp::AddSeconds(tolva_int64 in_seconds, tolva_uint32 in_fraction) const
 {
-    if (!IsValid())
-    {
-        ThrowSupportError(TL_ERR_INVALID_TIMESTAMP_VALUE, {tolva_wstring(FieldsText())});
-    }
-    tolva_int64 dayCarry = 0;
-    const TDWTime time = TDWTime(Hour, Minute, Second, Fraction).AddSeconds(in_seconds, in_fraction, dayCarry);
-    const TDWDate date = TDWDate(Year, Month, Day) + dayCarry;
-    return TDWTimestamp(date.Year, date.Month, date.Day, time.Hour, time.Minute, time.Second, time.Fraction);
+    return MoveTime(*this, [&](const TDWTime& in_time, tolva_int64& io_dayCarry) {
+        return in_time.AddSeconds(in_seconds, in_fraction, io_dayCarry);
+    });
 }
 
 TDWTimestamp TDWTimestamp::SubtractSeconds(tolva_int64 in_seconds, tolva_uint32 in_fraction) const
 {
-    if (!IsValid())
-    {
-        ThrowSupportError(TL_ERR_INVALID_TIMESTAMP_VALUE, {tolva_wstring(FieldsText())});
-    }
-    tolva_int64 dayCarry = 0;
-    const TDWTime time = TDWTime(Hour, Minute, Second, Fraction).SubtractSeconds(in_seconds, in_fraction, dayCarry);
-    const TDWDate date = TDWDate(Year, Month, Day) + dayCarry;
-    return TDWTimestamp(date.Year, date.Month, date.Day, time.Hour, time.Minute, time.Second, time.Fraction);
+    return MoveTime(*this, [&](const TDWTime& in_time, tolva_int64& io_dayCarry) {
+        return in_time.SubtractSeconds(in_seconds, in_fraction, io_dayCarry);
+    });
 }
 
 TDWTimestamp& TDWTimestamp::operator-()
 {
     Year = static_cast<tolva_int16>(-Year);
-    if (!IsValid())
-    {
-        ThrowSupportError(TL_ERR_INVALID_TIMESTAMP_VALUE, {tolva_wstring(FieldsText())});
-    }
+    ThrowIfInvalid(*this);
     return *this;
 }
 

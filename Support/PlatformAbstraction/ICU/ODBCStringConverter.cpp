@@ -268,12 +268,11 @@ tolva_int32 ODBCStringConverter::ConvertWStringToSQLWCHARString(const tolva_wstr
             ICUUtils::ThrowConversionError(status);
         }
     }
-    // Then one UTF-16 code unit at a time, never splitting a code point.
-    while (!done && !out_isTruncated)
-    {
+    // A step whose output fits whole or not at all: what did not fit is
+    // cleared again and the text counts as truncated.
+    auto convertWhole = [&](const UChar* in_sourceLimit, bool in_flush) {
         char* const before = target;
-        const UChar* const limit = (source < sourceEnd) ? source + 1 : source;
-        const UErrorCode status = FromUnicode(target, end, source, limit, false);
+        const UErrorCode status = FromUnicode(target, end, source, in_sourceLimit, in_flush);
         if (U_BUFFER_OVERFLOW_ERROR == status)
         {
             memset(before, 0, end - before);
@@ -285,7 +284,16 @@ tolva_int32 ODBCStringConverter::ConvertWStringToSQLWCHARString(const tolva_wstr
             m_converterNeedsFlush = true;
             ICUUtils::ThrowConversionError(status);
         }
-        else if (source == sourceEnd)
+        return U_ZERO_ERROR == status;
+    };
+    // Then one UTF-16 code unit at a time, never splitting a code point.
+    while (!done && !out_isTruncated)
+    {
+        if (!convertWhole((source < sourceEnd) ? source + 1 : source, false))
+        {
+            continue;
+        }
+        if (source == sourceEnd)
         {
             done = true;
         }
@@ -298,19 +306,7 @@ tolva_int32 ODBCStringConverter::ConvertWStringToSQLWCHARString(const tolva_wstr
     {
         // A lone lead surrogate at the very end is still pending in ICU:
         // flushing writes its substitute, or it does not fit.
-        char* const before = target;
-        const UErrorCode status = FromUnicode(target, end, source, source, true);
-        if (U_BUFFER_OVERFLOW_ERROR == status)
-        {
-            memset(before, 0, end - before);
-            target = before;
-            out_isTruncated = true;
-        }
-        else if (U_ZERO_ERROR != status)
-        {
-            m_converterNeedsFlush = true;
-            ICUUtils::ThrowConversionError(status);
-        }
+        convertWhole(source, true);
     }
     const tolva_int32 written = static_cast<tolva_int32>(target - start);
     memset(target, 0, m_bytesInCodeUnit);
