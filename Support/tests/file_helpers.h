@@ -1,4 +1,4 @@
-// Shared pieces of the Support tests on files and log files.
+// Helpers the Support tests on files and log files share.
 #pragma once
 
 #include "Support/FileHandler.h"

@@ -1,4 +1,4 @@
-// Pieces the timing programs share: the best of several timed runs, and
+// What the timing programs share: the best of several timed runs, and
 // cutting UTF-8 text without splitting a character.
 #pragma once
 
