@@ -4,6 +4,7 @@
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/ProductException.h"
 #include "Support/LogHelpers.h"
+#include "Support/PlatformAbstraction/DirCloser.h"
 #include "Support/PlatformAbstraction/FileSystemUtils.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TextFile.h"
@@ -46,18 +47,6 @@ struct RotatedName
         }
         return m_directory + m_prefix + tolva_wstring("." + Impl::SourceToStr(in_index)) + m_extension;
     }
-};
-
-class DirCloser
-{
-public:
-    explicit DirCloser(DIR* in_dir) : m_dir(in_dir) {}
-    ~DirCloser() { closedir(m_dir); }
-    DirCloser(const DirCloser&) = delete;
-    DirCloser& operator=(const DirCloser&) = delete;
-
-private:
-    DIR* m_dir;
 };
 
 bool IsBlank(char in_c)

@@ -60,16 +60,14 @@ void SwallowLoggingFailure(const char* in_file, const char* in_namespace, const 
 } // namespace Support
 } // namespace Tolva
 
-// Call-site forms: test, then log (and trace) once; a failure while logging
-// is swallowed. The logger may be null.
-#define TOLVA_LOG_AND_TR4CE(logger, type, level, ns, cls, fn, ...)                                          \
+// Runs the statements after fn; a failure while logging is traced and
+// dropped there.
+#define TOLVA_LOG_GUARDED_(ns, cls, fn, ...)                                                                \
     do                                                                                                      \
     {                                                                                                       \
         try                                                                                                 \
         {                                                                                                   \
-            if (Tolva::Support::Impl::WillLogOrTr4ce((logger), (level)))                                    \
-                Tolva::Support::Impl::LogAndOrTr4ce((logger), (type), true, __FILE__, (ns), (cls), (fn),    \
-                                                    __LINE__, __VA_ARGS__);                                 \
+            __VA_ARGS__                                                                                     \
         }                                                                                                   \
         catch (...)                                                                                         \
         {                                                                                                   \
@@ -77,20 +75,21 @@ void SwallowLoggingFailure(const char* in_file, const char* in_namespace, const 
         }                                                                                                   \
     } while (0)
 
+// Call-site forms: test, then log (and trace) once; a failure while logging
+// is swallowed. The logger may be null.
+#define TOLVA_LOG_AND_TR4CE(logger, type, level, ns, cls, fn, ...)                                          \
+    TOLVA_LOG_GUARDED_((ns), (cls), (fn),                                                                   \
+                       if (Tolva::Support::Impl::WillLogOrTr4ce((logger), (level)))                         \
+                           Tolva::Support::Impl::LogAndOrTr4ce((logger), (type), true, __FILE__, (ns),       \
+                                                               (cls), (fn), __LINE__, __VA_ARGS__);)
+
 // Errors are traced through TraceError and logged without a second trace.
 #define TOLVA_LOG_ERROR_AND_TR4CE(logger, ns, cls, fn, ...)                                                 \
-    do                                                                                                      \
-    {                                                                                                       \
-        try                                                                                                 \
-        {                                                                                                   \
-            if (Tolva::tolva_trace_enabled(1))                                                              \
-                Tolva::Support::Impl::TraceError((fn), __FILE__, __LINE__, __VA_ARGS__);                    \
-            if (nullptr != (logger))                                                                        \
-                Tolva::Support::Impl::LogAndOrTr4ce((logger), Tolva::Support::Impl::LOG_AND_TR4CE_ERROR,     \
-                                                    false, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__); \
-        }                                                                                                   \
-        catch (...)                                                                                         \
-        {                                                                                                   \
-            Tolva::Support::Impl::SwallowLoggingFailure(__FILE__, (ns), (cls), (fn), __LINE__);             \
-        }                                                                                                   \
-    } while (0)
+    TOLVA_LOG_GUARDED_((ns), (cls), (fn),                                                                   \
+                       if (Tolva::tolva_trace_enabled(1))                                                   \
+                           Tolva::Support::Impl::TraceError((fn), __FILE__, __LINE__, __VA_ARGS__);         \
+                       if (nullptr != (logger))                                                             \
+                           Tolva::Support::Impl::LogAndOrTr4ce((logger),                                    \
+                                                               Tolva::Support::Impl::LOG_AND_TR4CE_ERROR,   \
+                                                               false, __FILE__, (ns), (cls), (fn), __LINE__, \
+                                                               __VA_ARGS__);)

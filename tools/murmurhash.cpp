@@ -17,18 +17,30 @@ inline uint64_t fmix64(uint64_t in_k)
     return in_k;
 }
 
-inline uint64_t load64(const uint8_t* in_p)
+// The first in_count (at most 8) bytes at in_p, little-endian.
+inline uint64_t load_le(const uint8_t* in_p, size_t in_count)
 {
     uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
+    for (size_t i = in_count; i > 0; --i)
     {
-        v = (v << 8) | in_p[i];
+        v = (v << 8) | in_p[i - 1];
     }
     return v;
 }
 
 const uint64_t C1 = 0x87c37b91114253d5ULL;
 const uint64_t C2 = 0x4cf5ad432745937fULL;
+
+// The scrambling of each half of a block before it goes into its hash.
+inline uint64_t mix_k1(uint64_t in_k)
+{
+    return rotl64(in_k * C1, 31) * C2;
+}
+
+inline uint64_t mix_k2(uint64_t in_k)
+{
+    return rotl64(in_k * C2, 33) * C1;
+}
 
 } // namespace
 
@@ -41,19 +53,11 @@ void murmurhash3_x64_128(const void* in_key, size_t in_length, uint32_t in_seed,
 
     for (size_t i = 0; i < blocks; ++i)
     {
-        uint64_t k1 = load64(data + 16 * i);
-        uint64_t k2 = load64(data + 16 * i + 8);
-        k1 *= C1;
-        k1 = rotl64(k1, 31);
-        k1 *= C2;
-        h1 ^= k1;
+        h1 ^= mix_k1(load_le(data + 16 * i, 8));
         h1 = rotl64(h1, 27);
         h1 += h2;
         h1 = h1 * 5 + 0x52dce729;
-        k2 *= C2;
-        k2 = rotl64(k2, 33);
-        k2 *= C1;
-        h2 ^= k2;
+        h2 ^= mix_k2(load_le(data + 16 * i + 8, 8));
         h2 = rotl64(h2, 31);
         h2 += h1;
         h2 = h2 * 5 + 0x38495ab5;
@@ -61,29 +65,13 @@ void murmurhash3_x64_128(const void* in_key, size_t in_length, uint32_t in_seed,
 
     const uint8_t* tail = data + 16 * blocks;
     const size_t rest = in_length & 15;
-    uint64_t k1 = 0;
-    uint64_t k2 = 0;
-    for (size_t i = rest; i > 8; --i)
-    {
-        k2 ^= static_cast<uint64_t>(tail[i - 1]) << (8 * (i - 9));
-    }
     if (rest > 8)
     {
-        k2 *= C2;
-        k2 = rotl64(k2, 33);
-        k2 *= C1;
-        h2 ^= k2;
-    }
-    for (size_t i = (rest > 8 ? 8 : rest); i > 0; --i)
-    {
-        k1 ^= static_cast<uint64_t>(tail[i - 1]) << (8 * (i - 1));
+        h2 ^= mix_k2(load_le(tail + 8, rest - 8));
     }
     if (rest > 0)
     {
-        k1 *= C1;
-        k1 = rotl64(k1, 31);
-        k1 *= C2;
-        h1 ^= k1;
+        h1 ^= mix_k1(load_le(tail, rest > 8 ? 8 : rest));
     }
 
     h1 ^= in_length;

@@ -19,6 +19,18 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;
 // Decoders: the length of the character at s with its code point in cp, or
 // 0 when the unread bytes end inside it and more may follow.
 
+// A sequence cut off by the end of the unread bytes: wait for more, or at
+// the end one U+FFFD over what is there.
+TLCONV_INLINE int utf8_truncated(ptrdiff_t in_avail, bool in_final, uint32_t& cp)
+{
+    if (!in_final)
+    {
+        return 0;
+    }
+    cp = REPLACEMENT;
+    return static_cast<int>(in_avail);
+}
+
 // One U+FFFD per maximal ill-formed subpart, as ICU 69 does.
 TLCONV_INLINE int utf8_parse_icu69(const u8* s, const u8* e, bool in_final, uint32_t& cp)
 {
@@ -60,12 +72,7 @@ TLCONV_INLINE int utf8_parse_icu69(const u8* s, const u8* e, bool in_final, uint
     {
         if (i >= avail)
         {
-            if (!in_final)
-            {
-                return 0;
-            }
-            cp = REPLACEMENT;
-            return static_cast<int>(avail);
+            return utf8_truncated(avail, in_final, cp);
         }
         const u8 c = s[i];
         if ((c < lo) || (c > hi))
@@ -102,12 +109,7 @@ __attribute__((noinline)) int utf8_parse_older(const u8* s, const u8* e, bool in
     {
         if (i >= avail)
         {
-            if (!in_final)
-            {
-                return 0;
-            }
-            cp = REPLACEMENT;
-            return static_cast<int>(avail);
+            return utf8_truncated(avail, in_final, cp);
         }
         const u8 c = s[i];
         if (0x80 != (c & 0xC0))

@@ -1,6 +1,7 @@
 #include "Support/PlatformAbstraction/FileSystemUtils.h"
 
 #include "Support/Exceptions/ProductException.h"
+#include "Support/PlatformAbstraction/DirCloser.h"
 #include "Support/SourceToStr.h"
 #include "tools/CRTFunctions.h"
 #include "tools/tools.h"
@@ -33,19 +34,6 @@ tolva_wstring ErrorText(int in_errno)
 {
     return tolva_wstring::CreateFromUTF8(tolva_strerror(in_errno));
 }
-
-// Closes the directory stream on every way out.
-class DirCloser
-{
-public:
-    explicit DirCloser(DIR* in_dir) : m_dir(in_dir) {}
-    ~DirCloser() { closedir(m_dir); }
-    DirCloser(const DirCloser&) = delete;
-    DirCloser& operator=(const DirCloser&) = delete;
-
-private:
-    DIR* m_dir;
-};
 
 } // namespace
 

@@ -30,6 +30,17 @@ void Check(UErrorCode in_status, const char* in_function)
     }
 }
 
+// The checked result of a call on a regex with one position or group.
+template <typename Result>
+Result Checked(const char* in_function, Result (*in_call)(URegularExpression*, int32_t, UErrorCode*),
+               URegularExpression* in_regex, int32_t in_argument)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const Result result = in_call(in_regex, in_argument, &status);
+    Check(status, in_function);
+    return result;
+}
+
 } // namespace
 
 SafeRegex::SafeRegex(const tolva_char* in_pattern, tolva_uint32 in_flags) : m_regex(nullptr)
@@ -83,32 +94,20 @@ void SafeRegex::SetText(const tolva_wstring& in_toSet)
 
 bool SafeRegex::Find(tolva_int32 in_startPos)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const UBool found = uregex_find(m_regex, in_startPos, &status);
-    Check(status, "uregex_find");
-    return found;
+    return Checked("uregex_find", uregex_find, m_regex, in_startPos);
 }
 
 bool SafeRegex::LookingAt(tolva_int32 in_startPos)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const UBool found = uregex_lookingAt(m_regex, in_startPos, &status);
-    Check(status, "uregex_lookingAt");
-    return found;
+    return Checked("uregex_lookingAt", uregex_lookingAt, m_regex, in_startPos);
 }
 
 tolva_int32 SafeRegex::GetGroupStart(tolva_int32 in_group)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const tolva_int32 start = uregex_start(m_regex, in_group, &status);
-    Check(status, "uregex_start");
-    return start;
+    return Checked("uregex_start", uregex_start, m_regex, in_group);
 }
 
 tolva_int32 SafeRegex::GetGroupEnd(tolva_int32 in_group)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const tolva_int32 end = uregex_end(m_regex, in_group, &status);
-    Check(status, "uregex_end");
-    return end;
+    return Checked("uregex_end", uregex_end, m_regex, in_group);
 }

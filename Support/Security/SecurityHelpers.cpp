@@ -26,14 +26,27 @@ tolva_wstring SecurityHelpers::DisplayName(GSSAPIWrapper& in_api, ILogger* in_lo
     const OM_uint32 major = in_api.gss_display_name(&minor, in_name, &display, nullptr);
     if (GSS_ERROR(major))
     {
-        const tolva_wstring text = in_api.GetErrorMessage(major, minor);
-        TOLVA_LOG_ERROR_IF(in_log, in_className, "GetName", "Failed to get display name: %s",
-                           text.GetAsUTF8().c_str());
-        ThrowWithText(in_error, text);
+        LogAndThrow(in_api, in_log, in_className, "GetName", "Failed to get display name", major, minor, in_error);
     }
     const tolva_wstring name(display.value, static_cast<tolva_int32>(display.length), ENC_LATIN1);
     in_api.gss_release_buffer(&minor, &display);
     return name;
+}
+
+tolva_wstring SecurityHelpers::DisplayAndReleaseName(GSSAPIWrapper& in_api, ILogger* in_log, const char* in_className,
+                                                     gss_name_t& io_name, SupportErrorType in_error)
+{
+    struct NameRelease
+    {
+        GSSAPIWrapper& m_api;
+        gss_name_t& m_name;
+        ~NameRelease()
+        {
+            OM_uint32 ignored = 0;
+            m_api.gss_release_name(&ignored, &m_name);
+        }
+    } release{in_api, io_name};
+    return DisplayName(in_api, in_log, in_className, io_name, in_error);
 }
 
 AutoArrayPtr<unsigned char> SecurityHelpers::CopyToken(const gss_buffer_desc& in_buffer)
@@ -60,4 +73,13 @@ gss_buffer_t SecurityHelpers::InputBuffer(const AutoArrayPtr<unsigned char>& in_
 void SecurityHelpers::ThrowWithText(SupportErrorType in_error, const tolva_wstring& in_text)
 {
     TOLVA_THROW(SupportException(SupportError(in_error), std::vector<tolva_wstring>{in_text}));
+}
+
+void SecurityHelpers::LogAndThrow(GSSAPIWrapper& in_api, ILogger* in_log, const char* in_className,
+                                  const char* in_functionName, const char* in_what, OM_uint32 in_major,
+                                  OM_uint32 in_minor, SupportErrorType in_error)
+{
+    const tolva_wstring text = in_api.GetErrorMessage(in_major, in_minor);
+    TOLVA_LOG_ERROR_IF(in_log, in_className, in_functionName, "%s: %s", in_what, text.GetAsUTF8().c_str());
+    ThrowWithText(in_error, text);
 }

@@ -47,22 +47,10 @@ tolva_wstring TolvaAuthenticatedCredentials::GetName()
                                                       nullptr, nullptr, nullptr);
     if (GSS_ERROR(major))
     {
-        const tolva_wstring text = m_api.GetErrorMessage(major, minor);
-        TOLVA_LOG_ERROR_IF(m_log, CLASS_NAME, "GetName", "Failed to inquire context for name: %s",
-                           text.GetAsUTF8().c_str());
-        SecurityHelpers::ThrowWithText(TL_ERR_IS_ACQUIRE_CRED_FAILED, text);
+        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, "GetName", "Failed to inquire context for name",
+                                     major, minor, TL_ERR_IS_ACQUIRE_CRED_FAILED);
     }
-    struct NameRelease
-    {
-        GSSAPIWrapper& m_api;
-        gss_name_t& m_name;
-        ~NameRelease()
-        {
-            OM_uint32 ignored = 0;
-            m_api.gss_release_name(&ignored, &m_name);
-        }
-    } release{m_api, name};
-    return SecurityHelpers::DisplayName(m_api, m_log, CLASS_NAME, name, TL_ERR_IS_ACQUIRE_CRED_FAILED);
+    return SecurityHelpers::DisplayAndReleaseName(m_api, m_log, CLASS_NAME, name, TL_ERR_IS_ACQUIRE_CRED_FAILED);
 }
 
 TolvaSecurityCredentialHandle TolvaAuthenticatedCredentials::GetCredentialHandle()

@@ -52,10 +52,8 @@ TolvaSecurityCredentialHandle TolvaLocalCredentials::DelayAcquireCredentials(con
     }
     if (GSS_ERROR(major))
     {
-        const tolva_wstring text = m_api.GetErrorMessage(major, minor);
-        TOLVA_LOG_ERROR_IF(m_log, CLASS_NAME, "DelayAcquireCredentials", "Failed to acquire credentials: %s",
-                           text.GetAsUTF8().c_str());
-        SecurityHelpers::ThrowWithText(TL_ERR_IS_ACQUIRE_CRED_FAILED, text);
+        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, "DelayAcquireCredentials",
+                                     "Failed to acquire credentials", major, minor, TL_ERR_IS_ACQUIRE_CRED_FAILED);
     }
     TOLVA_LOG_INFO_IF(m_log, CLASS_NAME, "DelayAcquireCredentials", "Successfully acquired credentials for current user.");
 
@@ -122,22 +120,10 @@ tolva_wstring TolvaLocalCredentials::GetName(TolvaSecurityCredentialHandle in_cr
     const OM_uint32 major = m_api.gss_inquire_cred(&minor, in_credentialHandle, &name, nullptr, nullptr, nullptr);
     if (GSS_ERROR(major))
     {
-        const tolva_wstring text = m_api.GetErrorMessage(major, minor);
-        TOLVA_LOG_ERROR_IF(m_log, CLASS_NAME, "GetName", "Failed to inquire credentials for name: %s",
-                           text.GetAsUTF8().c_str());
-        SecurityHelpers::ThrowWithText(TL_ERR_FAILED_GET_USERNAME, text);
+        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, "GetName", "Failed to inquire credentials for name",
+                                     major, minor, TL_ERR_FAILED_GET_USERNAME);
     }
-    struct NameRelease
-    {
-        GSSAPIWrapper& m_api;
-        gss_name_t& m_name;
-        ~NameRelease()
-        {
-            OM_uint32 ignored = 0;
-            m_api.gss_release_name(&ignored, &m_name);
-        }
-    } release{m_api, name};
-    return SecurityHelpers::DisplayName(m_api, m_log, CLASS_NAME, name, TL_ERR_FAILED_GET_USERNAME);
+    return SecurityHelpers::DisplayAndReleaseName(m_api, m_log, CLASS_NAME, name, TL_ERR_FAILED_GET_USERNAME);
 }
 
 tolva_wstring TolvaLocalCredentials::GetName()

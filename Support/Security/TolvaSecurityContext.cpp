@@ -28,10 +28,8 @@ TolvaSecurityContext::TolvaSecurityContext(ILogger* in_log, TolvaSecurityAPI& in
     const OM_uint32 major = SecurityHelpers::ImportName(m_api, in_serverSPN, &m_serverSPN, &minor);
     if (GSS_ERROR(major))
     {
-        const tolva_wstring text = m_api.GetErrorMessage(major, minor);
-        TOLVA_LOG_ERROR_IF(m_log, CLASS_NAME, CLASS_NAME, "Failed to initialize security context: %s",
-                           text.GetAsUTF8().c_str());
-        SecurityHelpers::ThrowWithText(TL_ERR_IS_AUTH_FAILED, text);
+        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, CLASS_NAME, "Failed to initialize security context",
+                                     major, minor, TL_ERR_IS_AUTH_FAILED);
     }
 }
 

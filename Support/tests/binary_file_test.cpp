@@ -2,6 +2,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/PlatformAbstraction/BinaryFile.h"
+#include "Support/tests/file_helpers.h"
 #include "Support/tests/helpers.h"
 #include "Support/tests/recording_logger.h"
 
@@ -11,6 +12,8 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::Path;
+using SupportTest::Exists;
 using SupportTest::KeyThrownBy;
 using SupportTest::RecordingLogger;
 using ToolsTest::ReadWholeFile;
@@ -18,17 +21,6 @@ using ToolsTest::TempDir;
 using ToolsTest::WriteWholeFile;
 
 namespace {
-
-tolva_wstring Path(const std::string& in_path)
-{
-    return tolva_wstring::CreateFromUTF8(in_path);
-}
-
-bool Exists(const std::string& in_path)
-{
-    struct stat info;
-    return 0 == stat(in_path.c_str(), &info);
-}
 
 mode_t PermissionsOf(const std::string& in_path)
 {

@@ -3,6 +3,7 @@
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/FileHandler.h"
 #include "Support/SharedPtr.h"
+#include "Support/tests/file_helpers.h"
 #include "Support/tests/helpers.h"
 
 #include <gtest/gtest.h>
@@ -11,33 +12,12 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::Path;
+using SupportTest::Exists;
+using SupportTest::WriteLine;
 using ToolsTest::ReadWholeFile;
 using ToolsTest::TempDir;
 using ToolsTest::WriteWholeFile;
-
-namespace {
-
-tolva_wstring Path(const std::string& in_path)
-{
-    return tolva_wstring::CreateFromUTF8(in_path);
-}
-
-bool Exists(const std::string& in_path)
-{
-    struct stat info;
-    return 0 == stat(in_path.c_str(), &info);
-}
-
-bool WriteLine(FileHandler& io_handler, const char* in_format, ...)
-{
-    va_list args;
-    va_start(args, in_format);
-    const bool written = io_handler.WriteFormattedLine(in_format, args, true);
-    va_end(args);
-    return written;
-}
-
-} // namespace
 
 TEST(FileHandler, MaxFileSizeSetting)
 {

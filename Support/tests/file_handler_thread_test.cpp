@@ -1,6 +1,7 @@
 // One log file shared by several writers: every line arrives whole, across
 // rotations.
 #include "Support/FileHandler.h"
+#include "Support/tests/file_helpers.h"
 #include "Support/tests/helpers.h"
 
 #include <dirent.h>
@@ -11,19 +12,7 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
-
-namespace {
-
-bool WriteLine(FileHandler& io_handler, const char* in_format, ...)
-{
-    va_list args;
-    va_start(args, in_format);
-    const bool written = io_handler.WriteFormattedLine(in_format, args, true);
-    va_end(args);
-    return written;
-}
-
-} // namespace
+using SupportTest::WriteLine;
 
 TEST(FileHandlerThreads, SharedHandlerKeepsLinesWhole)
 {

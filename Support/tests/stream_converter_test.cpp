@@ -271,7 +271,7 @@ void CheckEveryCut(IWStreamConverter& io_converter, const Pair& in_pair, bool in
 {
     const Bytes source = Encode(in_pair.m_utf8, in_pair.m_from);
     const Bytes expected = Reference(source, in_pair.m_from, in_pair.m_to);
-    const tolva_uint8 unit = UnitOf(in_pair.m_to);
+    const size_t unit = UnitOf(in_pair.m_to);
     std::vector<size_t> sizes;
     if (in_nulTerminate)
     {

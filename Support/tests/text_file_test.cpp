@@ -1,6 +1,7 @@
 // TextFile: lines, string writes, locking, and the refused Extend.
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/TextFile.h"
+#include "Support/tests/file_helpers.h"
 #include "Support/tests/helpers.h"
 
 #include <fcntl.h>
@@ -10,17 +11,13 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::Path;
 using SupportTest::KeyThrownBy;
 using ToolsTest::ReadWholeFile;
 using ToolsTest::TempDir;
 using ToolsTest::WriteWholeFile;
 
 namespace {
-
-tolva_wstring Path(const std::string& in_path)
-{
-    return tolva_wstring::CreateFromUTF8(in_path);
-}
 
 std::vector<std::string> AllLines(const std::string& in_path)
 {

@@ -4,23 +4,22 @@
 // asserts nothing about speed.
 //
 //   tlconv_bench [megabytes] [repetitions]
+#include "bench/common/BenchHelpers.h"
 #include "tools/tlconv.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 using namespace Tolva;
+using namespace TolvaBench;
 
 namespace {
 
@@ -106,28 +105,8 @@ Bytes MixedText(size_t in_size)
         }
         text.push_back(' ');
     }
-    // Cut in front of the character that starts at or before in_size.
-    size_t cut = in_size;
-    while ((cut > 0) && (0x80 == (text[cut] & 0xC0)))
-    {
-        --cut;
-    }
-    text.resize(cut);
+    CutBeforeCharacter(text, in_size);
     return text;
-}
-
-// Best of the repetitions, in seconds.
-double Best(int in_repetitions, const std::function<void()>& in_run)
-{
-    double best = 1e30;
-    for (int i = 0; i < in_repetitions; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        in_run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
 }
 
 // Whole-buffer conversion with the final flag (plain UTF-8 rules, as the

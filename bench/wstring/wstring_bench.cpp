@@ -8,19 +8,18 @@
 #include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "bench/common/BenchHelpers.h"
 
 #include <unicode/ucnv.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using namespace TolvaBench;
 
 namespace {
 
@@ -33,12 +32,7 @@ std::string Repeat(const std::string& in_sample, size_t in_size)
     {
         text += in_sample;
     }
-    size_t cut = in_size;
-    while ((cut > 0) && (0x80 == (static_cast<unsigned char>(text[cut]) & 0xC0)))
-    {
-        --cut;
-    }
-    text.resize(cut);
+    CutBeforeCharacter(text, in_size);
     return text;
 }
 
@@ -46,19 +40,6 @@ std::string Repeat(const std::string& in_sample, size_t in_size)
 const char s_mixedSample[] = "The caf\xC3\xA9 on the corner \xE2\x80\x94 \xD0\xBC\xD0\xB0\xD0\xB3\xD0\xB0\xD0\xB7\xD0\xB8\xD0\xBD "
                              "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\xA7\x85 sells cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65 \xF0\x9F\x8D\xB0 "
                              "for 5 \xE2\x82\xAC, stra\xC3\x9F\x65 12\n";
-
-double Best(int in_repetitions, const std::function<void()>& in_run)
-{
-    double best = 1e30;
-    for (int i = 0; i < in_repetitions; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        in_run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
 
 void Report(const char* in_what, const char* in_data, size_t in_utf8Bytes, double in_seconds)
 {

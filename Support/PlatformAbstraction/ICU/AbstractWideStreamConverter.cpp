@@ -11,21 +11,6 @@ using namespace Tolva::Support;
 
 namespace {
 
-tolva_uint8 CodeUnitWidth(EncodingType in_encoding)
-{
-    switch (in_encoding)
-    {
-    case ENC_UTF16_LE:
-    case ENC_UTF16_BE:
-        return 2;
-    case ENC_UTF32_LE:
-    case ENC_UTF32_BE:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 // The checked length of a buffer given to SetSource or SetTarget.
 tolva_signed_native CheckedLength(const void* in_buffer, tolva_signed_native in_length, EncodingType in_encoding)
 {
@@ -57,9 +42,8 @@ AbstractWideStreamConverter::AbstractWideStreamConverter(EncodingType in_sourceE
       m_targetPtr(nullptr),
       m_targetLength(0),
       m_bytesWritten(0),
-      m_bytesInTargetCodeUnit(CodeUnitWidth(in_targetEnc)),
-      m_maxBytesInTargetCodePoint(
-          static_cast<tolva_uint8>(CodeUnitWidth(in_targetEnc) * EncodingInfo::GetMaxCodeUnitsInCodePoint(in_targetEnc))),
+      m_bytesInTargetCodeUnit(EncodingInfo::GetNumBytesInCodeUnit(in_targetEnc)),
+      m_maxBytesInTargetCodePoint(EncodingInfo::GetMaxBytesInCodePoint(in_targetEnc)),
       m_flush(false)
 {
 }

@@ -15,17 +15,7 @@ namespace {
 
 tolva_uint8 CodeUnitWidth(EncodingType in_encoding)
 {
-    switch (in_encoding)
-    {
-    case ENC_UTF16_LE:
-    case ENC_UTF16_BE:
-        return 2;
-    case ENC_UTF32_LE:
-    case ENC_UTF32_BE:
-        return 4;
-    default:
-        return 1;
-    }
+    return EncodingInfo::GetNumBytesInCodeUnit(in_encoding);
 }
 
 [[noreturn]] void ThrowInvalidLength()

@@ -110,8 +110,8 @@ OM_uint32 gss_acquire_cred(OM_uint32* minor, gss_name_t in_name, OM_uint32 in_ti
     ++g_state.acquire_calls;
     g_state.last_acquire_usage = in_usage;
     gss_cred_id_t cred = (gss_cred_id_t)calloc(1, sizeof(struct gss_cred_id_struct));
-    strncpy(cred->principal, (GSS_C_NO_NAME == in_name) ? g_state.default_principal : in_name->text,
-            sizeof(cred->principal) - 1);
+    snprintf(cred->principal, sizeof(cred->principal), "%s",
+             (GSS_C_NO_NAME == in_name) ? g_state.default_principal : in_name->text);
     ++g_state.live_creds;
     *out_cred = cred;
     return GSS_S_COMPLETE;
