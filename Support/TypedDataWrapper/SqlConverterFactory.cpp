@@ -67,6 +67,23 @@ const TypeConversionInfo& SqlConverterFactory::GetTypeConversionInfo() const
     return (nullptr != m_typeConversionInfo) ? *m_typeConversionInfo : TypeConversionInfo::GetInstance();
 }
 
+namespace {
+
+// Builds with the builder of a table cell; an empty cell is a conversion
+// the factory does not support.
+template <typename Builder, typename SourceMetadata, typename TargetMetadata>
+auto CallBuilder(const SqlConverterFactory& in_factory, Builder in_builder, const SourceMetadata& in_source,
+                 const TargetMetadata& in_target, IConversionFlagsSource* in_flags)
+{
+    if (nullptr == in_builder)
+    {
+        in_factory.ThrowUnsupportedConversionException(in_source, in_target);
+    }
+    return in_builder(in_source, in_target, in_flags);
+}
+
+} // namespace
+
 AutoPtr<ISqlToCConverter> SqlConverterFactory::CreateNewSqlToCConverter(const SqlData& in_source,
                                                                         const SqlCData& in_target,
                                                                         IWarningListener* in_warningListener)
@@ -87,12 +104,8 @@ AutoPtr<ISqlToCConverter> SqlConverterFactory::CreateNewSqlToCConverter(const Sq
     {
         target = TypeConversionInfo::GetCDefaultType(source);
     }
-    const SqlToCBuilderFunction builder = m_sqlToCConverterTable[source][target];
-    if (nullptr == builder)
-    {
-        ThrowUnsupportedConversionException(*sourceMeta, *targetMeta);
-    }
-    return builder(*sourceMeta, *targetMeta, m_conversionFlagsSource);
+    return CallBuilder(*this, m_sqlToCConverterTable[source][target], *sourceMeta, *targetMeta,
+                       m_conversionFlagsSource);
 }
 
 AutoPtr<ICToSqlConverter> SqlConverterFactory::CreateNewCToSqlConverter(const SqlCData& in_source,
@@ -115,12 +128,8 @@ AutoPtr<ICToSqlConverter> SqlConverterFactory::CreateNewCToSqlConverter(const Sq
     {
         source = TypeConversionInfo::GetCDefaultType(target);
     }
-    const CToSqlBuilderFunction builder = m_cToSqlConverterTable[source][target];
-    if (nullptr == builder)
-    {
-        ThrowUnsupportedConversionException(*sourceMeta, *targetMeta);
-    }
-    return builder(*sourceMeta, *targetMeta, m_conversionFlagsSource);
+    return CallBuilder(*this, m_cToSqlConverterTable[source][target], *sourceMeta, *targetMeta,
+                       m_conversionFlagsSource);
 }
 
 AutoPtr<ISqlToSqlConverter> SqlConverterFactory::CreateNewSqlToSqlConverter(const SqlData& in_source,
@@ -137,12 +146,8 @@ AutoPtr<ISqlToSqlConverter> SqlConverterFactory::CreateNewSqlToSqlConverter(cons
     {
         return custom;
     }
-    const SqlToSqlBuilderFunction builder = m_sqlToSqlConverterTable[sourceMeta->GetTDWType()][targetMeta->GetTDWType()];
-    if (nullptr == builder)
-    {
-        ThrowUnsupportedConversionException(*sourceMeta, *targetMeta);
-    }
-    return builder(*sourceMeta, *targetMeta, m_conversionFlagsSource);
+    return CallBuilder(*this, m_sqlToSqlConverterTable[sourceMeta->GetTDWType()][targetMeta->GetTDWType()],
+                       *sourceMeta, *targetMeta, m_conversionFlagsSource);
 }
 
 bool SqlConverterFactory::CanConvert(TDWType in_source, TDWType in_target) const
