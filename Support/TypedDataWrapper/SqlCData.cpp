@@ -10,14 +10,12 @@ namespace Support {
 
 SqlCData::SqlCData(SqlCTypeMetadataFactory& in_metadataFactory, tolva_int16 in_cType)
     : m_metadataFactory(in_metadataFactory), m_metadata(in_metadataFactory.CreateNewSqlCTypeMetadata(in_cType).Detach()),
-      m_metadataIsOwned(true), m_buffer(nullptr), m_length(0), m_offset(0), m_conversionLength(0), m_isNull(false),
-      m_bufferIsValid(true)
+      m_metadataIsOwned(true)
 {
 }
 
 SqlCData::SqlCData(SqlCTypeMetadataFactory& in_metadataFactory, SqlCTypeMetadata& in_metadata)
-    : m_metadataFactory(in_metadataFactory), m_metadata(&in_metadata), m_metadataIsOwned(false), m_buffer(nullptr),
-      m_length(0), m_offset(0), m_conversionLength(0), m_isNull(false), m_bufferIsValid(true)
+    : m_metadataFactory(in_metadataFactory), m_metadata(&in_metadata), m_metadataIsOwned(false)
 {
 }
 

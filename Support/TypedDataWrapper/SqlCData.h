@@ -54,12 +54,12 @@ private:
     SqlCTypeMetadataFactory& m_metadataFactory;
     SqlCTypeMetadata* m_metadata;
     bool m_metadataIsOwned;
-    void* m_buffer;
-    tolva_signed_native m_length;
-    tolva_signed_native m_offset;
-    tolva_signed_native m_conversionLength;
-    bool m_isNull;
-    bool m_bufferIsValid;
+    void* m_buffer = nullptr;
+    tolva_signed_native m_length = 0;
+    tolva_signed_native m_offset = 0;
+    tolva_signed_native m_conversionLength = 0;
+    bool m_isNull = false;
+    bool m_bufferIsValid = true;
 };
 
 } // namespace Support
