@@ -34,54 +34,23 @@ void LocalizableDiagnosticBuilder::CheckNotConsumed(const char* in_function, int
     }
 }
 
-LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(LocalizableString in_parameter)
-{
-    CheckNotConsumed("LocalizableDiagnosticBuilder::AddParameter", __LINE__);
-    m_builder.AddParameter(std::move(in_parameter));
-    return *this;
-}
-
 LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(LocalizableDiagnostic in_parameter)
 {
     return AddParameter(static_cast<LocalizableString>(in_parameter));
 }
 
-LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(tolva_wstring in_parameter)
-{
-    return AddParameter(LocalizableString(std::move(in_parameter)));
-}
-
-LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(const tolva_string& in_parameter)
-{
-    return AddParameter(tolva_wstring(in_parameter));
-}
-
-LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(const char* in_stringData,
-                                                                         tolva_int32 in_length,
-                                                                         EncodingType in_encoding)
-{
-    return AddParameter(tolva_wstring(in_stringData, in_length, in_encoding));
-}
-
-LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(const std::wstring& in_parameter)
-{
-    return AddParameter(tolva_wstring(in_parameter));
-}
-
-LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(const wchar_t* in_stringData,
-                                                                         tolva_int32 in_length)
-{
-    return AddParameter(tolva_wstring(in_stringData, in_length));
-}
-
 LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(tolva_int64 in_parameter)
 {
-    return AddParameter(tolva_wstring(std::to_string(in_parameter)));
+    CheckNotConsumed("LocalizableDiagnosticBuilder::AddParameter", __LINE__);
+    m_builder.DoAddParameter(in_parameter);
+    return *this;
 }
 
 LocalizableDiagnosticBuilder& LocalizableDiagnosticBuilder::AddParameter(tolva_uint64 in_parameter)
 {
-    return AddParameter(tolva_wstring(std::to_string(in_parameter)));
+    CheckNotConsumed("LocalizableDiagnosticBuilder::AddParameter", __LINE__);
+    m_builder.DoAddParameter(in_parameter);
+    return *this;
 }
 
 LocalizableDiagnostic LocalizableDiagnosticBuilder::Build(bool in_allowReuse)
