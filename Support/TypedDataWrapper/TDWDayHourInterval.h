@@ -45,7 +45,6 @@ struct TDWIntervalTraits<TDWDayHourInterval>
     static constexpr const char* SEPARATORS = " ";
     static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_DAYHOUR_INTERVAL_VALUE;
     static constexpr const char* NAME = "TDWDayHourInterval";
-    // Written as a signed number, so a zero never shows a sign.
     static constexpr bool SIGNED_DECIMAL = false;
 };
 

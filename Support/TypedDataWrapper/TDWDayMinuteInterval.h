@@ -46,7 +46,6 @@ struct TDWIntervalTraits<TDWDayMinuteInterval>
     static constexpr const char* SEPARATORS = " :";
     static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_DAYMINUTE_INTERVAL_VALUE;
     static constexpr const char* NAME = "TDWDayMinuteInterval";
-    // Written as a signed number, so a zero never shows a sign.
     static constexpr bool SIGNED_DECIMAL = false;
 };
 

@@ -49,9 +49,7 @@ struct TDWIntervalTraits<TDWDaySecondInterval>
     static constexpr const char* SEPARATORS = " ::.";
     static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_DAYSECOND_INTERVAL_VALUE;
     static constexpr const char* NAME = "TDWDaySecondInterval";
-    // The reader without precisions wants every separator, the '.' too.
     static constexpr bool FRACTION_REQUIRED_WITHOUT_PRECISION = true;
-    // Written as a signed number, so a zero never shows a sign.
     static constexpr bool SIGNED_DECIMAL = false;
 };
 

@@ -45,7 +45,6 @@ struct TDWIntervalTraits<TDWHourMinuteInterval>
     static constexpr const char* SEPARATORS = ":";
     static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_HOURMINUTE_INTERVAL_VALUE;
     static constexpr const char* NAME = "TDWHourMinuteInterval";
-    // Written as a signed number, so a zero never shows a sign.
     static constexpr bool SIGNED_DECIMAL = false;
 };
 

@@ -47,9 +47,7 @@ struct TDWIntervalTraits<TDWHourSecondInterval>
     static constexpr const char* SEPARATORS = "::.";
     static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_HOURSECOND_INTERVAL_VALUE;
     static constexpr const char* NAME = "TDWHourSecondInterval";
-    // The reader without precisions wants every separator, the '.' too.
     static constexpr bool FRACTION_REQUIRED_WITHOUT_PRECISION = false;
-    // Written as a signed number, so a zero never shows a sign.
     static constexpr bool SIGNED_DECIMAL = false;
 };
 

@@ -16,6 +16,12 @@ const tolva_int16 TDW_INTERVAL_MAX_FRACTION_PRECISION = 9;
 // Leading fields hold at most nine digits.
 const tolva_uint32 TDW_INTERVAL_LEADING_LIMIT = 1000000000u;
 
+// A specialisation gives FIELD_COUNT, HAS_FRACTION, FIELDS, UNITS (seconds or
+// months per field), LIMITS, SEPARATORS, ERROR_TYPE and NAME, and two flags:
+// FRACTION_REQUIRED_WITHOUT_PRECISION, whether text read without precisions
+// must carry every separator, the '.' too; SIGNED_DECIMAL, whether the text
+// without fraction is written as a signed number, so that a zero never shows
+// a sign.
 template <class D>
 struct TDWIntervalTraits;
 

@@ -46,9 +46,7 @@ struct TDWIntervalTraits<TDWMinuteSecondInterval>
     static constexpr const char* SEPARATORS = ":.";
     static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_MINUTESECOND_INTERVAL_VALUE;
     static constexpr const char* NAME = "TDWMinuteSecondInterval";
-    // The reader without precisions wants every separator, the '.' too.
     static constexpr bool FRACTION_REQUIRED_WITHOUT_PRECISION = false;
-    // Written as a signed number, so a zero never shows a sign.
     static constexpr bool SIGNED_DECIMAL = false;
 };
 

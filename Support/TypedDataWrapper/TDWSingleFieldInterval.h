@@ -44,7 +44,6 @@ struct TDWIntervalTraits<TDWSingleFieldInterval>
     static constexpr const char* SEPARATORS = "";
     static constexpr SupportErrorType ERROR_TYPE = TL_ERR_INVALID_SINGLE_FIELD_INTERVAL_VALUE;
     static constexpr const char* NAME = "TDWSingleFieldInterval";
-    // Written as a signed number, so a zero never shows a sign.
     static constexpr bool SIGNED_DECIMAL = true;
 };
 
