@@ -249,3 +249,48 @@ std::string ImageOf(const T& in_value)
 }
 
 } // namespace SupportTest
+
+namespace SupportTest {
+
+// "precision/scale/sign/magnitude" of a numeric structure (low 64 bits).
+inline std::string NumericText(const std::string& in_bytes)
+{
+    if (in_bytes.size() < sizeof(SQL_NUMERIC_STRUCT))
+    {
+        return "short";
+    }
+    SQL_NUMERIC_STRUCT numeric;
+    memcpy(&numeric, in_bytes.data(), sizeof(numeric));
+    unsigned long long magnitude = 0;
+    for (int i = 7; i >= 0; --i)
+    {
+        magnitude = (magnitude << 8) | numeric.val[i];
+    }
+    return std::to_string(numeric.precision) + "/" + std::to_string(numeric.scale) + "/" +
+           std::to_string(numeric.sign) + "/" + std::to_string(magnitude);
+}
+
+// "type sign f1 f2 f3 f4 f5" of an interval structure.
+inline std::string IntervalText(const std::string& in_bytes)
+{
+    if (in_bytes.size() < sizeof(SQL_INTERVAL_STRUCT))
+    {
+        return "short";
+    }
+    SQL_INTERVAL_STRUCT value;
+    memcpy(&value, in_bytes.data(), sizeof(value));
+    const SQL_DAY_SECOND_STRUCT& f = value.intval.day_second;
+    return std::to_string(value.interval_type) + " " + std::to_string(value.interval_sign) + " " +
+           std::to_string(f.day) + " " + std::to_string(f.hour) + " " + std::to_string(f.minute) + " " +
+           std::to_string(f.second) + " " + std::to_string(f.fraction);
+}
+
+template <typename T>
+T ValueOf(const std::string& in_bytes)
+{
+    T value{};
+    memcpy(&value, in_bytes.data(), std::min(sizeof(T), in_bytes.size()));
+    return value;
+}
+
+} // namespace SupportTest
