@@ -11,19 +11,19 @@ namespace {
 class SqlToCApproxTest : public SqlToCTest
 {
 protected:
-    Outcome Double(double in_value, TDWType in_target, tolva_signed_native in_capacity = -1,
+    SqlToCOutcome Double(double in_value, TDWType in_target, tolva_signed_native in_capacity = -1,
                    EncodingType in_encoding = ENC_INVALID)
     {
         return RunValue(TDW_SQL_DOUBLE, in_value, C(in_target, in_capacity, in_encoding));
     }
-    Outcome Real(float in_value, TDWType in_target, tolva_signed_native in_capacity = -1)
+    SqlToCOutcome Real(float in_value, TDWType in_target, tolva_signed_native in_capacity = -1)
     {
         return RunValue(TDW_SQL_REAL, in_value, C(in_target, in_capacity));
     }
 };
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-const double Inf = std::numeric_limits<double>::infinity();
+const double ApproxNaN = std::numeric_limits<double>::quiet_NaN();
+const double ApproxInf = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -41,11 +41,11 @@ TEST_F(SqlToCApproxTest, DecimalText)
         {1e15, "1e+015"}, {1.5e20, "1.5e+020"}, {-1.5e20, "-1.5e+020"}, {1e100, "1e+100"},
         {1e-10, "0.0000000001"}, {1e-15, "0.000000000000001"}, {1e-16, "1e-016"},
         {99999.99999999999, "100000"}, {std::numeric_limits<double>::denorm_min(), "4.94065645841247e-324"},
-        {NaN, "NaN"}, {Inf, "INFINITY"}, {-Inf, "-INFINITY"},
+        {ApproxNaN, "NaN"}, {ApproxInf, "INFINITY"}, {-ApproxInf, "-INFINITY"},
     };
     for (const Case& c : doubles)
     {
-        const Outcome outcome = Double(c.m_value, TDW_C_CHAR, 32);
+        const SqlToCOutcome outcome = Double(c.m_value, TDW_C_CHAR, 32);
         EXPECT_EQ(c.m_text, outcome.Text()) << c.m_value;
         EXPECT_EQ(static_cast<tolva_signed_native>(strlen(c.m_text)), outcome.m_length);
         EXPECT_EQ("ok", outcome.m_result);
@@ -82,11 +82,11 @@ TEST_F(SqlToCApproxTest, TextIntoSmallBuffers)
         {123.456, 5, "123.", "01S07 down", 7}, {123.456, 4, "123", "01S07 down", 7},
         {123.456, 3, "\xEE\xEE\xEE", "22003 invalid", 7}, {-2.5, 3, "-2", "01S07 up", 4},
         {1.5e20, 4, "1.5", "01S07 down", 8}, {1.5e20, 1, "", "01S07 down", 8},
-        {1.5e20, 0, "", "22003 invalid", 8}, {Inf, 9, "INFINITY", "ok", 8}, {Inf, 8, "\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE", "22003 invalid", 8},
+        {1.5e20, 0, "", "22003 invalid", 8}, {ApproxInf, 9, "INFINITY", "ok", 8}, {ApproxInf, 8, "\xEE\xEE\xEE\xEE\xEE\xEE\xEE\xEE", "22003 invalid", 8},
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Double(c.m_value, TDW_C_CHAR, c.m_capacity);
+        const SqlToCOutcome outcome = Double(c.m_value, TDW_C_CHAR, c.m_capacity);
         EXPECT_EQ(c.m_text, outcome.Text().substr(0, strlen(c.m_text))) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(c.m_length, outcome.m_length) << c.m_value << " " << c.m_capacity;
@@ -94,29 +94,29 @@ TEST_F(SqlToCApproxTest, TextIntoSmallBuffers)
     }
     // A length probe posts nothing.
     SqlCTypeMetadata& small = C(TDW_C_CHAR, 3);
-    const Outcome probe = RunValue(TDW_SQL_DOUBLE, 123.456, small, false);
+    const SqlToCOutcome probe = RunValue(TDW_SQL_DOUBLE, 123.456, small, false);
     EXPECT_EQ(7, probe.m_length);
     EXPECT_EQ("ok", probe.m_result);
 }
 
 TEST_F(SqlToCApproxTest, WideTextReportsTheWholeLength)
 {
-    Outcome outcome = Double(1.5, TDW_C_WCHAR, 8, ENC_UTF16_LE);
-    EXPECT_EQ(Bytes({'1', 0, '.', 0, '5', 0, 0, 0}), outcome.m_bytes);
+    SqlToCOutcome outcome = Double(1.5, TDW_C_WCHAR, 8, ENC_UTF16_LE);
+    EXPECT_EQ(ByteString({'1', 0, '.', 0, '5', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ(6, outcome.m_length);
     outcome = Double(1.5, TDW_C_WCHAR, 6, ENC_UTF16_LE);
-    EXPECT_EQ(Bytes({'1', 0, '.', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'1', 0, '.', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ("01S07 down", outcome.m_result);
     EXPECT_EQ(6, outcome.m_length);
     outcome = Double(1.5, TDW_C_WCHAR, 3, ENC_UTF16_LE);
-    EXPECT_EQ(Bytes({0xEE, 0xEE, 0xEE}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({0xEE, 0xEE, 0xEE}), outcome.m_bytes);
     EXPECT_EQ("22003 invalid", outcome.m_result);
     EXPECT_EQ(6, outcome.m_length);
     outcome = Double(1.5, TDW_C_WCHAR, 16, ENC_UTF32_BE);
-    EXPECT_EQ(Bytes({0, 0, 0, '1', 0, 0, 0, '.', 0, 0, 0, '5', 0, 0, 0, 0}), outcome.m_bytes);
-    outcome = Double(NaN, TDW_C_WCHAR, 8, ENC_UTF16_LE);
-    EXPECT_EQ(Bytes({'N', 0, 'a', 0, 'N', 0, 0, 0}), outcome.m_bytes);
-    EXPECT_EQ("22003 invalid", Double(NaN, TDW_C_WCHAR, 7, ENC_UTF16_LE).m_result);
+    EXPECT_EQ(ByteString({0, 0, 0, '1', 0, 0, 0, '.', 0, 0, 0, '5', 0, 0, 0, 0}), outcome.m_bytes);
+    outcome = Double(ApproxNaN, TDW_C_WCHAR, 8, ENC_UTF16_LE);
+    EXPECT_EQ(ByteString({'N', 0, 'a', 0, 'N', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ("22003 invalid", Double(ApproxNaN, TDW_C_WCHAR, 7, ENC_UTF16_LE).m_result);
 }
 
 TEST_F(SqlToCApproxTest, BitIntegersAndFloats)
@@ -133,20 +133,20 @@ TEST_F(SqlToCApproxTest, BitIntegersAndFloats)
         {0.0, TDW_C_BIT, "ok", 0}, {-0.0, TDW_C_BIT, "ok", 0}, {1.0, TDW_C_BIT, "ok", 1},
         {0.5, TDW_C_BIT, "01S07 down", 0}, {1.9999, TDW_C_BIT, "01S07 down", 1},
         {2.0, TDW_C_BIT, "22003 large", NOT_WRITTEN}, {-0.5, TDW_C_BIT, "22003 small", NOT_WRITTEN},
-        {Inf, TDW_C_BIT, "22003 large", NOT_WRITTEN}, {-Inf, TDW_C_BIT, "22003 small", NOT_WRITTEN},
-        {NaN, TDW_C_BIT, "22003 invalid", NOT_WRITTEN},
+        {ApproxInf, TDW_C_BIT, "22003 large", NOT_WRITTEN}, {-ApproxInf, TDW_C_BIT, "22003 small", NOT_WRITTEN},
+        {ApproxNaN, TDW_C_BIT, "22003 invalid", NOT_WRITTEN},
         {2147483647.0, TDW_C_SLONG, "ok", 2147483647}, {2147483647.5, TDW_C_SLONG, "22003 large", NOT_WRITTEN},
         {-2147483648.0, TDW_C_SLONG, "ok", -2147483648LL}, {-2147483648.5, TDW_C_SLONG, "22003 small", NOT_WRITTEN},
         {3.7, TDW_C_SLONG, "01S07 down", 3}, {-3.7, TDW_C_SLONG, "01S07 up", -3},
         {-0.5, TDW_C_ULONG, "22003 small", NOT_WRITTEN}, {-0.0, TDW_C_ULONG, "ok", 0},
         {9223372036854775808.0, TDW_C_SBIGINT, "22003 large", NOT_WRITTEN},
         {9223372036854774784.0, TDW_C_SBIGINT, "ok", 9223372036854774784LL},
-        {NaN, TDW_C_SLONG, "22003 invalid", NOT_WRITTEN}, {Inf, TDW_C_UTINYINT, "22003 large", NOT_WRITTEN},
+        {ApproxNaN, TDW_C_SLONG, "22003 invalid", NOT_WRITTEN}, {ApproxInf, TDW_C_UTINYINT, "22003 large", NOT_WRITTEN},
         {-128.9, TDW_C_TINYINT, "22003 small", NOT_WRITTEN}, {-127.9, TDW_C_TINYINT, "01S07 up", -127},
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Double(c.m_value, c.m_target);
+        const SqlToCOutcome outcome = Double(c.m_value, c.m_target);
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value << " " << c.m_target;
         const size_t width = outcome.m_bytes.size();
         EXPECT_EQ(static_cast<tolva_signed_native>(width), outcome.m_length);
@@ -156,39 +156,39 @@ TEST_F(SqlToCApproxTest, BitIntegersAndFloats)
         }
         else
         {
-            long long stored = (TDW_C_BIT == c.m_target) ? ValueOf<tolva_uint8>(outcome.m_bytes)
+            long long stored = (TDW_C_BIT == c.m_target) ? ValueFromBytes<tolva_uint8>(outcome.m_bytes)
                                : (TDW_C_SLONG == c.m_target || TDW_C_ULONG == c.m_target)
-                                   ? static_cast<long long>(ValueOf<tolva_int32>(outcome.m_bytes))
-                               : (TDW_C_TINYINT == c.m_target) ? ValueOf<tolva_int8>(outcome.m_bytes)
-                                                               : ValueOf<tolva_int64>(outcome.m_bytes);
+                                   ? static_cast<long long>(ValueFromBytes<tolva_int32>(outcome.m_bytes))
+                               : (TDW_C_TINYINT == c.m_target) ? ValueFromBytes<tolva_int8>(outcome.m_bytes)
+                                                               : ValueFromBytes<tolva_int64>(outcome.m_bytes);
             EXPECT_EQ(c.m_stored, stored) << c.m_value << " " << c.m_target;
         }
     }
     // The exact bounds of REAL and of the 64-bit unsigned type.
     EXPECT_EQ("22003 large", Real(2147483648.0f, TDW_C_SLONG).m_result);
     EXPECT_EQ("22003 large", Real(2147483648.0f, TDW_C_LONG).m_result);
-    EXPECT_EQ(2147483520, ValueOf<tolva_int32>(Real(2147483520.0f, TDW_C_SLONG).m_bytes));
+    EXPECT_EQ(2147483520, ValueFromBytes<tolva_int32>(Real(2147483520.0f, TDW_C_SLONG).m_bytes));
     EXPECT_EQ("22003 large", Real(4294967296.0f, TDW_C_ULONG).m_result);
-    EXPECT_EQ(4294967040u, ValueOf<tolva_uint32>(Real(4294967040.0f, TDW_C_ULONG).m_bytes));
+    EXPECT_EQ(4294967040u, ValueFromBytes<tolva_uint32>(Real(4294967040.0f, TDW_C_ULONG).m_bytes));
     EXPECT_EQ("22003 large", Double(18446744073709551616.0, TDW_C_UBIGINT).m_result);
-    EXPECT_EQ(18446744073709549568ull, ValueOf<tolva_uint64>(Double(18446744073709549568.0, TDW_C_UBIGINT).m_bytes));
+    EXPECT_EQ(18446744073709549568ull, ValueFromBytes<tolva_uint64>(Double(18446744073709549568.0, TDW_C_UBIGINT).m_bytes));
 
     // Binary64 into binary32: rounded, an infinity beyond the range.
-    Outcome single = Double(1e39, TDW_C_FLOAT);
+    SqlToCOutcome single = Double(1e39, TDW_C_FLOAT);
     EXPECT_EQ("22003 large", single.m_result);
-    EXPECT_TRUE(std::isinf(ValueOf<float>(single.m_bytes)));
+    EXPECT_TRUE(std::isinf(ValueFromBytes<float>(single.m_bytes)));
     single = Double(-1e39, TDW_C_FLOAT);
     EXPECT_EQ("22003 small", single.m_result);
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), ValueOf<float>(single.m_bytes));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), ValueFromBytes<float>(single.m_bytes));
     single = Double(3.4028235e38, TDW_C_FLOAT);
     EXPECT_EQ("22003 large", single.m_result);
-    EXPECT_EQ(FLT_MAX, ValueOf<float>(single.m_bytes));
+    EXPECT_EQ(FLT_MAX, ValueFromBytes<float>(single.m_bytes));
     EXPECT_EQ("ok", Double(3.4028234663852886e+38, TDW_C_FLOAT).m_result);
-    EXPECT_EQ(0.0f, ValueOf<float>(Double(1e-50, TDW_C_FLOAT).m_bytes));
-    single = Double(NaN, TDW_C_FLOAT);
+    EXPECT_EQ(0.0f, ValueFromBytes<float>(Double(1e-50, TDW_C_FLOAT).m_bytes));
+    single = Double(ApproxNaN, TDW_C_FLOAT);
     EXPECT_EQ("ok", single.m_result);
-    EXPECT_TRUE(std::isnan(ValueOf<float>(single.m_bytes)));
-    EXPECT_EQ(0.100000001490116119384765625, ValueOf<double>(Real(0.1f, TDW_C_DOUBLE).m_bytes));
+    EXPECT_TRUE(std::isnan(ValueFromBytes<float>(single.m_bytes)));
+    EXPECT_EQ(0.100000001490116119384765625, ValueFromBytes<double>(Real(0.1f, TDW_C_DOUBLE).m_bytes));
 }
 
 TEST_F(SqlToCApproxTest, NumericAndIntervals)
@@ -204,25 +204,25 @@ TEST_F(SqlToCApproxTest, NumericAndIntervals)
     const Case cases[] = {
         {0.1, 18, 17, "18/17/1/10000000000000001", "ok"}, {0.1, 5, 2, "5/2/1/10", "01S07 down"},
         {123.456, 5, 2, "5/2/1/12345", "01S07 down"}, {123.456, 4, 2, "", "22003 large"},
-        {-123.456, 5, 2, "5/2/0/12345", "01S07 up"}, {NaN, 5, 2, "", "22003 invalid"},
-        {Inf, 5, 2, "", "22003 large"}, {-Inf, 5, 2, "", "22003 small"},
+        {-123.456, 5, 2, "5/2/0/12345", "01S07 up"}, {ApproxNaN, 5, 2, "", "22003 invalid"},
+        {ApproxInf, 5, 2, "", "22003 large"}, {-ApproxInf, 5, 2, "", "22003 small"},
     };
     for (const Case& c : cases)
     {
         SqlCTypeMetadata& numeric = C(TDW_C_NUMERIC);
         numeric.SetPrecision(c.m_precision);
         numeric.SetScale(c.m_scale);
-        const Outcome outcome = RunValue(TDW_SQL_DOUBLE, c.m_value, numeric);
+        const SqlToCOutcome outcome = RunValue(TDW_SQL_DOUBLE, c.m_value, numeric);
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value;
         EXPECT_EQ(19, outcome.m_length);
         EXPECT_EQ(('\0' == c.m_numeric[0]) ? std::string(19, '\xEE') : c.m_numeric,
-                  ('\0' == c.m_numeric[0]) ? outcome.m_bytes : NumericText(outcome.m_bytes))
+                  ('\0' == c.m_numeric[0]) ? outcome.m_bytes : NumericStructText(outcome.m_bytes))
             << c.m_value;
     }
     SqlCTypeMetadata& realNumeric = C(TDW_C_NUMERIC);
     realNumeric.SetPrecision(10);
     realNumeric.SetScale(9);
-    EXPECT_EQ("10/9/1/100000001", NumericText(RunValue(TDW_SQL_REAL, 0.1f, realNumeric).m_bytes));
+    EXPECT_EQ("10/9/1/100000001", NumericStructText(RunValue(TDW_SQL_REAL, 0.1f, realNumeric).m_bytes));
 
     struct IntervalCase
     {
@@ -241,15 +241,15 @@ TEST_F(SqlToCApproxTest, NumericAndIntervals)
         {1e9, TDW_C_INTERVAL_HOUR, 9, 6, "4 0 0 0 0 0 0", "22015 large"},
         {1.5, TDW_C_INTERVAL_SECOND, 2, 6, "6 0 0 0 0 1 500000", "ok"},
         {1.25, TDW_C_INTERVAL_SECOND, 2, 1, "6 0 0 0 0 1 2", "ok"},
-        {NaN, TDW_C_INTERVAL_MINUTE, 2, 6, "5 0 0 0 0 0 0", "22003 invalid"},
+        {ApproxNaN, TDW_C_INTERVAL_MINUTE, 2, 6, "5 0 0 0 0 0 0", "22003 invalid"},
     };
     for (const IntervalCase& c : intervals)
     {
         SqlCTypeMetadata& target = C(c.m_target);
         target.SetLengthOrIntervalPrecision(c.m_leading);
         target.SetPrecision(c.m_precision);
-        const Outcome outcome = RunValue(TDW_SQL_DOUBLE, c.m_value, target);
-        EXPECT_EQ(c.m_interval, IntervalText(outcome.m_bytes)) << c.m_value;
+        const SqlToCOutcome outcome = RunValue(TDW_SQL_DOUBLE, c.m_value, target);
+        EXPECT_EQ(c.m_interval, IntervalStructText(outcome.m_bytes)) << c.m_value;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value;
         EXPECT_EQ(28, outcome.m_length);
     }

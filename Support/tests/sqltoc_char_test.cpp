@@ -15,7 +15,7 @@ class SqlToCCharTest : public SqlToCTest
 {
 protected:
     // Text of one encoding into a buffer of another.
-    Outcome Text(EncodingType in_source, const std::string& in_bytes, EncodingType in_target,
+    SqlToCOutcome Text(EncodingType in_source, const std::string& in_bytes, EncodingType in_target,
                  tolva_signed_native in_capacity, bool in_withBuffer = true)
     {
         SqlTypeMetadata& sql = Sql(TDW_SQL_VARCHAR, in_source);
@@ -168,26 +168,26 @@ TEST_F(SqlToCCharTest, PlainCopiesCutOnCodeUnits)
         std::string m_result;
     };
     const Case cases[] = {
-        {ENC_UTF8, "abc", 4, Bytes({'a', 'b', 'c', 0}), "ok"},
-        {ENC_UTF8, "abc", 3, Bytes({'a', 'b', 0}), "01004"},
-        {ENC_UTF8, "abc", 1, Bytes({0}), "01004"},
+        {ENC_UTF8, "abc", 4, ByteString({'a', 'b', 'c', 0}), "ok"},
+        {ENC_UTF8, "abc", 3, ByteString({'a', 'b', 0}), "01004"},
+        {ENC_UTF8, "abc", 1, ByteString({0}), "01004"},
         {ENC_UTF8, "abc", 0, "", "01004"},
-        {ENC_UTF8, "\xC3\xA9", 2, Bytes({0xC3, 0}), "01004"},
-        {ENC_UTF16_LE, Bytes({'a', 0, 'b', 0, 'c', 0}), 8, Bytes({'a', 0, 'b', 0, 'c', 0, 0, 0}), "ok"},
-        {ENC_UTF16_LE, Bytes({'a', 0, 'b', 0, 'c', 0}), 7, Bytes({'a', 0, 'b', 0, 0, 0, 0xEE}), "01004"},
-        {ENC_UTF16_LE, Bytes({'a', 0, 'b', 0, 'c', 0}), 1, Bytes({0xEE}), "01004"},
-        {ENC_UTF32_LE, Bytes({'a', 0, 0, 0}), 4, Bytes({0, 0, 0, 0}), "01004"},
-        {ENC_UTF32_LE, Bytes({'a', 0, 0, 0}), 3, Bytes({0xEE, 0xEE, 0xEE}), "01004"},
+        {ENC_UTF8, "\xC3\xA9", 2, ByteString({0xC3, 0}), "01004"},
+        {ENC_UTF16_LE, ByteString({'a', 0, 'b', 0, 'c', 0}), 8, ByteString({'a', 0, 'b', 0, 'c', 0, 0, 0}), "ok"},
+        {ENC_UTF16_LE, ByteString({'a', 0, 'b', 0, 'c', 0}), 7, ByteString({'a', 0, 'b', 0, 0, 0, 0xEE}), "01004"},
+        {ENC_UTF16_LE, ByteString({'a', 0, 'b', 0, 'c', 0}), 1, ByteString({0xEE}), "01004"},
+        {ENC_UTF32_LE, ByteString({'a', 0, 0, 0}), 4, ByteString({0, 0, 0, 0}), "01004"},
+        {ENC_UTF32_LE, ByteString({'a', 0, 0, 0}), 3, ByteString({0xEE, 0xEE, 0xEE}), "01004"},
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Text(c.m_encoding, c.m_value, c.m_encoding, c.m_capacity);
+        const SqlToCOutcome outcome = Text(c.m_encoding, c.m_value, c.m_encoding, c.m_capacity);
         EXPECT_EQ(c.m_bytes, outcome.m_bytes) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(static_cast<tolva_signed_native>(c.m_value.size()), outcome.m_length);
         EXPECT_TRUE(outcome.m_guardIntact);
         // With no buffer: the length, and nothing posted.
-        const Outcome probe = Text(c.m_encoding, c.m_value, c.m_encoding, c.m_capacity, false);
+        const SqlToCOutcome probe = Text(c.m_encoding, c.m_value, c.m_encoding, c.m_capacity, false);
         EXPECT_EQ("ok", probe.m_result);
         EXPECT_EQ(static_cast<tolva_signed_native>(c.m_value.size()), probe.m_length);
     }
@@ -251,30 +251,30 @@ TEST_F(SqlToCCharTest, DirectConversionsCutOnCharactersAndMeasureTheRest)
         std::string m_result;
     };
     const Case cases[] = {
-        {ENC_UTF8, "a\xC3\xA9", ENC_UTF16_LE, 6, Bytes({0x61, 0, 0xE9, 0, 0, 0}), 4, "ok"},
-        {ENC_UTF8, "a\xC3\xA9", ENC_UTF16_LE, 5, Bytes({0x61, 0, 0, 0}), 4, "01004"},
-        {ENC_UTF8, "a\xC3\xA9", ENC_UTF16_LE, 4, Bytes({0x61, 0, 0, 0}), 4, "01004"},
-        {ENC_UTF8, "", ENC_UTF16_LE, 2, Bytes({0, 0}), 0, "ok"},
-        {ENC_UTF8, "", ENC_UTF16_LE, 1, Bytes({0xEE}), 0, "01004"},
-        {ENC_UTF8, "a\xFF", ENC_UTF16_LE, 8, Bytes({0x61, 0, 0xFD, 0xFF, 0, 0}), 4, "ok"},
-        {ENC_UTF8, "\xE2\x82\xAC", ENC_LATIN1, 4, Bytes({0x1A, 0}), 1, "ok"},
-        {ENC_LATIN1, "\xE9", ENC_UTF32_BE, 8, Bytes({0, 0, 0, 0xE9, 0, 0, 0, 0}), 4, "ok"},
+        {ENC_UTF8, "a\xC3\xA9", ENC_UTF16_LE, 6, ByteString({0x61, 0, 0xE9, 0, 0, 0}), 4, "ok"},
+        {ENC_UTF8, "a\xC3\xA9", ENC_UTF16_LE, 5, ByteString({0x61, 0, 0, 0}), 4, "01004"},
+        {ENC_UTF8, "a\xC3\xA9", ENC_UTF16_LE, 4, ByteString({0x61, 0, 0, 0}), 4, "01004"},
+        {ENC_UTF8, "", ENC_UTF16_LE, 2, ByteString({0, 0}), 0, "ok"},
+        {ENC_UTF8, "", ENC_UTF16_LE, 1, ByteString({0xEE}), 0, "01004"},
+        {ENC_UTF8, "a\xFF", ENC_UTF16_LE, 8, ByteString({0x61, 0, 0xFD, 0xFF, 0, 0}), 4, "ok"},
+        {ENC_UTF8, "\xE2\x82\xAC", ENC_LATIN1, 4, ByteString({0x1A, 0}), 1, "ok"},
+        {ENC_LATIN1, "\xE9", ENC_UTF32_BE, 8, ByteString({0, 0, 0, 0xE9, 0, 0, 0, 0}), 4, "ok"},
         // Half a code unit at the end is broken data.
-        {ENC_UTF16_LE, Bytes({'a', 0, 'b'}), ENC_UTF8, 4, Bytes({'a', 0}), 1, "HY000 invalid data"},
+        {ENC_UTF16_LE, ByteString({'a', 0, 'b'}), ENC_UTF8, 4, ByteString({'a', 0}), 1, "HY000 invalid data"},
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Text(c.m_source, c.m_value, c.m_target, c.m_capacity);
+        const SqlToCOutcome outcome = Text(c.m_source, c.m_value, c.m_target, c.m_capacity);
         EXPECT_EQ(c.m_bytes, outcome.m_bytes.substr(0, c.m_bytes.size())) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(c.m_length, outcome.m_length) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value << " " << c.m_capacity;
         EXPECT_TRUE(outcome.m_guardIntact);
-        const Outcome probe = Text(c.m_source, c.m_value, c.m_target, c.m_capacity, false);
+        const SqlToCOutcome probe = Text(c.m_source, c.m_value, c.m_target, c.m_capacity, false);
         EXPECT_EQ(c.m_length, probe.m_length);
     }
     // A long value measured beyond the buffer, chunk by chunk.
-    const Outcome longValue = Text(ENC_LATIN1, std::string(100000, '\xE9'), ENC_UTF8, 1);
-    EXPECT_EQ(Bytes({0}), longValue.m_bytes);
+    const SqlToCOutcome longValue = Text(ENC_LATIN1, std::string(100000, '\xE9'), ENC_UTF8, 1);
+    EXPECT_EQ(ByteString({0}), longValue.m_bytes);
     EXPECT_EQ(200000, longValue.m_length);
     EXPECT_EQ("01004", longValue.m_result);
 }
@@ -287,20 +287,33 @@ TEST_F(SqlToCCharTest, TheGeneralPathKeepsItsStreamConverter)
     auto* general = dynamic_cast<VelSqlToCConverter<CharToFromWCharCvtFunctor>*>(converter.Get());
     ASSERT_NE(nullptr, general);
     const std::string value = "abcdef";
-    const Outcome first = RunWith(*converter, sql, value.data(), value.size(), greek);
-    EXPECT_EQ(Bytes({'a', 'b', 'c', 0}), first.m_bytes);
+    const SqlToCOutcome first = RunWith(*converter, sql, value.data(), value.size(), greek);
+    EXPECT_EQ(ByteString({'a', 'b', 'c', 0}), first.m_bytes);
     EXPECT_EQ(6, first.m_length);
     EXPECT_EQ("01004", first.m_result);
     const IWStreamConverter* kept = general->GetFunctor().GetStreamConverter();
     ASSERT_NE(nullptr, kept);
-    const Outcome second = RunWith(*converter, sql, "xy", 2, greek);
-    EXPECT_EQ(Bytes({'x', 'y', 0}), second.m_bytes.substr(0, 3));
+    const SqlToCOutcome second = RunWith(*converter, sql, "xy", 2, greek);
+    EXPECT_EQ(ByteString({'x', 'y', 0}), second.m_bytes.substr(0, 3));
     EXPECT_EQ(2, second.m_length);
     EXPECT_EQ("ok", second.m_result);
     EXPECT_EQ(kept, general->GetFunctor().GetStreamConverter());
-    const Outcome probe = RunWith(*converter, sql, value.data(), value.size(), greek, false);
+    const SqlToCOutcome probe = RunWith(*converter, sql, value.data(), value.size(), greek, false);
     EXPECT_EQ(6, probe.m_length);
     EXPECT_EQ("ok", probe.m_result);
+}
+
+TEST_F(SqlToCCharTest, HalfACodeUnitIsBrokenDataOnEveryPath)
+{
+    const std::string broken = ByteString({'a', 0, 'b'});
+    for (EncodingType target : {ENC_UTF8, ENC_US_ASCII, ENC_UTF32_LE})
+    {
+        const SqlToCOutcome outcome = Text(ENC_UTF16_LE, broken, target, 16);
+        EXPECT_EQ("HY000 invalid data", outcome.m_result) << target;
+        EXPECT_EQ(EncodingInfo::GetNumBytesInCodeUnit(target), outcome.m_length) << target;
+        EXPECT_EQ('a', outcome.m_bytes[0]);
+        EXPECT_EQ("HY000 invalid data", Text(ENC_UTF16_LE, broken, target, 16, false).m_result) << target;
+    }
 }
 
 TEST_F(SqlToCCharTest, DirectAndGeneralPathsGiveTheSameBytes)
@@ -328,8 +341,8 @@ TEST_F(SqlToCCharTest, DirectAndGeneralPathsGiveTheSameBytes)
                 SqlCTypeMetadata& c = C(TDW_C_CHAR, capacity, target);
                 AutoPtr<ISqlToCConverter> direct = Converter(sql, c);
                 VelSqlToCConverter<CharToFromWCharCvtFunctor> general(sql, c);
-                const Outcome fast = RunWith(*direct, sql, text.data(), text.size(), c);
-                const Outcome slow = RunWith(general, sql, text.data(), text.size(), c);
+                const SqlToCOutcome fast = RunWith(*direct, sql, text.data(), text.size(), c);
+                const SqlToCOutcome slow = RunWith(general, sql, text.data(), text.size(), c);
                 EXPECT_EQ(slow.m_length, fast.m_length) << source << " " << target << " " << capacity;
                 EXPECT_EQ(slow.m_result, fast.m_result) << source << " " << target << " " << capacity;
                 // Up to the terminator: the direct converter may use the room

@@ -10,16 +10,16 @@ namespace {
 class SqlToCCharValueTest : public SqlToCTest
 {
 protected:
-    Outcome Parse(const std::string& in_text, SqlCTypeMetadata& in_target, bool in_withBuffer = true)
+    SqlToCOutcome Parse(const std::string& in_text, SqlCTypeMetadata& in_target, bool in_withBuffer = true)
     {
         SqlTypeMetadata& sql = Sql(TDW_SQL_VARCHAR, ENC_UTF8);
         return Run(sql, in_text.data(), in_text.size(), in_target, in_withBuffer);
     }
 
-    Outcome Parse(const std::string& in_text, TDWType in_target) { return Parse(in_text, C(in_target)); }
+    SqlToCOutcome Parse(const std::string& in_text, TDWType in_target) { return Parse(in_text, C(in_target)); }
 
     // The same text as UTF-16 through the wide cells.
-    Outcome ParseWide(const std::u16string& in_text, SqlCTypeMetadata& in_target)
+    SqlToCOutcome ParseWide(const std::u16string& in_text, SqlCTypeMetadata& in_target)
     {
         SqlTypeMetadata& sql = Sql(TDW_SQL_WVARCHAR, ENC_UTF16_LE);
         return Run(sql, in_text.data(), 2 * in_text.size(), in_target);
@@ -62,7 +62,7 @@ TEST_F(SqlToCCharValueTest, IntegersBitsAndFloats)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Parse(c.m_text, c.m_target);
+        const SqlToCOutcome outcome = Parse(c.m_text, c.m_target);
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_text << " " << c.m_target;
         EXPECT_EQ(static_cast<tolva_signed_native>(outcome.m_bytes.size()), outcome.m_length) << c.m_text;
         if (NONE == c.m_stored)
@@ -70,29 +70,29 @@ TEST_F(SqlToCCharValueTest, IntegersBitsAndFloats)
             EXPECT_EQ(std::string(outcome.m_bytes.size(), '\xEE'), outcome.m_bytes) << c.m_text;
             continue;
         }
-        long long stored = ValueOf<tolva_uint8>(outcome.m_bytes);
+        long long stored = ValueFromBytes<tolva_uint8>(outcome.m_bytes);
         if (4 == outcome.m_bytes.size())
         {
-            stored = ValueOf<tolva_int32>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_int32>(outcome.m_bytes);
         }
         else if (2 == outcome.m_bytes.size())
         {
-            stored = ValueOf<tolva_int16>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_int16>(outcome.m_bytes);
         }
         EXPECT_EQ(c.m_stored, stored) << c.m_text;
     }
-    EXPECT_TRUE(std::isinf(ValueOf<double>(Parse("inf", TDW_C_DOUBLE).m_bytes)));
+    EXPECT_TRUE(std::isinf(ValueFromBytes<double>(Parse("inf", TDW_C_DOUBLE).m_bytes)));
     EXPECT_EQ("22018", Parse("in", TDW_C_DOUBLE).m_result);
-    EXPECT_EQ(0.0f, ValueOf<float>(Parse("1e-50", TDW_C_FLOAT).m_bytes));
+    EXPECT_EQ(0.0f, ValueFromBytes<float>(Parse("1e-50", TDW_C_FLOAT).m_bytes));
     EXPECT_EQ("22003 large", Parse("1e39", TDW_C_FLOAT).m_result);
     EXPECT_EQ("22003 large", Parse("1e400", TDW_C_DOUBLE).m_result);
     EXPECT_EQ("22003 small", Parse("-1e400", TDW_C_DOUBLE).m_result);
-    EXPECT_EQ(2.5, ValueOf<double>(Parse(" 2.5 ", TDW_C_DOUBLE).m_bytes));
+    EXPECT_EQ(2.5, ValueFromBytes<double>(Parse(" 2.5 ", TDW_C_DOUBLE).m_bytes));
 
     // Wide text narrows first; a character above U+00FF is not a number.
     SqlCTypeMetadata& slong = C(TDW_C_SLONG);
-    EXPECT_EQ(-7, ValueOf<tolva_int32>(ParseWide(u" -7", slong).m_bytes));
-    const Outcome wide = ParseWide(u"4\u20AC", slong);
+    EXPECT_EQ(-7, ValueFromBytes<tolva_int32>(ParseWide(u" -7", slong).m_bytes));
+    const SqlToCOutcome wide = ParseWide(u"4\u20AC", slong);
     EXPECT_EQ("22018", wide.m_result);
     // The length is the capacity the converter passed in.
     EXPECT_EQ(4, wide.m_length);
@@ -103,8 +103,8 @@ TEST_F(SqlToCCharValueTest, NumericsAndGuids)
     SqlCTypeMetadata& numeric = C(TDW_C_NUMERIC);
     numeric.SetPrecision(5);
     numeric.SetScale(2);
-    Outcome outcome = Parse("123.456", numeric);
-    EXPECT_EQ("5/2/1/12345", NumericText(outcome.m_bytes));
+    SqlToCOutcome outcome = Parse("123.456", numeric);
+    EXPECT_EQ("5/2/1/12345", NumericStructText(outcome.m_bytes));
     EXPECT_EQ("01S07 down", outcome.m_result);
     EXPECT_EQ(19, outcome.m_length);
     SqlCTypeMetadata& narrow = C(TDW_C_NUMERIC);
@@ -116,7 +116,7 @@ TEST_F(SqlToCCharValueTest, NumericsAndGuids)
     EXPECT_EQ("22003 invalid", Parse(std::string(200, '9'), numeric).m_result);
     EXPECT_EQ("22003 invalid", Parse("NaN", numeric).m_result);
     EXPECT_EQ("22018", Parse("12x", numeric).m_result);
-    EXPECT_EQ("5/2/0/1250", NumericText(ParseWide(u"-12.5", numeric).m_bytes));
+    EXPECT_EQ("5/2/0/1250", NumericStructText(ParseWide(u"-12.5", numeric).m_bytes));
 
     const std::string bare = "00000001-0ABC-0012-0a0b-010203040506";
     for (const std::string& text : {bare, "{" + bare + "}", "{guid '" + bare + "'}", "{guid '{" + bare + "}'}",
@@ -125,7 +125,7 @@ TEST_F(SqlToCCharValueTest, NumericsAndGuids)
         outcome = Parse(text, TDW_C_GUID);
         EXPECT_EQ("ok", outcome.m_result) << text;
         EXPECT_EQ(16, outcome.m_length);
-        const SQLGUID guid = ValueOf<SQLGUID>(outcome.m_bytes);
+        const SQLGUID guid = ValueFromBytes<SQLGUID>(outcome.m_bytes);
         EXPECT_EQ(1u, guid.Data1);
         EXPECT_EQ(0xABC, guid.Data2);
         EXPECT_EQ(0x0A, guid.Data4[0]);
@@ -137,22 +137,22 @@ TEST_F(SqlToCCharValueTest, NumericsAndGuids)
 
 TEST_F(SqlToCCharValueTest, DatesAndTimes)
 {
-    Outcome outcome = Parse("2024-02-29 10:00:00", TDW_C_TYPE_DATE);
+    SqlToCOutcome outcome = Parse("2024-02-29 10:00:00", TDW_C_TYPE_DATE);
     EXPECT_EQ("01S07 down", outcome.m_result);
-    SQL_DATE_STRUCT date = ValueOf<SQL_DATE_STRUCT>(outcome.m_bytes);
+    SQL_DATE_STRUCT date = ValueFromBytes<SQL_DATE_STRUCT>(outcome.m_bytes);
     EXPECT_EQ(2024, date.year);
     EXPECT_EQ(29, date.day);
     EXPECT_EQ(6, outcome.m_length);
     EXPECT_EQ("22018", Parse("2023-02-29", TDW_C_TYPE_DATE).m_result);
     outcome = Parse("{d '2024-02-29'}", TDW_C_TYPE_DATE);
     EXPECT_EQ("ok", outcome.m_result);
-    EXPECT_EQ(2, ValueOf<SQL_DATE_STRUCT>(outcome.m_bytes).month);
+    EXPECT_EQ(2, ValueFromBytes<SQL_DATE_STRUCT>(outcome.m_bytes).month);
     EXPECT_EQ("22003 invalid", Parse("", TDW_C_TYPE_DATE).m_result);
     EXPECT_EQ("22003 invalid", Parse("{x '2024-02-29'}", TDW_C_TYPE_DATE).m_result);
 
     outcome = Parse("10:11:12.5", TDW_C_TYPE_TIME);
     EXPECT_EQ("01S07 down", outcome.m_result);
-    EXPECT_EQ(11, ValueOf<SQL_TIME_STRUCT>(outcome.m_bytes).minute);
+    EXPECT_EQ(11, ValueFromBytes<SQL_TIME_STRUCT>(outcome.m_bytes).minute);
     EXPECT_EQ("22018", Parse("2024-01-01", TDW_C_TYPE_TIME).m_result);
     EXPECT_EQ("ok", Parse("  {t '10:11:12'}", TDW_C_TYPE_TIME).m_result);
 
@@ -160,7 +160,7 @@ TEST_F(SqlToCCharValueTest, DatesAndTimes)
     milliseconds.SetPrecision(3);
     outcome = Parse("2024-01-02 03:04:05.123456", milliseconds);
     EXPECT_EQ("01S07 down", outcome.m_result);
-    EXPECT_EQ(123000000u, ValueOf<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
+    EXPECT_EQ(123000000u, ValueFromBytes<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
     EXPECT_EQ(16, outcome.m_length);
     SqlCTypeMetadata& microseconds = C(TDW_C_TYPE_TIMESTAMP);
     microseconds.SetPrecision(6);
@@ -221,8 +221,8 @@ TEST_F(SqlToCCharValueTest, Intervals)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Parse(c.m_text, Interval(c.m_target, c.m_leading, c.m_precision));
-        EXPECT_EQ(c.m_interval, IntervalText(outcome.m_bytes)) << c.m_text;
+        const SqlToCOutcome outcome = Parse(c.m_text, Interval(c.m_target, c.m_leading, c.m_precision));
+        EXPECT_EQ(c.m_interval, IntervalStructText(outcome.m_bytes)) << c.m_text;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_text;
         EXPECT_EQ(28, outcome.m_length);
     }
@@ -234,11 +234,11 @@ TEST_F(SqlToCCharValueTest, Intervals)
     {
         const std::string literal = "INTERVAL '" + std::to_string(10 + i) + "' MINUTE";
         EXPECT_EQ("5 0 0 0 " + std::to_string(10 + i) + " 0 0",
-                  IntervalText(RunWith(*converter, sql, literal.data(), literal.size(), minutes).m_bytes));
+                  IntervalStructText(RunWith(*converter, sql, literal.data(), literal.size(), minutes).m_bytes));
     }
-    const Outcome wide = ParseWide(u"1 \u0131", Interval(TDW_C_INTERVAL_DAY, 2));
+    const SqlToCOutcome wide = ParseWide(u"1 \u0131", Interval(TDW_C_INTERVAL_DAY, 2));
     EXPECT_EQ("22018", wide.m_result);
     EXPECT_EQ(std::string(28, '\xEE'), wide.m_bytes);
     EXPECT_EQ(28, wide.m_length);
-    EXPECT_EQ("3 0 7 0 0 0 0", IntervalText(ParseWide(u" 7 ", Interval(TDW_C_INTERVAL_DAY, 2)).m_bytes));
+    EXPECT_EQ("3 0 7 0 0 0 0", IntervalStructText(ParseWide(u" 7 ", Interval(TDW_C_INTERVAL_DAY, 2)).m_bytes));
 }

@@ -9,13 +9,13 @@ namespace {
 class SqlToCExactTest : public SqlToCTest
 {
 protected:
-    Outcome Decimal(const char* in_value, SqlCTypeMetadata& in_target, bool in_withBuffer = true)
+    SqlToCOutcome Decimal(const char* in_value, SqlCTypeMetadata& in_target, bool in_withBuffer = true)
     {
         return RunValue(TDW_SQL_DECIMAL, TDWExactNumericType(in_value, true), in_target, in_withBuffer);
     }
 
     // Decimal text with the two flags from the factory's flags source.
-    Outcome Text(const char* in_value, tolva_signed_native in_capacity, bool in_keepLeadingZero = false,
+    SqlToCOutcome Text(const char* in_value, tolva_signed_native in_capacity, bool in_keepLeadingZero = false,
                  bool in_truncateZero = false)
     {
         m_flags.m_keepLeadingZero = in_keepLeadingZero;
@@ -66,38 +66,38 @@ TEST_F(SqlToCExactTest, DecimalTextKeepsTheIntegerPartWhole)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Text(c.m_value, c.m_capacity, c.m_keepLeadingZero, c.m_truncateZero);
+        const SqlToCOutcome outcome = Text(c.m_value, c.m_capacity, c.m_keepLeadingZero, c.m_truncateZero);
         EXPECT_EQ(c.m_text, outcome.Text()) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value << " " << c.m_capacity;
         EXPECT_EQ(c.m_length, outcome.m_length) << c.m_value << " " << c.m_capacity;
         EXPECT_TRUE(outcome.m_guardIntact);
     }
     // Too small for the integer part: nothing written, the length kept.
-    Outcome refused = Text("123.45", 3);
+    SqlToCOutcome refused = Text("123.45", 3);
     EXPECT_EQ("22003 invalid", refused.m_result);
     EXPECT_EQ("\xEE\xEE\xEE", refused.m_bytes);
     EXPECT_EQ(3, refused.m_length);
     EXPECT_EQ("22003 invalid", Text("-123.45", 4).m_result);
     EXPECT_EQ("22003 invalid", Text("1.23E4", 5).m_result);
     // A length probe reports the whole text.
-    const Outcome probe = Decimal("123.45", C(TDW_C_CHAR, 16), false);
+    const SqlToCOutcome probe = Decimal("123.45", C(TDW_C_CHAR, 16), false);
     EXPECT_EQ(6, probe.m_length);
     EXPECT_EQ("ok", probe.m_result);
 }
 
 TEST_F(SqlToCExactTest, WideDecimalText)
 {
-    Outcome outcome = Decimal("1.5", C(TDW_C_WCHAR, 8, ENC_UTF16_LE));
-    EXPECT_EQ(Bytes({'1', 0, '.', 0, '5', 0, 0, 0}), outcome.m_bytes);
+    SqlToCOutcome outcome = Decimal("1.5", C(TDW_C_WCHAR, 8, ENC_UTF16_LE));
+    EXPECT_EQ(ByteString({'1', 0, '.', 0, '5', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ(6, outcome.m_length);
     outcome = Decimal("1.5", C(TDW_C_WCHAR, 6, ENC_UTF16_LE));
-    EXPECT_EQ(Bytes({'1', 0, 0, 0}), outcome.m_bytes.substr(0, 4));
+    EXPECT_EQ(ByteString({'1', 0, 0, 0}), outcome.m_bytes.substr(0, 4));
     EXPECT_EQ("01004", outcome.m_result);
     EXPECT_EQ(6, outcome.m_length);
     outcome = Decimal("1.5", C(TDW_C_WCHAR, 14, ENC_UTF16_LE), false);
     EXPECT_EQ(6, outcome.m_length);
     outcome = Decimal("-12", C(TDW_C_WCHAR, 16, ENC_UTF32_LE));
-    EXPECT_EQ(Bytes({'-', 0, 0, 0, '1', 0, 0, 0, '2', 0, 0, 0, 0, 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'-', 0, 0, 0, '1', 0, 0, 0, '2', 0, 0, 0, 0, 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ("22003 invalid", Decimal("-12", C(TDW_C_WCHAR, 12, ENC_UTF32_LE)).m_result);
 }
 
@@ -121,33 +121,33 @@ TEST_F(SqlToCExactTest, NumbersDropDigitsTowardZero)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Decimal(c.m_value, C(c.m_target));
+        const SqlToCOutcome outcome = Decimal(c.m_value, C(c.m_target));
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value << " " << c.m_target;
         if (-1 == c.m_stored)
         {
             EXPECT_EQ("\xEE", outcome.m_bytes);
             continue;
         }
-        long long stored = ValueOf<tolva_uint8>(outcome.m_bytes);
+        long long stored = ValueFromBytes<tolva_uint8>(outcome.m_bytes);
         if ((TDW_C_SLONG == c.m_target) || (TDW_C_LONG == c.m_target))
         {
-            stored = ValueOf<tolva_int32>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_int32>(outcome.m_bytes);
         }
         else if (TDW_C_ULONG == c.m_target)
         {
-            stored = ValueOf<tolva_uint32>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_uint32>(outcome.m_bytes);
         }
         else if (TDW_C_STINYINT == c.m_target)
         {
-            stored = ValueOf<tolva_int8>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_int8>(outcome.m_bytes);
         }
         EXPECT_EQ(c.m_stored, stored) << c.m_value << " " << c.m_target;
     }
-    Outcome dbl = Decimal("1E309", C(TDW_C_DOUBLE));
+    SqlToCOutcome dbl = Decimal("1E309", C(TDW_C_DOUBLE));
     EXPECT_EQ("22003 large", dbl.m_result);
-    EXPECT_EQ(0.0, ValueOf<double>(dbl.m_bytes));
+    EXPECT_EQ(0.0, ValueFromBytes<double>(dbl.m_bytes));
     EXPECT_EQ("22003 large", Decimal("1E39", C(TDW_C_FLOAT)).m_result);
-    EXPECT_EQ(2.5, ValueOf<double>(Decimal("2.5", C(TDW_C_DOUBLE)).m_bytes));
+    EXPECT_EQ(2.5, ValueFromBytes<double>(Decimal("2.5", C(TDW_C_DOUBLE)).m_bytes));
 
     struct NumericCase
     {
@@ -166,10 +166,10 @@ TEST_F(SqlToCExactTest, NumbersDropDigitsTowardZero)
         SqlCTypeMetadata& numeric = C(TDW_C_NUMERIC);
         numeric.SetPrecision(c.m_precision);
         numeric.SetScale(c.m_scale);
-        const Outcome outcome = Decimal(c.m_value, numeric);
+        const SqlToCOutcome outcome = Decimal(c.m_value, numeric);
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value;
         EXPECT_EQ(('\0' == c.m_numeric[0]) ? std::string(19, '\xEE') : c.m_numeric,
-                  ('\0' == c.m_numeric[0]) ? outcome.m_bytes : NumericText(outcome.m_bytes));
+                  ('\0' == c.m_numeric[0]) ? outcome.m_bytes : NumericStructText(outcome.m_bytes));
     }
 }
 
@@ -202,8 +202,8 @@ TEST_F(SqlToCExactTest, SingleFieldIntervals)
         SqlCTypeMetadata& target = C(c.m_target);
         target.SetLengthOrIntervalPrecision(c.m_leading);
         target.SetPrecision(c.m_precision);
-        const Outcome outcome = Decimal(c.m_value, target);
-        EXPECT_EQ(c.m_interval, IntervalText(outcome.m_bytes)) << c.m_value;
+        const SqlToCOutcome outcome = Decimal(c.m_value, target);
+        EXPECT_EQ(c.m_interval, IntervalStructText(outcome.m_bytes)) << c.m_value;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value;
         EXPECT_EQ(28, outcome.m_length);
     }

@@ -102,7 +102,7 @@ public:
 
 // What one conversion left: the bytes of the buffer (its capacity, plus a
 // guard that must stay untouched), the converted length and the result.
-struct Outcome
+struct SqlToCOutcome
 {
     std::string m_bytes;
     tolva_signed_native m_length = 0;
@@ -167,14 +167,14 @@ protected:
     }
 
     // Converts the value bytes; in_withBuffer false asks for the length only.
-    Outcome Run(SqlTypeMetadata& in_sql, const void* in_value, size_t in_valueLength, SqlCTypeMetadata& in_c,
+    SqlToCOutcome Run(SqlTypeMetadata& in_sql, const void* in_value, size_t in_valueLength, SqlCTypeMetadata& in_c,
                 bool in_withBuffer = true)
     {
         AutoPtr<ISqlToCConverter> converter = Converter(in_sql, in_c);
         return RunWith(*converter, in_sql, in_value, in_valueLength, in_c, in_withBuffer);
     }
 
-    Outcome RunWith(ISqlToCConverter& in_converter, SqlTypeMetadata& in_sql, const void* in_value,
+    SqlToCOutcome RunWith(ISqlToCConverter& in_converter, SqlTypeMetadata& in_sql, const void* in_value,
                     size_t in_valueLength, SqlCTypeMetadata& in_c, bool in_withBuffer = true)
     {
         AutoPtr<SqlData> value = m_dataFactory.CreateNewSqlData(in_sql);
@@ -189,7 +189,7 @@ protected:
         return RunData(in_converter, *value, in_c, in_withBuffer);
     }
 
-    Outcome RunData(ISqlToCConverter& in_converter, SqlData& in_value, SqlCTypeMetadata& in_c, bool in_withBuffer)
+    SqlToCOutcome RunData(ISqlToCConverter& in_converter, SqlData& in_value, SqlCTypeMetadata& in_c, bool in_withBuffer)
     {
         const size_t capacity = static_cast<size_t>(std::max<tolva_signed_native>(in_c.GetCapacity(), 0));
         std::vector<unsigned char> buffer(capacity + GUARD, 0xEE);
@@ -198,7 +198,7 @@ protected:
         target.SetBufferIsValid(in_withBuffer);
         target.SetConvertedLength(-12345);
         AutoPtr<ConversionResult> result(in_converter.Convert(in_value, target));
-        Outcome outcome;
+        SqlToCOutcome outcome;
         outcome.m_bytes.assign(reinterpret_cast<const char*>(buffer.data()), capacity);
         outcome.m_length = target.GetConvertedLength();
         outcome.m_result = ResultText(result.Get());
@@ -210,7 +210,7 @@ protected:
     }
 
     template <typename T>
-    Outcome RunValue(TDWType in_sqlType, const T& in_value, SqlCTypeMetadata& in_c, bool in_withBuffer = true)
+    SqlToCOutcome RunValue(TDWType in_sqlType, const T& in_value, SqlCTypeMetadata& in_c, bool in_withBuffer = true)
     {
         SqlTypeMetadata& sql = Sql(in_sqlType);
         AutoPtr<ISqlToCConverter> converter = Converter(sql, in_c);
@@ -231,7 +231,7 @@ protected:
 };
 
 // A byte string from a list of values, for the byte-exact checks.
-inline std::string Bytes(std::initializer_list<int> in_bytes)
+inline std::string ByteString(std::initializer_list<int> in_bytes)
 {
     std::string bytes;
     for (int b : in_bytes)
@@ -243,7 +243,7 @@ inline std::string Bytes(std::initializer_list<int> in_bytes)
 
 // A value's fixed-size image as a string of bytes.
 template <typename T>
-std::string ImageOf(const T& in_value)
+std::string ImageBytes(const T& in_value)
 {
     return std::string(reinterpret_cast<const char*>(&in_value), sizeof(T));
 }
@@ -253,7 +253,7 @@ std::string ImageOf(const T& in_value)
 namespace SupportTest {
 
 // "precision/scale/sign/magnitude" of a numeric structure (low 64 bits).
-inline std::string NumericText(const std::string& in_bytes)
+inline std::string NumericStructText(const std::string& in_bytes)
 {
     if (in_bytes.size() < sizeof(SQL_NUMERIC_STRUCT))
     {
@@ -271,7 +271,7 @@ inline std::string NumericText(const std::string& in_bytes)
 }
 
 // "type sign f1 f2 f3 f4 f5" of an interval structure.
-inline std::string IntervalText(const std::string& in_bytes)
+inline std::string IntervalStructText(const std::string& in_bytes)
 {
     if (in_bytes.size() < sizeof(SQL_INTERVAL_STRUCT))
     {
@@ -286,7 +286,7 @@ inline std::string IntervalText(const std::string& in_bytes)
 }
 
 template <typename T>
-T ValueOf(const std::string& in_bytes)
+T ValueFromBytes(const std::string& in_bytes)
 {
     T value{};
     memcpy(&value, in_bytes.data(), std::min(sizeof(T), in_bytes.size()));

@@ -24,8 +24,8 @@ size_t WidthOf(TDWType in_type)
 
 TEST_F(SqlToCIntegerTest, DecimalTextIsWholeOrRefused)
 {
-    Outcome outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(0), C(TDW_C_CHAR, 2));
-    EXPECT_EQ(Bytes({'0', 0}), outcome.m_bytes);
+    SqlToCOutcome outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(0), C(TDW_C_CHAR, 2));
+    EXPECT_EQ(ByteString({'0', 0}), outcome.m_bytes);
     EXPECT_EQ(1, outcome.m_length);
     outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(0), C(TDW_C_CHAR, 1));
     EXPECT_EQ("22003 invalid", outcome.m_result);
@@ -47,14 +47,14 @@ TEST_F(SqlToCIntegerTest, DecimalTextIsWholeOrRefused)
     EXPECT_EQ(0, outcome.m_length);
 
     outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(-42), C(TDW_C_WCHAR, 8, ENC_UTF16_LE));
-    EXPECT_EQ(Bytes({'-', 0, '4', 0, '2', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'-', 0, '4', 0, '2', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ(6, outcome.m_length);
     outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(-42), C(TDW_C_WCHAR, 7, ENC_UTF16_LE));
     EXPECT_EQ(std::string(7, '\0'), outcome.m_bytes);
     EXPECT_EQ("22003 invalid", outcome.m_result);
     EXPECT_EQ(6, outcome.m_length);
     outcome = RunValue(TDW_SQL_SSMALLINT, tolva_int16(-42), C(TDW_C_WCHAR, 16, ENC_UTF32_BE));
-    EXPECT_EQ(Bytes({0, 0, 0, '-', 0, 0, 0, '4', 0, 0, 0, '2', 0, 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({0, 0, 0, '-', 0, 0, 0, '4', 0, 0, 0, '2', 0, 0, 0, 0}), outcome.m_bytes);
 }
 
 TEST_F(SqlToCIntegerTest, RangesAreCheckedAsIntegers)
@@ -81,7 +81,7 @@ TEST_F(SqlToCIntegerTest, RangesAreCheckedAsIntegers)
         SqlCTypeMetadata& target = C(c.m_target);
         const tolva_int64 value = c.m_value;
         // The value in the source's own width, little-endian.
-        const Outcome outcome = Run(sql, &value, WidthOf(c.m_source), target);
+        const SqlToCOutcome outcome = Run(sql, &value, WidthOf(c.m_source), target);
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_source << " " << c.m_value << " " << c.m_target;
         if ("ok" != std::string(c.m_result))
         {
@@ -89,22 +89,22 @@ TEST_F(SqlToCIntegerTest, RangesAreCheckedAsIntegers)
         }
         else
         {
-            long long stored = ValueOf<tolva_int8>(outcome.m_bytes);
+            long long stored = ValueFromBytes<tolva_int8>(outcome.m_bytes);
             if (4 == outcome.m_bytes.size())
             {
-                stored = ValueOf<tolva_int32>(outcome.m_bytes);
+                stored = ValueFromBytes<tolva_int32>(outcome.m_bytes);
             }
             else if (2 == outcome.m_bytes.size())
             {
-                stored = ValueOf<tolva_int16>(outcome.m_bytes);
+                stored = ValueFromBytes<tolva_int16>(outcome.m_bytes);
             }
             EXPECT_EQ(c.m_value, stored);
         }
     }
     // UBIGINT 2^63 is too large for SBIGINT; big integers round to floats.
     EXPECT_EQ("22003 large", RunValue(TDW_SQL_UBIGINT, tolva_uint64(9223372036854775808ull), C(TDW_C_SBIGINT)).m_result);
-    EXPECT_EQ(9007199254740992.0, ValueOf<double>(RunValue(TDW_SQL_SBIGINT, tolva_int64(9007199254740993LL), C(TDW_C_DOUBLE)).m_bytes));
-    EXPECT_EQ(18446744073709551616.0, ValueOf<double>(RunValue(TDW_SQL_UBIGINT, std::numeric_limits<tolva_uint64>::max(), C(TDW_C_DOUBLE)).m_bytes));
+    EXPECT_EQ(9007199254740992.0, ValueFromBytes<double>(RunValue(TDW_SQL_SBIGINT, tolva_int64(9007199254740993LL), C(TDW_C_DOUBLE)).m_bytes));
+    EXPECT_EQ(18446744073709551616.0, ValueFromBytes<double>(RunValue(TDW_SQL_UBIGINT, std::numeric_limits<tolva_uint64>::max(), C(TDW_C_DOUBLE)).m_bytes));
 
     struct NumericCase
     {
@@ -125,12 +125,12 @@ TEST_F(SqlToCIntegerTest, RangesAreCheckedAsIntegers)
         SqlCTypeMetadata& numeric = C(TDW_C_NUMERIC);
         numeric.SetPrecision(c.m_precision);
         numeric.SetScale(c.m_scale);
-        const Outcome outcome = RunValue(TDW_SQL_SINTEGER, c.m_value, numeric);
+        const SqlToCOutcome outcome = RunValue(TDW_SQL_SINTEGER, c.m_value, numeric);
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value << " " << c.m_precision << " " << c.m_scale;
         EXPECT_EQ(19, outcome.m_length);
         if ('\0' != c.m_numeric[0])
         {
-            EXPECT_EQ(c.m_numeric, NumericText(outcome.m_bytes));
+            EXPECT_EQ(c.m_numeric, NumericStructText(outcome.m_bytes));
         }
     }
 }
@@ -168,8 +168,8 @@ TEST_F(SqlToCIntegerTest, SingleFieldIntervals)
         SqlCTypeMetadata& target = C(c.m_target);
         target.SetLengthOrIntervalPrecision(c.m_leading);
         const tolva_int64 value = c.m_value;
-        Outcome outcome = Run(sql, &value, WidthOf(c.m_source), target);
-        EXPECT_EQ(c.m_interval, IntervalText(outcome.m_bytes)) << c.m_value;
+        SqlToCOutcome outcome = Run(sql, &value, WidthOf(c.m_source), target);
+        EXPECT_EQ(c.m_interval, IntervalStructText(outcome.m_bytes)) << c.m_value;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value;
         EXPECT_EQ(28, outcome.m_length);
         outcome = Run(sql, &value, WidthOf(c.m_source), target, false);
@@ -180,19 +180,19 @@ TEST_F(SqlToCIntegerTest, SingleFieldIntervals)
 
 TEST_F(SqlToCIntegerTest, IdentityCopiesAndRefusals)
 {
-    EXPECT_EQ(ImageOf(tolva_int32(-5)), RunValue(TDW_SQL_SINTEGER, tolva_int32(-5), C(TDW_C_LONG)).m_bytes);
-    EXPECT_EQ(Bytes({200}), RunValue(TDW_SQL_UTINYINT, tolva_uint8(200), C(TDW_C_TINYINT)).m_bytes);
-    EXPECT_EQ(Bytes({7}), RunValue(TDW_SQL_BIT, tolva_uint8(7), C(TDW_C_BIT)).m_bytes);
+    EXPECT_EQ(ImageBytes(tolva_int32(-5)), RunValue(TDW_SQL_SINTEGER, tolva_int32(-5), C(TDW_C_LONG)).m_bytes);
+    EXPECT_EQ(ByteString({200}), RunValue(TDW_SQL_UTINYINT, tolva_uint8(200), C(TDW_C_TINYINT)).m_bytes);
+    EXPECT_EQ(ByteString({7}), RunValue(TDW_SQL_BIT, tolva_uint8(7), C(TDW_C_BIT)).m_bytes);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(ImageOf(nan), RunValue(TDW_SQL_FLOAT, nan, C(TDW_C_DOUBLE)).m_bytes);
+    EXPECT_EQ(ImageBytes(nan), RunValue(TDW_SQL_FLOAT, nan, C(TDW_C_DOUBLE)).m_bytes);
     TDWDate date;
     date.Year = 2024;
     date.Month = 2;
     date.Day = 30;
-    const Outcome copied = RunValue(TDW_SQL_TYPE_DATE, date, C(TDW_C_TYPE_DATE));
-    EXPECT_EQ(ImageOf(date), copied.m_bytes);
+    const SqlToCOutcome copied = RunValue(TDW_SQL_TYPE_DATE, date, C(TDW_C_TYPE_DATE));
+    EXPECT_EQ(ImageBytes(date), copied.m_bytes);
     EXPECT_EQ(6, copied.m_length);
-    const Outcome probe = RunValue(TDW_SQL_SINTEGER, tolva_int32(-5), C(TDW_C_SLONG), false);
+    const SqlToCOutcome probe = RunValue(TDW_SQL_SINTEGER, tolva_int32(-5), C(TDW_C_SLONG), false);
     EXPECT_EQ(4, probe.m_length);
     EXPECT_EQ(std::string(4, '\xEE'), probe.m_bytes);
 
@@ -201,7 +201,7 @@ TEST_F(SqlToCIntegerTest, IdentityCopiesAndRefusals)
         SqlCTypeMetadata& target = C(TDW_C_INTERVAL_DAY_TO_SECOND);
         const tolva_int64 zero = 0;
         SqlTypeMetadata& sql = Sql(source);
-        const Outcome refused = (TDW_SQL_NUMERIC == source)
+        const SqlToCOutcome refused = (TDW_SQL_NUMERIC == source)
                                     ? RunValue(source, TDWExactNumericType("1.5", true), target)
                                     : Run(sql, &zero, (TDW_SQL_BIT == source) ? 1 : 8, target);
         EXPECT_EQ("22015 invalid", refused.m_result) << source;

@@ -18,7 +18,7 @@ class SqlToCIntervalTest : public SqlToCTest
 protected:
     // A SQL interval of in_type with its precisions.
     template <typename T>
-    Outcome Convert(TDWType in_type, const T& in_value, tolva_unsigned_native in_leading, tolva_int16 in_precision,
+    SqlToCOutcome Convert(TDWType in_type, const T& in_value, tolva_unsigned_native in_leading, tolva_int16 in_precision,
                     SqlCTypeMetadata& in_target, bool in_pad = false)
     {
         m_flags.m_pad = in_pad;
@@ -70,7 +70,7 @@ TEST_F(SqlToCIntervalTest, Text)
     daySecond.Second = 5;
     daySecond.Fraction = 250000;
     daySecond.IsNegative = true;
-    Outcome outcome = Convert(TDW_SQL_INTERVAL_DAY_TO_SECOND, daySecond, 2, 6, C(TDW_C_CHAR, 32), true);
+    SqlToCOutcome outcome = Convert(TDW_SQL_INTERVAL_DAY_TO_SECOND, daySecond, 2, 6, C(TDW_C_CHAR, 32), true);
     EXPECT_EQ("-05 03:04:05.250000", outcome.Text());
     EXPECT_EQ(19, outcome.m_length);
     EXPECT_EQ("-5 03:04:05.250000", Convert(TDW_SQL_INTERVAL_DAY_TO_SECOND, daySecond, 2, 6, C(TDW_C_CHAR, 32)).Text());
@@ -109,15 +109,15 @@ TEST_F(SqlToCIntervalTest, Text)
     // Wide text in the driver manager's encoding.
     tolva_wstring::SetDriverManagerEncoding(ENC_UTF16_LE);
     outcome = Convert(TDW_SQL_INTERVAL_YEAR_TO_MONTH, yearMonth, 2, -1, C(TDW_C_WCHAR, 10));
-    EXPECT_EQ(Bytes({'1', 0, '-', 0, '0', 0, '2', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'1', 0, '-', 0, '0', 0, '2', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ(8, outcome.m_length);
     outcome = Convert(TDW_SQL_INTERVAL_YEAR_TO_MONTH, yearMonth, 2, -1, C(TDW_C_WCHAR, 9));
     EXPECT_EQ("22003 invalid", outcome.m_result);
     EXPECT_EQ(8, outcome.m_length);
     outcome = Convert(TDW_SQL_INTERVAL_SECOND, Seconds(5, 25, false), 2, 2, C(TDW_C_WCHAR, 10));
-    EXPECT_EQ(Bytes({'5', 0, '.', 0, '2', 0, '5', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'5', 0, '.', 0, '2', 0, '5', 0, 0, 0}), outcome.m_bytes);
     outcome = Convert(TDW_SQL_INTERVAL_SECOND, Seconds(5, 25, false), 2, 2, C(TDW_C_WCHAR, 8));
-    EXPECT_EQ(Bytes({'5', 0, '.', 0, '2', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'5', 0, '.', 0, '2', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ("01S07 down", outcome.m_result);
     EXPECT_EQ(8, outcome.m_length);
 }
@@ -142,33 +142,33 @@ TEST_F(SqlToCIntervalTest, Numbers)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Convert(TDW_SQL_INTERVAL_YEAR, c.m_value, 9, -1, C(c.m_target));
+        const SqlToCOutcome outcome = Convert(TDW_SQL_INTERVAL_YEAR, c.m_value, 9, -1, C(c.m_target));
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_value.Value << " " << c.m_target;
         if (NONE == c.m_stored)
         {
             EXPECT_EQ(std::string(outcome.m_bytes.size(), '\xEE'), outcome.m_bytes);
             continue;
         }
-        long long stored = ValueOf<tolva_int64>(outcome.m_bytes);
+        long long stored = ValueFromBytes<tolva_int64>(outcome.m_bytes);
         if (1 == outcome.m_bytes.size())
         {
-            stored = ValueOf<tolva_int8>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_int8>(outcome.m_bytes);
         }
         else if (2 == outcome.m_bytes.size())
         {
-            stored = ValueOf<tolva_int16>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_int16>(outcome.m_bytes);
         }
         else if (4 == outcome.m_bytes.size())
         {
-            stored = ValueOf<tolva_uint32>(outcome.m_bytes);
+            stored = ValueFromBytes<tolva_uint32>(outcome.m_bytes);
         }
         EXPECT_EQ(c.m_stored, stored);
     }
-    Outcome outcome = Convert(TDW_SQL_INTERVAL_DAY, Single(5, false), 2, -1, C(TDW_C_SLONG, 2));
+    SqlToCOutcome outcome = Convert(TDW_SQL_INTERVAL_DAY, Single(5, false), 2, -1, C(TDW_C_SLONG, 2));
     EXPECT_EQ("22003 invalid", outcome.m_result);
     EXPECT_EQ(2, outcome.m_length);
     outcome = Convert(TDW_SQL_INTERVAL_SECOND, Seconds(5, 25, true), 2, 2, C(TDW_C_SSHORT));
-    EXPECT_EQ(-5, ValueOf<tolva_int16>(outcome.m_bytes));
+    EXPECT_EQ(-5, ValueFromBytes<tolva_int16>(outcome.m_bytes));
     EXPECT_EQ("01S07 up", outcome.m_result);
 
     SqlCTypeMetadata& tight = C(TDW_C_NUMERIC);
@@ -178,7 +178,7 @@ TEST_F(SqlToCIntervalTest, Numbers)
     SqlCTypeMetadata& roomy = C(TDW_C_NUMERIC);
     roomy.SetPrecision(5);
     roomy.SetScale(2);
-    EXPECT_EQ("3/0/1/123", NumericText(Convert(TDW_SQL_INTERVAL_HOUR, Single(123, false), 3, -1, roomy).m_bytes));
+    EXPECT_EQ("3/0/1/123", NumericStructText(Convert(TDW_SQL_INTERVAL_HOUR, Single(123, false), 3, -1, roomy).m_bytes));
     SqlCTypeMetadata& noDigits = C(TDW_C_NUMERIC);
     noDigits.SetPrecision(2);
     noDigits.SetScale(2);
@@ -206,15 +206,15 @@ TEST_F(SqlToCIntervalTest, Numbers)
         numeric.SetScale(c.m_scale);
         outcome = Convert(TDW_SQL_INTERVAL_SECOND, Seconds(c.m_second, c.m_fraction, false), 2, c.m_sourcePrecision,
                           numeric);
-        EXPECT_EQ(c.m_numeric, NumericText(outcome.m_bytes)) << c.m_second << "." << c.m_fraction;
+        EXPECT_EQ(c.m_numeric, NumericStructText(outcome.m_bytes)) << c.m_second << "." << c.m_fraction;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_second << "." << c.m_fraction;
     }
 }
 
 TEST_F(SqlToCIntervalTest, OtherIntervals)
 {
-    Outcome outcome = Convert(TDW_SQL_INTERVAL_DAY, Single(100, false), 3, -1, Target(TDW_C_INTERVAL_SECOND, 6));
-    EXPECT_EQ("6 0 0 0 0 8640000 0", IntervalText(outcome.m_bytes));
+    SqlToCOutcome outcome = Convert(TDW_SQL_INTERVAL_DAY, Single(100, false), 3, -1, Target(TDW_C_INTERVAL_SECOND, 6));
+    EXPECT_EQ("6 0 0 0 0 8640000 0", IntervalStructText(outcome.m_bytes));
     EXPECT_EQ("22015 large", outcome.m_result);
     EXPECT_EQ(28, outcome.m_length);
     EXPECT_EQ("ok", Convert(TDW_SQL_INTERVAL_DAY, Single(100, false), 3, -1, Target(TDW_C_INTERVAL_SECOND, 7)).m_result);
@@ -232,7 +232,7 @@ TEST_F(SqlToCIntervalTest, OtherIntervals)
     dayHour.Day = 12;
     dayHour.Hour = 23;
     outcome = Convert(TDW_SQL_INTERVAL_DAY_TO_HOUR, dayHour, 3, -1, Target(TDW_C_INTERVAL_MINUTE_TO_SECOND, 2));
-    EXPECT_EQ("13 0 0 0 18660 0 0", IntervalText(outcome.m_bytes));
+    EXPECT_EQ("13 0 0 0 18660 0 0", IntervalStructText(outcome.m_bytes));
     EXPECT_EQ("ok", outcome.m_result);
     EXPECT_EQ("ok", Convert(TDW_SQL_INTERVAL_DAY, Single(123, false), 3, -1, Target(TDW_C_INTERVAL_DAY, 2)).m_result);
 
@@ -241,17 +241,17 @@ TEST_F(SqlToCIntervalTest, OtherIntervals)
     hourMinute.Minute = 30;
     hourMinute.IsNegative = true;
     outcome = Convert(TDW_SQL_INTERVAL_HOUR_TO_MINUTE, hourMinute, 2, -1, Target(TDW_C_INTERVAL_DAY, 2));
-    EXPECT_EQ("3 1 1 0 0 0 0", IntervalText(outcome.m_bytes));
+    EXPECT_EQ("3 1 1 0 0 0 0", IntervalStructText(outcome.m_bytes));
     EXPECT_EQ("01S07 up", outcome.m_result);
     EXPECT_EQ("9 0 1 1 0 0 0",
-              IntervalText(Convert(TDW_SQL_INTERVAL_MINUTE, Single(1500, false), 4, -1, Target(TDW_C_INTERVAL_DAY_TO_MINUTE, 2)).m_bytes));
+              IntervalStructText(Convert(TDW_SQL_INTERVAL_MINUTE, Single(1500, false), 4, -1, Target(TDW_C_INTERVAL_DAY_TO_MINUTE, 2)).m_bytes));
     EXPECT_EQ("01S07 down", Convert(TDW_SQL_INTERVAL_MINUTE, Single(1530, false), 4, -1, Target(TDW_C_INTERVAL_DAY_TO_HOUR, 2)).m_result);
     outcome = Convert(TDW_SQL_INTERVAL_SECOND, Seconds(100, 500000, false), 3, 6, Target(TDW_C_INTERVAL_SECOND, 3));
-    EXPECT_EQ("6 0 0 0 0 100 500000", IntervalText(outcome.m_bytes));
-    EXPECT_EQ("10 0 1 1 1 1 0", IntervalText(Convert(TDW_SQL_INTERVAL_SECOND, Seconds(90061, 0, false), 9, 6,
+    EXPECT_EQ("6 0 0 0 0 100 500000", IntervalStructText(outcome.m_bytes));
+    EXPECT_EQ("10 0 1 1 1 1 0", IntervalStructText(Convert(TDW_SQL_INTERVAL_SECOND, Seconds(90061, 0, false), 9, 6,
                                                      Target(TDW_C_INTERVAL_DAY_TO_SECOND, 2)).m_bytes));
     EXPECT_EQ("01S07 down", Convert(TDW_SQL_INTERVAL_SECOND, Seconds(120, 1, false), 3, 6, Target(TDW_C_INTERVAL_MINUTE, 2)).m_result);
-    EXPECT_EQ("3 1 0 0 0 0 0", IntervalText(Convert(TDW_SQL_INTERVAL_DAY, Single(0, true), 2, -1, Target(TDW_C_INTERVAL_DAY, 2)).m_bytes));
+    EXPECT_EQ("3 1 0 0 0 0 0", IntervalStructText(Convert(TDW_SQL_INTERVAL_DAY, Single(0, true), 2, -1, Target(TDW_C_INTERVAL_DAY, 2)).m_bytes));
 
     // Year-month kinds; the month field is the second word.
     TDWYearMonthInterval yearMonth;
@@ -259,17 +259,17 @@ TEST_F(SqlToCIntervalTest, OtherIntervals)
     yearMonth.Month = 5;
     yearMonth.IsNegative = false;
     EXPECT_EQ("2 0 0 29 0 0 0",
-              IntervalText(Convert(TDW_SQL_INTERVAL_YEAR_TO_MONTH, yearMonth, 2, -1, Target(TDW_C_INTERVAL_MONTH, 2)).m_bytes));
+              IntervalStructText(Convert(TDW_SQL_INTERVAL_YEAR_TO_MONTH, yearMonth, 2, -1, Target(TDW_C_INTERVAL_MONTH, 2)).m_bytes));
     outcome = Convert(TDW_SQL_INTERVAL_YEAR_TO_MONTH, yearMonth, 2, -1, Target(TDW_C_INTERVAL_YEAR, 2));
-    EXPECT_EQ("1 0 2 0 0 0 0", IntervalText(outcome.m_bytes));
+    EXPECT_EQ("1 0 2 0 0 0 0", IntervalStructText(outcome.m_bytes));
     EXPECT_EQ("01S07 down", outcome.m_result);
     EXPECT_EQ("7 0 2 5 0 0 0",
-              IntervalText(Convert(TDW_SQL_INTERVAL_MONTH, Single(29, false), 2, -1, Target(TDW_C_INTERVAL_YEAR_TO_MONTH, 2)).m_bytes));
+              IntervalStructText(Convert(TDW_SQL_INTERVAL_MONTH, Single(29, false), 2, -1, Target(TDW_C_INTERVAL_YEAR_TO_MONTH, 2)).m_bytes));
     // A field beyond 32 bits is refused, never wrapped.
     outcome = Convert(TDW_SQL_INTERVAL_YEAR, Single(999999999, false), 9, -1, Target(TDW_C_INTERVAL_MONTH, 9));
-    EXPECT_EQ("2 0 0 0 0 0 0", IntervalText(outcome.m_bytes));
+    EXPECT_EQ("2 0 0 0 0 0 0", IntervalStructText(outcome.m_bytes));
     EXPECT_EQ("22015 large", outcome.m_result);
     outcome = Convert(TDW_SQL_INTERVAL_DAY, Single(60000, true), 9, -1, Target(TDW_C_INTERVAL_SECOND, 12));
     EXPECT_EQ("22015 small", outcome.m_result);
-    EXPECT_EQ("6 1 0 0 0 0 0", IntervalText(outcome.m_bytes));
+    EXPECT_EQ("6 1 0 0 0 0 0", IntervalStructText(outcome.m_bytes));
 }

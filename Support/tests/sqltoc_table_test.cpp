@@ -142,9 +142,9 @@ TEST_F(SqlToCTableTest, RefusedPairsAndTheDefaultCType)
 
     // C DEFAULT takes the source's default C type.
     const tolva_int32 number = -7;
-    EXPECT_EQ(ImageOf(number), RunValue(TDW_SQL_SINTEGER, number, C(TDW_C_DEFAULT, 4)).m_bytes);
+    EXPECT_EQ(ImageBytes(number), RunValue(TDW_SQL_SINTEGER, number, C(TDW_C_DEFAULT, 4)).m_bytes);
     SqlCTypeMetadata& defaultText = C(TDW_C_DEFAULT, 16);
-    const Outcome decimal = RunValue(TDW_SQL_DECIMAL, TDWExactNumericType("12.5", false), defaultText);
+    const SqlToCOutcome decimal = RunValue(TDW_SQL_DECIMAL, TDWExactNumericType("12.5", false), defaultText);
     EXPECT_EQ("12.5", decimal.Text());
     EXPECT_EQ(4, decimal.m_length);
     SqlTypeMetadata& notype = Sql(TDW_SQL_NOTYPE);

@@ -50,7 +50,7 @@ protected:
 
     // A value of a SQL type whose precision is in_precision.
     template <typename T>
-    Outcome Precise(TDWType in_type, const T& in_value, tolva_int16 in_precision, SqlCTypeMetadata& in_target,
+    SqlToCOutcome Precise(TDWType in_type, const T& in_value, tolva_int16 in_precision, SqlCTypeMetadata& in_target,
                     bool in_keepZero = false)
     {
         m_flags.m_keepTimeZero = in_keepZero;
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(SqlToCTemporalTest, DatesAsText)
 {
-    Outcome outcome = RunValue(TDW_SQL_TYPE_DATE, Date(2024, 2, 29), C(TDW_C_CHAR, 11));
+    SqlToCOutcome outcome = RunValue(TDW_SQL_TYPE_DATE, Date(2024, 2, 29), C(TDW_C_CHAR, 11));
     EXPECT_EQ("2024-02-29", outcome.Text());
     EXPECT_EQ(10, outcome.m_length);
     outcome = RunValue(TDW_SQL_TYPE_DATE, Date(2024, 2, 29), C(TDW_C_CHAR, 10));
@@ -119,18 +119,18 @@ TEST_F(SqlToCTemporalTest, TimesAsText)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Precise(TDW_SQL_TYPE_TIME, c.m_time, c.m_precision, C(TDW_C_CHAR, c.m_capacity),
+        const SqlToCOutcome outcome = Precise(TDW_SQL_TYPE_TIME, c.m_time, c.m_precision, C(TDW_C_CHAR, c.m_capacity),
                                         c.m_keepZero);
         EXPECT_EQ(c.m_text, ('\0' == c.m_text[0]) ? "" : outcome.Text()) << c.m_text << " " << c.m_capacity;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_text << " " << c.m_capacity;
         EXPECT_EQ(c.m_length, outcome.m_length) << c.m_text << " " << c.m_capacity;
     }
-    Outcome outcome = Precise(TDW_SQL_TYPE_TIME, Time(24, 0, 0, 0), 0, C(TDW_C_CHAR, 16));
+    SqlToCOutcome outcome = Precise(TDW_SQL_TYPE_TIME, Time(24, 0, 0, 0), 0, C(TDW_C_CHAR, 16));
     EXPECT_EQ("22008", outcome.m_result);
     EXPECT_EQ(16, outcome.m_length);
     // Wide: cut as the narrow text with as many characters.
     outcome = Precise(TDW_SQL_TYPE_TIME, Time(10, 20, 30, 123400000), 6, C(TDW_C_WCHAR, 26, ENC_UTF16_LE));
-    EXPECT_EQ(Bytes({'1', 0, '0', 0, ':', 0, '2', 0, '0', 0, ':', 0, '3', 0, '0', 0, '.', 0, '1', 0, '2', 0, '3', 0, 0, 0}),
+    EXPECT_EQ(ByteString({'1', 0, '0', 0, ':', 0, '2', 0, '0', 0, ':', 0, '3', 0, '0', 0, '.', 0, '1', 0, '2', 0, '3', 0, 0, 0}),
               outcome.m_bytes);
     EXPECT_EQ(30, outcome.m_length);
     EXPECT_EQ("01004", outcome.m_result);
@@ -151,7 +151,7 @@ TEST_F(SqlToCTemporalTest, TimestampsAsText)
     };
     for (const Case& c : cases)
     {
-        const Outcome outcome = Precise(TDW_SQL_TYPE_TIMESTAMP, stamp, 3, C(TDW_C_CHAR, c.m_capacity));
+        const SqlToCOutcome outcome = Precise(TDW_SQL_TYPE_TIMESTAMP, stamp, 3, C(TDW_C_CHAR, c.m_capacity));
         EXPECT_EQ(c.m_text, ('\0' == c.m_text[0]) ? "" : outcome.Text()) << c.m_capacity;
         EXPECT_EQ(c.m_result, outcome.m_result) << c.m_capacity;
         EXPECT_EQ(23, outcome.m_length);
@@ -162,7 +162,7 @@ TEST_F(SqlToCTemporalTest, TimestampsAsText)
     EXPECT_EQ("ok", Precise(TDW_SQL_TYPE_TIMESTAMP, Stamp(2024, 1, 2, 3, 4, 5, 678900000), 3, C(TDW_C_CHAR, 24)).m_result);
     EXPECT_EQ("2024-13-02 03:04:05", Precise(TDW_SQL_TYPE_TIMESTAMP, Stamp(2024, 13, 2, 3, 4, 5, 0), 3, C(TDW_C_CHAR, 24)).Text());
     EXPECT_EQ("22008", Precise(TDW_SQL_TYPE_TIMESTAMP, Stamp(2024, 100, 2, 3, 4, 5, 0), 3, C(TDW_C_CHAR, 24)).m_result);
-    Outcome wide = Precise(TDW_SQL_TYPE_TIMESTAMP, stamp, 3, C(TDW_C_WCHAR, 47, ENC_UTF16_LE));
+    SqlToCOutcome wide = Precise(TDW_SQL_TYPE_TIMESTAMP, stamp, 3, C(TDW_C_WCHAR, 47, ENC_UTF16_LE));
     EXPECT_EQ("22003 invalid", wide.m_result);
     EXPECT_EQ(std::string(47, '\0'), wide.m_bytes);
     EXPECT_EQ(46, wide.m_length);
@@ -174,8 +174,8 @@ TEST_F(SqlToCTemporalTest, Structures)
 {
     SqlCTypeMetadata& timestamp0 = C(TDW_C_TYPE_TIMESTAMP);
     timestamp0.SetPrecision(0);
-    Outcome outcome = Precise(TDW_SQL_TYPE_TIME, Time(8, 30, 0, 500000000), 9, timestamp0);
-    SQL_TIMESTAMP_STRUCT ts = ValueOf<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes);
+    SqlToCOutcome outcome = Precise(TDW_SQL_TYPE_TIME, Time(8, 30, 0, 500000000), 9, timestamp0);
+    SQL_TIMESTAMP_STRUCT ts = ValueFromBytes<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes);
     const time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
@@ -188,26 +188,26 @@ TEST_F(SqlToCTemporalTest, Structures)
     SqlCTypeMetadata& timestamp9 = C(TDW_C_TYPE_TIMESTAMP);
     timestamp9.SetPrecision(9);
     outcome = Precise(TDW_SQL_TYPE_TIME, Time(8, 30, 0, 500000000), 9, timestamp9);
-    EXPECT_EQ(500000000u, ValueOf<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
+    EXPECT_EQ(500000000u, ValueFromBytes<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
     EXPECT_EQ("ok", outcome.m_result);
 
     outcome = Precise(TDW_SQL_TYPE_TIMESTAMP, Stamp(2024, 1, 2, 3, 4, 5, 123456789), 3, C(TDW_C_TYPE_TIMESTAMP));
-    EXPECT_EQ(123000000u, ValueOf<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
+    EXPECT_EQ(123000000u, ValueFromBytes<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
     EXPECT_EQ("01S07 down", outcome.m_result);
     EXPECT_EQ("ok", RunValue(TDW_SQL_TYPE_TIMESTAMP, Stamp(2024, 1, 2, 0, 0, 0, 0), C(TDW_C_TYPE_DATE)).m_result);
     outcome = RunValue(TDW_SQL_TYPE_TIMESTAMP, Stamp(2024, 1, 2, 0, 0, 0, 1), C(TDW_C_TYPE_DATE));
     EXPECT_EQ("01S07 down", outcome.m_result);
-    EXPECT_EQ(2024, ValueOf<SQL_DATE_STRUCT>(outcome.m_bytes).year);
+    EXPECT_EQ(2024, ValueFromBytes<SQL_DATE_STRUCT>(outcome.m_bytes).year);
     EXPECT_EQ(6, outcome.m_length);
     outcome = RunValue(TDW_SQL_TYPE_TIMESTAMP, Stamp(2024, 1, 2, 3, 4, 5, 0), C(TDW_C_TYPE_TIME));
     EXPECT_EQ("ok", outcome.m_result);
-    EXPECT_EQ(4, ValueOf<SQL_TIME_STRUCT>(outcome.m_bytes).minute);
+    EXPECT_EQ(4, ValueFromBytes<SQL_TIME_STRUCT>(outcome.m_bytes).minute);
     outcome = RunValue(TDW_SQL_TYPE_TIME, Time(25, 0, 0, 0), C(TDW_C_TYPE_TIME));
     EXPECT_EQ("22008", outcome.m_result);
     EXPECT_EQ(std::string(6, '\xEE'), outcome.m_bytes);
     EXPECT_EQ("01S07 down", RunValue(TDW_SQL_TYPE_TIME, Time(1, 2, 3, 4), C(TDW_C_TYPE_TIME)).m_result);
     outcome = RunValue(TDW_SQL_TYPE_DATE, Date(2024, 5, 6), C(TDW_C_TYPE_TIMESTAMP));
-    ts = ValueOf<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes);
+    ts = ValueFromBytes<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes);
     EXPECT_EQ(6, ts.day);
     EXPECT_EQ(0, ts.hour);
     EXPECT_EQ(16, outcome.m_length);
@@ -215,40 +215,40 @@ TEST_F(SqlToCTemporalTest, Structures)
     SqlCTypeMetadata& timestamp15 = C(TDW_C_TYPE_TIMESTAMP);
     timestamp15.SetPrecision(15);
     outcome = Precise(TDW_SQL_TYPE_TIME, Time(8, 30, 0, 123456789), 9, timestamp15);
-    EXPECT_EQ(123456789u, ValueOf<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
+    EXPECT_EQ(123456789u, ValueFromBytes<SQL_TIMESTAMP_STRUCT>(outcome.m_bytes).fraction);
     EXPECT_EQ("ok", outcome.m_result);
 }
 
 TEST_F(SqlToCTemporalTest, BitAndBinaryAndGuid)
 {
     const tolva_uint8 one = 1;
-    Outcome outcome = RunValue(TDW_SQL_BIT, one, C(TDW_C_CHAR, 2));
-    EXPECT_EQ(Bytes({'1', 0}), outcome.m_bytes);
+    SqlToCOutcome outcome = RunValue(TDW_SQL_BIT, one, C(TDW_C_CHAR, 2));
+    EXPECT_EQ(ByteString({'1', 0}), outcome.m_bytes);
     EXPECT_EQ(1, outcome.m_length);
     outcome = RunValue(TDW_SQL_BIT, one, C(TDW_C_CHAR, 1));
     EXPECT_EQ("22003 invalid", outcome.m_result);
     EXPECT_EQ(1, outcome.m_length);
-    EXPECT_EQ("1/0/1/1", NumericText(RunValue(TDW_SQL_BIT, one, C(TDW_C_NUMERIC)).m_bytes));
-    EXPECT_EQ(1.0, ValueOf<double>(RunValue(TDW_SQL_BIT, one, C(TDW_C_DOUBLE)).m_bytes));
-    EXPECT_EQ(Bytes({1}), RunValue(TDW_SQL_BIT, one, C(TDW_C_BINARY, 4)).m_bytes.substr(0, 1));
+    EXPECT_EQ("1/0/1/1", NumericStructText(RunValue(TDW_SQL_BIT, one, C(TDW_C_NUMERIC)).m_bytes));
+    EXPECT_EQ(1.0, ValueFromBytes<double>(RunValue(TDW_SQL_BIT, one, C(TDW_C_DOUBLE)).m_bytes));
+    EXPECT_EQ(ByteString({1}), RunValue(TDW_SQL_BIT, one, C(TDW_C_BINARY, 4)).m_bytes.substr(0, 1));
     tolva_wstring::SetDriverManagerEncoding(ENC_UTF16_LE);
     outcome = RunValue(TDW_SQL_BIT, one, C(TDW_C_WCHAR, 4));
-    EXPECT_EQ(Bytes({'1', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'1', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ(2, outcome.m_length);
     outcome = RunValue(TDW_SQL_BIT, one, C(TDW_C_WCHAR, 3));
     EXPECT_EQ("22003 invalid", outcome.m_result);
     EXPECT_EQ(std::string(3, '\0'), outcome.m_bytes);
     SqlCTypeMetadata& second = C(TDW_C_INTERVAL_SECOND);
     second.SetLengthOrIntervalPrecision(2);
-    EXPECT_EQ("6 0 0 0 0 1 0", IntervalText(RunValue(TDW_SQL_BIT, one, second).m_bytes));
+    EXPECT_EQ("6 0 0 0 0 1 0", IntervalStructText(RunValue(TDW_SQL_BIT, one, second).m_bytes));
     SqlCTypeMetadata& noDigits = C(TDW_C_INTERVAL_SECOND);
     noDigits.SetLengthOrIntervalPrecision(0);
     outcome = RunValue(TDW_SQL_BIT, one, noDigits);
-    EXPECT_EQ("6 0 0 0 0 0 0", IntervalText(outcome.m_bytes));
+    EXPECT_EQ("6 0 0 0 0 0 0", IntervalStructText(outcome.m_bytes));
     EXPECT_EQ("22015 large", outcome.m_result);
 
     // Binary data as hexadecimal, whole bytes only.
-    const std::string binary = Bytes({0x01, 0xAB, 0xFF});
+    const std::string binary = ByteString({0x01, 0xAB, 0xFF});
     SqlTypeMetadata& varbinary = Sql(TDW_SQL_VARBINARY);
     struct Case
     {
@@ -257,8 +257,8 @@ TEST_F(SqlToCTemporalTest, BitAndBinaryAndGuid)
         const char* m_result;
     };
     const Case cases[] = {
-        {7, "01ABFF" + Bytes({0}), "ok"}, {6, "01AB" + Bytes({0, 0xEE}), "01004"}, {5, "01AB" + Bytes({0}), "01004"},
-        {4, "01" + Bytes({0, 0xEE}), "01004"}, {1, Bytes({0}), "01004"}, {0, "", "01004"},
+        {7, "01ABFF" + ByteString({0}), "ok"}, {6, "01AB" + ByteString({0, 0xEE}), "01004"}, {5, "01AB" + ByteString({0}), "01004"},
+        {4, "01" + ByteString({0, 0xEE}), "01004"}, {1, ByteString({0}), "01004"}, {0, "", "01004"},
     };
     for (const Case& c : cases)
     {
@@ -270,10 +270,10 @@ TEST_F(SqlToCTemporalTest, BitAndBinaryAndGuid)
     EXPECT_EQ("ok", Run(varbinary, "", 0, C(TDW_C_CHAR, 1)).m_result);
     EXPECT_EQ("01004", Run(varbinary, "", 0, C(TDW_C_CHAR, 0)).m_result);
     outcome = Run(varbinary, binary.data(), binary.size(), C(TDW_C_WCHAR, 14));
-    EXPECT_EQ(Bytes({'0', 0, '1', 0, 'A', 0, 'B', 0, 'F', 0, 'F', 0, 0, 0}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'0', 0, '1', 0, 'A', 0, 'B', 0, 'F', 0, 'F', 0, 0, 0}), outcome.m_bytes);
     EXPECT_EQ(12, outcome.m_length);
     outcome = Run(varbinary, binary.data(), binary.size(), C(TDW_C_WCHAR, 12));
-    EXPECT_EQ(Bytes({'0', 0, '1', 0, 'A', 0, 'B', 0, 0, 0, 0xEE, 0xEE}), outcome.m_bytes);
+    EXPECT_EQ(ByteString({'0', 0, '1', 0, 'A', 0, 'B', 0, 0, 0, 0xEE, 0xEE}), outcome.m_bytes);
     EXPECT_EQ("01004", outcome.m_result);
     EXPECT_EQ(12, outcome.m_length);
 
@@ -293,13 +293,13 @@ TEST_F(SqlToCTemporalTest, BitAndBinaryAndGuid)
     tolva_wstring::SetDriverManagerEncoding(ENC_UTF16_LE);
     outcome = RunValue(TDW_SQL_GUID, guid, C(TDW_C_GUID));
     EXPECT_EQ(16, outcome.m_length);
-    EXPECT_EQ(0xABC, ValueOf<SQLGUID>(outcome.m_bytes).Data2);
+    EXPECT_EQ(0xABC, ValueFromBytes<SQLGUID>(outcome.m_bytes).Data2);
 }
 
 TEST_F(SqlToCTemporalTest, ImagesIntoCBinary)
 {
-    Outcome outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(-2), C(TDW_C_BINARY, 8));
-    EXPECT_EQ(ImageOf(tolva_int32(-2)), outcome.m_bytes.substr(0, 4));
+    SqlToCOutcome outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(-2), C(TDW_C_BINARY, 8));
+    EXPECT_EQ(ImageBytes(tolva_int32(-2)), outcome.m_bytes.substr(0, 4));
     EXPECT_EQ(4, outcome.m_length);
     outcome = RunValue(TDW_SQL_SINTEGER, tolva_int32(-2), C(TDW_C_BINARY, 3));
     EXPECT_EQ("22003 invalid", outcome.m_result);
@@ -307,7 +307,7 @@ TEST_F(SqlToCTemporalTest, ImagesIntoCBinary)
     EXPECT_EQ(std::string(3, '\xEE'), outcome.m_bytes);
     outcome = RunValue(TDW_SQL_TYPE_TIME, Time(1, 2, 3, 0x01020304), C(TDW_C_BINARY, 16));
     EXPECT_EQ(10, outcome.m_length);
-    EXPECT_EQ(Bytes({1, 0, 2, 0, 3, 0, 4, 3, 2, 1}), outcome.m_bytes.substr(0, 10));
+    EXPECT_EQ(ByteString({1, 0, 2, 0, 3, 0, 4, 3, 2, 1}), outcome.m_bytes.substr(0, 10));
     // Padding bytes are zero, whatever the value's storage held.
     TDWSecondInterval interval;
     memset(static_cast<void*>(&interval), 0x5A, sizeof(interval));
@@ -315,13 +315,13 @@ TEST_F(SqlToCTemporalTest, ImagesIntoCBinary)
     interval.Fraction = 0;
     interval.IsNegative = true;
     outcome = RunValue(TDW_SQL_INTERVAL_SECOND, interval, C(TDW_C_BINARY, 16));
-    EXPECT_EQ(Bytes({7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}), outcome.m_bytes.substr(0, 12));
+    EXPECT_EQ(ByteString({7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}), outcome.m_bytes.substr(0, 12));
     TDWGuid guid;
     memset(static_cast<void*>(&guid), 0x5A, sizeof(guid));
     guid.IsValid = true;
     outcome = RunValue(TDW_SQL_GUID, guid, C(TDW_C_BINARY, 32));
     EXPECT_EQ(20, outcome.m_length);
-    EXPECT_EQ(Bytes({1, 0, 0, 0}), outcome.m_bytes.substr(16, 4));
+    EXPECT_EQ(ByteString({1, 0, 0, 0}), outcome.m_bytes.substr(16, 4));
     outcome = RunValue(TDW_SQL_DECIMAL, TDWExactNumericType("1.5", true), C(TDW_C_BINARY, 68));
     EXPECT_EQ(68, outcome.m_length);
     EXPECT_EQ(std::string(52, '\0'), outcome.m_bytes.substr(8, 52));

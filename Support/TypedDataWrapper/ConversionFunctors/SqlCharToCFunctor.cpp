@@ -19,12 +19,21 @@ void CharToFromWCharCvtFunctor::operator()(const void* in_source, tolva_signed_n
                                            void* in_target, tolva_signed_native& io_targetLength,
                                            IConversionListener& in_listener)
 {
+    // Part of a code unit at the end is broken data: the whole units are
+    // converted and the value reported, as the direct path does.
+    const tolva_signed_native unit = EncodingInfo::GetNumBytesInCodeUnit(m_sourceEncoding);
+    const tolva_signed_native length = CvtLength::GetLength(in_sourceLength);
+    const tolva_signed_native whole = length - length % unit;
     tolva_signed_native copied = 0;
     tolva_signed_native converted = 0;
-    StringTypesConversion::ConvertCharHelper(in_source, in_sourceLength, m_sourceEncoding, in_target, io_targetLength,
+    StringTypesConversion::ConvertCharHelper(in_source, whole, m_sourceEncoding, in_target, io_targetLength,
                                              m_targetEncoding, copied, &converted, true, false, m_converter,
                                              in_listener);
     io_targetLength = converted;
+    if (whole != length)
+    {
+        in_listener.Post(ConversionResult::MAKE_INVALID_DATA());
+    }
 }
 
 AutoPtr<ISqlToCConverter> SqlToCIdentCharCvtBuilder(const SqlTypeMetadata& in_sourceMeta,

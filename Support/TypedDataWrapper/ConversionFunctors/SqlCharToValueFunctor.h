@@ -70,14 +70,11 @@ public:
             {
                 io_targetLength = FixedLength();
             }
-            const UnicodeStringTypesConversion::NarrowText narrow =
-                UnicodeStringTypesConversion::ConvertToChar(in_source, in_sourceLength, m_sourceEncoding);
-            if (narrow.IsEmpty())
-            {
-                in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-                return;
-            }
-            ConvertNarrow(narrow.m_text.get(), narrow.GetLength(), in_target, io_targetLength, in_listener);
+            UnicodeStringTypesConversion::WithNarrowText(
+                in_source, in_sourceLength, m_sourceEncoding, in_listener,
+                [&](const tolva_char* in_text, tolva_size_t in_textLength) {
+                    ConvertNarrow(in_text, in_textLength, in_target, io_targetLength, in_listener);
+                });
         }
     }
 

@@ -31,7 +31,7 @@ tolva_char* PutDateTimeDigits(tolva_char* out_text, tolva_uint32 in_value, int i
 }
 
 // "[-]YYYY-MM-DD"; returns the end.
-tolva_char* PutDate(tolva_char* out_text, tolva_int16 in_year, tolva_uint16 in_month, tolva_uint16 in_day)
+tolva_char* PutDateTimeDate(tolva_char* out_text, tolva_int16 in_year, tolva_uint16 in_month, tolva_uint16 in_day)
 {
     if (in_year < 0)
     {
@@ -45,7 +45,7 @@ tolva_char* PutDate(tolva_char* out_text, tolva_int16 in_year, tolva_uint16 in_m
 }
 
 // "HH:MM:SS" and, with in_precision digits, the fraction; returns the end.
-tolva_char* PutTime(tolva_char* out_text, tolva_uint16 in_hour, tolva_uint16 in_minute, tolva_uint16 in_second,
+tolva_char* PutDateTimeTime(tolva_char* out_text, tolva_uint16 in_hour, tolva_uint16 in_minute, tolva_uint16 in_second,
                     tolva_uint32 in_fraction, tolva_uint32 in_precision)
 {
     out_text = PutDateTimeDigits(out_text, in_hour, 2);
@@ -95,7 +95,7 @@ void PostDateTimeFractionDropped(IConversionListener& in_listener)
 }
 
 // The fraction kept at in_precision digits; true when a non-zero part went.
-bool ReduceFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision)
+bool ReduceDateTimeFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision)
 {
     const tolva_uint32 dropped = io_fraction % static_cast<tolva_uint32>(TDWValueSupport::PowerOfTen(9 - in_precision));
     io_fraction -= dropped;
@@ -118,7 +118,7 @@ void DateTimeTypesConversion::DateToText(const TDWDate& in_date, void* in_target
         return;
     }
     tolva_char text[16];
-    const tolva_signed_native length = PutDate(text, in_date.Year, in_date.Month, in_date.Day) - text;
+    const tolva_signed_native length = PutDateTimeDate(text, in_date.Year, in_date.Month, in_date.Day) - text;
     const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
     const tolva_signed_native unit = DateTimeUnit(in_isWide, in_encoding);
     io_targetLength = length * unit;
@@ -147,7 +147,7 @@ void DateTimeTypesConversion::TimeToText(const TDWTime& in_time, tolva_int16 in_
     const bool shown = (0 != precision) && ((0 != in_time.Fraction) || in_keepZeroFraction);
     tolva_char text[32];
     const tolva_signed_native length =
-        PutTime(text, in_time.Hour, in_time.Minute, in_time.Second, in_time.Fraction, shown ? precision : 0) - text;
+        PutDateTimeTime(text, in_time.Hour, in_time.Minute, in_time.Second, in_time.Fraction, shown ? precision : 0) - text;
     const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
     const tolva_signed_native unit = DateTimeUnit(in_isWide, in_encoding);
     io_targetLength = length * unit;
@@ -193,10 +193,10 @@ void DateTimeTypesConversion::TimestampToText(const TDWTimestamp& in_timestamp, 
     const tolva_uint32 precision = ClampPrecision(in_precision);
     const bool shown = (0 != precision) && ((0 != ts.Fraction) || in_keepZeroFraction);
     tolva_char text[40];
-    tolva_char* end = PutDate(text, ts.Year, ts.Month, ts.Day);
+    tolva_char* end = PutDateTimeDate(text, ts.Year, ts.Month, ts.Day);
     *end++ = ' ';
     const tolva_signed_native length =
-        PutTime(end, ts.Hour, ts.Minute, ts.Second, ts.Fraction, shown ? precision : 0) - text;
+        PutDateTimeTime(end, ts.Hour, ts.Minute, ts.Second, ts.Fraction, shown ? precision : 0) - text;
     const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
     const tolva_signed_native unit = DateTimeUnit(in_isWide, in_encoding);
     io_targetLength = length * unit;
@@ -294,7 +294,7 @@ void DateTimeTypesConversion::ToStructure(TDWType in_source, TDWType in_target, 
         memset(&timestamp, 0, sizeof(timestamp));
         if (TDW_SQL_TYPE_DATE != in_source)
         {
-            truncated = ReduceFraction(value.Fraction, ClampPrecision(in_precision));
+            truncated = ReduceDateTimeFraction(value.Fraction, ClampPrecision(in_precision));
         }
         timestamp.year = value.Year;
         timestamp.month = value.Month;

@@ -54,7 +54,7 @@ void WriteIntervalNumeric(void* out_target, tolva_uint8 in_precision, tolva_int8
 }
 
 // in_value * 10^in_exponent, false when it passes 64 bits.
-bool ScaleUp(tolva_uint64& io_value, tolva_uint32 in_exponent)
+bool ScaleIntervalMagnitude(tolva_uint64& io_value, tolva_uint32 in_exponent)
 {
     for (tolva_uint32 i = 0; i < in_exponent; ++i)
     {
@@ -248,10 +248,10 @@ void IntervalToOtherTypesConversion::ConvertSecondsToNumeric(const IntervalValue
         const tolva_int32 carried = static_cast<tolva_int32>(sourcePrecision - trailingZeros);
         if (in_targetScale >= carried)
         {
-            bool fits = ScaleUp(magnitude, static_cast<tolva_uint32>(carried));
+            bool fits = ScaleIntervalMagnitude(magnitude, static_cast<tolva_uint32>(carried));
             magnitude += significant;
             fits = fits && (magnitude >= significant) &&
-                   ScaleUp(magnitude, static_cast<tolva_uint32>(in_targetScale - carried));
+                   ScaleIntervalMagnitude(magnitude, static_cast<tolva_uint32>(in_targetScale - carried));
             if (!fits)
             {
                 PostIntervalNumericOverflow(negative, in_listener);
@@ -262,7 +262,7 @@ void IntervalToOtherTypesConversion::ConvertSecondsToNumeric(const IntervalValue
         {
             cut = true;
             const tolva_int32 keptDigits = std::max<tolva_int32>(in_targetScale, 0);
-            bool fits = ScaleUp(magnitude, static_cast<tolva_uint32>(keptDigits));
+            bool fits = ScaleIntervalMagnitude(magnitude, static_cast<tolva_uint32>(keptDigits));
             magnitude += significant / TDWValueSupport::PowerOfTen(static_cast<tolva_uint32>(carried - keptDigits));
             if (in_targetScale < 0)
             {
@@ -277,7 +277,7 @@ void IntervalToOtherTypesConversion::ConvertSecondsToNumeric(const IntervalValue
     }
     else if (in_targetScale > 0)
     {
-        if (!ScaleUp(magnitude, static_cast<tolva_uint32>(in_targetScale)))
+        if (!ScaleIntervalMagnitude(magnitude, static_cast<tolva_uint32>(in_targetScale)))
         {
             PostIntervalNumericOverflow(negative, in_listener);
             return;

@@ -23,31 +23,6 @@ namespace Support {
 
 struct ExactNumTypesConversion
 {
-    template <typename Target>
-    static Target GetInteger(const TDWExactNumericType& in_value, bool& out_outOfRange)
-    {
-        if constexpr (std::is_same<Target, tolva_int8>::value)
-            return in_value.GetInt8(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_uint8>::value)
-            return in_value.GetUInt8(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_int16>::value)
-            return in_value.GetInt16(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_uint16>::value)
-            return in_value.GetUInt16(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_int32>::value)
-            return in_value.GetInt32(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_uint32>::value)
-            return in_value.GetUInt32(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_int64>::value)
-            return in_value.GetInt64(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_uint64>::value)
-            return in_value.GetUInt64(out_outOfRange);
-        else if constexpr (std::is_same<Target, tolva_double32>::value)
-            return in_value.GetSingle(out_outOfRange);
-        else
-            return in_value.GetDouble(out_outOfRange);
-    }
-
     static void PostBySign(bool in_isPositive, bool in_isOverflow, IConversionListener& in_listener)
     {
         if (in_isOverflow)
@@ -67,7 +42,7 @@ struct ExactNumTypesConversion
     static void ConvertToNumber(const TDWExactNumericType& in_value, void* in_target, IConversionListener& in_listener)
     {
         bool outOfRange = false;
-        Target result = GetInteger<Target>(in_value, outOfRange);
+        Target result = NumericTypesConversion::GetAs<Target>(in_value, outOfRange);
         if (outOfRange)
         {
             result = 0;

@@ -31,7 +31,7 @@ tolva_uint32 FoldClampPrecision(tolva_int32 in_precision)
 
 // A total in the unit of the last field spread over the fields, the leading
 // one without an upper bound.
-void SpreadTotal(const IntervalShape& in_shape, tolva_uint64 in_total, FoldedInterval& io_folded)
+void SpreadIntervalTotal(const IntervalShape& in_shape, tolva_uint64 in_total, FoldedInterval& io_folded)
 {
     const tolva_uint64 lastUnit = IntervalUnit(in_shape.m_last);
     for (int f = in_shape.m_lead; f <= in_shape.m_last; ++f)
@@ -60,7 +60,7 @@ ConversionStatus FoldYearMonth(const IntervalShape& in_shape, const tolva_char* 
                                     : 12 * static_cast<tolva_uint64>(value.m_firstValue) + value.m_secondValue;
     // A year target drops the months of any two-part value, zero months too.
     out_folded.m_dropped = !value.m_hasOneField && (IF_YEAR == in_shape.m_last);
-    SpreadTotal(in_shape, months / IntervalUnit(in_shape.m_last), out_folded);
+    SpreadIntervalTotal(in_shape, months / IntervalUnit(in_shape.m_last), out_folded);
     return SUCCESS;
 }
 
@@ -80,7 +80,7 @@ ConversionStatus FoldDaySecond(const IntervalShape& in_shape, const tolva_char* 
     const tolva_uint64 seconds = 86400 * static_cast<tolva_uint64>(value.Day) + 3600 * static_cast<tolva_uint64>(value.Hour) +
                                  60 * static_cast<tolva_uint64>(value.Minute) + value.Second;
     const tolva_uint64 lastUnit = IntervalUnit(in_shape.m_last);
-    SpreadTotal(in_shape, seconds / lastUnit, out_folded);
+    SpreadIntervalTotal(in_shape, seconds / lastUnit, out_folded);
     if (!in_shape.HasSeconds())
     {
         out_folded.m_dropped = (0 != seconds % lastUnit) || (0 != value.m_fractionAsWritten);
@@ -178,15 +178,11 @@ void CharToIntervalTypesConversion::ConvertWCharToCInterval(TDWType in_cType, co
                                                             IConversionListener& in_listener,
                                                             IntervalParserFacade* in_parser)
 {
-    const UnicodeStringTypesConversion::NarrowText narrow =
-        UnicodeStringTypesConversion::ConvertToChar(in_data, in_length, in_encoding);
-    if (narrow.IsEmpty())
-    {
-        ConvertErrorPosting(INVALID_CHAR_VAL_FOR_CAST, in_listener);
-        return;
-    }
-    ConvertCharToCInterval(in_cType, narrow.m_text.get(), narrow.GetLength(), in_target, io_targetLength, in_precision,
-                           in_leadingPrecision, in_listener, in_parser);
+    UnicodeStringTypesConversion::WithNarrowText(
+        in_data, in_length, in_encoding, in_listener, [&](const tolva_char* in_text, tolva_size_t in_textLength) {
+            ConvertCharToCInterval(in_cType, in_text, in_textLength, in_target, io_targetLength, in_precision,
+                                   in_leadingPrecision, in_listener, in_parser);
+        });
 }
 
 } // namespace Support

@@ -86,7 +86,7 @@ private:
     tolva_size_t m_pos = 0;
 };
 
-ConversionStatus OverflowBySign(bool in_isNegative)
+ConversionStatus IntervalTextOverflowBySign(bool in_isNegative)
 {
     return in_isNegative ? OVERFLOW_TOO_SMALL : OVERFLOW_TOO_LARGE;
 }
@@ -119,7 +119,7 @@ ConversionStatus ReadBareDaySecond(const tolva_char* in_text, tolva_size_t in_le
     {
         if (leading ? (digits > 9) : (digits > 2))
         {
-            return leading ? OverflowBySign(out_value.IsNegative) : INVALID_CHAR_VAL_FOR_CAST;
+            return leading ? IntervalTextOverflowBySign(out_value.IsNegative) : INVALID_CHAR_VAL_FOR_CAST;
         }
         *fields[field] = static_cast<tolva_uint32>(number);
         out_value.m_presentFields |= static_cast<tolva_uint8>(1u << (field - IF_DAY));
@@ -172,7 +172,7 @@ ConversionStatus ReadBareYearMonth(const tolva_char* in_text, tolva_size_t in_le
     }
     if (digits > 9)
     {
-        return OverflowBySign(out_value.m_isNegative);
+        return IntervalTextOverflowBySign(out_value.m_isNegative);
     }
     out_value.m_firstValue = static_cast<tolva_uint32>(number);
     out_value.m_hasOneField = true;

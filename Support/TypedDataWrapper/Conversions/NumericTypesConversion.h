@@ -5,13 +5,15 @@
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"
 #include "Support/TolvaTypes.h"
 
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
 #include <sqltypes.h>
+#include <type_traits>
 
 namespace Tolva {
 namespace Support {
 
 class IConversionListener;
-class TDWExactNumericType;
 
 class NumericTypesConversion
 {
@@ -42,6 +44,33 @@ public:
     static void ConvertToExactNumeric(const TDWExactNumericType& in_value, SQL_NUMERIC_STRUCT* out_target,
                                       tolva_int16 in_targetPrecision, tolva_int16 in_targetScale,
                                       IConversionListener& in_listener);
+
+    // The value dropped toward zero as T (an integer or a floating type);
+    // out_outOfRange when it does not fit.
+    template <typename T>
+    static T GetAs(const TDWExactNumericType& in_value, bool& out_outOfRange)
+    {
+        if constexpr (std::is_same<T, tolva_int8>::value)
+            return in_value.GetInt8(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_uint8>::value)
+            return in_value.GetUInt8(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_int16>::value)
+            return in_value.GetInt16(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_uint16>::value)
+            return in_value.GetUInt16(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_int32>::value)
+            return in_value.GetInt32(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_uint32>::value)
+            return in_value.GetUInt32(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_int64>::value)
+            return in_value.GetInt64(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_uint64>::value)
+            return in_value.GetUInt64(out_outOfRange);
+        else if constexpr (std::is_same<T, tolva_double32>::value)
+            return in_value.GetSingle(out_outOfRange);
+        else
+            return in_value.GetDouble(out_outOfRange);
+    }
 
 private:
     NumericTypesConversion() = delete;

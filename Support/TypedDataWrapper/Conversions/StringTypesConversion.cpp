@@ -47,7 +47,7 @@ bool StringTypesIsPrefixOfWord(const tolva_char* in_text, tolva_size_t in_length
     return true;
 }
 
-void PostOverflow(IConversionListener& in_listener, TypeConversionOverflowSpecifier in_specifier)
+void PostStringNumericOverflow(IConversionListener& in_listener, TypeConversionOverflowSpecifier in_specifier)
 {
     in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(in_specifier));
 }
@@ -58,38 +58,17 @@ bool PostSpecialWordOverflow(const tolva_char* in_text, tolva_size_t in_length, 
     switch (StringTypesConversion::ClassifySpecialWord(in_text, in_length))
     {
     case StringTypesConversion::POSITIVE_INFINITY:
-        PostOverflow(in_listener, CONV_OVERFLOW_TOO_LARGE);
+        PostStringNumericOverflow(in_listener, CONV_OVERFLOW_TOO_LARGE);
         return true;
     case StringTypesConversion::NEGATIVE_INFINITY:
-        PostOverflow(in_listener, CONV_OVERFLOW_TOO_SMALL);
+        PostStringNumericOverflow(in_listener, CONV_OVERFLOW_TOO_SMALL);
         return true;
     case StringTypesConversion::NOT_A_NUMBER:
-        PostOverflow(in_listener, CONV_OVERFLOW_INVALID);
+        PostStringNumericOverflow(in_listener, CONV_OVERFLOW_INVALID);
         return true;
     default:
         return false;
     }
-}
-
-template <typename T>
-T StringTypesGetInteger(const TDWExactNumericType& in_value, bool& out_outOfRange)
-{
-    if constexpr (std::is_same<T, tolva_int8>::value)
-        return in_value.GetInt8(out_outOfRange);
-    else if constexpr (std::is_same<T, tolva_uint8>::value)
-        return in_value.GetUInt8(out_outOfRange);
-    else if constexpr (std::is_same<T, tolva_int16>::value)
-        return in_value.GetInt16(out_outOfRange);
-    else if constexpr (std::is_same<T, tolva_uint16>::value)
-        return in_value.GetUInt16(out_outOfRange);
-    else if constexpr (std::is_same<T, tolva_int32>::value)
-        return in_value.GetInt32(out_outOfRange);
-    else if constexpr (std::is_same<T, tolva_uint32>::value)
-        return in_value.GetUInt32(out_outOfRange);
-    else if constexpr (std::is_same<T, tolva_int64>::value)
-        return in_value.GetInt64(out_outOfRange);
-    else
-        return in_value.GetUInt64(out_outOfRange);
 }
 
 } // namespace
@@ -210,7 +189,7 @@ void StringTypesConversion::ConvertCharToApproxNum(const tolva_char* in_text, to
         }
         else if (magnitude > (in_isDoublePrecision ? DBL_MAX : FLT_MAX))
         {
-            PostOverflow(in_listener, ('-' == in_text[0]) ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE);
+            PostStringNumericOverflow(in_listener, ('-' == in_text[0]) ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE);
             return;
         }
     }
@@ -234,14 +213,10 @@ void StringTypesConversion::ConvertWCharToApproxNum(const void* in_data, tolva_s
                                                     void* out_target, EncodingType in_encoding,
                                                     IConversionListener& in_listener, bool in_isDoublePrecision)
 {
-    const UnicodeStringTypesConversion::NarrowText narrow =
-        UnicodeStringTypesConversion::ConvertToChar(in_data, in_length, in_encoding);
-    if (narrow.IsEmpty())
-    {
-        in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-        return;
-    }
-    ConvertCharToApproxNum(narrow.m_text.get(), narrow.GetLength(), out_target, in_listener, in_isDoublePrecision);
+    UnicodeStringTypesConversion::WithNarrowText(
+        in_data, in_length, in_encoding, in_listener, [&](const tolva_char* in_text, tolva_size_t in_textLength) {
+            ConvertCharToApproxNum(in_text, in_textLength, out_target, in_listener, in_isDoublePrecision);
+        });
 }
 
 void StringTypesConversion::ConvertCharToBit(const tolva_char* in_text, tolva_size_t in_length, tolva_byte& out_value,
@@ -250,7 +225,7 @@ void StringTypesConversion::ConvertCharToBit(const tolva_char* in_text, tolva_si
     ConversionUtilities::TrimBlanks(in_text, in_length);
     if (0 == in_length)
     {
-        PostOverflow(in_listener, CONV_OVERFLOW_INVALID);
+        PostStringNumericOverflow(in_listener, CONV_OVERFLOW_INVALID);
         return;
     }
     if ((1 == in_length) && (('0' == in_text[0]) || ('1' == in_text[0])))
@@ -260,7 +235,7 @@ void StringTypesConversion::ConvertCharToBit(const tolva_char* in_text, tolva_si
     }
     if (NOT_SPECIAL != ClassifySpecialWord(in_text, in_length))
     {
-        PostOverflow(in_listener, CONV_OVERFLOW_INVALID);
+        PostStringNumericOverflow(in_listener, CONV_OVERFLOW_INVALID);
         return;
     }
     const TDWExactNumericType value(in_text, in_length, false);
@@ -270,11 +245,11 @@ void StringTypesConversion::ConvertCharToBit(const tolva_char* in_text, tolva_si
     }
     else if (value < 0)
     {
-        PostOverflow(in_listener, CONV_OVERFLOW_TOO_SMALL);
+        PostStringNumericOverflow(in_listener, CONV_OVERFLOW_TOO_SMALL);
     }
     else if (value >= 2)
     {
-        PostOverflow(in_listener, CONV_OVERFLOW_TOO_LARGE);
+        PostStringNumericOverflow(in_listener, CONV_OVERFLOW_TOO_LARGE);
     }
     else
     {
@@ -312,7 +287,7 @@ void StringTypesConversion::ConvertCharToExactNum(const tolva_char* in_text, tol
         // Too many digits is a range error, anything else not a number.
         if (e.GetMessageKeyOrText() == tolva_wstring("TDWNumericOutOfRangeError"))
         {
-            PostOverflow(in_listener, CONV_OVERFLOW_INVALID);
+            PostStringNumericOverflow(in_listener, CONV_OVERFLOW_INVALID);
         }
         else
         {
@@ -328,15 +303,10 @@ void StringTypesConversion::ConvertWCharToExactNum(const void* in_data, tolva_si
                                                    tolva_int16 in_targetPrecision, tolva_int16 in_targetScale,
                                                    IConversionListener& in_listener)
 {
-    const UnicodeStringTypesConversion::NarrowText narrow =
-        UnicodeStringTypesConversion::ConvertToChar(in_data, in_length, in_encoding);
-    if (narrow.IsEmpty())
-    {
-        in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-        return;
-    }
-    ConvertCharToExactNum(narrow.m_text.get(), narrow.GetLength(), out_target, in_targetPrecision, in_targetScale,
-                          in_listener);
+    UnicodeStringTypesConversion::WithNarrowText(
+        in_data, in_length, in_encoding, in_listener, [&](const tolva_char* in_text, tolva_size_t in_textLength) {
+            ConvertCharToExactNum(in_text, in_textLength, out_target, in_targetPrecision, in_targetScale, in_listener);
+        });
 }
 
 template <typename T>
@@ -360,10 +330,10 @@ void StringTypesConversion::StringToInteger(const tolva_char* in_text, tolva_siz
         return;
     }
     bool outOfRange = false;
-    const T result = StringTypesGetInteger<T>(value, outOfRange);
+    const T result = NumericTypesConversion::GetAs<T>(value, outOfRange);
     if (outOfRange)
     {
-        PostOverflow(in_listener, value.IsPositive() ? CONV_OVERFLOW_TOO_LARGE : CONV_OVERFLOW_TOO_SMALL);
+        PostStringNumericOverflow(in_listener, value.IsPositive() ? CONV_OVERFLOW_TOO_LARGE : CONV_OVERFLOW_TOO_SMALL);
         return;
     }
     out_value = result;

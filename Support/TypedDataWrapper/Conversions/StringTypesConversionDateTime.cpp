@@ -44,7 +44,7 @@ bool UnwrapFirstDateTimeEscape(const tolva_char*& io_text, tolva_size_t& io_leng
 }
 
 // The fraction cut to in_precision digits when the text shows more of them.
-void CutFraction(const tolva_char* in_text, tolva_size_t in_length, bool in_isCConversion, tolva_int16 in_precision,
+void CutTextFraction(const tolva_char* in_text, tolva_size_t in_length, bool in_isCConversion, tolva_int16 in_precision,
                  tolva_uint32& io_fraction, IConversionListener& in_listener)
 {
     const tolva_int16 precision = (in_precision < 0) ? 0 : ((in_precision > 9) ? 9 : in_precision);
@@ -136,7 +136,7 @@ void StringTypesConversion::StringToTime(const tolva_char* in_text, tolva_size_t
     out_minute = value.Minute;
     out_second = value.Second;
     out_fraction = value.Fraction;
-    CutFraction(in_text, in_length, in_isCConversion, in_precision, out_fraction, in_listener);
+    CutTextFraction(in_text, in_length, in_isCConversion, in_precision, out_fraction, in_listener);
 }
 
 void StringTypesConversion::StringToTimestamp(const tolva_char* in_text, tolva_size_t in_length,
@@ -156,21 +156,17 @@ void StringTypesConversion::StringToTimestamp(const tolva_char* in_text, tolva_s
         in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
         return;
     }
-    CutFraction(in_text, in_length, in_isCConversion, in_precision, out_timestamp.Fraction, in_listener);
+    CutTextFraction(in_text, in_length, in_isCConversion, in_precision, out_timestamp.Fraction, in_listener);
 }
 
 void StringTypesConversion::ConvertWCharToTimestamp(const void* in_data, tolva_signed_native in_length,
                                                     EncodingType in_encoding, TDWTimestamp& out_timestamp,
                                                     tolva_int16 in_precision, IConversionListener& in_listener)
 {
-    const UnicodeStringTypesConversion::NarrowText narrow =
-        UnicodeStringTypesConversion::ConvertToChar(in_data, in_length, in_encoding);
-    if (narrow.IsEmpty())
-    {
-        in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-        return;
-    }
-    StringToTimestamp(narrow.m_text.get(), narrow.GetLength(), false, in_precision, out_timestamp, in_listener);
+    UnicodeStringTypesConversion::WithNarrowText(
+        in_data, in_length, in_encoding, in_listener, [&](const tolva_char* in_text, tolva_size_t in_textLength) {
+            StringToTimestamp(in_text, in_textLength, false, in_precision, out_timestamp, in_listener);
+        });
 }
 
 } // namespace Support

@@ -4,6 +4,8 @@
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/CvtLength.h"
 
 #include <algorithm>
@@ -36,6 +38,11 @@ UnicodeStringTypesConversion::NarrowText UnicodeStringTypesConversion::ConvertTo
         return NarrowText();
     }
     return narrow;
+}
+
+void UnicodeStringTypesConversion::PostNotNarrow(IConversionListener& in_listener)
+{
+    in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
 }
 
 bool UnicodeStringTypesConversion::ConvertFromChar(const tolva_char* in_text, tolva_signed_native in_length,

@@ -10,6 +10,7 @@
 namespace Tolva {
 namespace Support {
 
+class IConversionListener;
 class IWStringConverter;
 
 class UnicodeStringTypesConversion
@@ -31,6 +32,23 @@ public:
     // incomplete last unit is dropped); the bytes of other encodings pass.
     static NarrowText ConvertToChar(const void* in_data, tolva_signed_native in_lengthInBytes,
                                     EncodingType in_encoding);
+
+    // Runs in_use(text, length) on the narrow copy of wide text; text that
+    // does not narrow posts 22018 instead.
+    template <typename Use>
+    static void WithNarrowText(const void* in_data, tolva_signed_native in_lengthInBytes, EncodingType in_encoding,
+                               IConversionListener& in_listener, Use in_use)
+    {
+        const NarrowText narrow = ConvertToChar(in_data, in_lengthInBytes, in_encoding);
+        if (narrow.IsEmpty())
+        {
+            PostNotNarrow(in_listener);
+            return;
+        }
+        in_use(narrow.m_text.get(), narrow.GetLength());
+    }
+
+    static void PostNotNarrow(IConversionListener& in_listener);
 
     // ASCII characters as code units of in_encoding and one zero unit, within
     // in_capacity bytes (negative: its magnitude). False when they do not
