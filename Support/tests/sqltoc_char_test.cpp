@@ -301,6 +301,15 @@ TEST_F(SqlToCCharTest, TheGeneralPathKeepsItsStreamConverter)
     const SqlToCOutcome probe = RunWith(*converter, sql, value.data(), value.size(), greek, false);
     EXPECT_EQ(6, probe.m_length);
     EXPECT_EQ("ok", probe.m_result);
+
+    // Buffers too small for any text, or for the terminator alone.
+    for (tolva_signed_native capacity : {0, 1, 3})
+    {
+        const SqlToCOutcome tiny = Text(ENC_UTF16_LE, ByteString({0xE9, 0, 't', 0, 0xE9, 0}), ENC_UTF32_BE, capacity);
+        EXPECT_EQ(12, tiny.m_length) << capacity;
+        EXPECT_EQ("01004", tiny.m_result) << capacity;
+        EXPECT_TRUE(tiny.m_guardIntact);
+    }
 }
 
 TEST_F(SqlToCCharTest, HalfACodeUnitIsBrokenDataOnEveryPath)
