@@ -71,6 +71,19 @@ bool PostSpecialWordOverflow(const tolva_char* in_text, tolva_size_t in_length, 
     }
 }
 
+// Trims the text of an exact number; false, with the result posted, when it
+// is empty or one of the special words.
+bool TrimExactNumberText(const tolva_char*& io_text, tolva_size_t& io_length, IConversionListener& in_listener)
+{
+    ConversionUtilities::TrimBlanks(io_text, io_length);
+    if (0 == io_length)
+    {
+        in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+        return false;
+    }
+    return !PostSpecialWordOverflow(io_text, io_length, in_listener);
+}
+
 } // namespace
 
 StringTypesConversion::SpecialWord StringTypesConversion::ClassifySpecialWord(const tolva_char* in_text,
@@ -267,13 +280,7 @@ void StringTypesConversion::ConvertCharToExactNum(const tolva_char* in_text, tol
                                                   SQL_NUMERIC_STRUCT* out_target, tolva_int16 in_targetPrecision,
                                                   tolva_int16 in_targetScale, IConversionListener& in_listener)
 {
-    ConversionUtilities::TrimBlanks(in_text, in_length);
-    if (0 == in_length)
-    {
-        in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-        return;
-    }
-    if (PostSpecialWordOverflow(in_text, in_length, in_listener))
+    if (!TrimExactNumberText(in_text, in_length, in_listener))
     {
         return;
     }
@@ -313,13 +320,7 @@ template <typename T>
 void StringTypesConversion::StringToInteger(const tolva_char* in_text, tolva_size_t in_length, bool in_isCConversion,
                                             T& out_value, IConversionListener& in_listener)
 {
-    ConversionUtilities::TrimBlanks(in_text, in_length);
-    if (0 == in_length)
-    {
-        in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-        return;
-    }
-    if (PostSpecialWordOverflow(in_text, in_length, in_listener))
+    if (!TrimExactNumberText(in_text, in_length, in_listener))
     {
         return;
     }
