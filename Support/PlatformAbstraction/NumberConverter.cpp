@@ -296,6 +296,13 @@ tolva_size_t NumberConverter::ConvertDouble64ToCharArray(tolva_double64 in_num, 
     return DoubleToCharArrayHelper(in_num, out_buffer, in_bufferLength, 17);
 }
 
+tolva_size_t NumberConverter::ConvertDouble64ToCharArray(tolva_double64 in_num, tolva_char* out_buffer,
+                                                         tolva_size_t in_bufferLength,
+                                                         tolva_uint16 in_significantDigits)
+{
+    return DoubleToCharArrayHelper(in_num, out_buffer, in_bufferLength, in_significantDigits);
+}
+
 tolva_size_t NumberConverter::ConvertDouble32ToCharArray(tolva_double32 in_num, tolva_char* out_buffer,
                                                          tolva_size_t in_bufferLength)
 {

@@ -42,6 +42,10 @@ public:
                                                    tolva_size_t in_bufferLength);
     static tolva_size_t ConvertDouble64ToCharArray(tolva_double64 in_num, tolva_char* out_buffer);
     static tolva_size_t ConvertDouble32ToCharArray(tolva_double32 in_num, tolva_char* out_buffer);
+    // The same with in_significantDigits (at most 17) in place of the
+    // type's round-trip digits.
+    static tolva_size_t ConvertDouble64ToCharArray(tolva_double64 in_num, tolva_char* out_buffer,
+                                                   tolva_size_t in_bufferLength, tolva_uint16 in_significantDigits);
 
     // ---- numbers to owned text ----
     static tolva_string ConvertInt8ToString(tolva_int8 in_num);

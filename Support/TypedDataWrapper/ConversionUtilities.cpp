@@ -1,6 +1,8 @@
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 
 #include "Support/AutoPtr.h"
+#include "Support/Exceptions/NumberConversionInvalidDataException.h"
+#include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
@@ -51,9 +53,27 @@ tolva_char* ConversionUtilities::GetLeadingIntervalField(tolva_uint32 in_value, 
         TOLVA_ASSERT(strValuePtr > io_buffer);
         *--strValuePtr = '0';
     }
-    TOLVA_ASSERT(strValuePtr > io_buffer);
+    // A leading field with one digit more than its precision leaves no room
+    // for the sign: the value does not fit its type.
+    if (strValuePtr == io_buffer)
+    {
+        TOLVA_THROW(NumberConversionInvalidDataException(tolva_wstring("NumToStrConvFailed")));
+    }
     *--strValuePtr = '-';
     return strValuePtr;
+}
+
+void ConversionUtilities::TrimBlanks(const tolva_char*& io_text, tolva_size_t& io_length)
+{
+    while ((0 < io_length) && (' ' == *io_text))
+    {
+        ++io_text;
+        --io_length;
+    }
+    while ((0 < io_length) && (' ' == io_text[io_length - 1]))
+    {
+        --io_length;
+    }
 }
 
 bool ConversionUtilities::LTrimAndGetSign(const tolva_char*& io_text, tolva_size_t& io_length)

@@ -30,6 +30,9 @@ public:
 
     // Skips blanks (0x20 only) and one sign; false when the sign was '-'.
     static bool LTrimAndGetSign(const tolva_char*& io_text, tolva_size_t& io_length);
+
+    // Drops the blanks (0x20 only) on both sides.
+    static void TrimBlanks(const tolva_char*& io_text, tolva_size_t& io_length);
 };
 
 } // namespace Support

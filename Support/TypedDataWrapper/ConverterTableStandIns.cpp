@@ -1,13 +1,9 @@
-// Until the conversion layers bring their table builders, every pair is
-// unsupported. Remove this file when they land.
+// Until the C-to-SQL and SQL-to-SQL conversions bring their table builders,
+// every pair of those two tables is unsupported. Remove this file when they land.
 #include "Support/TypedDataWrapper/ConverterBuilders.h"
 
 namespace Tolva {
 namespace Support {
-
-void InitializeSqlToCConverterTable(IConversionFlagsSource*, SqlToCBuilderFunction (*)[TDW_TYPE_COUNT])
-{
-}
 
 void InitializeSqlToSqlConverterTable(IConversionFlagsSource*, SqlToSqlBuilderFunction (&)[TDW_TYPE_COUNT][TDW_TYPE_COUNT])
 {

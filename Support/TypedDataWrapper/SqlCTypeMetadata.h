@@ -17,6 +17,8 @@ public:
     tolva_int16 GetSqlCType() const { return m_sqlCType; }
     tolva_signed_native GetFixedCapacity() const { return m_fixedCapacity; }
     bool HasFixedCapacity() const { return m_hasFixedCapacity; }
+    // The bytes an application buffer of this type holds.
+    tolva_signed_native GetCapacity() const { return m_hasFixedCapacity ? m_fixedCapacity : m_octetLength; }
     tolva_unsigned_native GetLengthOrIntervalPrecision() const { return m_lengthOrIntervalPrecision; }
     tolva_int16 GetPrecision() const { return m_precision; }
     tolva_int16 GetScale() const { return m_scale; }

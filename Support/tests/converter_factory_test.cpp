@@ -110,7 +110,7 @@ TEST_F(FactoryTest, LooksUpCellsWithTheDefaultCType)
 
     EXPECT_TRUE(factory.CanConvert(TDW_SQL_DECIMAL, TDW_C_CHAR));
     EXPECT_TRUE(factory.CanConvert(TDW_C_DOUBLE, TDW_SQL_DOUBLE));
-    EXPECT_FALSE(factory.CanConvert(TDW_SQL_DOUBLE, TDW_C_CHAR));
+    EXPECT_FALSE(factory.CanConvert(TDW_SQL_DOUBLE, TDW_C_TYPE_DATE));
     EXPECT_EQ(&TypeConversionInfo::GetInstance(), &factory.GetTypeConversionInfo());
 }
 
@@ -118,12 +118,12 @@ TEST_F(FactoryTest, AnEmptyCellNamesBothTypes)
 {
     TestFactory factory;
     AutoPtr<SqlData> dbl = Value(SQL_DOUBLE);
-    SqlCData charTarget(m_cFactory, SQL_C_CHAR);
-    const SupportTest::Thrown thrown = Catch([&] { factory.CreateNewSqlToCConverter(*dbl, charTarget, &m_listener); });
+    SqlCData dateTarget(m_cFactory, SQL_C_TYPE_DATE);
+    const SupportTest::Thrown thrown = Catch([&] { factory.CreateNewSqlToCConverter(*dbl, dateTarget, &m_listener); });
     EXPECT_EQ("DataConvAlgorithmNotSupported", thrown.m_key);
     ASSERT_EQ(2u, thrown.m_params.size());
     EXPECT_NE(std::string::npos, thrown.m_params[0].find("DOUBLE")) << thrown.m_params[0];
-    EXPECT_NE(std::string::npos, thrown.m_params[1].find("CHAR")) << thrown.m_params[1];
+    EXPECT_NE(std::string::npos, thrown.m_params[1].find("DATE")) << thrown.m_params[1];
     EXPECT_EQ("DataConvAlgorithmNotSupported", Catch([&] { factory.CreateNewSqlToSqlConverter(*dbl, *dbl, &m_listener); }).m_key);
 
     // The factory keeps working, and a custom hook goes before the tables.
@@ -131,7 +131,7 @@ TEST_F(FactoryTest, AnEmptyCellNamesBothTypes)
     SqlCData longTarget(m_cFactory, SQL_C_SLONG);
     EXPECT_EQ(2, MarkOf(factory.CreateNewSqlToCConverter(*number, longTarget, &m_listener).Get()));
     factory.m_custom = true;
-    EXPECT_EQ(9, MarkOf(factory.CreateNewSqlToCConverter(*dbl, charTarget, &m_listener).Get()));
+    EXPECT_EQ(9, MarkOf(factory.CreateNewSqlToCConverter(*dbl, dateTarget, &m_listener).Get()));
     EXPECT_EQ(2, MarkOf(factory.CreateNewSqlToCConverter(*number, longTarget, &m_listener).Get()));
 }
 
@@ -141,7 +141,7 @@ TEST_F(FactoryTest, BindingTimeChecks)
     const TypeConversionInfo info(nullptr, nullptr, &factory);
     EXPECT_TRUE(info.CanConvertSqlToC(SQL_DOUBLE, SQL_C_DEFAULT));
     EXPECT_TRUE(info.CanConvertSqlToC(SQL_INTEGER, SQL_C_SLONG));
-    EXPECT_FALSE(info.CanConvertSqlToC(SQL_DOUBLE, SQL_C_CHAR));
+    EXPECT_FALSE(info.CanConvertSqlToC(SQL_DOUBLE, SQL_C_TYPE_DATE));
     EXPECT_FALSE(info.CanConvertSqlToC(SQL_DOUBLE, 20000));
     EXPECT_TRUE(info.CanConvertCToSql(SQL_C_DEFAULT, 12345));
     EXPECT_TRUE(info.CanConvertCToSql(SQL_C_DOUBLE, SQL_DOUBLE));

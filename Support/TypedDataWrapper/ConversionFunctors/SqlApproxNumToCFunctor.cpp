@@ -1,0 +1,143 @@
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlApproxNumToCFunctor.h"
+
+#include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
+#include "Support/TypedDataWrapper/Conversions/UnicodeStringTypesConversion.h"
+#include "Support/TypedDataWrapper/CvtLength.h"
+
+namespace Tolva {
+namespace Support {
+
+namespace {
+
+// The text of a value and the part of it that must never be cut.
+struct ApproxNumText
+{
+    tolva_char m_text[32];
+    tolva_signed_native m_length;
+    // The characters before the point (all of them without one); 0 for the
+    // exponent form, which can be cut anywhere.
+    tolva_signed_native m_wholeLength;
+    bool m_isSpecial;
+    bool m_isNegative;
+
+    ApproxNumText(tolva_double64 in_value, tolva_uint16 in_significantDigits)
+    {
+        m_length = static_cast<tolva_signed_native>(
+            NumberConverter::ConvertDouble64ToCharArray(in_value, m_text, sizeof(m_text), in_significantDigits));
+        m_isSpecial = std::isnan(in_value) || std::isinf(in_value);
+        m_isNegative = in_value < 0;
+        m_wholeLength = m_length;
+        for (tolva_signed_native i = 0; i < m_length; ++i)
+        {
+            if ('e' == m_text[i])
+            {
+                m_wholeLength = 0;
+                break;
+            }
+            if ('.' == m_text[i])
+            {
+                m_wholeLength = i;
+            }
+        }
+    }
+};
+
+void PostApproxTextOverflow(IConversionListener& in_listener)
+{
+    in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
+}
+
+} // namespace
+
+void ApproxNumTypesConversion::ConvertToChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
+                                             void* in_target, tolva_signed_native& io_targetLength,
+                                             IConversionListener& in_listener)
+{
+    const ApproxNumText text(in_value, in_significantDigits);
+    const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
+    io_targetLength = text.m_length;
+    if (nullptr == in_target)
+    {
+        return;
+    }
+    // A special text is never cut; a number keeps its whole part.
+    const tolva_signed_native kept = text.m_isSpecial ? text.m_length : text.m_wholeLength;
+    if (capacity - 1 < kept)
+    {
+        PostApproxTextOverflow(in_listener);
+        return;
+    }
+    tolva_signed_native written = text.m_length;
+    if (capacity - 1 < text.m_length)
+    {
+        written = capacity - 1;
+        PostFractionalTruncation(text.m_isNegative, in_listener);
+    }
+    memcpy(in_target, text.m_text, static_cast<size_t>(written));
+    static_cast<tolva_char*>(in_target)[written] = '\0';
+}
+
+void ApproxNumTypesConversion::ConvertToWChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
+                                              void* in_target, tolva_signed_native& io_targetLength,
+                                              EncodingType in_encoding, IConversionListener& in_listener)
+{
+    const ApproxNumText text(in_value, in_significantDigits);
+    const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
+    const tolva_signed_native unit = EncodingInfo::GetNumBytesInCodeUnit(in_encoding);
+    io_targetLength = text.m_length * unit;
+    if (nullptr == in_target)
+    {
+        return;
+    }
+    const tolva_signed_native kept = text.m_isSpecial ? text.m_length : text.m_wholeLength;
+    if (capacity - unit < kept * unit)
+    {
+        PostApproxTextOverflow(in_listener);
+        return;
+    }
+    tolva_signed_native written = text.m_length;
+    const bool cut = text.m_length * unit > capacity - unit;
+    if (cut)
+    {
+        written = (capacity - unit) / unit;
+    }
+    if (!UnicodeStringTypesConversion::ConvertFromChar(text.m_text, written, in_target, capacity, in_encoding))
+    {
+        PostApproxTextOverflow(in_listener);
+    }
+    else if (cut)
+    {
+        PostFractionalTruncation(text.m_isNegative, in_listener);
+    }
+}
+
+void ApproxNumTypesConversion::ConvertDoubleToSingle(tolva_double64 in_value, void* in_target,
+                                                     IConversionListener& in_listener)
+{
+    // Halfway between the largest binary32 value and 2^128: from there on
+    // the value rounds to an infinity.
+    constexpr tolva_double64 roundsToInfinity = 0x1.ffffffp+127;
+    const tolva_double64 magnitude = std::fabs(in_value);
+    tolva_double32 single = 0;
+    if (!(magnitude > FLT_MAX))
+    {
+        single = static_cast<tolva_double32>(in_value);
+    }
+    else
+    {
+        single = (magnitude < roundsToInfinity) ? FLT_MAX : std::numeric_limits<tolva_double32>::infinity();
+        single = std::signbit(in_value) ? -single : single;
+    }
+    if (nullptr != in_target)
+    {
+        memcpy(in_target, &single, sizeof(single));
+    }
+    if (magnitude > FLT_MAX)
+    {
+        in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE((in_value < 0) ? CONV_OVERFLOW_TOO_SMALL
+                                                                                    : CONV_OVERFLOW_TOO_LARGE));
+    }
+}
+
+} // namespace Support
+} // namespace Tolva

@@ -1,0 +1,15 @@
+#include "Support/TypedDataWrapper/SqlToCConverterTableBuilder.h"
+
+namespace Tolva {
+namespace Support {
+
+void InitializeSqlToCConverterTable(IConversionFlagsSource*, SqlToCBuilderFunction (*io_table)[TDW_TYPE_COUNT])
+{
+    FillSqlToCCharacterRows(io_table);
+    FillSqlToCNumberRows(io_table);
+    FillSqlToCTemporalRows(io_table);
+    FillSqlToCIntervalRows(io_table);
+}
+
+} // namespace Support
+} // namespace Tolva
