@@ -3,6 +3,7 @@
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/SafeRegex.h"
 #include "Support/TolvaAbort.h"
+#include "tools/str.h"
 
 #include <cstring>
 #include <string>
@@ -26,11 +27,6 @@ const char* const BROWSE_PATTERN =
 [[noreturn]] void Fail()
 {
     TOLVA_THROW(SupportException(SupportError(TL_ERR_PARSE_CONN_STR)));
-}
-
-bool IsBlank(char in_c)
-{
-    return (' ' == in_c) || ('\t' == in_c) || ('\n' == in_c) || ('\v' == in_c) || ('\f' == in_c) || ('\r' == in_c);
 }
 
 tolva_wstring FromUTF8(const std::string& in_text, size_t in_start, size_t in_length)
@@ -79,9 +75,9 @@ bool ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
         {
             return isDriverFirst;
         }
-        if (IsBlank(text[i]))
+        if (str_isspace(text[i]))
         {
-            while ((i < length) && IsBlank(text[i]))
+            while ((i < length) && str_isspace(text[i]))
             {
                 ++i;
             }
@@ -128,7 +124,7 @@ bool ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
 
         // Value.
         i = equals + 1;
-        while ((i < length) && IsBlank(text[i]))
+        while ((i < length) && str_isspace(text[i]))
         {
             ++i;
         }
@@ -176,14 +172,14 @@ bool ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
         }
 
         // After the value.
-        while ((i < length) && IsBlank(text[i]))
+        while ((i < length) && str_isspace(text[i]))
         {
             ++i;
         }
         if ((i < length) && (';' == text[i]))
         {
             ++i;
-            while ((i < length) && IsBlank(text[i]))
+            while ((i < length) && str_isspace(text[i]))
             {
                 ++i;
             }

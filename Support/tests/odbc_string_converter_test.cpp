@@ -17,7 +17,7 @@ using SupportTest::W;
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using SupportTest::Bytes;
 
 // Independent encoders of one code point, for the expected buffers.
 Bytes Encode(char32_t in_cp, EncodingType in_encoding)

@@ -2,6 +2,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
+#include "Support/tests/helpers.h"
 #include "Support/tests/type_support.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ using namespace Tolva::Support;
 
 namespace {
 
-typedef std::vector<tolva_byte> Bytes;
+using SupportTest::Bytes;
 
 Bytes Encode(const Bytes& in_raw)
 {

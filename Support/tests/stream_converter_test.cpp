@@ -19,7 +19,7 @@ using namespace Tolva::Support;
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using SupportTest::Bytes;
 
 Bytes ToBytes(const std::string& in_text)
 {

@@ -13,14 +13,10 @@
 #include <vector>
 
 using namespace Tolva;
+using ToolsTest::Range;
 using ToolsTest::TempDir;
 
 namespace {
-
-VAL Range(const char* in_text, ssize_t in_length)
-{
-    return VAL{reinterpret_cast<unsigned char*>(const_cast<char*>(in_text)), in_length};
-}
 
 int Sign(int in_value)
 {
