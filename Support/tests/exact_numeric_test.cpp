@@ -18,21 +18,21 @@ using SupportTest::ShapeOf;
 
 namespace {
 
-typedef std::vector<tolva_byte> Key;
+typedef std::vector<tolva_byte> NumericKey;
 
 TDWExactNumericType N(const std::string& in_text)
 {
     return TDWExactNumericType(in_text, true);
 }
 
-Key SortKey(const TDWExactNumericType& in_value)
+NumericKey SortKey(const TDWExactNumericType& in_value)
 {
     tolva_byte buffer[TDWExactNumericType::SORTKEY_LENGTH];
     const size_t n = in_value.GetSortKey(buffer, sizeof(buffer));
-    return Key(buffer, buffer + n);
+    return NumericKey(buffer, buffer + n);
 }
 
-int KeyCompare(const Key& a, const Key& b)
+int KeyCompare(const NumericKey& a, const NumericKey& b)
 {
     const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (0 != c)
@@ -148,24 +148,24 @@ TEST(ExactNumericOrder, EqualValuesShareKeyAndHash)
     // Values too long for the canonical text hash alike.
     const TDWExactNumericType tiny = N("1e-200"), other = N("3e-150");
     EXPECT_EQ(tiny.Hash(4), other.Hash(4));
-    EXPECT_EQ((Key{1, 0, 0, 0, 0, 0}), SortKey(N("-0")));
-    EXPECT_EQ((Key{1, 0, 0, 0, 0, 0}), SortKey(N("0.00")));
+    EXPECT_EQ((NumericKey{1, 0, 0, 0, 0, 0}), SortKey(N("-0")));
+    EXPECT_EQ((NumericKey{1, 0, 0, 0, 0, 0}), SortKey(N("0.00")));
 }
 
 TEST(ExactNumericOrder, KnownKeysAndRebuiltValues)
 {
-    EXPECT_EQ((Key{0x01, 0x80, 0, 0, 0x01, 0x21, 0x00}), SortKey(N("1")));
-    EXPECT_EQ((Key{0x01, 0x80, 0, 0, 0x02, 0x23, 0x00}), SortKey(N("12")));
-    EXPECT_EQ((Key{0x01, 0x80, 0, 0, 0x00, 0x61, 0x00}), SortKey(N("0.5")));
-    EXPECT_EQ((Key{0x00, 0x7F, 0xFF, 0xFF, 0xFE, 0xDE, 0xFF}), SortKey(N("-1")));
+    EXPECT_EQ((NumericKey{0x01, 0x80, 0, 0, 0x01, 0x21, 0x00}), SortKey(N("1")));
+    EXPECT_EQ((NumericKey{0x01, 0x80, 0, 0, 0x02, 0x23, 0x00}), SortKey(N("12")));
+    EXPECT_EQ((NumericKey{0x01, 0x80, 0, 0, 0x00, 0x61, 0x00}), SortKey(N("0.5")));
+    EXPECT_EQ((NumericKey{0x00, 0x7F, 0xFF, 0xFF, 0xFE, 0xDE, 0xFF}), SortKey(N("-1")));
     for (const char* text : {"12.50", "-0.001", "0", "123456789012345678901234567890.5", "-7e40", "5"})
     {
-        const Key key = SortKey(N(text));
+        const NumericKey key = SortKey(N(text));
         const TDWExactNumericType back(key.data(), key.size(), true);
         EXPECT_TRUE(back == N(text)) << text;
         EXPECT_EQ(key, SortKey(back)) << text;
     }
-    const Key k = SortKey(N("12.50"));
+    const NumericKey k = SortKey(N("12.50"));
     EXPECT_EQ("12.5", TDWExactNumericType(k.data(), k.size(), true).ToString(false));
     const char* ordered[] = {"-10", "-1", "-0.5", "0", "0.001", "0.5", "1", "1.01", "10"};
     for (size_t i = 0; i + 1 < sizeof(ordered) / sizeof(ordered[0]); ++i)
