@@ -301,6 +301,61 @@ TEST(ExactNumericText, ScientificText)
     }
 }
 
+TEST(ExactNumericText, ExponentLimitsReadBack)
+{
+    // Each accepted text prints, plain and scientific, as texts that read
+    // back to an equal value; a text whose total exponent passes 32767 either
+    // way is refused like any exponent out of range.
+    const std::string zeros32767(32767, '0');
+    const std::vector<std::string> accepted = {"1e32767",
+                                               "10e32766",
+                                               "1e-32767",
+                                               "0.01e-32765",
+                                               "123.45e32765",
+                                               "-9.9e-32766",
+                                               "1e0",
+                                               "0.5e1",
+                                               "1" + zeros32767,
+                                               "0." + zeros32767.substr(1) + "7",
+                                               std::string(134, '9') + "e32767"};
+    for (const std::string& text : accepted)
+    {
+        const TDWExactNumericType value = N(text);
+        const std::string plain = value.ToString(true);
+        const std::string scientific = Scientific(value);
+        EXPECT_EQ(0, N(plain).Compare(value)) << text;
+        EXPECT_EQ(0, N(scientific).Compare(value)) << text << " as " << scientific;
+        EXPECT_EQ(0, N(value.ToString(false)).Compare(value)) << text;
+    }
+    const std::vector<std::string> refused = {"10e32767",
+                                              "0.01e-32767",
+                                              "1e32768",
+                                              "0.1e-32767",
+                                              "100e32766",
+                                              "1" + zeros32767 + "0",
+                                              "1" + zeros32767 + "0e-1",
+                                              "1" + zeros32767 + "e1"};
+    for (const std::string& text : refused)
+    {
+        EXPECT_EQ("TDWNumericStringError", ErrorKey(text)) << text.substr(0, 20) << "... (" << text.size() << ")";
+    }
+    // Bytes with a scale whose negation passes the limit.
+    tolva_byte one[1] = {1};
+    TDWExactNumericType quiet;
+    quiet.Set(one, 1, true, -32768, false);
+    EXPECT_FALSE(quiet.IsValid());
+    try
+    {
+        TDWExactNumericType loud(one, 1, true, -32768);
+        FAIL();
+    }
+    catch (const SupportException& e)
+    {
+        EXPECT_EQ("Scale out-of-range", ShapeOf(e).m_params.at(0));
+    }
+    EXPECT_EQ("1" + zeros32767, TDWExactNumericType(one, 1, true, -32767).ToString(true));
+}
+
 TEST(ExactNumericArithmetic, Operations)
 {
     struct Case { const char* m_a; char m_op; const char* m_b; const char* m_result; };
