@@ -304,8 +304,22 @@ tolva_wstring ConnectionSettingParser::BuildConnectionString(const ResponseMap& 
             result += tolva_wstring(":") + setting.GetLabel();
         }
         result += tolva_wstring("=");
+        // A processed setting and a request ("?") write their one value as
+        // it is; choices go in braces, where a "}" is written twice, as the
+        // reader expects. So does a single value that holds a ";" or starts
+        // with "{", which would end or open a list, unless it holds a ","
+        // and so cannot be braced.
         const std::vector<Variant>& values = setting.GetValues();
+        const tolva_wstring comma(",");
+        bool single = false;
         if (1 == values.size())
+        {
+            const tolva_wstring value = values[0].GetWStringValue();
+            const bool endsOrOpensList = (-1 != value.Find(tolva_wstring(";"))) || value.StartsWith(tolva_wstring("{"));
+            single = (-1 != value.Find(comma)) ||
+                     ((setting.IsProcessed() || (tolva_wstring("?") == value)) && !endsOrOpensList);
+        }
+        if (single)
         {
             result += values[0].GetWStringValue();
         }
@@ -316,9 +330,10 @@ tolva_wstring ConnectionSettingParser::BuildConnectionString(const ResponseMap& 
             {
                 if (0 != i)
                 {
-                    result += tolva_wstring(",");
+                    result += comma;
                 }
-                result += values[i].GetWStringValue();
+                tolva_wstring value = values[i].GetWStringValue();
+                result += value.Replace(tolva_wstring("}"), tolva_wstring("}}"));
             }
             result += tolva_wstring("}");
         }
