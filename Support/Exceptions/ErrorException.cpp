@@ -208,34 +208,11 @@ ErrorException::ErrorException(const ErrorException& in_cause, LocalizableDiagno
 {
 }
 
-ErrorException::ErrorException(const ErrorException& in_other)
-    : std::exception(in_other),
-      m_stateKey(in_other.m_stateKey),
-      m_customState(in_other.m_customState),
-      m_message(in_other.m_message),
-      m_rowNum(in_other.m_rowNum),
-      m_colNum(in_other.m_colNum),
-      m_CoWState(in_other.m_CoWState)
-{
-}
+ErrorException::ErrorException(const ErrorException& in_other) = default;
 
-ErrorException& ErrorException::operator=(const ErrorException& in_other)
-{
-    if (this != &in_other)
-    {
-        m_message = in_other.m_message;
-        m_stateKey = in_other.m_stateKey;
-        m_customState = in_other.m_customState;
-        m_rowNum = in_other.m_rowNum;
-        m_colNum = in_other.m_colNum;
-        m_CoWState = in_other.m_CoWState;
-    }
-    return *this;
-}
+ErrorException& ErrorException::operator=(const ErrorException& in_other) = default;
 
-ErrorException::~ErrorException()
-{
-}
+ErrorException::~ErrorException() = default;
 
 void ErrorException::SetRowNumber(tolva_signed_native in_rowNumber, bool in_force)
 {
