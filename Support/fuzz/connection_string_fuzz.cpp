@@ -101,13 +101,6 @@ void CheckBrowse(const tolva_wstring& in_text)
 
 } // namespace
 
-// The text of an error names its values in the application's encoding.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolva_wstring::InitializeAppCharEncoding();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {
     DocodbcFuzz::Input input(in_data, in_size);

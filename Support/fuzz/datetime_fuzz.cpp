@@ -4,7 +4,6 @@
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
-#include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "testing/fuzz/FuzzCheck.h"
 
 using namespace Tolva;
@@ -40,13 +39,6 @@ void CheckReadBack(const std::string& in_text, const char* in_kind, Print in_pri
 }
 
 } // namespace
-
-// The text of an error names its values in the application's encoding.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolva_wstring::InitializeAppCharEncoding();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {

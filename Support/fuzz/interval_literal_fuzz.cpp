@@ -1,7 +1,6 @@
 // The interval literal parser: a literal it reads, written again in the
 // canonical form, reads to the same type, sign, value and precisions.
 #include "Support/IntervalParser/IntervalParserFacade.h"
-#include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "testing/fuzz/FuzzCheck.h"
 
 using namespace Tolva;
@@ -50,13 +49,6 @@ std::string Canonical(const IntervalData& in_data)
 }
 
 } // namespace
-
-// The text of an error names its values in the application's encoding.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolva_wstring::InitializeAppCharEncoding();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {

@@ -3,7 +3,6 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
-#include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "testing/fuzz/FuzzCheck.h"
 
 #include <cmath>
@@ -76,13 +75,6 @@ void CheckDouble(const std::string& in_text)
 }
 
 } // namespace
-
-// The text of an error names its values in the application's encoding.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolva_wstring::InitializeAppCharEncoding();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {

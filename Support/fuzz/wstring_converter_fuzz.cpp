@@ -3,20 +3,12 @@
 // path and by ICU alike, and a cut conversion says the length it needs.
 #include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
-#include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "testing/fuzz/FuzzCheck.h"
 
 #include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
-
-// The text of an error names its values in the application's encoding.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    tolva_wstring::InitializeAppCharEncoding();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {
