@@ -125,10 +125,12 @@ function(_tolva_test_support)
   target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# Standard headers that nearly every test pulls in, precompiled with GoogleTest.
+# Standard headers that nearly every test pulls in, precompiled with
+# GoogleTest and the tests' own paths (named from the project root, so that
+# the generated header holds no absolute path).
 set(DOCODBC_TEST_PCH
   <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
-  <set> <sstream> <string> <thread> <vector>)
+  <set> <sstream> <string> <thread> <vector> <testing/support/TestPaths.h>)
 
 # tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n])
 # A GoogleTest program, registered with ctest as SHARDS processes (gtest's
@@ -142,6 +144,7 @@ function(tolva_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
                                         Threads::Threads)
   target_compile_options(${name} PRIVATE -O0)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # C++ only: a C source of the program must not get a C++ header. The
   # closing bracket of a system header is written $<ANGLE-R> inside the
   # generator expression.

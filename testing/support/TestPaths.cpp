@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <unistd.h>
 
@@ -20,6 +21,25 @@ const std::string& BinaryDir()
             dir.resize(dir.size() - 4);
         }
         return dir;
+    }();
+    return s_dir;
+}
+
+const std::string& SourceDir()
+{
+    static const std::string s_dir = [] {
+        std::ifstream cache(BinaryDir() + "/CMakeCache.txt");
+        const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+        std::string line;
+        while (std::getline(cache, line))
+        {
+            if (0 == line.compare(0, key.size(), key))
+            {
+                return line.substr(key.size());
+            }
+        }
+        // The build directories live in the source tree.
+        return BinaryDir() + "/..";
     }();
     return s_dir;
 }
