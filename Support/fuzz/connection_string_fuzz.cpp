@@ -83,6 +83,19 @@ void CheckBrowse(const tolva_wstring& in_text)
     {
         return;
     }
+    // A value read from an unclosed list ("X={a,b") holds a "," and starts
+    // with "{": the browse format has no way to write it back.
+    for (const auto& entry : responses)
+    {
+        for (const Variant& value : entry.second.GetValues())
+        {
+            const tolva_wstring text = value.GetWStringValue();
+            if (text.StartsWith(tolva_wstring("{")) && (-1 != text.Find(tolva_wstring(","))))
+            {
+                return;
+            }
+        }
+    }
     const tolva_wstring built = ConnectionSettingParser::BuildConnectionString(responses);
     ResponseMap again;
     try

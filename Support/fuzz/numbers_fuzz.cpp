@@ -5,6 +5,7 @@
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "testing/fuzz/FuzzCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Tolva;
@@ -70,8 +71,11 @@ void CheckDouble(const std::string& in_text)
     bool truncated = false;
     const double again =
         NumberConverter::ConvertStringToFloatingPoint<double>(printed.data(), printed.size(), true, &truncated);
-    // Equal as numbers: a negative zero may print as 0.
-    DocodbcFuzz::Check(again == value, "double reads back", printed + " from " + in_text);
+    // The text has 17 significant digits from the first whole digit, and 17
+    // digits after the point below 1 (so fewer significant ones there): it
+    // reads back within what those digits hold.
+    const double tolerance = std::max(1e-14 * std::fabs(value), 2e-17);
+    DocodbcFuzz::Check(std::fabs(again - value) <= tolerance, "double reads back", printed + " from " + in_text);
 }
 
 } // namespace
