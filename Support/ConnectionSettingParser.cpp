@@ -351,7 +351,8 @@ tolva_wstring ConnectionSettingParser::FormatAttrValue(const tolva_wstring& in_i
     const std::string text = in_inputString.GetAsUTF8();
     std::string quoted;
     quoted.reserve(text.size() + 2);
-    bool wrap = false;
+    // The reader skips blanks before a value: leading ones survive only in braces.
+    bool wrap = !text.empty() && str_isspace(text[0]);
     for (const char c : text)
     {
         if (nullptr != strchr("!()*,;=?@[]{}", c) && ('\0' != c))

@@ -49,6 +49,16 @@ void CheckSettings(const tolva_wstring& in_text)
     {
         return;
     }
+    // Keys are trimmed of ICU's white space (U+001C to U+001F among it) but
+    // entries start after C-locale blanks and ";": a key left empty or
+    // starting with ";" has no text that reads back to it.
+    for (const auto& entry : settings)
+    {
+        if (entry.first.IsEmpty() || entry.first.StartsWith(tolva_wstring(";")))
+        {
+            return;
+        }
+    }
     SectionConfigMap quoted;
     for (const auto& entry : settings)
     {
@@ -84,9 +94,19 @@ void CheckBrowse(const tolva_wstring& in_text)
         return;
     }
     // A value read from an unclosed list ("X={a,b") holds a "," and starts
-    // with "{": the browse format has no way to write it back.
+    // with "{", and keys and labels are written as they are: the browse
+    // format has no way to write back such a value, a key that starts with
+    // the optional marker or holds ":", "=", ";" or braces, or a label that
+    // holds "=", ";" or braces.
     for (const auto& entry : responses)
     {
+        const std::string key = entry.first.GetAsUTF8();
+        const std::string label = entry.second.GetLabel().GetAsUTF8();
+        if ((!key.empty() && ('*' == key[0])) || (std::string::npos != key.find_first_of(":=;{}")) ||
+            (std::string::npos != label.find_first_of("=;{}")))
+        {
+            return;
+        }
         for (const Variant& value : entry.second.GetValues())
         {
             const tolva_wstring text = value.GetWStringValue();

@@ -75,7 +75,8 @@ void CheckDouble(const std::string& in_text)
     // digits after the point below 1 (so fewer significant ones there): it
     // reads back within what those digits hold.
     const double tolerance = std::max(1e-14 * std::fabs(value), 2e-17);
-    DocodbcFuzz::Check(std::fabs(again - value) <= tolerance, "double reads back", printed + " from " + in_text);
+    DocodbcFuzz::Check(std::isinf(value) ? (again == value) : (std::fabs(again - value) <= tolerance),
+                       "double reads back", printed + " from " + in_text);
 }
 
 } // namespace

@@ -211,7 +211,8 @@ TEST(ConnectionSettingParser, QuotesValuesThatNeedIt)
         const char* m_value;
         const char* m_quoted;
     };
-    const Row rows[] = {{"abc", "abc"}, {"a;b", "{a;b}"}, {"a}b", "{a}}b}"}, {"a b", "a b"}, {"", ""}, {"p@ss", "{p@ss}"}};
+    const Row rows[] = {{"abc", "abc"}, {"a;b", "{a;b}"},   {"a}b", "{a}}b}"}, {"a b", "a b"},
+                        {"", ""},       {"p@ss", "{p@ss}"}, {" b ", "{ b }"},  {"b ", "b "}};
     for (const Row& row : rows)
     {
         EXPECT_EQ(row.m_quoted, U8(ConnectionSettingParser::FormatAttrValue(W(row.m_value)))) << row.m_value;
