@@ -3,6 +3,7 @@
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/SafeRegex.h"
 #include "Support/TolvaAbort.h"
+#include "tools/str.h"
 
 #include <cstring>
 #include <string>
@@ -26,11 +27,6 @@ const char* const BROWSE_PATTERN =
 [[noreturn]] void Fail()
 {
     TOLVA_THROW(SupportException(SupportError(TL_ERR_PARSE_CONN_STR)));
-}
-
-bool IsBlank(char in_c)
-{
-    return (' ' == in_c) || ('\t' == in_c) || ('\n' == in_c) || ('\v' == in_c) || ('\f' == in_c) || ('\r' == in_c);
 }
 
 tolva_wstring FromUTF8(const std::string& in_text, size_t in_start, size_t in_length)
@@ -79,9 +75,9 @@ bool ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
         {
             return isDriverFirst;
         }
-        if (IsBlank(text[i]))
+        if (str_isspace(text[i]))
         {
-            while ((i < length) && IsBlank(text[i]))
+            while ((i < length) && str_isspace(text[i]))
             {
                 ++i;
             }
@@ -128,7 +124,7 @@ bool ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
 
         // Value.
         i = equals + 1;
-        while ((i < length) && IsBlank(text[i]))
+        while ((i < length) && str_isspace(text[i]))
         {
             ++i;
         }
@@ -176,14 +172,14 @@ bool ConnectionSettingParser::ParseConnectionString(const tolva_wstring& in_conn
         }
 
         // After the value.
-        while ((i < length) && IsBlank(text[i]))
+        while ((i < length) && str_isspace(text[i]))
         {
             ++i;
         }
         if ((i < length) && (';' == text[i]))
         {
             ++i;
-            while ((i < length) && IsBlank(text[i]))
+            while ((i < length) && str_isspace(text[i]))
             {
                 ++i;
             }
@@ -308,8 +304,22 @@ tolva_wstring ConnectionSettingParser::BuildConnectionString(const ResponseMap& 
             result += tolva_wstring(":") + setting.GetLabel();
         }
         result += tolva_wstring("=");
+        // A processed setting and a request ("?") write their one value as
+        // it is; choices go in braces, where a "}" is written twice, as the
+        // reader expects. So does a single value that holds a ";" or starts
+        // with "{", which would end or open a list, unless it holds a ","
+        // and so cannot be braced.
         const std::vector<Variant>& values = setting.GetValues();
+        const tolva_wstring comma(",");
+        bool single = false;
         if (1 == values.size())
+        {
+            const tolva_wstring value = values[0].GetWStringValue();
+            const bool endsOrOpensList = (-1 != value.Find(tolva_wstring(";"))) || value.StartsWith(tolva_wstring("{"));
+            single = (-1 != value.Find(comma)) ||
+                     ((setting.IsProcessed() || (tolva_wstring("?") == value)) && !endsOrOpensList);
+        }
+        if (single)
         {
             result += values[0].GetWStringValue();
         }
@@ -320,9 +330,10 @@ tolva_wstring ConnectionSettingParser::BuildConnectionString(const ResponseMap& 
             {
                 if (0 != i)
                 {
-                    result += tolva_wstring(",");
+                    result += comma;
                 }
-                result += values[i].GetWStringValue();
+                tolva_wstring value = values[i].GetWStringValue();
+                result += value.Replace(tolva_wstring("}"), tolva_wstring("}}"));
             }
             result += tolva_wstring("}");
         }
@@ -340,7 +351,8 @@ tolva_wstring ConnectionSettingParser::FormatAttrValue(const tolva_wstring& in_i
     const std::string text = in_inputString.GetAsUTF8();
     std::string quoted;
     quoted.reserve(text.size() + 2);
-    bool wrap = false;
+    // The reader skips blanks before a value: leading ones survive only in braces.
+    bool wrap = !text.empty() && str_isspace(text[0]);
     for (const char c : text)
     {
         if (nullptr != strchr("!()*,;=?@[]{}", c) && ('\0' != c))

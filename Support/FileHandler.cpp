@@ -11,6 +11,7 @@
 #include "Support/SourceToStr.h"
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
+#include "tools/str.h"
 
 #include <cerrno>
 #include <cmath>
@@ -48,11 +49,6 @@ struct RotatedName
         return m_directory + m_prefix + tolva_wstring("." + Impl::SourceToStr(in_index)) + m_extension;
     }
 };
-
-bool IsBlank(char in_c)
-{
-    return (' ' == in_c) || ('\t' == in_c) || ('\n' == in_c) || ('\v' == in_c) || ('\f' == in_c) || ('\r' == in_c);
-}
 
 // The leading decimal digits as a count; 0 without digits, with a sign or on overflow.
 tolva_uint32 LeadingIndex(const tolva_string& in_text)
@@ -288,7 +284,7 @@ tolva_uint32 FileHandler::ConvertStringToMaxFileCount(const tolva_string& in_str
 tolva_size_t FileHandler::ConvertStringToMaxFileSize(const tolva_string& in_string, tolva_size_t in_default)
 {
     size_t end = in_string.size();
-    while ((end > 0) && IsBlank(in_string[end - 1]))
+    while ((end > 0) && str_isspace(in_string[end - 1]))
     {
         --end;
     }
@@ -311,7 +307,7 @@ tolva_size_t FileHandler::ConvertStringToMaxFileSize(const tolva_string& in_stri
             default: break;
         }
     }
-    while ((end > 0) && IsBlank(in_string[end - 1]))
+    while ((end > 0) && str_isspace(in_string[end - 1]))
     {
         --end;
     }

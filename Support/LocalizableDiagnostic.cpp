@@ -8,14 +8,6 @@ using namespace Tolva::Support;
 
 namespace {
 
-// The text in double quotes, inner quotes escaped with a backslash.
-tolva_wstring Quote(const tolva_wstring& in_text)
-{
-    tolva_wstring quoted(in_text);
-    quoted.Replace("\"", "\\\"");
-    return "\"" + quoted + "\"";
-}
-
 const std::vector<LocalizableString>& NoParameters()
 {
     static const std::vector<LocalizableString> s_none;
@@ -63,7 +55,7 @@ public:
     tolva_wstring GetStringForLogging() const override
     {
         tolva_wstring text("LocalizableDiagnostic(MessageKey=");
-        text += Quote(m_messageKey);
+        text += QuoteForLogging(m_messageKey);
         text += " ComponentID=" + std::to_string(m_componentID);
         if (!m_messageParameters.empty())
         {

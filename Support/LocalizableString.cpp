@@ -83,3 +83,10 @@ void LocalizableString::ThrowInvalidAssignmentException()
     TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR,
                                "CannotAssignLocalizableStringToLocalizableDiagnostic", -1, -1));
 }
+
+tolva_wstring LocalizableString::QuoteForLogging(const tolva_wstring& in_text)
+{
+    tolva_wstring quoted(in_text);
+    quoted.Replace("\"", "\\\"");
+    return "\"" + quoted + "\"";
+}

@@ -53,6 +53,10 @@ public:
     tolva_wstring GetLocalizedString(IMessageSource& in_messageSource, const tolva_string& in_locale) const;
     tolva_wstring GetStringForLogging() const;
 
+    // The text in double quotes, inner quotes escaped with a backslash: how
+    // the logged forms of diagnostics and exceptions write a text.
+    static tolva_wstring QuoteForLogging(const tolva_wstring& in_text);
+
 protected:
     explicit LocalizableString(SharedPtr<const IImpl> in_impl);
 

@@ -17,6 +17,9 @@ class ErrorException;
 
 namespace Impl {
 
+// The namespace the support layer's log lines name.
+constexpr const char* SUPPORT_NS = "Tolva::Support";
+
 enum LogAndTr4ceType : int
 {
     LOG_AND_TR4CE_FATAL = 0,

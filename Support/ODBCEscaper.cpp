@@ -14,16 +14,6 @@ namespace {
 const tolva_uint32 FLAGS = tolva_wstring::TOLVA_REGEX_CASE_INSENSITIVE | tolva_wstring::TOLVA_REGEX_COMMENTS |
                            tolva_wstring::TOLVA_REGEX_MULTILINE;
 
-// Runs of text holding nothing of interest: quoted names and strings,
-// comments, and any character but $ , { ? } ( ), stopping before CONVERT( and LIKE.
-const char* const SCAN_PATTERN =
-    R"re((?:           " [^"]* " |              ` [^`]*   ` |      \b E   ' (?: \\.  |  [^'] )* ' | (?<! \b E ) ' [^']*   ' |  \[ [^\]]* \] | -- [^\n]*   $| /[*]  (?: [^/] | (?<= [^*]) / )*  \*/| (?! \b ( CONVERT \( | LIKE \b) \s*  ) [^$,{?}()] )*)re";
-
-// The body of an escape after "{": 1 the keyword on, 2 a date-like
-// literal, 3 a procedure or function name, 4 the "(" or "}" after it.
-const char* const TYPE_PATTERN =
-    R"re( \s* (  (?:    (?: d | escape | guid | interval | ts | t ) \s*     ( (?: - \s* )?      ' [^']* '      [-().,:/\s\w]*    )  ) \s* [}]| oj | (?: call | fn | [?] \s* = \s* call ) \s* ((?: [\w.]+ | " [^"]* " | ` [^`]* ` | \[ [^\]]* \]  ) (?:  \s* [.] \s* (?: [\w.]+ | " [^"]* " | ` [^`]* ` | \[ [^\]]* \]  ))* ) \s*   ( [(] |[}] )) \s* )re";
-
 // LIKE with an escape character: 2 the pattern, 3 or 4 the character.
 const char* const LIKE_ESCAPE_PATTERN =
     R"re((LIKE \s* ( (?: ' [^']* ' )+ | \? | (?: " [^"]* " )+ ) \s* (?: ESCAPE \b \s* ( (?: ' [^']* ' )+ | \? | (?: " [^"]* " )+ )| \{ \s* ESCAPE \b \s* ( (?: ' [^']* ' )+ | \? | (?: " [^"]* " )+ ) \s* \} )))re";
@@ -49,6 +39,24 @@ bool EndsWithAlnum(const tolva_wstring& in_text)
     return !in_text.IsEmpty() && IsAsciiAlnum(in_text.CodeUnitAt(in_text.GetLength() - 1));
 }
 
+ODBCEscaper::ESC_TYPE TypeOf(ODBCEscapeScanner::Keyword in_keyword)
+{
+    switch (in_keyword)
+    {
+    case ODBCEscapeScanner::KEYWORD_DATE: return ODBCEscaper::ESC_TYPE_DATE;
+    case ODBCEscapeScanner::KEYWORD_ESCAPE: return ODBCEscaper::ESC_TYPE_ESCAPE;
+    case ODBCEscapeScanner::KEYWORD_GUID: return ODBCEscaper::ESC_TYPE_GUID;
+    case ODBCEscapeScanner::KEYWORD_INTERVAL: return ODBCEscaper::ESC_TYPE_INTERVAL;
+    case ODBCEscapeScanner::KEYWORD_TIMESTAMP: return ODBCEscaper::ESC_TYPE_TIMESTAMP;
+    case ODBCEscapeScanner::KEYWORD_TIME: return ODBCEscaper::ESC_TYPE_TIME;
+    case ODBCEscapeScanner::KEYWORD_OUTERJOIN: return ODBCEscaper::ESC_TYPE_OUTERJOIN;
+    case ODBCEscapeScanner::KEYWORD_CALL: return ODBCEscaper::ESC_TYPE_CALL;
+    case ODBCEscapeScanner::KEYWORD_FN: return ODBCEscaper::ESC_TYPE_FN;
+    case ODBCEscapeScanner::KEYWORD_RESULT: return ODBCEscaper::ESC_TYPE_RESULT;
+    }
+    return ODBCEscaper::ESC_TYPE_UNKNOWN;
+}
+
 bool InSet(char16_t in_c, const char* in_set)
 {
     return (in_c < 0x80) && (0 != in_c) && (nullptr != strchr(in_set, static_cast<char>(in_c)));
@@ -63,8 +71,7 @@ public:
     QueryScope(ODBCEscaper& in_escaper, const tolva_wstring& in_query) : m_escaper(in_escaper)
     {
         m_escaper.m_query = &in_query;
-        m_escaper.m_re_scan->SetText(in_query);
-        m_escaper.m_re_type->SetText(in_query);
+        m_escaper.m_scanner.SetText(in_query);
         m_escaper.m_re_likeEscape->SetText(in_query);
     }
     ~QueryScope() { m_escaper.m_query = nullptr; }
@@ -75,13 +82,7 @@ private:
     ODBCEscaper& m_escaper;
 };
 
-ODBCEscaper::ODBCEscaper()
-    : m_re_scan(new SafeRegex(SCAN_PATTERN, FLAGS)),
-      m_re_type(new SafeRegex(TYPE_PATTERN, FLAGS)),
-      m_re_likeEscape(new SafeRegex(LIKE_ESCAPE_PATTERN, FLAGS)),
-      m_query(nullptr)
-{
-}
+ODBCEscaper::ODBCEscaper() : m_re_likeEscape(new SafeRegex(LIKE_ESCAPE_PATTERN, FLAGS)), m_query(nullptr) {}
 
 ODBCEscaper::~ODBCEscaper() {}
 
@@ -124,7 +125,7 @@ tolva_int32 ODBCEscaper::Scan(tolva_int32 in_start, const char* in_subset)
         {
             return length;
         }
-        const tolva_int32 end = m_re_scan->LookingAt(start) ? m_re_scan->GetGroupEnd(0) : start;
+        const tolva_int32 end = m_scanner.PlainRunEnd(start);
         if (end >= length)
         {
             return length;
@@ -347,36 +348,20 @@ tolva_int32 ODBCEscaper::Apply(IReplacer& in_replacer, tolva_int32 in_start, int
                     start = Apply(in_replacer, stop, in_depth + 1, target());
                     break;
                 }
-                if (!m_re_type->LookingAt(stop + 1))
                 {
-                    // An escape of unknown type: the rest goes out unchanged.
-                    io_result += SubQuery(stop, length);
-                    return length;
-                }
-                {
-                    const tolva_int32 matchEnd = m_re_type->GetGroupEnd(0);
-                    const tolva_wstring keyword = SubQuery(m_re_type->GetGroupStart(1), m_re_type->GetGroupEnd(1));
-                    const char16_t first = keyword.CodeUnitAt(0);
-                    const char16_t second = (keyword.GetLength() > 1) ? keyword.CodeUnitAt(1) : u'\0';
+                    ODBCEscapeScanner::EscapeBody body;
+                    if (!m_scanner.MatchEscapeBody(stop + 1, body))
+                    {
+                        // An escape of unknown type: the rest goes out unchanged.
+                        io_result += SubQuery(stop, length);
+                        return length;
+                    }
                     escapeStart = stop;
                     args.clear();
-                    switch (first)
-                    {
-                        case u'd': case u'D': type = ESC_TYPE_DATE; break;
-                        case u'e': case u'E': type = ESC_TYPE_ESCAPE; break;
-                        case u'g': case u'G': type = ESC_TYPE_GUID; break;
-                        case u'i': case u'I': type = ESC_TYPE_INTERVAL; break;
-                        case u't': case u'T':
-                            type = ((u's' == second) || (u'S' == second)) ? ESC_TYPE_TIMESTAMP : ESC_TYPE_TIME;
-                            break;
-                        case u'o': case u'O': type = ESC_TYPE_OUTERJOIN; break;
-                        case u'c': case u'C': type = ESC_TYPE_CALL; break;
-                        case u'f': case u'F': type = ESC_TYPE_FN; break;
-                        default: type = ESC_TYPE_RESULT; break;
-                    }
+                    type = TypeOf(body.m_keyword);
                     if (type <= ESC_TYPE_TIMESTAMP)
                     {
-                        args.push_back(SubQuery(m_re_type->GetGroupStart(2), m_re_type->GetGroupEnd(2)));
+                        args.push_back(SubQuery(body.m_literalStart, body.m_literalEnd));
                         if (EndsWithAlnum(io_result))
                         {
                             io_result += tolva_wstring(" ");
@@ -384,30 +369,29 @@ tolva_int32 ODBCEscaper::Apply(IReplacer& in_replacer, tolva_int32 in_start, int
                         io_result += in_replacer(type, args);
                         if (endEscape())
                         {
-                            return matchEnd;
+                            return body.m_end;
                         }
-                        start = matchEnd;
+                        start = body.m_end;
                     }
                     else if (ESC_TYPE_OUTERJOIN == type)
                     {
                         args.push_back(tolva_wstring(""));
                         state = STATE_OJ;
-                        start = matchEnd;
+                        start = body.m_end;
                     }
                     else
                     {
-                        args.push_back(SubQuery(m_re_type->GetGroupStart(3), m_re_type->GetGroupEnd(3)));
+                        args.push_back(SubQuery(body.m_nameStart, body.m_nameEnd));
                         state = STATE_ARGS;
-                        const tolva_int32 after = m_re_type->GetGroupStart(4);
-                        if (u'}' == m_query->CodeUnitAt(after))
+                        if (u'}' == m_query->CodeUnitAt(body.m_afterName))
                         {
-                            start = after;
+                            start = body.m_afterName;
                         }
                         else
                         {
                             args.push_back(tolva_wstring(""));
                             round = 1;
-                            start = matchEnd;
+                            start = body.m_end;
                         }
                     }
                 }

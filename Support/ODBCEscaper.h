@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "Support/ODBCEscapeScanner.h"
 #include "Support/PlatformAbstraction/SafeRegex.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
@@ -69,8 +70,9 @@ private:
     tolva_int32 ApplyLike(IReplacer& in_replacer, tolva_int32 in_pos, tolva_wstring& io_result);
     [[noreturn]] void ThrowUnterminated(tolva_int32 in_position) const;
 
-    AutoPtr<SafeRegex> m_re_scan;
-    AutoPtr<SafeRegex> m_re_type;
+    // Plain runs and escape bodies are scanned by hand, in linear time; the
+    // LIKE clause keeps its expression, which cannot run away.
+    ODBCEscapeScanner m_scanner;
     AutoPtr<SafeRegex> m_re_likeEscape;
     const tolva_wstring* m_query;
 };

@@ -1,6 +1,7 @@
 #include "Support/SQLState.h"
 
 #include "Support/TolvaAbort.h"
+#include "tools/str.h"
 
 #include <cstring>
 
@@ -16,12 +17,6 @@ const tolva_char* const s_sqlStates[DIAG_STATE_COUNT] = {
 };
 
 const size_t SQLSTATE_LENGTH = 5;
-
-bool IsBlank(tolva_char in_char)
-{
-    return (' ' == in_char) || ('\v' == in_char) || ('\n' == in_char) || ('\t' == in_char) || ('\r' == in_char) ||
-           ('\f' == in_char);
-}
 
 } // namespace
 
@@ -59,12 +54,12 @@ SQLState SQLState::FromString(const tolva_string& in_string)
 {
     tolva_char text[] = "00000";
     size_t first = 0;
-    while ((first < in_string.size()) && IsBlank(in_string[first]))
+    while ((first < in_string.size()) && str_isspace(in_string[first]))
     {
         ++first;
     }
     size_t end = in_string.size();
-    while ((end > first) && IsBlank(in_string[end - 1]))
+    while ((end > first) && str_isspace(in_string[end - 1]))
     {
         --end;
     }

@@ -11,12 +11,6 @@ using namespace Tolva::Support;
 
 namespace {
 
-template <typename T>
-tolva_wstring Decimal(T in_value)
-{
-    return tolva_wstring(Impl::SourceToStr(in_value));
-}
-
 // A null value reads as empty text, which is not a number.
 const tolva_wstring& TextOf(const tolva_wstring& in_value)
 {
@@ -45,12 +39,12 @@ Variant::Variant(tolva_wstring&& io_value) : m_value(std::move(io_value)), m_val
 Variant::Variant(const wchar_t* in_value) : m_value(in_value), m_valueType(TYPE_WSTRING) {}
 Variant::Variant(const tolva_string& in_value) : m_value(in_value), m_valueType(TYPE_STRING) {}
 Variant::Variant(const tolva_char* in_value) : m_value(in_value), m_valueType(TYPE_STRING) {}
-Variant::Variant(tolva_uint16 in_value) : Variant(Decimal(in_value), TYPE_UINT16) {}
-Variant::Variant(tolva_uint32 in_value) : Variant(Decimal(in_value), TYPE_UINT32) {}
-Variant::Variant(tolva_uint64 in_value) : Variant(Decimal(in_value), TYPE_UINT64) {}
-Variant::Variant(tolva_int16 in_value) : Variant(Decimal(in_value), TYPE_INT16) {}
-Variant::Variant(tolva_int32 in_value) : Variant(Decimal(in_value), TYPE_INT32) {}
-Variant::Variant(tolva_int64 in_value) : Variant(Decimal(in_value), TYPE_INT64) {}
+Variant::Variant(tolva_uint16 in_value) : Variant(NumberConverter::ConvertToWString(in_value), TYPE_UINT16) {}
+Variant::Variant(tolva_uint32 in_value) : Variant(NumberConverter::ConvertToWString(in_value), TYPE_UINT32) {}
+Variant::Variant(tolva_uint64 in_value) : Variant(NumberConverter::ConvertToWString(in_value), TYPE_UINT64) {}
+Variant::Variant(tolva_int16 in_value) : Variant(NumberConverter::ConvertToWString(in_value), TYPE_INT16) {}
+Variant::Variant(tolva_int32 in_value) : Variant(NumberConverter::ConvertToWString(in_value), TYPE_INT32) {}
+Variant::Variant(tolva_int64 in_value) : Variant(NumberConverter::ConvertToWString(in_value), TYPE_INT64) {}
 Variant::Variant(bool in_value) : Variant(tolva_wstring(in_value ? "1" : "0"), TYPE_BOOL) {}
 Variant::Variant(const Variant& in_other) = default;
 Variant::Variant(Variant&& io_other) noexcept : m_value(std::move(io_other.m_value)), m_valueType(io_other.m_valueType)

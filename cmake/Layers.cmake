@@ -1,17 +1,102 @@
-# One static library per layer. Sources are every .c/.cpp below the layer's
-# folder except tests/ and the variants of platforms we are not building for.
-include(GoogleTest)
+# One static library per layer, GoogleTest programs, host tests and fuzz
+# targets. Whatever makes the build fast lives here, so that every layer gets
+# it by calling these functions:
+# - libraries and test programs compile in unity batches of the files of one
+#   folder (tolva_unity below);
+# - test sources compile at -O0: the libraries under test keep the build's
+#   optimisation and sanitizers, and the test files, which are most of the
+#   compile time, are where optimising buys nothing;
+# - test programs precompile GoogleTest and the standard headers;
+# - ctest runs each test program as a few gtest shards, not one process per case.
+
+option(DOCODBC_UNITY "Compile libraries and tests in unity batches" ON)
+set(DOCODBC_UNITY_BATCH 12 CACHE STRING "Most files of one folder in one unity batch")
 
 function(_tolva_collect out_var dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
-  list(FILTER found EXCLUDE REGEX "/tests/")
+  list(FILTER found EXCLUDE REGEX "/(tests|fuzz)/")
   list(FILTER found EXCLUDE REGEX "_(Windows|MacOS|Darwin)\\.(c|cpp)$")
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
 
+# tolva_unity(<target>): puts the target's C++ sources of each folder into
+# batches that include them by their path below the project root. CMake's own
+# UNITY_BUILD writes absolute paths into its batch files, which no compiler
+# cache can share between two checkouts. A source that must be compiled alone
+# says why beside set_source_files_properties(<file> PROPERTIES
+# SKIP_UNITY_BUILD_INCLUSION ON); generated sources always stay alone.
+function(tolva_unity target)
+  if(NOT DOCODBC_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(folders "")
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src "${source_dir}/${src}")
+    endif()
+    get_source_file_property(skip "${src}" SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(generated "${src}" GENERATED)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
+    if(skip OR generated OR rel MATCHES "^\\.\\.")
+      continue()
+    endif()
+    get_filename_component(folder "${rel}" DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    list(APPEND folders ${key})
+    list(APPEND files_${key} "${rel}")
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(batches "")
+  set(members "")
+  foreach(key IN LISTS folders)
+    list(LENGTH files_${key} count)
+    if(count LESS 2)
+      continue()
+    endif()
+    # Batches of even size, none above the limit.
+    math(EXPR batch_count "(${count} + ${DOCODBC_UNITY_BATCH} - 1) / ${DOCODBC_UNITY_BATCH}")
+    math(EXPR per_batch "(${count} + ${batch_count} - 1) / ${batch_count}")
+    set(index 0)
+    set(batch 0)
+    set(content "")
+    foreach(rel IN LISTS files_${key})
+      string(APPEND content "#include \"${rel}\"\n")
+      list(APPEND members "${PROJECT_SOURCE_DIR}/${rel}")
+      math(EXPR index "${index} + 1")
+      math(EXPR left "${index} % ${per_batch}")
+      if(left EQUAL 0 OR index EQUAL count)
+        set(out "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}/${key}_${batch}.cpp")
+        file(CONFIGURE OUTPUT "${out}" CONTENT "// Generated unity batch.\n${content}" @ONLY)
+        list(APPEND batches "${out}")
+        set(content "")
+        math(EXPR batch "${batch} + 1")
+      endif()
+    endforeach()
+  endforeach()
+  if(batches)
+    set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batches})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    # GCC warns of a type from an anonymous namespace used in a file other
+    # than the one compiled, which in a batch is every file.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
+# A deferred call reads its arguments when it runs: the name goes in now.
+macro(_tolva_defer_unity target)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tolva_unity [[${target}]])")
+endmacro()
+
 # tolva_layer(<name> [DEPS <targets>...] [INCLUDES <dirs>...] [UNITY])
 # A layer without sources yet is an INTERFACE library, so its users link
-# against it already and nothing pretends to be there.
+# against it already and nothing pretends to be there. Every layer compiles in
+# unity batches; UNITY is still accepted and changes nothing.
 function(tolva_layer name)
   cmake_parse_arguments(L "UNITY" "" "DEPS;INCLUDES" ${ARGN})
   _tolva_collect(srcs ${CMAKE_CURRENT_SOURCE_DIR})
@@ -19,9 +104,9 @@ function(tolva_layer name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${L_INCLUDES})
     target_link_libraries(${name} PUBLIC ${L_DEPS})
-    if(L_UNITY)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    endif()
+    # Batches are made once the folder's CMakeLists is read, so that sources
+    # added to the layer after this call are batched too.
+    _tolva_defer_unity(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${L_INCLUDES})
@@ -30,31 +115,78 @@ function(tolva_layer name)
   set_property(GLOBAL APPEND PROPERTY DOCODBC_LAYERS ${name})
 endfunction()
 
-# tolva_tests(<name> SOURCES... LIBS... [LABELS...])
-# A GoogleTest program; its cases are registered with ctest one by one, each
-# named after the program first ("Support_tests.WString.Trimming"), so that
-# ctest -R <layer> picks a layer's tests.
+# The support code every test program links: paths of the build found at run
+# time, so that no absolute path is compiled into a test.
+function(_tolva_test_support)
+  if(TARGET docodbc_test_support)
+    return()
+  endif()
+  add_library(docodbc_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/support/TestPaths.cpp)
+  target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Standard headers that nearly every test pulls in, precompiled with
+# GoogleTest and the tests' own paths (named from the project root, so that
+# the generated header holds no absolute path).
+set(DOCODBC_TEST_PCH
+  <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <set> <sstream> <string> <thread> <vector> <testing/support/TestPaths.h>)
+
+# tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n])
+# A GoogleTest program, registered with ctest as SHARDS processes (gtest's
+# own sharding; by default one per eight source files, at most eight) named
+# <name>.<i>, so that ctest -R <layer> picks a layer's tests. Each shard prints
+# only what failed: the case's name, its messages and output.
 function(tolva_tests name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  _tolva_test_support()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${name} PRIVATE DOCODBC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                             DOCODBC_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
-  # Labels go on after discovery: the discovery script would split a list of
-  # labels into property names. It leaves the case names in <name>_TESTS.
-  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${label_script}
-       "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\")\nendforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
+                                        Threads::Threads)
+  target_compile_options(${name} PRIVATE -O0)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # C++ only: a C source of the program must not get a C++ header. The
+  # closing bracket of a system header is written $<ANGLE-R> inside the
+  # generator expression.
+  set(pch "")
+  foreach(header IN LISTS DOCODBC_TEST_PCH)
+    string(REGEX REPLACE ">$" "$<ANGLE-R>" header "${header}")
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${pch})
+  _tolva_defer_unity(${name})
+
+  set(shards ${T_SHARDS})
+  if(NOT shards)
+    list(LENGTH T_SOURCES count)
+    math(EXPR shards "(${count} + 7) / 8")
+    if(shards GREATER 8)
+      set(shards 8)
+    endif()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    set(test_name ${name})
+    if(shards GREATER 1)
+      set(test_name ${name}.${i})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test_name} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+      LABELS "${T_LABELS}")
+  endforeach()
 endfunction()
 
 # The layer's tests/ folder, when it has sources, becomes <layer>_tests.
 function(tolva_layer_tests layer)
-  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(srcs)
-    tolva_tests(${layer}_tests SOURCES ${srcs} LIBS ${layer} ${T_LIBS} LABELS unit ${T_LABELS})
+    set(shard_args "")
+    if(T_SHARDS)
+      set(shard_args SHARDS ${T_SHARDS})
+    endif()
+    tolva_tests(${layer}_tests SOURCES ${srcs} LIBS ${layer} ${T_LIBS} LABELS unit ${T_LABELS} ${shard_args})
   endif()
 endfunction()
 
@@ -72,3 +204,5 @@ function(tolva_host_test name)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "integration;${T_LABELS}")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)

@@ -1,12 +1,19 @@
 # Compiler, linker and sanitizer settings shared by every target.
 
-set(DOCODBC_SANITIZE "" CACHE STRING "Sanitizer build: empty, asan (address+undefined) or tsan")
-set_property(CACHE DOCODBC_SANITIZE PROPERTY STRINGS "" asan tsan)
+set(DOCODBC_SANITIZE "" CACHE STRING
+    "Sanitizer build: empty, asan (address+undefined), tsan, or fuzz (clang: libFuzzer with address+undefined)")
+set_property(CACHE DOCODBC_SANITIZE PROPERTY STRINGS "" asan tsan fuzz)
 
+# The compiler cache is shared between checkouts: paths below the project
+# root are hashed relative to it and the working directory is left out, so a
+# fresh clone elsewhere (CI's case) finds what another one compiled. The
+# sloppiness lets it cache the tests' precompiled headers.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(ccache_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
 endif()
 
 find_program(MOLD_PROGRAM mold)
@@ -25,8 +32,15 @@ if(DOCODBC_SANITIZE STREQUAL "asan")
 elseif(DOCODBC_SANITIZE STREQUAL "tsan")
   add_compile_options(-fsanitize=thread)
   add_link_options(-fsanitize=thread)
+elseif(DOCODBC_SANITIZE STREQUAL "fuzz")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "DOCODBC_SANITIZE=fuzz needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Coverage for libFuzzer everywhere; the fuzz programs add its main.
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
 elseif(NOT DOCODBC_SANITIZE STREQUAL "")
-  message(FATAL_ERROR "DOCODBC_SANITIZE must be empty, asan or tsan")
+  message(FATAL_ERROR "DOCODBC_SANITIZE must be empty, asan, tsan or fuzz")
 endif()
 
 # The sanitizer runtime a host program must preload to load our sanitized driver.

@@ -29,11 +29,6 @@ int CapSize(size_t in_size)
     return (in_size > size_t(INT_MAX)) ? INT_MAX : static_cast<int>(in_size);
 }
 
-const char* OrNull(const char* in_text)
-{
-    return (nullptr == in_text) ? "(null)" : in_text;
-}
-
 int OpenStream(int in_family)
 {
     return socket(in_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
@@ -189,7 +184,7 @@ int sock_connect(const char* host, int port, int nowait)
 {
     SockImpl::CheckInit();
     const char waitFlag = (0 != nowait) ? 'y' : 'n';
-    TR4CE(3, "host=%s port=%d nowait=%c", OrNull(host), port, waitFlag);
+    TR4CE(3, "host=%s port=%d nowait=%c", SockImpl::OrNull(host), port, waitFlag);
     char ip[sock_ip_size];
     SockImpl::SockAddress address;
     socklen_t length = 0;

@@ -19,6 +19,12 @@ union SockAddress
     sockaddr_in6 in6;
 };
 
+// A text for a trace line, which may not take a null pointer.
+inline const char* OrNull(const char* in_text)
+{
+    return (nullptr == in_text) ? "(null)" : in_text;
+}
+
 // Ends the process unless the layer has a user.
 void CheckInit();
 

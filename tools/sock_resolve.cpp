@@ -14,12 +14,6 @@ namespace Tolva {
 
 namespace {
 
-const char* OrNull(const char* in_text)
-{
-    return (nullptr == in_text) ? "(null)" : in_text;
-}
-
-
 void DescribeAnswer(Buf& out, const addrinfo* in_answer)
 {
     if (nullptr == in_answer)
@@ -54,7 +48,7 @@ addrinfo* GETADDRINFO(const char* in_node, const char* in_service, const addrinf
         {
             errno = rc;
         }
-        TR4CE(1, "node=%s svc=%s >%d %s", OrNull(in_node), OrNull(in_service), rc, eai_name(rc));
+        TR4CE(1, "node=%s svc=%s >%d %s", SockImpl::OrNull(in_node), SockImpl::OrNull(in_service), rc, eai_name(rc));
         return nullptr;
     }
     if (tolva_trace_enabled(3))
@@ -64,7 +58,7 @@ addrinfo* GETADDRINFO(const char* in_node, const char* in_service, const addrinf
             Buf text;
             DescribeAnswer(text, answer);
             text.put("", 1);
-            TR4CE(3, "node=%s svc=%s > %s:", OrNull(in_node), OrNull(in_service),
+            TR4CE(3, "node=%s svc=%s > %s:", SockImpl::OrNull(in_node), SockImpl::OrNull(in_service),
                   reinterpret_cast<const char*>(text.head()));
         }
         catch (...)

@@ -10,6 +10,13 @@ namespace Tolva {
 // Blank, form feed, line feed, carriage return, tab, vertical tab.
 extern const char whitespace[];
 
+// One of the whitespace characters: the C locale's isspace, whatever locale
+// the process runs in.
+inline bool str_isspace(char in_c)
+{
+    return (' ' == in_c) || (('\t' <= in_c) && (in_c <= '\r'));
+}
+
 // The value of the first "key=value" word of kvlist; data null and leng -1
 // when absent.
 VAL keyval(const char* kvlist, const char* key);

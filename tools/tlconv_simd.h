@@ -32,6 +32,12 @@ inline void store8(simd_u8* d, __m128i v) { _mm_storel_epi64(reinterpret_cast<__
 inline __m128i set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
 inline unsigned lowest_bit(unsigned m) { return static_cast<unsigned>(__builtin_ctz(m)); }
 
+// Every run works the same way: it converts a whole vector, stores it (the
+// room past the final put is scratch), then tests which lanes were outside
+// the run; movemask turns that test into a bit per byte, and the lowest set
+// bit says how many lanes were good, which is how far the pointers move
+// before the per-character path takes over.
+
 // Which source bytes a byte run takes.
 enum ByteClass
 {
@@ -126,7 +132,11 @@ inline void byte_run(const simd_u8*& s, const simd_u8* se, simd_u8*& d, simd_u8*
     }
 }
 
-// latin1 bytes 80..FF to two-byte UTF-8 sequences, 8 at a time.
+// latin1 bytes 80..FF to two-byte UTF-8 sequences, 8 at a time: each byte
+// widened to a 16-bit lane becomes lead 110000xx (its top two bits) in the
+// low byte and continuation 10xxxxxx (its low six bits) in the high byte, so
+// the lanes stored little-endian are the sequences in order. A byte below 80
+// (sign bit clear) ends the run.
 inline void latin1_high_run(const simd_u8*& s, const simd_u8* se, simd_u8*& d, simd_u8* de)
 {
     const __m128i z = _mm_setzero_si128();
@@ -167,7 +177,10 @@ inline void store_units(simd_u8* d, __m128i u)
     }
 }
 
-// Two-byte UTF-8 sequences (lead C2..DF) to UTF-16 or UTF-32, 8 at a time.
+// Two-byte UTF-8 sequences (lead C2..DF) to UTF-16 or UTF-32, 8 at a time:
+// the 16 bytes are read as 8 lanes of lead (low byte) and continuation (high
+// byte); a lane whose lead is not C2..DF or whose continuation is not 80..BF
+// ends the run, and each good lane gives (lead & 1F) << 6 | (cont & 3F).
 template <int W, bool BE>
 inline void utf8_pairs_to_units(const simd_u8*& s, const simd_u8* se, simd_u8*& d, simd_u8* de)
 {
@@ -279,7 +292,10 @@ inline void utf16_narrow_run(const simd_u8*& s, const simd_u8* se, simd_u8*& d, 
     }
 }
 
-// UTF-16LE units 0080..07FF to two-byte UTF-8 sequences, 8 at a time.
+// UTF-16LE units 0080..07FF to two-byte UTF-8 sequences, 8 at a time: a
+// unit fits when some bit of FF80 and no bit of F800 is set; it becomes lead
+// 110xxxxx (bits 6-10) in the low byte and 10xxxxxx (bits 0-5) in the high
+// byte of its lane, which stores as the sequence.
 inline void utf16_pairs_run(const simd_u8*& s, const simd_u8* se, simd_u8*& d, simd_u8* de)
 {
     const __m128i z = _mm_setzero_si128();

@@ -208,34 +208,11 @@ ErrorException::ErrorException(const ErrorException& in_cause, LocalizableDiagno
 {
 }
 
-ErrorException::ErrorException(const ErrorException& in_other)
-    : std::exception(in_other),
-      m_stateKey(in_other.m_stateKey),
-      m_customState(in_other.m_customState),
-      m_message(in_other.m_message),
-      m_rowNum(in_other.m_rowNum),
-      m_colNum(in_other.m_colNum),
-      m_CoWState(in_other.m_CoWState)
-{
-}
+ErrorException::ErrorException(const ErrorException& in_other) = default;
 
-ErrorException& ErrorException::operator=(const ErrorException& in_other)
-{
-    if (this != &in_other)
-    {
-        m_message = in_other.m_message;
-        m_stateKey = in_other.m_stateKey;
-        m_customState = in_other.m_customState;
-        m_rowNum = in_other.m_rowNum;
-        m_colNum = in_other.m_colNum;
-        m_CoWState = in_other.m_CoWState;
-    }
-    return *this;
-}
+ErrorException& ErrorException::operator=(const ErrorException& in_other) = default;
 
-ErrorException::~ErrorException()
-{
-}
+ErrorException::~ErrorException() = default;
 
 void ErrorException::SetRowNumber(tolva_signed_native in_rowNumber, bool in_force)
 {
@@ -298,17 +275,6 @@ tolva_int32 ErrorException::GetNativeErrorCode(SharedPtr<IMessageSource> in_mess
     return GetNativeErrorCode(in_messageSource.Get(), in_locale);
 }
 
-namespace {
-
-tolva_wstring Quote(const tolva_wstring& in_text)
-{
-    tolva_wstring quoted(in_text);
-    quoted.Replace("\"", "\\\"");
-    return "\"" + quoted + "\"";
-}
-
-} // namespace
-
 tolva_wstring ErrorException::ToString() const
 {
     if (HasPreformattedMessage())
@@ -316,13 +282,13 @@ tolva_wstring ErrorException::ToString() const
         return GetMessageKeyOrText();
     }
     tolva_wstring text("Unformatted ErrorException: {Message=");
-    text += Quote(m_message.GetStringForLogging());
+    text += LocalizableString::QuoteForLogging(m_message.GetStringForLogging());
     text += " ComponentID=" + std::to_string(m_message.GetComponentID());
     text += "' RowNumber=" + ((-1 == m_rowNum) ? tolva_string("UNKNOWN") : std::to_string(m_rowNum));
     text += " ColumnNumber=" + ((-1 == m_colNum) ? tolva_string("UNKNOWN") : std::to_string(m_colNum));
     if (HasCustomState())
     {
-        text += " CustomState=" + Quote(tolva_wstring(m_customState.c_str()));
+        text += " CustomState=" + LocalizableString::QuoteForLogging(tolva_wstring(m_customState.c_str()));
     }
     text += " DiagState=" + std::to_string(static_cast<int>(m_stateKey)) + "}";
     return text;

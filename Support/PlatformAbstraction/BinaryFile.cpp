@@ -8,6 +8,7 @@
 #include "Support/PlatformAbstraction/FileSystemUtils.h"
 #include "Support/PlatformAbstraction/FileUtils.h"
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/SourceToStr.h"
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
@@ -23,8 +24,7 @@ using namespace Tolva::Support::Impl;
 
 namespace {
 
-const char* const NS = "Tolva::Support";
-const char* const CLS = "BinaryFile";
+const char* const BINARY_FILE_CLASS = "BinaryFile";
 
 const char* const MODE_NAMES[] = {"OPENMODE_READONLY",      "OPENMODE_WRITE_NEW",  "OPENMODE_APPEND",
                                   "OPENMODE_READWRITE",     "OPENMODE_READWRITE_NEW", "OPENMODE_READAPPEND",
@@ -65,16 +65,6 @@ tolva_wstring W(const tolva_string& in_utf8)
     return tolva_wstring::CreateFromUTF8(in_utf8);
 }
 
-tolva_wstring Decimal(tolva_int64 in_value)
-{
-    return tolva_wstring(SourceToStr(in_value));
-}
-
-tolva_wstring Unsigned(tolva_uint64 in_value)
-{
-    return tolva_wstring(SourceToStr(in_value));
-}
-
 [[noreturn]] void ThrowKey(const char* in_key, std::vector<tolva_wstring> in_params)
 {
     TOLVA_THROW(ProductException(tolva_wstring(in_key), in_params));
@@ -101,7 +91,7 @@ int GetFD(FILE* in_file, const tolva_wstring& in_name, ILogger* in_logger)
     {
         const int err = errno;
         const std::string text = tolva_strerror(err);
-        TOLVA_LOG_ERROR_AND_TR4CE(in_logger, NS, CLS, "GetFD", "fileno() failed on \"%s\": %s",
+        TOLVA_LOG_ERROR_AND_TR4CE(in_logger, SUPPORT_NS, BINARY_FILE_CLASS, "GetFD", "fileno() failed on \"%s\": %s",
                                   in_name.GetAsUTF8().c_str(), text.c_str());
         ThrowKey("IOErrorWContext", {in_name, tolva_wstring("fileno"), W(text)});
     }
@@ -168,12 +158,13 @@ bool DoFSeekO(FILE* in_file, const tolva_wstring& in_name, tolva_int64 in_positi
     const std::string text = tolva_strerror(err);
     if (IFile::ShouldThrowOnError(in_errorMode))
     {
-        ThrowKey("BinaryFileSeekError", {tolva_wstring(in_callingMethod), in_name, Decimal(in_position),
-                                         tolva_wstring(WhenceName(in_whence)), W(text)});
+        ThrowKey("BinaryFileSeekError",
+                 {tolva_wstring(in_callingMethod), in_name, NumberConverter::ConvertInt64ToWString(in_position),
+                  tolva_wstring(WhenceName(in_whence)), W(text)});
     }
-    TOLVA_LOG_ERROR_AND_TR4CE(in_logger, NS, CLS, in_callingMethod, "fseeko(% ld, %s) on \"%s\" failed: %s",
-                              static_cast<long>(in_position), WhenceName(in_whence), in_name.GetAsUTF8().c_str(),
-                              text.c_str());
+    TOLVA_LOG_ERROR_AND_TR4CE(in_logger, SUPPORT_NS, BINARY_FILE_CLASS, in_callingMethod,
+                              "fseeko(% ld, %s) on \"%s\" failed: %s", static_cast<long>(in_position),
+                              WhenceName(in_whence), in_name.GetAsUTF8().c_str(), text.c_str());
     return false;
 }
 
@@ -191,9 +182,8 @@ BinaryFile::BinaryFile(const tolva_wstring& in_filename, FileOpenMode in_openmod
       m_shouldDeleteOnClose(OPENMODE_SWAP == in_openmode),
       m_suppressRoutineLogging(false)
 {
-    TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_DEBUG, LOG_DEBUG, NS, CLS, "BinaryFile",
-                        "opening file \"%s\" with openmode=%s", m_fileName.GetAsUTF8().c_str(),
-                        ModeName(in_openmode));
+    TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_DEBUG, LOG_DEBUG, SUPPORT_NS, BINARY_FILE_CLASS, "BinaryFile",
+                        "opening file \"%s\" with openmode=%s", m_fileName.GetAsUTF8().c_str(), ModeName(in_openmode));
     if (m_fileName.IsEmpty())
     {
         ThrowKey("InvalidFileName", {});
@@ -230,8 +220,8 @@ BinaryFile::BinaryFile(const tolva_wstring& in_filename, FileOpenMode in_openmod
             {
                 ThrowKey("CannotOpenFile", {m_fileName, W(text)});
             }
-            TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "BinaryFile", "Failed to open file \"%s\": %s",
-                                      m_fileName.GetAsUTF8().c_str(), text.c_str());
+            TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "BinaryFile",
+                                      "Failed to open file \"%s\": %s", m_fileName.GetAsUTF8().c_str(), text.c_str());
             LogCWD(m_fileName, m_logger);
             return;
         }
@@ -258,8 +248,9 @@ BinaryFile::BinaryFile(const tolva_wstring& in_filename, FileOpenMode in_openmod
                 TOLVA_RETHROW;
             }
             const tolva_wstring message = ErrorException::GetCurrentExceptionMessage();
-            TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "BinaryFile", "Failed to open file \"%s\": %s",
-                                      m_fileName.GetAsUTF8().c_str(), message.GetAsUTF8().c_str());
+            TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "BinaryFile",
+                                      "Failed to open file \"%s\": %s", m_fileName.GetAsUTF8().c_str(),
+                                      message.GetAsUTF8().c_str());
             LogCWD(m_fileName, m_logger);
         }
     }
@@ -281,7 +272,7 @@ BinaryFile::BinaryFile(const tolva_wstring& in_filename, tolva_filehandle in_han
       m_shouldDeleteOnClose(false),
       m_suppressRoutineLogging(false)
 {
-    TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_DEBUG, LOG_DEBUG, NS, CLS, "BinaryFile",
+    TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_DEBUG, LOG_DEBUG, SUPPORT_NS, BINARY_FILE_CLASS, "BinaryFile",
                         "Opening file \"%s\" (from handle)", m_fileName.GetAsUTF8().c_str());
     if (nullptr == in_handle)
     {
@@ -363,7 +354,8 @@ void BinaryFile::Flush()
 {
     if (!IsOpen())
     {
-        ThrowKey("BinaryFileNotOpen", {tolva_wstring(NS), tolva_wstring(CLS), tolva_wstring("Flush"), m_fileName});
+        ThrowKey("BinaryFileNotOpen",
+                 {tolva_wstring(SUPPORT_NS), tolva_wstring(BINARY_FILE_CLASS), tolva_wstring("Flush"), m_fileName});
     }
     if (READ_ONLY == m_openedForWrite)
     {
@@ -376,7 +368,7 @@ void BinaryFile::Flush()
         clearerr(m_file);
         if ((EBADF == err) && (UNKNOWN == m_openedForWrite))
         {
-            TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_WARNING, LOG_WARNING, NS, CLS, "Flush",
+            TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_WARNING, LOG_WARNING, SUPPORT_NS, BINARY_FILE_CLASS, "Flush",
                                 "fflush failed with EBADF on \"%s\", but assume error was simply due to stream being "
                                 "read-only.",
                                 m_fileName.GetAsUTF8().c_str());
@@ -384,7 +376,7 @@ void BinaryFile::Flush()
             return;
         }
         const std::string text = tolva_strerror(err);
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Flush", "fflush failed on \"%s\": %s",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Flush", "fflush failed on \"%s\": %s",
                                   m_fileName.GetAsUTF8().c_str(), text.c_str());
         ThrowKey("IOErrorWContext", {m_fileName, tolva_wstring("fflush"), W(text)});
     }
@@ -399,8 +391,9 @@ void BinaryFile::SetErrorMode(ErrorMode in_errorMode)
 {
     if ((in_errorMode < ERROR_RETURN_VALUE) || (in_errorMode > ERROR_THROW_EXCEPTION))
     {
-        TOLVA_THROW(InvalidArgumentException(SupportError(TL_ERR_INVALID_ARG),
-                                             std::vector<tolva_wstring>{tolva_wstring(__FILE__), Decimal(__LINE__)}));
+        TOLVA_THROW(InvalidArgumentException(
+            SupportError(TL_ERR_INVALID_ARG),
+            std::vector<tolva_wstring>{tolva_wstring(__FILE__), NumberConverter::ConvertInt64ToWString(__LINE__)}));
     }
     m_errorMode = in_errorMode;
 }
@@ -416,10 +409,10 @@ tolva_int64 BinaryFile::GetPosition()
     {
         if (ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileNotOpen",
-                     {tolva_wstring(NS), tolva_wstring(CLS), tolva_wstring("GetPosition"), m_fileName});
+            ThrowKey("BinaryFileNotOpen", {tolva_wstring(SUPPORT_NS), tolva_wstring(BINARY_FILE_CLASS),
+                                           tolva_wstring("GetPosition"), m_fileName});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "GetPosition", "File \"%s\" is not open!",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "GetPosition", "File \"%s\" is not open!",
                                   m_fileName.GetAsUTF8().c_str());
         return -1;
     }
@@ -433,8 +426,8 @@ tolva_int64 BinaryFile::GetPosition()
         {
             ThrowKey("BinaryFileGetPosError", {m_fileName, W(text)});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "GetPosition", "ftello() failed on \"%s\": %s",
-                                  m_fileName.GetAsUTF8().c_str(), text.c_str());
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "GetPosition",
+                                  "ftello() failed on \"%s\": %s", m_fileName.GetAsUTF8().c_str(), text.c_str());
         return -1;
     }
     return static_cast<tolva_int64>(position);
@@ -474,7 +467,7 @@ bool BinaryFile::DoRWParamChecks(IFile& in_file, ILogger* in_logger, const void*
         if ((in_size < 0) && in_file.ShouldThrowOnError())
         {
             std::vector<tolva_wstring> params = where;
-            params.push_back(Decimal(in_size));
+            params.push_back(NumberConverter::ConvertInt64ToWString(in_size));
             ThrowKey("BinaryFileNegSize", params);
         }
         TOLVA_LOG_ERROR_AND_TR4CE(in_logger, in_nameSpace, in_className, operation, "in_size(%ld) <= 0 on \"%s\"",
@@ -504,7 +497,7 @@ bool BinaryFile::DoRWParamChecks(const void* in_buffer, tolva_int64 in_size, boo
 tolva_int64 BinaryFile::Read(ReadBuff in_readBuffer)
 {
     const tolva_int64 size = static_cast<tolva_int64>(in_readBuffer.size());
-    if (!DoRWParamChecks(in_readBuffer.data(), size, true, NS, CLS))
+    if (!DoRWParamChecks(in_readBuffer.data(), size, true, SUPPORT_NS, BINARY_FILE_CLASS))
     {
         return -1;
     }
@@ -522,11 +515,13 @@ tolva_int64 BinaryFile::Read(ReadBuff in_readBuffer)
             const std::string text = tolva_strerror(err);
             if (ShouldThrowOnError())
             {
-                ThrowKey("BinaryFileRWError", {tolva_wstring("Read"), Unsigned(in_readBuffer.size()), m_fileName, W(text)});
+                ThrowKey("BinaryFileRWError",
+                         {tolva_wstring("Read"), NumberConverter::ConvertUInt64ToWString(in_readBuffer.size()),
+                          m_fileName, W(text)});
             }
-            TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Read", "fread(%zu) returned %zu on \"%s\": %s",
-                                      static_cast<size_t>(in_readBuffer.size()), n, m_fileName.GetAsUTF8().c_str(),
-                                      text.c_str());
+            TOLVA_LOG_ERROR_AND_TR4CE(
+                m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Read", "fread(%zu) returned %zu on \"%s\": %s",
+                static_cast<size_t>(in_readBuffer.size()), n, m_fileName.GetAsUTF8().c_str(), text.c_str());
         }
         else
         {
@@ -549,7 +544,7 @@ tolva_int64 BinaryFile::Read(ReadBuff in_readBuffer)
 tolva_int64 BinaryFile::Write(WriteBuff in_writeBuffer)
 {
     const tolva_int64 size = static_cast<tolva_int64>(in_writeBuffer.size());
-    if (!DoRWParamChecks(in_writeBuffer.data(), size, false, NS, CLS))
+    if (!DoRWParamChecks(in_writeBuffer.data(), size, false, SUPPORT_NS, BINARY_FILE_CLASS))
     {
         return -1;
     }
@@ -565,18 +560,20 @@ tolva_int64 BinaryFile::Write(WriteBuff in_writeBuffer)
         clearerr(m_file);
         if ((EBADF == err) && (UNKNOWN == m_openedForWrite))
         {
-            TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_WARNING, LOG_WARNING, NS, CLS, "Write",
+            TOLVA_LOG_AND_TR4CE(m_logger, LOG_AND_TR4CE_WARNING, LOG_WARNING, SUPPORT_NS, BINARY_FILE_CLASS, "Write",
                                 "Assume error was simply due to stream being read-only.");
             m_openedForWrite = READ_ONLY;
         }
         const std::string text = tolva_strerror(err);
         if (ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileRWError", {tolva_wstring("Write"), Unsigned(in_writeBuffer.size()), m_fileName, W(text)});
+            ThrowKey("BinaryFileRWError",
+                     {tolva_wstring("Write"), NumberConverter::ConvertUInt64ToWString(in_writeBuffer.size()),
+                      m_fileName, W(text)});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Write", "fwrite(%zu) returned %zu on \"%s\": %s",
-                                  static_cast<size_t>(in_writeBuffer.size()), n, m_fileName.GetAsUTF8().c_str(),
-                                  text.c_str());
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Write",
+                                  "fwrite(%zu) returned %zu on \"%s\": %s", static_cast<size_t>(in_writeBuffer.size()),
+                                  n, m_fileName.GetAsUTF8().c_str(), text.c_str());
     }
     if (!m_suppressRoutineLogging)
     {
@@ -591,9 +588,10 @@ bool BinaryFile::ReOpen(FileOpenMode in_openmode)
     {
         if (ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileNotOpen", {tolva_wstring(NS), tolva_wstring(CLS), tolva_wstring("ReOpen"), m_fileName});
+            ThrowKey("BinaryFileNotOpen", {tolva_wstring(SUPPORT_NS), tolva_wstring(BINARY_FILE_CLASS),
+                                           tolva_wstring("ReOpen"), m_fileName});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "ReOpen", "File \"%s\" is not open!",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "ReOpen", "File \"%s\" is not open!",
                                   m_fileName.GetAsUTF8().c_str());
         return false;
     }
@@ -603,7 +601,7 @@ bool BinaryFile::ReOpen(FileOpenMode in_openmode)
         {
             ThrowKey("BinaryFileReOpenSwapFile", {m_fileName});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "ReOpen", "m_shouldDeleteOnClose on \"%s\"",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "ReOpen", "m_shouldDeleteOnClose on \"%s\"",
                                   m_fileName.GetAsUTF8().c_str());
         return false;
     }
@@ -620,8 +618,9 @@ bool BinaryFile::ReOpen(FileOpenMode in_openmode)
         {
             ThrowKey("FreopenFailed", {m_fileName, tolva_wstring(mode), W(text)});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "ReOpen", "freopen(\"%s\", \"%s\") failed: %s",
-                                  m_fileName.GetAsUTF8().c_str(), mode, text.c_str());
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "ReOpen",
+                                  "freopen(\"%s\", \"%s\") failed: %s", m_fileName.GetAsUTF8().c_str(), mode,
+                                  text.c_str());
         return false;
     }
     TOLVA_ASSERT(newHandle == m_file);
@@ -636,9 +635,10 @@ tolva_int64 BinaryFile::Seek(tolva_int64 in_position, SeekDirection in_direction
     {
         if (ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileNotOpen", {tolva_wstring(NS), tolva_wstring(CLS), tolva_wstring("Seek"), m_fileName});
+            ThrowKey("BinaryFileNotOpen",
+                     {tolva_wstring(SUPPORT_NS), tolva_wstring(BINARY_FILE_CLASS), tolva_wstring("Seek"), m_fileName});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Seek", "File \"%s\" is not open!",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Seek", "File \"%s\" is not open!",
                                   m_fileName.GetAsUTF8().c_str());
         return -1;
     }
@@ -653,9 +653,10 @@ tolva_int64 BinaryFile::Seek(tolva_int64 in_position, SeekDirection in_direction
                 if (ShouldThrowOnError())
                 {
                     ThrowKey("BinaryFileSeekCannotNegateINT64MIN",
-                             {tolva_wstring("Tolva::Support::BinaryFile"), Decimal(TOLVA_INT64_MIN)});
+                             {tolva_wstring("Tolva::Support::BinaryFile"),
+                              NumberConverter::ConvertInt64ToWString(TOLVA_INT64_MIN)});
                 }
-                TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Seek",
+                TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Seek",
                                           "BinaryFile::Seek( %ld, DIRECTION_BACKWARD) (called on file \"%s\") is not "
                                           "supported, as the negation of %ld is not a valid tolva_int64",
                                           static_cast<long>(in_position), m_fileName.GetAsUTF8().c_str(),
@@ -686,11 +687,12 @@ bool BinaryFile::DoTruncate(tolva_int64 in_size, const char* in_callingMethod, E
     const std::string text = tolva_strerror(err);
     if (ShouldThrowOnError(in_errorMode))
     {
-        ThrowKey("BinaryFileFTruncateError", {m_fileName, Decimal(in_size), tolva_wstring(in_callingMethod), W(text)});
+        ThrowKey("BinaryFileFTruncateError", {m_fileName, NumberConverter::ConvertInt64ToWString(in_size),
+                                              tolva_wstring(in_callingMethod), W(text)});
     }
-    TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "DoTruncate", "ftruncate(%ld) (called by %s) failed on \"%s\": %s",
-                              static_cast<long>(in_size), in_callingMethod, m_fileName.GetAsUTF8().c_str(),
-                              text.c_str());
+    TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "DoTruncate",
+                              "ftruncate(%ld) (called by %s) failed on \"%s\": %s", static_cast<long>(in_size),
+                              in_callingMethod, m_fileName.GetAsUTF8().c_str(), text.c_str());
     return false;
 }
 
@@ -722,10 +724,11 @@ tolva_int64 BinaryFile::Extend(tolva_int64 in_size)
     {
         if (ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileNegSize", {tolva_wstring(NS), tolva_wstring(CLS), tolva_wstring("Extend"), m_fileName,
-                                           Decimal(in_size)});
+            ThrowKey("BinaryFileNegSize",
+                     {tolva_wstring(SUPPORT_NS), tolva_wstring(BINARY_FILE_CLASS), tolva_wstring("Extend"), m_fileName,
+                      NumberConverter::ConvertInt64ToWString(in_size)});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Extend", "in_size = %ld < 0 on \"%s\"",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Extend", "in_size = %ld < 0 on \"%s\"",
                                   static_cast<long>(in_size), m_fileName.GetAsUTF8().c_str());
         return -1;
     }
@@ -733,9 +736,10 @@ tolva_int64 BinaryFile::Extend(tolva_int64 in_size)
     {
         if (ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileNotOpen", {tolva_wstring(NS), tolva_wstring(CLS), tolva_wstring("Extend"), m_fileName});
+            ThrowKey("BinaryFileNotOpen", {tolva_wstring(SUPPORT_NS), tolva_wstring(BINARY_FILE_CLASS),
+                                           tolva_wstring("Extend"), m_fileName});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Extend", "File \"%s\" is not open!",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Extend", "File \"%s\" is not open!",
                                   m_fileName.GetAsUTF8().c_str());
         return -1;
     }
@@ -754,11 +758,12 @@ tolva_int64 BinaryFile::Extend(tolva_int64 in_size)
         if (ShouldThrowOnError())
         {
             ThrowKey("BinaryFileExtendTooSmall",
-                     {tolva_wstring("Tolva::Support::BinaryFile"), Decimal(in_size), m_fileName, Decimal(current)});
+                     {tolva_wstring("Tolva::Support::BinaryFile"), NumberConverter::ConvertInt64ToWString(in_size),
+                      m_fileName, NumberConverter::ConvertInt64ToWString(current)});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, NS, CLS, "Extend", "in_size(%ld) < size(%ld) for file \"%s\"",
-                                  static_cast<long>(in_size), static_cast<long>(current),
-                                  m_fileName.GetAsUTF8().c_str());
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Extend",
+                                  "in_size(%ld) < size(%ld) for file \"%s\"", static_cast<long>(in_size),
+                                  static_cast<long>(current), m_fileName.GetAsUTF8().c_str());
         return -1;
     }
     if (!DoFSeekO(m_file, m_fileName, 0, SEEK_SET, m_logger, "Extend", m_errorMode))

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/BinaryFile.h"
 #include "Support/PlatformAbstraction/BlockEncryptionFactory.h"
 #include "Support/PlatformAbstraction/EncryptedBlockIOSingleCache.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/SwapFile.h"
 #include "Support/TolvaAbort.h"
 
@@ -17,13 +18,7 @@ using namespace Tolva::Support;
 
 namespace {
 
-const char* const NS = "Tolva::Support";
-const char* const CLS = "EncryptedRandomAccessFile";
-
-tolva_wstring Decimal(long long in_value)
-{
-    return tolva_wstring(std::to_string(in_value));
-}
+const char* const ENCRYPTED_FILE_CLASS = "EncryptedRandomAccessFile";
 
 AutoPtr<IFile> FileOrNewSwapFile(AutoPtr<IFile> io_file, ILogger* in_logger)
 {
@@ -109,7 +104,8 @@ tolva_int64 EncryptedRandomAccessFile::Read(ReadBuff in_readBuffer)
 {
     CheckInvariants();
     const tolva_int64 size = static_cast<tolva_int64>(in_readBuffer.size());
-    if (!BinaryFile::DoRWParamChecks(*this, m_logger, in_readBuffer.data(), size, true, false, NS, CLS))
+    if (!BinaryFile::DoRWParamChecks(*this, m_logger, in_readBuffer.data(), size, true, false, Impl::SUPPORT_NS,
+                                     ENCRYPTED_FILE_CLASS))
     {
         return -1;
     }
@@ -147,7 +143,8 @@ tolva_int64 EncryptedRandomAccessFile::Read(ReadBuff in_readBuffer)
         {
             throw;
         }
-        ErrorException::LogCurrentException(m_logger, __FILE__, NS, CLS, "Read", __LINE__);
+        ErrorException::LogCurrentException(m_logger, __FILE__, Impl::SUPPORT_NS, ENCRYPTED_FILE_CLASS, "Read",
+                                            __LINE__);
         return -1;
     }
     TOLVA_ASSERT(m_logicalPosition <= m_logicalFileSize);
@@ -203,7 +200,8 @@ tolva_int64 EncryptedRandomAccessFile::Write(WriteBuff in_writeBuffer)
 {
     CheckInvariants();
     const tolva_int64 size = static_cast<tolva_int64>(in_writeBuffer.size());
-    if (!BinaryFile::DoRWParamChecks(*this, m_logger, in_writeBuffer.data(), size, false, false, NS, CLS))
+    if (!BinaryFile::DoRWParamChecks(*this, m_logger, in_writeBuffer.data(), size, false, false, Impl::SUPPORT_NS,
+                                     ENCRYPTED_FILE_CLASS))
     {
         return -1;
     }
@@ -227,7 +225,8 @@ tolva_int64 EncryptedRandomAccessFile::Write(WriteBuff in_writeBuffer)
         {
             throw;
         }
-        ErrorException::LogCurrentException(m_logger, __FILE__, NS, CLS, "Write", __LINE__);
+        ErrorException::LogCurrentException(m_logger, __FILE__, Impl::SUPPORT_NS, ENCRYPTED_FILE_CLASS, "Write",
+                                            __LINE__);
         return -1;
     }
     return m_logicalPosition - start;
@@ -246,7 +245,8 @@ bool EncryptedRandomAccessFile::FlushByErrorMode(const char* in_function)
         {
             throw;
         }
-        ErrorException::LogCurrentException(m_logger, __FILE__, NS, CLS, in_function, __LINE__);
+        ErrorException::LogCurrentException(m_logger, __FILE__, Impl::SUPPORT_NS, ENCRYPTED_FILE_CLASS, in_function,
+                                            __LINE__);
         return false;
     }
 }
@@ -288,9 +288,10 @@ tolva_int64 EncryptedRandomAccessFile::Extend(tolva_int64 in_size)
         if (ShouldThrowOnError())
         {
             TOLVA_THROW(ProductException(tolva_wstring("BinaryFileNegSize"),
-                                         std::vector<tolva_wstring>{tolva_wstring(NS), tolva_wstring(CLS),
+                                         std::vector<tolva_wstring>{tolva_wstring(Impl::SUPPORT_NS),
+                                                                    tolva_wstring(ENCRYPTED_FILE_CLASS),
                                                                     tolva_wstring("Extend"), m_file->GetName(),
-                                                                    Decimal(in_size)}));
+                                                                    NumberConverter::ConvertInt64ToWString(in_size)}));
         }
         return -1;
     }
@@ -301,7 +302,8 @@ tolva_int64 EncryptedRandomAccessFile::Extend(tolva_int64 in_size)
             TOLVA_THROW(ProductException(
                 tolva_wstring("BinaryFileExtendTooSmall"),
                 std::vector<tolva_wstring>{tolva_wstring("Tolva::Support::EncryptedRandomAccessFile"),
-                                           Decimal(in_size), m_file->GetName(), Decimal(m_logicalFileSize)}));
+                                           NumberConverter::ConvertInt64ToWString(in_size), m_file->GetName(),
+                                           NumberConverter::ConvertInt64ToWString(m_logicalFileSize)}));
         }
         return -1;
     }

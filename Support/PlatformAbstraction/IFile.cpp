@@ -3,6 +3,7 @@
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/ProductException.h"
 #include "Support/NumberCast.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/SourceToStr.h"
 #include "Support/TolvaAbort.h"
 
@@ -29,11 +30,6 @@ void CheckNotNegative(tolva_int64 in_size, const char* in_function)
                                        Impl::CastTypeName(typeid(tolva_uint64)), __FILE__,
                                        "trying to assign a negative number to an unsigned type.");
     }
-}
-
-tolva_wstring Decimal(tolva_int64 in_value)
-{
-    return tolva_wstring(Impl::SourceToStr(in_value));
 }
 
 } // namespace
@@ -91,10 +87,11 @@ void IFile::ReadFully(ReadBuff in_readBuffer)
     TOLVA_ASSERT(static_cast<tolva_uint64>(bytesRead) <= in_readBuffer.size());
     if (static_cast<tolva_uint64>(bytesRead) < in_readBuffer.size())
     {
-        TOLVA_THROW(ProductException(
-            tolva_wstring("ReadFullyEOF"),
-            std::vector<tolva_wstring>{tolva_wstring(Impl::SourceToStr(in_readBuffer.size())), GetName(),
-                                       Decimal(start), Decimal(bytesRead)}));
+        TOLVA_THROW(
+            ProductException(tolva_wstring("ReadFullyEOF"),
+                             std::vector<tolva_wstring>{tolva_wstring(Impl::SourceToStr(in_readBuffer.size())),
+                                                        GetName(), NumberConverter::ConvertInt64ToWString(start),
+                                                        NumberConverter::ConvertInt64ToWString(bytesRead)}));
     }
 }
 
@@ -104,7 +101,7 @@ void IFile::SetErrorMode(ErrorMode in_errorMode)
     {
         TOLVA_THROW(InvalidArgumentException(
             SupportError(TL_ERR_INVALID_ARG),
-            std::vector<tolva_wstring>{tolva_wstring(__FILE__), Decimal(__LINE__)}));
+            std::vector<tolva_wstring>{tolva_wstring(__FILE__), NumberConverter::ConvertInt64ToWString(__LINE__)}));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Support/Exceptions/ProductException.h"
 #include "Support/PlatformAbstraction/TextFile.h"
 #include "Support/TolvaAbort.h"
+#include "tools/str.h"
 #include "tools/tools.h"
 
 #include <cstdio>
@@ -16,16 +17,14 @@ using namespace Tolva::Support;
 
 namespace {
 
-const char* const BLANKS = " \t\r\n\v\f";
-
 std::string TrimBlanks(const std::string& in_text)
 {
-    const size_t first = in_text.find_first_not_of(BLANKS);
+    const size_t first = in_text.find_first_not_of(Tolva::whitespace);
     if (std::string::npos == first)
     {
         return std::string();
     }
-    const size_t last = in_text.find_last_not_of(BLANKS);
+    const size_t last = in_text.find_last_not_of(Tolva::whitespace);
     return in_text.substr(first, last - first + 1);
 }
 
@@ -34,7 +33,7 @@ TextFile* OpenCandidate(const tolva_wstring& in_path)
 {
     TR4CE(3, "Trying %s", in_path.GetAsUTF8().c_str());
     struct stat status;
-    const std::string path = in_path.GetAsAnsiString(tolva_wstring::GetAppCharEncoding());
+    const std::string path = in_path.GetAsPlatformString();
     if ((0 == stat(path.c_str(), &status)) && S_ISDIR(status.st_mode))
     {
         return nullptr;

@@ -4,9 +4,9 @@
 
 #include "Support/LogHelpers.h"
 
-#define TOLVA_PA_LOG(type, level, logger, cls, fn, ...)                                                     \
-    TOLVA_LOG_AND_TR4CE((logger), Tolva::Support::Impl::type, Tolva::Support::level, "Tolva::Support", (cls), \
-                        (fn), __VA_ARGS__)
+#define TOLVA_PA_LOG(type, level, logger, cls, fn, ...)                                                                \
+    TOLVA_LOG_AND_TR4CE((logger), Tolva::Support::Impl::type, Tolva::Support::level, Tolva::Support::Impl::SUPPORT_NS, \
+                        (cls), (fn), __VA_ARGS__)
 
 #define TOLVA_LOG_ERROR_IF(logger, cls, fn, ...) TOLVA_PA_LOG(LOG_AND_TR4CE_ERROR, LOG_ERROR, logger, cls, fn, __VA_ARGS__)
 #define TOLVA_LOG_WARNING_IF(logger, cls, fn, ...) TOLVA_PA_LOG(LOG_AND_TR4CE_WARNING, LOG_WARNING, logger, cls, fn, __VA_ARGS__)

@@ -24,7 +24,7 @@ struct TOLVA_WRAPPED_CS_FOR_OPENSSL
 
 namespace {
 
-const char* const CLASS_NAME = "OpenSslWrapper";
+const char* const OPENSSL_WRAPPER_CLASS = "OpenSslWrapper";
 const unsigned long VERSION_3_ABOVE = 0x2FFFFFFFUL;
 
 // Lock bits of the pre-1.1 locking callbacks.
@@ -233,8 +233,9 @@ std::vector<tolva_wstring> OpenSslWrapper::GetLibNames(const tolva_string& in_co
 {
     if (!in_configuredName.empty())
     {
-        TOLVA_LOG_INFO_IF(in_logger, CLASS_NAME, "GetLibNames", "OpenSSL library name was overriden to %s",
-                          SharedLibrary::EscapePath(tolva_wstring::CreateFromUTF8(in_configuredName)).GetAsUTF8().c_str());
+        TOLVA_LOG_INFO_IF(
+            in_logger, OPENSSL_WRAPPER_CLASS, "GetLibNames", "OpenSSL library name was overriden to %s",
+            SharedLibrary::EscapePath(tolva_wstring::CreateFromUTF8(in_configuredName)).GetAsUTF8().c_str());
         return {tolva_wstring::CreateFromUTF8(in_configuredName)};
     }
     return {tolva_wstring("libcrypto.so.3"), tolva_wstring("libcrypto.so.1.1"), tolva_wstring("libcrypto.so")};
@@ -357,8 +358,9 @@ void OpenSslWrapper::InitLibraryContext()
     if (nullptr == m_osslLibCtx)
     {
         const tolva_wstring reason = TakeErrorText();
-        TOLVA_LOG_ERROR_IF(m_logger, CLASS_NAME, CLASS_NAME, "OpenSSL related error: '%s' - reason: '%s'",
-                           "Unable initialize OpenSSL", reason.GetAsUTF8().c_str());
+        TOLVA_LOG_ERROR_IF(m_logger, OPENSSL_WRAPPER_CLASS, OPENSSL_WRAPPER_CLASS,
+                           "OpenSSL related error: '%s' - reason: '%s'", "Unable initialize OpenSSL",
+                           reason.GetAsUTF8().c_str());
         TOLVA_THROW(SupportException(SupportError(TL_ERR_SWAP_ENCRYPT),
                                      std::vector<tolva_wstring>{tolva_wstring("OSSL_LIB_CTX_new()"), reason}));
     }
@@ -385,8 +387,9 @@ void OpenSslWrapper::EnableFIPS()
     if (0 == enableFips(m_osslLibCtx, 1))
     {
         const tolva_wstring reason = TakeErrorText();
-        TOLVA_LOG_ERROR_IF(m_logger, CLASS_NAME, CLASS_NAME, "OpenSSL related error: '%s' - reason: '%s'",
-                           "Unable to enable FIPS", reason.GetAsUTF8().c_str());
+        TOLVA_LOG_ERROR_IF(m_logger, OPENSSL_WRAPPER_CLASS, OPENSSL_WRAPPER_CLASS,
+                           "OpenSSL related error: '%s' - reason: '%s'", "Unable to enable FIPS",
+                           reason.GetAsUTF8().c_str());
         TOLVA_THROW(SupportException(
             SupportError(TL_ERR_SWAP_ENCRYPT),
             std::vector<tolva_wstring>{tolva_wstring("EVP_default_properties_enable_fips()"), reason}));
@@ -434,7 +437,7 @@ const EVP_CIPHER* OpenSslWrapper::FetchCipher(const char* in_name, const char* i
     if (nullptr == cipher)
     {
         const tolva_wstring reason = TakeErrorText();
-        TOLVA_LOG_ERROR_IF(m_logger, CLASS_NAME, "FetchCipher", "OpenSSL related error: '%s' - reason: '%s'",
+        TOLVA_LOG_ERROR_IF(m_logger, OPENSSL_WRAPPER_CLASS, "FetchCipher", "OpenSSL related error: '%s' - reason: '%s'",
                            "Unable to get cipher", reason.GetAsUTF8().c_str());
         TOLVA_THROW(SupportException(SupportError(TL_ERR_SWAP_ENCRYPT),
                                      std::vector<tolva_wstring>{tolva_wstring(in_fetchText), reason}));

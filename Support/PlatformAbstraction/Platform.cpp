@@ -109,18 +109,14 @@ void Platform::LogToStdErr(const std::string& in_message)
 }
 
 Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
-    : m_odbcConverter(nullptr), m_wstrConverter(nullptr), m_wStreamConvFactory(nullptr), m_locale(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
+    : m_locale(icu::Locale::getDefault().getName()),
+      m_wstrConverter(new WideStringConverter(GetTlconvDirectConverters())),
+      m_wStreamConvFactory(new WideStreamConverterFactory(true, GetTlconvDirectConverters().m_getProc)),
+      m_odbcConverter(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
 {
-    std::unique_ptr<IWStringConverter> converter(new WideStringConverter(GetTlconvDirectConverters()));
-    std::unique_ptr<IWStreamConverterFactory> streamFactory(
-        new WideStreamConverterFactory(true, GetTlconvDirectConverters().m_getProc));
-    std::unique_ptr<tolva_wstring> locale(new tolva_wstring(icu::Locale::getDefault().getName()));
-    m_wstrConverter = converter.release();
-    m_wStreamConvFactory = streamFactory.release();
-    m_locale = locale.release();
     s_traceToStdErr.store(in_traceToStdErr);
     sock_init();
-    tolva_wstring::SetWStringConverter(m_wstrConverter);
+    tolva_wstring::SetWStringConverter(m_wstrConverter.get());
 }
 
 Platform::~Platform()
@@ -129,10 +125,6 @@ Platform::~Platform()
     tolva_wstring::SetWStringConverter(nullptr);
     OpenSslWrapper::ReleaseInstance();
     sock_exit();
-    delete m_odbcConverter.load();
-    delete m_wStreamConvFactory;
-    delete m_wstrConverter;
-    delete m_locale;
 }
 
 void Platform::SetUseOptimizedStreamConverters(bool in_use)
@@ -150,7 +142,8 @@ IODBCStringConverter* Platform::GetODBCStringConverter()
         converter = m_odbcConverter.load();
         if (nullptr == converter)
         {
-            converter = new ODBCStringConverter();
+            m_odbcConverterHolder.reset(new ODBCStringConverter());
+            converter = m_odbcConverterHolder.get();
             m_odbcConverter.store(converter);
         }
     }

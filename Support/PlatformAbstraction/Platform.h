@@ -8,6 +8,7 @@
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace Tolva {
@@ -38,9 +39,9 @@ public:
 
     // Made on first use; the same object afterwards.
     IODBCStringConverter* GetODBCStringConverter();
-    IWStringConverter* GetWStringConverter() const { return m_wstrConverter; }
-    IWStreamConverterFactory* GetWStreamConverterFactory() const { return m_wStreamConvFactory; }
-    const tolva_wstring& GetLocaleName() const { return *m_locale; }
+    IWStringConverter* GetWStringConverter() const { return m_wstrConverter.get(); }
+    IWStreamConverterFactory* GetWStreamConverterFactory() const { return m_wStreamConvFactory.get(); }
+    const tolva_wstring& GetLocaleName() const { return m_locale; }
     tolva_string GetLocaleLanguage() const;
     tolva_string GetProcessLocale() const;
     EncodingType GetWStringEncoding() const { return ENC_UTF16_LE; }
@@ -66,10 +67,14 @@ private:
     Platform(bool in_traceToStdErr, DriverType in_driverType);
     ~Platform();
 
+    // Destroyed in the reverse order: the ODBC converter, the stream factory,
+    // the converter, the locale's name.
+    const tolva_wstring m_locale;
+    std::unique_ptr<IWStringConverter> m_wstrConverter;
+    std::unique_ptr<IWStreamConverterFactory> m_wStreamConvFactory;
+    // Made on first use under the lock; read without it through the atomic.
+    std::unique_ptr<IODBCStringConverter> m_odbcConverterHolder;
     std::atomic<IODBCStringConverter*> m_odbcConverter;
-    IWStringConverter* m_wstrConverter;
-    IWStreamConverterFactory* m_wStreamConvFactory;
-    tolva_wstring* m_locale;
     DriverType m_driverType;
     std::atomic<bool> m_useOptimizedStreamConverters;
 

@@ -90,6 +90,12 @@ void SafeRegex::SetText(const tolva_wstring& in_toSet)
     UErrorCode status = U_ZERO_ERROR;
     uregex_setText(m_regex, text, in_toSet.GetLength(), &status);
     Check(status, "uregex_setText");
+    // A backtracking match can take time exponential in the text. Each match
+    // gets a budget of engine steps that grows with the text, so that a
+    // runaway one fails (U_REGEX_TIME_OUT) instead of blocking its thread.
+    status = U_ZERO_ERROR;
+    uregex_setTimeLimit(m_regex, TIME_LIMIT_BASE + in_toSet.GetLength() / TEXT_PER_TIME_UNIT, &status);
+    Check(status, "uregex_setTimeLimit");
 }
 
 bool SafeRegex::Find(tolva_int32 in_startPos)

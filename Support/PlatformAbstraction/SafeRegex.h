@@ -22,7 +22,9 @@ public:
     ~SafeRegex();
 
     // The expression keeps a pointer into in_toSet's buffer: the string must
-    // stay alive and unchanged while it is searched.
+    // stay alive and unchanged while it is searched. Each search on it may
+    // take a number of steps that grows with the text's length; a search
+    // that needs more throws TL_ERR_ICU with U_REGEX_TIME_OUT.
     void SetText(const tolva_wstring& in_toSet);
 
     // Searches from the code-unit index; a match becomes the current one.
@@ -43,6 +45,10 @@ private:
     SafeRegex& operator=(const SafeRegex&) = delete;
 
     static const tolva_int32 STACK_LIMIT = 1070000000;
+    // ICU's time unit is ten thousand engine steps: a match may take ten
+    // million steps, and a hundred more for each code unit of the text.
+    static const tolva_int32 TIME_LIMIT_BASE = 1000;
+    static const tolva_int32 TEXT_PER_TIME_UNIT = 100;
 
     URegularExpression* m_regex;
 };

@@ -2,6 +2,7 @@
 
 #include "Support/Exceptions/SupportException.h"
 #include "Support/ILogger.h"
+#include "Support/LogHelpers.h"
 #include "Support/TolvaAbort.h"
 #include "tools/tools.h"
 
@@ -17,8 +18,7 @@ const tolva_wstring g_doubleDoubleQuote("\"\"");
 const tolva_wstring g_commaAndSpace(", ");
 const tolva_wstring g_null("<NULL>");
 
-const char* const LOG_NAMESPACE = "Tolva::Support";
-const char* const LOG_CLASS = "SharedLibrary";
+const char* const SHARED_LIBRARY_CLASS = "SharedLibrary";
 
 enum LoadLogLevel
 {
@@ -36,17 +36,12 @@ void LogLoad(ILogger* in_logger, LoadLogLevel in_level, const std::string& in_te
     }
     if ((LOAD_DEBUG == in_level) && (LOG_DEBUG <= in_logger->GetLogLevel()))
     {
-        in_logger->LogDebug(LOG_NAMESPACE, LOG_CLASS, LOG_CLASS, "%s", in_text.c_str());
+        in_logger->LogDebug(Impl::SUPPORT_NS, SHARED_LIBRARY_CLASS, SHARED_LIBRARY_CLASS, "%s", in_text.c_str());
     }
     else if ((LOAD_WARNING == in_level) && (LOG_WARNING <= in_logger->GetLogLevel()))
     {
-        in_logger->LogWarning(LOG_NAMESPACE, LOG_CLASS, LOG_CLASS, "%s", in_text.c_str());
+        in_logger->LogWarning(Impl::SUPPORT_NS, SHARED_LIBRARY_CLASS, SHARED_LIBRARY_CLASS, "%s", in_text.c_str());
     }
-}
-
-std::string Narrow(const tolva_wstring& in_text)
-{
-    return in_text.GetAsAnsiString(tolva_wstring::GetAppCharEncoding());
 }
 
 tolva_wstring NarrowToWide(const char* in_text)
@@ -66,7 +61,7 @@ void* Open(const tolva_wstring& in_path)
     {
         return dlopen(nullptr, RTLD_LAZY);
     }
-    return dlopen(Narrow(in_path).c_str(), RTLD_LAZY);
+    return dlopen(in_path.GetAsPlatformString().c_str(), RTLD_LAZY);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
 #include "Support/PlatformAbstraction/LogIfSet.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
 
@@ -22,8 +23,7 @@ using namespace Tolva::Support;
 
 namespace {
 
-const char* const NS = "Tolva::Support";
-const char* const CLS = "SwapFile";
+const char* const SWAP_FILE_CLASS = "SwapFile";
 const int MAX_ATTEMPTS = 100;
 
 // The process-wide budget; every change of a file's charge happens under the lock.
@@ -31,11 +31,6 @@ CriticalSection s_criticalSection;
 tolva_uint64 s_usedSwapDiskSize = 0;
 tolva_uint64 s_maximumSwapDiskSize = 0;
 std::atomic<tolva_uint32> g_tempFileIndex(0);
-
-tolva_wstring Decimal(long long in_value)
-{
-    return tolva_wstring(std::to_string(in_value));
-}
 
 [[noreturn]] void ThrowCannotGenerate(const tolva_wstring& in_directory, int in_errno)
 {
@@ -113,8 +108,9 @@ void SwapFile::SetSwapFileLimit(tolva_uint64 in_limit)
     CriticalSectionLock hold(s_criticalSection);
     if ((0 != in_limit) && (in_limit < s_usedSwapDiskSize))
     {
-        TOLVA_THROW(InvalidArgumentException(SupportError(TL_ERR_INVALID_ARG),
-                                             std::vector<tolva_wstring>{tolva_wstring(__FILE__), Decimal(__LINE__)}));
+        TOLVA_THROW(InvalidArgumentException(
+            SupportError(TL_ERR_INVALID_ARG),
+            std::vector<tolva_wstring>{tolva_wstring(__FILE__), NumberConverter::ConvertInt64ToWString(__LINE__)}));
     }
     s_maximumSwapDiskSize = in_limit;
 }
@@ -155,7 +151,7 @@ void SwapFile::ReserveSpace(tolva_int64 in_size)
         const tolva_uint64 available = limit - s_usedSwapDiskSize;
         if (available < size)
         {
-            TOLVA_LOG_ERROR_AND_TR4CE(GetLogger(), NS, CLS, "ReserveSpace",
+            TOLVA_LOG_ERROR_AND_TR4CE(GetLogger(), Impl::SUPPORT_NS, SWAP_FILE_CLASS, "ReserveSpace",
                                       "availableToReserve = (limit [= %lu] - s_usedSwapDiskSize [= %lu]) = %lu < "
                                       "in_size = %lu",
                                       static_cast<unsigned long>(limit), static_cast<unsigned long>(s_usedSwapDiskSize),
@@ -164,13 +160,13 @@ void SwapFile::ReserveSpace(tolva_int64 in_size)
         }
         s_usedSwapDiskSize += size;
         m_fileSize += size;
-        TOLVA_LOG_DEBUG_IF(GetLogger(), CLS, "ReserveSpace", "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu",
-                           static_cast<long>(in_size), static_cast<unsigned long>(m_fileSize),
-                           static_cast<unsigned long>(s_usedSwapDiskSize));
+        TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "ReserveSpace",
+                           "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu", static_cast<long>(in_size),
+                           static_cast<unsigned long>(m_fileSize), static_cast<unsigned long>(s_usedSwapDiskSize));
     }
     catch (...)
     {
-        TOLVA_LOG_ERROR_IF(GetLogger(), CLS, "ReserveSpace",
+        TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "ReserveSpace",
                            "Failed to reserve %ld on \"%s\" (m_fileSize=%ld, s_usedSwapDiskSize=%ld, "
                            "s_maximumSwapDiskSize=%ld)",
                            static_cast<long>(in_size), GetName().GetAsUTF8().c_str(), static_cast<long>(m_fileSize),
@@ -182,7 +178,7 @@ void SwapFile::ReserveSpace(tolva_int64 in_size)
 void SwapFile::FreeSpace(tolva_int64 in_size)
 {
     CriticalSectionLock hold(s_criticalSection);
-    TOLVA_LOG_DEBUG_IF(GetLogger(), CLS, "FreeSpace", "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu",
+    TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "FreeSpace", "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu",
                        static_cast<long>(in_size), static_cast<unsigned long>(m_fileSize),
                        static_cast<unsigned long>(s_usedSwapDiskSize));
     if (in_size < 0)
@@ -226,14 +222,16 @@ bool SwapFile::TryReserve(tolva_int64 in_size, const char* in_function)
         {
             throw;
         }
-        ErrorException::LogCurrentException(GetLogger(), __FILE__, NS, CLS, in_function, __LINE__);
+        ErrorException::LogCurrentException(GetLogger(), __FILE__, Impl::SUPPORT_NS, SWAP_FILE_CLASS, in_function,
+                                            __LINE__);
         return false;
     }
 }
 
 tolva_int64 SwapFile::Write(WriteBuff in_writeBuffer)
 {
-    if (!DoRWParamChecks(in_writeBuffer.data(), static_cast<tolva_int64>(in_writeBuffer.size()), false, NS, CLS))
+    if (!DoRWParamChecks(in_writeBuffer.data(), static_cast<tolva_int64>(in_writeBuffer.size()), false,
+                         Impl::SUPPORT_NS, SWAP_FILE_CLASS))
     {
         return -1;
     }
@@ -280,7 +278,8 @@ tolva_int64 SwapFile::Write(WriteBuff in_writeBuffer)
 
 tolva_int64 SwapFile::Read(ReadBuff in_readBuffer)
 {
-    if (!DoRWParamChecks(in_readBuffer.data(), static_cast<tolva_int64>(in_readBuffer.size()), true, NS, CLS))
+    if (!DoRWParamChecks(in_readBuffer.data(), static_cast<tolva_int64>(in_readBuffer.size()), true, Impl::SUPPORT_NS,
+                         SWAP_FILE_CLASS))
     {
         return -1;
     }
@@ -290,7 +289,7 @@ tolva_int64 SwapFile::Read(ReadBuff in_readBuffer)
     tolva_int64 reserved = 0;
     if (position + size > m_fileSize)
     {
-        TOLVA_LOG_WARNING_IF(GetLogger(), CLS, "Read",
+        TOLVA_LOG_WARNING_IF(GetLogger(), SWAP_FILE_CLASS, "Read",
                              "Attempting to read %zu bytes from \"%s\", even though there should only be %lu bytes "
                              "to read (CurrentPos=%ld FileSize=%lu).",
                              static_cast<size_t>(size), GetName().GetAsUTF8().c_str(),
@@ -333,8 +332,8 @@ bool SwapFile::ReOpen(FileOpenMode)
     {
         TOLVA_THROW(ProductException(tolva_wstring("CannotReopenSwapFile"), std::vector<tolva_wstring>{GetName()}));
     }
-    TOLVA_LOG_ERROR_AND_TR4CE(GetLogger(), NS, CLS, "ReOpen", "Can't reopen \"%s\" since this is a swap file.",
-                              GetName().GetAsUTF8().c_str());
+    TOLVA_LOG_ERROR_AND_TR4CE(GetLogger(), Impl::SUPPORT_NS, SWAP_FILE_CLASS, "ReOpen",
+                              "Can't reopen \"%s\" since this is a swap file.", GetName().GetAsUTF8().c_str());
     return false;
 }
 
@@ -345,18 +344,20 @@ tolva_int64 SwapFile::Extend(tolva_int64 in_size)
     {
         if (ShouldThrowOnError())
         {
-            TOLVA_THROW(ProductException(tolva_wstring("BinaryFileNegSize"),
-                                         std::vector<tolva_wstring>{tolva_wstring(NS), tolva_wstring(CLS),
-                                                                    tolva_wstring("Extend"), name, Decimal(in_size)}));
+            TOLVA_THROW(
+                ProductException(tolva_wstring("BinaryFileNegSize"),
+                                 std::vector<tolva_wstring>{tolva_wstring(Impl::SUPPORT_NS),
+                                                            tolva_wstring(SWAP_FILE_CLASS), tolva_wstring("Extend"),
+                                                            name, NumberConverter::ConvertInt64ToWString(in_size)}));
         }
-        TOLVA_LOG_ERROR_IF(GetLogger(), CLS, "Extend", "File=\"%s\" in_size == %ld < 0", name.GetAsUTF8().c_str(),
-                           static_cast<long>(in_size));
+        TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" in_size == %ld < 0",
+                           name.GetAsUTF8().c_str(), static_cast<long>(in_size));
         return -1;
     }
     const tolva_uint64 size = static_cast<tolva_uint64>(in_size);
     if (size == m_fileSize)
     {
-        TOLVA_LOG_DEBUG_IF(GetLogger(), CLS, "Extend", "File=\"%s\" m_fileSize == in_size == %ld",
+        TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" m_fileSize == in_size == %ld",
                            name.GetAsUTF8().c_str(), static_cast<long>(in_size));
         return in_size;
     }
@@ -364,12 +365,13 @@ tolva_int64 SwapFile::Extend(tolva_int64 in_size)
     {
         if (ShouldThrowOnError())
         {
-            TOLVA_THROW(ProductException(
-                tolva_wstring("BinaryFileExtendTooSmall"),
-                std::vector<tolva_wstring>{tolva_wstring("Tolva::Support::SwapFile"), Decimal(in_size), name,
-                                           Decimal(static_cast<long long>(m_fileSize))}));
+            TOLVA_THROW(
+                ProductException(tolva_wstring("BinaryFileExtendTooSmall"),
+                                 std::vector<tolva_wstring>{tolva_wstring("Tolva::Support::SwapFile"),
+                                                            NumberConverter::ConvertInt64ToWString(in_size), name,
+                                                            NumberConverter::ConvertInt64ToWString(m_fileSize)}));
         }
-        TOLVA_LOG_ERROR_IF(GetLogger(), CLS, "Extend", "File=\"%s\" in_size == %ld < %ld == m_fileSize",
+        TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" in_size == %ld < %ld == m_fileSize",
                            name.GetAsUTF8().c_str(), static_cast<long>(in_size), static_cast<long>(m_fileSize));
         return -1;
     }

@@ -18,8 +18,7 @@ using namespace Tolva::Support::Impl;
 
 namespace {
 
-const char* const NS = "Tolva::Support";
-const char* const CLS = "TextFile";
+const char* const TEXT_FILE_CLASS = "TextFile";
 
 [[noreturn]] void ThrowKey(const char* in_key, std::vector<tolva_wstring> in_params)
 {
@@ -90,7 +89,7 @@ void TextFile::SuppressRoutineLogging() { m_file.SuppressRoutineLogging(); }
 
 tolva_int64 TextFile::Extend(tolva_int64 in_size)
 {
-    TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), NS, CLS, "Extend",
+    TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, "Extend",
                               "Cannot extend text file \"%s\" to %ld bytes: it would need padding characters",
                               GetName().GetAsUTF8().c_str(), static_cast<long>(in_size));
     return -1;
@@ -108,7 +107,8 @@ void TextFile::Close()
         {
             // Closing the descriptor releases the lock anyway.
             m_isLocked = false;
-            ErrorException::LogCurrentException(m_file.GetLogger(), __FILE__, NS, CLS, "Close", __LINE__);
+            ErrorException::LogCurrentException(m_file.GetLogger(), __FILE__, SUPPORT_NS, TEXT_FILE_CLASS, "Close",
+                                                __LINE__);
         }
         m_file.Close();
     }
@@ -130,19 +130,20 @@ bool TextFile::ReadLine(tolva_string& out_fromFile)
                 const int err = errno;
                 clearerr(stream);
                 const std::string text = tolva_strerror(err);
-                TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), NS, CLS, "ReadLine", "fgets() failed on \"%s\": %s",
-                                          GetName().GetAsUTF8().c_str(), text.c_str());
+                TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, "ReadLine",
+                                          "fgets() failed on \"%s\": %s", GetName().GetAsUTF8().c_str(), text.c_str());
                 ThrowKey("IOErrorWContext",
                          {GetName(), tolva_wstring("fgets"), tolva_wstring::CreateFromUTF8(text)});
             }
-            TOLVA_LOG_AND_TR4CE(m_file.GetLogger(), LOG_AND_TR4CE_DEBUG, LOG_DEBUG, NS, CLS, "ReadLine",
-                                "Nothing was read on \"%s\", but no error.", GetName().GetAsUTF8().c_str());
+            TOLVA_LOG_AND_TR4CE(m_file.GetLogger(), LOG_AND_TR4CE_DEBUG, LOG_DEBUG, SUPPORT_NS, TEXT_FILE_CLASS,
+                                "ReadLine", "Nothing was read on \"%s\", but no error.", GetName().GetAsUTF8().c_str());
         }
         else
         {
             const size_t length = strlen(chunk);
-            TOLVA_LOG_AND_TR4CE(m_file.GetLogger(), LOG_AND_TR4CE_DEBUG, LOG_DEBUG, NS, CLS, "ReadLine",
-                                "Read %zu bytes on \"%s\", but no error.", length, GetName().GetAsUTF8().c_str());
+            TOLVA_LOG_AND_TR4CE(m_file.GetLogger(), LOG_AND_TR4CE_DEBUG, LOG_DEBUG, SUPPORT_NS, TEXT_FILE_CLASS,
+                                "ReadLine", "Read %zu bytes on \"%s\", but no error.", length,
+                                GetName().GetAsUTF8().c_str());
             out_fromFile.append(chunk, length);
         }
         if (feof(stream))
@@ -224,7 +225,7 @@ void TextFile::WriteFormattedString(const char* in_format, va_list& in_varArgs)
         clearerr(stream);
         const std::string name = EscapeForPrintF(GetName().GetAsUTF8());
         const std::string text = EscapeForPrintF(tolva_strerror(err));
-        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), NS, CLS, "WriteFormattedString",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, "WriteFormattedString",
                                   "vfprintf(\"%s\", \"%s\", in_varArgs) failed: %s", name.c_str(), in_format,
                                   text.c_str());
         ThrowKey("VFPrintFError", {tolva_wstring::CreateFromUTF8(name), tolva_wstring::CreateFromUTF8(text)});
@@ -270,8 +271,8 @@ void TextFile::SetLock(short in_type, const char* in_function)
     {
         const int err = errno;
         const std::string text = tolva_strerror(err);
-        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), NS, CLS, in_function, "fcntl() failed on \"%s\": %s",
-                                  GetName().GetAsUTF8().c_str(), text.c_str());
+        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, in_function,
+                                  "fcntl() failed on \"%s\": %s", GetName().GetAsUTF8().c_str(), text.c_str());
         ThrowKey("IOErrorWContext", {GetName(), tolva_wstring("fcntl"), tolva_wstring::CreateFromUTF8(text)});
     }
 }
@@ -280,7 +281,7 @@ void TextFile::LockFile()
 {
     if (m_isLocked)
     {
-        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), NS, CLS, "LockFile", "\"%s\" already locked!",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, "LockFile", "\"%s\" already locked!",
                                   GetName().GetAsUTF8().c_str());
         ThrowKey("IOErrorWContext",
                  {GetName(), tolva_wstring("Tolva::Support::TextFile::LockFile"), tolva_wstring("Already locked!")});
@@ -308,7 +309,7 @@ void TextFile::DoUnlockFile(bool in_mustBeLocked)
     if (!m_isLocked)
     {
         TOLVA_ASSERT(!in_mustBeLocked);
-        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), NS, CLS, "DoUnlockFile", "\"%s\" not locked!",
+        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, "DoUnlockFile", "\"%s\" not locked!",
                                   GetName().GetAsUTF8().c_str());
         ThrowKey("IOErrorWContext",
                  {GetName(), tolva_wstring("Tolva::Support::TextFile::DoUnlockFile"), tolva_wstring("Not locked!")});

@@ -46,11 +46,6 @@ KeyComparator::CompareFn ComparisonOf(KeyComparatorType in_type)
     TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_type));
 }
 
-std::string Narrow(const tolva_wstring& in_text)
-{
-    return in_text.GetAsAnsiString(tolva_wstring::GetAppCharEncoding());
-}
-
 // Where the settings file is looked for: the variable's path, else beside
 // the driver. With neither, the working directory is not searched (a file
 // there could name libraries that the driver loads), only the home
@@ -59,7 +54,7 @@ void LocateFile(const SettingReaderState& in_state, tolva_wstring& out_directory
 {
     out_name = in_state.m_iniFileName;
     out_directory = tolva_wstring("");
-    const std::string variable = Narrow(in_state.m_configEnvVariable);
+    const std::string variable = in_state.m_configEnvVariable.GetAsPlatformString();
     const char* value = variable.empty() ? nullptr : getenv(variable.c_str());
     if (nullptr != value)
     {
@@ -77,9 +72,9 @@ void LocateFile(const SettingReaderState& in_state, tolva_wstring& out_directory
         }
         return;
     }
-    const std::string directory = Narrow(DirectoryUtil::GetDirectoryPath());
+    const std::string directory = DirectoryUtil::GetDirectoryPath().GetAsPlatformString();
     struct stat status;
-    if (!directory.empty() && (0 == stat((directory + Narrow(in_state.m_iniFileName)).c_str(), &status)))
+    if (!directory.empty() && (0 == stat((directory + in_state.m_iniFileName.GetAsPlatformString()).c_str(), &status)))
     {
         out_directory = tolva_wstring(directory.substr(0, directory.size() - 1));
         return;

@@ -1,6 +1,7 @@
 #include "Support/PlatformAbstraction/tolva_strtod.h"
 
 #include "Support/TolvaAbort.h"
+#include "tools/str.h"
 
 #include <cerrno>
 #include <cmath>
@@ -10,12 +11,6 @@
 using namespace Tolva;
 
 namespace {
-
-bool IsSpace(char in_char)
-{
-    return (' ' == in_char) || ('\t' == in_char) || ('\n' == in_char) || ('\v' == in_char) || ('\f' == in_char) ||
-           ('\r' == in_char);
-}
 
 // Whether the parsed number is written with digits (not an infinity or NaN)
 // and has a digit other than zero before its exponent.
@@ -45,7 +40,7 @@ tolva_double64 tolva_strtod(const tolva_char* in_start, const tolva_char* in_end
     TOLVA_ASSERT(in_start);
     TOLVA_ASSERT(in_end);
     const char* at = in_start;
-    while ((at < in_end) && IsSpace(*at))
+    while ((at < in_end) && str_isspace(*at))
     {
         ++at;
     }

@@ -112,10 +112,7 @@ tolva_wstring::tolva_wstring(const tolva_wstring& in_string)
 {
 }
 
-tolva_wstring::tolva_wstring(tolva_wstring&& io_string) noexcept : m_string(io_string.m_string)
-{
-    io_string.m_string = nullptr;
-}
+tolva_wstring::tolva_wstring(tolva_wstring&& io_string) noexcept : m_string(std::move(io_string.m_string)) {}
 
 tolva_wstring::tolva_wstring(const tolva_char* in_str)
     : tolva_wstring(in_str, (nullptr == in_str) ? 0
@@ -146,7 +143,7 @@ tolva_wstring::tolva_wstring(tolva_char in_char, tolva_int32 in_count) : m_strin
     const tolva_int32 count = (in_count < 0) ? 0 : in_count;
     // Only ASCII is meaningful here; any other byte becomes the replacement character.
     const UChar32 character = (0 == (in_char & 0x80)) ? static_cast<UChar32>(in_char) : 0xFFFD;
-    m_string = CheckAllocated(new icu::UnicodeString(count, character, count));
+    m_string.reset(CheckAllocated(new icu::UnicodeString(count, character, count)));
 }
 
 tolva_wstring::tolva_wstring(const tolva_byte* in_data, tolva_int32 in_length) : m_string(nullptr)
@@ -192,10 +189,7 @@ tolva_wstring::tolva_wstring(const std::wstring& in_str) : m_string(nullptr)
     *this = in_str;
 }
 
-tolva_wstring::~tolva_wstring()
-{
-    delete m_string;
-}
+tolva_wstring::~tolva_wstring() = default;
 
 tolva_wstring& tolva_wstring::operator=(const tolva_wstring& in_rhs)
 {
@@ -217,7 +211,7 @@ tolva_wstring& tolva_wstring::operator=(const tolva_wstring& in_rhs)
     }
     else
     {
-        m_string = CheckAllocated(new icu::UnicodeString(*in_rhs.m_string));
+        m_string.reset(CheckAllocated(new icu::UnicodeString(*in_rhs.m_string)));
     }
     return *this;
 }
@@ -226,9 +220,7 @@ tolva_wstring& tolva_wstring::operator=(tolva_wstring&& io_rhs) noexcept
 {
     if (this != &io_rhs)
     {
-        delete m_string;
-        m_string = io_rhs.m_string;
-        io_rhs.m_string = nullptr;
+        m_string = std::move(io_rhs.m_string);
     }
     return *this;
 }
@@ -303,9 +295,7 @@ void tolva_wstring::AssignThroughICU(const void* in_str, tolva_int32 in_length, 
 
 void tolva_wstring::Adopt(icu::UnicodeString* in_impl)
 {
-    icu::UnicodeString* old = m_string;
-    m_string = in_impl;
-    delete old;
+    m_string.reset(in_impl);
 }
 
 void tolva_wstring::SetFromUTF8(const tolva_string& in_str)
@@ -347,15 +337,12 @@ tolva_wstring tolva_wstring::CreateFromUTF8(const void* in_str, tolva_int32 in_l
 
 void tolva_wstring::Clear()
 {
-    delete m_string;
-    m_string = nullptr;
+    m_string.reset();
 }
 
 void tolva_wstring::Swap(tolva_wstring& io_otherString) noexcept
 {
-    icu::UnicodeString* mine = m_string;
-    m_string = io_otherString.m_string;
-    io_otherString.m_string = mine;
+    m_string.swap(io_otherString.m_string);
 }
 
 void Tolva::Support::swap(tolva_wstring& io_first, tolva_wstring& io_second) noexcept
@@ -529,7 +516,7 @@ tolva_byte* tolva_wstring::GetWritableBuffer(tolva_int32 in_length)
     const int32_t minCapacity = (in_length <= 0) ? 0 : static_cast<int32_t>((static_cast<tolva_int64>(in_length) + 1) / 2);
     if (nullptr == m_string)
     {
-        m_string = CheckAllocated(new icu::UnicodeString(minCapacity, 0, 0));
+        m_string.reset(CheckAllocated(new icu::UnicodeString(minCapacity, 0, 0)));
     }
     char16_t* buffer = m_string->getBuffer(minCapacity);
     if (nullptr == buffer)

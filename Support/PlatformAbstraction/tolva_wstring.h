@@ -6,6 +6,7 @@
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"
 #include "Support/TolvaTypes.h"
 
+#include <memory>
 #include <string>
 #include <unicode/uversion.h>
 
@@ -231,7 +232,8 @@ private:
     static bool s_appCharEncodingSet;
     static bool s_databaseWCharEncodingSet;
 
-    icu::UnicodeString* m_string;
+    // Null for the null string.
+    std::unique_ptr<icu::UnicodeString> m_string;
 };
 
 void swap(tolva_wstring& io_first, tolva_wstring& io_second) noexcept;

@@ -11,7 +11,7 @@ using namespace Tolva::Support;
 OM_uint32 SecurityHelpers::ImportName(GSSAPIWrapper& in_api, const tolva_wstring& in_name, gss_name_t* out_name,
                                       OM_uint32* out_minor)
 {
-    std::string narrow = in_name.GetAsAnsiString(tolva_wstring::GetAppCharEncoding());
+    std::string narrow = in_name.GetAsPlatformString();
     gss_buffer_desc buffer;
     buffer.length = narrow.size();
     buffer.value = &narrow[0];

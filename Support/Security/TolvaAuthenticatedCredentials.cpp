@@ -11,7 +11,7 @@ using namespace Tolva::Support;
 
 namespace {
 
-const char* const CLASS_NAME = "TolvaAuthenticatedCredentials";
+const char* const AUTHENTICATED_CREDENTIALS_CLASS = "TolvaAuthenticatedCredentials";
 
 [[noreturn]] void ThrowNotOffered(const char* in_operation, const char* in_file, int in_line)
 {
@@ -40,46 +40,47 @@ TolvaAuthenticatedCredentials::~TolvaAuthenticatedCredentials()
 
 tolva_wstring TolvaAuthenticatedCredentials::GetName()
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetName");
+    TOLVA_LOG_ENTRANCE_IF(m_log, AUTHENTICATED_CREDENTIALS_CLASS, "GetName");
     OM_uint32 minor = 0;
     gss_name_t name = GSS_C_NO_NAME;
     const OM_uint32 major = m_api.gss_inquire_context(&minor, m_securityContext, &name, nullptr, nullptr, nullptr,
                                                       nullptr, nullptr, nullptr);
     if (GSS_ERROR(major))
     {
-        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, "GetName", "Failed to inquire context for name",
-                                     major, minor, TL_ERR_IS_ACQUIRE_CRED_FAILED);
+        SecurityHelpers::LogAndThrow(m_api, m_log, AUTHENTICATED_CREDENTIALS_CLASS, "GetName",
+                                     "Failed to inquire context for name", major, minor, TL_ERR_IS_ACQUIRE_CRED_FAILED);
     }
-    return SecurityHelpers::DisplayAndReleaseName(m_api, m_log, CLASS_NAME, name, TL_ERR_IS_ACQUIRE_CRED_FAILED);
+    return SecurityHelpers::DisplayAndReleaseName(m_api, m_log, AUTHENTICATED_CREDENTIALS_CLASS, name,
+                                                  TL_ERR_IS_ACQUIRE_CRED_FAILED);
 }
 
 TolvaSecurityCredentialHandle TolvaAuthenticatedCredentials::GetCredentialHandle()
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetCredentialHandle(Default)");
+    TOLVA_LOG_ENTRANCE_IF(m_log, AUTHENTICATED_CREDENTIALS_CLASS, "GetCredentialHandle(Default)");
     ThrowNotOffered("TolvaAuthenticatedCredentials::GetCredentialHandle", __FILE__, __LINE__);
 }
 
 TolvaSecurityCredentialHandle TolvaAuthenticatedCredentials::GetCredentialHandle(const tolva_wstring&)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetCredentialHandle");
+    TOLVA_LOG_ENTRANCE_IF(m_log, AUTHENTICATED_CREDENTIALS_CLASS, "GetCredentialHandle");
     ThrowNotOffered("TolvaAuthenticatedCredentials::GetCredentialHandle", __FILE__, __LINE__);
 }
 
 AutoPtr<ISecurityContext> TolvaAuthenticatedCredentials::GetSecurityContext(const tolva_wstring&)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetSecurityContext(Default)");
+    TOLVA_LOG_ENTRANCE_IF(m_log, AUTHENTICATED_CREDENTIALS_CLASS, "GetSecurityContext(Default)");
     ThrowNotOffered("TolvaAuthenticatedCredentials::GetSecurityContext", __FILE__, __LINE__);
 }
 
 AutoPtr<ISecurityContext> TolvaAuthenticatedCredentials::GetSecurityContext(const tolva_wstring&,
                                                                             const tolva_wstring&)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetSecurityContext");
+    TOLVA_LOG_ENTRANCE_IF(m_log, AUTHENTICATED_CREDENTIALS_CLASS, "GetSecurityContext");
     ThrowNotOffered("TolvaAuthenticatedCredentials::GetSecurityContext", __FILE__, __LINE__);
 }
 
 void* TolvaAuthenticatedCredentials::ExecuteAs(PrivilegedAction&)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "ExecuteAs");
+    TOLVA_LOG_ENTRANCE_IF(m_log, AUTHENTICATED_CREDENTIALS_CLASS, "ExecuteAs");
     ThrowNotOffered("TolvaAuthenticatedCredentials::ExecuteAs", __FILE__, __LINE__);
 }

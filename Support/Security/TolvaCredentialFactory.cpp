@@ -10,7 +10,7 @@ using namespace Tolva;
 using namespace Tolva::Support;
 
 namespace {
-const char* const CLASS_NAME = "TolvaCredentialFactory";
+const char* const CREDENTIAL_FACTORY_CLASS = "TolvaCredentialFactory";
 }
 
 TolvaCredentialFactory::TolvaCredentialFactory(ILogger* in_log, TolvaSecurityAPI& in_api)
@@ -29,19 +29,19 @@ TolvaCredentialFactory::~TolvaCredentialFactory()
 
 AutoPtr<ICredentials> TolvaCredentialFactory::GetLocalCredentials()
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetLocalCredentials");
+    TOLVA_LOG_ENTRANCE_IF(m_log, CREDENTIAL_FACTORY_CLASS, "GetLocalCredentials");
     return AutoPtr<ICredentials>(new TolvaLocalCredentials(m_log, m_api, false));
 }
 
 AutoPtr<ICredentials> TolvaCredentialFactory::GetAuthenticatedCredentials(
     const AutoArrayPtr<unsigned char>& in_inputToken, AutoArrayPtr<unsigned char>& out_outputToken)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetAuthenticatedCredentials");
+    TOLVA_LOG_ENTRANCE_IF(m_log, CREDENTIAL_FACTORY_CLASS, "GetAuthenticatedCredentials");
     if (m_serviceCredentials.IsNull())
     {
         m_serviceCredentials = new TolvaLocalCredentials(m_log, m_api, true);
     }
-    TOLVA_LOG_DEBUG_IF(m_log, CLASS_NAME, "GetAuthenticatedCredentials",
+    TOLVA_LOG_DEBUG_IF(m_log, CREDENTIAL_FACTORY_CLASS, "GetAuthenticatedCredentials",
                        "The size of received security token from client is : %llu bytes",
                        static_cast<unsigned long long>(in_inputToken.GetLength()));
 
@@ -58,13 +58,13 @@ AutoPtr<ICredentials> TolvaCredentialFactory::GetAuthenticatedCredentials(
         m_api.gss_release_buffer(&ignored, &output);
         const tolva_wstring text = m_api.GetErrorMessage(major, minor);
         TR4CE(1, "Failed to initialize security context: %s", text.GetAsUTF8().c_str());
-        TOLVA_LOG_ERROR_IF(m_log, CLASS_NAME, "GetAuthenticatedCredentials",
+        TOLVA_LOG_ERROR_IF(m_log, CREDENTIAL_FACTORY_CLASS, "GetAuthenticatedCredentials",
                            "Failed to initialize security context: %s", text.GetAsUTF8().c_str());
         SecurityHelpers::ThrowWithText(TL_ERR_IS_AUTH_FAILED, text);
     }
     if (0 != output.length)
     {
-        TOLVA_LOG_DEBUG_IF(m_log, CLASS_NAME, "GetAuthenticatedCredentials", "Output token size: %llu",
+        TOLVA_LOG_DEBUG_IF(m_log, CREDENTIAL_FACTORY_CLASS, "GetAuthenticatedCredentials", "Output token size: %llu",
                            static_cast<unsigned long long>(output.length));
         out_outputToken = SecurityHelpers::CopyToken(output);
     }
@@ -78,7 +78,8 @@ AutoPtr<ICredentials> TolvaCredentialFactory::GetAuthenticatedCredentials(
     {
         return AutoPtr<ICredentials>();
     }
-    TOLVA_LOG_INFO_IF(m_log, CLASS_NAME, "GetAuthenticatedCredentials", "Security context has been established.");
+    TOLVA_LOG_INFO_IF(m_log, CREDENTIAL_FACTORY_CLASS, "GetAuthenticatedCredentials",
+                      "Security context has been established.");
     TolvaSecurityContextHandle established = m_partialContext;
     m_partialContext = GSS_C_NO_CONTEXT;
     return AutoPtr<ICredentials>(new TolvaAuthenticatedCredentials(m_log, m_api, established));

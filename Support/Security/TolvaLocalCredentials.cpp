@@ -9,7 +9,7 @@ using namespace Tolva;
 using namespace Tolva::Support;
 
 namespace {
-const char* const CLASS_NAME = "TolvaLocalCredentials";
+const char* const LOCAL_CREDENTIALS_CLASS = "TolvaLocalCredentials";
 }
 
 TolvaLocalCredentials::TolvaLocalCredentials(ILogger* in_log, TolvaSecurityAPI& in_api, bool in_inbound)
@@ -36,7 +36,7 @@ TolvaSecurityCredentialHandle TolvaLocalCredentials::DelayAcquireCredentials(con
         major = SecurityHelpers::ImportName(m_api, *in_userPrincipalName, &name, &minor);
         if (GSS_ERROR(major))
         {
-            TOLVA_LOG_ERROR_IF(m_log, CLASS_NAME, "DelayAcquireCredentials", "Failed to import name: %s",
+            TOLVA_LOG_ERROR_IF(m_log, LOCAL_CREDENTIALS_CLASS, "DelayAcquireCredentials", "Failed to import name: %s",
                                in_userPrincipalName->GetAsUTF8().c_str());
             SecurityHelpers::ThrowWithText(TL_ERR_IS_ACQUIRE_CRED_FAILED, m_api.GetErrorMessage(major, minor));
         }
@@ -52,10 +52,11 @@ TolvaSecurityCredentialHandle TolvaLocalCredentials::DelayAcquireCredentials(con
     }
     if (GSS_ERROR(major))
     {
-        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, "DelayAcquireCredentials",
+        SecurityHelpers::LogAndThrow(m_api, m_log, LOCAL_CREDENTIALS_CLASS, "DelayAcquireCredentials",
                                      "Failed to acquire credentials", major, minor, TL_ERR_IS_ACQUIRE_CRED_FAILED);
     }
-    TOLVA_LOG_INFO_IF(m_log, CLASS_NAME, "DelayAcquireCredentials", "Successfully acquired credentials for current user.");
+    TOLVA_LOG_INFO_IF(m_log, LOCAL_CREDENTIALS_CLASS, "DelayAcquireCredentials",
+                      "Successfully acquired credentials for current user.");
 
     if (nullptr != in_userPrincipalName)
     {
@@ -90,7 +91,7 @@ TolvaSecurityCredentialHandle TolvaLocalCredentials::DelayAcquireCredentials(con
 
 TolvaSecurityCredentialHandle TolvaLocalCredentials::GetCredentialHandle()
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetCredentialHandle(Default)");
+    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetCredentialHandle(Default)");
     if (GSS_C_NO_CREDENTIAL == m_defaultCredentialHandle)
     {
         DelayAcquireCredentials(nullptr);
@@ -101,7 +102,7 @@ TolvaSecurityCredentialHandle TolvaLocalCredentials::GetCredentialHandle()
 
 TolvaSecurityCredentialHandle TolvaLocalCredentials::GetCredentialHandle(const tolva_wstring& in_userPrincipalName)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetCredentialHandle");
+    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetCredentialHandle");
     const auto found = m_credentialsMap.find(in_userPrincipalName);
     if (m_credentialsMap.end() != found)
     {
@@ -114,41 +115,43 @@ TolvaSecurityCredentialHandle TolvaLocalCredentials::GetCredentialHandle(const t
 
 tolva_wstring TolvaLocalCredentials::GetName(TolvaSecurityCredentialHandle in_credentialHandle)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetName");
+    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetName");
     OM_uint32 minor = 0;
     gss_name_t name = GSS_C_NO_NAME;
     const OM_uint32 major = m_api.gss_inquire_cred(&minor, in_credentialHandle, &name, nullptr, nullptr, nullptr);
     if (GSS_ERROR(major))
     {
-        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, "GetName", "Failed to inquire credentials for name",
-                                     major, minor, TL_ERR_FAILED_GET_USERNAME);
+        SecurityHelpers::LogAndThrow(m_api, m_log, LOCAL_CREDENTIALS_CLASS, "GetName",
+                                     "Failed to inquire credentials for name", major, minor,
+                                     TL_ERR_FAILED_GET_USERNAME);
     }
-    return SecurityHelpers::DisplayAndReleaseName(m_api, m_log, CLASS_NAME, name, TL_ERR_FAILED_GET_USERNAME);
+    return SecurityHelpers::DisplayAndReleaseName(m_api, m_log, LOCAL_CREDENTIALS_CLASS, name,
+                                                  TL_ERR_FAILED_GET_USERNAME);
 }
 
 tolva_wstring TolvaLocalCredentials::GetName()
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetName");
+    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetName");
     return GetName(GetCredentialHandle());
 }
 
 void* TolvaLocalCredentials::ExecuteAs(PrivilegedAction& in_action)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "ExecuteAs");
+    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "ExecuteAs");
     // No impersonation on this platform.
     return in_action();
 }
 
 AutoPtr<ISecurityContext> TolvaLocalCredentials::GetSecurityContext(const tolva_wstring& in_spn)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetSecurityContext(Default)");
+    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetSecurityContext(Default)");
     return AutoPtr<ISecurityContext>(new TolvaSecurityContext(m_log, m_api, GetCredentialHandle(), in_spn));
 }
 
 AutoPtr<ISecurityContext> TolvaLocalCredentials::GetSecurityContext(const tolva_wstring& in_userPrincipalName,
                                                                     const tolva_wstring& in_spn)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetSecurityContext");
+    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetSecurityContext");
     return AutoPtr<ISecurityContext>(
         new TolvaSecurityContext(m_log, m_api, GetCredentialHandle(in_userPrincipalName), in_spn));
 }

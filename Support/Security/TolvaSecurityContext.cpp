@@ -9,7 +9,7 @@ using namespace Tolva;
 using namespace Tolva::Support;
 
 namespace {
-const char* const CLASS_NAME = "TolvaSecurityContext";
+const char* const SECURITY_CONTEXT_CLASS = "TolvaSecurityContext";
 }
 
 TolvaSecurityContext::TolvaSecurityContext(ILogger* in_log, TolvaSecurityAPI& in_api,
@@ -23,13 +23,13 @@ TolvaSecurityContext::TolvaSecurityContext(ILogger* in_log, TolvaSecurityAPI& in
       m_requestMutualAuthentication(false),
       m_requestDelegation(false)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, CLASS_NAME);
+    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, SECURITY_CONTEXT_CLASS);
     OM_uint32 minor = 0;
     const OM_uint32 major = SecurityHelpers::ImportName(m_api, in_serverSPN, &m_serverSPN, &minor);
     if (GSS_ERROR(major))
     {
-        SecurityHelpers::LogAndThrow(m_api, m_log, CLASS_NAME, CLASS_NAME, "Failed to initialize security context",
-                                     major, minor, TL_ERR_IS_AUTH_FAILED);
+        SecurityHelpers::LogAndThrow(m_api, m_log, SECURITY_CONTEXT_CLASS, SECURITY_CONTEXT_CLASS,
+                                     "Failed to initialize security context", major, minor, TL_ERR_IS_AUTH_FAILED);
     }
 }
 
@@ -48,13 +48,13 @@ TolvaSecurityContext::~TolvaSecurityContext()
 
 AutoArrayPtr<unsigned char> TolvaSecurityContext::GetToken()
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "GetToken");
+    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "GetToken");
     return UpdateToken(AutoArrayPtr<unsigned char>());
 }
 
 AutoArrayPtr<unsigned char> TolvaSecurityContext::UpdateToken(const AutoArrayPtr<unsigned char>& in_token)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "UpdateToken");
+    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "UpdateToken");
     OM_uint32 flags = 0;
     if (m_requestDelegation)
     {
@@ -76,20 +76,20 @@ AutoArrayPtr<unsigned char> TolvaSecurityContext::UpdateToken(const AutoArrayPtr
         m_api.gss_release_buffer(&ignored, &output);
         const tolva_wstring text = m_api.GetErrorMessage(major, minor);
         TR4CE(1, "Failed to initialize security context: %s", text.GetAsUTF8().c_str());
-        TOLVA_LOG_ERROR_IF(m_log, CLASS_NAME, "UpdateToken", "Failed to initialize security context: %s",
+        TOLVA_LOG_ERROR_IF(m_log, SECURITY_CONTEXT_CLASS, "UpdateToken", "Failed to initialize security context: %s",
                            text.GetAsUTF8().c_str());
         SecurityHelpers::ThrowWithText(TL_ERR_IS_AUTH_FAILED, text);
     }
     AutoArrayPtr<unsigned char> result;
     if (0 != output.length)
     {
-        TOLVA_LOG_DEBUG_IF(m_log, CLASS_NAME, "UpdateToken", "Output token size: %llu",
+        TOLVA_LOG_DEBUG_IF(m_log, SECURITY_CONTEXT_CLASS, "UpdateToken", "Output token size: %llu",
                            static_cast<unsigned long long>(output.length));
         result = SecurityHelpers::CopyToken(output);
     }
     else
     {
-        TOLVA_LOG_INFO_IF(m_log, CLASS_NAME, "UpdateToken", "Security context has been established.");
+        TOLVA_LOG_INFO_IF(m_log, SECURITY_CONTEXT_CLASS, "UpdateToken", "Security context has been established.");
     }
     m_api.gss_release_buffer(&minor, &output);
     return result;
@@ -105,14 +105,14 @@ void TolvaSecurityContext::CheckNotStarted() const
 
 void TolvaSecurityContext::SetRequestMutualAuthentication(bool in_request)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "SetRequestMutualAuthentication");
+    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "SetRequestMutualAuthentication");
     CheckNotStarted();
     m_requestMutualAuthentication = in_request;
 }
 
 void TolvaSecurityContext::SetRequestDelegation(bool in_request)
 {
-    TOLVA_LOG_ENTRANCE_IF(m_log, CLASS_NAME, "SetRequestDelegation");
+    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "SetRequestDelegation");
     CheckNotStarted();
     m_requestDelegation = in_request;
 }

@@ -103,101 +103,74 @@ StateReport MapConversionStateToDiagState(TypeConversionState in_state)
 
 } // namespace
 
-ConversionResult::ConversionResult(const tolva_wstring& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
-                                   TypeConversionState in_conversionState, tolva_unsigned_native in_rowNumber)
-    : msgKey(in_msgKey), isPreformatted(in_isPreformatted), componentId(in_componentId),
-      conversionState(in_conversionState), overflowInfo(CONV_OVERFLOW_INVALID),
-      fractionalTruncationInfo(CONV_FRACTIONAL_TRUNCATION_INVALID), m_rowNumber(in_rowNumber)
-{
-}
+namespace {
 
-ConversionResult::ConversionResult(tolva_wstring&& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
-                                   TypeConversionState in_conversionState, tolva_unsigned_native in_rowNumber)
-    : msgKey(std::move(in_msgKey)), isPreformatted(in_isPreformatted), componentId(in_componentId),
-      conversionState(in_conversionState), overflowInfo(CONV_OVERFLOW_INVALID),
-      fractionalTruncationInfo(CONV_FRACTIONAL_TRUNCATION_INVALID), m_rowNumber(in_rowNumber)
+// Copying a CONV_CUSTOM_CHECK result would slice it: a broken invariant.
+const ConversionResult& Sliceable(const ConversionResult& in_result)
 {
-}
-
-ConversionResult::ConversionResult(const tolva_wstring& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
-                                   SQLState in_customState, tolva_unsigned_native in_rowNumber)
-    : msgKey(in_msgKey), isPreformatted(in_isPreformatted), componentId(in_componentId),
-      conversionState(CONV_CUSTOM_STATE), overflowInfo(CONV_OVERFLOW_INVALID),
-      fractionalTruncationInfo(CONV_FRACTIONAL_TRUNCATION_INVALID), customState(in_customState),
-      m_rowNumber(in_rowNumber)
-{
-}
-
-ConversionResult::ConversionResult(tolva_wstring&& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
-                                   SQLState in_customState, tolva_unsigned_native in_rowNumber)
-    : msgKey(std::move(in_msgKey)), isPreformatted(in_isPreformatted), componentId(in_componentId),
-      conversionState(CONV_CUSTOM_STATE), overflowInfo(CONV_OVERFLOW_INVALID),
-      fractionalTruncationInfo(CONV_FRACTIONAL_TRUNCATION_INVALID), customState(in_customState),
-      m_rowNumber(in_rowNumber)
-{
-}
-
-ConversionResult::ConversionResult(const ConversionResult& in_other)
-{
-    if (CONV_CUSTOM_CHECK == in_other.conversionState)
+    if (CONV_CUSTOM_CHECK == in_result.conversionState)
     {
         TOLVA_ABORT("Slicing a ConversionResult using CONV_CUSTOM_CHECK. Use ConversionResult(const "
                     "ConversionResult&, AllowCustomCheck) instead");
     }
-    CopyBaseMembersFrom(in_other);
+    return in_result;
 }
 
-ConversionResult::ConversionResult(const ConversionResult& in_other, AllowCustomCheck)
+} // namespace
+
+ConversionResult::ConversionResult(const tolva_wstring& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
+                                   TypeConversionState in_conversionState, tolva_unsigned_native in_rowNumber)
+    : ConversionResultFields{in_msgKey,          in_isPreformatted,     in_componentId,
+                             in_conversionState, CONV_OVERFLOW_INVALID, CONV_FRACTIONAL_TRUNCATION_INVALID,
+                             SQLState(),         in_rowNumber}
 {
-    CopyBaseMembersFrom(in_other);
 }
+
+ConversionResult::ConversionResult(tolva_wstring&& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
+                                   TypeConversionState in_conversionState, tolva_unsigned_native in_rowNumber)
+    : ConversionResultFields{std::move(in_msgKey), in_isPreformatted,     in_componentId,
+                             in_conversionState,   CONV_OVERFLOW_INVALID, CONV_FRACTIONAL_TRUNCATION_INVALID,
+                             SQLState(),           in_rowNumber}
+{
+}
+
+ConversionResult::ConversionResult(const tolva_wstring& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
+                                   SQLState in_customState, tolva_unsigned_native in_rowNumber)
+    : ConversionResultFields{in_msgKey,         in_isPreformatted,     in_componentId,
+                             CONV_CUSTOM_STATE, CONV_OVERFLOW_INVALID, CONV_FRACTIONAL_TRUNCATION_INVALID,
+                             in_customState,    in_rowNumber}
+{
+}
+
+ConversionResult::ConversionResult(tolva_wstring&& in_msgKey, bool in_isPreformatted, tolva_int32 in_componentId,
+                                   SQLState in_customState, tolva_unsigned_native in_rowNumber)
+    : ConversionResultFields{std::move(in_msgKey), in_isPreformatted,     in_componentId,
+                             CONV_CUSTOM_STATE,    CONV_OVERFLOW_INVALID, CONV_FRACTIONAL_TRUNCATION_INVALID,
+                             in_customState,       in_rowNumber}
+{
+}
+
+ConversionResult::ConversionResult(const ConversionResult& in_other) : ConversionResultFields(Sliceable(in_other)) {}
+
+ConversionResult::ConversionResult(const ConversionResult& in_other, AllowCustomCheck)
+    : ConversionResultFields(in_other)
+{}
 
 ConversionResult& ConversionResult::operator=(const ConversionResult& in_other)
 {
-    if (CONV_CUSTOM_CHECK == in_other.conversionState)
-    {
-        TOLVA_ABORT("Slicing a ConversionResult using CONV_CUSTOM_CHECK. Use ConversionResult(const "
-                    "ConversionResult&, AllowCustomCheck) instead");
-    }
-    CopyBaseMembersFrom(in_other);
+    ConversionResultFields::operator=(Sliceable(in_other));
     return *this;
 }
 
-ConversionResult::ConversionResult(ConversionResult&& io_other) noexcept
-    : msgKey(std::move(io_other.msgKey)), isPreformatted(io_other.isPreformatted), componentId(io_other.componentId),
-      conversionState(io_other.conversionState), overflowInfo(io_other.overflowInfo),
-      fractionalTruncationInfo(io_other.fractionalTruncationInfo), customState(io_other.customState),
-      m_rowNumber(io_other.m_rowNumber)
-{
-}
+ConversionResult::ConversionResult(ConversionResult&& io_other) noexcept = default;
 
-ConversionResult& ConversionResult::operator=(ConversionResult&& io_other) noexcept
-{
-    msgKey = std::move(io_other.msgKey);
-    isPreformatted = io_other.isPreformatted;
-    componentId = io_other.componentId;
-    conversionState = io_other.conversionState;
-    overflowInfo = io_other.overflowInfo;
-    fractionalTruncationInfo = io_other.fractionalTruncationInfo;
-    customState = io_other.customState;
-    m_rowNumber = io_other.m_rowNumber;
-    return *this;
-}
+ConversionResult& ConversionResult::operator=(ConversionResult&& io_other) noexcept = default;
 
-ConversionResult::~ConversionResult()
-{
-}
+ConversionResult::~ConversionResult() = default;
 
 void ConversionResult::CopyBaseMembersFrom(const ConversionResult& in_other)
 {
-    msgKey = in_other.msgKey;
-    isPreformatted = in_other.isPreformatted;
-    componentId = in_other.componentId;
-    conversionState = in_other.conversionState;
-    overflowInfo = in_other.overflowInfo;
-    fractionalTruncationInfo = in_other.fractionalTruncationInfo;
-    customState = in_other.customState;
-    m_rowNumber = in_other.m_rowNumber;
+    ConversionResultFields::operator=(in_other);
 }
 
 ConversionResult* ConversionResult::Clone() const

@@ -49,7 +49,21 @@ enum TypeConversionFractionalTruncationSpecifier : tolva_uint32
     CONV_FRACTIONAL_TRUNCATION_INVALID = 2
 };
 
-struct ConversionResult
+// The values of a result, which copies and moves take member by member.
+struct ConversionResultFields
+{
+    // Message key, or the finished text when isPreformatted.
+    tolva_wstring msgKey;
+    bool isPreformatted;
+    tolva_int32 componentId;
+    TypeConversionState conversionState;
+    TypeConversionOverflowSpecifier overflowInfo;
+    TypeConversionFractionalTruncationSpecifier fractionalTruncationInfo;
+    SQLState customState;
+    tolva_unsigned_native m_rowNumber;
+};
+
+struct ConversionResult : public ConversionResultFields
 {
     // Selects the copy that accepts CONV_CUSTOM_CHECK results.
     struct AllowCustomCheck
@@ -130,16 +144,6 @@ struct ConversionResult
     static ConversionResult* FRACTIONAL_TRUNCATION_CONV_RESULT(
         TypeConversionFractionalTruncationSpecifier in_fractionalTruncationInfo);
     static ConversionResult* INTERVAL_FIELD_OVERFLOW_CONV_RESULT(TypeConversionOverflowSpecifier in_overflowInfo);
-
-    // Message key, or the finished text when isPreformatted.
-    tolva_wstring msgKey;
-    bool isPreformatted;
-    tolva_int32 componentId;
-    TypeConversionState conversionState;
-    TypeConversionOverflowSpecifier overflowInfo;
-    TypeConversionFractionalTruncationSpecifier fractionalTruncationInfo;
-    SQLState customState;
-    tolva_unsigned_native m_rowNumber;
 
 private:
     bool ReportOutOfRange(IWarningListener& in_listener, tolva_int32 in_column, tolva_signed_native in_row,

@@ -31,6 +31,11 @@ bool ISortKeyGetter::RetrieveData(const void*, size_t, SqlData&, tolva_signed_na
     TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, "NotImplYet", std::vector<tolva_wstring>()));
 }
 
+// Null-free keys spread every 7 bits of the key over one byte with the top
+// bit set: no byte of the result is 00, so a 00 can end a key, and since the
+// bits keep their order, memcmp orders the encoded keys as it ordered the
+// raw ones. 7 key bytes take 8 encoded bytes; the last holds the bits left
+// over, zero-filled.
 size_t ISortKeyGetter::GetEncodeNullsBufferLength(const void* in_variableSortKeyBuffer, size_t in_length)
 {
     // An empty value may come without a buffer.
@@ -61,6 +66,9 @@ size_t ISortKeyGetter::EncodeNulls(const void* in_variableSortKeyBuffer, size_t 
     {
         TOLVA_ASSERT(residueSize >= 0 && residueSize <= 7);
         TOLVA_ASSERT(currNonNullBuff < endNonNullBuff);
+        // residue holds the residueSize bits of earlier bytes not yet written,
+        // at its top; each output byte takes them and the first 7 - residueSize
+        // bits of the next input byte.
         tolva_byte out;
         tolva_byte in = 0;
         if (7 == residueSize || curr == end)

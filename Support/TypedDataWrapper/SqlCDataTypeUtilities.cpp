@@ -1,6 +1,7 @@
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <sqlext.h>
 #include <string>
@@ -9,11 +10,6 @@ namespace Tolva {
 namespace Support {
 
 namespace {
-
-bool IsIntervalCode(tolva_int16 in_code)
-{
-    return SQL_C_INTERVAL_YEAR <= in_code && in_code <= SQL_C_INTERVAL_MINUTE_TO_SECOND;
-}
 
 const char* CTypeName(tolva_int16 in_cType)
 {
@@ -109,7 +105,7 @@ bool SqlCDataTypeUtilities::IsIntegerType(tolva_int16 in_cType)
 
 bool SqlCDataTypeUtilities::IsIntervalType(tolva_int16 in_cType)
 {
-    return IsIntervalCode(in_cType);
+    return TDWValueSupport::IsIntervalCode(in_cType);
 }
 
 bool SqlCDataTypeUtilities::IsSupportedCustomType(tolva_int16)

@@ -1,5 +1,6 @@
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "Support/TypedDataWrapper/TypeNames.h"
 
 #include <sqlext.h>
@@ -48,11 +49,6 @@ const char* const s_tdwNames[] = {
     TOLVA_TDW_TYPES(TOLVA_TDW_NAME)
 #undef TOLVA_TDW_NAME
 };
-
-bool IsIntervalCode(tolva_int16 in_code)
-{
-    return SQL_INTERVAL_YEAR <= in_code && in_code <= SQL_INTERVAL_MINUTE_TO_SECOND;
-}
 
 } // namespace
 
@@ -137,7 +133,7 @@ bool SqlDataTypeUtilities::IsDatetimeType(tolva_int16 in_sqlType)
 
 bool SqlDataTypeUtilities::IsIntervalType(tolva_int16 in_sqlType)
 {
-    return IsIntervalCode(in_sqlType);
+    return TDWValueSupport::IsIntervalCode(in_sqlType);
 }
 
 bool SqlDataTypeUtilities::IsGUIDType(tolva_int16 in_sqlType)
@@ -316,7 +312,7 @@ tolva_uint16 SqlDataTypeUtilities::GetDBTYPEForSQLType(tolva_int16 in_sqlType, b
 
 tolva_int16 SqlDataTypeUtilities::GetVerboseTypeFromConciseType(tolva_int16 in_sqlType)
 {
-    if (IsIntervalCode(in_sqlType))
+    if (TDWValueSupport::IsIntervalCode(in_sqlType))
     {
         return SQL_INTERVAL;
     }
@@ -334,7 +330,7 @@ tolva_int16 SqlDataTypeUtilities::GetVerboseTypeFromConciseType(tolva_int16 in_s
 
 tolva_int16 SqlDataTypeUtilities::GetIntervalCodeFromConciseType(tolva_int16 in_sqlType)
 {
-    if (IsIntervalCode(in_sqlType))
+    if (TDWValueSupport::IsIntervalCode(in_sqlType))
     {
         return static_cast<tolva_int16>(in_sqlType - SQL_INTERVAL_YEAR + 1);
     }

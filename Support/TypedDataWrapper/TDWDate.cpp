@@ -55,7 +55,8 @@ inline tolva_int64 LeapYearsThrough(tolva_int64 in_year)
     return FloorDiv(in_year, 4) - FloorDiv(in_year, 100) + FloorDiv(in_year, 400);
 }
 
-// Days from 1899-12-30 (day 0); 1900-01-01 is day 2.
+// Days from 1899-12-30 (day 0); 1900-01-01 is day 2: the whole years since
+// 1900, the leap days between, and the days of the year so far.
 tolva_int64 DayNumber(tolva_int64 in_year, tolva_uint16 in_month, tolva_uint16 in_day)
 {
     const tolva_int64 year = Astronomical(in_year);
@@ -68,13 +69,26 @@ tolva_int64 DayNumber(tolva_int64 in_year, tolva_uint16 in_month, tolva_uint16 i
 const tolva_int64 FIRST_DAY = DayNumber(-9999, 1, 1);
 const tolva_int64 LAST_DAY = DayNumber(9999, 12, 31);
 
+// The Gregorian calendar repeats every 400 years, which hold 146097 days.
+const tolva_int64 DAYS_PER_ERA = 146097;
+// The day number of 1970-01-01, counted from 1899-12-30.
+const tolva_int64 DAY_OF_1970_01_01 = 25569;
+// Days from 0000-03-01 to 1970-01-01. Eras start on the first of March, so
+// that a leap day is the last day of its year.
+const tolva_int64 ERA_START_TO_1970_01_01 = 719468;
+
+// Hinnant's civil-from-days conversion: the era, the day of the era, then
+// the year of the era with each cycle's leap days taken out (a 4-year cycle
+// is 1461 days, a century 36524, an era 146097: the divisions by one less
+// find the days that are past a cycle's last leap day), the day of the year
+// from March, and the month from it: the month lengths from March repeat
+// 31 30 31 30 31, five months in 153 days, so (5 * day + 2) / 153 is the month.
 TDWDate FromDayNumber(tolva_int64 in_dayNumber)
 {
-    // Civil date of a day count from 1970-01-01 (day 25569 here).
-    tolva_int64 z = in_dayNumber - 25569 + 719468;
-    const tolva_int64 era = FloorDiv(z, 146097);
-    const tolva_int64 doe = z - era * 146097;
-    const tolva_int64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    tolva_int64 z = in_dayNumber - DAY_OF_1970_01_01 + ERA_START_TO_1970_01_01;
+    const tolva_int64 era = FloorDiv(z, DAYS_PER_ERA);
+    const tolva_int64 doe = z - era * DAYS_PER_ERA;
+    const tolva_int64 yoe = (doe - doe / 1460 + doe / 36524 - doe / (DAYS_PER_ERA - 1)) / 365;
     const tolva_int64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     const tolva_int64 mp = (5 * doy + 2) / 153;
     const tolva_int64 day = doy - (153 * mp + 2) / 5 + 1;

@@ -13,6 +13,10 @@ namespace Support {
 
 namespace {
 
+// The largest exponent a value may have either way: within it, the plain and
+// the scientific texts of every value read back to an equal value.
+const tolva_int32 MAX_TEXT_EXPONENT = 32767;
+
 [[noreturn]] void ThrowText(SupportErrorType in_error, const char* in_text, size_t in_length)
 {
     std::vector<tolva_wstring> params;
@@ -167,6 +171,10 @@ void TDWExactNumericType::Set(const tolva_byte* in_value, tolva_int16 in_valueLe
     {
         problem = "Value length out-of-range";
     }
+    else if (-in_scale > MAX_TEXT_EXPONENT)
+    {
+        problem = "Scale out-of-range";
+    }
     if (nullptr != problem)
     {
         if (!in_throwOnError)
@@ -307,7 +315,7 @@ void TDWExactNumericType::FromString(const char* in_text, size_t in_length)
         if (point)
         {
             ++fractionDigits;
-            if (fractionDigits > 32767)
+            if (fractionDigits > static_cast<size_t>(MAX_TEXT_EXPONENT))
             {
                 ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
             }
@@ -332,15 +340,22 @@ void TDWExactNumericType::FromString(const char* in_text, size_t in_length)
     {
         ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
     }
-    tolva_int32 exponent = 0;
+    // Trailing zeros of a number without a point, or minus the digits after
+    // the point; then the written exponent. The sum must stay within
+    // MAX_TEXT_EXPONENT, or the value could not be written and read back.
+    tolva_int64 exponent = 0;
     if (point)
     {
         flushZeros();
-        exponent = -static_cast<tolva_int32>(fractionDigits);
+        exponent = -static_cast<tolva_int64>(fractionDigits);
+    }
+    else if (pendingZeros > static_cast<size_t>(MAX_TEXT_EXPONENT))
+    {
+        ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
     }
     else
     {
-        exponent = static_cast<tolva_int32>(pendingZeros);
+        exponent = static_cast<tolva_int64>(pendingZeros);
     }
     if (i < in_length)
     {
@@ -349,8 +364,8 @@ void TDWExactNumericType::FromString(const char* in_text, size_t in_length)
             ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
         }
         tolva_int32 e = 0;
-        if (!ParseExponent(in_text + i + 1, in_length - i - 1, e) || (e > 0 && e > 32767 + exponent) ||
-            (e < 0 && e < exponent - 32767))
+        if (!ParseExponent(in_text + i + 1, in_length - i - 1, e) || (exponent + e > MAX_TEXT_EXPONENT) ||
+            (exponent + e < -MAX_TEXT_EXPONENT))
         {
             ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
         }
@@ -364,7 +379,7 @@ void TDWExactNumericType::FromString(const char* in_text, size_t in_length)
     {
         m_value.FromString(digits, static_cast<tolva_int32>(digitCount));
     }
-    m_scale = exponent;
+    m_scale = static_cast<tolva_int32>(exponent);
     m_sign = negative ? -1 : 1;
 }
 

@@ -180,7 +180,7 @@ void TDWGuid::Set(const std::string& in_value, bool in_throwOnError)
 
 void TDWGuid::Set(const tolva_wstring& in_value, bool in_throwOnError)
 {
-    Set(in_value.GetAsAnsiString(tolva_wstring::GetAppCharEncoding()), in_throwOnError);
+    Set(in_value.GetAsPlatformString(), in_throwOnError);
 }
 
 tolva_size_t TDWGuid::GetSortKey(tolva_byte* io_buffer, tolva_size_t in_length) const

@@ -6,11 +6,20 @@
 #include "Support/Exceptions/SupportException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 
+#include <sqlext.h>
 #include <string>
 
 namespace Tolva {
 namespace Support {
 namespace TDWValueSupport {
+
+bool IsIntervalCode(tolva_int16 in_code)
+{
+    static_assert((SQL_C_INTERVAL_YEAR == SQL_INTERVAL_YEAR) &&
+                      (SQL_C_INTERVAL_MINUTE_TO_SECOND == SQL_INTERVAL_MINUTE_TO_SECOND),
+                  "the C interval codes are the SQL ones");
+    return (SQL_INTERVAL_YEAR <= in_code) && (in_code <= SQL_INTERVAL_MINUTE_TO_SECOND);
+}
 
 bool ReadDigits(const tolva_char* in_text, tolva_size_t in_count, tolva_uint32& out_value)
 {

@@ -23,6 +23,10 @@ bool TryParseUInt32Strict(const tolva_char* in_text, tolva_size_t in_length, tol
 // The decimal digit count of a value (1 for 0).
 tolva_uint32 DigitCount(tolva_uint64 in_value);
 
+// One of the thirteen interval type codes; the C codes of the intervals are
+// the SQL codes, so this serves both.
+bool IsIntervalCode(tolva_int16 in_code);
+
 // 10^in_exponent for 0 to 19.
 tolva_uint64 PowerOfTen(tolva_uint32 in_exponent);
 

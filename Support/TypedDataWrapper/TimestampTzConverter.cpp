@@ -57,7 +57,7 @@ void CheckAndThrow(UErrorCode& io_status, ILogger* in_logger, const char* in_fun
             TR4CE(1, "ICU Function %s returned an error: %s", in_icuFunction, u_errorName(status));
             if (Impl::WillLogOrTr4ce(in_logger, LOG_ERROR))
             {
-                Impl::LogAndOrTr4ce(in_logger, Impl::LOG_AND_TR4CE_ERROR, true, __FILE__, "Tolva::Support",
+                Impl::LogAndOrTr4ce(in_logger, Impl::LOG_AND_TR4CE_ERROR, true, __FILE__, Impl::SUPPORT_NS,
                                     "TimestampTzConverter", in_function, __LINE__,
                                     "ICU Function %s returned an error: %s", in_icuFunction, u_errorName(status));
             }
@@ -66,7 +66,7 @@ void CheckAndThrow(UErrorCode& io_status, ILogger* in_logger, const char* in_fun
     }
     if ((status < U_ZERO_ERROR) && (nullptr != in_logger) && Impl::WillLogOrTr4ce(in_logger, LOG_WARNING))
     {
-        Impl::LogAndOrTr4ce(in_logger, Impl::LOG_AND_TR4CE_WARNING, true, __FILE__, "Tolva::Support",
+        Impl::LogAndOrTr4ce(in_logger, Impl::LOG_AND_TR4CE_WARNING, true, __FILE__, Impl::SUPPORT_NS,
                             "TimestampTzConverter", in_function, __LINE__, "ICU Function %s returned an warning: %s",
                             in_icuFunction, u_errorName(status));
     }

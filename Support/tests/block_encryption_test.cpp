@@ -12,7 +12,7 @@ using SupportTest::CatchError;
 
 namespace {
 
-std::vector<unsigned char> Pattern(size_t in_size)
+std::vector<unsigned char> BlockPattern(size_t in_size)
 {
     std::vector<unsigned char> data(in_size);
     for (size_t i = 0; i < in_size; ++i)
@@ -42,7 +42,7 @@ TEST(BlockEncryption, RoundTripNeedsTheSameObjectAndBlockNumber)
 {
     AutoPtr<IBlockEncryption> cipher = BlockEncryptionFactory::CreateDefaultBlockEncryption(nullptr);
     AutoPtr<IBlockEncryption> other = BlockEncryptionFactory::CreateDefaultBlockEncryption(nullptr);
-    const std::vector<unsigned char> plain = Pattern(4096);
+    const std::vector<unsigned char> plain = BlockPattern(4096);
     std::vector<unsigned char> encrypted(4096);
     ASSERT_EQ(4096u, cipher->EncryptBlock(8192, plain.data(), plain.size(), encrypted.data(), encrypted.size()));
     EXPECT_NE(plain, encrypted);
@@ -72,7 +72,7 @@ TEST(BlockEncryption, TwoObjectsNeverShareAKey)
 TEST(BlockEncryption, BadLengthsAreRefused)
 {
     AutoPtr<IBlockEncryption> cipher = BlockEncryptionFactory::CreateDefaultBlockEncryption(nullptr);
-    const std::vector<unsigned char> plain = Pattern(64);
+    const std::vector<unsigned char> plain = BlockPattern(64);
     std::vector<unsigned char> out(64, 0xAA);
 
     const auto shortOutput = CatchError([&] { cipher->EncryptBlock(0, plain.data(), 33, out.data(), 32); });

@@ -173,6 +173,37 @@ TEST(ConnectionSettingParser, BuildsStrings)
     EXPECT_EQ("X={};", U8(ConnectionSettingParser::BuildConnectionString(browse)));
 }
 
+TEST(ConnectionSettingParser, BrowseValuesReadBack)
+{
+    // Braces in a list double their "}"; a single choice, and a single value
+    // that would end or open a list, are braced.
+    const struct
+    {
+        const char* m_input;
+        const char* m_built;
+    } rows[] = {
+        {"L={x}},y}", "L={x}},y};"}, {"S={a;b}", "S={a;b};"}, {"T={{b}}}", "T={{b}}};"}, {"U={a}}}", "U={a}}};"},
+        {"V=1,2", "V=1,2;"},         {"*W={c}", "*W={c};"},   {"X=a}", "X=a};"},
+    };
+    for (const auto& row : rows)
+    {
+        ResponseMap map;
+        ConnectionSettingParser::ParseConnectionString(W(row.m_input), map);
+        const tolva_wstring built = ConnectionSettingParser::BuildConnectionString(map);
+        EXPECT_EQ(row.m_built, U8(built)) << row.m_input;
+        ResponseMap again;
+        ConnectionSettingParser::ParseConnectionString(built, again);
+        ASSERT_EQ(map.size(), again.size()) << row.m_input;
+        EXPECT_EQ(map.begin()->second.GetValues().size(), again.begin()->second.GetValues().size()) << row.m_input;
+        for (size_t i = 0; i < map.begin()->second.GetValues().size(); ++i)
+        {
+            EXPECT_EQ(U8(map.begin()->second.GetValues()[i].GetWStringValue()),
+                      U8(again.begin()->second.GetValues()[i].GetWStringValue()))
+                << row.m_input;
+        }
+    }
+}
+
 TEST(ConnectionSettingParser, QuotesValuesThatNeedIt)
 {
     struct Row
@@ -180,7 +211,8 @@ TEST(ConnectionSettingParser, QuotesValuesThatNeedIt)
         const char* m_value;
         const char* m_quoted;
     };
-    const Row rows[] = {{"abc", "abc"}, {"a;b", "{a;b}"}, {"a}b", "{a}}b}"}, {"a b", "a b"}, {"", ""}, {"p@ss", "{p@ss}"}};
+    const Row rows[] = {{"abc", "abc"}, {"a;b", "{a;b}"},   {"a}b", "{a}}b}"}, {"a b", "a b"},
+                        {"", ""},       {"p@ss", "{p@ss}"}, {" b ", "{ b }"},  {"b ", "b "}};
     for (const Row& row : rows)
     {
         EXPECT_EQ(row.m_quoted, U8(ConnectionSettingParser::FormatAttrValue(W(row.m_value)))) << row.m_value;

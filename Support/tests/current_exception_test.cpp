@@ -46,10 +46,10 @@ std::string MessageOf(const std::function<void()>& in_throw, IMessageSource* in_
     });
 }
 
-class RecordingLogger : public ILogger
+class ExceptionLogger : public ILogger
 {
 public:
-    explicit RecordingLogger(LogLevel in_level) : m_level(in_level) {}
+    explicit ExceptionLogger(LogLevel in_level) : m_level(in_level) {}
     const tolva_string& GetLocale() const override { return m_locale; }
     LogLevel GetLogLevel() const override { return m_level; }
     void LogDebug(const tolva_char*, const tolva_char*, const tolva_char*, const tolva_char*, ...) override {}
@@ -152,7 +152,7 @@ TEST(CurrentException, Message)
 TEST(CurrentException, Logging)
 {
     ToolsTest::QuietTrace quiet;
-    RecordingLogger logger(LOG_ERROR);
+    ExceptionLogger logger(LOG_ERROR);
     Handled<int>([] { throw std::runtime_error("lost"); },
                  [&logger] {
                      ErrorException::LogCurrentException(&logger, "f.cpp", "Ns", "Cls", "Fn", 3);
@@ -162,7 +162,7 @@ TEST(CurrentException, Logging)
     EXPECT_EQ("Ns::Cls::Fn lost", logger.m_logged[0]);
 
     // A logger at LOG_FATAL with the trace off: nothing to do.
-    RecordingLogger quietLogger(LOG_FATAL);
+    ExceptionLogger quietLogger(LOG_FATAL);
     Handled<int>([] { throw 1; },
                  [&quietLogger] {
                      ErrorException::LogCurrentException(&quietLogger, "f.cpp", "Ns", "Cls", "Fn", 3);

@@ -12,7 +12,7 @@ using SupportTest::Catch;
 
 namespace {
 
-std::string Text(const TDWDate& in_date)
+std::string DateText(const TDWDate& in_date)
 {
     return in_date.FieldsText();
 }
@@ -45,7 +45,7 @@ TEST(TDWDate, TextForms)
     for (const Case& c : cases)
     {
         std::string result;
-        const SupportTest::Thrown thrown = Catch([&] { result = Text(TDWDate(c.m_text, true)); });
+        const SupportTest::Thrown thrown = Catch([&] { result = DateText(TDWDate(c.m_text, true)); });
         EXPECT_EQ(c.m_result, thrown.m_threw ? thrown.Text() : result) << c.m_text;
         if (thrown.m_threw)
         {
@@ -56,7 +56,7 @@ TEST(TDWDate, TextForms)
     // Set alone leaves ranges to the caller; the lenient forms leave a marker.
     TDWDate date;
     date.Set("2001-02-30", true);
-    EXPECT_EQ("2001-02-30", Text(date));
+    EXPECT_EQ("2001-02-30", DateText(date));
     EXPECT_FALSE(date.IsValid());
     const TDWDate marked("2024-2-29", false);
     EXPECT_EQ(32767, marked.Year);
@@ -103,12 +103,12 @@ TEST(TDWDate, DayNumbersMatchADayByDayWalkOverTheWholeRange)
     while (true)
     {
         const TDWDate date(static_cast<tolva_int16>(year), static_cast<tolva_uint16>(month), static_cast<tolva_uint16>(day));
-        ASSERT_EQ(expected, date - origin) << Text(date);
+        ASSERT_EQ(expected, date - origin) << DateText(date);
         // Sampled: stepping from the first day lands here.
         if (0 == checked % 997)
         {
-            ASSERT_EQ(date, first + static_cast<tolva_int64>(checked)) << Text(date);
-            ASSERT_EQ(first, date - static_cast<tolva_int64>(checked)) << Text(date);
+            ASSERT_EQ(date, first + static_cast<tolva_int64>(checked)) << DateText(date);
+            ASSERT_EQ(first, date - static_cast<tolva_int64>(checked)) << DateText(date);
         }
         ++checked;
         if ((9999 == year) && (12 == month) && (31 == day))
@@ -163,10 +163,10 @@ TEST(TDWDate, DayArithmetic)
     for (const Case& c : cases)
     {
         std::string result;
-        const SupportTest::Thrown thrown = Catch([&] { result = Text(TDWDate(c.m_date, true) + c.m_days); });
+        const SupportTest::Thrown thrown = Catch([&] { result = DateText(TDWDate(c.m_date, true) + c.m_days); });
         EXPECT_EQ(c.m_result, thrown.m_threw ? thrown.Text() : result) << c.m_date << " + " << c.m_days;
     }
-    EXPECT_EQ("2001-02-28", Text(TDWDate(2001, 3, 1) - 1));
+    EXPECT_EQ("2001-02-28", DateText(TDWDate(2001, 3, 1) - 1));
     EXPECT_EQ(TDWDate(2024, 5, 5), TDWDate(2024, 5, 5).AddDays(0));
     EXPECT_EQ(TDWDate(2024, 5, 5), TDWDate(2024, 5, 5).SubtractDays(-3));
     EXPECT_EQ("InvalidDateValue(2023-02-29)", Catch([] { TDWDate("2023-02-29", false).AddDays(1); }).Text());
@@ -196,17 +196,18 @@ TEST(TDWDate, MonthAndYearArithmetic)
     for (const Case& c : months)
     {
         std::string result;
-        const SupportTest::Thrown thrown = Catch([&] { result = Text(TDWDate(c.m_date, true).AddMonths(c.m_months)); });
+        const SupportTest::Thrown thrown =
+            Catch([&] { result = DateText(TDWDate(c.m_date, true).AddMonths(c.m_months)); });
         EXPECT_EQ(c.m_result, thrown.m_threw ? thrown.Text() : result) << c.m_date << " + " << c.m_months;
     }
-    EXPECT_EQ("2001-02-28", Text(TDWDate(2000, 2, 29).AddYears(1)));
-    EXPECT_EQ("-0001-06-15", Text(TDWDate(1, 6, 15).SubtractYears(1)));
-    EXPECT_EQ("0003-06-15", Text(TDWDate(-3, 6, 15).AddYears(5)));
+    EXPECT_EQ("2001-02-28", DateText(TDWDate(2000, 2, 29).AddYears(1)));
+    EXPECT_EQ("-0001-06-15", DateText(TDWDate(1, 6, 15).SubtractYears(1)));
+    EXPECT_EQ("0003-06-15", DateText(TDWDate(-3, 6, 15).AddYears(5)));
     EXPECT_EQ("DatetimeFieldOverflow", Catch([] { TDWDate(9999, 6, 15).AddYears(1); }).Text());
-    EXPECT_EQ("2001-02-28", Text(TDWDate(2001, 3, 31).SubtractMonths(1)));
+    EXPECT_EQ("2001-02-28", DateText(TDWDate(2001, 3, 31).SubtractMonths(1)));
 
     TDWDate negated(44, 3, 15);
-    EXPECT_EQ("-0044-03-15", Text(-negated));
+    EXPECT_EQ("-0044-03-15", DateText(-negated));
     TDWDate leap(4, 2, 29);
     EXPECT_EQ("InvalidDateValue(-0004-02-29)", Catch([&] { -leap; }).Text());
     EXPECT_EQ(-4, leap.Year);

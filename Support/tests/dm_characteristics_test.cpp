@@ -1,5 +1,6 @@
 // Driver-manager recognition by exported symbols, and the name tests.
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
+#include "testing/support/TestPaths.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -15,11 +16,11 @@ TEST(DMCharacteristics, ManagersAreKnownByTheirSymbols)
         const char* m_name;
         const char* m_version;
     } cases[] = {
-        {FAKEDM_IODBC, "iODBC", "3.52.15"},
-        {FAKEDM_UNIXODBC_NEW, "unixODBC", "2.2.14 or 2.3.x branch"},
-        {FAKEDM_UNIXODBC_OLD, "unixODBC", "2.2.12 or earlier"},
-        {FAKEDM_DDDM, "DataDirect Driver Manager", "08.02.0001"},
-        {FAKEDM_NONE, nullptr, nullptr},
+        {DocodbcTest::ModulePath("fakedm_iodbc"), "iODBC", "3.52.15"},
+        {DocodbcTest::ModulePath("fakedm_unixodbc_new"), "unixODBC", "2.2.14 or 2.3.x branch"},
+        {DocodbcTest::ModulePath("fakedm_unixodbc_old"), "unixODBC", "2.2.12 or earlier"},
+        {DocodbcTest::ModulePath("fakedm_dddm"), "DataDirect Driver Manager", "08.02.0001"},
+        {DocodbcTest::ModulePath("fakedm_none"), nullptr, nullptr},
         {"/nonexistent/libodbc.so.2", nullptr, nullptr},
     };
     for (const auto& c : cases)

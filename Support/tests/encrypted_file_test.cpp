@@ -21,7 +21,7 @@ using ToolsTest::TempDir;
 
 namespace {
 
-std::vector<unsigned char> Pattern(size_t in_size, unsigned char in_seed)
+std::vector<unsigned char> FilePattern(size_t in_size, unsigned char in_seed)
 {
     std::vector<unsigned char> data(in_size);
     for (size_t i = 0; i < in_size; ++i)
@@ -88,7 +88,7 @@ bool Contains(const std::vector<unsigned char>& in_haystack, const std::vector<u
 TEST(EncryptedFile, TenThousandBytesReadBackAndNeverReachTheDiskInClear)
 {
     EncryptedOverSwap e;
-    const std::vector<unsigned char> plain = Pattern(10000, 5);
+    const std::vector<unsigned char> plain = FilePattern(10000, 5);
     e.WriteAt(0, plain);
     // Blocks 0 and 1 are stored at once; the partial block 2 waits in the cache.
     EXPECT_EQ(8192u, e.OnDisk().size());
@@ -106,7 +106,7 @@ TEST(EncryptedFile, TenThousandBytesReadBackAndNeverReachTheDiskInClear)
 TEST(EncryptedFile, ReadsStopAtTheLogicalEnd)
 {
     EncryptedOverSwap e;
-    const std::vector<unsigned char> plain = Pattern(100, 1);
+    const std::vector<unsigned char> plain = FilePattern(100, 1);
     e.WriteAt(0, plain);
     const struct
     {
@@ -134,7 +134,7 @@ TEST(EncryptedFile, AppendsAcrossBlocksInAnyPieceSize)
         std::vector<unsigned char> expected;
         for (size_t i = 0; i < sizes.size(); ++i)
         {
-            const std::vector<unsigned char> piece = Pattern(sizes[i], static_cast<unsigned char>(i * 31));
+            const std::vector<unsigned char> piece = FilePattern(sizes[i], static_cast<unsigned char>(i * 31));
             ASSERT_EQ(static_cast<tolva_int64>(piece.size()), e.File().Write(piece.data(), piece.size()));
             expected.insert(expected.end(), piece.begin(), piece.end());
         }
@@ -161,9 +161,9 @@ TEST(EncryptedFile, BytesSkippedByAWriteBeyondTheEndReadAsZeros)
     {
         EncryptedOverSwap e;
         // Fill the scratch block with non-zero bytes first.
-        const std::vector<unsigned char> first = Pattern(static_cast<size_t>(c.m_oldEnd), 77);
+        const std::vector<unsigned char> first = FilePattern(static_cast<size_t>(c.m_oldEnd), 77);
         e.WriteAt(0, first);
-        const std::vector<unsigned char> tail = Pattern(10, 3);
+        const std::vector<unsigned char> tail = FilePattern(10, 3);
         e.WriteAt(c.m_writeAt, tail);
         EXPECT_EQ(c.m_writeAt + 10, e.File().GetLogicalFileSize()) << c.m_name;
 
@@ -182,7 +182,7 @@ TEST(EncryptedFile, BytesSkippedByAWriteBeyondTheEndReadAsZeros)
 TEST(EncryptedFile, ExtendGrowsWithZerosAndRefusesToShrink)
 {
     EncryptedOverSwap e;
-    e.WriteAt(0, Pattern(100, 2));
+    e.WriteAt(0, FilePattern(100, 2));
     EXPECT_EQ(100, e.File().Extend(100));
     EXPECT_EQ(-1, e.File().Extend(50));
     EXPECT_EQ(-1, e.File().Extend(-1));
@@ -202,7 +202,7 @@ TEST(EncryptedFile, ExtendGrowsWithZerosAndRefusesToShrink)
 TEST(EncryptedFile, ClearForgetsTheContent)
 {
     EncryptedOverSwap e;
-    e.WriteAt(0, Pattern(5000, 4));
+    e.WriteAt(0, FilePattern(5000, 4));
     e.File().Clear();
     EXPECT_EQ(0, e.File().GetLogicalFileSize());
     EXPECT_EQ(0, e.File().GetPosition());
@@ -210,7 +210,7 @@ TEST(EncryptedFile, ClearForgetsTheContent)
     EXPECT_EQ(0u, e.Swap().GetChargedSize());
     EXPECT_TRUE(e.ReadAt(0, 10).empty());
 
-    const std::vector<unsigned char> again = Pattern(300, 9);
+    const std::vector<unsigned char> again = FilePattern(300, 9);
     e.WriteAt(0, again);
     EXPECT_EQ(again, e.ReadAt(0, 300));
 }
@@ -218,9 +218,9 @@ TEST(EncryptedFile, ClearForgetsTheContent)
 TEST(EncryptedFile, SwapBudgetFailuresReachTheCaller)
 {
     EncryptedOverSwap e;
-    e.WriteAt(0, Pattern(4096, 1));
+    e.WriteAt(0, FilePattern(4096, 1));
     SwapFile::SetSwapFileLimit(SwapFile::GetUsedSwapDiskSize());
-    const std::vector<unsigned char> more = Pattern(4096, 2);
+    const std::vector<unsigned char> more = FilePattern(4096, 2);
     EXPECT_EQ(-1, e.File().Write(more.data(), more.size()));
     {
         IFile::ExceptionEnabler throwing(e.File());
@@ -315,7 +315,7 @@ TEST(EncryptedFile, SmallWritesToOneBlockCostOneStoredBlock)
     TempDir dir;
     CountingFile* counting = new CountingFile(dir.Path());
     EncryptedRandomAccessFile file(AutoPtr<IFile>(counting), nullptr);
-    const std::vector<unsigned char> piece = Pattern(1000, 6);
+    const std::vector<unsigned char> piece = FilePattern(1000, 6);
     for (int i = 0; i < 4; ++i)
     {
         ASSERT_EQ(1000, file.Write(piece.data(), piece.size()));

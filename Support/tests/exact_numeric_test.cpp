@@ -18,21 +18,21 @@ using SupportTest::ShapeOf;
 
 namespace {
 
-typedef std::vector<tolva_byte> Key;
+typedef std::vector<tolva_byte> NumericKey;
 
 TDWExactNumericType N(const std::string& in_text)
 {
     return TDWExactNumericType(in_text, true);
 }
 
-Key SortKey(const TDWExactNumericType& in_value)
+NumericKey SortKey(const TDWExactNumericType& in_value)
 {
     tolva_byte buffer[TDWExactNumericType::SORTKEY_LENGTH];
     const size_t n = in_value.GetSortKey(buffer, sizeof(buffer));
-    return Key(buffer, buffer + n);
+    return NumericKey(buffer, buffer + n);
 }
 
-int KeyCompare(const Key& a, const Key& b)
+int KeyCompare(const NumericKey& a, const NumericKey& b)
 {
     const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (0 != c)
@@ -148,24 +148,24 @@ TEST(ExactNumericOrder, EqualValuesShareKeyAndHash)
     // Values too long for the canonical text hash alike.
     const TDWExactNumericType tiny = N("1e-200"), other = N("3e-150");
     EXPECT_EQ(tiny.Hash(4), other.Hash(4));
-    EXPECT_EQ((Key{1, 0, 0, 0, 0, 0}), SortKey(N("-0")));
-    EXPECT_EQ((Key{1, 0, 0, 0, 0, 0}), SortKey(N("0.00")));
+    EXPECT_EQ((NumericKey{1, 0, 0, 0, 0, 0}), SortKey(N("-0")));
+    EXPECT_EQ((NumericKey{1, 0, 0, 0, 0, 0}), SortKey(N("0.00")));
 }
 
 TEST(ExactNumericOrder, KnownKeysAndRebuiltValues)
 {
-    EXPECT_EQ((Key{0x01, 0x80, 0, 0, 0x01, 0x21, 0x00}), SortKey(N("1")));
-    EXPECT_EQ((Key{0x01, 0x80, 0, 0, 0x02, 0x23, 0x00}), SortKey(N("12")));
-    EXPECT_EQ((Key{0x01, 0x80, 0, 0, 0x00, 0x61, 0x00}), SortKey(N("0.5")));
-    EXPECT_EQ((Key{0x00, 0x7F, 0xFF, 0xFF, 0xFE, 0xDE, 0xFF}), SortKey(N("-1")));
+    EXPECT_EQ((NumericKey{0x01, 0x80, 0, 0, 0x01, 0x21, 0x00}), SortKey(N("1")));
+    EXPECT_EQ((NumericKey{0x01, 0x80, 0, 0, 0x02, 0x23, 0x00}), SortKey(N("12")));
+    EXPECT_EQ((NumericKey{0x01, 0x80, 0, 0, 0x00, 0x61, 0x00}), SortKey(N("0.5")));
+    EXPECT_EQ((NumericKey{0x00, 0x7F, 0xFF, 0xFF, 0xFE, 0xDE, 0xFF}), SortKey(N("-1")));
     for (const char* text : {"12.50", "-0.001", "0", "123456789012345678901234567890.5", "-7e40", "5"})
     {
-        const Key key = SortKey(N(text));
+        const NumericKey key = SortKey(N(text));
         const TDWExactNumericType back(key.data(), key.size(), true);
         EXPECT_TRUE(back == N(text)) << text;
         EXPECT_EQ(key, SortKey(back)) << text;
     }
-    const Key k = SortKey(N("12.50"));
+    const NumericKey k = SortKey(N("12.50"));
     EXPECT_EQ("12.5", TDWExactNumericType(k.data(), k.size(), true).ToString(false));
     const char* ordered[] = {"-10", "-1", "-0.5", "0", "0.001", "0.5", "1", "1.01", "10"};
     for (size_t i = 0; i + 1 < sizeof(ordered) / sizeof(ordered[0]); ++i)
@@ -299,6 +299,61 @@ TEST(ExactNumericText, ScientificText)
     {
         EXPECT_EQ(c.m_out, Scientific(N(c.m_in))) << c.m_in;
     }
+}
+
+TEST(ExactNumericText, ExponentLimitsReadBack)
+{
+    // Each accepted text prints, plain and scientific, as texts that read
+    // back to an equal value; a text whose total exponent passes 32767 either
+    // way is refused like any exponent out of range.
+    const std::string zeros32767(32767, '0');
+    const std::vector<std::string> accepted = {"1e32767",
+                                               "10e32766",
+                                               "1e-32767",
+                                               "0.01e-32765",
+                                               "123.45e32765",
+                                               "-9.9e-32766",
+                                               "1e0",
+                                               "0.5e1",
+                                               "1" + zeros32767,
+                                               "0." + zeros32767.substr(1) + "7",
+                                               std::string(134, '9') + "e32767"};
+    for (const std::string& text : accepted)
+    {
+        const TDWExactNumericType value = N(text);
+        const std::string plain = value.ToString(true);
+        const std::string scientific = Scientific(value);
+        EXPECT_EQ(0, N(plain).Compare(value)) << text;
+        EXPECT_EQ(0, N(scientific).Compare(value)) << text << " as " << scientific;
+        EXPECT_EQ(0, N(value.ToString(false)).Compare(value)) << text;
+    }
+    const std::vector<std::string> refused = {"10e32767",
+                                              "0.01e-32767",
+                                              "1e32768",
+                                              "0.1e-32767",
+                                              "100e32766",
+                                              "1" + zeros32767 + "0",
+                                              "1" + zeros32767 + "0e-1",
+                                              "1" + zeros32767 + "e1"};
+    for (const std::string& text : refused)
+    {
+        EXPECT_EQ("TDWNumericStringError", ErrorKey(text)) << text.substr(0, 20) << "... (" << text.size() << ")";
+    }
+    // Bytes with a scale whose negation passes the limit.
+    tolva_byte one[1] = {1};
+    TDWExactNumericType quiet;
+    quiet.Set(one, 1, true, -32768, false);
+    EXPECT_FALSE(quiet.IsValid());
+    try
+    {
+        TDWExactNumericType loud(one, 1, true, -32768);
+        FAIL();
+    }
+    catch (const SupportException& e)
+    {
+        EXPECT_EQ("Scale out-of-range", ShapeOf(e).m_params.at(0));
+    }
+    EXPECT_EQ("1" + zeros32767, TDWExactNumericType(one, 1, true, -32767).ToString(true));
 }
 
 TEST(ExactNumericArithmetic, Operations)

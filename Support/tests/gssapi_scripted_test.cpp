@@ -3,8 +3,10 @@
 #include "Support/Security/TolvaSecurityContext.h"
 #include "Support/Security/TolvaCredentialFactory.h"
 
+#include "Support/tests/helpers.h"
 #include "Support/tests/platform_helpers.h"
 #include "Support/tests/security/fake_gssapi.h"
+#include "testing/support/TestPaths.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -14,15 +16,16 @@
 using namespace Tolva;
 using namespace Tolva::Support;
 using SupportTest::CatchError;
+using SupportTest::W;
 
 namespace {
 
 class ScriptedGss : public ::testing::Test
 {
 protected:
-    ScriptedGss() : m_api(std::vector<std::string>{FAKE_GSSAPI})
+    ScriptedGss() : m_api(std::vector<std::string>{DocodbcTest::ModulePath("fake_gssapi")})
     {
-        m_handle = dlopen(FAKE_GSSAPI, RTLD_NOW);
+        m_handle = dlopen(DocodbcTest::ModulePath("fake_gssapi"), RTLD_NOW);
         EXPECT_NE(nullptr, m_handle);
         fake_gss_state_fn get = reinterpret_cast<fake_gss_state_fn>(dlsym(m_handle, "fake_gss_state_get"));
         EXPECT_NE(nullptr, get);
@@ -52,11 +55,6 @@ protected:
     void* m_handle;
     fake_gss_state* m_state;
 };
-
-tolva_wstring W(const char* in_text)
-{
-    return tolva_wstring(in_text);
-}
 
 } // namespace
 

@@ -20,6 +20,9 @@ using Tolva::tolva_int32;
 using Tolva::tolva_string;
 using Tolva::Support::tolva_wstring;
 
+// Raw bytes of a buffer, compared as a whole.
+typedef std::vector<unsigned char> Bytes;
+
 // The text as UTF-8 bytes, for readable comparisons.
 inline std::string U8(const tolva_wstring& in_text)
 {

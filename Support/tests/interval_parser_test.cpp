@@ -12,7 +12,7 @@ using namespace Tolva::Support;
 namespace {
 
 // "type sign 'value' leading/has seconds/has", or "syntax error".
-std::string Parse(IntervalParserFacade& io_facade, const std::string& in_text)
+std::string ParseInterval(IntervalParserFacade& io_facade, const std::string& in_text)
 {
     IntervalData data;
     if (!io_facade.Parse(IntervalTextSpan(in_text.data(), in_text.size()), data))
@@ -75,20 +75,21 @@ TEST(IntervalParser, Literals)
     IntervalParserFacade facade;
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.m_result, Parse(facade, c.m_text)) << c.m_text;
+        EXPECT_EQ(c.m_result, ParseInterval(facade, c.m_text)) << c.m_text;
     }
     // Neither a NUL nor a byte above 0x7F inside the text ends it early.
-    EXPECT_EQ("syntax error", Parse(facade, std::string("INTERVAL '1' DAY\0 junk", 22)));
-    EXPECT_EQ("syntax error", Parse(facade, "INTERVAL '1' DAY \xC3\xA9"));
-    EXPECT_EQ("3 0 '\xC3\xA9' 2/0 0/0", Parse(facade, "INTERVAL '\xC3\xA9' DAY"));
+    EXPECT_EQ("syntax error", ParseInterval(facade, std::string("INTERVAL '1' DAY\0 junk", 22)));
+    EXPECT_EQ("syntax error", ParseInterval(facade, "INTERVAL '1' DAY \xC3\xA9"));
+    EXPECT_EQ("3 0 '\xC3\xA9' 2/0 0/0", ParseInterval(facade, "INTERVAL '\xC3\xA9' DAY"));
 }
 
 TEST(IntervalParser, PrecisionOverflowThrowsAndTheParserStaysUsable)
 {
     IntervalParserFacade facade;
-    const SupportTest::Thrown thrown = SupportTest::Catch([&] { Parse(facade, "INTERVAL '1' DAY(2147483648)"); });
+    const SupportTest::Thrown thrown =
+        SupportTest::Catch([&] { ParseInterval(facade, "INTERVAL '1' DAY(2147483648)"); });
     EXPECT_EQ("StrToNumConvFailedOverflow(2147483648)", thrown.Text());
-    EXPECT_EQ("4 0 '1' 2147483647/1 0/0", Parse(facade, "INTERVAL '1' HOUR(2147483647)"));
+    EXPECT_EQ("4 0 '1' 2147483647/1 0/0", ParseInterval(facade, "INTERVAL '1' HOUR(2147483647)"));
 }
 
 TEST(IntervalParser, OneFacadeParsesOneLiteralAfterAnother)

@@ -23,8 +23,7 @@ using SupportTest::Catch;
 
 namespace {
 
-template <class I>
-std::string Key(const I& in_value)
+template <class I> std::string IntervalKey(const I& in_value)
 {
     std::string key(I::SORTKEY_LENGTH, '\0');
     EXPECT_EQ(I::SORTKEY_LENGTH, in_value.GetSortKey(reinterpret_cast<tolva_byte*>(&key[0]), key.size()));
@@ -92,12 +91,13 @@ TEST(TDWInterval, OrderAndSortKeys)
             EXPECT_EQ(i > j, ordered[i] > ordered[j]) << i << " " << j;
             EXPECT_EQ(i <= j, ordered[i] <= ordered[j]) << i << " " << j;
             EXPECT_EQ(i == j, ordered[i] == ordered[j]) << i << " " << j;
-            EXPECT_EQ(i < j, Key(ordered[i]) < Key(ordered[j])) << i << " " << j;
+            EXPECT_EQ(i < j, IntervalKey(ordered[i]) < IntervalKey(ordered[j])) << i << " " << j;
         }
-        EXPECT_EQ(ordered[i], TDWDayHourInterval(reinterpret_cast<const tolva_byte*>(Key(ordered[i]).data()), 9, true));
+        EXPECT_EQ(ordered[i],
+                  TDWDayHourInterval(reinterpret_cast<const tolva_byte*>(IntervalKey(ordered[i]).data()), 9, true));
     }
-    EXPECT_EQ("01 00 00 00 01 00 00 00 02", Hex(Key(TDWDayHourInterval(1, 2, false))));
-    EXPECT_EQ("00 FF FF FF FE FF FF FF FD", Hex(Key(TDWDayHourInterval(1, 2, true))));
+    EXPECT_EQ("01 00 00 00 01 00 00 00 02", Hex(IntervalKey(TDWDayHourInterval(1, 2, false))));
+    EXPECT_EQ("00 FF FF FF FE FF FF FF FD", Hex(IntervalKey(TDWDayHourInterval(1, 2, true))));
 
     // Random day-second values: key order is value order, keys round-trip.
     std::mt19937 random(20261219);
@@ -110,12 +110,12 @@ TEST(TDWInterval, OrderAndSortKeys)
     {
         const TDWDaySecondInterval& a = values[i];
         const TDWDaySecondInterval& b = values[i + 1];
-        EXPECT_EQ(a < b, Key(a) < Key(b));
-        EXPECT_EQ(a == b, Key(a) == Key(b));
-        EXPECT_EQ(a, TDWDaySecondInterval(reinterpret_cast<const tolva_byte*>(Key(a).data()), 21, true));
+        EXPECT_EQ(a < b, IntervalKey(a) < IntervalKey(b));
+        EXPECT_EQ(a == b, IntervalKey(a) == IntervalKey(b));
+        EXPECT_EQ(a, TDWDaySecondInterval(reinterpret_cast<const tolva_byte*>(IntervalKey(a).data()), 21, true));
     }
 
-    std::string bad = Key(TDWDayHourInterval(1, 2, false));
+    std::string bad = IntervalKey(TDWDayHourInterval(1, 2, false));
     bad[8] = 24;
     EXPECT_EQ("InvalidSingleFieldIntervalValue(1 24)",
               Catch([&] { TDWDayHourInterval(reinterpret_cast<const tolva_byte*>(bad.data()), 9, true); }).Text());
@@ -147,7 +147,7 @@ TEST(TDWInterval, NoNegativeZero)
     {
         EXPECT_FALSE(zeros[i].IsNegative) << i;
         EXPECT_EQ(positiveZero, zeros[i]) << i;
-        EXPECT_EQ(Key(positiveZero), Key(zeros[i])) << i;
+        EXPECT_EQ(IntervalKey(positiveZero), IntervalKey(zeros[i])) << i;
         EXPECT_EQ(HashOf(positiveZero), HashOf(zeros[i])) << i;
     }
     EXPECT_FALSE((TDWSecondInterval(0, 0, false).Multiply(-4, 2)).IsNegative);

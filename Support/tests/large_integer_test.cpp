@@ -53,7 +53,7 @@ LargeInteger FromZ(const Z& in_z)
     return LargeInteger(words, static_cast<tolva_uint16>(count));
 }
 
-std::string Text(const LargeInteger& in_value, tolva_int32 in_frac = 0)
+std::string IntegerText(const LargeInteger& in_value, tolva_int32 in_frac = 0)
 {
     char buffer[300];
     const size_t len = in_value.ToString(buffer, in_frac);
@@ -221,7 +221,7 @@ TEST(LargeIntegerAgainstGmp, TextBothWaysAndDigitCounts)
         const LargeInteger a = values.Next();
         const Z za = ToZ(a);
         const std::string digits = za.Str();
-        EXPECT_EQ(digits, Text(a));
+        EXPECT_EQ(digits, IntegerText(a));
         EXPECT_EQ(digits.size(), a.DigitCount());
         const std::string padded = std::string(values.Below(4), '0') + digits;
         EXPECT_EQ(0, LargeInteger(padded).Compare(a)) << padded;
@@ -244,13 +244,13 @@ TEST(LargeIntegerAgainstGmp, TextBothWaysAndDigitCounts)
         {
             expected = "." + std::string(f - digits.size(), '0') + digits;
         }
-        EXPECT_EQ(expected, Text(a, f));
+        EXPECT_EQ(expected, IntegerText(a, f));
     }
     Z max;
     mpz_ui_pow_ui(max.v, 2, 448);
     const std::string tooBig = max.Str();
     mpz_sub_ui(max.v, max.v, 1);
-    EXPECT_EQ(max.Str(), Text(LargeInteger(max.Str())));
+    EXPECT_EQ(max.Str(), IntegerText(LargeInteger(max.Str())));
     EXPECT_EQ(135, LargeInteger(max.Str()).DigitCount());
     try
     {
@@ -441,9 +441,9 @@ TEST(LargeInteger, BoundaryCases)
 
     LargeInteger m;
     m = static_cast<tolva_int32>(INT32_MIN);
-    EXPECT_EQ("2147483648", Text(m));
+    EXPECT_EQ("2147483648", IntegerText(m));
     m = static_cast<tolva_int64>(INT64_MIN);
-    EXPECT_EQ("9223372036854775808", Text(m));
+    EXPECT_EQ("9223372036854775808", IntegerText(m));
     EXPECT_TRUE(zero > static_cast<tolva_int32>(-1));
     EXPECT_TRUE(zero != static_cast<tolva_int64>(-1));
     EXPECT_FALSE(zero == static_cast<tolva_int32>(-1));
@@ -468,7 +468,7 @@ TEST(LargeInteger, BoundaryCases)
     const tolva_uint32 dividendWords[] = {0, 0, 0x80000000u, 0x7FFFFFFFu};
     const tolva_uint32 divisorWords[] = {1, 0, 0x80000000u};
     const LargeInteger dividend(dividendWords, 4), divisor(divisorWords, 3);
-    EXPECT_EQ("4294967294", Text(dividend / divisor));
+    EXPECT_EQ("4294967294", IntegerText(dividend / divisor));
     const LargeInteger rem = dividend % divisor;
     ASSERT_EQ(3, rem.GetWordCount());
     EXPECT_EQ(2u, rem.GetWords()[0]);
@@ -488,7 +488,7 @@ TEST(LargeInteger, PowersOfTwoToDecimal)
     {
         LargeInteger v;
         EXPECT_EQ(c.pow10, v.SetValueScaleByPow2(c.m, c.e)) << c.value;
-        EXPECT_EQ(c.value, Text(v));
+        EXPECT_EQ(c.value, IntegerText(v));
     }
     struct Top { const char* value; int scale; tolva_uint32 m; tolva_int16 e; };
     const Top tops[] = {

@@ -175,8 +175,7 @@ TEST(NumberConverter, DigitsAndNan)
 
 namespace {
 
-template <typename T>
-std::string Parse(const char* in_text, bool in_throwOnTruncate)
+template <typename T> std::string ParseNumber(const char* in_text, bool in_throwOnTruncate)
 {
     return Outcome([&] { return std::to_string(NumberConverter::ConvertStringToType<T>(in_text, in_throwOnTruncate)); });
 }
@@ -205,7 +204,7 @@ TEST(NumberConverter, TextToIntegers)
     const char* under = "Range:StrToNumConvFailedUnderflow";
     const char* unsig = "Range:StrToNumConvFailedUnsigned";
     const char* invalid = "Invalid:StrToNumConvFailed";
-#define BOTH(T, text) Parse<T>(text, true), Parse<T>(text, false)
+#define BOTH(T, text) ParseNumber<T>(text, true), ParseNumber<T>(text, false)
     const ParseCase cases[] = {
         {BOTH(tolva_int32, "123"), "123", "123"},
         {BOTH(tolva_int32, "+123"), "123", "123"},

@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
 #include "Support/PlatformAbstraction/ICU/ODBCStringConverter.h"
 
 #include <cstring>
@@ -17,10 +18,10 @@ using SupportTest::W;
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using SupportTest::Bytes;
 
 // Independent encoders of one code point, for the expected buffers.
-Bytes Encode(char32_t in_cp, EncodingType in_encoding)
+Bytes EncodeCodePoint(char32_t in_cp, EncodingType in_encoding)
 {
     Bytes out;
     switch (in_encoding)
@@ -73,11 +74,6 @@ Bytes Encode(char32_t in_cp, EncodingType in_encoding)
 tolva_wstring FromCodePoints(const std::u32string& in_text)
 {
     return tolva_wstring(in_text.data(), static_cast<tolva_int32>(in_text.size() * 4), ENC_UTF32_LE);
-}
-
-tolva_uint8 UnitOf(EncodingType in_encoding)
-{
-    return (ENC_UTF16_LE == in_encoding) ? 2 : ((ENC_UTF32_LE == in_encoding) ? 4 : 1);
 }
 
 ErrorException CatchError(const std::function<void()>& in_call)
@@ -136,7 +132,7 @@ TEST(ODBCStringConverter, TruncatesToWholeCodePoints)
             SCOPED_TRACE(testing::Message() << "encoding " << c.m_encoding << " capacity " << c.m_capacityUnits
                                             << (inBytes ? " bytes" : " units"));
             ODBCStringConverter converter(c.m_encoding);
-            const tolva_uint8 unit = UnitOf(c.m_encoding);
+            const tolva_uint8 unit = EncodingInfo::GetNumBytesInCodeUnit(c.m_encoding);
             Bytes buffer(c.m_capacityUnits * unit + 8, 0xEE);
             bool truncated = !c.m_truncated;
             const tolva_int32 capacity = inBytes ? c.m_capacityUnits * unit : c.m_capacityUnits;
@@ -146,7 +142,7 @@ TEST(ODBCStringConverter, TruncatesToWholeCodePoints)
             Bytes expected;
             for (const char32_t cp : c.m_expected)
             {
-                const Bytes one = Encode(cp, c.m_encoding);
+                const Bytes one = EncodeCodePoint(cp, c.m_encoding);
                 expected.insert(expected.end(), one.begin(), one.end());
             }
             EXPECT_EQ(c.m_truncated, truncated);
@@ -175,12 +171,12 @@ TEST(ODBCStringConverter, EveryCapacityGivesTheLongestWholePrefix)
     for (const EncodingType encoding : {ENC_UTF8, ENC_UTF16_LE, ENC_UTF32_LE})
     {
         ODBCStringConverter converter(encoding);
-        const tolva_uint8 unit = UnitOf(encoding);
+        const tolva_uint8 unit = EncodingInfo::GetNumBytesInCodeUnit(encoding);
         Bytes full;
         std::vector<size_t> ends(1, 0);
         for (const char32_t cp : text)
         {
-            const Bytes one = Encode(cp, encoding);
+            const Bytes one = EncodeCodePoint(cp, encoding);
             full.insert(full.end(), one.begin(), one.end());
             ends.push_back(full.size());
         }
@@ -267,7 +263,7 @@ TEST(ODBCStringConverter, TruncationLeavesNoStateBehind)
     for (const EncodingType encoding : {ENC_UTF8, ENC_UTF16_LE, ENC_UTF32_LE})
     {
         ODBCStringConverter converter(encoding);
-        const tolva_uint8 unit = UnitOf(encoding);
+        const tolva_uint8 unit = EncodingInfo::GetNumBytesInCodeUnit(encoding);
         Bytes buffer(64, 0xEE);
         bool truncated = false;
         // Cut inside the widest code point, then a lone lead surrogate at the end.
@@ -416,7 +412,7 @@ TEST(ODBCStringConverter, SharedByThreads)
             Bytes expected;
             for (const char32_t cp : texts[t])
             {
-                const Bytes one = Encode(cp, ENC_UTF8);
+                const Bytes one = EncodeCodePoint(cp, ENC_UTF8);
                 expected.insert(expected.end(), one.begin(), one.end());
             }
             for (int i = 0; i < 2000; ++i)

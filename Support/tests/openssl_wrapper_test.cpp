@@ -3,6 +3,7 @@
 
 #include "Support/tests/crypto/fake_crypto.h"
 #include "Support/tests/platform_helpers.h"
+#include "testing/support/TestPaths.h"
 
 #include <dlfcn.h>
 
@@ -130,7 +131,7 @@ class FakeCrypto
 public:
     explicit FakeCrypto(unsigned long in_version)
     {
-        m_handle = dlopen(FAKE_CRYPTO, RTLD_NOW);
+        m_handle = dlopen(DocodbcTest::ModulePath("fake_crypto"), RTLD_NOW);
         EXPECT_NE(nullptr, m_handle);
         fake_crypto_state_fn get = reinterpret_cast<fake_crypto_state_fn>(dlsym(m_handle, "fake_crypto_state_get"));
         EXPECT_NE(nullptr, get);
@@ -147,7 +148,8 @@ public:
     static OpenSslWrapper* Load()
     {
         OpenSslWrapper::LibPred predicate(nullptr);
-        return new OpenSslWrapper(nullptr, predicate, std::vector<tolva_wstring>{tolva_wstring(FAKE_CRYPTO)});
+        return new OpenSslWrapper(nullptr, predicate,
+                                  std::vector<tolva_wstring>{tolva_wstring(DocodbcTest::ModulePath("fake_crypto"))});
     }
 
 private:
@@ -187,7 +189,8 @@ TEST(OpenSslWrapper, VersionDecidesThroughSSLeayAlone)
         if (!c.m_loads)
         {
             EXPECT_EQ("LibsLoadErr", caught.m_key);
-            EXPECT_EQ(std::vector<std::string>{std::string("\"") + FAKE_CRYPTO + "\""}, caught.m_params);
+            EXPECT_EQ(std::vector<std::string>{std::string("\"") + DocodbcTest::ModulePath("fake_crypto") + "\""},
+                      caught.m_params);
         }
         EXPECT_EQ(c.m_oldInitCalls, fake->config_calls) << std::hex << c.m_version;
         EXPECT_EQ(c.m_oldInitCalls, fake->add_all_calls);

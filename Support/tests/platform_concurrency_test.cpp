@@ -5,6 +5,7 @@
 #include "Support/Security/GSSAPIWrapper.h"
 
 #include "Support/tests/platform_helpers.h"
+#include "testing/support/TestPaths.h"
 #include "tools/tests/helpers.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(PlatformConcurrency, CryptoLibraryIsLoadedOnceForAllThreads)
 
 TEST(PlatformConcurrency, GssApiIsLoadedOnceForAllThreads)
 {
-    GSSAPIWrapper api(std::vector<std::string>{FAKE_GSSAPI});
+    GSSAPIWrapper api(std::vector<std::string>{DocodbcTest::ModulePath("fake_gssapi")});
     std::vector<std::string> texts(THREADS);
     RunThreads([&](int in_index) { texts[in_index] = api.GetErrorMessage(1, 0).GetAsUTF8(); });
     for (const auto& text : texts)

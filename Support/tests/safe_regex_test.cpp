@@ -99,3 +99,26 @@ TEST(SafeRegex, EmptyAndNullText)
     const tolva_wstring none;
     EXPECT_EQ("uregex_setText", FailingFunction([&] { regex.SetText(none); }));
 }
+
+TEST(SafeRegex, RunawayBacktrackingFailsInsteadOfHanging)
+{
+    // Nested repetition that cannot match: about 2^40 ways to split the text.
+    SafeRegex regex("(a+)+b", 0);
+    const tolva_wstring text("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    regex.SetText(text);
+    try
+    {
+        regex.Find(0);
+        ADD_FAILURE() << "the search ended";
+    }
+    catch (const SupportException& e)
+    {
+        ASSERT_EQ(2u, e.GetMessageParams()->size());
+        EXPECT_EQ("uregex_find", U8((*e.GetMessageParams())[0]));
+        EXPECT_EQ("U_REGEX_TIME_OUT", U8((*e.GetMessageParams())[1]));
+    }
+    // A search that needs ordinary time still works on the same expression.
+    const tolva_wstring plain("aab");
+    regex.SetText(plain);
+    EXPECT_TRUE(regex.Find(0));
+}

@@ -7,6 +7,7 @@
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
+#include "testing/support/TestPaths.h"
 #include "tools/tests/helpers.h"
 
 #include <cstdlib>
@@ -133,7 +134,7 @@ TEST_F(SettingReaderTest, WorkingDirectoryIsNotSearchedUnlessNamed)
 TEST_F(SettingReaderTest, FileBesideTheDriver)
 {
     // The test program stands in for the driver library.
-    const std::string beside = std::string(DOCODBC_BINARY_DIR) + "/bin/" + m_name;
+    const std::string beside = DocodbcTest::BinaryDir() + "/bin/" + m_name;
     WriteWholeFile(beside, "[Driver]\nLogLevel=4\n");
     const std::string level = TolvaSettingReader::GetLogLevel();
     unlink(beside.c_str());

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/SqlTranslation.h"
 #include "Support/Step/StepUtilities.h"
 #include "Support/Step/step.h"
+#include "testing/support/TestPaths.h"
 #include "tools/sock.h"
 
 #include <csignal>
@@ -215,7 +216,8 @@ TEST(Step, NothingWithoutAHarness)
 
 TEST(SqlTranslation, EntryPointsAreForwarded)
 {
-    AutoPtr<SqlTranslation> translation = SqlTranslation::MakeNewSqlTranslationFromPath(tolva_wstring(TEST_TRANSLATION_LIB));
+    AutoPtr<SqlTranslation> translation =
+        SqlTranslation::MakeNewSqlTranslationFromPath(tolva_wstring(DocodbcTest::ModulePath("test_translation")));
     char in[] = "abc";
     char out[8] = {0};
     tolva_int32 outLength = 0;

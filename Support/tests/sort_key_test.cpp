@@ -2,6 +2,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
+#include "Support/tests/helpers.h"
 #include "Support/tests/type_support.h"
 
 #include <algorithm>
@@ -15,9 +16,9 @@ using namespace Tolva::Support;
 
 namespace {
 
-typedef std::vector<tolva_byte> Bytes;
+using SupportTest::Bytes;
 
-Bytes Encode(const Bytes& in_raw)
+Bytes EncodeNullsOf(const Bytes& in_raw)
 {
     Bytes out(ISortKeyGetter::GetEncodeNullsBufferLength(in_raw.data(), in_raw.size()) + 1, 0xEE);
     const size_t n = ISortKeyGetter::EncodeNulls(in_raw.data(), in_raw.size(), out.data(), out.size());
@@ -109,7 +110,7 @@ TEST(NullFreeSortKeys, KnownEncodingsAndLengths)
     };
     for (const Case& c : cases)
     {
-        Bytes key = Encode(c.m_raw);
+        Bytes key = EncodeNullsOf(c.m_raw);
         key.pop_back();
         EXPECT_EQ(c.m_encoded, key);
         EXPECT_EQ(c.m_raw, Decode(key));
@@ -132,9 +133,9 @@ TEST(NullFreeSortKeys, EmptyKeyIsJustTheTerminator)
     EXPECT_EQ(0u, ISortKeyGetter::EncodeNulls(nullptr, 0, out, sizeof(out)));
     EXPECT_EQ(0u, ISortKeyGetter::GetEncodeNullsBufferLength(nullptr, 0));
     EXPECT_EQ(0xEE, out[0]);
-    const Bytes empty = Encode(Bytes());
+    const Bytes empty = EncodeNullsOf(Bytes());
     EXPECT_EQ(Bytes{0}, empty);
-    EXPECT_TRUE(KeyLess(empty, Encode(Bytes{0x00})));
+    EXPECT_TRUE(KeyLess(empty, EncodeNullsOf(Bytes{0x00})));
 }
 
 TEST(NullFreeSortKeys, RandomKeysKeepTheirOrderAndComeBack)
@@ -152,7 +153,7 @@ TEST(NullFreeSortKeys, RandomKeysKeepTheirOrderAndComeBack)
     }
     for (size_t i = 0; i + 1 < raws.size(); ++i)
     {
-        const Bytes ka = Encode(raws[i]), kb = Encode(raws[i + 1]);
+        const Bytes ka = EncodeNullsOf(raws[i]), kb = EncodeNullsOf(raws[i + 1]);
         EXPECT_EQ(KeyLess(raws[i], raws[i + 1]), KeyLess(ka, kb));
         EXPECT_EQ(raws[i] == raws[i + 1], ka == kb);
         EXPECT_EQ(ka.end() - 1, std::find(ka.begin(), ka.end(), 0)) << "only the terminator is zero";

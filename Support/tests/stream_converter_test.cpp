@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
 #include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 #include "Support/PlatformAbstraction/ICU/TlconvStreamConverter.h"
@@ -19,7 +20,7 @@ using namespace Tolva::Support;
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using SupportTest::Bytes;
 
 Bytes ToBytes(const std::string& in_text)
 {
@@ -41,16 +42,9 @@ Bytes Reference(const Bytes& in_source, EncodingType in_from, EncodingType in_to
     return Bytes(out.begin(), out.begin() + length);
 }
 
-Bytes Encode(const std::string& in_utf8, EncodingType in_to)
+Bytes EncodeText(const std::string& in_utf8, EncodingType in_to)
 {
     return Reference(ToBytes(in_utf8), ENC_UTF8, in_to);
-}
-
-tolva_uint8 UnitOf(EncodingType in_encoding)
-{
-    return ((ENC_UTF16_LE == in_encoding) || (ENC_UTF16_BE == in_encoding))
-               ? 2
-               : (((ENC_UTF32_LE == in_encoding) || (ENC_UTF32_BE == in_encoding)) ? 4 : 1);
 }
 
 // Feeds the source in the given pieces and reads the output in targets of
@@ -60,7 +54,7 @@ tolva_uint8 UnitOf(EncodingType in_encoding)
 Bytes Stream(IWStreamConverter& io_converter, const Bytes& in_source, const std::vector<size_t>& in_cuts,
              size_t in_targetSize, EncodingType in_targetEnc, bool in_nulTerminate)
 {
-    const tolva_uint8 unit = UnitOf(in_targetEnc);
+    const tolva_uint8 unit = EncodingInfo::GetNumBytesInCodeUnit(in_targetEnc);
     io_converter.ReInitialize();
     Bytes out;
     Bytes target(in_targetSize + 8, 0xEE);
@@ -269,9 +263,9 @@ struct Pair
 // targets of many sizes, gives the bytes of the whole text converted at once.
 void CheckEveryCut(IWStreamConverter& io_converter, const Pair& in_pair, bool in_nulTerminate)
 {
-    const Bytes source = Encode(in_pair.m_utf8, in_pair.m_from);
+    const Bytes source = EncodeText(in_pair.m_utf8, in_pair.m_from);
     const Bytes expected = Reference(source, in_pair.m_from, in_pair.m_to);
-    const size_t unit = UnitOf(in_pair.m_to);
+    const size_t unit = EncodingInfo::GetNumBytesInCodeUnit(in_pair.m_to);
     std::vector<size_t> sizes;
     if (in_nulTerminate)
     {

@@ -1,5 +1,6 @@
 #include "Support/PlatformAbstraction/SwapFile.h"
 
+#include "Support/tests/helpers.h"
 #include "Support/tests/platform_helpers.h"
 #include "tools/tests/helpers.h"
 
@@ -13,6 +14,7 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::Bytes;
 using SupportTest::CatchError;
 using ToolsTest::TempDir;
 
@@ -61,11 +63,6 @@ struct LimitGuard
 {
     ~LimitGuard() { SwapFile::SetSwapFileLimit(0); }
 };
-
-std::vector<unsigned char> Bytes(size_t in_count, unsigned char in_value)
-{
-    return std::vector<unsigned char>(in_count, in_value);
-}
 
 } // namespace
 

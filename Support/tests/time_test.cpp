@@ -13,7 +13,7 @@ using SupportTest::Catch;
 
 namespace {
 
-std::string Text(const TDWTime& in_time)
+std::string TimeText(const TDWTime& in_time)
 {
     return format_string("%.2u:%.2u:%.2u.%u", in_time.Hour, in_time.Minute, in_time.Second, in_time.Fraction);
 }
@@ -47,7 +47,7 @@ TEST(TDWTime, TextForms)
     for (const Case& c : cases)
     {
         std::string result;
-        const SupportTest::Thrown thrown = Catch([&] { result = Text(TDWTime(c.m_text, true)); });
+        const SupportTest::Thrown thrown = Catch([&] { result = TimeText(TDWTime(c.m_text, true)); });
         EXPECT_EQ(c.m_result, thrown.m_threw ? thrown.Text() : result) << c.m_text;
     }
     TDWTime time;
@@ -96,7 +96,7 @@ TEST(TDWTime, SecondsArithmetic)
     {
         tolva_int64 carry = 99;
         const TDWTime result = TDWTime(c.m_time, true).AddSeconds(c.m_seconds, c.m_fraction, carry);
-        EXPECT_EQ(c.m_result, Text(result)) << c.m_time << " + " << c.m_seconds;
+        EXPECT_EQ(c.m_result, TimeText(result)) << c.m_time << " + " << c.m_seconds;
         EXPECT_EQ(c.m_carry, carry) << c.m_time << " + " << c.m_seconds;
         // Subtracting undoes adding, away from leap seconds.
         if (60 > TDWTime(c.m_time, true).Second)
@@ -104,7 +104,7 @@ TEST(TDWTime, SecondsArithmetic)
             EXPECT_EQ(TDWTime(c.m_time, true), result.SubtractSeconds(c.m_seconds, c.m_fraction)) << c.m_time;
         }
     }
-    EXPECT_EQ("11:59:59.500000000", Text(TDWTime(12, 0, 0, 0).SubtractSeconds(0, 500000000)));
+    EXPECT_EQ("11:59:59.500000000", TimeText(TDWTime(12, 0, 0, 0).SubtractSeconds(0, 500000000)));
     EXPECT_EQ("FractionalPrecisionExceeded(1000000000)", Catch([] { TDWTime().AddSeconds(1, 1000000000); }).Text());
     EXPECT_EQ("InvalidTimestampValue(24:00:00)", Catch([] { TDWTime("24:00:00", false).AddSeconds(1, 0); }).Text());
 }

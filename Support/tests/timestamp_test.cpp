@@ -13,7 +13,7 @@ using SupportTest::Catch;
 
 namespace {
 
-std::string Text(const TDWTimestamp& in_value)
+std::string TimestampText(const TDWTimestamp& in_value)
 {
     return in_value.FieldsText();
 }
@@ -46,14 +46,14 @@ TEST(TDWTimestamp, TextForms)
     for (const Case& c : cases)
     {
         std::string result;
-        const SupportTest::Thrown thrown = Catch([&] { result = Text(TDWTimestamp(c.m_text, true)); });
+        const SupportTest::Thrown thrown = Catch([&] { result = TimestampText(TDWTimestamp(c.m_text, true)); });
         EXPECT_EQ(c.m_result, thrown.m_threw ? thrown.Text() : result) << c.m_text;
     }
 
     // The date alone keeps the time a timestamp already holds.
     TDWTimestamp value(2000, 1, 1, 10, 11, 12, 0);
     value.Set("2024-01-02", true);
-    EXPECT_EQ("2024-01-02 10:11:12", Text(value));
+    EXPECT_EQ("2024-01-02 10:11:12", TimestampText(value));
 
     const TDWTimestamp marked("2024-01-02T10:11:12", false);
     EXPECT_EQ(32767, marked.Year);
@@ -73,7 +73,7 @@ TEST(TDWTimestamp, TimeAloneTakesTodaysLocalDate)
     const TDWTimestamp before = today();
     const TDWTimestamp parsed("10:11:12", true);
     const TDWTimestamp after = today();
-    EXPECT_TRUE((parsed == before) || (parsed == after)) << Text(parsed);
+    EXPECT_TRUE((parsed == before) || (parsed == after)) << TimestampText(parsed);
 }
 
 TEST(TDWTimestamp, OutputCutsTheFraction)
@@ -96,17 +96,17 @@ TEST(TDWTimestamp, OutputCutsTheFraction)
 TEST(TDWTimestamp, Arithmetic)
 {
     const TDWTimestamp end(2024, 12, 31, 23, 59, 59, 900000000);
-    EXPECT_EQ("2025-01-01 00:00:00", Text(end.AddSeconds(0, 100000000)));
-    EXPECT_EQ("-0001-12-31 23:59:59", Text(TDWTimestamp(1, 1, 1, 0, 0, 0, 0).SubtractSeconds(1, 0)));
-    EXPECT_EQ("0001-01-01 00:00:00", Text(TDWTimestamp(-1, 12, 31, 23, 59, 59, 0).AddSeconds(1, 0)));
+    EXPECT_EQ("2025-01-01 00:00:00", TimestampText(end.AddSeconds(0, 100000000)));
+    EXPECT_EQ("-0001-12-31 23:59:59", TimestampText(TDWTimestamp(1, 1, 1, 0, 0, 0, 0).SubtractSeconds(1, 0)));
+    EXPECT_EQ("0001-01-01 00:00:00", TimestampText(TDWTimestamp(-1, 12, 31, 23, 59, 59, 0).AddSeconds(1, 0)));
     EXPECT_EQ("InvalidDateValue(10000-01-01)", Catch([] { TDWTimestamp(9999, 12, 31, 23, 59, 59, 0).AddSeconds(1, 0); }).Text());
-    EXPECT_EQ("2024-12-31 23:59:59.800000000", Text(end.SubtractSeconds(0, 100000000)));
-    EXPECT_EQ("2024-02-29 10:00:00", Text(TDWTimestamp(2024, 1, 31, 10, 0, 0, 0).AddMonths(1)));
-    EXPECT_EQ("2023-12-31 10:00:00", Text(TDWTimestamp(2024, 1, 31, 10, 0, 0, 0).SubtractMonths(1)));
+    EXPECT_EQ("2024-12-31 23:59:59.800000000", TimestampText(end.SubtractSeconds(0, 100000000)));
+    EXPECT_EQ("2024-02-29 10:00:00", TimestampText(TDWTimestamp(2024, 1, 31, 10, 0, 0, 0).AddMonths(1)));
+    EXPECT_EQ("2023-12-31 10:00:00", TimestampText(TDWTimestamp(2024, 1, 31, 10, 0, 0, 0).SubtractMonths(1)));
     EXPECT_EQ(2.0, TDWTimestamp(2024, 3, 1, 0, 0, 0, 0) - TDWTimestamp(2024, 2, 28, 23, 59, 59, 0));
     EXPECT_EQ(1.0, TDWTimestamp(2024, 1, 2, 0, 0, 0, 0) - TDWTimestamp(2024, 1, 1, 23, 59, 0, 0));
-    EXPECT_EQ("2024-03-01 01:02:03", Text(TDWTimestamp(2024, 2, 28, 1, 2, 3, 0) + 2));
-    EXPECT_EQ("2024-02-27 01:02:03", Text(TDWTimestamp(2024, 2, 28, 1, 2, 3, 0).SubtractDays(1)));
+    EXPECT_EQ("2024-03-01 01:02:03", TimestampText(TDWTimestamp(2024, 2, 28, 1, 2, 3, 0) + 2));
+    EXPECT_EQ("2024-02-27 01:02:03", TimestampText(TDWTimestamp(2024, 2, 28, 1, 2, 3, 0).SubtractDays(1)));
     EXPECT_EQ("InvalidDateValue(10000-01-01)", Catch([] { TDWTimestamp(2024, 1, 1, 0, 0, 0, 0).AddDays(9000000000000000000LL); }).Text());
 
     TDWTimestamp leap(4, 2, 29, 1, 0, 0, 0);
@@ -125,7 +125,7 @@ TEST(TDWTimestamp, SortKeysAndHash)
         tolva_byte key[TDWTimestamp::SORTKEY_LENGTH];
         ASSERT_EQ(16u, value.GetSortKey(key, sizeof(key)));
         const std::string bytes(reinterpret_cast<const char*>(key), sizeof(key));
-        EXPECT_LT(previous, bytes) << Text(value);
+        EXPECT_LT(previous, bytes) << TimestampText(value);
         previous = bytes;
         EXPECT_EQ(value, TDWTimestamp(key, sizeof(key), true));
     }

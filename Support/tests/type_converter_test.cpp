@@ -43,8 +43,7 @@ struct Value
     const char* m_narrow; // the narrow result's bytes
 };
 
-template <typename T>
-std::string Bytes(T in_value)
+template <typename T> std::string RawBytesOf(T in_value)
 {
     return std::string(reinterpret_cast<const char*>(&in_value), sizeof(in_value));
 }
@@ -66,24 +65,23 @@ TEST(TypeConverter, HexText)
 TEST(TypeConverter, ValuesAsText)
 {
     const Value values[] = {
-        {4, Bytes<tolva_int32>(-1), 100, true, ENC_INVALID, "4294967295", "4294967295"},
-        {4, Bytes<tolva_int32>(-1), 100, false, ENC_INVALID, "-1", "-1"},
-        {5, Bytes<tolva_int16>(-300), 100, false, ENC_INVALID, "-300", "-300"},
-        {-6, Bytes<tolva_int8>(-1), 100, true, ENC_INVALID, "255", "255"},
-        {-5, Bytes<tolva_int64>(TOLVA_INT64_MIN), 100, false, ENC_INVALID, "-9223372036854775808",
+        {4, RawBytesOf<tolva_int32>(-1), 100, true, ENC_INVALID, "4294967295", "4294967295"},
+        {4, RawBytesOf<tolva_int32>(-1), 100, false, ENC_INVALID, "-1", "-1"},
+        {5, RawBytesOf<tolva_int16>(-300), 100, false, ENC_INVALID, "-300", "-300"},
+        {-6, RawBytesOf<tolva_int8>(-1), 100, true, ENC_INVALID, "255", "255"},
+        {-5, RawBytesOf<tolva_int64>(TOLVA_INT64_MIN), 100, false, ENC_INVALID, "-9223372036854775808",
          "-9223372036854775808"},
-        {8, Bytes<double>(1e20), 100, false, ENC_INVALID, "1e+020", "1e+020"},
-        {6, Bytes<double>(0.5), 100, false, ENC_INVALID, "0.5", "0.5"},
-        {7, Bytes<float>(0.1f), 100, false, ENC_INVALID, "0.100000001", "0.100000001"},
+        {8, RawBytesOf<double>(1e20), 100, false, ENC_INVALID, "1e+020", "1e+020"},
+        {6, RawBytesOf<double>(0.5), 100, false, ENC_INVALID, "0.5", "0.5"},
+        {7, RawBytesOf<float>(0.1f), 100, false, ENC_INVALID, "0.100000001", "0.100000001"},
         {-7, "\x01", 100, false, ENC_INVALID, "1", "1"},
         {12, "caf\xE9", 100, false, ENC_LATIN1, "caf\xC3\xA9", "caf\xE9"},
         {1, "abcdef", 3, false, ENC_UTF8, "abc", "abc"},
         {-9, std::string("a\0\xE9\0", 4), 100, false, ENC_UTF16_LE, "a\xC3\xA9", "a\xC3\xA9"},
-        {-2, std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10), 5, false, ENC_INVALID, "00010",
-         "000102"},
+        {-2, std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10), 5, false, ENC_INVALID, "00010", "000102"},
         {-3, "\xFF", 100, false, ENC_INVALID, "FF", "FF"},
-        {91, Bytes(TDWDate(2024, 2, 29)), 100, false, ENC_INVALID, "2024-02-29", "2024-02-29"},
-        {9, Bytes(TDWDate(-44, 3, 15)), 100, false, ENC_INVALID, "-0044-03-15", "-0044-03-15"},
+        {91, RawBytesOf(TDWDate(2024, 2, 29)), 100, false, ENC_INVALID, "2024-02-29", "2024-02-29"},
+        {9, RawBytesOf(TDWDate(-44, 3, 15)), 100, false, ENC_INVALID, "-0044-03-15", "-0044-03-15"},
     };
     for (const Value& v : values)
     {

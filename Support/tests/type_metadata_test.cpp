@@ -8,6 +8,7 @@
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
+#include "Support/tests/helpers.h"
 #include "Support/tests/type_support.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 using namespace Tolva;
 using namespace Tolva::Support;
 using SupportTest::ShapeOf;
+using SupportTest::U8;
 
 namespace {
 
@@ -149,11 +151,6 @@ const CRow s_cRows[] = {
     CI(INTERVAL_HOUR_TO_SECOND, 6), CI(INTERVAL_MINUTE_TO_SECOND, 6),
 };
 #undef CI
-
-std::string U8(const Support::tolva_wstring& in_text)
-{
-    return in_text.GetAsUTF8();
-}
 
 } // namespace
 

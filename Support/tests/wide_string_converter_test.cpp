@@ -1,12 +1,14 @@
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -103,7 +105,7 @@ public:
     ~InstalledConverter() { tolva_wstring::SetWStringConverter(nullptr); }
 };
 
-std::string Bytes(const void* in_data, size_t in_length)
+std::string BytesText(const void* in_data, size_t in_length)
 {
     return std::string(static_cast<const char*>(in_data), in_length);
 }
@@ -178,11 +180,11 @@ TEST(WideStringConverter, DirectConvertersAreTriedFirst)
     bool truncated = true;
     EXPECT_EQ(3, converter.ConvertFromWString(tolva_wstring("abc"), buffer, 9, ENC_UTF8, truncated));
     EXPECT_FALSE(truncated);
-    EXPECT_EQ("abc~", Bytes(buffer, 4));
+    EXPECT_EQ("abc~", BytesText(buffer, 4));
     EXPECT_EQ(3, s_directCalls.load());
     // Less room than the worst case: ICU, which terminates when there is room.
     EXPECT_EQ(3, converter.ConvertFromWString(tolva_wstring("abc"), buffer, 8, ENC_UTF8, truncated));
-    EXPECT_EQ(std::string("abc\0", 4), Bytes(buffer, 4));
+    EXPECT_EQ(std::string("abc\0", 4), BytesText(buffer, 4));
     EXPECT_EQ(3, s_directCalls.load());
     EXPECT_EQ(9, converter.GetUpperBoundLengthAsEncoding(tolva_wstring("abc"), ENC_UTF8));
 }
@@ -197,20 +199,20 @@ TEST(WideStringConverter, OutOfWideStrings)
     memset(buffer, 0x7E, sizeof(buffer));
     EXPECT_EQ(3, converter.ConvertFromWString(abc, buffer, 2, ENC_UTF8, truncated));
     EXPECT_TRUE(truncated);
-    EXPECT_EQ("ab", Bytes(buffer, 2));
+    EXPECT_EQ("ab", BytesText(buffer, 2));
     memset(buffer, 0x7E, sizeof(buffer));
     EXPECT_EQ(3, converter.ConvertFromWString(abc, buffer, 4, ENC_UTF8, truncated));
     EXPECT_FALSE(truncated);
-    EXPECT_EQ(std::string("abc\0", 4), Bytes(buffer, 4));
+    EXPECT_EQ(std::string("abc\0", 4), BytesText(buffer, 4));
     memset(buffer, 0x7E, sizeof(buffer));
     EXPECT_EQ(3, converter.ConvertFromWString(abc, buffer, 3, ENC_UTF8, truncated));
     EXPECT_FALSE(truncated);
-    EXPECT_EQ("abc~", Bytes(buffer, 4));
+    EXPECT_EQ("abc~", BytesText(buffer, 4));
 
     memset(buffer, 0x7E, sizeof(buffer));
     EXPECT_EQ(4, converter.ConvertFromWString(abc, buffer, 5, ENC_UTF16_LE, truncated));
     EXPECT_TRUE(truncated);
-    EXPECT_EQ(std::string("a\0b\0~", 5), Bytes(buffer, 5));
+    EXPECT_EQ(std::string("a\0b\0~", 5), BytesText(buffer, 5));
     EXPECT_EQ(6, converter.ConvertFromWString(abc, buffer, 8, ENC_UTF16_LE, truncated));
     EXPECT_FALSE(truncated);
 
@@ -236,13 +238,13 @@ TEST(WideStringConverter, AsciiCopies)
     unsigned char target[8];
     memset(target, 0x7E, sizeof(target));
     EXPECT_TRUE(converter.ConvertFromASCIIString("ab", 2, target, 6, ENC_UTF16_BE, true));
-    EXPECT_EQ(std::string("\0a\0b\0\0~", 7), Bytes(target, 7));
+    EXPECT_EQ(std::string("\0a\0b\0\0~", 7), BytesText(target, 7));
     memset(target, 0x7E, sizeof(target));
     EXPECT_FALSE(converter.ConvertFromASCIIString("ab", 2, target, 5, ENC_UTF16_BE, true));
-    EXPECT_EQ(std::string("\0\0\0\0\0~", 6), Bytes(target, 6));
+    EXPECT_EQ(std::string("\0\0\0\0\0~", 6), BytesText(target, 6));
     memset(target, 0x7E, sizeof(target));
     EXPECT_TRUE(converter.ConvertFromASCIIString("ab", 2, target, 8, ENC_UTF32_BE, false));
-    EXPECT_EQ(std::string("\0\0\0a\0\0\0b", 8), Bytes(target, 8));
+    EXPECT_EQ(std::string("\0\0\0a\0\0\0b", 8), BytesText(target, 8));
     EXPECT_TRUE(converter.ConvertFromASCIIString("ab", -1, target, 0, ENC_UTF8, true));
     EXPECT_FALSE(converter.ConvertFromASCIIString("ab", TOLVA_INT64_MAX, target, 8, ENC_UTF32_LE, true));
 
@@ -250,7 +252,7 @@ TEST(WideStringConverter, AsciiCopies)
     memset(ascii, 0x7E, sizeof(ascii));
     const unsigned char utf16le[] = {0x61, 0x00, 0x00, 0x01};
     EXPECT_FALSE(converter.ConvertToASCIIString(utf16le, 4, ENC_UTF16_LE, ascii, 3));
-    EXPECT_EQ(std::string("a\0\0~", 4), Bytes(ascii, 4));
+    EXPECT_EQ(std::string("a\0\0~", 4), BytesText(ascii, 4));
     const unsigned char utf32be[] = {0, 0, 0, 'h', 0, 0, 0, 'i', 0};
     EXPECT_TRUE(converter.ConvertToASCIIString(utf32be, 9, ENC_UTF32_BE, ascii, 3));
     EXPECT_STREQ("hi", ascii);
@@ -310,4 +312,97 @@ TEST(WideStringConverter, InstalledIntoTheWideString)
         EXPECT_EQ(1u, converter.GetPooledConverterCount(ENC_UTF32_LE));
     }
     EXPECT_EQ(nullptr, tolva_wstring::GetWStringConverter());
+}
+
+namespace {
+
+// A random UTF-16 text with what a single-byte target cannot hold: marks
+// that ICU would drop as default-ignorable, characters outside latin1 and
+// cp1252, supplementary pairs and lone surrogates.
+std::u16string AgreementText(std::mt19937& io_random, size_t in_length)
+{
+    static const char16_t s_special[] = {u'\uFEFF', u'\u200B', u'\uFFA0', u'\u00AD',        u'\u034F',
+                                         u'\u20AC', u'\u2122', u'\u0152', u'\u0081',        u'\u009D',
+                                         u'\u00E9', u'\u0100', u'\u3042', char16_t(0xD800), char16_t(0xDFFF),
+                                         u'\uFFFD', u'\u0000', u'\u007F'};
+    std::u16string text;
+    std::uniform_int_distribution<int> kind(0, 5);
+    while (text.size() < in_length)
+    {
+        switch (kind(io_random))
+        {
+        case 0: text += static_cast<char16_t>(u'a' + io_random() % 26); break;
+        case 1: text += static_cast<char16_t>(0x80 + io_random() % 0x80); break;
+        case 2: text += static_cast<char16_t>(io_random() % 0x10000); break;
+        case 3: text += u"\U0001F600"; break;
+        default: text += s_special[io_random() % (sizeof(s_special) / sizeof(s_special[0]))]; break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(WideStringConverter, LengthAgreesWithTheBytesWrittenByEitherPath)
+{
+    // Every encoding with a direct converter: the length measured (through
+    // ICU), the bytes written into room for the direct converter's worst
+    // case (tlconv) and into exactly the measured room (ICU) agree.
+    WideStringConverter converter(GetTlconvDirectConverters());
+    const EncodingType encodings[] = {ENC_UTF8,   ENC_UTF16_BE, ENC_UTF32_LE,          ENC_UTF32_BE,
+                                      ENC_LATIN1, ENC_CP1252,   ENC_IBM_5348_LATIN1_V2};
+    std::mt19937 random(13);
+    for (EncodingType encoding : encodings)
+    {
+        for (int round = 0; round < 300; ++round)
+        {
+            const std::u16string text = AgreementText(random, 1 + round % 40);
+            const tolva_uint32 units = static_cast<tolva_uint32>(text.size());
+            const tolva_int32 length = converter.GetLengthAsEncoding(text.data(), units, encoding);
+            const tolva_int32 bound = converter.GetUpperBoundLengthAsEncoding(text.data(), units, encoding);
+            ASSERT_GE(bound, length);
+            std::vector<char> direct(static_cast<size_t>(bound) + 1, '\x55');
+            bool truncated = true;
+            ASSERT_EQ(length,
+                      converter.ConvertFromWString(text.data(), units, direct.data(), bound, encoding, truncated))
+                << "encoding " << encoding << " round " << round;
+            EXPECT_FALSE(truncated);
+            std::vector<char> exact(static_cast<size_t>(length) + 1, '\x55');
+            ASSERT_EQ(length,
+                      converter.ConvertFromWString(text.data(), units, exact.data(), length, encoding, truncated));
+            EXPECT_FALSE(truncated);
+            ASSERT_EQ(std::string(direct.data(), length), std::string(exact.data(), length))
+                << "encoding " << encoding << " round " << round;
+            if (length > 0)
+            {
+                // One byte short: cut, and the length needed is still reported.
+                EXPECT_EQ(length, converter.ConvertFromWString(text.data(), units, exact.data(), length - 1, encoding,
+                                                               truncated));
+                EXPECT_TRUE(truncated);
+            }
+        }
+    }
+}
+
+TEST(WideStringConverter, UnmappableIgnorablesAreSubstitutedLikeAnyOther)
+{
+    // U+FEFF and U+200B have no latin1 or cp1252 byte, U+FFA0 none in
+    // ibm-5348: each becomes the substitution byte, whatever the room.
+    WideStringConverter converter(GetTlconvDirectConverters());
+    const std::u16string text = u"a\uFEFFb\u200Bc\uFFA0";
+    for (EncodingType encoding : {ENC_LATIN1, ENC_CP1252, ENC_IBM_5348_LATIN1_V2})
+    {
+        EXPECT_EQ(6, converter.GetLengthAsEncoding(text.data(), 6, encoding));
+        for (tolva_int32 room : {6, 64})
+        {
+            char buffer[64] = {};
+            bool truncated = true;
+            EXPECT_EQ(6, converter.ConvertFromWString(text.data(), 6, buffer, room, encoding, truncated));
+            EXPECT_EQ("a\x1A"
+                      "b\x1A"
+                      "c\x1A",
+                      std::string(buffer, 6))
+                << encoding << " into " << room;
+        }
+    }
 }

@@ -1,9 +1,12 @@
 // CityHash 1.1 against its published values.
 #include "tools/cityhash.h"
+#include "tools/tests/helpers.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
+
+using ToolsTest::AsBytes;
 
 namespace {
 
@@ -31,18 +34,13 @@ const std::vector<unsigned char>& TestData()
     return data;
 }
 
-const unsigned char* Bytes(const char* in_text)
-{
-    return reinterpret_cast<const unsigned char*>(in_text);
-}
-
 } // namespace
 
 TEST(CityHash, ShortKnownValues)
 {
-    EXPECT_EQ(0x24a5b3a074e7f369ULL, CityHash64(Bytes("abc"), 3));
-    EXPECT_EQ(0x2f635ec7u, CityHash32(Bytes("abc"), 3));
-    EXPECT_EQ(0x9ae16a3b2f90404fULL, CityHash64(Bytes(""), 0));
+    EXPECT_EQ(0x24a5b3a074e7f369ULL, CityHash64(AsBytes("abc"), 3));
+    EXPECT_EQ(0x2f635ec7u, CityHash32(AsBytes("abc"), 3));
+    EXPECT_EQ(0x9ae16a3b2f90404fULL, CityHash64(AsBytes(""), 0));
 }
 
 // Row i of the published table hashes the i bytes at offset i * i; the last

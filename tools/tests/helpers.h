@@ -14,6 +14,24 @@
 
 namespace ToolsTest {
 
+// A byte range over a text (nullptr and -1 for the null range).
+inline Tolva::VAL Range(const char* in_text, ssize_t in_length)
+{
+    return Tolva::VAL{reinterpret_cast<unsigned char*>(const_cast<char*>(in_text)), in_length};
+}
+
+// A text as the unsigned bytes the C interfaces take.
+inline const unsigned char* AsBytes(const char* in_text)
+{
+    return reinterpret_cast<const unsigned char*>(in_text);
+}
+
+// The bytes of a range.
+inline std::string BytesOf(const Tolva::VAL& in_val)
+{
+    return std::string(reinterpret_cast<const char*>(in_val.data), static_cast<size_t>(in_val.leng));
+}
+
 inline std::string ReadWholeFile(const std::string& in_path)
 {
     std::ifstream in(in_path, std::ios::binary);

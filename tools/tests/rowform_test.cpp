@@ -14,6 +14,7 @@
 
 using namespace Tolva;
 using ::testing::KilledBySignal;
+using ToolsTest::BytesOf;
 
 namespace {
 
@@ -39,11 +40,6 @@ val_s Text(const char* in_literal)
 val_s Null()
 {
     return val_s{nullptr, -1};
-}
-
-std::string Bytes(const val_s& in_val)
-{
-    return std::string(reinterpret_cast<const char*>(in_val.data), static_cast<size_t>(in_val.leng));
 }
 
 // Encodes into an 8-aligned block of the exact length.
@@ -144,7 +140,7 @@ TEST(Rowform, NarrowUpTo255BytesThenWide)
     EXPECT_EQ(1, wide.data()[0] & 1);
     std::vector<val_s> back(2, Null());
     EXPECT_EQ(wide.length, rowform_map(form.get(), back.data(), wide.data()));
-    EXPECT_EQ(over, Bytes(back[0]));
+    EXPECT_EQ(over, BytesOf(back[0]));
     EXPECT_EQ(0, back[1].leng);
     EXPECT_EQ(wide.length, rowform_leng(form.get(), wide.data(), 0));
     // The wide table is longer: 23 bytes do not cover it.
@@ -181,7 +177,7 @@ TEST(Rowform, AlignedColumnsAreStoredByDescendingAlignment)
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(back[2].data) % 4);
     EXPECT_EQ(eight, *reinterpret_cast<const uint64_t*>(back[0].data));
     EXPECT_EQ(four, *reinterpret_cast<const uint32_t*>(back[2].data));
-    EXPECT_EQ("xyz", Bytes(back[1]));
+    EXPECT_EQ("xyz", BytesOf(back[1]));
     for (unsigned c = 0; c < 3; ++c)
     {
         const val_s one = rowform_val(form.get(), row.data(), c);
@@ -218,8 +214,8 @@ TEST(Rowform, ManyColumnsRoundTrip)
         }
         else
         {
-            EXPECT_EQ(texts[c], Bytes(back[c])) << c;
-            EXPECT_EQ(texts[c], Bytes(rowform_val(form.get(), row.data(), c))) << c;
+            EXPECT_EQ(texts[c], BytesOf(back[c])) << c;
+            EXPECT_EQ(texts[c], BytesOf(rowform_val(form.get(), row.data(), c))) << c;
         }
     }
 }

@@ -20,6 +20,7 @@
 
 using namespace Tolva;
 using ::testing::KilledBySignal;
+using ToolsTest::AsBytes;
 
 namespace {
 
@@ -30,11 +31,6 @@ protected:
     void SetUp() override { sock_init(); }
     void TearDown() override { sock_exit(); }
 };
-
-const unsigned char* Bytes(const char* in_text)
-{
-    return reinterpret_cast<const unsigned char*>(in_text);
-}
 
 int LocalPort(int in_skt)
 {
@@ -204,12 +200,12 @@ TEST_F(Sock, StreamRoundTrip)
     EXPECT_EQ(0, sock_peek(server, buffer, sizeof(buffer), 0));
     EXPECT_EQ(1, sock_ready(client, 1, 0));
 
-    EXPECT_EQ(5, sock_send(client, Bytes("hello"), 5));
+    EXPECT_EQ(5, sock_send(client, AsBytes("hello"), 5));
     EXPECT_EQ(1, sock_ready(server, 0, 30));
     EXPECT_EQ(5, sock_peek(server, buffer, sizeof(buffer), 0));
     EXPECT_EQ("hello", Received(server, 5));
     // A size above INT_MAX is cut, never refused.
-    EXPECT_EQ(3, sock_send(server, Bytes("abc"), 3));
+    EXPECT_EQ(3, sock_send(server, AsBytes("abc"), 3));
     EXPECT_EQ(1, sock_ready(client, 0, 30));
     // The kernel checks the whole claimed range, so the claim must lie in
     // mapped-able user space: a heap block, not the top-of-memory stack.
@@ -356,7 +352,7 @@ TEST_F(Sock, Datagrams)
     any.sin_family = AF_INET;
     any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(0, bind(sender, reinterpret_cast<const sockaddr*>(&any), sizeof(any)));
-    EXPECT_EQ(4, udp_send(sender, Bytes("ping"), 4, "127.0.0.1", port));
+    EXPECT_EQ(4, udp_send(sender, AsBytes("ping"), 4, "127.0.0.1", port));
     EXPECT_EQ(1, sock_ready(receiver, 0, 30));
     unsigned char buffer[16];
     char from[sock_ip_size];
@@ -368,7 +364,7 @@ TEST_F(Sock, Datagrams)
 
     EXPECT_EQ(0, sock_setopt(receiver, SOCK_NOWAIT, 1));
     EXPECT_EQ(-2, udp_recv(receiver, buffer, sizeof(buffer), nullptr, nullptr));
-    EXPECT_EQ(-1, udp_send(sender, Bytes("x"), 1, "no-such-host.invalid", port));
+    EXPECT_EQ(-1, udp_send(sender, AsBytes("x"), 1, "no-such-host.invalid", port));
     sock_close(sender);
     sock_close(receiver);
 }
@@ -385,7 +381,7 @@ TEST_F(Sock, LocalStreamSockets)
     const int server = pipe_accept(listener);
     ASSERT_GE(server, 0);
     EXPECT_EQ(0, pipe_ready(server, 0));
-    EXPECT_EQ(3, pipe_send(client, Bytes("abc"), 3));
+    EXPECT_EQ(3, pipe_send(client, AsBytes("abc"), 3));
     EXPECT_EQ(1, pipe_ready(server, 30));
     unsigned char buffer[8];
     EXPECT_EQ(3, pipe_recv(server, buffer, sizeof(buffer)));
@@ -426,7 +422,7 @@ TEST_F(Sock, LocalStreamSockets)
 
     int pair[2];
     ASSERT_EQ(0, unpipe(pair));
-    EXPECT_EQ(2, sock_send(pair[0], Bytes("hi"), 2));
+    EXPECT_EQ(2, sock_send(pair[0], AsBytes("hi"), 2));
     EXPECT_EQ(2, sock_recv(pair[1], buffer, sizeof(buffer)));
     EXPECT_EQ(1, sock_getopt(pair[0], SOCK_EXCLOSE));
     close(pair[0]);

@@ -8,6 +8,8 @@
 #include <vector>
 
 using namespace Tolva;
+using ToolsTest::BytesOf;
+using ToolsTest::Range;
 
 namespace {
 
@@ -16,16 +18,6 @@ struct FreeDeleter
     void operator()(void* in_block) const { free(in_block); }
 };
 typedef std::unique_ptr<char, FreeDeleter> Owned;
-
-std::string Text(const VAL& in_val)
-{
-    return std::string(reinterpret_cast<const char*>(in_val.data), static_cast<size_t>(in_val.leng));
-}
-
-VAL Range(const char* in_text, ssize_t in_length)
-{
-    return VAL{reinterpret_cast<unsigned char*>(const_cast<char*>(in_text)), in_length};
-}
 
 } // namespace
 
@@ -52,13 +44,13 @@ TEST(StrKeyval, FindsWholeKeysFollowedByEquals)
         else
         {
             ASSERT_NE(nullptr, found.data) << c.key;
-            EXPECT_EQ(c.value, Text(found)) << c.key;
+            EXPECT_EQ(c.value, BytesOf(found)) << c.key;
         }
     }
     EXPECT_EQ(2, keyval(list, "bb").leng);
     EXPECT_EQ(nullptr, keyval("", "a").data);
     EXPECT_EQ(nullptr, keyval("  ", "a").data);
-    EXPECT_EQ("2", Text(keyval("  a=2", "a")));
+    EXPECT_EQ("2", BytesOf(keyval("  a=2", "a")));
 }
 
 TEST(StrKeyval, AddAndDelete)
@@ -91,7 +83,7 @@ TEST(StrKeyval, AddAndDelete)
     EXPECT_STREQ("a=1 bb=22", list);
     keyadd(list, "c", "345", sizeof(list)); // exactly 16 bytes with the terminator
     EXPECT_STREQ("a=1 bb=22 c=345", list);
-    EXPECT_EQ("22", Text(keyval(list, "bb")));
+    EXPECT_EQ("22", BytesOf(keyval(list, "bb")));
 
     ToolsTest::QuietTrace quiet;
     EXPECT_DEATH(keyadd(list, "d", "5", sizeof(list)), "TABORT called at keyadd");

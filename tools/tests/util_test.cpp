@@ -2,10 +2,12 @@
 #include "helpers.h"
 
 #include "tools/str.h"
+#include "testing/support/TestPaths.h"
 #include "tools/tools_util.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,14 +15,10 @@
 #include <vector>
 
 using namespace Tolva;
+using ToolsTest::Range;
 using ToolsTest::TempDir;
 
 namespace {
-
-VAL Range(const char* in_text, ssize_t in_length)
-{
-    return VAL{reinterpret_cast<unsigned char*>(const_cast<char*>(in_text)), in_length};
-}
 
 int Sign(int in_value)
 {
@@ -192,4 +190,11 @@ TEST(Formatting, FopenfFormatsTheName)
     errno = 0;
     EXPECT_EQ(nullptr, fopenf("r", "%s/none/%s", dir.Path().c_str(), std::string(1500, 'n').c_str()));
     EXPECT_EQ(ENOENT, errno);
+}
+
+TEST(TestPaths, FindTheBuildAndTheSources)
+{
+    // What the tests load and read is found from the program's own place.
+    EXPECT_TRUE(std::ifstream(std::string(DOCODBC_BINARY_DIR) + "/CMakeCache.txt").good()) << DOCODBC_BINARY_DIR;
+    EXPECT_TRUE(std::ifstream(std::string(DOCODBC_SOURCE_DIR) + "/tools/str.h").good()) << DOCODBC_SOURCE_DIR;
 }

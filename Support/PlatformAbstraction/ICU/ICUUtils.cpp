@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -117,6 +118,26 @@ EncodingType ICUUtils::GetDefaultAnsiEncoding()
     return GetEncodingEnum(ucnv_getDefaultName());
 }
 
+namespace {
+
+// ICU's substitution, less its one exception: ICU drops an unmappable
+// character that is default-ignorable (U+200B, U+FEFF, U+FFA0...), where the
+// tlconv converters write their substitution byte. Both paths of a
+// conversion must give the same bytes, or a length measured through ICU
+// would not be the length written through tlconv; the substitute is kept,
+// as it shows that a character was there and could not be converted.
+void SubstituteEveryUnmappable(const void*, UConverterFromUnicodeArgs* io_args, const UChar*, int32_t, UChar32,
+                               UConverterCallbackReason in_reason, UErrorCode* io_status)
+{
+    if (in_reason <= UCNV_IRREGULAR)
+    {
+        *io_status = U_ZERO_ERROR;
+        ucnv_cbFromUWriteSub(io_args, 0, io_status);
+    }
+}
+
+} // namespace
+
 UConverter* ICUUtils::OpenConverter(EncodingType in_encType)
 {
     const tolva_char* name = GetEncoding(in_encType);
@@ -125,7 +146,13 @@ UConverter* ICUUtils::OpenConverter(EncodingType in_encType)
     // Several of the names are ambiguous ICU aliases; ICU then picks its preferred table.
     if ((nullptr != converter) && ((U_ZERO_ERROR == status) || (U_AMBIGUOUS_ALIAS_WARNING == status)))
     {
-        return converter;
+        UErrorCode callbackStatus = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(converter, SubstituteEveryUnmappable, nullptr, nullptr, nullptr, &callbackStatus);
+        if (U_SUCCESS(callbackStatus))
+        {
+            return converter;
+        }
+        status = callbackStatus;
     }
     if (nullptr != converter)
     {

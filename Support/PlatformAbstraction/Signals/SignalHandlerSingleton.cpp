@@ -29,6 +29,7 @@ SignalHandlerSingleton* SignalHandlerSingleton::GetInstance()
     return s_signalHandler;
 }
 
+// The handlers go before the actions they call.
 SignalHandlerSingleton::~SignalHandlerSingleton()
 {
     Sweep();
@@ -36,19 +37,14 @@ SignalHandlerSingleton::~SignalHandlerSingleton()
     {
         SignalHandlerImpl::UnSetSignalHandler(entry.first);
     }
-    for (const auto& entry : m_signalActionCounts)
-    {
-        delete entry.first;
-    }
 }
 
 void SignalHandlerSingleton::Release(ISignalAction* in_action)
 {
-    std::map<ISignalAction*, unsigned int>::iterator count = m_signalActionCounts.find(in_action);
-    if ((m_signalActionCounts.end() != count) && (0 == --count->second))
+    std::map<ISignalAction*, OwnedAction>::iterator owned = m_ownedActions.find(in_action);
+    if ((m_ownedActions.end() != owned) && (0 == --owned->second.m_uses))
     {
-        m_signalActionCounts.erase(count);
-        delete in_action;
+        m_ownedActions.erase(owned);
     }
 }
 
@@ -100,8 +96,13 @@ void SignalHandlerSingleton::SetSignalAction(tolva_int32 in_signal, ISignalActio
         return;
     }
     SignalHandlerImpl::SetSignalHandler(in_signal, &SignalHandlerSingleton::StaticHandler);
+    OwnedAction& owned = m_ownedActions[in_signalAction];
+    if (!owned.m_action)
+    {
+        owned.m_action.reset(in_signalAction);
+    }
+    ++owned.m_uses;
     m_signalActionMap[in_signal] = Registration{in_signalAction, 0};
-    ++m_signalActionCounts[in_signalAction];
 }
 
 void SignalHandlerSingleton::UnSetSignalAction(tolva_int32 in_signal)

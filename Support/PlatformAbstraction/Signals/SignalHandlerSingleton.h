@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 
 namespace Tolva {
 namespace Support {
@@ -45,8 +46,15 @@ private:
     // Frees what handlers gave back.
     void Sweep();
 
+    // An action serves every signal it was set for, and goes with the last.
+    struct OwnedAction
+    {
+        std::unique_ptr<ISignalAction> m_action;
+        unsigned int m_uses = 0;
+    };
+
     std::map<tolva_int32, Registration> m_signalActionMap;
-    std::map<ISignalAction*, unsigned int> m_signalActionCounts;
+    std::map<ISignalAction*, OwnedAction> m_ownedActions;
 
     static SignalHandlerSingleton* s_signalHandler;
 };

@@ -41,28 +41,13 @@ void RunTask(ITask& in_task)
 
 } // namespace
 
-ThreadPool::ThreadPool() : m_maxThreads(NO_THREAD_BOUND)
-{
-    Init();
-}
+ThreadPool::ThreadPool() : m_maxThreads(NO_THREAD_BOUND) {}
 
 ThreadPool::ThreadPool(tolva_uint32 in_numThreads) : m_maxThreads((0 == in_numThreads) ? NO_THREAD_BOUND : in_numThreads)
-{
-    Init();
-}
+{}
 
-void ThreadPool::Init()
-{
-    m_idleThreads = 0;
-    m_startCount = 0;
-    m_isStopping = false;
-    m_threadEventHandler.store(nullptr);
-}
-
-ThreadPool::~ThreadPool()
-{
-    m_threads.DeleteClear();
-}
+// Here, where a pooled thread is a complete type.
+ThreadPool::~ThreadPool() = default;
 
 void ThreadPool::RunWorkerLoop()
 {

@@ -46,20 +46,20 @@ public:
 private:
     class PooledThread;
 
-    void Init();
     void DoPostTask(ITask& in_toPost);
     void RunWorkerLoop();
 
     // New tasks enter at the front, threads take from the back; a cancelled
     // task's entry is null.
     std::deque<ITask*> m_taskFIFO;
-    AutoVector<PooledThread> m_threads;
-    tolva_uint32 m_idleThreads;
+    tolva_uint32 m_idleThreads = 0;
     ConditionVariable m_condVar;
-    tolva_uint32 m_startCount;
+    tolva_uint32 m_startCount = 0;
     const tolva_uint32 m_maxThreads;
-    bool m_isStopping;
-    std::atomic<EventHandler> m_threadEventHandler;
+    bool m_isStopping = false;
+    std::atomic<EventHandler> m_threadEventHandler{nullptr};
+    // Last, so that its threads are joined before the members they use go.
+    AutoVector<PooledThread> m_threads;
 };
 
 } // namespace Support

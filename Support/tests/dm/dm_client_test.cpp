@@ -2,6 +2,7 @@
 // in a private odbcinst.ini and reached through libodbc. Each case runs in
 // a fresh copy of this program, as the manager and the driver keep state
 // for the process.
+#include "testing/support/TestPaths.h"
 #include "tools/tests/helpers.h"
 
 #include <cstdlib>
@@ -27,7 +28,7 @@ struct Outcome
 Outcome ConnectOnce(const TempDir& in_dir, const char* in_settings)
 {
     WriteWholeFile(in_dir.File("odbcinst.ini"), std::string("[DMProbe]\nDescription = detection probe\nDriver = ") +
-                                                    DMPROBE_DRIVER + "\n");
+                                                    DocodbcTest::ModulePath("dmprobe_driver") + "\n");
     WriteWholeFile(in_dir.File("odbc.ini"), "");
     setenv("ODBCSYSINI", in_dir.Path().c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
