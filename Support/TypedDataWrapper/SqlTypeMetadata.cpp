@@ -4,7 +4,7 @@
 #include "Support/Exceptions/BadScaleException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/NumberCast.h"
-#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/CIntervalStruct.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -20,33 +20,11 @@ const tolva_int16 MAX_FRACTION_PRECISION = 9;
 const tolva_int16 FULL_DECIMAL_PRECISION = 134;
 const tolva_signed_native FULL_DECIMAL_OCTETS = 136;
 
-// The characters of an interval's fields after the leading one (two digits
-// and a separator each), and whether it ends in seconds with a fraction.
-struct IntervalShape
+// The characters of an interval's fields after the leading one: two digits
+// and a separator each.
+tolva_uint32 IntervalTrailingFieldChars(const IntervalShape& in_shape)
 {
-    tolva_uint32 m_fields;
-    bool m_hasSeconds;
-};
-
-IntervalShape IntervalShapeOf(tolva_int16 in_sqlType)
-{
-    switch (in_sqlType)
-    {
-    case SQL_INTERVAL_YEAR:
-    case SQL_INTERVAL_MONTH:
-    case SQL_INTERVAL_DAY:
-    case SQL_INTERVAL_HOUR:
-    case SQL_INTERVAL_MINUTE: return {0, false};
-    case SQL_INTERVAL_SECOND: return {0, true};
-    case SQL_INTERVAL_YEAR_TO_MONTH:
-    case SQL_INTERVAL_DAY_TO_HOUR:
-    case SQL_INTERVAL_HOUR_TO_MINUTE: return {3, false};
-    case SQL_INTERVAL_DAY_TO_MINUTE: return {6, false};
-    case SQL_INTERVAL_DAY_TO_SECOND: return {9, true};
-    case SQL_INTERVAL_HOUR_TO_SECOND: return {6, true};
-    case SQL_INTERVAL_MINUTE_TO_SECOND: return {3, true};
-    default: TOLVA_ABORT("%d is not an interval SQL type", in_sqlType);
-    }
+    return 3 * static_cast<tolva_uint32>(in_shape.FieldCount() - 1);
 }
 
 [[noreturn]] void ThrowPrecision(SupportErrorType in_error, tolva_int64 in_value, bool in_withLimit)
@@ -141,10 +119,10 @@ tolva_uint32 SqlTypeMetadata::GetColumnSize(tolva_uint32 in_charOrBinarySize) co
     {
         return m_columnSize;
     }
-    const IntervalShape shape = IntervalShapeOf(m_sqlType);
+    const IntervalShape shape = IntervalShapeOf(m_tdwType);
     const tolva_uint32 l = static_cast<tolva_uint32>(m_lengthOrIntervalPrecision);
     const tolva_uint32 p = static_cast<tolva_uint32>(m_precision);
-    return l + shape.m_fields + ((shape.m_hasSeconds && 0 != p) ? p + 1 : 0);
+    return l + IntervalTrailingFieldChars(shape) + ((shape.HasSeconds() && 0 != p) ? p + 1 : 0);
 }
 
 tolva_uint64 SqlTypeMetadata::GetColumnSize(tolva_uint64 in_charOrBinarySize) const
@@ -185,10 +163,10 @@ tolva_uint32 SqlTypeMetadata::GetDisplaySize(tolva_uint32 in_columnSize) const
         return m_displaySize;
     }
     // The sign comes on top; the point too, even without fraction digits.
-    const IntervalShape shape = IntervalShapeOf(m_sqlType);
+    const IntervalShape shape = IntervalShapeOf(m_tdwType);
     const tolva_uint32 l = static_cast<tolva_uint32>(m_lengthOrIntervalPrecision);
     const tolva_uint32 p = static_cast<tolva_uint32>(m_precision);
-    return l + 1 + shape.m_fields + (shape.m_hasSeconds ? p + 1 : 0);
+    return l + 1 + IntervalTrailingFieldChars(shape) + (shape.HasSeconds() ? p + 1 : 0);
 }
 
 tolva_uint8 SqlTypeMetadata::GetAlignment() const
