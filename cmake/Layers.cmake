@@ -1,10 +1,11 @@
 # One static library per layer. Sources are every .c/.cpp below the layer's
-# folder except tests/ and the variants of platforms we are not building for.
+# folder except tests/, fuzz/ and the variants of platforms we are not building for.
 include(GoogleTest)
 
 function(_tolva_collect out_var dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   list(FILTER found EXCLUDE REGEX "/tests/")
+  list(FILTER found EXCLUDE REGEX "/fuzz/")
   list(FILTER found EXCLUDE REGEX "_(Windows|MacOS|Darwin)\\.(c|cpp)$")
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
