@@ -1,0 +1,117 @@
+#include "ParserTestHelpers.h"
+
+#include "Support/SQLState.h"
+#include "VAZAziruz/Parser/PSParseTreeLog.h"
+#include "VAZAziruz/Parser/PSParser.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace ParserTest {
+
+std::string Utf8(const tolva_wstring& in_text)
+{
+    return in_text.GetAsUTF8();
+}
+
+std::unique_ptr<PSRootParseNode> Parse(const std::string& in_sql, PSTestConnection& io_connection)
+{
+    PSParser parser;
+    return std::unique_ptr<PSRootParseNode>(
+        parser.Parse(&io_connection, tolva_wstring::CreateFromUTF8(in_sql), false));
+}
+
+std::unique_ptr<PSRootParseNode> Parse(const std::string& in_sql)
+{
+    PSTestConnection connection;
+    return Parse(in_sql, connection);
+}
+
+std::string Tree(const std::string& in_sql, PSTestConnection& io_connection)
+{
+    try
+    {
+        std::unique_ptr<PSRootParseNode> root = Parse(in_sql, io_connection);
+        if (!root || (nullptr == root->GetRootNode()))
+        {
+            ADD_FAILURE() << "no tree for: " << in_sql;
+            return std::string();
+        }
+        return Utf8(PSParseTreeLog::DumpToString(*root->GetRootNode()));
+    }
+    catch (const ErrorException& e)
+    {
+        const Failure failure = Describe(e);
+        ADD_FAILURE() << "parse of [" << in_sql << "] failed: " << failure.m_key << " "
+                      << (failure.m_parameters.empty() ? std::string() : failure.m_parameters[0]) << " "
+                      << (failure.m_parameters.size() > 1 ? failure.m_parameters[1] : std::string());
+        return std::string();
+    }
+}
+
+std::string Tree(const std::string& in_sql)
+{
+    PSTestConnection connection;
+    return Tree(in_sql, connection);
+}
+
+Failure Describe(const ErrorException& in_exception)
+{
+    Failure failure;
+    failure.m_failed = true;
+    failure.m_key = Utf8(in_exception.GetLocalizableDiagnostic().GetMessageKeyOrMessage());
+    failure.m_sqlState = SQLState::GetSQLStateText(in_exception.GetStateKey());
+    const std::vector<tolva_wstring>* parameters = in_exception.GetMessageParams();
+    for (const tolva_wstring& parameter : *parameters)
+    {
+        failure.m_parameters.push_back(Utf8(parameter));
+    }
+    return failure;
+}
+
+Failure ParseFailure(const std::string& in_sql, PSTestConnection& io_connection)
+{
+    try
+    {
+        Parse(in_sql, io_connection);
+    }
+    catch (const ErrorException& e)
+    {
+        return Describe(e);
+    }
+    return Failure();
+}
+
+Failure ParseFailure(const std::string& in_sql)
+{
+    PSTestConnection connection;
+    return ParseFailure(in_sql, connection);
+}
+
+std::string Compact(const std::string& in_logText)
+{
+    std::istringstream lines(in_logText);
+    std::string line;
+    std::string compact;
+    while (std::getline(lines, line))
+    {
+        const size_t start = line.find_first_not_of(' ');
+        if (std::string::npos == start)
+        {
+            continue;
+        }
+        if (!compact.empty())
+        {
+            compact += " | ";
+        }
+        compact += line.substr(start);
+    }
+    return compact;
+}
+
+} // namespace ParserTest

@@ -1,0 +1,42 @@
+// Parsing helpers shared by the parser's tests: parse with a test connection,
+// the tree as its log text, and the failure a statement raises.
+#pragma once
+
+#include "Support/Exceptions/ErrorException.h"
+#include "VAZAziruz/Parser/PSParseNode.h"
+#include "VAZAziruz/Parser/PSRootParseNode.h"
+#include "VAZAziruz/Parser/fuzz/PSTestConnection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ParserTest {
+
+// The log text of the tree of in_sql; fails the test when the parse fails.
+std::string Tree(const std::string& in_sql);
+std::string Tree(const std::string& in_sql, Tolva::VAZAziruz::PSTestConnection& io_connection);
+// The tree itself, owned by the caller; throws what the parser throws.
+std::unique_ptr<Tolva::VAZAziruz::PSRootParseNode> Parse(const std::string& in_sql);
+std::unique_ptr<Tolva::VAZAziruz::PSRootParseNode> Parse(const std::string& in_sql,
+                                                         Tolva::VAZAziruz::PSTestConnection& io_connection);
+
+struct Failure
+{
+    bool m_failed = false;
+    std::string m_key;
+    std::string m_sqlState;
+    std::vector<std::string> m_parameters;
+};
+
+// What parsing in_sql raises; m_failed false when it parses.
+Failure ParseFailure(const std::string& in_sql);
+Failure ParseFailure(const std::string& in_sql, Tolva::VAZAziruz::PSTestConnection& io_connection);
+Failure Describe(const Tolva::Support::ErrorException& in_exception);
+
+// A compact one-line form of a log text: each line trimmed, joined by " | ".
+std::string Compact(const std::string& in_logText);
+
+std::string Utf8(const Tolva::Support::tolva_wstring& in_text);
+
+} // namespace ParserTest
