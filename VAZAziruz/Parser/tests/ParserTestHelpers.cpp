@@ -1,7 +1,11 @@
 #include "ParserTestHelpers.h"
 
 #include "Support/SQLState.h"
+#include "VAZAziruz/Parser/PSIntervalDataTypeParseNode.h"
+#include "VAZAziruz/Parser/PSIntervalLiteralParseNode.h"
+#include "VAZAziruz/Parser/PSParameterParseNode.h"
 #include "VAZAziruz/Parser/PSParseTreeLog.h"
+#include "VAZAziruz/Parser/PSParseTypeStrings.h"
 #include "VAZAziruz/Parser/PSParser.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +116,84 @@ std::string Compact(const std::string& in_logText)
         compact += line.substr(start);
     }
     return compact;
+}
+
+std::string Shape(PSParseNode* in_node)
+{
+    switch (in_node->GetDataType())
+    {
+        case PS_DT_PARENT:
+        {
+            std::string shape = Utf8(in_node->GetLogString()).substr(6);
+            if (0 == in_node->GetChildCount())
+            {
+                return shape;
+            }
+            shape += "(";
+            for (tolva_size_t i = 0; i < in_node->GetChildCount(); ++i)
+            {
+                shape += (0 == i) ? "" : ", ";
+                shape += Shape(in_node->GetChild(i));
+            }
+            return shape + ")";
+        }
+        case PS_DT_IDENTIFIER:
+            return (in_node->IsQuoted() ? "qid:" : "id:") + Utf8(in_node->ToString());
+        case PS_DT_NULL:
+            return "null";
+        case PS_DT_FLAG:
+        {
+            const tolva_wstring* keyword = PSParseTypeStrings::GetFlagKeyword(in_node->GetFlagValue());
+            return (nullptr == keyword) ? "flag#" + std::to_string(in_node->GetFlagValue()) : "flag:" + Utf8(*keyword);
+        }
+        case PS_DT_SCALARORAGGRFN:
+            return "fn:" + Utf8(in_node->ToString());
+        case PS_DT_LITERAL:
+            return "lit:" + Utf8(in_node->ToString());
+        case PS_DT_PARAMETER:
+        {
+            const PSParameterParseNode* parameter = static_cast<const PSParameterParseNode*>(in_node);
+            return parameter->IsDefaultValue() ? "?default" : "?" + std::to_string(parameter->GetIndex());
+        }
+        case PS_DT_INTERVAL_LITERAL:
+        {
+            const PSIntervalLiteralParseNode* interval = static_cast<const PSIntervalLiteralParseNode*>(in_node);
+            return "ival:" + Utf8(in_node->ToString()) + "/" + std::to_string(interval->GetLiteralType()) + "/" +
+                   std::to_string(interval->GetLeadingFieldPrecision()) + "/" +
+                   std::to_string(interval->GetFractionalSecondsPrecision());
+        }
+        case PS_DT_INTERVAL_DATATYPE:
+            return "itype:" + Utf8(in_node->ToString());
+    }
+    return "?";
+}
+
+std::string ShapeOf(const std::string& in_sql, PSTestConnection& io_connection)
+{
+    try
+    {
+        std::unique_ptr<PSRootParseNode> root = Parse(in_sql, io_connection);
+        if (!root || (nullptr == root->GetRootNode()))
+        {
+            ADD_FAILURE() << "no tree for: " << in_sql;
+            return std::string();
+        }
+        return Shape(root->GetRootNode());
+    }
+    catch (const ErrorException& e)
+    {
+        const Failure failure = Describe(e);
+        ADD_FAILURE() << "parse of [" << in_sql << "] failed: " << failure.m_key << " "
+                      << (failure.m_parameters.empty() ? std::string() : failure.m_parameters[0]) << " "
+                      << (failure.m_parameters.size() > 1 ? failure.m_parameters[1] : std::string());
+        return std::string();
+    }
+}
+
+std::string ShapeOf(const std::string& in_sql)
+{
+    PSTestConnection connection;
+    return ShapeOf(in_sql, connection);
 }
 
 } // namespace ParserTest

@@ -39,4 +39,13 @@ std::string Compact(const std::string& in_logText);
 
 std::string Utf8(const Tolva::Support::tolva_wstring& in_text);
 
+// A one-line form of a subtree: non-terminals by their type without "PS_NT_"
+// and their children in parentheses; leaves as null, id:x, qid:x (quoted),
+// lit:text, flag:KEYWORD (or flag#n), ?n (parameter), fn:NAME, ival:text/type/p/f
+// and itype:text.
+std::string Shape(Tolva::VAZAziruz::PSParseNode* in_node);
+// The shape of the tree of in_sql, or "" (with a test failure) when it does not parse.
+std::string ShapeOf(const std::string& in_sql);
+std::string ShapeOf(const std::string& in_sql, Tolva::VAZAziruz::PSTestConnection& io_connection);
+
 } // namespace ParserTest
