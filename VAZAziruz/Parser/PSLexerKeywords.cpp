@@ -15,6 +15,15 @@ struct KeywordEntry
     bool m_isRelaxed;
 };
 
+// Keywords the grammar takes as names, by how.
+const char* const s_nameKeywords[] = {
+    "AVG", "BREADTH", "CHECK", "COLUMNS", "COUNT", "CYCLE", "DATE", "DAY", "DAYOFWEEK", "DEPTH", "END",
+    "EXCLUDE", "EXTRACT", "FIRST", "FORMAT", "HOUR", "INCLUDE", "LIMIT", "MAX", "MIN", "MINUTE", "MONTH",
+    "NATIVE", "NULLS", "PASSING", "PERCENT", "PIVOT", "POSITION", "QUARTER", "RECURSIVE", "RETURN",
+    "RETURNING", "SEARCH", "SECOND", "SUM", "TIME", "TIMESTAMP", "UNPIVOT", "UPSERT", "WEEK", "YEAR"};
+const char* const s_builtinFunctionKeywords[] = {"AVG", "COUNT", "EXTRACT", "MAX", "MIN", "POSITION", "SUM"};
+const char* const s_valueKeywords[] = {"CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "USER"};
+
 // In ASCII order of the upper-case words, for the binary search below. The
 // relaxed keywords carry their text; EXCLUDE, INCLUDE and NULLS do as well,
 // since the grammar admits them as names.
@@ -192,6 +201,34 @@ int CompareIgnoringCase(const char* in_word, size_t in_length, const char* in_en
     return ('\0' == in_entry[i]) ? 0 : -1;
 }
 
+template <size_t N>
+bool IsListed(const char* const (&in_words)[N], const char* in_word, size_t in_length)
+{
+    for (const char* word : in_words)
+    {
+        if (0 == CompareIgnoringCase(in_word, in_length, word))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsPlainWord(const char* in_word, size_t in_length)
+{
+    for (size_t i = 0; i < in_length; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(in_word[i]);
+        const bool letter = ('_' == c) || (c >= 0x80) || (('a' <= c) && (c <= 'z')) || (('A' <= c) && (c <= 'Z'));
+        const bool digit = ('0' <= c) && (c <= '9');
+        if (!letter && !(digit && (i > 0)))
+        {
+            return false;
+        }
+    }
+    return in_length > 0;
+}
+
 } // namespace
 
 int PSLexerKeywords::Lookup(const char* in_word, size_t in_length, bool& out_isRelaxed)
@@ -222,6 +259,43 @@ int PSLexerKeywords::Lookup(const char* in_word, size_t in_length, bool& out_isR
         }
     }
     return 0;
+}
+
+PSWordUse PSLexerKeywords::GetWordUse(const char* in_word, size_t in_length)
+{
+    if (!IsPlainWord(in_word, in_length))
+    {
+        return PS_WORD_RESERVED;
+    }
+    // SQL_TSI_ and name bytes but no digit scan as an interval name, or fail.
+    static const char TSI_PREFIX[] = "SQL_TSI_";
+    const size_t prefixLength = sizeof(TSI_PREFIX) - 1;
+    if ((in_length >= prefixLength) && (0 == CompareIgnoringCase(in_word, prefixLength, TSI_PREFIX)))
+    {
+        bool hasDigit = false;
+        for (size_t i = prefixLength; i < in_length; ++i)
+        {
+            hasDigit = hasDigit || (('0' <= in_word[i]) && (in_word[i] <= '9'));
+        }
+        if (!hasDigit)
+        {
+            return PS_WORD_RESERVED;
+        }
+    }
+    bool isRelaxed = false;
+    if (0 == Lookup(in_word, in_length, isRelaxed))
+    {
+        return PS_WORD_NAME;
+    }
+    if (IsListed(s_builtinFunctionKeywords, in_word, in_length))
+    {
+        return PS_WORD_BUILTIN_FUNCTION;
+    }
+    if (IsListed(s_nameKeywords, in_word, in_length))
+    {
+        return PS_WORD_NAME_KEYWORD;
+    }
+    return IsListed(s_valueKeywords, in_word, in_length) ? PS_WORD_VALUE_KEYWORD : PS_WORD_RESERVED;
 }
 
 bool PSLexerKeywords::IsTsiIntervalName(const char* in_word, size_t in_length)
