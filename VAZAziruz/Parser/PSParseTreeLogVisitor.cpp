@@ -12,6 +12,7 @@
 #include "VAZAziruz/Parser/PSNullParseNode.h"
 #include "VAZAziruz/Parser/PSParameterParseNode.h"
 #include "VAZAziruz/Parser/PSParseTreeLog.h"
+#include "VAZAziruz/Parser/PSParseTypeStrings.h"
 #include "VAZAziruz/Parser/PSScalarOrAggrFnParseNode.h"
 
 using namespace Tolva;
@@ -80,7 +81,7 @@ void PSParseTreeLogVisitor::VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNo
 void PSParseTreeLogVisitor::WriteLogString(PSParseNode* in_node)
 {
     TOLVA_ASSERT(nullptr != in_node);
-    const tolva_wstring text = in_node->GetLogString();
+    const tolva_wstring text = LogText(in_node);
     const tolva_int32 indent = 4 * static_cast<tolva_int32>(m_indentLevel);
     if (nullptr != m_log)
     {
@@ -95,6 +96,19 @@ void PSParseTreeLogVisitor::WriteLogString(PSParseNode* in_node)
         *m_output += tolva_wstring(' ', indent) + text + tolva_wstring(L"\n");
     }
     AdjustIndentWidth(in_node);
+}
+
+tolva_wstring PSParseTreeLogVisitor::LogText(PSParseNode* in_node)
+{
+    // A flag without a keyword (CASCADE, PUBLIC and the like) has no log string of its
+    // own; the dump names it rather than failing the statement it logs.
+    if ((PS_DT_FLAG == in_node->GetDataType()) &&
+        (nullptr == PSParseTypeStrings::GetFlagKeyword(in_node->GetFlagValue())))
+    {
+        return PSParseTypeStrings::GetDataTypeName(PS_DT_FLAG) + tolva_wstring(L": ") +
+               PSParseTypeStrings::GetFlagName(in_node->GetFlagValue());
+    }
+    return in_node->GetLogString();
 }
 
 void PSParseTreeLogVisitor::AdjustIndentWidth(PSParseNode* in_node)

@@ -34,6 +34,8 @@ public:
 
     // The iterative pre-order dump of the tree under in_root.
     static void Dump(PSParseNode* in_root, PSParseTreeLogVisitor& io_visitor);
+    // The node's log string; a flag without a keyword by its flag's name.
+    static Support::tolva_wstring LogText(PSParseNode* in_node);
 
 private:
     void AdjustIndentWidth(PSParseNode* in_node);

@@ -56,7 +56,9 @@ struct ParseTypeTexts
 #undef PS_NT_OWN_NAME
         index = 0;
 #define PS_FLAG_NO_KEYWORD nullptr
-#define PS_FLAG_KEYWORD_TEXT(flag, keyword) m_flagKeywords[index++] = FlagKeywordPointer(keyword);
+#define PS_FLAG_KEYWORD_TEXT(flag, keyword)                                                                 \
+    m_flagNames[index] = tolva_wstring(L## #flag);                                                          \
+    m_flagKeywords[index++] = FlagKeywordPointer(keyword);
         PS_FLAG_VALUES(PS_FLAG_KEYWORD_TEXT)
 #undef PS_FLAG_KEYWORD_TEXT
 #undef PS_FLAG_NO_KEYWORD
@@ -65,6 +67,7 @@ struct ParseTypeTexts
     tolva_wstring m_names[PS_NT_COUNT_OF_TYPES];
     const tolva_wstring* m_sqlWords[PS_NT_COUNT_OF_TYPES];
     const tolva_wstring* m_flagKeywords[PS_FLAG_COUNT_OF_VALUES];
+    tolva_wstring m_flagNames[PS_FLAG_COUNT_OF_VALUES];
     tolva_wstring m_invalidName;
     tolva_wstring m_dataTypeNames[PS_DT_INTERVAL_DATATYPE + 1];
     tolva_wstring m_intervalNames[PS_LITERAL_INTERVAL_SECOND - PS_LITERAL_INTERVAL_YEAR + 1];
@@ -103,6 +106,11 @@ const tolva_wstring* PSParseTypeStrings::GetFlagKeyword(PSFlagValue in_flag)
         return nullptr;
     }
     return Texts().m_flagKeywords[in_flag];
+}
+
+const tolva_wstring& PSParseTypeStrings::GetFlagName(PSFlagValue in_flag)
+{
+    return Texts().m_flagNames[in_flag];
 }
 
 const tolva_wstring& PSParseTypeStrings::GetDataTypeName(PSDataType in_dataType)

@@ -21,6 +21,8 @@ public:
     static const Support::tolva_wstring& GetInvalidNonTerminalName();
     // The flag's keyword; null for the flags without one and outside 0 to 31.
     static const Support::tolva_wstring* GetFlagKeyword(PSFlagValue in_flag);
+    // The flag's own name, such as "PS_FLAG_CASCADE"; "PS_FLAG_20" and "PS_FLAG_27" for the unused values.
+    static const Support::tolva_wstring& GetFlagName(PSFlagValue in_flag);
     // "PS_DT_IDENTIFIER" and the like; the empty string for PS_DT_PARENT.
     static const Support::tolva_wstring& GetDataTypeName(PSDataType in_dataType);
     // "Day-Hour Interval" and the like for the interval literal types 11 to 23;

@@ -15,6 +15,37 @@ using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
+namespace {
+
+// Statements the generator recognises and refuses as not supported.
+const PSNonTerminalType s_unrenderedStatements[] = {
+    PS_NT_ALTER_TABLE_STATEMENT,      PS_NT_CREATE_INDEX_STATEMENT, PS_NT_CREATE_TABLE_AS_SELECT_STATEMENT,
+    PS_NT_CREATE_VIEW_STATEMENT,      PS_NT_DELETE_STATEMENT_SEARCHED, PS_NT_DROP_INDEX_STATEMENT,
+    PS_NT_DROP_TABLE_STATEMENT,       PS_NT_DROP_VIEW_STATEMENT,     PS_NT_GRANT_STATEMENT,
+    PS_NT_INSERT_STATEMENT,           PS_NT_MERGE_STATEMENT,         PS_NT_RETURN_ESCAPE,
+    PS_NT_REVOKE_STATEMENT,           PS_NT_SET_CATALOG,             PS_NT_SET_SCHEMA,
+    PS_NT_UPDATE_STATEMENT_SEARCHED,  PS_NT_UPSERT_STATEMENT_SEARCHED};
+
+// Statements the fragment entry renders as statements, beside the refused ones.
+const PSNonTerminalType s_renderedStatements[] = {PS_NT_CREATE_TABLE_STATEMENT, PS_NT_PROCEDURE_CALL,
+                                                  PS_NT_SELECT_STATEMENT, PS_NT_TOP_LEVEL_SELECT_STATEMENT,
+                                                  PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE};
+
+template <size_t N>
+bool IsListedKind(const PSNonTerminalType (&in_kinds)[N], PSNonTerminalType in_type)
+{
+    for (PSNonTerminalType kind : in_kinds)
+    {
+        if (kind == in_type)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 PSSql92Generator::PSSql92Generator(bool in_option, bool in_useLimit)
     : m_rootNode(nullptr), m_visitor(nullptr), m_option(in_option), m_useLimit(in_useLimit)
 {
@@ -48,26 +79,12 @@ tolva_wstring PSSql92Generator::GenerateSqlStatement(PSParseNode* in_node)
         SETHROW_INVALID_ARG("PSSql92Generator");
     }
     PSNonTerminalParseNode* node = in_node->GetAsNonTerminalParseNode();
+    if (IsListedKind(s_unrenderedStatements, node->GetNonTerminalType()))
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+    }
     switch (node->GetNonTerminalType())
     {
-        case PS_NT_ALTER_TABLE_STATEMENT:
-        case PS_NT_CREATE_INDEX_STATEMENT:
-        case PS_NT_CREATE_TABLE_AS_SELECT_STATEMENT:
-        case PS_NT_CREATE_VIEW_STATEMENT:
-        case PS_NT_DELETE_STATEMENT_SEARCHED:
-        case PS_NT_DROP_INDEX_STATEMENT:
-        case PS_NT_DROP_TABLE_STATEMENT:
-        case PS_NT_DROP_VIEW_STATEMENT:
-        case PS_NT_GRANT_STATEMENT:
-        case PS_NT_INSERT_STATEMENT:
-        case PS_NT_MERGE_STATEMENT:
-        case PS_NT_RETURN_ESCAPE:
-        case PS_NT_REVOKE_STATEMENT:
-        case PS_NT_SET_CATALOG:
-        case PS_NT_SET_SCHEMA:
-        case PS_NT_UPDATE_STATEMENT_SEARCHED:
-        case PS_NT_UPSERT_STATEMENT_SEARCHED:
-            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
         case PS_NT_CREATE_TABLE_STATEMENT:
             return GenerateCreateTable(node);
         case PS_NT_EXCEPT:
@@ -101,30 +118,14 @@ tolva_wstring PSSql92Generator::GenerateSqlFragment(PSParseNode* in_node)
     if (PS_DT_PARENT == in_node->GetDataType())
     {
         PSNonTerminalParseNode* node = in_node->GetAsNonTerminalParseNode();
-        switch (node->GetNonTerminalType())
+        const PSNonTerminalType type = node->GetNonTerminalType();
+        if ((PS_NT_RETURN_ESCAPE != type) &&
+            (IsListedKind(s_unrenderedStatements, type) || IsListedKind(s_renderedStatements, type)))
         {
-            case PS_NT_ALTER_TABLE_STATEMENT:
-            case PS_NT_CREATE_INDEX_STATEMENT:
-            case PS_NT_CREATE_TABLE_STATEMENT:
-            case PS_NT_CREATE_TABLE_AS_SELECT_STATEMENT:
-            case PS_NT_CREATE_VIEW_STATEMENT:
-            case PS_NT_DELETE_STATEMENT_SEARCHED:
-            case PS_NT_DROP_INDEX_STATEMENT:
-            case PS_NT_DROP_TABLE_STATEMENT:
-            case PS_NT_DROP_VIEW_STATEMENT:
-            case PS_NT_GRANT_STATEMENT:
-            case PS_NT_INSERT_STATEMENT:
-            case PS_NT_MERGE_STATEMENT:
-            case PS_NT_PROCEDURE_CALL:
-            case PS_NT_REVOKE_STATEMENT:
-            case PS_NT_SELECT_STATEMENT:
-            case PS_NT_SET_CATALOG:
-            case PS_NT_SET_SCHEMA:
-            case PS_NT_TOP_LEVEL_SELECT_STATEMENT:
-            case PS_NT_UPDATE_STATEMENT_SEARCHED:
-            case PS_NT_UPSERT_STATEMENT_SEARCHED:
-            case PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE:
-                return GenerateSqlStatement(node);
+            return GenerateSqlStatement(node);
+        }
+        switch (type)
+        {
             case PS_NT_SORTED_SELECT_STATEMENT:
                 return ProcessSelectWithTrailingLimit(node->GetChild(0)->GetAsNonTerminalParseNode(),
                                                       node->GetChild(1)->GetAsNonTerminalParseNode());
@@ -447,11 +448,16 @@ tolva_wstring PSSql92Generator::GenerateDataTypeLiteral(PSLiteralParseNode* in_n
     return in_node->ToString();
 }
 
-tolva_wstring PSSql92Generator::GenerateParameterList(PSNonTerminalParseNode* in_node)
+tolva_wstring PSSql92Generator::ProcessNonNullList(PSNonTerminalParseNode* in_node)
 {
     if (nullptr == in_node)
     {
         SETHROW_INVALID_ARG("PSSql92Generator");
     }
     return ProcessList(in_node);
+}
+
+tolva_wstring PSSql92Generator::GenerateParameterList(PSNonTerminalParseNode* in_node)
+{
+    return ProcessNonNullList(in_node);
 }

@@ -199,6 +199,12 @@ private:
     // An interval type named by its plain text, written with its precisions in place.
     Support::tolva_wstring ProcessIntervalTypeArguments(PSParseNode* in_arguments, tolva_size_t in_end);
     Support::tolva_wstring ProcessWithQuery(PSParseNode* in_query);
+    // WHERE, HAVING, GROUP BY, ORDER BY: the keyword, a blank and the child.
+    Support::tolva_wstring ProcessKeywordClause(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
+                                                const Support::tolva_wstring& in_keyword, int in_line);
+    // The operand and, for the negated form, NOT, of LIKE, IN and BETWEEN.
+    Support::tolva_wstring ProcessOperandAndPolarity(PSNonTerminalParseNode* in_node);
+    Support::tolva_wstring ProcessNonNullList(PSNonTerminalParseNode* in_node);
 
     PSRootParseNode* m_rootNode;
     PSParseTreeSqlVisitor* m_visitor;

@@ -76,6 +76,17 @@ tolva_wstring PSSql92Generator::GenerateQuantifiedComparisonPredicate(PSNonTermi
     return sql;
 }
 
+tolva_wstring PSSql92Generator::ProcessOperandAndPolarity(PSNonTerminalParseNode* in_node)
+{
+    tolva_wstring sql = Text(in_node->GetChild(0));
+    AddWord(sql, PS_SPACE_STR);
+    if (PS_FLAG_NOT == in_node->GetChild(1)->GetFlagValue())
+    {
+        AddWordWithSpace(sql, PS_NOT_STR);
+    }
+    return sql;
+}
+
 tolva_wstring PSSql92Generator::GenerateNullPredicate(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_NULL, __LINE__);
@@ -89,12 +100,7 @@ tolva_wstring PSSql92Generator::GenerateNullPredicate(PSNonTerminalParseNode* in
 tolva_wstring PSSql92Generator::GenerateLikePredicate(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_LIKE, __LINE__);
-    tolva_wstring sql = Text(in_node->GetChild(0));
-    AddWord(sql, PS_SPACE_STR);
-    if (PS_FLAG_NOT == in_node->GetChild(1)->GetFlagValue())
-    {
-        AddWordWithSpace(sql, PS_NOT_STR);
-    }
+    tolva_wstring sql = ProcessOperandAndPolarity(in_node);
     AddWordWithSpace(sql, PS_LIKE_STR);
     AddWord(sql, Text(in_node->GetChild(2)));
     if (!IsNullNode(in_node->GetChild(3)))
@@ -109,12 +115,7 @@ tolva_wstring PSSql92Generator::GenerateLikePredicate(PSNonTerminalParseNode* in
 tolva_wstring PSSql92Generator::GenerateInPredicate(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_IN, __LINE__);
-    tolva_wstring sql = Text(in_node->GetChild(0));
-    AddWord(sql, PS_SPACE_STR);
-    if (PS_FLAG_NOT == in_node->GetChild(1)->GetFlagValue())
-    {
-        AddWordWithSpace(sql, PS_NOT_STR);
-    }
+    tolva_wstring sql = ProcessOperandAndPolarity(in_node);
     AddWordWithSpace(sql, PS_IN_STR);
     AddWord(sql, Text(in_node->GetChild(2)));
     return sql;
@@ -132,12 +133,7 @@ tolva_wstring PSSql92Generator::GenerateExistsPredicate(PSNonTerminalParseNode* 
 tolva_wstring PSSql92Generator::GenerateBetweenPredicate(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_BETWEEN, __LINE__);
-    tolva_wstring sql = Text(in_node->GetChild(0));
-    AddWord(sql, PS_SPACE_STR);
-    if (PS_FLAG_NOT == in_node->GetChild(1)->GetFlagValue())
-    {
-        AddWordWithSpace(sql, PS_NOT_STR);
-    }
+    tolva_wstring sql = ProcessOperandAndPolarity(in_node);
     AddWordWithSpace(sql, PS_BETWEEN_STR);
     PSParseNode* range = in_node->GetChild(2);
     if (!IsKind(range, PS_NT_AND) || (2 != range->GetChildCount()))

@@ -250,58 +250,44 @@ tolva_wstring PSSql92Generator::GenerateExceptAll(PSNonTerminalParseNode* in_nod
     return ProcessSetOperation(in_node, PS_NT_EXCEPT_ALL, PS_EXCEPTALL_STR, __LINE__);
 }
 
-tolva_wstring PSSql92Generator::GenerateWhereClause(PSNonTerminalParseNode* in_node)
+tolva_wstring PSSql92Generator::ProcessKeywordClause(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
+                                                     const tolva_wstring& in_keyword, int in_line)
 {
-    Require(in_node, PS_NT_WHERE_CLAUSE, __LINE__);
+    Require(in_node, in_type, in_line);
     tolva_wstring sql(PS_EMPTY_STR);
-    AddWordWithSpace(sql, PS_WHERE_STR);
+    AddWordWithSpace(sql, in_keyword);
     AddWord(sql, Text(in_node->GetChild(0)));
     return sql;
+}
+
+tolva_wstring PSSql92Generator::GenerateWhereClause(PSNonTerminalParseNode* in_node)
+{
+    return ProcessKeywordClause(in_node, PS_NT_WHERE_CLAUSE, PS_WHERE_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateHavingClause(PSNonTerminalParseNode* in_node)
 {
-    Require(in_node, PS_NT_HAVING, __LINE__);
-    tolva_wstring sql(PS_EMPTY_STR);
-    AddWordWithSpace(sql, PS_HAVING_STR);
-    AddWord(sql, Text(in_node->GetChild(0)));
-    return sql;
+    return ProcessKeywordClause(in_node, PS_NT_HAVING, PS_HAVING_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateGroupByClause(PSNonTerminalParseNode* in_node)
 {
-    Require(in_node, PS_NT_GROUP_BY, __LINE__);
-    tolva_wstring sql(PS_EMPTY_STR);
-    AddWordWithSpace(sql, PS_GROUPBY_STR);
-    AddWord(sql, Text(in_node->GetChild(0)));
-    return sql;
+    return ProcessKeywordClause(in_node, PS_NT_GROUP_BY, PS_GROUPBY_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateOrderByClause(PSNonTerminalParseNode* in_node)
 {
-    Require(in_node, PS_NT_ORDER_BY, __LINE__);
-    tolva_wstring sql(PS_EMPTY_STR);
-    AddWordWithSpace(sql, PS_ORDERBY_STR);
-    AddWord(sql, Text(in_node->GetChild(0)));
-    return sql;
+    return ProcessKeywordClause(in_node, PS_NT_ORDER_BY, PS_ORDERBY_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateSortSpecificationList(PSNonTerminalParseNode* in_node)
 {
-    if (nullptr == in_node)
-    {
-        SETHROW_INVALID_ARG("PSSql92Generator");
-    }
-    return ProcessList(in_node);
+    return ProcessNonNullList(in_node);
 }
 
 tolva_wstring PSSql92Generator::GenerateGroupingColumnList(PSNonTerminalParseNode* in_node)
 {
-    if (nullptr == in_node)
-    {
-        SETHROW_INVALID_ARG("PSSql92Generator");
-    }
-    return ProcessList(in_node);
+    return ProcessNonNullList(in_node);
 }
 
 tolva_wstring PSSql92Generator::GenerateSortSpecification(PSNonTerminalParseNode* in_node)

@@ -3,6 +3,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "VAZAziruz/Parser/PSParameterParseNode.h"
 #include "VAZAziruz/Parser/PSParseNode.h"
+#include "VAZAziruz/Parser/PSParseTreeLogVisitor.h"
 #include "VAZAziruz/Parser/PSParseTypeStrings.h"
 #include "VAZAziruz/Parser/PSParser.h"
 #include "VAZAziruz/Parser/PSRootParseNode.h"
@@ -95,7 +96,7 @@ private:
                 return;
             }
             default:
-                Line(in_depth, in_node->GetLogString().GetAsUTF8());
+                Line(in_depth, PSParseTreeLogVisitor::LogText(in_node).GetAsUTF8());
                 return;
         }
         const PSNonTerminalType type = in_node->GetNonTerminalType();
@@ -200,7 +201,9 @@ PSRoundTripResult PSCheckRoundTrip(const std::string& in_sql)
         }
         catch (const ErrorException& e)
         {
-            result.m_outcome = PSRoundTripResult::NOT_REPARSED;
+            const bool limit = (DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION == e.GetStateKey()) &&
+                               (0 == Describe(e).compare(0, 3, "Max"));
+            result.m_outcome = limit ? PSRoundTripResult::LIMIT_EXCEEDED : PSRoundTripResult::NOT_REPARSED;
             result.m_failure = Describe(e);
             continue;
         }

@@ -23,7 +23,10 @@ struct PSRoundTripResult
         NOT_RENDERED,   // the generator does not render such a statement
         SAME_TREE,      // rendered and read back as the same tree
         NOT_REPARSED,   // rendered text that does not parse: a fault
-        DIFFERENT_TREE  // rendered text that parses to another tree: a fault
+        DIFFERENT_TREE, // rendered text that parses to another tree: a fault
+        // The rendered text breaks a limit the statement kept: one quoted word
+        // for the several words of a type name can be longer than each was.
+        LIMIT_EXCEEDED
     };
 
     Outcome m_outcome = NOT_PARSED;

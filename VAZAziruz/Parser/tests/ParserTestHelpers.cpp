@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -34,34 +33,6 @@ std::unique_ptr<PSRootParseNode> Parse(const std::string& in_sql)
 {
     PSTestConnection connection;
     return Parse(in_sql, connection);
-}
-
-std::string Tree(const std::string& in_sql, PSTestConnection& io_connection)
-{
-    try
-    {
-        std::unique_ptr<PSRootParseNode> root = Parse(in_sql, io_connection);
-        if (!root || (nullptr == root->GetRootNode()))
-        {
-            ADD_FAILURE() << "no tree for: " << in_sql;
-            return std::string();
-        }
-        return Utf8(PSParseTreeLog::DumpToString(*root->GetRootNode()));
-    }
-    catch (const ErrorException& e)
-    {
-        const Failure failure = Describe(e);
-        ADD_FAILURE() << "parse of [" << in_sql << "] failed: " << failure.m_key << " "
-                      << (failure.m_parameters.empty() ? std::string() : failure.m_parameters[0]) << " "
-                      << (failure.m_parameters.size() > 1 ? failure.m_parameters[1] : std::string());
-        return std::string();
-    }
-}
-
-std::string Tree(const std::string& in_sql)
-{
-    PSTestConnection connection;
-    return Tree(in_sql, connection);
 }
 
 Failure Describe(const ErrorException& in_exception)
@@ -97,25 +68,15 @@ Failure ParseFailure(const std::string& in_sql)
     return ParseFailure(in_sql, connection);
 }
 
-std::string Compact(const std::string& in_logText)
+std::string ErrorKey(const std::string& in_sql)
 {
-    std::istringstream lines(in_logText);
-    std::string line;
-    std::string compact;
-    while (std::getline(lines, line))
+    const Failure failure = ParseFailure(in_sql);
+    if (!failure.m_failed)
     {
-        const size_t start = line.find_first_not_of(' ');
-        if (std::string::npos == start)
-        {
-            continue;
-        }
-        if (!compact.empty())
-        {
-            compact += " | ";
-        }
-        compact += line.substr(start);
+        return "parsed";
     }
-    return compact;
+    return (("ParsingFailure" == failure.m_key) && !failure.m_parameters.empty()) ? failure.m_parameters[0]
+                                                                                  : failure.m_key;
 }
 
 std::string Shape(PSParseNode* in_node)

@@ -1,5 +1,5 @@
 // Parsing helpers shared by the parser's tests: parse with a test connection,
-// the tree as its log text, and the failure a statement raises.
+// the tree as a one-line shape, and the failure a statement raises.
 #pragma once
 
 #include "Support/Exceptions/ErrorException.h"
@@ -13,9 +13,6 @@
 
 namespace ParserTest {
 
-// The log text of the tree of in_sql; fails the test when the parse fails.
-std::string Tree(const std::string& in_sql);
-std::string Tree(const std::string& in_sql, Tolva::VAZAziruz::PSTestConnection& io_connection);
 // The tree itself, owned by the caller; throws what the parser throws.
 std::unique_ptr<Tolva::VAZAziruz::PSRootParseNode> Parse(const std::string& in_sql);
 std::unique_ptr<Tolva::VAZAziruz::PSRootParseNode> Parse(const std::string& in_sql,
@@ -33,9 +30,9 @@ struct Failure
 Failure ParseFailure(const std::string& in_sql);
 Failure ParseFailure(const std::string& in_sql, Tolva::VAZAziruz::PSTestConnection& io_connection);
 Failure Describe(const Tolva::Support::ErrorException& in_exception);
-
-// A compact one-line form of a log text: each line trimmed, joined by " | ".
-std::string Compact(const std::string& in_logText);
+// The first parameter of the parsing failure of in_sql (the parser's error key),
+// the key of any other failure, or "parsed".
+std::string ErrorKey(const std::string& in_sql);
 
 std::string Utf8(const Tolva::Support::tolva_wstring& in_text);
 

@@ -33,16 +33,6 @@ std::string Condition(const std::string& in_condition)
     return shape.substr(start + prefix.size(), shape.size() - start - prefix.size() - std::string("), null, null)").size());
 }
 
-std::string ErrorKey(const std::string& in_sql)
-{
-    const Failure failure = ParseFailure(in_sql);
-    if (!failure.m_failed)
-    {
-        return "parsed";
-    }
-    return (("ParsingFailure" == failure.m_key) && !failure.m_parameters.empty()) ? failure.m_parameters[0]
-                                                                                  : failure.m_key;
-}
 
 } // namespace
 

@@ -9,25 +9,6 @@
 using namespace ParserTest;
 using namespace GrammarShapes;
 
-namespace {
-
-// The first parameter of the parsing failure, or the key of another failure.
-std::string ErrorKey(const std::string& in_sql)
-{
-    const Failure failure = ParseFailure(in_sql);
-    if (!failure.m_failed)
-    {
-        return "parsed";
-    }
-    if (("ParsingFailure" == failure.m_key) && !failure.m_parameters.empty())
-    {
-        return failure.m_parameters[0];
-    }
-    return failure.m_key;
-}
-
-} // namespace
-
 TEST(GrammarQuery, StatementEndsWithOptionalSemicolons)
 {
     const std::string one = Select(Item("lit:1"));

@@ -15,16 +15,6 @@ std::string TableName(const std::string& in_name)
     return "TABLE_NAME(SCHEMA_NAME(null, null), id:" + in_name + ")";
 }
 
-std::string ErrorKey(const std::string& in_sql)
-{
-    const Failure failure = ParseFailure(in_sql);
-    if (!failure.m_failed)
-    {
-        return "parsed";
-    }
-    return (("ParsingFailure" == failure.m_key) && !failure.m_parameters.empty()) ? failure.m_parameters[0]
-                                                                                  : failure.m_key;
-}
 
 } // namespace
 

@@ -25,7 +25,7 @@ using namespace ParserTest;
 
 namespace {
 
-tolva_wstring W(const char* in_text)
+tolva_wstring NodeText(const char* in_text)
 {
     return tolva_wstring::CreateFromUTF8(in_text, TOLVA_NTS);
 }
@@ -45,7 +45,7 @@ private:
 
 TEST(ParseNodes, LeavesRefuseChildOperations)
 {
-    PSIdentifierParseNode leaf(W("a"), false);
+    PSIdentifierParseNode leaf(NodeText("a"), false);
     EXPECT_EQ(0u, leaf.GetChildCount());
     EXPECT_THROW(leaf.GetChild(0), SEInvalidArgumentException);
     try
@@ -71,9 +71,9 @@ TEST(ParseNodes, ChildOperationsOfNonTerminals)
 {
     PSNullParseNode null1;
     PSNullParseNode null2;
-    PSIdentifierParseNode a(W("a"), false);
-    PSIdentifierParseNode b(W("b"), false);
-    PSIdentifierParseNode c(W("c"), true);
+    PSIdentifierParseNode a(NodeText("a"), false);
+    PSIdentifierParseNode b(NodeText("b"), false);
+    PSIdentifierParseNode c(NodeText("c"), true);
     PSNonTerminalParseNode source(PS_NT_COLUMN_NAME_LIST);
     source.AddChild(&null1);
     source.AddChild(&a);
@@ -109,7 +109,7 @@ TEST(ParseNodes, IteratorWalksChildrenAndFailsPastTheEnd)
     EXPECT_THROW(none.GetNext(), SEInvalidOperationException);
     EXPECT_THROW(PSNodeIterator(nullptr), SEInvalidArgumentException);
 
-    PSIdentifierParseNode a(W("a"), false);
+    PSIdentifierParseNode a(NodeText("a"), false);
     empty.AddChild(&a);
     PSNodeIterator one = empty.GetChildren();
     ASSERT_TRUE(one.HasMore());
@@ -149,12 +149,12 @@ TEST(ParseNodes, LogStringsOfLeaves)
     EXPECT_EQ("NULL", Utf8(PSNullParseNode().ToString()));
     EXPECT_EQ("PS_DT_PARAMETER: 3", Utf8(PSParameterParseNode(3, false).GetLogString()));
     EXPECT_EQ("?", Utf8(PSParameterParseNode(3, false).ToString()));
-    EXPECT_EQ("PS_DT_IDENTIFIER: Abc", Utf8(PSIdentifierParseNode(W("Abc"), true).GetLogString()));
-    EXPECT_EQ("PS_DT_LITERAL: 'x'", Utf8(PSLiteralParseNode(W("'x'"), PS_LITERAL_CHARSTR).GetLogString()));
-    EXPECT_EQ("PS_DT_SCALARORAGGRFN: NOW", Utf8(PSScalarOrAggrFnParseNode(W("NOW")).GetLogString()));
+    EXPECT_EQ("PS_DT_IDENTIFIER: Abc", Utf8(PSIdentifierParseNode(NodeText("Abc"), true).GetLogString()));
+    EXPECT_EQ("PS_DT_LITERAL: 'x'", Utf8(PSLiteralParseNode(NodeText("'x'"), PS_LITERAL_CHARSTR).GetLogString()));
+    EXPECT_EQ("PS_DT_SCALARORAGGRFN: NOW", Utf8(PSScalarOrAggrFnParseNode(NodeText("NOW")).GetLogString()));
     EXPECT_EQ("PS_DT_INTERVAL_LITERAL: 1 2; Day-Hour Interval",
-              Utf8(PSIntervalLiteralParseNode(PS_LITERAL_INTERVAL_DAY_TO_HOUR, W("1 2"), 2, 6).GetLogString()));
-    EXPECT_EQ("PS_DT_INTERVAL_LITERAL: x; ", Utf8(PSIntervalLiteralParseNode(PS_LITERAL_CHARSTR, W("x"), 2, 6).GetLogString()));
+              Utf8(PSIntervalLiteralParseNode(PS_LITERAL_INTERVAL_DAY_TO_HOUR, NodeText("1 2"), 2, 6).GetLogString()));
+    EXPECT_EQ("PS_DT_INTERVAL_LITERAL: x; ", Utf8(PSIntervalLiteralParseNode(PS_LITERAL_CHARSTR, NodeText("x"), 2, 6).GetLogString()));
 }
 
 TEST(ParseNodes, IntervalDataTypeTextsAndSqlTypes)
@@ -180,7 +180,7 @@ TEST(ParseNodes, CloneIsDeepAndDestroyLeavesTheOriginal)
     PSRootParseNode root;
     auto* top = new PSNonTerminalParseNode(PS_NT_SELECT_LIST);
     auto* middle = new PSNonTerminalParseNode(PS_NT_DERIVED_COLUMN);
-    auto* leaf = new PSIdentifierParseNode(W("x"), true);
+    auto* leaf = new PSIdentifierParseNode(NodeText("x"), true);
     root.AddParseNode(top);
     root.AddParseNode(middle);
     root.AddParseNode(leaf);

@@ -79,3 +79,10 @@ TEST(ParseTreeLog, FileHoldsBareNodeLinesAndIsOwnerOnly)
     std::remove(path.c_str());
     rmdir(directory);
 }
+
+TEST(ParseTreeLog, FlagsWithoutKeywordsAreNamed)
+{
+    std::unique_ptr<PSRootParseNode> root = Parse("DROP VIEW v CASCADE");
+    const std::string text = Utf8(PSParseTreeLog::DumpToString(*root->GetRootNode()));
+    EXPECT_NE(std::string::npos, text.find("    PS_DT_FLAG: PS_FLAG_CASCADE\n")) << text;
+}

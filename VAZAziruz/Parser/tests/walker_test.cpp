@@ -39,7 +39,7 @@ std::string Decorated(const std::string& in_sql, PSFragmentPtr in_filter)
     return Utf8(generator.GenerateSqlStatement());
 }
 
-tolva_wstring W(const char* in_text)
+tolva_wstring WalkerText(const char* in_text)
 {
     return tolva_wstring::CreateFromUTF8(in_text, TOLVA_NTS);
 }
@@ -48,8 +48,8 @@ tolva_wstring W(const char* in_text)
 
 TEST(TreeWalker, PreOrderWithLevelsAndSkips)
 {
-    PSIdentifierParseNode a1(W("a1"), false);
-    PSIdentifierParseNode b(W("b"), false);
+    PSIdentifierParseNode a1(WalkerText("a1"), false);
+    PSIdentifierParseNode b(WalkerText("b"), false);
     PSNonTerminalParseNode a(PS_NT_VALUE_LIST);
     a.AddChild(&a1);
     PSNonTerminalParseNode r(PS_NT_VALUE_LIST);
@@ -101,22 +101,22 @@ TEST(TransactSqlGenerator, EscapesAndConvert)
         EXPECT_EQ("InvalidSqlDataTypeSpecified", failure.m_key);
         EXPECT_EQ("SQL_DOUBLE", failure.m_parameters.at(0));
     }
-    EXPECT_TRUE(IsUnRecognizedTransactFn(W("ucase")));
-    EXPECT_FALSE(IsUnRecognizedTransactFn(W("CURRENT_TIMESTAMP")));
+    EXPECT_TRUE(IsUnRecognizedTransactFn(WalkerText("ucase")));
+    EXPECT_FALSE(IsUnRecognizedTransactFn(WalkerText("CURRENT_TIMESTAMP")));
 }
 
 TEST(FilterDecoration, FactoryFragments)
 {
-    PSFragmentPtr reference = PSParseTreeFactory::BuildColumnReference(W("c"), W("t"), W(""), W(""));
+    PSFragmentPtr reference = PSParseTreeFactory::BuildColumnReference(WalkerText("c"), WalkerText("t"), WalkerText(""), WalkerText(""));
     EXPECT_EQ("COLUMN_REFERENCE(null, null, qid:t, qid:c)", Shape(reference.Get()));
-    PSFragmentPtr isNotNull = PSParseTreeFactory::BuildIsNullFilter(false, W("c"), W(""), W(""), W("t"));
+    PSFragmentPtr isNotNull = PSParseTreeFactory::BuildIsNullFilter(false, WalkerText("c"), WalkerText(""), WalkerText(""), WalkerText("t"));
     EXPECT_EQ("NULL(ROW_VALUE_LIST(COLUMN_REFERENCE(null, null, qid:t, qid:c)), flag:NOT)", Shape(isNotNull.Get()));
-    EXPECT_THROW(PSParseTreeFactory::BuildColumnReference(W(""), W("t"), W(""), W("")), SEInvalidArgumentException);
-    EXPECT_THROW(PSParseTreeFactory::BuildBinaryComparisonFilter(static_cast<PSComparisonType>(6), W("1"),
-                                                                 PS_LITERAL_USINT, W("c"), W(""), W(""), W("")),
+    EXPECT_THROW(PSParseTreeFactory::BuildColumnReference(WalkerText(""), WalkerText("t"), WalkerText(""), WalkerText("")), SEInvalidArgumentException);
+    EXPECT_THROW(PSParseTreeFactory::BuildBinaryComparisonFilter(static_cast<PSComparisonType>(6), WalkerText("1"),
+                                                                 PS_LITERAL_USINT, WalkerText("c"), WalkerText(""), WalkerText(""), WalkerText("")),
                  SEInvalidArgumentException);
     PSFragmentPtr compare =
-        PSParseTreeFactory::BuildBinaryComparisonFilter(PS_COMPARISON_GE, W("1"), PS_LITERAL_USINT, W("c"), W(""), W(""), W(""));
+        PSParseTreeFactory::BuildBinaryComparisonFilter(PS_COMPARISON_GE, WalkerText("1"), PS_LITERAL_USINT, WalkerText("c"), WalkerText(""), WalkerText(""), WalkerText(""));
     EXPECT_EQ("GREATER_THAN_OR_EQUALS_OP(ROW_VALUE_LIST(COLUMN_REFERENCE(null, null, null, qid:c)), ROW_VALUE_LIST(lit:1))",
               Shape(compare.Get()));
     PSFragmentPtr both = PSParseTreeFactory::BuildCompoundFilter(compare.Detach(), isNotNull.Detach(), PS_NT_OR);
@@ -127,8 +127,8 @@ TEST(FilterDecoration, FactoryFragments)
 TEST(FilterDecoration, EveryBaseTableOfEveryQuery)
 {
     auto filter = [] {
-        return PSParseTreeFactory::BuildBinaryComparisonFilter(PS_COMPARISON_EQ, W("1"), PS_LITERAL_USINT, W("k"), W(""),
-                                                               W(""), W(""));
+        return PSParseTreeFactory::BuildBinaryComparisonFilter(PS_COMPARISON_EQ, WalkerText("1"), PS_LITERAL_USINT, WalkerText("k"), WalkerText(""),
+                                                               WalkerText(""), WalkerText(""));
     };
     EXPECT_EQ("SELECT 1 FROM \"a\" CROSS JOIN \"b\" WHERE (\"b\".\"k\" = 1 AND (\"a\".\"k\" = 1 AND \"c\" = 2))",
               Decorated("SELECT 1 FROM a, b WHERE c = 2", filter()));
@@ -147,7 +147,7 @@ TEST(FilterDecoration, EveryBaseTableOfEveryQuery)
 
     std::unique_ptr<PSRootParseNode> root = Parse("SELECT 1 FROM t");
     PSParseTreeDecorator decorator(root.get());
-    EXPECT_THROW(decorator.InsertFilterOnOneTable(nullptr, W(""), W(""), W("t")), SEInvalidOperationException);
+    EXPECT_THROW(decorator.InsertFilterOnOneTable(nullptr, WalkerText(""), WalkerText(""), WalkerText("t")), SEInvalidOperationException);
     EXPECT_THROW(decorator.InsertFilterOnAllTables(nullptr), SEInvalidArgumentException);
     EXPECT_THROW(PSParseTreeDecorator(nullptr), SEInvalidArgumentException);
 }
