@@ -271,6 +271,13 @@ void PSSql92Generator::AddWordWithPeriod(tolva_wstring& io_sql, const tolva_wstr
     io_sql += PS_PERIOD_STR;
 }
 
+void PSSql92Generator::AddParenthesisedList(tolva_wstring& io_sql, PSParseNode* in_list)
+{
+    io_sql += PS_LPAREN_STR;
+    io_sql += ProcessList(in_list->GetAsNonTerminalParseNode());
+    io_sql += PS_RPAREN_STR;
+}
+
 tolva_wstring PSSql92Generator::ProcessList(PSNonTerminalParseNode* in_node)
 {
     if (nullptr == in_node)

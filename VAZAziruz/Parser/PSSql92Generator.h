@@ -140,6 +140,8 @@ public:
     virtual Support::tolva_wstring GenerateSimpleCase(PSNonTerminalParseNode* in_node);
 
     bool UsesLimit() const { return m_useLimit; }
+    // Kept for callers; rendering does not depend on it.
+    bool GetOption() const { return m_option; }
 
     // Word joining: the word, then nothing, a blank, a comma and a blank, or a period.
     void AddWord(Support::tolva_wstring& io_sql, const Support::tolva_wstring& in_word);
@@ -149,6 +151,8 @@ public:
 
     // The children of a list node joined by a comma and a blank.
     Support::tolva_wstring ProcessList(PSNonTerminalParseNode* in_node);
+    // "(", the list as ProcessList writes it, and ")".
+    void AddParenthesisedList(Support::tolva_wstring& io_sql, PSParseNode* in_list);
     // child 0, the operator and child 1, with a blank between each.
     Support::tolva_wstring ProcessBinary(PSParseNode* in_node, const Support::tolva_wstring& in_operator);
     // The operator, a blank and child 0.
@@ -180,12 +184,13 @@ protected:
 private:
     Support::tolva_wstring ProcessComparison(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
                                              const Support::tolva_wstring& in_operator, int in_line);
-    Support::tolva_wstring ProcessArithmetic(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
-                                             const Support::tolva_wstring& in_operator, int in_line);
-    Support::tolva_wstring ProcessQualifiedJoinOfKind(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
-                                                      int in_line);
+    // Arithmetic and set operations, each in its own parentheses so that its operands keep their grouping.
+    Support::tolva_wstring ProcessGroupedBinary(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
+                                                const Support::tolva_wstring& in_operator, int in_line);
     Support::tolva_wstring ProcessSetOperation(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
                                                const Support::tolva_wstring& in_keyword, int in_line);
+    Support::tolva_wstring ProcessQualifiedJoinOfKind(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
+                                                      int in_line);
     Support::tolva_wstring ProcessSetFunctionOfKind(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
                                                     int in_line);
     Support::tolva_wstring ProcessDateTimeLiteral(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,

@@ -67,9 +67,7 @@ tolva_wstring PSSql92Generator::GenerateTableConstraintDefinition(PSNonTerminalP
     TOLVA_ASSERT(PS_IS_NOT_NULL_TYPE(child1));
     tolva_wstring sql(PS_EMPTY_STR);
     AddWordWithSpace(sql, Text(child0));
-    AddWord(sql, PS_LPAREN_STR);
-    AddWord(sql, ProcessList(child1->GetAsNonTerminalParseNode()));
-    AddWord(sql, PS_RPAREN_STR);
+    AddParenthesisedList(sql, child1);
     AddWord(sql, PS_SPACE_STR);
     return sql;
 }
@@ -103,9 +101,7 @@ tolva_wstring PSSql92Generator::GenerateDataType(PSNonTerminalParseNode* in_node
     }
     if (!IsNullNode(in_node->GetChild(1)))
     {
-        AddWord(sql, PS_LPAREN_STR);
-        AddWord(sql, ProcessList(in_node->GetChild(1)->GetAsNonTerminalParseNode()));
-        AddWord(sql, PS_RPAREN_STR);
+        AddParenthesisedList(sql, in_node->GetChild(1));
     }
     return sql;
 }

@@ -151,9 +151,7 @@ tolva_wstring PSSql92Generator::GenerateTableReference(PSNonTerminalParseNode* i
     PSParseNode* columns = in_node->GetChild(2);
     if (!IsNullNode(columns))
     {
-        AddWord(sql, PS_LPAREN_STR);
-        AddWord(sql, ProcessList(columns->GetAsNonTerminalParseNode()));
-        AddWord(sql, PS_RPAREN_STR);
+        AddParenthesisedList(sql, columns);
     }
     return sql;
 }
@@ -226,8 +224,23 @@ tolva_wstring PSSql92Generator::ProcessSetOperation(PSNonTerminalParseNode* in_n
                                                     const tolva_wstring& in_keyword, int in_line)
 {
     Require(in_node, in_type, in_line);
-    // Every set operation in its own parentheses, so that its operands keep their grouping.
-    return PS_LPAREN_STR + ProcessBinary(in_node, in_keyword) + PS_RPAREN_STR;
+    PSParseNode* right = (2 == in_node->GetChildCount()) ? in_node->GetChild(1) : nullptr;
+    const bool crossJoin = IsKind(right, PS_NT_CROSS_JOIN);
+    if (!crossJoin && !IsKind(right, PS_NT_INNER_JOIN) && !IsKind(right, PS_NT_LEFT_OUTER_JOIN) &&
+        !IsKind(right, PS_NT_OUTER_JOIN) && !IsKind(right, PS_NT_FULL_OUTER_JOIN))
+    {
+        return ProcessGroupedBinary(in_node, in_type, in_keyword, in_line);
+    }
+    // A joined table after a set operator reads back only without parentheses
+    // of its own; those of the set operation end its search condition.
+    PSNonTerminalParseNode* join = right->GetAsNonTerminalParseNode();
+    tolva_wstring sql(PS_LPAREN_STR);
+    AddWord(sql, Text(in_node->GetChild(0)));
+    AddWord(sql, PS_SPACE_STR);
+    AddWordWithSpace(sql, in_keyword);
+    AddWord(sql, crossJoin ? ProcessBinary(join, PS_CROSSJOIN_STR) : ProcessQualifiedJoin(join));
+    AddWord(sql, PS_RPAREN_STR);
+    return sql;
 }
 
 tolva_wstring PSSql92Generator::GenerateUnion(PSNonTerminalParseNode* in_node)
@@ -385,9 +398,7 @@ tolva_wstring PSSql92Generator::GenerateCommonTableExpression(PSNonTerminalParse
     }
     else if (IsKind(columns, PS_NT_COLUMN_NAME_LIST))
     {
-        AddWord(sql, PS_LPAREN_STR);
-        AddWord(sql, ProcessList(columns->GetAsNonTerminalParseNode()));
-        AddWord(sql, PS_RPAREN_STR);
+        AddParenthesisedList(sql, columns);
         AddWord(sql, PS_SPACE_STR);
     }
     else

@@ -214,8 +214,8 @@ tolva_wstring PSSql92Generator::GenerateVariancePop(PSNonTerminalParseNode* in_n
     return ProcessSetFunctionOfKind(in_node, PS_NT_VAR_POP, __LINE__);
 }
 
-tolva_wstring PSSql92Generator::ProcessArithmetic(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
-                                                  const tolva_wstring& in_operator, int in_line)
+tolva_wstring PSSql92Generator::ProcessGroupedBinary(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
+                                                     const tolva_wstring& in_operator, int in_line)
 {
     Require(in_node, in_type, in_line);
     return PS_LPAREN_STR + ProcessBinary(in_node, in_operator) + PS_RPAREN_STR;
@@ -223,28 +223,28 @@ tolva_wstring PSSql92Generator::ProcessArithmetic(PSNonTerminalParseNode* in_nod
 
 tolva_wstring PSSql92Generator::GenerateBinaryPlus(PSNonTerminalParseNode* in_node)
 {
-    return ProcessArithmetic(in_node, PS_NT_BINARY_PLUS_SIGN, PS_PLUS_STR, __LINE__);
+    return ProcessGroupedBinary(in_node, PS_NT_BINARY_PLUS_SIGN, PS_PLUS_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateBinaryMinus(PSNonTerminalParseNode* in_node)
 {
-    return ProcessArithmetic(in_node, PS_NT_BINARY_MINUS_SIGN, PS_MINUS_STR, __LINE__);
+    return ProcessGroupedBinary(in_node, PS_NT_BINARY_MINUS_SIGN, PS_MINUS_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateMultiplication(PSNonTerminalParseNode* in_node)
 {
-    return ProcessArithmetic(in_node, PS_NT_MULTIPLICATION_SIGN, PS_MULTIPLY_STR, __LINE__);
+    return ProcessGroupedBinary(in_node, PS_NT_MULTIPLICATION_SIGN, PS_MULTIPLY_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateDivision(PSNonTerminalParseNode* in_node)
 {
-    return ProcessArithmetic(in_node, PS_NT_DIVISION_SIGN, PS_DIVIDE_STR, __LINE__);
+    return ProcessGroupedBinary(in_node, PS_NT_DIVISION_SIGN, PS_DIVIDE_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateConcat(PSNonTerminalParseNode* in_node)
 {
     // In parentheses like the arithmetic operators it shares its plus sign with.
-    return ProcessArithmetic(in_node, PS_NT_CONCAT_SIGN, PS_CONCAT_STR, __LINE__);
+    return ProcessGroupedBinary(in_node, PS_NT_CONCAT_SIGN, PS_CONCAT_STR, __LINE__);
 }
 
 tolva_wstring PSSql92Generator::GenerateUnaryPlus(PSNonTerminalParseNode* in_node)

@@ -86,6 +86,10 @@ TEST(Generator, QueriesNestInParentheses)
     EXPECT_EQ("WITH \"c\" AS (SELECT 1) (SELECT * FROM \"c\" ORDER BY 1)", Render("WITH c AS (SELECT 1) SELECT * FROM c ORDER BY 1"));
     EXPECT_EQ("((SELECT \"a\" FROM \"t\") UNION (SELECT \"b\" FROM \"u\")) ORDER BY 1",
               Render("SELECT a FROM t UNION SELECT b FROM u ORDER BY 1"));
+    // A joined table after a set operator would not read back in parentheses of its own.
+    EXPECT_EQ("((SELECT 1) EXCEPT (\"t\" INNER JOIN \"u\" ON \"a\" = 1 ) LEFT OUTER JOIN \"v\" ON \"b\" = 2 )",
+              Render("SELECT 1 EXCEPT t JOIN u ON a = 1 LEFT JOIN v ON b = 2"));
+    EXPECT_EQ("((SELECT 1) UNION \"t\" CROSS JOIN \"u\")", Render("SELECT 1 UNION t CROSS JOIN u"));
 }
 
 TEST(Generator, ValueExpressions)
