@@ -195,9 +195,9 @@ private:
                                                     int in_line);
     Support::tolva_wstring ProcessDateTimeLiteral(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
                                                   const wchar_t* in_prefix, int in_line);
-    Support::tolva_wstring ProcessCase(PSNonTerminalParseNode* in_node, PSParseNode* in_operand,
-                                       PSParseNode* in_whenList, PSNonTerminalType in_listType,
-                                       PSNonTerminalType in_clauseType, PSParseNode* in_else);
+    Support::tolva_wstring ProcessCase(PSParseNode* in_operand, PSParseNode* in_whenList,
+                                       PSNonTerminalType in_listType, PSNonTerminalType in_clauseType,
+                                       PSParseNode* in_else);
     // The type attributes of CAST and CONVERT from child in_first on, in parentheses.
     Support::tolva_wstring ProcessTypeAttributes(PSParseNode* in_arguments, tolva_size_t in_first,
                                                  tolva_size_t in_end);

@@ -265,9 +265,9 @@ tolva_wstring PSSql92Generator::GenerateUnaryMinus(PSNonTerminalParseNode* in_no
     return PS_MINUS_STR + operand;
 }
 
-tolva_wstring PSSql92Generator::ProcessCase(PSNonTerminalParseNode* in_node, PSParseNode* in_operand,
-                                            PSParseNode* in_whenList, PSNonTerminalType in_listType,
-                                            PSNonTerminalType in_clauseType, PSParseNode* in_else)
+tolva_wstring PSSql92Generator::ProcessCase(PSParseNode* in_operand, PSParseNode* in_whenList,
+                                            PSNonTerminalType in_listType, PSNonTerminalType in_clauseType,
+                                            PSParseNode* in_else)
 {
     tolva_wstring sql(L"CASE ");
     if (nullptr != in_operand)
@@ -310,14 +310,14 @@ tolva_wstring PSSql92Generator::ProcessCase(PSNonTerminalParseNode* in_node, PSP
 tolva_wstring PSSql92Generator::GenerateSimpleCase(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_SIMPLE_CASE, __LINE__);
-    return ProcessCase(in_node, in_node->GetChild(0), in_node->GetChild(1), PS_NT_SIMPLE_WHEN_CLAUSE_LIST,
+    return ProcessCase(in_node->GetChild(0), in_node->GetChild(1), PS_NT_SIMPLE_WHEN_CLAUSE_LIST,
                        PS_NT_SIMPLE_WHEN_CLAUSE, in_node->GetChild(2));
 }
 
 tolva_wstring PSSql92Generator::GenerateSearchedCase(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_SEARCHED_CASE, __LINE__);
-    return ProcessCase(in_node, nullptr, in_node->GetChild(0), PS_NT_SEARCHED_WHEN_CLAUSE_LIST,
+    return ProcessCase(nullptr, in_node->GetChild(0), PS_NT_SEARCHED_WHEN_CLAUSE_LIST,
                        PS_NT_SEARCHED_WHEN_CLAUSE, in_node->GetChild(1));
 }
 

@@ -19,7 +19,7 @@ using namespace Tolva::VAZAziruz;
 
 namespace {
 
-class CanonicalPrinter
+class RoundTripCanonicalPrinter
 {
 public:
     std::string Print(PSParseNode* in_root)
@@ -127,14 +127,14 @@ private:
     int m_nextParameter = 1;
 };
 
-std::unique_ptr<PSRootParseNode> ParseText(const tolva_wstring& in_sql)
+std::unique_ptr<PSRootParseNode> RoundTripParse(const tolva_wstring& in_sql)
 {
     PSTestConnection connection;
     PSParser parser;
     return std::unique_ptr<PSRootParseNode>(parser.Parse(&connection, in_sql, false));
 }
 
-std::string Describe(const ErrorException& in_exception)
+std::string RoundTripFailureText(const ErrorException& in_exception)
 {
     std::string description = in_exception.GetLocalizableDiagnostic().GetMessageKeyOrMessage().GetAsUTF8();
     for (const tolva_wstring& parameter : *in_exception.GetMessageParams())
@@ -151,7 +151,7 @@ namespace VAZAziruz {
 
 std::string PSCanonicalTreeText(PSParseNode* in_root)
 {
-    CanonicalPrinter printer;
+    RoundTripCanonicalPrinter printer;
     return printer.Print(in_root);
 }
 
@@ -161,11 +161,11 @@ PSRoundTripResult PSCheckRoundTrip(const std::string& in_sql)
     std::unique_ptr<PSRootParseNode> first;
     try
     {
-        first = ParseText(tolva_wstring::CreateFromUTF8(in_sql));
+        first = RoundTripParse(tolva_wstring::CreateFromUTF8(in_sql));
     }
     catch (const ErrorException& e)
     {
-        result.m_failure = Describe(e);
+        result.m_failure = RoundTripFailureText(e);
         return result;
     }
     catch (...)
@@ -190,21 +190,21 @@ PSRoundTripResult PSCheckRoundTrip(const std::string& in_sql)
         }
         catch (const ErrorException& e)
         {
-            result.m_failure = Describe(e);
+            result.m_failure = RoundTripFailureText(e);
             return result;
         }
         result.m_text = text.GetAsUTF8();
         std::unique_ptr<PSRootParseNode> second;
         try
         {
-            second = ParseText(text);
+            second = RoundTripParse(text);
         }
         catch (const ErrorException& e)
         {
             const bool limit = (DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION == e.GetStateKey()) &&
-                               (0 == Describe(e).compare(0, 3, "Max"));
+                               (0 == RoundTripFailureText(e).compare(0, 3, "Max"));
             result.m_outcome = limit ? PSRoundTripResult::LIMIT_EXCEEDED : PSRoundTripResult::NOT_REPARSED;
-            result.m_failure = Describe(e);
+            result.m_failure = RoundTripFailureText(e);
             continue;
         }
         if (!second || (nullptr == second->GetRootNode()))
