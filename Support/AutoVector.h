@@ -24,6 +24,13 @@ public:
     T* back() const { return m_elements.back(); }
     void pop_back() { m_elements.pop_back(); }
     T* operator[](size_t in_index) const { return m_elements[in_index]; }
+    // Hands the element over to the caller; its entry stays, empty.
+    T* Release(size_t in_index)
+    {
+        T* element = m_elements[in_index];
+        m_elements[in_index] = nullptr;
+        return element;
+    }
     size_t size() const { return m_elements.size(); }
     bool empty() const { return m_elements.empty(); }
     iterator begin() { return m_elements.begin(); }
@@ -36,6 +43,13 @@ public:
     {
         DeleteClear();
         m_elements.swap(io_other.m_elements);
+    }
+
+    // Takes over the pointers of a plain vector, which is left empty.
+    void TakeFrom(std::vector<T*>& io_elements)
+    {
+        DeleteClear();
+        m_elements.swap(io_elements);
     }
 
     void DeleteClear()

@@ -25,6 +25,8 @@ endfunction()
 # cache can share between two checkouts. A source that must be compiled alone
 # says why beside set_source_files_properties(<file> PROPERTIES
 # SKIP_UNITY_BUILD_INCLUSION ON); generated sources always stay alone.
+# The batched files become header-only for the whole folder, so a source that
+# two targets of one folder compile belongs in a small library of its own.
 function(tolva_unity target)
   if(NOT DOCODBC_UNITY)
     return()

@@ -1,0 +1,1 @@
+SELECT ALL a, b FROM t

@@ -1,0 +1,1 @@
+SELECT year, month, day FROM t

@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE likely_flag = 1

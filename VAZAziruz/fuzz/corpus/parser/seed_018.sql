@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE b = 1 ORDER BY a

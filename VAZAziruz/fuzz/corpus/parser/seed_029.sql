@@ -1,0 +1,1 @@
+SELECT a FROM t JOIN u ON t.k = u.k LEFT JOIN v ON u.k = v.k AND v.c = 1

@@ -1,0 +1,1 @@
+SELECT STDDEV(a), STDDEV_POP(a), VAR(a), VAR_POP(a) FROM t

@@ -1,0 +1,1 @@
+SELECT INSERT(a, 1, 2, 'x') FROM t

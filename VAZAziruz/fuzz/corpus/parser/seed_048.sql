@@ -1,0 +1,1 @@
+SELECT POSITION('x', a) FROM t

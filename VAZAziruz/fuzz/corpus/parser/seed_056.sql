@@ -1,0 +1,1 @@
+SELECT (SELECT MAX(b) FROM u) FROM t

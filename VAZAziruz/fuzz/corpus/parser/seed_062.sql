@@ -1,0 +1,1 @@
+SELECT "left"(a, 1) FROM t

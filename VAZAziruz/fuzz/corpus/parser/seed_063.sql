@@ -1,0 +1,1 @@
+SELECT CAST(a AS t('p''q')) FROM t

@@ -1,0 +1,1 @@
+SELECT 'lit', -a, t.a AS x FROM t LEFT JOIN u ON t.k = u.k AND u.z IS NULL WHERE a = 1 GROUP BY a, b HAVING COUNT(*) > 1 ORDER BY 1

@@ -1,0 +1,1 @@
+SELECT CASE WHEN a > 0 THEN 1 ELSE 0 END, a, NULLIF(a, b) FROM t JOIN u ON t.k = u.k WHERE NOT a LIKE 'p%' GROUP BY a

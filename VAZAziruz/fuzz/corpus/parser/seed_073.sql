@@ -1,0 +1,1 @@
+SELECT COUNT(*), 'lit' FROM (SELECT a, b FROM v) t WHERE a > 1 AND b < 2 GROUP BY a ORDER BY 1 LIMIT 5

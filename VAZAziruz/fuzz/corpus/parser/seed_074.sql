@@ -1,0 +1,1 @@
+SELECT COUNT(*), UCASE(c) AS u FROM (SELECT a, b FROM v) t WHERE a > 1 AND b < 2 GROUP BY a

@@ -1,0 +1,1 @@
+SELECT MAX(b) FROM t JOIN u ON t.k = u.k WHERE a > 1 AND b < 2 GROUP BY a ORDER BY a DESC, 2 LIMIT 5

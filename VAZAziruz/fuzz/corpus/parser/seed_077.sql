@@ -1,0 +1,1 @@
+SELECT MAX(b), -a FROM t LEFT JOIN u ON t.k = u.k AND u.z IS NULL WHERE NOT a LIKE 'p%' GROUP BY a ORDER BY 1

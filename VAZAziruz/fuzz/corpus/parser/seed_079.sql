@@ -1,0 +1,1 @@
+SELECT MAX(b), a + 1, UCASE(c) AS u FROM (SELECT a, b FROM v) t WHERE a = 1 ORDER BY a DESC, 2 LIMIT 5

@@ -1,0 +1,1 @@
+SELECT NULLIF(a, b) FROM t LEFT JOIN u ON t.k = u.k AND u.z IS NULL WHERE NOT a LIKE 'p%'

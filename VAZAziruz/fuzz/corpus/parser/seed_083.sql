@@ -1,0 +1,1 @@
+SELECT NULLIF(a, b), t.a AS x, COUNT(*) FROM t x WHERE a IN (1, 2) GROUP BY a ORDER BY a DESC, 2 LIMIT 5

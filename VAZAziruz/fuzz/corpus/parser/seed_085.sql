@@ -1,0 +1,1 @@
+SELECT UCASE(c) AS u, a FROM t CROSS JOIN u WHERE a = ?

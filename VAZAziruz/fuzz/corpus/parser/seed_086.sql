@@ -1,0 +1,1 @@
+SELECT a + 1 FROM t LEFT JOIN u ON t.k = u.k AND u.z IS NULL WHERE a = 1 GROUP BY a

@@ -1,0 +1,1 @@
+SELECT a + 1, a, COUNT(*) FROM (SELECT a, b FROM v) t WHERE a = 1 GROUP BY a, b HAVING COUNT(*) > 1 LIMIT 5

@@ -1,0 +1,1 @@
+SELECT a, -a, NULLIF(a, b) FROM t CROSS JOIN u WHERE NOT a LIKE 'p%'

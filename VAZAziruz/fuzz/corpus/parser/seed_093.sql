@@ -1,0 +1,1 @@
+SELECT t.a AS x FROM t JOIN u ON t.k = u.k WHERE a IN (1, 2) GROUP BY a, b HAVING COUNT(*) > 1 ORDER BY a DESC, 2 LIMIT 5

@@ -1,0 +1,1 @@
+SELECT t.a AS x, NULLIF(a, b), -a FROM t, u WHERE a IN (1, 2) GROUP BY a ORDER BY a DESC, 2

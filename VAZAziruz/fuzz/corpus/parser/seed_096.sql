@@ -1,0 +1,1 @@
+SELECT t.a AS x, UCASE(c) AS u, MAX(b) FROM s.t WHERE a > 1 AND b < 2 GROUP BY a, b HAVING COUNT(*) > 1 LIMIT 5, 10

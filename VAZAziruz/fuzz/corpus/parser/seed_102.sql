@@ -1,0 +1,1 @@
+UPDATE t SET a = DEFAULT WHERE b = 1

@@ -1,0 +1,1 @@
+{RETURN a FROM 'DELETE FROM t'}

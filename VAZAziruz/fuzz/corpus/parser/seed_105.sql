@@ -1,0 +1,1 @@
+SELECT 1 FROM t PIVOT (SUM(x) FOR c IN (a, 'b', 1+1)) AS p

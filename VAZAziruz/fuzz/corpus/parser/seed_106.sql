@@ -1,0 +1,1 @@
+SELECT 1 FROM t UNPIVOT ((m1, m2) FOR u IN ((c1, c2) AS (1), (c3, c4)))

@@ -1,0 +1,1 @@
+{NATIVE 'db.c.find()' COLUMNS (a INT)}

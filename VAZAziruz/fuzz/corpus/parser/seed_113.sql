@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE --(*vendor(Microsoft),product(ODBC) pred a, AND, b*)--

@@ -1,0 +1,1 @@
+MERGE INTO t USING s ON t.k = s.k WHEN MATCHED THEN UPDATE SET a = s.a

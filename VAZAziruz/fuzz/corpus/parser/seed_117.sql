@@ -1,0 +1,2 @@
+SELECT /* c */ a -- d
+ FROM t

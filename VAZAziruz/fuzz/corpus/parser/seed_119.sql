@@ -1,0 +1,1 @@
+SELECT 0x1G, 1e, 12. FROM t

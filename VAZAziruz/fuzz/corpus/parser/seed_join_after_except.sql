@@ -1,0 +1,1 @@
+SELECT 1 EXCEPT SOR JOIN u ON t.k = u.kEYT
