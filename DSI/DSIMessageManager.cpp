@@ -14,14 +14,20 @@ namespace {
 
 const char* const DEFAULT_MESSAGE_LOCALE = "en-US";
 
+const char* const ODBC_MESSAGES = "ODBCMessages";
+const char* const VAZAZIRUZ_MESSAGES = "VAZAziruzMessages";
+const char* const CSCOMMON_MESSAGES = "CSCommonMessages";
+const char* const SERVER_MESSAGES = "ServerMessages";
+const char* const OLEDB_MESSAGES = "OLEDBMessages";
+
 // The files of the SDK's own components, read in every locale.
-const char* const SDK_MESSAGE_FILES[] = {"ODBCMessages", "VAZAziruzMessages", "CSCommonMessages", "ServerMessages",
-                                         "OLEDBMessages"};
+const char* const SDK_MESSAGE_FILES[] = {ODBC_MESSAGES, VAZAZIRUZ_MESSAGES, CSCOMMON_MESSAGES, SERVER_MESSAGES,
+                                         OLEDB_MESSAGES};
 
 const std::pair<tolva_int32, const char*> g_initialComponentToFilenameMappings[] = {
-    {ODBC_ERROR, "ODBCMessages"},     {DSI_ERROR, "ODBCMessages"}, {SUPPORT_ERROR, "ODBCMessages"},
-    {SQL_ENGINE_ERROR, "VAZAziruzMessages"}, {5, "CSCommonMessages"}, {7, "ServerMessages"},
-    {11, "OLEDBMessages"}};
+    {ODBC_ERROR, ODBC_MESSAGES},         {DSI_ERROR, ODBC_MESSAGES}, {SUPPORT_ERROR, ODBC_MESSAGES},
+    {SQL_ENGINE_ERROR, VAZAZIRUZ_MESSAGES}, {5, CSCOMMON_MESSAGES},   {7, SERVER_MESSAGES},
+    {11, OLEDB_MESSAGES}};
 
 } // namespace
 
