@@ -44,6 +44,7 @@ DSIDriver::DSIDriver()
 
 DSIDriver::~DSIDriver()
 {
+    m_msgSrc->StopListening();
     ClearPropertyValues();
 }
 

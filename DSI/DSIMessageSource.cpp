@@ -57,15 +57,25 @@ void LogLoadMessageFailure(const tolva_string& in_locale, const tolva_wstring& i
 } // namespace
 
 DSIMessageSource::DSIMessageSource(bool in_isConcatVendorString)
-    : m_messageManager(new DSIMessageManager(in_isConcatVendorString))
+    : m_messageManager(new DSIMessageManager(in_isConcatVendorString)), m_isListening(false)
 {
     m_messageManager->SetVendorName(tolva_wstring("Tolva"));
     TolvaSettingReader::RegisterListener(*this, SETTING_ERRORMESSAGESPATH);
+    m_isListening = true;
 }
 
 DSIMessageSource::~DSIMessageSource()
 {
-    TolvaSettingReader::UnregisterListener(*this, SETTING_ERRORMESSAGESPATH);
+    StopListening();
+}
+
+void DSIMessageSource::StopListening()
+{
+    if (m_isListening)
+    {
+        TolvaSettingReader::UnregisterListener(*this, SETTING_ERRORMESSAGESPATH);
+        m_isListening = false;
+    }
 }
 
 void DSIMessageSource::RegisterMessages(const tolva_string& in_fileName, const std::vector<tolva_int32>& in_componentIds)

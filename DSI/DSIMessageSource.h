@@ -26,6 +26,9 @@ public:
     void SetComponentName(tolva_int32 in_componentId, const tolva_wstring& in_name);
     void SetVendorName(const tolva_wstring& in_name);
     void SetVendorStringPrefixed(bool in_isPrefixed);
+    // No more ERRORMESSAGESPATH changes; done by the owning driver before the
+    // settings are forgotten, as the source may outlive it.
+    void StopListening();
 
     // Always from "en-US"; -1 when the message cannot be found.
     tolva_int32 GetNativeErrorCode(const tolva_wstring& in_messageKey, tolva_int32 in_componentId) override;
@@ -56,6 +59,7 @@ private:
     static tolva_signed_native GetParameterIndex(const tolva_wstring& in_marker);
 
     AutoPtr<DSIMessageManager> m_messageManager;
+    bool m_isListening;
 };
 
 } // namespace DSI

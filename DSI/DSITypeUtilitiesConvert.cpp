@@ -64,6 +64,15 @@ void ConvertWholeString(const void* in_value, tolva_size_t in_length, EncodingTy
     io_data.SetLength(static_cast<tolva_uint32>(written));
 }
 
+// Converts at least the next whole character into io_buffer (room for two);
+// returns its byte count, which may take in small characters after it.
+tolva_signed_native ConvertNextCharacter(IWStreamConverter& io_converter, tolva_signed_native in_unit,
+                                         tolva_byte* io_buffer)
+{
+    io_converter.SetTarget(io_buffer, ENCODINGINFO_MAX_BYTES_IN_CODEPOINT + in_unit);
+    return std::max<tolva_int32>(io_converter.Convert(true), 0);
+}
+
 } // namespace
 
 bool DSITypeUtilities::OutputConvertedStringData(const void* in_value, tolva_size_t in_length,
@@ -117,6 +126,8 @@ bool DSITypeUtilities::OutputConvertedStringData(const void* in_value, tolva_siz
         Platform::GetPlatform()->GetWStreamConverterFactory()->MakeNewWStreamConverter(in_sourceEnc, targetEnc, true);
     converter->SetSource(in_value, static_cast<tolva_signed_native>(in_length));
     std::vector<tolva_byte> piece;
+    // Converted bytes held back from a character cut at the end of the piece.
+    bool cutInsideCharacter = false;
 
     // The converted bytes before the offset are produced and dropped.
     tolva_signed_native toSkip = in_offset;
@@ -135,12 +146,12 @@ bool DSITypeUtilities::OutputConvertedStringData(const void* in_value, tolva_siz
         }
         // The offset ends inside one character: its bytes after the offset start the piece.
         TOLVA_ASSERT(toSkip < ENCODINGINFO_MAX_BYTES_IN_CODEPOINT);
-        tolva_byte oneChar[8] = {0};
-        converter->SetTarget(oneChar, sizeof(oneChar));
-        const tolva_signed_native charLen = std::max<tolva_int32>(converter->Convert(true), 0);
+        tolva_byte oneChar[2 * ENCODINGINFO_MAX_BYTES_IN_CODEPOINT] = {0};
+        const tolva_signed_native charLen = ConvertNextCharacter(*converter, unit, oneChar);
         TOLVA_ASSERT((charLen >= toSkip) && (charLen <= ENCODINGINFO_MAX_BYTES_IN_CODEPOINT));
         const tolva_signed_native kept = std::min(charLen - toSkip, room);
         piece.insert(piece.end(), oneChar + toSkip, oneChar + toSkip + kept);
+        cutInsideCharacter = (kept < charLen - toSkip);
         room -= kept;
         toSkip = 0;
     }
@@ -152,8 +163,17 @@ bool DSITypeUtilities::OutputConvertedStringData(const void* in_value, tolva_siz
         const tolva_signed_native written = std::max<tolva_int32>(converter->Convert(true), 0);
         piece.insert(piece.end(), target.begin(), target.begin() + written);
     }
+    if (piece.empty() && (0 < room) && converter->HasTargetDataLeft())
+    {
+        // Less room than the next character needs: its first bytes, so that
+        // every call delivers something and the next one goes on inside it.
+        tolva_byte oneChar[2 * ENCODINGINFO_MAX_BYTES_IN_CODEPOINT] = {0};
+        const tolva_signed_native charLen = ConvertNextCharacter(*converter, unit, oneChar);
+        piece.insert(piece.end(), oneChar, oneChar + std::min(charLen, room));
+        cutInsideCharacter = (room < charLen);
+    }
     StoreConvertedBytes(*io_data, piece.data(), piece.size());
-    return converter->HasTargetDataLeft();
+    return cutInsideCharacter || converter->HasTargetDataLeft();
 }
 
 } // namespace DSI
