@@ -1,7 +1,6 @@
 #include "DSI/BatchResult.h"
 
 #include "Support/Exceptions/ErrorException.h"
-
 #include "Support/TolvaAbort.h"
 
 namespace Tolva {

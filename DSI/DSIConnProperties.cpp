@@ -1,8 +1,7 @@
 #include "DSI/DSIConnProperties.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/DSIConnInfoTypes.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 

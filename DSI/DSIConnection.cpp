@@ -1,6 +1,7 @@
 #include "DSI/DSIConnection.h"
 
 #include "DSI/DSIConnProperties.h"
+#include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Exceptions/DSIException.h"
 #include "DSI/Exceptions/InvalidCatalogException.h"
 #include "DSI/IDriver.h"
@@ -84,11 +85,7 @@ void DSIConnection::CreateTypeSystem()
 
 void DSIConnection::ClearPropertyValues()
 {
-    for (auto& property : m_connectionProperties)
-    {
-        delete property.second;
-    }
-    m_connectionProperties.clear();
+    DSIPropertyUtilities::DeletePropertyValues(m_connectionProperties);
 }
 
 SharedPtr<IMessageSource> DSIConnection::GetMessageSource()
@@ -123,15 +120,7 @@ void DSIConnection::Rollback()
 
 void DSIConnection::ClonePropertyMap(DSIConnPropertyKeyValueMap& io_propertyMap)
 {
-    for (auto& property : io_propertyMap)
-    {
-        delete property.second;
-    }
-    io_propertyMap.clear();
-    for (const auto& property : m_connectionProperties)
-    {
-        io_propertyMap[property.first] = property.second->Clone();
-    }
+    DSIPropertyUtilities::ClonePropertyValues(m_connectionProperties, io_propertyMap);
 }
 
 void DSIConnection::ThrowCustomPropNotFound(tolva_int32 in_key)

@@ -1,6 +1,7 @@
 #include "DSI/DSIDriver.h"
 
 #include "DSI/DSIFileLogger.h"
+#include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Exceptions/DSIException.h"
 #include "Support/PlatformAbstraction/DirectoryUtil.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -149,11 +150,7 @@ void DSIDriver::SetDriverLogPrefix(const tolva_wstring& in_prefix)
 
 void DSIDriver::ClearPropertyValues()
 {
-    for (auto& property : m_driverProperties)
-    {
-        delete property.second;
-    }
-    m_driverProperties.clear();
+    DSIPropertyUtilities::DeletePropertyValues(m_driverProperties);
 }
 
 void DSIDriver::SetDriverLocation()

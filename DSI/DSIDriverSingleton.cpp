@@ -20,7 +20,7 @@ bool DSIDriverSingleton::m_encryptSwapFile = false;
 
 namespace {
 
-tolva_int32 ReadChunkSize(IDriver& in_driver, DSIDriverPropertyKey in_key, const char* in_name)
+tolva_int32 ReadDriverChunkSize(IDriver& in_driver, DSIDriverPropertyKey in_key, const char* in_name)
 {
     const tolva_int32 size = in_driver.GetProperty(in_key)->GetInt32Value();
     if (size < 0)
@@ -52,11 +52,11 @@ void DSIDriverSingleton::SetInstance(IDriver* in_instance, tolva_handle in_insta
     }
     in_instance->SetInstanceID(in_instanceID);
     m_maxRetrieveDataChunkSize =
-        ReadChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_RETRIEVE_DATA_CHUNK_SIZE, "RETRIEVE_DATA_CHUNK_SIZE");
+        ReadDriverChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_RETRIEVE_DATA_CHUNK_SIZE, "RETRIEVE_DATA_CHUNK_SIZE");
     m_maxPushParamDataChunkSize =
-        ReadChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_PUSH_PARAM_DATA_CHUNK_SIZE, "PUSH_PARAM_DATA_CHUNK_SIZE");
+        ReadDriverChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_PUSH_PARAM_DATA_CHUNK_SIZE, "PUSH_PARAM_DATA_CHUNK_SIZE");
     m_maxExtraRetrieveDataChunkSize =
-        ReadChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_EXTRA_RETRIEVE_DATA_FOR_LENGTH, "RETRIEVE_DATA_FOR_LENGTH");
+        ReadDriverChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_EXTRA_RETRIEVE_DATA_FOR_LENGTH, "RETRIEVE_DATA_FOR_LENGTH");
     m_chilbertPath = TolvaSettingReader::GetSwapFilePath() + FileSystemUtils::GetFileSeparator();
     if (1 == in_instance->GetProperty(DSI_DRIVER_ENCRYPT_SWAP_FILE)->GetUInt32Value())
     {

@@ -1,5 +1,6 @@
 #include "DSI/DSIEnvironment.h"
 
+#include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Exceptions/DSIException.h"
 #include "DSI/IDriver.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -27,11 +28,7 @@ DSIEnvironment::~DSIEnvironment()
 
 void DSIEnvironment::ClearPropertyValues()
 {
-    for (auto& property : m_environmentProperties)
-    {
-        delete property.second;
-    }
-    m_environmentProperties.clear();
+    DSIPropertyUtilities::DeletePropertyValues(m_environmentProperties);
 }
 
 void DSIEnvironment::SetDefaultPropertyValues()

@@ -2,7 +2,6 @@
 
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
-#include "Support/PlatformAbstraction/Threading/Thread.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "tools/CRTFunctions.h"
 
@@ -61,18 +60,7 @@ void DSIFileLogger::CreateFormatString(LogLevel in_logLevel, const tolva_char* i
                                        const tolva_char* in_className, const tolva_char* in_functionName,
                                        const tolva_char* in_messageFormat, tolva_string& io_line)
 {
-    tolva_string prefix = FormatCurrentLocalTime(true);
-    prefix += ' ';
-    prefix += ConvertLogLevelToCString(in_logLevel);
-    prefix += ' ';
-    prefix += std::to_string(Thread::GetThreadId());
-    prefix += ' ';
-    prefix += in_namespace;
-    prefix += "::";
-    prefix += in_className;
-    prefix += "::";
-    prefix += in_functionName;
-    prefix += ": ";
+    tolva_string prefix = FormatEventPrefix(true, in_logLevel, in_namespace, in_className, in_functionName);
     // The names are text, not format: a "%" in them must stay a "%".
     ReplaceAll(prefix, '%', "%%");
     io_line += prefix;

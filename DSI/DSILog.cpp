@@ -1,9 +1,8 @@
 #include "DSI/DSILog.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
+#include "DSI/DSILogOperations.h"
 #include "DSI/DSILogger.h"
-#include "Support/PlatformAbstraction/Threading/Thread.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
@@ -74,27 +73,12 @@ bool DSILog::IsInNamespace(const tolva_char* in_namespace) const
     return DSILogger::Passes(LOG_MAX, m_namespace, LOG_MAX, in_namespace);
 }
 
-// Every printf-style operation filters, then hands its arguments on.
-#define TOLVA_DSI_LOG_OPERATION(Operation, level)                                                         \
-    void DSILog::Operation(const tolva_char* in_namespace, const tolva_char* in_className,                 \
-                           const tolva_char* in_functionName, const tolva_char* in_messageFormat, ...)      \
-    {                                                                                                       \
-        if (!DSILogger::Passes(m_level, m_namespace, (level), in_namespace))                                \
-        {                                                                                                   \
-            return;                                                                                         \
-        }                                                                                                   \
-        va_list args;                                                                                       \
-        va_start(args, in_messageFormat);                                                                   \
-        LogLine((level), in_namespace, in_className, in_functionName, in_messageFormat, args);              \
-        va_end(args);                                                                                       \
-    }
-TOLVA_DSI_LOG_OPERATION(LogFatal, LOG_FATAL)
-TOLVA_DSI_LOG_OPERATION(LogError, LOG_ERROR)
-TOLVA_DSI_LOG_OPERATION(LogWarning, LOG_WARNING)
-TOLVA_DSI_LOG_OPERATION(LogInfo, LOG_INFO)
-TOLVA_DSI_LOG_OPERATION(LogDebug, LOG_DEBUG)
-TOLVA_DSI_LOG_OPERATION(LogTrace, LOG_TRACE)
-#undef TOLVA_DSI_LOG_OPERATION
+bool DSILog::IsLogged(LogLevel in_eventLevel, const tolva_char* in_namespace) const
+{
+    return DSILogger::Passes(m_level, m_namespace, in_eventLevel, in_namespace);
+}
+
+TOLVA_DSI_PRINTF_LOG_OPERATIONS(DSILog)
 
 void DSILog::LogFunctionEntrance(const tolva_char* in_namespace, const tolva_char* in_className,
                                  const tolva_char* in_functionName)
@@ -148,18 +132,7 @@ void DSILog::FormatLogLine(LogLevel in_logLevel, const tolva_char* in_namespace,
                            const tolva_char* in_functionName, const tolva_char* in_messageFormat,
                            tolva_string& out_line)
 {
-    out_line = DSILogger::FormatCurrentLocalTime(false);
-    out_line += ' ';
-    out_line += DSILogger::ConvertLogLevelToCString(in_logLevel);
-    out_line += ' ';
-    out_line += std::to_string(Thread::GetThreadId());
-    out_line += ' ';
-    out_line += in_namespace;
-    out_line += "::";
-    out_line += in_className;
-    out_line += "::";
-    out_line += in_functionName;
-    out_line += ": ";
+    out_line = DSILogger::FormatEventPrefix(false, in_logLevel, in_namespace, in_className, in_functionName);
     out_line += in_messageFormat;
     out_line += '\n';
 }

@@ -54,6 +54,7 @@ public:
     bool IsInNamespace(const tolva_char* in_namespace) const;
 
 private:
+    bool IsLogged(LogLevel in_eventLevel, const tolva_char* in_namespace) const;
     DSILog(const DSILog&) = delete;
     DSILog& operator=(const DSILog&) = delete;
 

@@ -1,12 +1,13 @@
 #include "DSI/DSILogger.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/DSIDriverSingleton.h"
+#include "DSI/DSILogOperations.h"
 #include "DSI/IDriver.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/NumberConversionOutOfRangeException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
+#include "Support/PlatformAbstraction/Threading/Thread.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 
@@ -92,27 +93,7 @@ void DSILogger::LogIfPasses(LogLevel in_logLevel, const tolva_char* in_namespace
     }
 }
 
-// Every printf-style operation filters, then hands its arguments on.
-#define TOLVA_DSI_LOGGER_OPERATION(Operation, level)                                                      \
-    void DSILogger::Operation(const tolva_char* in_namespace, const tolva_char* in_className,              \
-                              const tolva_char* in_functionName, const tolva_char* in_messageFormat, ...)   \
-    {                                                                                                       \
-        if (!IsLogged((level), in_namespace))                                                               \
-        {                                                                                                   \
-            return;                                                                                         \
-        }                                                                                                   \
-        va_list args;                                                                                       \
-        va_start(args, in_messageFormat);                                                                   \
-        LogLine((level), in_namespace, in_className, in_functionName, in_messageFormat, args);              \
-        va_end(args);                                                                                       \
-    }
-TOLVA_DSI_LOGGER_OPERATION(LogFatal, LOG_FATAL)
-TOLVA_DSI_LOGGER_OPERATION(LogError, LOG_ERROR)
-TOLVA_DSI_LOGGER_OPERATION(LogWarning, LOG_WARNING)
-TOLVA_DSI_LOGGER_OPERATION(LogInfo, LOG_INFO)
-TOLVA_DSI_LOGGER_OPERATION(LogDebug, LOG_DEBUG)
-TOLVA_DSI_LOGGER_OPERATION(LogTrace, LOG_TRACE)
-#undef TOLVA_DSI_LOGGER_OPERATION
+TOLVA_DSI_PRINTF_LOG_OPERATIONS(DSILogger)
 
 void DSILogger::LogFunctionEntrance(const tolva_char* in_namespace, const tolva_char* in_className,
                                     const tolva_char* in_functionName)
@@ -244,6 +225,25 @@ tolva_string DSILogger::FormatCurrentLocalTime(bool in_withMilliseconds)
     struct timeval now;
     gettimeofday(&now, nullptr);
     return FormatLocalTime(now.tv_sec, in_withMilliseconds ? static_cast<tolva_int32>(now.tv_usec / 1000) : -1);
+}
+
+tolva_string DSILogger::FormatEventPrefix(bool in_withMilliseconds, LogLevel in_logLevel,
+                                          const tolva_char* in_namespace, const tolva_char* in_className,
+                                          const tolva_char* in_functionName)
+{
+    tolva_string prefix = FormatCurrentLocalTime(in_withMilliseconds);
+    prefix += ' ';
+    prefix += ConvertLogLevelToCString(in_logLevel);
+    prefix += ' ';
+    prefix += std::to_string(Thread::GetThreadId());
+    prefix += ' ';
+    prefix += in_namespace;
+    prefix += "::";
+    prefix += in_className;
+    prefix += "::";
+    prefix += in_functionName;
+    prefix += ": ";
+    return prefix;
 }
 
 } // namespace DSI

@@ -72,6 +72,10 @@ public:
     // in_milliseconds is not negative.
     static tolva_string FormatLocalTime(time_t in_seconds, tolva_int32 in_milliseconds);
     static tolva_string FormatCurrentLocalTime(bool in_withMilliseconds);
+    // "<time> <LEVEL> <thread> <namespace>::<class>::<function>: ".
+    static tolva_string FormatEventPrefix(bool in_withMilliseconds, LogLevel in_logLevel,
+                                          const tolva_char* in_namespace, const tolva_char* in_className,
+                                          const tolva_char* in_functionName);
 
 protected:
     bool IsLogged(LogLevel in_eventLevel, const tolva_char* in_namespace) const;

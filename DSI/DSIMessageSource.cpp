@@ -1,8 +1,7 @@
 #include "DSI/DSIMessageSource.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/DSIDriverSingleton.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/ILogger.h"
 #include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,7 +1,6 @@
 #include "DSI/DSIPatternUtilities.h"
 
 #include "Support/Exceptions/ErrorException.h"
-
 #include "Support/Exceptions/InvalidOperationException.h"
 
 namespace Tolva {

@@ -39,6 +39,28 @@ public:
 
     // A new value of the numeric type in_type; owned by the caller.
     static AttributeData* MakeNumericValue(AttributeType in_type, tolva_uint64 in_value);
+
+    // Deletes the values a property map owns and empties it.
+    template <typename PropertyMap>
+    static void DeletePropertyValues(PropertyMap& io_map)
+    {
+        for (auto& property : io_map)
+        {
+            delete property.second;
+        }
+        io_map.clear();
+    }
+
+    // io_target's values are deleted; it gets copies of in_source's.
+    template <typename PropertyMap>
+    static void ClonePropertyValues(const PropertyMap& in_source, PropertyMap& io_target)
+    {
+        DeletePropertyValues(io_target);
+        for (const auto& property : in_source)
+        {
+            io_target[property.first] = property.second->Clone();
+        }
+    }
 };
 
 } // namespace DSI

@@ -1,5 +1,6 @@
 #include "DSI/DSIStatement.h"
 
+#include "DSI/DSIPropertyUtilities.h"
 #include "DSI/DSIStmtProperties.h"
 #include "DSI/Exceptions/DSIException.h"
 #include "DSI/IConnection.h"
@@ -49,11 +50,7 @@ void DSIStatement::SetDefaultPropertyValuesAndLimitations()
 
 void DSIStatement::ClearPropertyValues()
 {
-    for (auto& property : m_statementProperties)
-    {
-        delete property.second;
-    }
-    m_statementProperties.clear();
+    DSIPropertyUtilities::DeletePropertyValues(m_statementProperties);
 }
 
 SharedPtr<IMessageSource> DSIStatement::GetMessageSource()
@@ -73,15 +70,7 @@ void DSIStatement::RegisterWarningListener(IWarningListener* in_warningListener)
 
 void DSIStatement::ClonePropertyMap(DSIStmtPropertyKeyValueMap& io_propertyMap)
 {
-    for (auto& property : io_propertyMap)
-    {
-        delete property.second;
-    }
-    io_propertyMap.clear();
-    for (const auto& property : m_statementProperties)
-    {
-        io_propertyMap[property.first] = property.second->Clone();
-    }
+    DSIPropertyUtilities::ClonePropertyValues(m_statementProperties, io_propertyMap);
 }
 
 AttributeData* DSIStatement::GetCustomProperty(tolva_int32 in_key)

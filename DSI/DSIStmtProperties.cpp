@@ -1,8 +1,7 @@
 #include "DSI/DSIStmtProperties.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/DSIPropertyUtilities.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 
@@ -105,10 +104,7 @@ DSIStmtProperties::DSIStmtProperties()
 
 DSIStmtProperties::~DSIStmtProperties()
 {
-    for (auto& property : m_defaultProps)
-    {
-        delete property.second;
-    }
+    DSIPropertyUtilities::DeletePropertyValues(m_defaultProps);
 }
 
 const DSIStmtProperties::PropList& DSIStmtProperties::GetPropertyList() const

@@ -1,11 +1,10 @@
 #include "DSI/DSIXmlMessageReader.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/GetAllMessagesSink.h"
 #include "DSI/IDriver.h"
 #include "DSI/SingleMessageSink.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/ILogger.h"
 #include "Support/PlatformAbstraction/BinaryFile.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"

@@ -1,10 +1,9 @@
 #include "DSI/IQueryExecutor.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/IResult.h"
 #include "DSI/IResults.h"
 #include "DSI/ResultsWrapper.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"

@@ -1,8 +1,7 @@
 #include "DSI/IResult.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/ExecutedSQLInfo.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/NumberCast.h"
 #include "Support/TolvaAbort.h"

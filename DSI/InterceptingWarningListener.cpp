@@ -1,8 +1,7 @@
 #include "DSI/InterceptingWarningListener.h"
 
-#include "Support/Exceptions/ErrorException.h"
-
 #include "DSI/IStatement.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/TolvaAbort.h"
 
 namespace Tolva {

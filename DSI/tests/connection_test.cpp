@@ -17,10 +17,7 @@ class Connection : public ::testing::Test
 protected:
     void TearDown() override
     {
-        for (auto& setting : m_response)
-        {
-            delete setting.second;
-        }
+        DSIPropertyUtilities::DeletePropertyValues(m_response);
     }
 
     tolva_wstring Catalog() { return *m_connection.GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue(); }
@@ -155,10 +152,7 @@ TEST_F(Connection, ClonedPropertiesAreCopies)
     EXPECT_EQ(186u, copy.size());
     EXPECT_NE(m_connection.GetProperty(DSI_CONN_DBMS_NAME), copy[DSI_CONN_DBMS_NAME]);
     EXPECT_EQ("TEXT", copy[DSI_CONN_DBMS_NAME]->GetWStringValue()->GetAsUTF8());
-    for (auto& value : copy)
-    {
-        delete value.second;
-    }
+    DSIPropertyUtilities::DeletePropertyValues(copy);
 }
 
 // A request that only holds settings.

@@ -1,5 +1,6 @@
 #include "test_data_store.h"
 
+#include "DSI/DSIPropertyUtilities.h"
 #include "DSI/DSIStmtProperties.h"
 
 #include <gtest/gtest.h>
@@ -92,10 +93,7 @@ TEST_F(Statement, PropertiesAreStoredClonedAndRefused)
     statement.ClonePropertyMap(copy);
     EXPECT_EQ(0u, copy.count(DSI_STMT_ALL));
     EXPECT_EQ(16u, copy.size());
-    for (auto& value : copy)
-    {
-        delete value.second;
-    }
+    DSIPropertyUtilities::DeletePropertyValues(copy);
     const ErrorException get = ErrorOf([&]() { statement.GetCustomProperty(1300); });
     EXPECT_EQ("HY092", SqlStateOf(get));
     EXPECT_EQ("1300", (*get.GetMessageParams())[0].GetAsUTF8());
