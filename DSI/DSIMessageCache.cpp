@@ -33,7 +33,12 @@ bool DSIMessageCache::GetErrorMessageNoLock(const tolva_string& in_locale, const
     {
         return false;
     }
-    out_message = message->second.first;
+    // The characters are copied rather than the cached buffer shared: callers
+    // keep the text past the lock while another thread may clear the cache,
+    // and a shared buffer's count is kept inside ICU, out of the thread
+    // checker's sight.
+    const tolva_wstring& cached = message->second.first;
+    out_message = tolva_wstring(cached.GetConstBuffer(), static_cast<tolva_int32>(cached.GetLength() * 2), ENC_UTF16_LE);
     out_nativeErrorCode = message->second.second;
     return true;
 }
