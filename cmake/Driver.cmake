@@ -24,4 +24,6 @@ endforeach()
 target_link_options(docodbc_tv64 PRIVATE
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/docodbc_tv64.map
   -Wl,--no-undefined)
+# The message files go beside the driver.
+add_dependencies(docodbc_tv64 driver_messages)
 set_property(TARGET docodbc_tv64 APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/docodbc_tv64.map)

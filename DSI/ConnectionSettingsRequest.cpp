@@ -1,0 +1,19 @@
+#include "DSI/ConnectionSettingsRequest.h"
+
+#include "DSI/Exceptions/DSIException.h"
+
+namespace Tolva {
+namespace DSI {
+
+const DSIConnSettingRequestMap& ConnectionSettingsRequest::GetOdbcSectionSettings() const
+{
+    TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, "FuncNotSupported"));
+}
+
+bool ConnectionSettingsRequest::HasOdbcSettings() const
+{
+    return false;
+}
+
+} // namespace DSI
+} // namespace Tolva

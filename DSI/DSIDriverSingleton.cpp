@@ -1,0 +1,104 @@
+#include "DSI/DSIDriverSingleton.h"
+
+#include "DSI/IDriver.h"
+#include "Support/ILogger.h"
+#include "Support/PlatformAbstraction/FileSystemUtils.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
+#include "Support/TolvaAbort.h"
+#include "tools/plat.h"
+
+namespace Tolva {
+namespace DSI {
+
+std::atomic<IDriver*> DSIDriverSingleton::s_dsiDriver(nullptr);
+tolva_int32 DSIDriverSingleton::m_maxRetrieveDataChunkSize = 0;
+tolva_int32 DSIDriverSingleton::m_maxPushParamDataChunkSize = 0;
+tolva_int32 DSIDriverSingleton::m_maxExtraRetrieveDataChunkSize = 0;
+std::atomic<tolva_int32> DSIDriverSingleton::m_l2CacheSize(-1);
+tolva_wstring DSIDriverSingleton::m_chilbertPath;
+bool DSIDriverSingleton::m_encryptSwapFile = false;
+
+namespace {
+
+tolva_int32 ReadDriverChunkSize(IDriver& in_driver, DSIDriverPropertyKey in_key, const char* in_name)
+{
+    const tolva_int32 size = in_driver.GetProperty(in_key)->GetInt32Value();
+    if (size < 0)
+    {
+        TOLVA_ABORT("DSI_DRIVER_MAXIMUM_%s was %d, must be non-negative.", in_name, size);
+    }
+    return size;
+}
+
+} // namespace
+
+IDriver* DSIDriverSingleton::GetDSIDriver()
+{
+    return s_dsiDriver.load();
+}
+
+ILogger* DSIDriverSingleton::GetDriverLog()
+{
+    IDriver* driver = s_dsiDriver.load();
+    return (nullptr == driver) ? nullptr : driver->GetDriverLog();
+}
+
+void DSIDriverSingleton::SetInstance(IDriver* in_instance, tolva_handle in_instanceID)
+{
+    s_dsiDriver.store(in_instance);
+    if (nullptr == in_instance)
+    {
+        return;
+    }
+    in_instance->SetInstanceID(in_instanceID);
+    m_maxRetrieveDataChunkSize =
+        ReadDriverChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_RETRIEVE_DATA_CHUNK_SIZE, "RETRIEVE_DATA_CHUNK_SIZE");
+    m_maxPushParamDataChunkSize =
+        ReadDriverChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_PUSH_PARAM_DATA_CHUNK_SIZE, "PUSH_PARAM_DATA_CHUNK_SIZE");
+    m_maxExtraRetrieveDataChunkSize =
+        ReadDriverChunkSize(*in_instance, DSI_DRIVER_MAXIMUM_EXTRA_RETRIEVE_DATA_FOR_LENGTH, "RETRIEVE_DATA_FOR_LENGTH");
+    m_chilbertPath = TolvaSettingReader::GetSwapFilePath() + FileSystemUtils::GetFileSeparator();
+    if (1 == in_instance->GetProperty(DSI_DRIVER_ENCRYPT_SWAP_FILE)->GetUInt32Value())
+    {
+        m_encryptSwapFile = true;
+    }
+}
+
+tolva_wstring DSIDriverSingleton::GetChilbertFilePath()
+{
+    if (FileSystemUtils::CreateDirectory(m_chilbertPath))
+    {
+        IDriver* driver = s_dsiDriver.load();
+        if (m_encryptSwapFile)
+        {
+            ILogger* log = (nullptr == driver) ? nullptr : driver->GetDriverLog();
+            if (nullptr != log)
+            {
+                log->LogWarning("Tolva::DSI", "DSIDriverSingleton", "GetChilbertFilePath",
+                                "Cannot create encrypted folder for Chilbert on Non-Windows platform currently");
+            }
+            return tolva_wstring();
+        }
+        if (nullptr != driver)
+        {
+            driver->SetChilbertFileFolder(m_chilbertPath);
+        }
+    }
+    return m_chilbertPath;
+}
+
+tolva_int32 DSIDriverSingleton::GetL2CacheSize()
+{
+    const tolva_int32 cached = m_l2CacheSize.load();
+    if (0 <= cached)
+    {
+        return cached;
+    }
+    const int reported = Tolva::GetL2CacheSize();
+    const tolva_int32 size = (reported < 0) ? 262144 : static_cast<tolva_int32>(reported);
+    m_l2CacheSize.store(size);
+    return size;
+}
+
+} // namespace DSI
+} // namespace Tolva

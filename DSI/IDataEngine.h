@@ -1,0 +1,34 @@
+// A statement's data engine: catalog results and prepared queries.
+#pragma once
+
+#include "DSI/DSITypes.h"
+#include "Support/AutoPtr.h"
+
+#include <vector>
+
+namespace Tolva {
+namespace DSI {
+
+class IQueryExecutor;
+class IResult;
+
+class IDataEngine
+{
+public:
+    virtual ~IDataEngine() {}
+
+    // Owned by the caller.
+    virtual IResult* MakeNewMetadataResult(DSIMetadataTableID in_metadataTableID,
+                                           const std::vector<Variant>& in_filterValues,
+                                           const tolva_wstring& in_escapeChar,
+                                           const tolva_wstring& in_identifierQuoteChar,
+                                           bool in_filterAsIdentifier) = 0;
+    // The older form; an engine that overrides neither form is a broken invariant.
+    virtual IQueryExecutor* Prepare(const tolva_wstring& in_sqlQuery);
+    virtual AutoPtr<IQueryExecutor> Prepare(const tolva_wstring& in_sqlQuery, bool in_flag);
+    // The next prepare is an execute-direct.
+    virtual void SetDirectExecute() = 0;
+};
+
+} // namespace DSI
+} // namespace Tolva

@@ -1,0 +1,12 @@
+#include "DSI/IResults.h"
+
+namespace Tolva {
+namespace DSI {
+
+bool IResults::GetSourceParameterSet(tolva_unsigned_native& out_paramSet)
+{
+    return false;
+}
+
+} // namespace DSI
+} // namespace Tolva

@@ -1,0 +1,64 @@
+// The DSI object behind one ODBC statement handle.
+#pragma once
+
+#include "DSI/DSIStmtPropertyKey.h"
+#include "DSI/IWarningSource.h"
+#include "Support/AttributeData.h"
+
+#include <map>
+#include <vector>
+
+namespace Tolva {
+namespace Support {
+class ILogger;
+} // namespace Support
+
+namespace DSI {
+
+class IBatchResult;
+class IConnection;
+class IDataEngine;
+class InterceptingWarningListener;
+
+// Owns its values.
+typedef std::map<DSIStmtPropertyKey, AttributeData*> DSIStmtPropertyKeyValueMap;
+
+class IStatement : public IWarningSource
+{
+public:
+    IStatement();
+    ~IStatement() override;
+
+    virtual void ClonePropertyMap(DSIStmtPropertyKeyValueMap& io_propertyMap) = 0;
+    // Owned by the caller.
+    virtual IDataEngine* CreateDataEngine() = 0;
+    // Runs each text on its own and collects its row count or its errors;
+    // owned by the caller.
+    virtual IBatchResult* ExecuteBatch(const std::vector<tolva_wstring>& in_sqlTexts);
+    virtual AttributeData* GetCustomProperty(tolva_int32 in_key) = 0;
+    virtual AttributeType GetCustomPropertyType(tolva_int32 in_key) = 0;
+    virtual ILogger* GetLog() = 0;
+    // A new value to use instead of the requested one, or null for none.
+    virtual AttributeData* GetNewSimilarValue(DSIStmtPropertyKey in_key, AttributeData* in_requestedValue) = 0;
+    virtual IConnection* GetParentConnection() = 0;
+    // Borrowed.
+    virtual const AttributeData* GetProperty(DSIStmtPropertyKey in_key) = 0;
+    virtual bool IsCustomProperty(tolva_int32 in_key) = 0;
+    virtual bool IsValueSupported(DSIStmtPropertyKey in_key, AttributeData* in_value) = 0;
+    virtual void NotifyCursorNameChange(const tolva_wstring& in_cursorName) = 0;
+    // Take the value over.
+    virtual void SetCustomProperty(tolva_int32 in_key, AttributeData* in_value) = 0;
+    virtual void SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value) = 0;
+    virtual void OnCancel() = 0;
+    virtual void ClearCancel() = 0;
+
+protected:
+    // Made by the first batch and kept for the later ones.
+    InterceptingWarningListener* m_interceptingWarningListener;
+
+    IStatement(const IStatement&) = delete;
+    IStatement& operator=(const IStatement&) = delete;
+};
+
+} // namespace DSI
+} // namespace Tolva
