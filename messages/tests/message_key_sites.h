@@ -58,7 +58,9 @@ enum ComponentFrom
     // Capture group m_component holds a macro of COMPONENT_MACROS.
     MACRO_IN_GROUP,
     // The folder's component.
-    FOLDER_COMPONENT
+    FOLDER_COMPONENT,
+    // Both m_component and the folder's component.
+    FIXED_AND_FOLDER_COMPONENT
 };
 
 struct KeySiteRule
@@ -74,9 +76,9 @@ struct KeySiteRule
     int m_keyGroup;
 };
 
-// A literal key, maybe wrapped in tolva_wstring(...) and maybe written as
-// adjacent literals.
-#define MESSAGE_KEY_LITERAL R"re((?:tolva_wstring\s*\(\s*)?"((?:[^"\\]|" ")+)")re"
+// A literal key, maybe wide, maybe wrapped in tolva_wstring(...) and maybe
+// written as adjacent literals.
+#define MESSAGE_KEY_LITERAL R"re((?:tolva_wstring\s*\(\s*)?L?"((?:[^"\\]|" ")+)")re"
 
 // Earlier rules win where two find the same literal.
 const KeySiteRule KEY_SITE_RULES[] = {
@@ -93,6 +95,20 @@ const KeySiteRule KEY_SITE_RULES[] = {
     {"throw helpers taking the key", "Throw",
      R"re(\b(?:ThrowKey|ThrowWithParams|ThrowWithText)\s*(?:<[^<>()]*>)?\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
     {"named key constants", "ey(", R"re(\bs_\w*[Kk]ey\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
+    {"engine error table", "SE_ERR_", R"re(\bX\s*\(\s*SE_ERR_\w+\s*,\s*DIAG_\w+\s*,\s*"([^"\\]+)"\s*\))re",
+     FIXED_COMPONENT, 4, 1},
+    // The engine's invalid-argument exception reports these keys under the
+    // support component or the engine's, by the form of its parameters.
+    {"support key constants", "TL_EK_", R"re(\bTL_EK_\w+\s*\(\s*L?"([^"\\]+)"\s*\))re", FIXED_AND_FOLDER_COMPONENT,
+     3, 1},
+    {"engine key constants", "SE_EK_", R"re(\bSE_EK_\w+\s*\(\s*L?"([^"\\]+)"\s*\))re", FOLDER_COMPONENT, 0, 1},
+    // The grammar's error keys; the parser looks their texts up in the
+    // engine's component for the first parameter of its parse failure. The
+    // generated parser's own keys ("syntax error", "memory exhausted") have
+    // no texts and read as they are.
+    {"grammar error keys", "Failure(", R"re(\bFailure\s*\(\s*"([^"\\]+)")re", FIXED_COMPONENT, 4, 1},
+    {"grammar error key constants", "ERROR_KEY", R"re(\b\w*ERROR_KEY\s*=\s*L?"([^"\\]+)")re", FIXED_COMPONENT, 4,
+     1},
 };
 
 #undef MESSAGE_KEY_LITERAL

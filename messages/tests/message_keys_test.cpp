@@ -200,17 +200,25 @@ const KeyWalk& WalkTheCode()
                         {
                             continue;
                         }
-                        int component = rule.m_component;
+                        std::vector<int> components(1, rule.m_component);
                         if (MACRO_IN_GROUP == rule.m_componentFrom)
                         {
-                            component = ComponentOfMacro(GroupText(regex, text, rule.m_component));
+                            components[0] = ComponentOfMacro(GroupText(regex, text, rule.m_component));
                         }
                         else if (FOLDER_COMPONENT == rule.m_componentFrom)
                         {
-                            component = folder.m_component;
+                            components[0] = folder.m_component;
+                        }
+                        else if (FIXED_AND_FOLDER_COMPONENT == rule.m_componentFrom)
+                        {
+                            components.push_back(folder.m_component);
                         }
                         ++walk.m_hitsPerRule[r];
-                        walk.m_keys[FoundKey{component, KeyText(regex, text, rule.m_keyGroup)}].insert(shown);
+                        const std::string key = KeyText(regex, text, rule.m_keyGroup);
+                        for (const int component : components)
+                        {
+                            walk.m_keys[FoundKey{component, key}].insert(shown);
+                        }
                     }
                 }
             }
@@ -313,33 +321,93 @@ TEST(MessageKeySiteRules, EveryRuleStillFindsKeys)
     }
 }
 
-TEST(MessageFiles, NoKeyTwiceInOnePackage)
+struct MessageEntry
+{
+    std::string m_file;
+    std::string m_package;
+    std::string m_key;
+    std::string m_nativeErrorCode;
+    std::string m_text;
+};
+
+// Every error element of the installed files, in file order.
+std::vector<MessageEntry> ReadMessageEntries()
 {
     std::set<std::string> files;
     for (const ComponentFile& entry : COMPONENT_FILES)
     {
         files.insert(entry.m_file);
     }
-    Support::SafeRegex element(R"re(<Package\s+ID="(-?\d+)"|<Error\s+Key="([^"]*)")re", 0);
+    Support::SafeRegex element(R"re(<Package\s+ID="(-?\d+)"|<Error\s([^>]*?)(?:/>|>([^<]*)</Error>))re", 0);
+    Support::SafeRegex key(R"re(\bKey="([^"]*)")re", 0);
+    Support::SafeRegex code(R"re(\bNativeErrorCode="([^"]*)")re", 0);
+    std::vector<MessageEntry> entries;
     for (const std::string& file : files)
     {
         const tolva_wstring text =
             tolva_wstring::CreateFromUTF8(ReadWhole(std::string(DOCODBC_MESSAGES_DIR) + file + "_en-US.xml"));
-        ASSERT_FALSE(text.IsEmpty()) << file;
+        EXPECT_FALSE(text.IsEmpty()) << file;
         element.SetText(text);
         std::string package;
-        std::set<std::string> keys;
         for (tolva_int32 from = 0; element.Find(from); from = element.GetGroupEnd(0))
         {
             if (element.HasGroup(1))
             {
                 package = GroupText(element, text, 1);
-                keys.clear();
                 continue;
             }
-            const std::string key = GroupText(element, text, 2);
-            EXPECT_TRUE(keys.insert(key).second) << "key " << key << " twice in package " << package << " of " << file;
+            const tolva_wstring attributes = tolva_wstring::CreateFromUTF8(GroupText(element, text, 2));
+            MessageEntry entry{file, package, "", "", element.HasGroup(3) ? GroupText(element, text, 3) : ""};
+            key.SetText(attributes);
+            if (key.Find(0))
+            {
+                entry.m_key = GroupText(key, attributes, 1);
+            }
+            code.SetText(attributes);
+            if (code.Find(0))
+            {
+                entry.m_nativeErrorCode = GroupText(code, attributes, 1);
+            }
+            entries.push_back(entry);
         }
+    }
+    return entries;
+}
+
+TEST(MessageFiles, NoKeyTwiceInOnePackage)
+{
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> keysOfPackage;
+    for (const MessageEntry& entry : ReadMessageEntries())
+    {
+        std::set<std::string>& keys = keysOfPackage[std::make_pair(entry.m_file, entry.m_package)];
+        EXPECT_TRUE(keys.insert(entry.m_key).second)
+            << "key " << entry.m_key << " twice in package " << entry.m_package << " of " << entry.m_file;
+    }
+}
+
+// A code names one message; a text uses its parameters from %1% on, so a
+// marker past a gap stays unfilled when the throw site passes fewer.
+TEST(MessageFiles, EveryCodeOnceAndMarkersWithoutGaps)
+{
+    std::map<std::pair<std::string, std::string>, std::map<std::string, std::string>> codesOfPackage;
+    Support::SafeRegex marker(R"re(%(\d+)%)re", 0);
+    for (const MessageEntry& entry : ReadMessageEntries())
+    {
+        std::map<std::string, std::string>& codes = codesOfPackage[std::make_pair(entry.m_file, entry.m_package)];
+        const auto added = codes.emplace(entry.m_nativeErrorCode, entry.m_key);
+        EXPECT_TRUE(added.second) << "code " << entry.m_nativeErrorCode << " of " << entry.m_key << " is also "
+                                  << added.first->second << "'s in package " << entry.m_package << " of "
+                                  << entry.m_file;
+        const tolva_wstring text = tolva_wstring::CreateFromUTF8(entry.m_text);
+        marker.SetText(text);
+        std::set<int> numbers;
+        for (tolva_int32 from = 0; marker.Find(from); from = marker.GetGroupEnd(0))
+        {
+            numbers.insert(std::stoi(GroupText(marker, text, 1)));
+        }
+        const bool gapless =
+            numbers.empty() || ((1 == *numbers.begin()) && (numbers.size() == static_cast<size_t>(*numbers.rbegin())));
+        EXPECT_TRUE(gapless) << entry.m_key << " in " << entry.m_file << ": " << entry.m_text;
     }
 }
 
