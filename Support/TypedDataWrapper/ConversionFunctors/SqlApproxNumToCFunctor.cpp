@@ -4,6 +4,8 @@
 #include "Support/TypedDataWrapper/Conversions/UnicodeStringTypesConversion.h"
 #include "Support/TypedDataWrapper/CvtLength.h"
 
+#include <algorithm>
+
 namespace Tolva {
 namespace Support {
 
@@ -19,6 +21,7 @@ struct ApproxNumText
     tolva_signed_native m_wholeLength;
     bool m_isSpecial;
     bool m_isNegative;
+    bool m_hasExponent = false;
 
     ApproxNumText(tolva_double64 in_value, tolva_uint16 in_significantDigits)
     {
@@ -32,6 +35,7 @@ struct ApproxNumText
             if ('e' == m_text[i])
             {
                 m_wholeLength = 0;
+                m_hasExponent = true;
                 break;
             }
             if ('.' == m_text[i])
@@ -106,6 +110,62 @@ void ApproxNumTypesConversion::ConvertToWChar(tolva_double64 in_value, tolva_uin
         PostApproxTextOverflow(in_listener);
     }
     else if (cut)
+    {
+        PostFractionalTruncation(text.m_isNegative, in_listener);
+    }
+}
+
+void ApproxNumTypesConversion::ConvertToSqlChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
+                                                void* in_target, tolva_signed_native& io_targetLength,
+                                                IConversionListener& in_listener)
+{
+    const ApproxNumText text(in_value, in_significantDigits);
+    const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
+    io_targetLength = text.m_length;
+    if (nullptr == in_target)
+    {
+        return;
+    }
+    // Cutting a text in exponent form would change its magnitude.
+    const bool whole = text.m_isSpecial || text.m_hasExponent;
+    if (capacity < (whole ? text.m_length : text.m_wholeLength))
+    {
+        PostApproxTextOverflow(in_listener);
+        return;
+    }
+    const tolva_signed_native written = std::min(capacity, text.m_length);
+    memcpy(in_target, text.m_text, static_cast<size_t>(written));
+    if (written < text.m_length)
+    {
+        PostFractionalTruncation(text.m_isNegative, in_listener);
+    }
+}
+
+void ApproxNumTypesConversion::ConvertToSqlWChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
+                                                 void* in_target, tolva_signed_native& io_targetLength,
+                                                 EncodingType in_encoding, IConversionListener& in_listener)
+{
+    const ApproxNumText text(in_value, in_significantDigits);
+    const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
+    const tolva_signed_native unit = EncodingInfo::GetNumBytesInCodeUnit(in_encoding);
+    io_targetLength = text.m_length * unit;
+    if (nullptr == in_target)
+    {
+        return;
+    }
+    const bool whole = text.m_isSpecial || text.m_hasExponent;
+    if (capacity < (whole ? text.m_length : text.m_wholeLength) * unit)
+    {
+        PostApproxTextOverflow(in_listener);
+        return;
+    }
+    const tolva_signed_native written = std::min(capacity / unit, text.m_length);
+    io_targetLength = written * unit;
+    if (!UnicodeStringTypesConversion::ConvertFromChar(text.m_text, written, in_target, capacity, in_encoding, false))
+    {
+        PostApproxTextOverflow(in_listener);
+    }
+    else if (written < text.m_length)
     {
         PostFractionalTruncation(text.m_isNegative, in_listener);
     }
