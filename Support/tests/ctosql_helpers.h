@@ -22,6 +22,8 @@ struct CToSqlOutcome
     tolva_uint32 m_length = 0;
     tolva_signed_native m_converted = 0;
     std::string m_result;
+    // The message key of the result, empty for none.
+    std::string m_key;
     bool m_isNull = false;
 
     // The value the bytes hold; a class type is read through an aligned copy.
@@ -148,6 +150,7 @@ protected:
         outcome.m_length = io_target.GetLength();
         outcome.m_converted = io_target.GetConvertedLength();
         outcome.m_result = ResultText(result.Get());
+        outcome.m_key = result.IsNull() ? "" : result->msgKey.GetAsUTF8();
         if (nullptr != io_target.GetBuffer())
         {
             outcome.m_bytes.assign(static_cast<const char*>(io_target.GetBuffer()), io_target.GetLength());

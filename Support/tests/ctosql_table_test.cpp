@@ -328,6 +328,45 @@ TEST_F(CToSqlTableTest, AnEmptyValueNeedsNoStorage)
     EXPECT_EQ("22003 invalid", Run(C(TDW_C_SLONG), &number, 4, open).m_result);
 }
 
+namespace {
+
+// A text value whose storage stops short of the length it is given, as a
+// SQL value's 32-bit length stops short of a longer one.
+class CToSqlCappedText : public SqlData
+{
+public:
+    explicit CToSqlCappedText(SqlTypeMetadata& in_metadata) : SqlData(&in_metadata) { m_length = 0; }
+    void* GetBuffer() override { return m_bytes; }
+    void SetLength(tolva_uint32 in_length) override { m_length = std::min<tolva_uint32>(in_length, sizeof(m_bytes)); }
+
+    tolva_byte m_bytes[4] = {};
+};
+
+} // namespace
+
+TEST_F(CToSqlTableTest, TextIsNeverCopiedPastTheRoomItGot)
+{
+    SqlTypeMetadata& open = Text(TDW_SQL_VARCHAR, 0, ENC_UTF8);
+    CToSqlCappedText target(open);
+    SqlCTypeMetadata& text = C(TDW_C_CHAR, 100, ENC_UTF8);
+    AutoPtr<ICToSqlConverter> converter = Converter(text, open);
+    const CToSqlOutcome fits = RunInto(*converter, text, "abcd", 4, target);
+    EXPECT_EQ("ok", fits.m_result);
+    EXPECT_EQ("abcd", fits.m_bytes);
+    const CToSqlOutcome longer = RunInto(*converter, text, "abcdefgh", 8, target);
+    EXPECT_EQ("22001", longer.m_result);
+    EXPECT_EQ("abcd", std::string(reinterpret_cast<const char*>(target.m_bytes), 4));
+    // The same for bytes, and for text in another encoding.
+    SqlCTypeMetadata& bytes = C(TDW_C_BINARY, 100);
+    AutoPtr<ICToSqlConverter> binary = Converter(bytes, open);
+    EXPECT_EQ("22001", RunInto(*binary, bytes, "12345678", 8, target).m_result);
+    SqlTypeMetadata& wide = Text(TDW_SQL_WVARCHAR, 0, ENC_UTF16_LE);
+    CToSqlCappedText wideTarget(wide);
+    AutoPtr<ICToSqlConverter> widening = Converter(text, wide);
+    EXPECT_EQ("22001", RunInto(*widening, text, "abc", 3, wideTarget).m_result);
+    EXPECT_EQ("ok", RunInto(*widening, text, "ab", 2, wideTarget).m_result);
+}
+
 TEST_F(CToSqlTableTest, FlagsAreReadWhenTheConverterIsBuilt)
 {
     // 0.5 as C NUMERIC at scale 1.

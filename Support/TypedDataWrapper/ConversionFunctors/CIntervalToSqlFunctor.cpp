@@ -118,7 +118,8 @@ void ConvertCIntervalToSqlInterval(const IntervalValueFields& in_source, tolva_i
     {
         value.m_fields[f] = in_source.m_fields[f];
     }
-    for (int f = target.m_last + 1; f <= source.m_last; ++f)
+    // Finer fields that went nowhere (the leading one has gone into the target).
+    for (int f = std::max<int>(target.m_last, source.m_lead) + 1; f <= source.m_last; ++f)
     {
         dropped = dropped || (0 != in_source.m_fields[f]);
     }
