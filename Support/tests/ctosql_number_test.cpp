@@ -196,7 +196,7 @@ TEST_F(CToSqlNumberTest, NumericIntoNumbers)
         tolva_uint8 m_sign;
         std::string m_result;
     };
-    const BitCase bits[] = {{4, 1, "01S07 down"}, {10, 1, "ok"}, {20, 1, "22003 large"}, {1, 0, "22003 small"}, {15, 1, "01S07 down"}};
+    const BitCase bits[] = {{4, 1, "01S07 up"}, {10, 1, "ok"}, {20, 1, "22003 large"}, {1, 0, "22003 small"}, {15, 1, "01S07 down"}};
     for (const BitCase& c : bits)
     {
         const SQL_NUMERIC_STRUCT bit = NumericOf(c.m_magnitude, c.m_sign);

@@ -17,27 +17,13 @@ class ApproxToSqlFunctor
 public:
     ApproxToSqlFunctor(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata)
         : m_targetEncoding(in_sqlMetadata.GetEncoding()),
-          m_maxTargetSize(IsSqlTextType<S>()
-                              ? CToSqlText::MaxTargetSize(in_sqlMetadata.GetLengthOrIntervalPrecision(),
-                                                          (TDW_C_FLOAT == C) ? 14 : 24, IsSqlWideTextType<S>(),
-                                                          in_sqlMetadata.GetEncoding())
-                              : 0),
+          m_maxTargetSize(CToSqlText::RoomOf<S>(in_sqlMetadata, (TDW_C_FLOAT == C) ? 14 : 24)),
           m_lengthOrIntervalPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision()),
           m_precision(in_sqlMetadata.GetPrecision())
     {
     }
 
-    tolva_signed_native GetMaxSqlLength() const
-    {
-        if constexpr (IsSqlTextType<S>())
-        {
-            return m_maxTargetSize;
-        }
-        else
-        {
-            return CToSqlFixedLength<S>();
-        }
-    }
+    tolva_signed_native GetMaxSqlLength() const { return CToSqlMaxLength<S>(m_maxTargetSize); }
 
     void operator()(const void* in_source, tolva_signed_native, void* in_target, tolva_signed_native& io_targetLength,
                     IConversionListener& in_listener) const

@@ -86,6 +86,21 @@ constexpr tolva_signed_native CToSqlFixedLength()
     return static_cast<tolva_signed_native>(sizeof(CToSqlValueTypeOf<S>));
 }
 
+// The largest length a functor into S makes: the room of a text target,
+// the size of any other value.
+template <TDWType S>
+constexpr tolva_signed_native CToSqlMaxLength(tolva_signed_native in_textRoom)
+{
+    if constexpr (IsSqlTextType<S>())
+    {
+        return in_textRoom;
+    }
+    else
+    {
+        return CToSqlFixedLength<S>();
+    }
+}
+
 struct CToSqlText
 {
     // The bytes of one character of narrow (in_isWide false) or wide text.
@@ -101,6 +116,21 @@ struct CToSqlText
     {
         return static_cast<tolva_signed_native>(std::min(in_length, in_maxCharacters)) *
                UnitOf(in_isWide, in_encoding);
+    }
+
+    // The same for the SQL type S of in_sqlMetadata; 0 for a type not text.
+    template <TDWType S>
+    static tolva_signed_native RoomOf(const SqlTypeMetadata& in_sqlMetadata, tolva_unsigned_native in_maxCharacters)
+    {
+        if constexpr (IsSqlTextType<S>())
+        {
+            return MaxTargetSize(in_sqlMetadata.GetLengthOrIntervalPrecision(), in_maxCharacters,
+                                 IsSqlWideTextType<S>(), in_sqlMetadata.GetEncoding());
+        }
+        else
+        {
+            return 0;
+        }
     }
 
     // ASCII text into a target of in_capacity bytes, without a terminator;

@@ -38,11 +38,8 @@ public:
         : m_targetEncoding(in_sqlMetadata.GetEncoding()),
           m_sourcePrecision(in_cMetadata.GetPrecision()),
           m_targetPrecision(in_sqlMetadata.GetPrecision()),
-          m_maxTargetSize(IsSqlTextType<S>() ? CToSqlText::MaxTargetSize(
-                                                   in_sqlMetadata.GetLengthOrIntervalPrecision(),
-                                                   DateTimeToSqlConversion::MaxTextLength(C, m_sourcePrecision),
-                                                   IsSqlWideTextType<S>(), in_sqlMetadata.GetEncoding())
-                                             : 0),
+          m_maxTargetSize(
+              CToSqlText::RoomOf<S>(in_sqlMetadata, DateTimeToSqlConversion::MaxTextLength(C, m_sourcePrecision))),
           m_isKeepTimestampZeroFraction(
               SqlToCFlags::Read(in_sqlMetadata, &IConversionFlagsSource::IsKeepTimestampZeroFraction))
     {
@@ -54,17 +51,7 @@ public:
         m_isKeepTimestampZeroFraction = in_conversionFlagsSource->IsKeepTimestampZeroFraction();
     }
 
-    tolva_signed_native GetMaxSqlLength() const
-    {
-        if constexpr (IsSqlTextType<S>())
-        {
-            return m_maxTargetSize;
-        }
-        else
-        {
-            return CToSqlFixedLength<S>();
-        }
-    }
+    tolva_signed_native GetMaxSqlLength() const { return CToSqlMaxLength<S>(m_maxTargetSize); }
 
     void operator()(const void* in_source, tolva_signed_native, void* in_target, tolva_signed_native& io_targetLength,
                     IConversionListener& in_listener) const

@@ -20,24 +20,11 @@ public:
 
     GuidToSqlFunctor(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata)
         : m_targetEncoding(in_sqlMetadata.GetEncoding()),
-          m_maxTargetSize(IsSqlTextType<S>() ? CToSqlText::MaxTargetSize(in_sqlMetadata.GetLengthOrIntervalPrecision(),
-                                                                         TEXT_LENGTH, IsSqlWideTextType<S>(),
-                                                                         in_sqlMetadata.GetEncoding())
-                                             : 0)
+          m_maxTargetSize(CToSqlText::RoomOf<S>(in_sqlMetadata, TEXT_LENGTH))
     {
     }
 
-    tolva_signed_native GetMaxSqlLength() const
-    {
-        if constexpr (IsSqlTextType<S>())
-        {
-            return m_maxTargetSize;
-        }
-        else
-        {
-            return CToSqlFixedLength<S>();
-        }
-    }
+    tolva_signed_native GetMaxSqlLength() const { return CToSqlMaxLength<S>(m_maxTargetSize); }
 
     void operator()(const void* in_source, tolva_signed_native, void* in_target, tolva_signed_native& io_targetLength,
                     IConversionListener& in_listener) const

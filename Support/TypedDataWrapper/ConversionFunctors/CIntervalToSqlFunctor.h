@@ -64,12 +64,8 @@ public:
           m_targetLeadingIntervalPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision()),
           m_targetScale(in_sqlMetadata.GetScale()),
           m_sqlEncoding(in_sqlMetadata.GetEncoding()),
-          m_maxTargetSize(IsSqlTextType<S>() ? CToSqlText::MaxTargetSize(
-                                                   in_sqlMetadata.GetLengthOrIntervalPrecision(),
-                                                   ComputeCIntervalToSqlCharSize<C>(m_sourceLeadingIntervalPrecision,
-                                                                                    SourcePrecision()),
-                                                   IsSqlWideTextType<S>(), in_sqlMetadata.GetEncoding())
-                                             : 0),
+          m_maxTargetSize(CToSqlText::RoomOf<S>(
+              in_sqlMetadata, ComputeCIntervalToSqlCharSize<C>(m_sourceLeadingIntervalPrecision, SourcePrecision()))),
           m_isPaddingIntervalLeadingField(
               SqlToCFlags::Read(in_sqlMetadata, &IConversionFlagsSource::IsPaddingIntervalLeadingField))
     {
@@ -81,17 +77,7 @@ public:
         m_isPaddingIntervalLeadingField = in_conversionFlagsSource->IsPaddingIntervalLeadingField();
     }
 
-    tolva_signed_native GetMaxSqlLength() const
-    {
-        if constexpr (IsSqlTextType<S>())
-        {
-            return m_maxTargetSize;
-        }
-        else
-        {
-            return CToSqlFixedLength<S>();
-        }
-    }
+    tolva_signed_native GetMaxSqlLength() const { return CToSqlMaxLength<S>(m_maxTargetSize); }
 
     void operator()(const void* in_source, tolva_signed_native, void* in_target, tolva_signed_native& io_targetLength,
                     IConversionListener& in_listener) const

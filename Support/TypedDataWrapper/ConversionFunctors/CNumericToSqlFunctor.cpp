@@ -6,26 +6,6 @@
 namespace Tolva {
 namespace Support {
 
-void ExactNumericToSqlConversion::ToBit(const TDWExactNumericType& in_value, void* in_target,
-                                        IConversionListener& in_listener)
-{
-    if (in_value < 0)
-    {
-        in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_SMALL));
-        return;
-    }
-    if (in_value >= 2)
-    {
-        in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_LARGE));
-        return;
-    }
-    WriteCToSqlTarget(in_target, static_cast<tolva_uint8>((in_value >= 1) ? 1 : 0));
-    if (in_value.HasFraction())
-    {
-        in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN));
-    }
-}
-
 void ExactNumericToSqlConversion::ToExact(TDWExactNumericType in_value, bool in_checksPrecision,
                                           tolva_int16 in_targetPrecision, tolva_int16 in_targetScale, void* in_target,
                                           IConversionListener& in_listener)
@@ -44,7 +24,7 @@ void ExactNumericToSqlConversion::ToExact(TDWExactNumericType in_value, bool in_
         }
         if (lost)
         {
-            PostOverflowBySign(negative, in_listener);
+            ExactNumTypesConversion::PostBySign(!negative, true, in_listener);
             return;
         }
     }
@@ -53,7 +33,7 @@ void ExactNumericToSqlConversion::ToExact(TDWExactNumericType in_value, bool in_
     // whatever precision the application gave its own structure.
     if (in_checksPrecision && (in_targetPrecision < in_value.GetPrecision()))
     {
-        PostOverflowBySign(negative, in_listener);
+        ExactNumTypesConversion::PostBySign(!negative, true, in_listener);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Support/NumberCast.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CCommonToSqlFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntegerToCFunctor.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlNumericToCFunctor.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/Conversions/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
@@ -61,9 +62,6 @@ struct ExactNumericToSqlConversion
         return narrow + (in_isWide ? 1 : 0);
     }
 
-    // 0 and 1 exactly; between them the integer part with a warning.
-    static void ToBit(const TDWExactNumericType& in_value, void* in_target, IConversionListener& in_listener);
-
     // Rescaled to the target's scale, which must keep every non-zero digit;
     // a NUMERIC target also bounds the digits.
     static void ToExact(TDWExactNumericType in_value, bool in_checksPrecision, tolva_int16 in_targetPrecision,
@@ -78,12 +76,6 @@ struct ExactNumericToSqlConversion
     static void IntegerToSecondInterval(tolva_uint64 in_magnitude, bool in_isNegative,
                                         tolva_unsigned_native in_leadingPrecision, void* in_target,
                                         IConversionListener& in_listener);
-
-    static void PostOverflowBySign(bool in_isNegative, IConversionListener& in_listener)
-    {
-        in_listener.Post(
-            ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(in_isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE));
-    }
 };
 
 template <TDWType C, TDWType S>
@@ -96,11 +88,7 @@ public:
           m_targetScale(in_sqlMetadata.GetScale()),
           m_targetLeadingPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision()),
           m_targetEncoding(in_sqlMetadata.GetEncoding()),
-          m_maxTargetSize(IsSqlTextType<S>()
-                              ? CToSqlText::MaxTargetSize(in_sqlMetadata.GetLengthOrIntervalPrecision(),
-                                                          ExactNumericToSqlConversion::MaxTextLength(C, IsWide()),
-                                                          IsWide(), in_sqlMetadata.GetEncoding())
-                              : 0),
+          m_maxTargetSize(CToSqlText::RoomOf<S>(in_sqlMetadata, ExactNumericToSqlConversion::MaxTextLength(C, IsWide()))),
           m_shouldNumericToStringKeepLeadingZero(
               SqlToCFlags::Read(in_sqlMetadata, &IConversionFlagsSource::ShouldNumericToStringKeepLeadingZero)),
           m_shouldNumericToStringTruncateZero(
@@ -115,17 +103,7 @@ public:
         m_shouldNumericToStringTruncateZero = in_conversionFlagsSource->ShouldNumericToStringTruncateZero();
     }
 
-    tolva_signed_native GetMaxSqlLength() const
-    {
-        if constexpr (IsSqlTextType<S>())
-        {
-            return m_maxTargetSize;
-        }
-        else
-        {
-            return CToSqlFixedLength<S>();
-        }
-    }
+    tolva_signed_native GetMaxSqlLength() const { return CToSqlMaxLength<S>(m_maxTargetSize); }
 
     void operator()(const void* in_source, tolva_signed_native in_sourceLength, void* in_target,
                     tolva_signed_native& io_targetLength, IConversionListener& in_listener) const
@@ -217,7 +195,7 @@ private:
         io_targetLength = CToSqlFixedLength<S>();
         if constexpr (TDW_SQL_BIT == S)
         {
-            ExactNumericToSqlConversion::ToBit(in_value, in_target, in_listener);
+            ExactNumTypesConversion::ConvertToBit(in_value, in_target, in_listener);
         }
         else if constexpr ((TDW_SQL_NUMERIC == S) || (TDW_SQL_DECIMAL == S))
         {
@@ -227,12 +205,7 @@ private:
         else
         {
             // Integers, REAL, FLOAT and DOUBLE: the fraction goes unreported.
-            bool outOfRange = false;
-            WriteCToSqlTarget(in_target, NumericTypesConversion::GetAs<CToSqlValueTypeOf<S>>(in_value, outOfRange));
-            if (outOfRange)
-            {
-                ExactNumericToSqlConversion::PostOverflowBySign(!in_value.IsPositive(), in_listener);
-            }
+            ExactNumTypesConversion::ConvertToNumber<CToSqlValueTypeOf<S>>(in_value, in_target, in_listener, false);
         }
     }
 
