@@ -83,20 +83,8 @@ protected:
     // C metadata of a type, kept by the fixture; a capacity of -1 keeps the type's own.
     SqlCTypeMetadata& C(TDWType in_type, tolva_signed_native in_capacity = -1, EncodingType in_encoding = ENC_INVALID)
     {
-        const tolva_int16 code = (0 == OdbcCodeOf(in_type)) ? SQL_C_BINARY : OdbcCodeOf(in_type);
-        m_cMetadata.emplace_back(m_cFactory.CreateNewSqlCTypeMetadata(code).Detach());
-        SqlCTypeMetadata& meta = *m_cMetadata.back();
-        meta.SetTDWType(in_type);
-        if (0 <= in_capacity)
-        {
-            meta.ClearFixedCapacity();
-            meta.SetOctetLength(in_capacity);
-        }
-        if (ENC_INVALID != in_encoding)
-        {
-            meta.SetEncoding(in_encoding);
-        }
-        return meta;
+        m_cMetadata.push_back(NewCMetadata(m_cFactory, in_type, in_capacity, in_encoding));
+        return *m_cMetadata.back();
     }
 
     // An interval C type with its leading and seconds digits.

@@ -77,6 +77,27 @@ inline std::string ResultText(const ConversionResult* in_result)
     return text;
 }
 
+// New C metadata of a type; a capacity of -1 keeps the type's own.
+inline std::unique_ptr<SqlCTypeMetadata> NewCMetadata(SqlCTypeMetadataFactory& in_factory, TDWType in_type,
+                                                      tolva_signed_native in_capacity, EncodingType in_encoding)
+{
+    // Types without an ODBC code of their own start from C BINARY; C LONG
+    // is read as C SLONG, so its type is set again.
+    const tolva_int16 code = (0 == OdbcCodeOf(in_type)) ? SQL_C_BINARY : OdbcCodeOf(in_type);
+    std::unique_ptr<SqlCTypeMetadata> meta(in_factory.CreateNewSqlCTypeMetadata(code).Detach());
+    meta->SetTDWType(in_type);
+    if (0 <= in_capacity)
+    {
+        meta->ClearFixedCapacity();
+        meta->SetOctetLength(in_capacity);
+    }
+    if (ENC_INVALID != in_encoding)
+    {
+        meta->SetEncoding(in_encoding);
+    }
+    return meta;
+}
+
 // Five answers, one per question.
 class FixedFlagsSource : public IConversionFlagsSource
 {
@@ -141,22 +162,8 @@ protected:
     // type's own.
     SqlCTypeMetadata& C(TDWType in_type, tolva_signed_native in_capacity = -1, EncodingType in_encoding = ENC_INVALID)
     {
-        // Types without an ODBC code of their own start from C BINARY; C LONG
-        // is read as C SLONG, so its type is set again.
-        const tolva_int16 code = (0 == OdbcCodeOf(in_type)) ? SQL_C_BINARY : OdbcCodeOf(in_type);
-        m_cMetadata.emplace_back(m_cFactory.CreateNewSqlCTypeMetadata(code).Detach());
-        SqlCTypeMetadata& meta = *m_cMetadata.back();
-        meta.SetTDWType(in_type);
-        if (0 <= in_capacity)
-        {
-            meta.ClearFixedCapacity();
-            meta.SetOctetLength(in_capacity);
-        }
-        if (ENC_INVALID != in_encoding)
-        {
-            meta.SetEncoding(in_encoding);
-        }
-        return meta;
+        m_cMetadata.push_back(NewCMetadata(m_cFactory, in_type, in_capacity, in_encoding));
+        return *m_cMetadata.back();
     }
 
     AutoPtr<ISqlToCConverter> Converter(SqlTypeMetadata& in_sql, SqlCTypeMetadata& in_c)

@@ -46,22 +46,8 @@ public:
     void operator()(const void* in_source, tolva_signed_native in_sourceLength, void* in_target,
                     tolva_signed_native& io_targetLength, IConversionListener& in_listener) const
     {
-        // Text in a code unit of several bytes comes in whole units.
-        if (0 != in_sourceLength % m_codeUnitSize)
-        {
-            in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-            return;
-        }
-        if (in_sourceLength > CvtLength::GetLength(io_targetLength))
-        {
-            in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION_ERR());
-            return;
-        }
-        if (0 != in_sourceLength)
-        {
-            memcpy(in_target, in_source, static_cast<size_t>(in_sourceLength));
-        }
-        io_targetLength = in_sourceLength;
+        // Wide text in a code unit of several bytes comes in whole units.
+        CToSqlText::CopyWhole(in_source, in_sourceLength, m_codeUnitSize, in_target, io_targetLength, in_listener);
     }
 
 private:

@@ -17,17 +17,6 @@ tolva_unsigned_native CharToSqlTextSupport::ColumnSize(const SqlTypeMetadata& in
            EncodingInfo::GetMaxBytesInCodePoint(in_sqlMetadata.GetEncoding());
 }
 
-bool CharToSqlTextSupport::HasWholeCodeUnits(tolva_signed_native in_length, tolva_signed_native in_codeUnitSize,
-                                             IConversionListener& in_listener)
-{
-    if (0 == in_length % in_codeUnitSize)
-    {
-        return true;
-    }
-    in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
-    return false;
-}
-
 CToSqlDiffEncodingFunctor::CToSqlDiffEncodingFunctor(const SqlCTypeMetadata& in_cMetadata,
                                                      const SqlTypeMetadata& in_sqlMetadata)
     : m_columnSize(CharToSqlTextSupport::ColumnSize(in_sqlMetadata)),
@@ -51,7 +40,7 @@ void CToSqlDiffEncodingFunctor::operator()(const void* in_source, tolva_signed_n
                                            void* in_target, tolva_signed_native& io_targetLength,
                                            IConversionListener& in_listener)
 {
-    if (!CharToSqlTextSupport::HasWholeCodeUnits(in_sourceLength, EncodingInfo::GetNumBytesInCodeUnit(m_sourceEncoding),
+    if (!CToSqlText::HasWholeCodeUnits(in_sourceLength, EncodingInfo::GetNumBytesInCodeUnit(m_sourceEncoding),
                                                  in_listener))
     {
         return;

@@ -18,10 +18,6 @@ struct CharToSqlTextSupport
     // The bytes a column of in_sqlMetadata holds; 0 has no limit.
     static tolva_unsigned_native ColumnSize(const SqlTypeMetadata& in_sqlMetadata);
 
-    // Text whose encoding counts several bytes a code unit comes in whole
-    // units; else 22018 is posted and false returned.
-    static bool HasWholeCodeUnits(tolva_signed_native in_length, tolva_signed_native in_codeUnitSize,
-                                  IConversionListener& in_listener);
 };
 
 // N: the bytes of a code unit of the one encoding.
@@ -52,21 +48,7 @@ public:
     void operator()(const void* in_source, tolva_signed_native in_sourceLength, void* in_target,
                     tolva_signed_native& io_targetLength, IConversionListener& in_listener) const
     {
-        if (!CharToSqlTextSupport::HasWholeCodeUnits(in_sourceLength, N, in_listener))
-        {
-            return;
-        }
-        // The room is what the value got, which may be less than asked for.
-        if (in_sourceLength > CvtLength::GetLength(io_targetLength))
-        {
-            in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION_ERR());
-            return;
-        }
-        if (0 != in_sourceLength)
-        {
-            memcpy(in_target, in_source, static_cast<size_t>(in_sourceLength));
-        }
-        io_targetLength = in_sourceLength;
+        CToSqlText::CopyWhole(in_source, in_sourceLength, N, in_target, io_targetLength, in_listener);
     }
 
 private:

@@ -30,7 +30,7 @@ struct CharToSqlValueConversion
     {
         if constexpr (WIDE)
         {
-            if (CharToSqlTextSupport::HasWholeCodeUnits(in_length, EncodingInfo::GetNumBytesInCodeUnit(in_encoding),
+            if (CToSqlText::HasWholeCodeUnits(in_length, EncodingInfo::GetNumBytesInCodeUnit(in_encoding),
                                                         in_listener))
             {
                 UnicodeStringTypesConversion::WithNarrowText(in_data, in_length, in_encoding, in_listener, in_use);

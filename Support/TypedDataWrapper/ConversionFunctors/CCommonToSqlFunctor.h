@@ -10,8 +10,10 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlToCFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalFields.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlToCValueTypes.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/Conversions/UnicodeStringTypesConversion.h"
 #include "Support/TypedDataWrapper/CvtLength.h"
+#include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
@@ -131,6 +133,40 @@ struct CToSqlText
         {
             return 0;
         }
+    }
+
+    // Text whose encoding counts several bytes a code unit comes in whole
+    // units; else 22018 is posted and false returned.
+    static bool HasWholeCodeUnits(tolva_signed_native in_length, tolva_signed_native in_codeUnitSize,
+                                  IConversionListener& in_listener)
+    {
+        if (0 == in_length % in_codeUnitSize)
+        {
+            return true;
+        }
+        in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+        return false;
+    }
+
+    // The bytes as they are, in whole code units, into the room they were
+    // given (which may be less than was asked for): whole or not at all.
+    static void CopyWhole(const void* in_source, tolva_signed_native in_length, tolva_signed_native in_codeUnitSize,
+                          void* in_target, tolva_signed_native& io_targetLength, IConversionListener& in_listener)
+    {
+        if (!HasWholeCodeUnits(in_length, in_codeUnitSize, in_listener))
+        {
+            return;
+        }
+        if (in_length > CvtLength::GetLength(io_targetLength))
+        {
+            in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION_ERR());
+            return;
+        }
+        if (0 != in_length)
+        {
+            memcpy(in_target, in_source, static_cast<size_t>(in_length));
+        }
+        io_targetLength = in_length;
     }
 
     // ASCII text into a target of in_capacity bytes, without a terminator;
