@@ -36,16 +36,9 @@ struct CToSqlOutcome
     }
 };
 
-class CToSqlTest : public ::testing::Test
+class CToSqlTest : public ConversionTypesTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InstallTypeUtilities();
-        Platform::InitializePlatform(false, Platform::ODBC);
-    }
-    static void TearDownTestSuite() { Platform::UninitializePlatform(); }
-
     // A length that keeps the type's own.
     static constexpr tolva_unsigned_native OWN_LENGTH = ~static_cast<tolva_unsigned_native>(0);
 
@@ -78,13 +71,6 @@ protected:
     SqlTypeMetadata& Text(TDWType in_type, tolva_unsigned_native in_length, EncodingType in_encoding = ENC_INVALID)
     {
         return Sql(in_type, in_length, -1, 0, in_encoding);
-    }
-
-    // C metadata of a type, kept by the fixture; a capacity of -1 keeps the type's own.
-    SqlCTypeMetadata& C(TDWType in_type, tolva_signed_native in_capacity = -1, EncodingType in_encoding = ENC_INVALID)
-    {
-        m_cMetadata.push_back(NewCMetadata(m_cFactory, in_type, in_capacity, in_encoding));
-        return *m_cMetadata.back();
     }
 
     // An interval C type with its leading and seconds digits.
@@ -165,14 +151,6 @@ protected:
         return Run(C(TDW_C_WCHAR, 2000, ENC_UTF16_LE), in_text.data(),
                    static_cast<tolva_signed_native>(2 * in_text.size()), in_sql);
     }
-
-    SqlTypeMetadataFactory m_sqlFactory{nullptr};
-    SqlCTypeMetadataFactory m_cFactory;
-    SqlDataFactory m_dataFactory;
-    SqlConverterFactory m_factory;
-    std::vector<std::unique_ptr<SqlTypeMetadata>> m_sqlMetadata;
-    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_cMetadata;
-    RecordingWarningListener m_listener;
 };
 
 // An ODBC interval structure of a C type.

@@ -134,7 +134,8 @@ struct SqlToCOutcome
     std::string Text() const { return std::string(m_bytes.c_str()); }
 };
 
-class SqlToCTest : public ::testing::Test
+// The factories and the kept metadata of the tests of either conversion direction.
+class ConversionTypesTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -144,6 +145,26 @@ protected:
     }
     static void TearDownTestSuite() { Platform::UninitializePlatform(); }
 
+    // C metadata of a type, kept by the fixture; a capacity of -1 keeps the
+    // type's own.
+    SqlCTypeMetadata& C(TDWType in_type, tolva_signed_native in_capacity = -1, EncodingType in_encoding = ENC_INVALID)
+    {
+        m_cMetadata.push_back(NewCMetadata(m_cFactory, in_type, in_capacity, in_encoding));
+        return *m_cMetadata.back();
+    }
+
+    SqlTypeMetadataFactory m_sqlFactory{nullptr};
+    SqlCTypeMetadataFactory m_cFactory;
+    SqlDataFactory m_dataFactory;
+    SqlConverterFactory m_factory;
+    std::vector<std::unique_ptr<SqlTypeMetadata>> m_sqlMetadata;
+    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_cMetadata;
+    RecordingWarningListener m_listener;
+};
+
+class SqlToCTest : public ConversionTypesTest
+{
+protected:
     // SQL metadata of a type, kept by the fixture.
     SqlTypeMetadata& Sql(TDWType in_type, EncodingType in_encoding = ENC_INVALID)
     {
@@ -156,14 +177,6 @@ protected:
             meta.SetEncoding(in_encoding);
         }
         return meta;
-    }
-
-    // C metadata of a type, kept by the fixture; a capacity of -1 keeps the
-    // type's own.
-    SqlCTypeMetadata& C(TDWType in_type, tolva_signed_native in_capacity = -1, EncodingType in_encoding = ENC_INVALID)
-    {
-        m_cMetadata.push_back(NewCMetadata(m_cFactory, in_type, in_capacity, in_encoding));
-        return *m_cMetadata.back();
     }
 
     AutoPtr<ISqlToCConverter> Converter(SqlTypeMetadata& in_sql, SqlCTypeMetadata& in_c)
@@ -227,14 +240,6 @@ protected:
     }
 
     static constexpr size_t GUARD = 8;
-
-    SqlTypeMetadataFactory m_sqlFactory{nullptr};
-    SqlCTypeMetadataFactory m_cFactory;
-    SqlDataFactory m_dataFactory;
-    SqlConverterFactory m_factory;
-    std::vector<std::unique_ptr<SqlTypeMetadata>> m_sqlMetadata;
-    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_cMetadata;
-    RecordingWarningListener m_listener;
 };
 
 // A byte string from a list of values, for the byte-exact checks.

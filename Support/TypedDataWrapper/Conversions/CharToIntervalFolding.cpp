@@ -103,6 +103,14 @@ ConversionStatus FoldDaySecond(const IntervalShape& in_shape, const tolva_char* 
     return SUCCESS;
 }
 
+// The text of either family in the fields of in_shape.
+ConversionStatus FoldIntervalText(const IntervalShape& in_shape, const tolva_char* in_text, tolva_size_t in_length,
+                                  tolva_int16 in_precision, IntervalParserFacade* in_parser, FoldedInterval& out_folded)
+{
+    return in_shape.IsYearMonth() ? FoldYearMonth(in_shape, in_text, in_length, in_parser, out_folded)
+                                  : FoldDaySecond(in_shape, in_text, in_length, in_precision, in_parser, out_folded);
+}
+
 ConversionStatus IntervalOverflowBySign(bool in_isNegative)
 {
     return in_isNegative ? OVERFLOW_TOO_SMALL : OVERFLOW_TOO_LARGE;
@@ -125,9 +133,7 @@ void CharToIntervalTypesConversion::ConvertCharToCInterval(TDWType in_cType, con
     }
     const IntervalShape shape = IntervalShapeOf(in_cType);
     FoldedInterval folded;
-    const ConversionStatus status =
-        shape.IsYearMonth() ? FoldYearMonth(shape, in_text, in_length, in_parser, folded)
-                            : FoldDaySecond(shape, in_text, in_length, in_precision, in_parser, folded);
+    const ConversionStatus status = FoldIntervalText(shape, in_text, in_length, in_precision, in_parser, folded);
     if (SUCCESS != status)
     {
         ConvertErrorPosting(status, in_listener);
@@ -195,9 +201,7 @@ void CharToIntervalTypesConversion::ConvertCharToSqlInterval(TDWType in_sqlType,
 {
     const IntervalShape shape = IntervalShapeOf(in_sqlType);
     FoldedInterval folded;
-    const ConversionStatus status =
-        shape.IsYearMonth() ? FoldYearMonth(shape, in_text, in_length, in_parser, folded)
-                            : FoldDaySecond(shape, in_text, in_length, in_precision, in_parser, folded);
+    const ConversionStatus status = FoldIntervalText(shape, in_text, in_length, in_precision, in_parser, folded);
     if (SUCCESS != status)
     {
         ConvertWarningToErrorPosting(status, in_listener);
