@@ -323,9 +323,13 @@ TEST_F(CToSqlTableTest, AnEmptyValueNeedsNoStorage)
     // The same column takes any length of text.
     const CToSqlOutcome some = RunInto(*converter, text, "abcdef", 6, *empty);
     EXPECT_EQ("abcdef", some.m_bytes);
-    // So do the other text families.
+    // A column without room takes no number: it is refused, not emptied.
     const tolva_int32 number = -42;
     EXPECT_EQ("22003 invalid", Run(C(TDW_C_SLONG), &number, 4, open).m_result);
+    const tolva_double64 real = 1.5;
+    EXPECT_EQ("22003 invalid", Run(C(TDW_C_DOUBLE), &real, 8, open).m_result);
+    const SQL_DATE_STRUCT date = {2024, 1, 2};
+    EXPECT_EQ("22003 invalid", Run(C(TDW_C_TYPE_DATE), &date, sizeof(date), open).m_result);
 }
 
 namespace {

@@ -65,11 +65,13 @@ void DeliverApproxNumText(tolva_double64 in_value, tolva_uint16 in_significantDi
     const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
     const tolva_signed_native unit = in_isWide ? EncodingInfo::GetNumBytesInCodeUnit(in_encoding) : 1;
     io_targetLength = text.m_length * unit;
-    if (nullptr == in_target)
+    // An application buffer may be measured only; a SQL value without
+    // storage has no room.
+    if ((nullptr == in_target) && !in_isToSql)
     {
         return;
     }
-    const tolva_signed_native room = capacity - (in_isToSql ? 0 : unit);
+    const tolva_signed_native room = (nullptr == in_target) ? 0 : capacity - (in_isToSql ? 0 : unit);
     // A special text is never cut, a number keeps its whole part; cutting an
     // exponent would change the magnitude.
     const bool keptWhole = text.m_isSpecial || (in_isToSql && text.m_hasExponent);
