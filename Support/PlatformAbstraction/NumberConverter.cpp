@@ -395,7 +395,24 @@ bool NumberConverter::IsNan(const tolva_double32& in_value)
 
 bool NumberConverter::IsHexDigit(tolva_char in_char)
 {
-    return IsDigit(in_char) || (('a' <= in_char) && ('f' >= in_char)) || (('A' <= in_char) && ('F' >= in_char));
+    return 0 <= HexDigitValue(in_char);
+}
+
+int NumberConverter::HexDigitValue(tolva_char in_char)
+{
+    if (IsDigit(in_char))
+    {
+        return in_char - '0';
+    }
+    if (('a' <= in_char) && ('f' >= in_char))
+    {
+        return in_char - 'a' + 10;
+    }
+    if (('A' <= in_char) && ('F' >= in_char))
+    {
+        return in_char - 'A' + 10;
+    }
+    return -1;
 }
 
 #define TOLVA_NUMBER_TEMPLATES(Type)                                                                        \

@@ -88,6 +88,8 @@ public:
     static bool IsDigit(tolva_char in_char) { return s_isDigitLookupTable[static_cast<unsigned char>(in_char)]; }
     // "0" to "9", "a" to "f" and "A" to "F".
     static bool IsHexDigit(tolva_char in_char);
+    // The value of a hexadecimal digit of either case, -1 for any other character.
+    static int HexDigitValue(tolva_char in_char);
 
     // ---- text to integers ----
     // Terminated text; over a tolva_string an embedded NUL ends the text.

@@ -1,15 +1,11 @@
-// Until the C-to-SQL and SQL-to-SQL conversions bring their table builders,
-// every pair of those two tables is unsupported. Remove this file when they land.
+// Until the SQL-to-SQL conversions bring their table builder, every pair of
+// that table is unsupported. Remove this file when it lands.
 #include "Support/TypedDataWrapper/ConverterBuilders.h"
 
 namespace Tolva {
 namespace Support {
 
 void InitializeSqlToSqlConverterTable(IConversionFlagsSource*, SqlToSqlBuilderFunction (&)[TDW_TYPE_COUNT][TDW_TYPE_COUNT])
-{
-}
-
-void InitializeCToSqlConverterTable(IConversionFlagsSource*, CToSqlBuilderFunction (*)[TDW_TYPE_COUNT])
 {
 }
 

@@ -1,6 +1,7 @@
 #include "Support/TypedDataWrapper/TDWGuid.h"
 
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TypeConverter.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/TDWHash.h"
@@ -15,23 +16,6 @@ using namespace TDWValueSupport;
 
 namespace {
 
-int HexValue(tolva_char in_char)
-{
-    if ((in_char >= '0') && (in_char <= '9'))
-    {
-        return in_char - '0';
-    }
-    if ((in_char >= 'a') && (in_char <= 'f'))
-    {
-        return in_char - 'a' + 10;
-    }
-    if ((in_char >= 'A') && (in_char <= 'F'))
-    {
-        return in_char - 'A' + 10;
-    }
-    return -1;
-}
-
 // Pairs of hex digits into bytes, from the last pair first when
 // in_readReverse (least significant byte first, the native order of the
 // integer fields on this platform).
@@ -44,8 +28,8 @@ bool FromBinaryHex(const tolva_char* in_source, tolva_size_t in_sourceLength, to
     for (tolva_size_t i = 0; i < count; ++i)
     {
         const tolva_size_t pair = in_readReverse ? count - 1 - i : i;
-        const int high = HexValue(in_source[2 * pair]);
-        const int low = HexValue(in_source[2 * pair + 1]);
+        const int high = NumberConverter::HexDigitValue(in_source[2 * pair]);
+        const int low = NumberConverter::HexDigitValue(in_source[2 * pair + 1]);
         if ((high < 0) || (low < 0))
         {
             return false;

@@ -145,7 +145,7 @@ TEST_F(FactoryTest, BindingTimeChecks)
     EXPECT_FALSE(info.CanConvertSqlToC(SQL_DOUBLE, 20000));
     EXPECT_TRUE(info.CanConvertCToSql(SQL_C_DEFAULT, 12345));
     EXPECT_TRUE(info.CanConvertCToSql(SQL_C_DOUBLE, SQL_DOUBLE));
-    EXPECT_FALSE(info.CanConvertCToSql(SQL_C_CHAR, SQL_DOUBLE));
+    EXPECT_FALSE(info.CanConvertCToSql(SQL_C_TYPE_DATE, SQL_DOUBLE));
     EXPECT_EQ("InvalidParamSqlDataType", Catch([&] { info.CanConvertCToSql(SQL_C_CHAR, 99); }).Text());
     EXPECT_EQ("TDWTypeNotFoundForSqlType", Catch([&] { info.CanConvertSqlToC(12345, SQL_C_CHAR); }).m_key);
     EXPECT_EQ("TDWTypeNotFoundForCType", Catch([&] { info.CanConvertSqlToC(SQL_DOUBLE, 12345); }).m_key);
@@ -257,6 +257,7 @@ TEST_F(FactoryTest, HoldersConvertThroughTheProcessWideFactory)
     SqlCData source(m_cFactory, SQL_C_DOUBLE);
     EXPECT_EQ("NumericValOutOfRange(Unknown,Unknown)", Catch([&] { dbl->Convert(source, &m_listener); }).Text());
     EXPECT_EQ(42.0, *static_cast<tolva_double64*>(dbl->GetBuffer()));
-    EXPECT_EQ("DataConvAlgorithmNotSupported", Catch([&] { number->Convert(source, &m_listener); }).m_key);
+    AutoPtr<SqlData> date = Value(SQL_TYPE_DATE);
+    EXPECT_EQ("DataConvAlgorithmNotSupported", Catch([&] { date->Convert(source, &m_listener); }).m_key);
     SingletonWrapperT<SqlConverterFactory>::SetInstance(nullptr);
 }

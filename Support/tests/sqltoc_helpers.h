@@ -77,6 +77,27 @@ inline std::string ResultText(const ConversionResult* in_result)
     return text;
 }
 
+// New C metadata of a type; a capacity of -1 keeps the type's own.
+inline std::unique_ptr<SqlCTypeMetadata> NewCMetadata(SqlCTypeMetadataFactory& in_factory, TDWType in_type,
+                                                      tolva_signed_native in_capacity, EncodingType in_encoding)
+{
+    // Types without an ODBC code of their own start from C BINARY; C LONG
+    // is read as C SLONG, so its type is set again.
+    const tolva_int16 code = (0 == OdbcCodeOf(in_type)) ? SQL_C_BINARY : OdbcCodeOf(in_type);
+    std::unique_ptr<SqlCTypeMetadata> meta(in_factory.CreateNewSqlCTypeMetadata(code).Detach());
+    meta->SetTDWType(in_type);
+    if (0 <= in_capacity)
+    {
+        meta->ClearFixedCapacity();
+        meta->SetOctetLength(in_capacity);
+    }
+    if (ENC_INVALID != in_encoding)
+    {
+        meta->SetEncoding(in_encoding);
+    }
+    return meta;
+}
+
 // Five answers, one per question.
 class FixedFlagsSource : public IConversionFlagsSource
 {
@@ -113,7 +134,8 @@ struct SqlToCOutcome
     std::string Text() const { return std::string(m_bytes.c_str()); }
 };
 
-class SqlToCTest : public ::testing::Test
+// The factories and the kept metadata of the tests of either conversion direction.
+class ConversionTypesTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -123,6 +145,26 @@ protected:
     }
     static void TearDownTestSuite() { Platform::UninitializePlatform(); }
 
+    // C metadata of a type, kept by the fixture; a capacity of -1 keeps the
+    // type's own.
+    SqlCTypeMetadata& C(TDWType in_type, tolva_signed_native in_capacity = -1, EncodingType in_encoding = ENC_INVALID)
+    {
+        m_cMetadata.push_back(NewCMetadata(m_cFactory, in_type, in_capacity, in_encoding));
+        return *m_cMetadata.back();
+    }
+
+    SqlTypeMetadataFactory m_sqlFactory{nullptr};
+    SqlCTypeMetadataFactory m_cFactory;
+    SqlDataFactory m_dataFactory;
+    SqlConverterFactory m_factory;
+    std::vector<std::unique_ptr<SqlTypeMetadata>> m_sqlMetadata;
+    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_cMetadata;
+    RecordingWarningListener m_listener;
+};
+
+class SqlToCTest : public ConversionTypesTest
+{
+protected:
     // SQL metadata of a type, kept by the fixture.
     SqlTypeMetadata& Sql(TDWType in_type, EncodingType in_encoding = ENC_INVALID)
     {
@@ -130,28 +172,6 @@ protected:
             m_sqlFactory.CreateNewSqlTypeMetadata(OdbcCodeOf(in_type), IsUnsignedSqlType(in_type)));
         SqlTypeMetadata& meta = *m_sqlMetadata.back();
         EXPECT_EQ(in_type, meta.GetTDWType());
-        if (ENC_INVALID != in_encoding)
-        {
-            meta.SetEncoding(in_encoding);
-        }
-        return meta;
-    }
-
-    // C metadata of a type, kept by the fixture; a capacity of -1 keeps the
-    // type's own.
-    SqlCTypeMetadata& C(TDWType in_type, tolva_signed_native in_capacity = -1, EncodingType in_encoding = ENC_INVALID)
-    {
-        // Types without an ODBC code of their own start from C BINARY; C LONG
-        // is read as C SLONG, so its type is set again.
-        const tolva_int16 code = (0 == OdbcCodeOf(in_type)) ? SQL_C_BINARY : OdbcCodeOf(in_type);
-        m_cMetadata.emplace_back(m_cFactory.CreateNewSqlCTypeMetadata(code).Detach());
-        SqlCTypeMetadata& meta = *m_cMetadata.back();
-        meta.SetTDWType(in_type);
-        if (0 <= in_capacity)
-        {
-            meta.ClearFixedCapacity();
-            meta.SetOctetLength(in_capacity);
-        }
         if (ENC_INVALID != in_encoding)
         {
             meta.SetEncoding(in_encoding);
@@ -220,14 +240,6 @@ protected:
     }
 
     static constexpr size_t GUARD = 8;
-
-    SqlTypeMetadataFactory m_sqlFactory{nullptr};
-    SqlCTypeMetadataFactory m_cFactory;
-    SqlDataFactory m_dataFactory;
-    SqlConverterFactory m_factory;
-    std::vector<std::unique_ptr<SqlTypeMetadata>> m_sqlMetadata;
-    std::vector<std::unique_ptr<SqlCTypeMetadata>> m_cMetadata;
-    RecordingWarningListener m_listener;
 };
 
 // A byte string from a list of values, for the byte-exact checks.

@@ -4,6 +4,8 @@
 #include "Support/TypedDataWrapper/Conversions/UnicodeStringTypesConversion.h"
 #include "Support/TypedDataWrapper/CvtLength.h"
 
+#include <algorithm>
+
 namespace Tolva {
 namespace Support {
 
@@ -19,6 +21,7 @@ struct ApproxNumText
     tolva_signed_native m_wholeLength;
     bool m_isSpecial;
     bool m_isNegative;
+    bool m_hasExponent = false;
 
     ApproxNumText(tolva_double64 in_value, tolva_uint16 in_significantDigits)
     {
@@ -32,6 +35,7 @@ struct ApproxNumText
             if ('e' == m_text[i])
             {
                 m_wholeLength = 0;
+                m_hasExponent = true;
                 break;
             }
             if ('.' == m_text[i])
@@ -47,68 +51,92 @@ void PostApproxTextOverflow(IConversionListener& in_listener)
     in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
 }
 
+// The text of a value into a buffer of io_targetLength bytes, narrow or in
+// the code units of in_encoding. An application buffer (in_isToSql false)
+// keeps room for a terminator and takes the text cut anywhere after its
+// whole part; a SQL value has no terminator and takes a text in exponent
+// form whole or not at all. Either reports the whole text's length, but a
+// wide SQL value the bytes it was given.
+void DeliverApproxNumText(tolva_double64 in_value, tolva_uint16 in_significantDigits, void* in_target,
+                          tolva_signed_native& io_targetLength, bool in_isWide, EncodingType in_encoding,
+                          bool in_isToSql, IConversionListener& in_listener)
+{
+    const ApproxNumText text(in_value, in_significantDigits);
+    const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
+    const tolva_signed_native unit = in_isWide ? EncodingInfo::GetNumBytesInCodeUnit(in_encoding) : 1;
+    io_targetLength = text.m_length * unit;
+    // An application buffer may be measured only; a SQL value without
+    // storage has no room.
+    if ((nullptr == in_target) && !in_isToSql)
+    {
+        return;
+    }
+    const tolva_signed_native room = (nullptr == in_target) ? 0 : capacity - (in_isToSql ? 0 : unit);
+    // A special text is never cut, a number keeps its whole part; cutting an
+    // exponent would change the magnitude.
+    const bool keptWhole = text.m_isSpecial || (in_isToSql && text.m_hasExponent);
+    if (room < (keptWhole ? text.m_length : text.m_wholeLength) * unit)
+    {
+        PostApproxTextOverflow(in_listener);
+        return;
+    }
+    const tolva_signed_native written = std::min(room / unit, text.m_length);
+    if (in_isToSql && in_isWide)
+    {
+        io_targetLength = written * unit;
+    }
+    if (!in_isWide)
+    {
+        memcpy(in_target, text.m_text, static_cast<size_t>(written));
+        if (!in_isToSql)
+        {
+            static_cast<tolva_char*>(in_target)[written] = '\0';
+        }
+    }
+    else if (!UnicodeStringTypesConversion::ConvertFromChar(text.m_text, written, in_target, capacity, in_encoding,
+                                                            !in_isToSql))
+    {
+        PostApproxTextOverflow(in_listener);
+        return;
+    }
+    if (written < text.m_length)
+    {
+        ApproxNumTypesConversion::PostFractionalTruncation(text.m_isNegative, in_listener);
+    }
+}
+
 } // namespace
 
 void ApproxNumTypesConversion::ConvertToChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
                                              void* in_target, tolva_signed_native& io_targetLength,
                                              IConversionListener& in_listener)
 {
-    const ApproxNumText text(in_value, in_significantDigits);
-    const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
-    io_targetLength = text.m_length;
-    if (nullptr == in_target)
-    {
-        return;
-    }
-    // A special text is never cut; a number keeps its whole part.
-    const tolva_signed_native kept = text.m_isSpecial ? text.m_length : text.m_wholeLength;
-    if (capacity - 1 < kept)
-    {
-        PostApproxTextOverflow(in_listener);
-        return;
-    }
-    tolva_signed_native written = text.m_length;
-    if (capacity - 1 < text.m_length)
-    {
-        written = capacity - 1;
-        PostFractionalTruncation(text.m_isNegative, in_listener);
-    }
-    memcpy(in_target, text.m_text, static_cast<size_t>(written));
-    static_cast<tolva_char*>(in_target)[written] = '\0';
+    DeliverApproxNumText(in_value, in_significantDigits, in_target, io_targetLength, false, ENC_US_ASCII, false,
+                         in_listener);
 }
 
 void ApproxNumTypesConversion::ConvertToWChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
                                               void* in_target, tolva_signed_native& io_targetLength,
                                               EncodingType in_encoding, IConversionListener& in_listener)
 {
-    const ApproxNumText text(in_value, in_significantDigits);
-    const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
-    const tolva_signed_native unit = EncodingInfo::GetNumBytesInCodeUnit(in_encoding);
-    io_targetLength = text.m_length * unit;
-    if (nullptr == in_target)
-    {
-        return;
-    }
-    const tolva_signed_native kept = text.m_isSpecial ? text.m_length : text.m_wholeLength;
-    if (capacity - unit < kept * unit)
-    {
-        PostApproxTextOverflow(in_listener);
-        return;
-    }
-    tolva_signed_native written = text.m_length;
-    const bool cut = text.m_length * unit > capacity - unit;
-    if (cut)
-    {
-        written = (capacity - unit) / unit;
-    }
-    if (!UnicodeStringTypesConversion::ConvertFromChar(text.m_text, written, in_target, capacity, in_encoding))
-    {
-        PostApproxTextOverflow(in_listener);
-    }
-    else if (cut)
-    {
-        PostFractionalTruncation(text.m_isNegative, in_listener);
-    }
+    DeliverApproxNumText(in_value, in_significantDigits, in_target, io_targetLength, true, in_encoding, false,
+                         in_listener);
+}
+
+void ApproxNumTypesConversion::ConvertToSqlChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
+                                                void* in_target, tolva_signed_native& io_targetLength,
+                                                IConversionListener& in_listener)
+{
+    DeliverApproxNumText(in_value, in_significantDigits, in_target, io_targetLength, false, ENC_US_ASCII, true,
+                         in_listener);
+}
+
+void ApproxNumTypesConversion::ConvertToSqlWChar(tolva_double64 in_value, tolva_uint16 in_significantDigits,
+                                                 void* in_target, tolva_signed_native& io_targetLength,
+                                                 EncodingType in_encoding, IConversionListener& in_listener)
+{
+    DeliverApproxNumText(in_value, in_significantDigits, in_target, io_targetLength, true, in_encoding, true,
+                         in_listener);
 }
 
 void ApproxNumTypesConversion::ConvertDoubleToSingle(tolva_double64 in_value, void* in_target,

@@ -34,6 +34,23 @@ struct ApproxNumTypesConversion
                                tolva_signed_native& io_targetLength, EncodingType in_encoding,
                                IConversionListener& in_listener);
 
+    // The same text without a terminator into a SQL value of io_targetLength
+    // bytes. Only fraction digits may be cut (a warning); a text in exponent
+    // form is never cut. A narrow target reports the whole text's length, a
+    // wide one the bytes written.
+    static void ConvertToSqlChar(tolva_double64 in_value, tolva_uint16 in_significantDigits, void* in_target,
+                                 tolva_signed_native& io_targetLength, IConversionListener& in_listener);
+    static void ConvertToSqlWChar(tolva_double64 in_value, tolva_uint16 in_significantDigits, void* in_target,
+                                  tolva_signed_native& io_targetLength, EncodingType in_encoding,
+                                  IConversionListener& in_listener);
+
+    // Into a single-field SQL interval (in_isSecond: INTERVAL SECOND with
+    // in_precision fraction digits) of leading precision in_leadingPrecision.
+    static void ConvertCApproxNumToSqlSingleFieldInterval(tolva_double64 in_value, tolva_uint16 in_significantDigits,
+                                                          bool in_isSecond, tolva_unsigned_native in_leadingPrecision,
+                                                          tolva_int16 in_precision, void* in_target,
+                                                          IConversionListener& in_listener);
+
     static void PostNaN(IConversionListener& in_listener)
     {
         in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
@@ -61,8 +78,10 @@ struct ApproxNumTypesConversion
         return (exactMaximum ? (in_value > highest) : (in_value >= highest)) ? 1 : 0;
     }
 
+    // A dropped fraction is reported unless in_reportsFraction is false.
     template <typename T, typename Target>
-    static void ConvertToInt(T in_value, void* in_target, IConversionListener& in_listener)
+    static void ConvertToInt(T in_value, void* in_target, IConversionListener& in_listener,
+                             bool in_reportsFraction = true)
     {
         if (std::isnan(in_value))
         {
@@ -76,7 +95,7 @@ struct ApproxNumTypesConversion
                                                                                      : CONV_OVERFLOW_TOO_LARGE));
             return;
         }
-        if (std::trunc(in_value) != in_value)
+        if (in_reportsFraction && (std::trunc(in_value) != in_value))
         {
             PostFractionalTruncation(in_value < 0, in_listener);
         }

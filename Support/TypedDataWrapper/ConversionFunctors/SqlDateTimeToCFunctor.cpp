@@ -30,38 +30,6 @@ tolva_char* PutDateTimeDigits(tolva_char* out_text, tolva_uint32 in_value, int i
     return out_text + in_width;
 }
 
-// "[-]YYYY-MM-DD"; returns the end.
-tolva_char* PutDateTimeDate(tolva_char* out_text, tolva_int16 in_year, tolva_uint16 in_month, tolva_uint16 in_day)
-{
-    if (in_year < 0)
-    {
-        *out_text++ = '-';
-    }
-    out_text = PutDateTimeDigits(out_text, static_cast<tolva_uint32>((in_year < 0) ? -in_year : in_year), 4);
-    *out_text++ = '-';
-    out_text = PutDateTimeDigits(out_text, in_month, 2);
-    *out_text++ = '-';
-    return PutDateTimeDigits(out_text, in_day, 2);
-}
-
-// "HH:MM:SS" and, with in_precision digits, the fraction; returns the end.
-tolva_char* PutDateTimeTime(tolva_char* out_text, tolva_uint16 in_hour, tolva_uint16 in_minute, tolva_uint16 in_second,
-                    tolva_uint32 in_fraction, tolva_uint32 in_precision)
-{
-    out_text = PutDateTimeDigits(out_text, in_hour, 2);
-    *out_text++ = ':';
-    out_text = PutDateTimeDigits(out_text, in_minute, 2);
-    *out_text++ = ':';
-    out_text = PutDateTimeDigits(out_text, in_second, 2);
-    if (0 != in_precision)
-    {
-        *out_text++ = '.';
-        out_text = PutDateTimeDigits(out_text, in_fraction / static_cast<tolva_uint32>(TDWValueSupport::PowerOfTen(9 - in_precision)),
-                                     static_cast<int>(in_precision));
-    }
-    return out_text;
-}
-
 // Non-zero digits of a nine-digit fraction after its first in_kept digits.
 bool DropsFractionDigits(tolva_uint32 in_fraction, tolva_uint32 in_kept)
 {
@@ -104,6 +72,48 @@ bool ReduceDateTimeFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision
 
 } // namespace
 
+tolva_char* DateTimeTypesConversion::PutDate(tolva_char* out_text, tolva_int16 in_year, tolva_uint16 in_month,
+                                             tolva_uint16 in_day)
+{
+    if (in_year < 0)
+    {
+        *out_text++ = '-';
+    }
+    out_text = PutDateTimeDigits(out_text, static_cast<tolva_uint32>((in_year < 0) ? -in_year : in_year), 4);
+    *out_text++ = '-';
+    out_text = PutDateTimeDigits(out_text, in_month, 2);
+    *out_text++ = '-';
+    return PutDateTimeDigits(out_text, in_day, 2);
+}
+
+tolva_char* DateTimeTypesConversion::PutTime(tolva_char* out_text, tolva_uint16 in_hour, tolva_uint16 in_minute,
+                                             tolva_uint16 in_second, tolva_uint32 in_fraction,
+                                             tolva_uint32 in_precision)
+{
+    out_text = PutDateTimeDigits(out_text, in_hour, 2);
+    *out_text++ = ':';
+    out_text = PutDateTimeDigits(out_text, in_minute, 2);
+    *out_text++ = ':';
+    out_text = PutDateTimeDigits(out_text, in_second, 2);
+    if (0 != in_precision)
+    {
+        *out_text++ = '.';
+        out_text = PutDateTimeDigits(out_text, in_fraction / static_cast<tolva_uint32>(TDWValueSupport::PowerOfTen(9 - in_precision)),
+                                     static_cast<int>(in_precision));
+    }
+    return out_text;
+}
+
+void DateTimeTypesConversion::PutToday(TDWTimestamp& io_timestamp)
+{
+    const time_t now = time_t(std::time(nullptr));
+    struct tm local;
+    localtime_r(&now, &local);
+    io_timestamp.Year = static_cast<tolva_int16>(local.tm_year + 1900);
+    io_timestamp.Month = static_cast<tolva_uint16>(local.tm_mon + 1);
+    io_timestamp.Day = static_cast<tolva_uint16>(local.tm_mday);
+}
+
 tolva_uint32 DateTimeTypesConversion::ClampPrecision(tolva_int16 in_precision)
 {
     return (in_precision < 0) ? 0u : ((in_precision > 9) ? 9u : static_cast<tolva_uint32>(in_precision));
@@ -118,7 +128,7 @@ void DateTimeTypesConversion::DateToText(const TDWDate& in_date, void* in_target
         return;
     }
     tolva_char text[16];
-    const tolva_signed_native length = PutDateTimeDate(text, in_date.Year, in_date.Month, in_date.Day) - text;
+    const tolva_signed_native length = PutDate(text, in_date.Year, in_date.Month, in_date.Day) - text;
     const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
     const tolva_signed_native unit = DateTimeUnit(in_isWide, in_encoding);
     io_targetLength = length * unit;
@@ -147,7 +157,7 @@ void DateTimeTypesConversion::TimeToText(const TDWTime& in_time, tolva_int16 in_
     const bool shown = (0 != precision) && ((0 != in_time.Fraction) || in_keepZeroFraction);
     tolva_char text[32];
     const tolva_signed_native length =
-        PutDateTimeTime(text, in_time.Hour, in_time.Minute, in_time.Second, in_time.Fraction, shown ? precision : 0) - text;
+        PutTime(text, in_time.Hour, in_time.Minute, in_time.Second, in_time.Fraction, shown ? precision : 0) - text;
     const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
     const tolva_signed_native unit = DateTimeUnit(in_isWide, in_encoding);
     io_targetLength = length * unit;
@@ -193,10 +203,10 @@ void DateTimeTypesConversion::TimestampToText(const TDWTimestamp& in_timestamp, 
     const tolva_uint32 precision = ClampPrecision(in_precision);
     const bool shown = (0 != precision) && ((0 != ts.Fraction) || in_keepZeroFraction);
     tolva_char text[40];
-    tolva_char* end = PutDateTimeDate(text, ts.Year, ts.Month, ts.Day);
+    tolva_char* end = PutDate(text, ts.Year, ts.Month, ts.Day);
     *end++ = ' ';
     const tolva_signed_native length =
-        PutDateTimeTime(end, ts.Hour, ts.Minute, ts.Second, ts.Fraction, shown ? precision : 0) - text;
+        PutTime(end, ts.Hour, ts.Minute, ts.Second, ts.Fraction, shown ? precision : 0) - text;
     const tolva_signed_native capacity = CvtLength::GetLength(io_targetLength);
     const tolva_signed_native unit = DateTimeUnit(in_isWide, in_encoding);
     io_targetLength = length * unit;
@@ -250,12 +260,7 @@ void DateTimeTypesConversion::ToStructure(TDWType in_source, TDWType in_target, 
             in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
             return;
         }
-        const time_t now = time_t(std::time(nullptr));
-        struct tm local;
-        localtime_r(&now, &local);
-        value.Year = static_cast<tolva_int16>(local.tm_year + 1900);
-        value.Month = static_cast<tolva_uint16>(local.tm_mon + 1);
-        value.Day = static_cast<tolva_uint16>(local.tm_mday);
+        PutToday(value);
         value.Hour = time.Hour;
         value.Minute = time.Minute;
         value.Second = time.Second;

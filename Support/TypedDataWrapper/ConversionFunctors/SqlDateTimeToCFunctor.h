@@ -22,6 +22,15 @@ struct DateTimeTypesConversion
 {
     static tolva_uint32 ClampPrecision(tolva_int16 in_precision);
 
+    // Today's date in the local time zone as the date of io_timestamp.
+    static void PutToday(TDWTimestamp& io_timestamp);
+    // "[-]YYYY-MM-DD" at out_text; returns the end.
+    static tolva_char* PutDate(tolva_char* out_text, tolva_int16 in_year, tolva_uint16 in_month, tolva_uint16 in_day);
+    // "HH:MM:SS" and, with in_precision (1 to 9) digits, "." and the first of
+    // the nine fraction digits; returns the end.
+    static tolva_char* PutTime(tolva_char* out_text, tolva_uint16 in_hour, tolva_uint16 in_minute,
+                               tolva_uint16 in_second, tolva_uint32 in_fraction, tolva_uint32 in_precision);
+
     static void DateToText(const TDWDate& in_date, void* in_target, tolva_signed_native& io_targetLength, bool in_isWide,
                            EncodingType in_encoding, IConversionListener& in_listener);
     static void TimeToText(const TDWTime& in_time, tolva_int16 in_precision, bool in_keepZeroFraction, void* in_target,

@@ -76,21 +76,21 @@ void IntervalToOtherTypesConversion::PostFractionalTruncationWarning(bool in_isR
                                                                                  : CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN));
 }
 
-void IntervalToOtherTypesConversion::ConvertToText(const IntervalValueFields& in_value,
-                                                   tolva_unsigned_native in_leadingPrecision, tolva_int16 in_precision,
-                                                   bool in_isPaddingIntervalLeadingField, void* in_target,
-                                                   tolva_signed_native in_capacity,
-                                                   tolva_signed_native& out_targetLength, bool in_isWide,
-                                                   EncodingType in_encoding, IConversionListener& in_listener)
+tolva_signed_native IntervalToOtherTypesConversion::FormatText(const IntervalValueFields& in_value,
+                                                               tolva_unsigned_native in_leadingPrecision,
+                                                               tolva_int16 in_precision,
+                                                               bool in_isPaddingIntervalLeadingField,
+                                                               tolva_char (&io_text)[TEXT_BUFFER_LENGTH],
+                                                               const tolva_char*& out_start)
 {
     const tolva_unsigned_native leadingPrecision = std::min(in_leadingPrecision, INTERVAL_TEXT_MAX_LEADING);
     const IntervalShape& shape = in_value.m_shape;
     // The leading field, right-aligned in its own room, then the rest.
-    tolva_char text[INTERVAL_TEXT_MAX_LEADING + 32];
-    const tolva_char* start = ConversionUtilities::GetLeadingIntervalField(
-        in_value.Leading(), in_value.m_isNegative, leadingPrecision, text,
-        static_cast<tolva_uint16>(leadingPrecision + 2), in_isPaddingIntervalLeadingField);
-    tolva_char* end = text + leadingPrecision + 1;
+    out_start = ConversionUtilities::GetLeadingIntervalField(in_value.Leading(), in_value.m_isNegative,
+                                                             leadingPrecision, io_text,
+                                                             static_cast<tolva_uint16>(leadingPrecision + 2),
+                                                             in_isPaddingIntervalLeadingField);
+    tolva_char* end = io_text + leadingPrecision + 1;
     for (int f = shape.m_lead + 1; f <= shape.m_last; ++f)
     {
         *end++ = (IF_DAY == f - 1) ? ' ' : ((IF_YEAR == f - 1) ? '-' : ':');
@@ -106,7 +106,22 @@ void IntervalToOtherTypesConversion::ConvertToText(const IntervalValueFields& in
         NumberConverter::ConvertUInt32ToString(in_value.m_fraction, precision + 1, end);
         end += precision;
     }
-    const tolva_signed_native length = end - start;
+    return end - out_start;
+}
+
+void IntervalToOtherTypesConversion::ConvertToText(const IntervalValueFields& in_value,
+                                                   tolva_unsigned_native in_leadingPrecision, tolva_int16 in_precision,
+                                                   bool in_isPaddingIntervalLeadingField, void* in_target,
+                                                   tolva_signed_native in_capacity,
+                                                   tolva_signed_native& out_targetLength, bool in_isWide,
+                                                   EncodingType in_encoding, IConversionListener& in_listener)
+{
+    const tolva_unsigned_native leadingPrecision = std::min(in_leadingPrecision, INTERVAL_TEXT_MAX_LEADING);
+    const IntervalShape& shape = in_value.m_shape;
+    tolva_char text[TEXT_BUFFER_LENGTH];
+    const tolva_char* start = nullptr;
+    const tolva_signed_native length =
+        FormatText(in_value, in_leadingPrecision, in_precision, in_isPaddingIntervalLeadingField, text, start);
     const tolva_signed_native unit = in_isWide ? EncodingInfo::GetNumBytesInCodeUnit(in_encoding) : 1;
     const tolva_signed_native capacity = CvtLength::GetLength(in_capacity);
     out_targetLength = length * unit;

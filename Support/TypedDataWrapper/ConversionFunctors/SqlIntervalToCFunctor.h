@@ -5,55 +5,17 @@
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CIntervalStruct.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalFields.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlToCFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlToCValueTypes.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
-#include "Support/TypedDataWrapper/TDWDayHourInterval.h"
-#include "Support/TypedDataWrapper/TDWDayMinuteInterval.h"
-#include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
-#include "Support/TypedDataWrapper/TDWHourMinuteInterval.h"
-#include "Support/TypedDataWrapper/TDWHourSecondInterval.h"
-#include "Support/TypedDataWrapper/TDWMinuteSecondInterval.h"
-#include "Support/TypedDataWrapper/TDWSecondInterval.h"
-#include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
-#include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 
 #include <sqltypes.h>
 
 namespace Tolva {
 namespace Support {
-
-// An interval value of any kind by its fields.
-struct IntervalValueFields
-{
-    IntervalShape m_shape;
-    tolva_uint32 m_fields[INTERVAL_FIELD_COUNT] = {};
-    tolva_uint32 m_fraction = 0;
-    bool m_isNegative = false;
-
-    tolva_uint32 Leading() const { return m_fields[m_shape.m_lead]; }
-};
-
-template <TDWType S>
-IntervalValueFields ReadSqlInterval(const void* in_source)
-{
-    using Value = SqlToCValueTypeOf<S>;
-    using Traits = TDWIntervalTraits<Value>;
-    const Value& value = *static_cast<const Value*>(in_source);
-    IntervalValueFields fields = {IntervalShapeOf(S)};
-    for (int i = 0; i < fields.m_shape.FieldCount(); ++i)
-    {
-        fields.m_fields[fields.m_shape.m_lead + i] = value.*Traits::FIELDS[i];
-    }
-    if constexpr (Traits::HAS_FRACTION)
-    {
-        fields.m_fraction = value.*Traits::FIELDS[Traits::FIELD_COUNT - 1];
-    }
-    fields.m_isNegative = value.IsNegative;
-    return fields;
-}
 
 struct IntervalToOtherTypesConversion
 {
@@ -65,6 +27,16 @@ struct IntervalToOtherTypesConversion
     // the kinds with seconds, in_precision fraction digits. A field too wide
     // for its type throws NumberConversionInvalidDataException.
     // in_unitWidth 1 for narrow text, else the code unit of in_encoding.
+    // The room the text of any interval takes, its leading field padded at most to 255 digits.
+    static constexpr tolva_size_t TEXT_BUFFER_LENGTH = 255 + 32;
+
+    // The text of the value into io_text; out_start is its first character,
+    // the length is returned. The fields must be in their ranges and the
+    // fraction of at most in_precision digits.
+    static tolva_signed_native FormatText(const IntervalValueFields& in_value, tolva_unsigned_native in_leadingPrecision,
+                                          tolva_int16 in_precision, bool in_isPaddingIntervalLeadingField,
+                                          tolva_char (&io_text)[TEXT_BUFFER_LENGTH], const tolva_char*& out_start);
+
     static void ConvertToText(const IntervalValueFields& in_value, tolva_unsigned_native in_leadingPrecision,
                               tolva_int16 in_precision, bool in_isPaddingIntervalLeadingField, void* in_target,
                               tolva_signed_native in_capacity, tolva_signed_native& out_targetLength, bool in_isWide,

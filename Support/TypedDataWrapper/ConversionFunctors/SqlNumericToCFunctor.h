@@ -37,9 +37,12 @@ struct ExactNumTypesConversion
         }
     }
 
-    // Integers and the floating types: 0 and an error when out of range.
+    // Integers and the floating types: 0 and an error when out of range. A
+    // fraction dropped into an integer is reported unless in_reportsFraction
+    // is false.
     template <typename Target>
-    static void ConvertToNumber(const TDWExactNumericType& in_value, void* in_target, IConversionListener& in_listener)
+    static void ConvertToNumber(const TDWExactNumericType& in_value, void* in_target, IConversionListener& in_listener,
+                                bool in_reportsFraction = true)
     {
         bool outOfRange = false;
         Target result = NumericTypesConversion::GetAs<Target>(in_value, outOfRange);
@@ -48,7 +51,7 @@ struct ExactNumTypesConversion
             result = 0;
             PostBySign(in_value.IsPositive(), true, in_listener);
         }
-        else if (std::is_integral<Target>::value && in_value.HasFraction())
+        else if (in_reportsFraction && std::is_integral<Target>::value && in_value.HasFraction())
         {
             PostBySign(in_value.IsPositive(), false, in_listener);
         }

@@ -3,6 +3,7 @@
 #include "Support/TypedDataWrapper/Conversions/CharToIntervalTypesConversion.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/CIntervalStruct.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalFields.h"
 #include "Support/TypedDataWrapper/Conversions/UnicodeStringTypesConversion.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
@@ -102,6 +103,14 @@ ConversionStatus FoldDaySecond(const IntervalShape& in_shape, const tolva_char* 
     return SUCCESS;
 }
 
+// The text of either family in the fields of in_shape.
+ConversionStatus FoldIntervalText(const IntervalShape& in_shape, const tolva_char* in_text, tolva_size_t in_length,
+                                  tolva_int16 in_precision, IntervalParserFacade* in_parser, FoldedInterval& out_folded)
+{
+    return in_shape.IsYearMonth() ? FoldYearMonth(in_shape, in_text, in_length, in_parser, out_folded)
+                                  : FoldDaySecond(in_shape, in_text, in_length, in_precision, in_parser, out_folded);
+}
+
 ConversionStatus IntervalOverflowBySign(bool in_isNegative)
 {
     return in_isNegative ? OVERFLOW_TOO_SMALL : OVERFLOW_TOO_LARGE;
@@ -124,9 +133,7 @@ void CharToIntervalTypesConversion::ConvertCharToCInterval(TDWType in_cType, con
     }
     const IntervalShape shape = IntervalShapeOf(in_cType);
     FoldedInterval folded;
-    const ConversionStatus status =
-        shape.IsYearMonth() ? FoldYearMonth(shape, in_text, in_length, in_parser, folded)
-                            : FoldDaySecond(shape, in_text, in_length, in_precision, in_parser, folded);
+    const ConversionStatus status = FoldIntervalText(shape, in_text, in_length, in_precision, in_parser, folded);
     if (SUCCESS != status)
     {
         ConvertErrorPosting(status, in_listener);
@@ -182,6 +189,67 @@ void CharToIntervalTypesConversion::ConvertWCharToCInterval(TDWType in_cType, co
         in_data, in_length, in_encoding, in_listener, [&](const tolva_char* in_text, tolva_size_t in_textLength) {
             ConvertCharToCInterval(in_cType, in_text, in_textLength, in_target, io_targetLength, in_precision,
                                    in_leadingPrecision, in_listener, in_parser);
+        });
+}
+
+void CharToIntervalTypesConversion::ConvertCharToSqlInterval(TDWType in_sqlType, const tolva_char* in_text,
+                                                             tolva_size_t in_length, void* in_target,
+                                                             tolva_int16 in_precision,
+                                                             tolva_unsigned_native in_leadingPrecision,
+                                                             IConversionListener& in_listener,
+                                                             IntervalParserFacade* in_parser)
+{
+    const IntervalShape shape = IntervalShapeOf(in_sqlType);
+    FoldedInterval folded;
+    const ConversionStatus status = FoldIntervalText(shape, in_text, in_length, in_precision, in_parser, folded);
+    if (SUCCESS != status)
+    {
+        ConvertWarningToErrorPosting(status, in_listener);
+        return;
+    }
+    const tolva_uint64 leading = folded.m_fields[shape.m_lead];
+    if ((nullptr != in_target) && (leading <= TOLVA_UINT32_MAX))
+    {
+        IntervalValueFields value = {shape};
+        for (int f = shape.m_lead; f <= shape.m_last; ++f)
+        {
+            value.m_fields[f] = static_cast<tolva_uint32>(folded.m_fields[f]);
+        }
+        value.m_fraction = folded.m_fraction;
+        value.m_isNegative = folded.m_isNegative;
+        WriteSqlIntervalOf(in_sqlType, value, in_target);
+    }
+    const tolva_uint32 digits = TDWValueSupport::DigitCount(leading);
+    const ConversionStatus tooWide = IntervalOverflowBySign(folded.m_isNegative);
+    if ((folded.m_hasDeclaredPrecision && (digits > folded.m_declaredPrecision)) || (leading > TOLVA_UINT32_MAX) ||
+        (digits > in_leadingPrecision))
+    {
+        ConvertWarningToErrorPosting(tooWide, in_listener);
+        return;
+    }
+    if (leading > 999999999)
+    {
+        ConvertErrorPosting(INVALID_CHAR_VAL_FOR_CAST, in_listener);
+        return;
+    }
+    if (folded.m_dropped)
+    {
+        ConvertWarningToErrorPosting(
+            folded.m_isNegative ? FRACTIONAL_TRUNCATION_ROUNDED_UP : FRACTIONAL_TRUNCATION_ROUNDED_DOWN, in_listener);
+    }
+}
+
+void CharToIntervalTypesConversion::ConvertWCharToSqlInterval(TDWType in_sqlType, const void* in_data,
+                                                              tolva_signed_native in_length, EncodingType in_encoding,
+                                                              void* in_target, tolva_int16 in_precision,
+                                                              tolva_unsigned_native in_leadingPrecision,
+                                                              IConversionListener& in_listener,
+                                                              IntervalParserFacade* in_parser)
+{
+    UnicodeStringTypesConversion::WithNarrowText(
+        in_data, in_length, in_encoding, in_listener, [&](const tolva_char* in_text, tolva_size_t in_textLength) {
+            ConvertCharToSqlInterval(in_sqlType, in_text, in_textLength, in_target, in_precision, in_leadingPrecision,
+                                     in_listener, in_parser);
         });
 }
 

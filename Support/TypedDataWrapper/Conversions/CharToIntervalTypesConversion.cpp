@@ -67,6 +67,7 @@ public:
         }
         return 0 != out_digits;
     }
+    tolva_size_t Remaining() const { return m_length - m_pos; }
     // Only blanks remain.
     bool RestIsBlank() const
     {
@@ -114,6 +115,12 @@ ConversionStatus ReadBareDaySecond(const tolva_char* in_text, tolva_size_t in_le
     }
     IntervalField field = ((' ' == reader.Peek()) && ('0' <= reader.Peek(1)) && ('9' >= reader.Peek(1))) ? IF_DAY
                                                                                                             : in_lead;
+    // Seconds written with their minutes (and hours) before them.
+    if ((IF_SECOND == field) && (':' == reader.Peek()))
+    {
+        const tolva_char* rest = in_text + (in_length - reader.Remaining());
+        field = (nullptr != memchr(rest + 1, ':', reader.Remaining() - 1)) ? IF_HOUR : IF_MINUTE;
+    }
     bool leading = true;
     for (;;)
     {

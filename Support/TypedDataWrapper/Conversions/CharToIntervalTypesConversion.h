@@ -52,6 +52,19 @@ public:
                                         tolva_unsigned_native in_leadingPrecision, IConversionListener& in_listener,
                                         IntervalParserFacade* in_parser);
 
+    // Text into the value holder of SQL interval type in_sqlType, in
+    // in_precision seconds digits and in_leadingPrecision leading digits.
+    // Every digit that does not fit is an error here; the holder is written
+    // as far as its fields hold the value.
+    static void ConvertCharToSqlInterval(TDWType in_sqlType, const tolva_char* in_text, tolva_size_t in_length,
+                                         void* in_target, tolva_int16 in_precision,
+                                         tolva_unsigned_native in_leadingPrecision, IConversionListener& in_listener,
+                                         IntervalParserFacade* in_parser);
+    static void ConvertWCharToSqlInterval(TDWType in_sqlType, const void* in_data, tolva_signed_native in_length,
+                                          EncodingType in_encoding, void* in_target, tolva_int16 in_precision,
+                                          tolva_unsigned_native in_leadingPrecision, IConversionListener& in_listener,
+                                          IntervalParserFacade* in_parser);
+
 private:
     CharToIntervalTypesConversion() = delete;
 };

@@ -7,6 +7,7 @@
 #include "Support/TypedDataWrapper/CvtLength.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,7 +122,7 @@ bool NumericTypesConversion::ConvertExactNumericToChar(const void* in_source, to
                                                        IConversionListener& in_listener,
                                                        bool in_shouldNumericToStringKeepLeadingZero,
                                                        bool in_shouldNumericToStringTruncateZero,
-                                                       bool in_nullTerminate)
+                                                       bool in_nullTerminate, bool in_reportsWrittenLength)
 {
     const TDWExactNumericType& value = *static_cast<const TDWExactNumericType*>(in_source);
     ExactNumericTextLayout layout(value, in_shouldNumericToStringKeepLeadingZero,
@@ -140,6 +141,10 @@ bool NumericTypesConversion::ConvertExactNumericToChar(const void* in_source, to
     }
     const bool cut = layout.Fit(room);
     memcpy(in_target, layout.Text(), layout.WrittenLength());
+    if (in_reportsWrittenLength)
+    {
+        io_targetLength = static_cast<tolva_signed_native>(layout.WrittenLength());
+    }
     if (in_nullTerminate)
     {
         static_cast<char*>(in_target)[layout.WrittenLength()] = '\0';
@@ -156,7 +161,7 @@ void NumericTypesConversion::ConvertExactNumericToWChar(const void* in_source, t
                                                         EncodingType in_targetEncoding, IConversionListener& in_listener,
                                                         bool in_shouldNumericToStringKeepLeadingZero,
                                                         bool in_shouldNumericToStringTruncateZero,
-                                                        bool in_nullTerminate)
+                                                        bool in_nullTerminate, bool in_reportsWrittenLength)
 {
     const TDWExactNumericType& value = *static_cast<const TDWExactNumericType*>(in_source);
     ExactNumericTextLayout layout(value, in_shouldNumericToStringKeepLeadingZero,
@@ -176,17 +181,12 @@ void NumericTypesConversion::ConvertExactNumericToWChar(const void* in_source, t
     }
     const bool cut = layout.Fit(room);
     const tolva_signed_native written = static_cast<tolva_signed_native>(layout.WrittenLength());
-    bool fits = true;
-    if (in_nullTerminate)
+    if (in_reportsWrittenLength)
     {
-        fits = UnicodeStringTypesConversion::ConvertFromChar(layout.Text(), written, in_target, capacity,
-                                                             in_targetEncoding);
+        io_targetLength = written * unit;
     }
-    else
-    {
-        fits = UnicodeStringTypesConversion::GetWStringConverter().ConvertFromASCIIString(
-            layout.Text(), written, in_target, capacity, in_targetEncoding, false);
-    }
+    const bool fits = UnicodeStringTypesConversion::ConvertFromChar(layout.Text(), written, in_target, capacity,
+                                                                    in_targetEncoding, in_nullTerminate);
     if (!fits)
     {
         PostExactNumericCapacityError(in_listener);
@@ -221,6 +221,34 @@ void NumericTypesConversion::ConvertToExactNumeric(const TDWExactNumericType& in
     {
         in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(
             positive ? CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN : CONV_FRACTIONAL_TRUNCATION_ROUNDED_UP));
+    }
+}
+
+void NumericTypesConversion::ConvertCNumToSqlSingleFieldInterval(TDWExactNumericType in_source,
+                                                                 TDWSingleFieldInterval* out_target,
+                                                                 tolva_signed_native& io_targetLength,
+                                                                 tolva_unsigned_native in_targetPrecision,
+                                                                 IConversionListener& in_listener)
+{
+    io_targetLength = sizeof(TDWSingleFieldInterval);
+    const bool negative = !in_source.IsPositive();
+    if (negative)
+    {
+        in_source.operator-();
+    }
+    out_target->IsNegative = negative;
+    bool outOfRange = false;
+    const tolva_int32 whole = in_source.GetInt32(outOfRange);
+    if (outOfRange || (whole > 999999999) ||
+        (in_targetPrecision < static_cast<tolva_unsigned_native>(in_source.GetPrecision())))
+    {
+        in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
+        return;
+    }
+    out_target->Value = static_cast<tolva_uint32>(whole);
+    if (in_source.HasFraction())
+    {
+        in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN));
     }
 }
 

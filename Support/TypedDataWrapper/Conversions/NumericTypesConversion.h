@@ -14,6 +14,7 @@ namespace Tolva {
 namespace Support {
 
 class IConversionListener;
+class TDWSingleFieldInterval;
 
 class NumericTypesConversion
 {
@@ -23,12 +24,14 @@ public:
     // or nothing is written (22003, false, io_targetLength kept); fraction
     // digits are cut with a truncation warning. io_targetLength then holds
     // the length of the whole text, also when it was cut or not written
-    // (null in_target). in_sourceLength is not used.
+    // (null in_target), or with in_reportsWrittenLength the length of what
+    // was written. in_sourceLength is not used.
     static bool ConvertExactNumericToChar(const void* in_source, tolva_signed_native in_sourceLength,
                                           void* in_target, tolva_signed_native& io_targetLength,
                                           IConversionListener& in_listener,
                                           bool in_shouldNumericToStringKeepLeadingZero,
-                                          bool in_shouldNumericToStringTruncateZero, bool in_nullTerminate);
+                                          bool in_shouldNumericToStringTruncateZero, bool in_nullTerminate,
+                                          bool in_reportsWrittenLength = false);
 
     // The same text as code units of in_targetEncoding; capacity and length
     // in bytes.
@@ -36,7 +39,18 @@ public:
                                            void* in_target, tolva_signed_native& io_targetLength,
                                            EncodingType in_targetEncoding, IConversionListener& in_listener,
                                            bool in_shouldNumericToStringKeepLeadingZero,
-                                           bool in_shouldNumericToStringTruncateZero, bool in_nullTerminate);
+                                           bool in_shouldNumericToStringTruncateZero, bool in_nullTerminate,
+                                           bool in_reportsWrittenLength = false);
+
+    // The value as a single-field SQL interval of leading precision
+    // in_targetPrecision: its integer part, the fraction dropped with a
+    // warning; a value of more digits (fraction digits count) or above
+    // 999,999,999 is an interval field overflow. io_targetLength becomes the
+    // holder's size.
+    static void ConvertCNumToSqlSingleFieldInterval(TDWExactNumericType in_source, TDWSingleFieldInterval* out_target,
+                                                    tolva_signed_native& io_targetLength,
+                                                    tolva_unsigned_native in_targetPrecision,
+                                                    IConversionListener& in_listener);
 
     // The value rescaled to in_targetScale by dropping digits (a warning)
     // within in_targetPrecision digits (else 22003, nothing written). A null

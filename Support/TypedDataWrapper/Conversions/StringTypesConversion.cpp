@@ -4,6 +4,7 @@
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
 #include "Support/PlatformAbstraction/ICU/IWStreamConverter.h"
 #include "Support/PlatformAbstraction/ICU/IWStreamConverterFactory.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/tolva_strtod.h"
 #include "Support/TolvaAbort.h"
@@ -15,6 +16,7 @@
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -276,18 +278,17 @@ void StringTypesConversion::ConvertCharToBit(const tolva_char* in_text, tolva_si
     }
 }
 
-void StringTypesConversion::ConvertCharToExactNum(const tolva_char* in_text, tolva_size_t in_length,
-                                                  SQL_NUMERIC_STRUCT* out_target, tolva_int16 in_targetPrecision,
-                                                  tolva_int16 in_targetScale, IConversionListener& in_listener)
+bool StringTypesConversion::ConvertCharToSqlExactNumeric(const tolva_char* in_text, tolva_size_t in_length,
+                                                         TDWExactNumericType& out_value,
+                                                         IConversionListener& in_listener)
 {
     if (!TrimExactNumberText(in_text, in_length, in_listener))
     {
-        return;
+        return false;
     }
-    TDWExactNumericType value;
     try
     {
-        value.Set(in_text, in_length, true);
+        out_value.Set(in_text, in_length, true);
     }
     catch (const ErrorException& e)
     {
@@ -300,9 +301,66 @@ void StringTypesConversion::ConvertCharToExactNum(const tolva_char* in_text, tol
         {
             in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
         }
+        return false;
+    }
+    return true;
+}
+
+void StringTypesConversion::ConvertHexaStringToBinary(const tolva_char* in_text, tolva_size_t in_length,
+                                                      void* in_target, tolva_signed_native& io_targetLength,
+                                                      bool in_isTargetCType, IConversionListener& in_listener)
+{
+    if ((3 <= in_length) && ('0' == in_text[0]) && (('x' == in_text[1]) || ('X' == in_text[1])))
+    {
+        in_text += 2;
+        in_length -= 2;
+    }
+    while ((0 < in_length) && (' ' == in_text[in_length - 1]))
+    {
+        --in_length;
+    }
+    // The whole text is read before anything is written: a blank or any
+    // other character among the digits leaves no half-converted value.
+    for (tolva_size_t i = 0; i < in_length; ++i)
+    {
+        if (!NumberConverter::IsHexDigit(in_text[i]))
+        {
+            in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+            return;
+        }
+    }
+    if (nullptr == in_target)
+    {
         return;
     }
-    NumericTypesConversion::ConvertToExactNumeric(value, out_target, in_targetPrecision, in_targetScale, in_listener);
+    const tolva_signed_native required = static_cast<tolva_signed_native>(in_length / 2);
+    const tolva_signed_native room = CvtLength::GetLength(io_targetLength);
+    const tolva_signed_native count = std::min(required, room);
+    tolva_byte* target = static_cast<tolva_byte*>(in_target);
+    for (tolva_signed_native i = 0; i < count; ++i)
+    {
+        target[i] = static_cast<tolva_byte>((NumberConverter::HexDigitValue(in_text[2 * i]) << 4) |
+                                            NumberConverter::HexDigitValue(in_text[2 * i + 1]));
+    }
+    if (required <= room)
+    {
+        io_targetLength = required;
+        return;
+    }
+    in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+    io_targetLength = in_isTargetCType ? required : -room;
+}
+
+void StringTypesConversion::ConvertCharToExactNum(const tolva_char* in_text, tolva_size_t in_length,
+                                                  SQL_NUMERIC_STRUCT* out_target, tolva_int16 in_targetPrecision,
+                                                  tolva_int16 in_targetScale, IConversionListener& in_listener)
+{
+    TDWExactNumericType value;
+    if (ConvertCharToSqlExactNumeric(in_text, in_length, value, in_listener))
+    {
+        NumericTypesConversion::ConvertToExactNumeric(value, out_target, in_targetPrecision, in_targetScale,
+                                                      in_listener);
+    }
 }
 
 void StringTypesConversion::ConvertWCharToExactNum(const void* in_data, tolva_signed_native in_length,

@@ -16,6 +16,7 @@ namespace Support {
 
 class IConversionListener;
 class IWStreamConverter;
+class TDWExactNumericType;
 class TDWTimestamp;
 
 class StringTypesConversion
@@ -56,6 +57,22 @@ public:
     // One byte, 0 or 1; out_value must be writable.
     static void ConvertCharToBit(const tolva_char* in_text, tolva_size_t in_length, tolva_byte& out_value,
                                  IConversionListener& in_listener);
+
+    // Trimmed text of an exact number into out_value; false, with the result
+    // posted, when it is none (22018) or has too many digits (22003).
+    static bool ConvertCharToSqlExactNumeric(const tolva_char* in_text, tolva_size_t in_length,
+                                             TDWExactNumericType& out_value, IConversionListener& in_listener);
+
+    // Hexadecimal digits, after an optional "0x", into bytes, two digits a
+    // byte (a last odd digit is ignored); trailing blanks end the text.
+    // io_targetLength: the room in bytes in, the bytes made out. Text longer
+    // than the room is cut with a warning and reported as its whole length,
+    // or to a SQL value (in_isTargetCType false) as the negated room. Any
+    // other character, a blank among the digits too, is 22018 and writes
+    // nothing; a null target checks the text only.
+    static void ConvertHexaStringToBinary(const tolva_char* in_text, tolva_size_t in_length, void* in_target,
+                                          tolva_signed_native& io_targetLength, bool in_isTargetCType,
+                                          IConversionListener& in_listener);
 
     // A SQL_NUMERIC_STRUCT at the precision and scale (null target: checked only).
     static void ConvertCharToExactNum(const tolva_char* in_text, tolva_size_t in_length,

@@ -47,11 +47,12 @@ void UnicodeStringTypesConversion::PostNotNarrow(IConversionListener& in_listene
 
 bool UnicodeStringTypesConversion::ConvertFromChar(const tolva_char* in_text, tolva_signed_native in_length,
                                                    void* out_target, tolva_signed_native in_capacity,
-                                                   EncodingType in_encoding)
+                                                   EncodingType in_encoding, bool in_nullTerminate)
 {
     // The converter counts in 32 bits; more room than that is never needed.
     const tolva_signed_native capacity = std::min<tolva_signed_native>(CvtLength::GetLength(in_capacity), INT32_MAX);
-    return GetWStringConverter().ConvertFromASCIIString(in_text, in_length, out_target, capacity, in_encoding, true);
+    return GetWStringConverter().ConvertFromASCIIString(in_text, in_length, out_target, capacity, in_encoding,
+                                                         in_nullTerminate);
 }
 
 IWStringConverter& UnicodeStringTypesConversion::GetWStringConverter()

@@ -50,11 +50,13 @@ public:
 
     static void PostNotNarrow(IConversionListener& in_listener);
 
-    // ASCII characters as code units of in_encoding and one zero unit, within
-    // in_capacity bytes (negative: its magnitude). False when they do not
-    // fit; the converter has then zeroed the capacity.
+    // ASCII characters as code units of in_encoding and, with
+    // in_nullTerminate, one zero unit, within in_capacity bytes (negative:
+    // its magnitude). False when they do not fit; the converter has then
+    // zeroed the capacity.
     static bool ConvertFromChar(const tolva_char* in_text, tolva_signed_native in_length, void* out_target,
-                                tolva_signed_native in_capacity, EncodingType in_encoding);
+                                tolva_signed_native in_capacity, EncodingType in_encoding,
+                                bool in_nullTerminate = true);
 
     // The platform's converter; the platform must be up.
     static IWStringConverter& GetWStringConverter();

@@ -5,36 +5,16 @@
 #pragma once
 
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/Conversions/ConversionFunctorTraits.h"
 #include "Support/TypedDataWrapper/ISqlToCConverter.h"
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
-#include <type_traits>
-#include <utility>
-
 namespace Tolva {
 namespace Support {
-
-class IConversionFlagsSource;
 class SqlTypeMetadata;
-
-namespace Impl {
-
-// Whether a functor reads conversion flags.
-template <class F, class = void>
-struct HasConversionFlags : std::false_type
-{
-};
-
-template <class F>
-struct HasConversionFlags<F, decltype(std::declval<F&>().SetConversionFlagsSource(
-                                 static_cast<IConversionFlagsSource*>(nullptr)))> : std::true_type
-{
-};
-
-} // namespace Impl
 } // namespace Support
 } // namespace Tolva
 
