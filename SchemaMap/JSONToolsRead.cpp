@@ -16,7 +16,7 @@ namespace SchemaMap {
 
 namespace {
 
-typedef rapidjson::Value JsonValue;
+typedef rapidjson::Value JsonInValue;
 
 void ParseText(const std::string& in_json, rapidjson::Document& out_document)
 {
@@ -29,7 +29,7 @@ void ParseText(const std::string& in_json, rapidjson::Document& out_document)
     }
 }
 
-std::string TextOf(const JsonValue& in_value)
+std::string TextOf(const JsonInValue& in_value)
 {
     if (!in_value.IsString())
     {
@@ -39,23 +39,23 @@ std::string TextOf(const JsonValue& in_value)
 }
 
 // Exact bytes, so that names holding a NUL still match only themselves.
-const JsonValue* FindMemberOrNull(const JsonValue& in_object, const std::string& in_name)
+const JsonInValue* FindMemberOrNull(const JsonInValue& in_object, const std::string& in_name)
 {
-    const JsonValue name(rapidjson::StringRef(in_name.data(), in_name.size()));
+    const JsonInValue name(rapidjson::StringRef(in_name.data(), in_name.size()));
     const auto found = in_object.FindMember(name);
     return (in_object.MemberEnd() == found) ? nullptr : &found->value;
 }
 
-const JsonValue* FindMemberOrNull(const JsonValue& in_object, const char* in_name)
+const JsonInValue* FindMemberOrNull(const JsonInValue& in_object, const char* in_name)
 {
     const auto found = in_object.FindMember(in_name);
     return (in_object.MemberEnd() == found) ? nullptr : &found->value;
 }
 
 // True only for the literal true.
-bool GetBoolMember(const JsonValue& in_object, const char* in_name)
+bool GetBoolMember(const JsonInValue& in_object, const char* in_name)
 {
-    const JsonValue* const value = FindMemberOrNull(in_object, in_name);
+    const JsonInValue* const value = FindMemberOrNull(in_object, in_name);
     return (nullptr != value) && value->IsTrue();
 }
 
@@ -64,7 +64,7 @@ tolva_int32 ReadTypeCode(const std::string& in_text)
     return Support::NumberConverter::ConvertStringToInt32(in_text.data(), in_text.size(), true);
 }
 
-SMAttributeDefinition ConvertJsonValueToSMAttributeDefinition(const std::string& in_name, const JsonValue& in_value)
+SMAttributeDefinition ConvertJsonValueToSMAttributeDefinition(const std::string& in_name, const JsonInValue& in_value)
 {
     if (!in_value.IsObject())
     {
@@ -72,7 +72,7 @@ SMAttributeDefinition ConvertJsonValueToSMAttributeDefinition(const std::string&
     }
     SMAttributeDefinition definition;
     definition.m_name = in_name;
-    const JsonValue* const type = FindMemberOrNull(in_value, "Type");
+    const JsonInValue* const type = FindMemberOrNull(in_value, "Type");
     if (nullptr == type)
     {
         SMErrors::ThrowKey("InvalidJson");
@@ -82,14 +82,14 @@ SMAttributeDefinition ConvertJsonValueToSMAttributeDefinition(const std::string&
     definition.m_isReadOnly = GetBoolMember(in_value, "Read-Only");
     definition.m_isRequired = GetBoolMember(in_value, "Required");
     definition.m_isHidden = GetBoolMember(in_value, "Hidden");
-    if (const JsonValue* const enumValues = FindMemberOrNull(in_value, "EnumValues"))
+    if (const JsonInValue* const enumValues = FindMemberOrNull(in_value, "EnumValues"))
     {
         if (!enumValues->IsArray())
         {
             SMErrors::ThrowKey("InvalidJson");
         }
         definition.m_enumValues.reserve(enumValues->Size());
-        for (const JsonValue& entry : enumValues->GetArray())
+        for (const JsonInValue& entry : enumValues->GetArray())
         {
             // The first member is the pair; further members are not part of the format.
             if (!entry.IsObject() || entry.ObjectEmpty())
@@ -100,11 +100,11 @@ SMAttributeDefinition ConvertJsonValueToSMAttributeDefinition(const std::string&
             definition.m_enumValues.emplace_back(TextOf(pair->name), TextOf(pair->value));
         }
     }
-    if (const JsonValue* const label = FindMemberOrNull(in_value, "Label"))
+    if (const JsonInValue* const label = FindMemberOrNull(in_value, "Label"))
     {
         definition.m_label = TextOf(*label);
     }
-    if (const JsonValue* const toolTip = FindMemberOrNull(in_value, "ToolTip"))
+    if (const JsonInValue* const toolTip = FindMemberOrNull(in_value, "ToolTip"))
     {
         definition.m_toolTip = TextOf(*toolTip);
     }
@@ -112,7 +112,7 @@ SMAttributeDefinition ConvertJsonValueToSMAttributeDefinition(const std::string&
 }
 
 // The text's "dsiiName" entries are skipped: every list starts with the built-in one.
-void ReadAttributeDefinitions(const JsonValue& in_block, SMDefinition& io_definition,
+void ReadAttributeDefinitions(const JsonInValue& in_block, SMDefinition& io_definition,
                               void (SMDefinition::*in_add)(const SMAttributeDefinition&))
 {
     if (!in_block.IsObject())
@@ -129,30 +129,30 @@ void ReadAttributeDefinitions(const JsonValue& in_block, SMDefinition& io_defini
     }
 }
 
-SMDefinition ReadDefinition(const JsonValue& in_block)
+SMDefinition ReadDefinition(const JsonInValue& in_block)
 {
     if (!in_block.IsObject())
     {
         SMErrors::ThrowKey("InvalidJson");
     }
     SMDefinition definition;
-    if (const JsonValue* const catalogs = FindMemberOrNull(in_block, "CatalogDefinition"))
+    if (const JsonInValue* const catalogs = FindMemberOrNull(in_block, "CatalogDefinition"))
     {
         ReadAttributeDefinitions(*catalogs, definition, &SMDefinition::AddCatalogAttribute);
         definition.m_hasCatalogs = true;
     }
-    if (const JsonValue* const schemas = FindMemberOrNull(in_block, "SchemaDefinition"))
+    if (const JsonInValue* const schemas = FindMemberOrNull(in_block, "SchemaDefinition"))
     {
         ReadAttributeDefinitions(*schemas, definition, &SMDefinition::AddSchemaAttribute);
         definition.m_hasSchemas = true;
     }
-    const JsonValue* const tables = FindMemberOrNull(in_block, "TableDefinition");
+    const JsonInValue* const tables = FindMemberOrNull(in_block, "TableDefinition");
     if (nullptr == tables)
     {
         SMErrors::ThrowKey("NoTableDefinition");
     }
     ReadAttributeDefinitions(*tables, definition, &SMDefinition::AddTableAttribute);
-    const JsonValue* const columns = FindMemberOrNull(in_block, "ColumnDefinition");
+    const JsonInValue* const columns = FindMemberOrNull(in_block, "ColumnDefinition");
     if (nullptr == columns)
     {
         SMErrors::ThrowKey("NoColumnDefinition");
@@ -180,8 +180,8 @@ SMDefinition ReadDefinition(const JsonValue& in_block)
 // the name in its id and the definition, reads the attributes its kind
 // defines and hands out the inner object for the children.
 template <typename ElementT>
-ElementT ReadElement(const JsonValue& in_value, SMElement::Kind in_kind, const SMDefinition& in_definition,
-                     const SMDefinition::AttributeList& (SMDefinition::*in_list)() const, const JsonValue*& out_body)
+ElementT ReadElement(const JsonInValue& in_value, SMElement::Kind in_kind, const SMDefinition& in_definition,
+                     const SMDefinition::AttributeList& (SMDefinition::*in_list)() const, const JsonInValue*& out_body)
 {
     if (!in_value.IsObject() || (1 != in_value.MemberCount()) || !in_value.MemberBegin()->value.IsObject())
     {
@@ -193,7 +193,7 @@ ElementT ReadElement(const JsonValue& in_value, SMElement::Kind in_kind, const S
     const SMDefinition::AttributeList& definitions = (element.m_definition.*in_list)();
     for (size_t i = 0; i < definitions.size(); ++i)
     {
-        if (const JsonValue* const value = FindMemberOrNull(member.value, definitions[i].m_name))
+        if (const JsonInValue* const value = FindMemberOrNull(member.value, definitions[i].m_name))
         {
             element.m_attributes[i].m_value = TextOf(*value);
         }
@@ -206,25 +206,25 @@ ElementT ReadElement(const JsonValue& in_value, SMElement::Kind in_kind, const S
     return element;
 }
 
-SMColumn ReadColumn(const JsonValue& in_value, const SMDefinition& in_definition)
+SMColumn ReadColumn(const JsonInValue& in_value, const SMDefinition& in_definition)
 {
-    const JsonValue* body = nullptr;
+    const JsonInValue* body = nullptr;
     return ReadElement<SMColumn>(in_value, SMElement::COLUMN, in_definition, &SMDefinition::GetColumnDefinition,
                                  body);
 }
 
-SMTable ReadTable(const JsonValue& in_value, const SMDefinition& in_definition)
+SMTable ReadTable(const JsonInValue& in_value, const SMDefinition& in_definition)
 {
-    const JsonValue* body = nullptr;
+    const JsonInValue* body = nullptr;
     SMTable table =
         ReadElement<SMTable>(in_value, SMElement::TABLE, in_definition, &SMDefinition::GetTableDefinition, body);
-    const JsonValue* const columns = FindMemberOrNull(*body, "Columns");
+    const JsonInValue* const columns = FindMemberOrNull(*body, "Columns");
     if ((nullptr == columns) || !columns->IsArray())
     {
         SMErrors::ThrowKey("NoColumnDefinition");
     }
     table.m_columns.reserve(columns->Size());
-    for (const JsonValue& column : columns->GetArray())
+    for (const JsonInValue& column : columns->GetArray())
     {
         table.AddColumn(ReadColumn(column, in_definition));
     }
@@ -232,9 +232,9 @@ SMTable ReadTable(const JsonValue& in_value, const SMDefinition& in_definition)
 }
 
 // Absent means none; present, it must be an array.
-const JsonValue* FindOptionalChildren(const JsonValue& in_body, const char* in_member)
+const JsonInValue* FindOptionalChildren(const JsonInValue& in_body, const char* in_member)
 {
-    const JsonValue* const children = FindMemberOrNull(in_body, in_member);
+    const JsonInValue* const children = FindMemberOrNull(in_body, in_member);
     if ((nullptr != children) && !children->IsArray())
     {
         SMErrors::ThrowKey("InvalidJson");
@@ -242,15 +242,15 @@ const JsonValue* FindOptionalChildren(const JsonValue& in_body, const char* in_m
     return children;
 }
 
-SMSchema ReadSchema(const JsonValue& in_value, const SMDefinition& in_definition)
+SMSchema ReadSchema(const JsonInValue& in_value, const SMDefinition& in_definition)
 {
-    const JsonValue* body = nullptr;
+    const JsonInValue* body = nullptr;
     SMSchema schema =
         ReadElement<SMSchema>(in_value, SMElement::SCHEMA, in_definition, &SMDefinition::GetSchemaDefinition, body);
-    if (const JsonValue* const tables = FindOptionalChildren(*body, "Tables"))
+    if (const JsonInValue* const tables = FindOptionalChildren(*body, "Tables"))
     {
         schema.m_tables.reserve(tables->Size());
-        for (const JsonValue& table : tables->GetArray())
+        for (const JsonInValue& table : tables->GetArray())
         {
             schema.AddTable(ReadTable(table, in_definition));
         }
@@ -258,26 +258,26 @@ SMSchema ReadSchema(const JsonValue& in_value, const SMDefinition& in_definition
     return schema;
 }
 
-SMCatalog ReadCatalog(const JsonValue& in_value, const SMDefinition& in_definition)
+SMCatalog ReadCatalog(const JsonInValue& in_value, const SMDefinition& in_definition)
 {
-    const JsonValue* body = nullptr;
+    const JsonInValue* body = nullptr;
     SMCatalog catalog =
         ReadElement<SMCatalog>(in_value, SMElement::CATALOG, in_definition, &SMDefinition::GetCatalogDefinition, body);
     if (in_definition.m_hasSchemas)
     {
-        if (const JsonValue* const schemas = FindOptionalChildren(*body, "Schemas"))
+        if (const JsonInValue* const schemas = FindOptionalChildren(*body, "Schemas"))
         {
             catalog.m_schemas.reserve(schemas->Size());
-            for (const JsonValue& schema : schemas->GetArray())
+            for (const JsonInValue& schema : schemas->GetArray())
             {
                 catalog.AddSchema(ReadSchema(schema, in_definition));
             }
         }
     }
-    else if (const JsonValue* const tables = FindOptionalChildren(*body, "Tables"))
+    else if (const JsonInValue* const tables = FindOptionalChildren(*body, "Tables"))
     {
         catalog.m_tables.reserve(tables->Size());
-        for (const JsonValue& table : tables->GetArray())
+        for (const JsonInValue& table : tables->GetArray())
         {
             catalog.AddTable(ReadTable(table, in_definition));
         }
@@ -286,7 +286,7 @@ SMCatalog ReadCatalog(const JsonValue& in_value, const SMDefinition& in_definiti
 }
 
 // Members that are not arrays, and empty arrays, add nothing.
-void ReadSourceTypeMapping(const JsonValue& in_mapping, SMSchemaMap& io_schemaMap)
+void ReadSourceTypeMapping(const JsonInValue& in_mapping, SMSchemaMap& io_schemaMap)
 {
     for (const auto& member : in_mapping.GetObject())
     {
@@ -296,7 +296,7 @@ void ReadSourceTypeMapping(const JsonValue& in_mapping, SMSchemaMap& io_schemaMa
         }
         std::vector<int> sqlTypes;
         sqlTypes.reserve(member.value.Size());
-        for (const JsonValue& sqlType : member.value.GetArray())
+        for (const JsonInValue& sqlType : member.value.GetArray())
         {
             sqlTypes.push_back(ReadTypeCode(TextOf(sqlType)));
         }
@@ -308,37 +308,37 @@ void ReadSourceTypeMapping(const JsonValue& in_mapping, SMSchemaMap& io_schemaMa
 }
 
 // Which list is read depends on which member is present, not on the flags.
-void ReadTopLevelElements(const JsonValue& in_root, SMSchemaMap& io_schemaMap)
+void ReadTopLevelElements(const JsonInValue& in_root, SMSchemaMap& io_schemaMap)
 {
     const SMDefinition& definition = io_schemaMap.m_definition;
-    if (const JsonValue* const catalogs = FindMemberOrNull(in_root, "Catalogs"))
+    if (const JsonInValue* const catalogs = FindMemberOrNull(in_root, "Catalogs"))
     {
         if (catalogs->IsArray())
         {
             io_schemaMap.m_catalogs.reserve(catalogs->Size());
-            for (const JsonValue& catalog : catalogs->GetArray())
+            for (const JsonInValue& catalog : catalogs->GetArray())
             {
                 io_schemaMap.AddCatalog(ReadCatalog(catalog, definition));
             }
         }
     }
-    else if (const JsonValue* const schemas = FindMemberOrNull(in_root, "Schemas"))
+    else if (const JsonInValue* const schemas = FindMemberOrNull(in_root, "Schemas"))
     {
         if (schemas->IsArray())
         {
             io_schemaMap.m_schemas.reserve(schemas->Size());
-            for (const JsonValue& schema : schemas->GetArray())
+            for (const JsonInValue& schema : schemas->GetArray())
             {
                 io_schemaMap.AddSchema(ReadSchema(schema, definition));
             }
         }
     }
-    else if (const JsonValue* const tables = FindMemberOrNull(in_root, "Tables"))
+    else if (const JsonInValue* const tables = FindMemberOrNull(in_root, "Tables"))
     {
         if (tables->IsArray())
         {
             io_schemaMap.m_tables.reserve(tables->Size());
-            for (const JsonValue& table : tables->GetArray())
+            for (const JsonInValue& table : tables->GetArray())
             {
                 io_schemaMap.AddTable(ReadTable(table, definition));
             }
@@ -360,9 +360,9 @@ void JSONTools::ParseJSONToSM(const std::string& in_json, SMSchemaMap& out_schem
     {
         SMErrors::ThrowKey("InvalidJson");
     }
-    const JsonValue* const schemaMapVersion = FindMemberOrNull(document, "SchemaMapVersion");
-    const JsonValue* const dataSourceVersion = FindMemberOrNull(document, "DataSourceSchemaMapVersion");
-    const JsonValue* const dataSource = FindMemberOrNull(document, "DataSource");
+    const JsonInValue* const schemaMapVersion = FindMemberOrNull(document, "SchemaMapVersion");
+    const JsonInValue* const dataSourceVersion = FindMemberOrNull(document, "DataSourceSchemaMapVersion");
+    const JsonInValue* const dataSource = FindMemberOrNull(document, "DataSource");
     if ((nullptr == schemaMapVersion) || (nullptr == dataSourceVersion) || (nullptr == dataSource))
     {
         SMErrors::ThrowKey("InvalidSMDefinition");
@@ -373,15 +373,15 @@ void JSONTools::ParseJSONToSM(const std::string& in_json, SMSchemaMap& out_schem
     schemaMap.m_schemaMapVersion = TextOf(*schemaMapVersion);
     schemaMap.m_dataSourceSchemaMapVersion = TextOf(*dataSourceVersion);
     schemaMap.m_dataSource = TextOf(*dataSource);
-    if (const JsonValue* const definition = FindMemberOrNull(document, "SchemaMapDefinition"))
+    if (const JsonInValue* const definition = FindMemberOrNull(document, "SchemaMapDefinition"))
     {
         schemaMap.m_definition = ReadDefinition(*definition);
     }
     else
     {
-        schemaMap.m_definition = ReadDefinition(JsonValue(rapidjson::kObjectType));
+        schemaMap.m_definition = ReadDefinition(JsonInValue(rapidjson::kObjectType));
     }
-    const JsonValue* const mapping = FindMemberOrNull(document, "SourceTypeMapping");
+    const JsonInValue* const mapping = FindMemberOrNull(document, "SourceTypeMapping");
     if ((nullptr != mapping) && mapping->IsObject())
     {
         ReadSourceTypeMapping(*mapping, schemaMap);
@@ -398,7 +398,7 @@ SMDefinition JSONTools::ParseJSONToDefinition(const std::string& in_json)
     {
         SMErrors::ThrowKey("InvalidJson");
     }
-    const JsonValue* const definition = FindMemberOrNull(document, "SchemaMapDefinition");
+    const JsonInValue* const definition = FindMemberOrNull(document, "SchemaMapDefinition");
     if (nullptr == definition)
     {
         SMErrors::ThrowKey("SMParseError");

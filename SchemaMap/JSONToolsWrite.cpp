@@ -14,15 +14,15 @@ namespace SchemaMap {
 
 namespace {
 
-typedef rapidjson::Value JsonValue;
-typedef rapidjson::Document::AllocatorType JsonAllocator;
+typedef rapidjson::Value JsonOutValue;
+typedef rapidjson::Document::AllocatorType JsonOutAllocator;
 
-JsonValue::StringRefType RefTo(const std::string& in_text)
+JsonOutValue::StringRefType RefTo(const std::string& in_text)
 {
     return rapidjson::StringRef(in_text.data(), in_text.size());
 }
 
-std::string Serialise(const JsonValue& in_root)
+std::string Serialise(const JsonOutValue& in_root)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -30,12 +30,12 @@ std::string Serialise(const JsonValue& in_root)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-JsonValue WriteSMAttributeDefinitions(const SMDefinition::AttributeList& in_list, JsonAllocator& io_allocator)
+JsonOutValue WriteSMAttributeDefinitions(const SMDefinition::AttributeList& in_list, JsonOutAllocator& io_allocator)
 {
-    JsonValue block(rapidjson::kObjectType);
+    JsonOutValue block(rapidjson::kObjectType);
     for (const SMAttributeDefinition& definition : in_list)
     {
-        JsonValue entry(rapidjson::kObjectType);
+        JsonOutValue entry(rapidjson::kObjectType);
         entry.AddMember("Type", RefTo(definition.m_type), io_allocator);
         entry.AddMember("Required", definition.m_isRequired, io_allocator);
         entry.AddMember("Read-Only", definition.m_isReadOnly, io_allocator);
@@ -43,11 +43,11 @@ JsonValue WriteSMAttributeDefinitions(const SMDefinition::AttributeList& in_list
         entry.AddMember("Hidden", definition.m_isHidden, io_allocator);
         if (!definition.m_enumValues.empty())
         {
-            JsonValue values(rapidjson::kArrayType);
+            JsonOutValue values(rapidjson::kArrayType);
             values.Reserve(static_cast<rapidjson::SizeType>(definition.m_enumValues.size()), io_allocator);
             for (const SMAttributeDefinition::EnumValue& value : definition.m_enumValues)
             {
-                JsonValue pair(rapidjson::kObjectType);
+                JsonOutValue pair(rapidjson::kObjectType);
                 pair.AddMember(RefTo(value.first), RefTo(value.second), io_allocator);
                 values.PushBack(pair, io_allocator);
             }
@@ -60,9 +60,9 @@ JsonValue WriteSMAttributeDefinitions(const SMDefinition::AttributeList& in_list
     return block;
 }
 
-JsonValue WriteDefinition(const SMDefinition& in_definition, JsonAllocator& io_allocator)
+JsonOutValue WriteDefinition(const SMDefinition& in_definition, JsonOutAllocator& io_allocator)
 {
-    JsonValue block(rapidjson::kObjectType);
+    JsonOutValue block(rapidjson::kObjectType);
     if (in_definition.m_hasCatalogs)
     {
         block.AddMember("CatalogDefinition",
@@ -81,9 +81,9 @@ JsonValue WriteDefinition(const SMDefinition& in_definition, JsonAllocator& io_a
 }
 
 // The inner object of an element: its attributes; the caller adds the children.
-JsonValue WriteAttributes(const std::vector<SMAttribute>& in_attributes, JsonAllocator& io_allocator)
+JsonOutValue WriteAttributes(const std::vector<SMAttribute>& in_attributes, JsonOutAllocator& io_allocator)
 {
-    JsonValue body(rapidjson::kObjectType);
+    JsonOutValue body(rapidjson::kObjectType);
     for (const SMAttribute& attribute : in_attributes)
     {
         body.AddMember(RefTo(attribute.m_name), RefTo(attribute.m_value), io_allocator);
@@ -91,82 +91,79 @@ JsonValue WriteAttributes(const std::vector<SMAttribute>& in_attributes, JsonAll
     return body;
 }
 
-JsonValue WrapElement(const std::string& in_id, JsonValue& io_body, JsonAllocator& io_allocator)
+// An array of elements, each {"<id>": {<attributes>, <what in_addChildren adds>}}.
+template <typename ElementT, typename AddChildrenT>
+JsonOutValue WriteElements(const std::vector<ElementT>& in_elements, AddChildrenT in_addChildren,
+                           JsonOutAllocator& io_allocator)
 {
-    JsonValue element(rapidjson::kObjectType);
-    element.AddMember(RefTo(in_id), io_body, io_allocator);
-    return element;
+    JsonOutValue elements(rapidjson::kArrayType);
+    elements.Reserve(static_cast<rapidjson::SizeType>(in_elements.size()), io_allocator);
+    for (const ElementT& element : in_elements)
+    {
+        JsonOutValue body = WriteAttributes(element.m_attributes, io_allocator);
+        in_addChildren(element, body);
+        JsonOutValue wrapped(rapidjson::kObjectType);
+        wrapped.AddMember(RefTo(element.m_id), body, io_allocator);
+        elements.PushBack(wrapped, io_allocator);
+    }
+    return elements;
 }
 
-JsonValue WriteColumnsToArray(const std::vector<SMColumn>& in_columns, JsonAllocator& io_allocator)
+JsonOutValue WriteColumnsToArray(const std::vector<SMColumn>& in_columns, JsonOutAllocator& io_allocator)
 {
-    JsonValue columns(rapidjson::kArrayType);
-    columns.Reserve(static_cast<rapidjson::SizeType>(in_columns.size()), io_allocator);
-    for (const SMColumn& column : in_columns)
-    {
-        JsonValue body = WriteAttributes(column.m_attributes, io_allocator);
-        columns.PushBack(WrapElement(column.m_id, body, io_allocator), io_allocator);
-    }
-    return columns;
+    return WriteElements(in_columns, [](const SMColumn&, JsonOutValue&) {}, io_allocator);
 }
 
-JsonValue WriteTables(const std::vector<SMTable>& in_tables, JsonAllocator& io_allocator)
+JsonOutValue WriteTables(const std::vector<SMTable>& in_tables, JsonOutAllocator& io_allocator)
 {
-    JsonValue tables(rapidjson::kArrayType);
-    tables.Reserve(static_cast<rapidjson::SizeType>(in_tables.size()), io_allocator);
-    for (const SMTable& table : in_tables)
-    {
-        JsonValue body = WriteAttributes(table.m_attributes, io_allocator);
-        body.AddMember("Columns", WriteColumnsToArray(table.m_columns, io_allocator), io_allocator);
-        tables.PushBack(WrapElement(table.m_id, body, io_allocator), io_allocator);
-    }
-    return tables;
+    return WriteElements(
+        in_tables,
+        [&](const SMTable& in_table, JsonOutValue& io_body) {
+            io_body.AddMember("Columns", WriteColumnsToArray(in_table.m_columns, io_allocator), io_allocator);
+        },
+        io_allocator);
 }
 
-JsonValue WriteSchemas(const std::vector<SMSchema>& in_schemas, JsonAllocator& io_allocator)
+JsonOutValue WriteSchemas(const std::vector<SMSchema>& in_schemas, JsonOutAllocator& io_allocator)
 {
-    JsonValue schemas(rapidjson::kArrayType);
-    schemas.Reserve(static_cast<rapidjson::SizeType>(in_schemas.size()), io_allocator);
-    for (const SMSchema& schema : in_schemas)
-    {
-        JsonValue body = WriteAttributes(schema.m_attributes, io_allocator);
-        body.AddMember("Tables", WriteTables(schema.m_tables, io_allocator), io_allocator);
-        schemas.PushBack(WrapElement(schema.m_id, body, io_allocator), io_allocator);
-    }
-    return schemas;
+    return WriteElements(
+        in_schemas,
+        [&](const SMSchema& in_schema, JsonOutValue& io_body) {
+            io_body.AddMember("Tables", WriteTables(in_schema.m_tables, io_allocator), io_allocator);
+        },
+        io_allocator);
 }
 
-JsonValue WriteCatalogs(const std::vector<SMCatalog>& in_catalogs, bool in_hasSchemas, JsonAllocator& io_allocator)
+// A catalog holds schemas or tables as the map's definition says.
+JsonOutValue WriteCatalogs(const std::vector<SMCatalog>& in_catalogs, bool in_hasSchemas,
+                           JsonOutAllocator& io_allocator)
 {
-    JsonValue catalogs(rapidjson::kArrayType);
-    catalogs.Reserve(static_cast<rapidjson::SizeType>(in_catalogs.size()), io_allocator);
-    for (const SMCatalog& catalog : in_catalogs)
-    {
-        JsonValue body = WriteAttributes(catalog.m_attributes, io_allocator);
-        if (in_hasSchemas)
-        {
-            body.AddMember("Schemas", WriteSchemas(catalog.m_schemas, io_allocator), io_allocator);
-        }
-        else
-        {
-            body.AddMember("Tables", WriteTables(catalog.m_tables, io_allocator), io_allocator);
-        }
-        catalogs.PushBack(WrapElement(catalog.m_id, body, io_allocator), io_allocator);
-    }
-    return catalogs;
+    return WriteElements(
+        in_catalogs,
+        [&](const SMCatalog& in_catalog, JsonOutValue& io_body) {
+            if (in_hasSchemas)
+            {
+                io_body.AddMember("Schemas", WriteSchemas(in_catalog.m_schemas, io_allocator), io_allocator);
+            }
+            else
+            {
+                io_body.AddMember("Tables", WriteTables(in_catalog.m_tables, io_allocator), io_allocator);
+            }
+        },
+        io_allocator);
 }
 
 // Keys in the map's order; a key without SQL types is left out.
-JsonValue WriteSourceTypeMapping(const SMSchemaMap::SourceTypeMapping& in_mapping, JsonAllocator& io_allocator)
+JsonOutValue WriteSourceTypeMapping(const SMSchemaMap::SourceTypeMapping& in_mapping, JsonOutAllocator& io_allocator)
 {
-    JsonValue mapping(rapidjson::kObjectType);
+    JsonOutValue mapping(rapidjson::kObjectType);
     for (const auto& entry : in_mapping)
     {
         if (entry.second.empty())
         {
             continue;
         }
-        JsonValue sqlTypes(rapidjson::kArrayType);
+        JsonOutValue sqlTypes(rapidjson::kArrayType);
         sqlTypes.Reserve(static_cast<rapidjson::SizeType>(entry.second.size()), io_allocator);
         for (const std::string& sqlType : entry.second)
         {
@@ -182,7 +179,7 @@ JsonValue WriteSourceTypeMapping(const SMSchemaMap::SourceTypeMapping& in_mappin
 std::string JSONTools::WriteSMToJSON(const SMSchemaMap& in_schemaMap)
 {
     rapidjson::Document document(rapidjson::kObjectType);
-    JsonAllocator& allocator = document.GetAllocator();
+    JsonOutAllocator& allocator = document.GetAllocator();
     const SMDefinition& definition = in_schemaMap.m_definition;
     document.AddMember("SchemaMapVersion", RefTo(in_schemaMap.m_schemaMapVersion), allocator);
     document.AddMember("DataSourceSchemaMapVersion", RefTo(in_schemaMap.m_dataSourceSchemaMapVersion), allocator);
@@ -213,7 +210,7 @@ std::string JSONTools::WriteSMToJSON(const SMSchemaMap& in_schemaMap)
 std::string JSONTools::WriteColumnsAsJSON(const std::vector<SMColumn>& in_columns)
 {
     rapidjson::Document document(rapidjson::kObjectType);
-    JsonAllocator& allocator = document.GetAllocator();
+    JsonOutAllocator& allocator = document.GetAllocator();
     document.AddMember("Columns", WriteColumnsToArray(in_columns, allocator), allocator);
     return Serialise(document);
 }

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace Tolva::SchemaMap;
-using SMTestErrors::Raise;
-using SMTestErrors::RaisedError;
 
 namespace {
 
@@ -46,7 +44,7 @@ struct MalformedCase
 
 const int SUPPORT_COMPONENT = 3;
 
-void ExpectRefused(const MalformedCase& in_case, const RaisedError& in_raised)
+void ExpectRefused(const MalformedCase& in_case, const SMTestErrors::RaisedError& in_raised)
 {
     ASSERT_TRUE(in_raised.m_raised) << in_case.m_what;
     EXPECT_EQ(in_case.m_key, in_raised.m_key) << in_case.m_what;
@@ -181,7 +179,7 @@ TEST(SMJsonErrors, MalformedMapsGiveTheirKeys)
     for (const MalformedCase& test : cases)
     {
         SMSchemaMap map;
-        ExpectRefused(test, Raise([&]() { JSONTools::ParseJSONToSM(test.m_text, map); }));
+        ExpectRefused(test, SMTestErrors::Raise([&]() { JSONTools::ParseJSONToSM(test.m_text, map); }));
     }
 }
 
@@ -208,7 +206,7 @@ TEST(SMJsonErrors, PieceReadersGiveTheirKeys)
     };
     for (const auto& test : cases)
     {
-        ExpectRefused(test.first, Raise([&]() { test.second(test.first.m_text); }));
+        ExpectRefused(test.first, SMTestErrors::Raise([&]() { test.second(test.first.m_text); }));
     }
 }
 
@@ -225,7 +223,7 @@ TEST(SMJsonErrors, AFailedReadLeavesTheMapAsItWas)
     for (const std::string& text : texts)
     {
         SMSchemaMap map = original;
-        EXPECT_TRUE(Raise([&]() { JSONTools::ParseJSONToSM(text, map); }).m_raised) << text;
+        EXPECT_TRUE(SMTestErrors::Raise([&]() { JSONTools::ParseJSONToSM(text, map); }).m_raised) << text;
         EXPECT_EQ(before, SMRoundTrip::Describe(map)) << text;
     }
 }
@@ -243,7 +241,7 @@ TEST(SMJsonErrors, DeepNestingIsRefusedWithoutExhaustingTheStack)
     for (const auto& test : cases)
     {
         SMSchemaMap map;
-        EXPECT_EQ(test.second, Raise([&]() { JSONTools::ParseJSONToSM(test.first, map); }).m_key);
+        EXPECT_EQ(test.second, SMTestErrors::Raise([&]() { JSONTools::ParseJSONToSM(test.first, map); }).m_key);
     }
 }
 

@@ -15,8 +15,6 @@
 #include <sys/stat.h>
 
 using namespace Tolva::SchemaMap;
-using SMTestErrors::Raise;
-using SMTestErrors::RaisedError;
 
 namespace {
 
@@ -72,7 +70,8 @@ TEST(SMJsonFile, UnreadableFilesGiveTheirKeys)
     };
     for (const auto& test : cases)
     {
-        const RaisedError raised = Raise([&]() { JSONTools::ReadFileToString(test.first); });
+        const SMTestErrors::RaisedError raised =
+            SMTestErrors::Raise([&]() { JSONTools::ReadFileToString(test.first); });
         EXPECT_EQ(test.second, raised.m_key) << test.first;
         EXPECT_EQ(SMErrors::COMPONENT_ID, raised.m_component) << test.first;
         EXPECT_EQ(std::vector<std::string>{test.first}, raised.m_params) << test.first;
@@ -83,7 +82,7 @@ TEST(SMJsonFile, FailedWritesAreReported)
 {
     ToolsTest::TempDir directory;
     // A folder cannot be written as a file.
-    EXPECT_TRUE(Raise([&]() { JSONTools::WriteStringToFile(directory.Path(), "{}"); }).m_raised);
+    EXPECT_TRUE(SMTestErrors::Raise([&]() { JSONTools::WriteStringToFile(directory.Path(), "{}"); }).m_raised);
     struct stat info;
     if (0 != stat("/dev/full", &info))
     {
@@ -91,7 +90,7 @@ TEST(SMJsonFile, FailedWritesAreReported)
     }
     // Every write to /dev/full fails once it reaches the device: when the
     // buffered bytes are flushed, which closing alone would not report.
-    EXPECT_TRUE(Raise([&]() { JSONTools::WriteStringToFile("/dev/full", "{}"); }).m_raised);
+    EXPECT_TRUE(SMTestErrors::Raise([&]() { JSONTools::WriteStringToFile("/dev/full", "{}"); }).m_raised);
 }
 
 } // namespace
