@@ -59,7 +59,6 @@ void CheckUserAgentToken(const char* in_key, const std::string& in_token)
 
 void CheckUserAgentComments(const std::string& in_comment)
 {
-    static const char* const INVALID = "InvalidCharacterInUserAgentComment";
     const size_t size = in_comment.size();
     if ((size < 2) || (')' != in_comment[size - 1]))
     {
@@ -71,7 +70,7 @@ void CheckUserAgentComments(const std::string& in_comment)
         const unsigned char c = static_cast<unsigned char>(in_comment[i]);
         if ((c < 32) || ('(' == c))
         {
-            ThrowUserAgentCharacter(INVALID, in_comment, i);
+            ThrowUserAgentCharacter("InvalidCharacterInUserAgentComment", in_comment, i);
         }
         if (')' != c)
         {
@@ -90,7 +89,7 @@ void CheckUserAgentComments(const std::string& in_comment)
         }
         if ('(' != in_comment[next])
         {
-            ThrowUserAgentCharacter(INVALID, in_comment, next);
+            ThrowUserAgentCharacter("InvalidCharacterInUserAgentComment", in_comment, next);
         }
         i = next + 1;
     }

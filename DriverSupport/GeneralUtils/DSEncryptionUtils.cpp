@@ -43,13 +43,21 @@ struct DerivedKey
 // caller's key bytes (SHA-256, 5 rounds, the 8-byte salt when there is one).
 CipherContext PrepareCipher(const DSEncryptionProperties& in_props, bool in_isEncrypt, DerivedKey& out_key)
 {
+    if ((nullptr == in_props.m_key) && in_isEncrypt)
+    {
+        ThrowKey("DSOpenSSLEncryptKeyMissingErr");
+    }
     if (nullptr == in_props.m_key)
     {
-        ThrowKey(in_isEncrypt ? "DSOpenSSLEncryptKeyMissingErr" : "DSOpenSSLDecryptKeyMissingErr");
+        ThrowKey("DSOpenSSLDecryptKeyMissingErr");
+    }
+    if ((nullptr == in_props.m_salt) && in_props.m_isSaltRequired && in_isEncrypt)
+    {
+        ThrowKey("DSOpenSSLEncryptSaltMissingErr");
     }
     if ((nullptr == in_props.m_salt) && in_props.m_isSaltRequired)
     {
-        ThrowKey(in_isEncrypt ? "DSOpenSSLEncryptSaltMissingErr" : "DSOpenSSLDecryptSaltMissingErr");
+        ThrowKey("DSOpenSSLDecryptSaltMissingErr");
     }
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context)
