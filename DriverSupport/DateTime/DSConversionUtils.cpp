@@ -109,7 +109,8 @@ void DSConversionUtils::ConvertSecToTimestamp(tolva_int64 in_seconds, TDWTimesta
 
 bool DSConversionUtils::ConvertTimestampToMs(const TDWTimestamp& in_timestamp, tolva_int64& out_milliseconds)
 {
-    const std::string text = in_timestamp.ToString(9, true);
+    // The fields as text whether or not the type holds them valid (year 0).
+    const std::string text = in_timestamp.FieldsText();
     struct tm fields;
     memset(&fields, 0, sizeof(fields));
     if (nullptr == strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &fields))
