@@ -10,8 +10,6 @@
 namespace Tolva {
 namespace DriverSupport {
 
-using namespace ConnectionUtilsInternal;
-
 namespace {
 
 // The password record of one set of key names; the encryption and the

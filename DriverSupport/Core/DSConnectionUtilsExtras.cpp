@@ -11,8 +11,6 @@
 namespace Tolva {
 namespace DriverSupport {
 
-using namespace ConnectionUtilsInternal;
-
 namespace {
 
 // The separators of the HTTP/1.1 token grammar.

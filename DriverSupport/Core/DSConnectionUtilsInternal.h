@@ -24,5 +24,9 @@ inline const DSConnectionSettingProperties& PlainReadProperties()
 }
 
 } // namespace ConnectionUtilsInternal
+
+// Only the sources of DSConnectionUtils include this header.
+using namespace ConnectionUtilsInternal;
+
 } // namespace DriverSupport
 } // namespace Tolva

@@ -12,8 +12,6 @@
 namespace Tolva {
 namespace DriverSupport {
 
-using namespace ConnectionUtilsInternal;
-
 namespace {
 
 // The values of these keys are never logged or echoed.

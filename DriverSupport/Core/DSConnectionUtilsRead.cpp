@@ -9,8 +9,6 @@
 namespace Tolva {
 namespace DriverSupport {
 
-using namespace ConnectionUtilsInternal;
-
 bool ConnectionUtilsInternal::IsTrueText(const tolva_wstring& in_text)
 {
     return in_text.IsEqual(tolva_wstring("1")) || in_text.IsEqual(tolva_wstring("true"), false);

@@ -11,8 +11,6 @@
 namespace Tolva {
 namespace DriverSupport {
 
-using namespace ConnectionUtilsInternal;
-
 namespace {
 
 // A conversion error of a typed reader: through with m_throwOnInvalidValue,

@@ -2,6 +2,7 @@
 
 #include "DriverSupport/Core/DSErrors.h"
 #include "DriverSupport/Core/DSLog.h"
+#include "DriverSupport/Core/DSTypes.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 
 #include <cstring>
@@ -10,10 +11,6 @@
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::TDWDate;
-using Support::TDWTime;
-using Support::TDWTimestamp;
 
 namespace {
 

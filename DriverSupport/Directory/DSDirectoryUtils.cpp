@@ -1,12 +1,10 @@
 #include "DriverSupport/Directory/DSDirectoryUtils.h"
 
+#include "DriverSupport/Core/DSTypes.h"
 #include "Support/PlatformAbstraction/DirectoryUtil.h"
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::DirectoryUtil;
-using Support::tolva_wstring;
 
 tolva_wstring DSDirectoryUtils::GetDirectoryPath()
 {

@@ -3,6 +3,7 @@
 
 #include "DSI/DSITypeUtilities.h"
 #include "DriverSupport/Core/DSErrors.h"
+#include "DriverSupport/Core/DSTypes.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <memory>
@@ -12,8 +13,6 @@
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::tolva_wstring;
 
 namespace {
 

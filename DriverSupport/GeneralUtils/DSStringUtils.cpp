@@ -1,6 +1,7 @@
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 
 #include "DriverSupport/Core/DSLog.h"
+#include "DriverSupport/Core/DSTypes.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/FileHandler.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -11,10 +12,6 @@
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::ILogger;
-using Support::NumberConverter;
-using Support::tolva_wstring;
 
 const char* const SUFFIX_DAY = "d";
 const char* const SUFFIX_HOUR = "h";

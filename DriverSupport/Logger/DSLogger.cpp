@@ -2,6 +2,7 @@
 
 #include "DSI/DSIConnection.h"
 #include "DSI/DSIDriver.h"
+#include "DriverSupport/Core/DSTypes.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Support/FileHandler.h"
@@ -12,11 +13,6 @@
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::CriticalSectionLock;
-using Support::LogLevel;
-using Support::tolva_wstring;
-using Support::Variant;
 
 namespace {
 

@@ -2,11 +2,10 @@
 
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/IDriver.h"
+#include "DriverSupport/Core/DSTypes.h"
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::tolva_wstring;
 
 DSLogger* DSLoggerFactory::CreateLogger(const tolva_wstring& in_logName)
 {

@@ -1,6 +1,7 @@
 #include "DriverSupport/Product/DSProductHelper.h"
 
 #include "DriverSupport/Core/DSLog.h"
+#include "DriverSupport/Core/DSTypes.h"
 #include "DriverSupport/Directory/DSDirectoryUtils.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
@@ -15,10 +16,6 @@
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::CriticalSection;
-using Support::CriticalSectionLock;
-using Support::tolva_wstring;
 
 namespace {
 

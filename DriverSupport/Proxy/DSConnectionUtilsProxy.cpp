@@ -10,8 +10,6 @@
 namespace Tolva {
 namespace DriverSupport {
 
-using namespace ConnectionUtilsInternal;
-
 void DSConnectionUtils::ReadHttpProxySettings(DSHttpProxySettings& io_settings, const DSSettingsMap& in_settings,
                                               ILogger& in_logger, const DSHttpProxyProperties& in_props,
                                               const DSConnectionSettingProperties& in_readProps)

@@ -1,6 +1,7 @@
 #include "DriverSupport/TLS/DSCommonSSLUtils.h"
 
 #include "DriverSupport/Core/DSErrors.h"
+#include "DriverSupport/Core/DSTypes.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -12,8 +13,6 @@
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::tolva_wstring;
 
 namespace {
 

@@ -15,8 +15,6 @@
 namespace Tolva {
 namespace DriverSupport {
 
-using namespace ConnectionUtilsInternal;
-
 namespace {
 
 // The key names of one TLS configuration: the prefix, and the alias

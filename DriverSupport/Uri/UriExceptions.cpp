@@ -1,13 +1,12 @@
 // The parse failures of Uri, their messages and their diagnostics.
 #include "DriverSupport/Core/DSErrors.h"
+#include "DriverSupport/Core/DSTypes.h"
 #include "DriverSupport/Uri/Uri.h"
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 namespace Tolva {
 namespace DriverSupport {
-
-using Support::tolva_wstring;
 
 namespace {
 
