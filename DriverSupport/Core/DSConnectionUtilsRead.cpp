@@ -28,6 +28,49 @@ tolva_wstring DriverWideValueOf(const tolva_wstring& in_key)
     return DSProductHelper::GetDriverConfiguration(in_key, DSProductHelper::GetSettingNameCaseBehaviour());
 }
 
+// One source of settings as the alias walk names it in its log lines.
+struct AliasWalkSource
+{
+    const char* m_function;
+    const char* m_source;
+};
+
+// The key, then its aliases in order, each looked up by in_lookup.
+template <typename Lookup>
+bool ReadWithAliases(const AliasWalkSource& in_source, const tolva_wstring& in_key, const DSAliasMap& in_aliases,
+                     ILogger& in_logger, Lookup in_lookup, tolva_wstring& out_value)
+{
+    const char* const function = in_source.m_function;
+    const std::string key = in_key.GetAsUTF8();
+    if (in_lookup(in_key, out_value))
+    {
+        DS_LOG_DEBUG(&in_logger, CLASS_NAME, function, "Successfully read %s from %s.", key.c_str(),
+                     in_source.m_source);
+        return true;
+    }
+    DS_LOG_DEBUG(&in_logger, CLASS_NAME, function, "%s not available from %s. Trying the aliases if any.", key.c_str(),
+                 in_source.m_source);
+    const DSAliasMap::const_iterator aliases = in_aliases.find(in_key);
+    if (in_aliases.end() == aliases)
+    {
+        DS_LOG_DEBUG(&in_logger, CLASS_NAME, function, "No alias available for %s.", key.c_str());
+        return false;
+    }
+    for (const tolva_wstring& alias : aliases->second)
+    {
+        const std::string aliasText = alias.GetAsUTF8();
+        DS_LOG_DEBUG(&in_logger, CLASS_NAME, function, "Attempting to read alias %s of %s from %s.", aliasText.c_str(),
+                     key.c_str(), in_source.m_source);
+        if (in_lookup(alias, out_value))
+        {
+            DS_LOG_DEBUG(&in_logger, CLASS_NAME, function, "Successfully read alias %s of %s from %s.",
+                         aliasText.c_str(), key.c_str(), in_source.m_source);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool DSConnectionUtils::ReadSetting(const tolva_wstring& in_key, const DSSettingsMap& in_settings,
@@ -109,74 +152,29 @@ bool DSConnectionUtils::ReadConnectionSetting(const tolva_wstring& in_key, const
                                               tolva_wstring& out_value, const DSAliasMap& in_aliases,
                                               ILogger& in_logger)
 {
-    static const char* const FUNCTION = "ReadConnectionSetting";
-    const std::string key = in_key.GetAsUTF8();
-    if (ReadConnectionSetting(in_key, in_settings, out_value, in_logger))
-    {
-        DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION, "Successfully read %s from connection string/DSN.", key.c_str());
-        return true;
-    }
-    DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION, "%s not available from connection string/DSN. Trying the aliases if any.",
-                 key.c_str());
-    const DSAliasMap::const_iterator aliases = in_aliases.find(in_key);
-    if (in_aliases.end() == aliases)
-    {
-        DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION, "No alias available for %s.", key.c_str());
-        return false;
-    }
-    for (const tolva_wstring& alias : aliases->second)
-    {
-        const std::string aliasText = alias.GetAsUTF8();
-        DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION, "Attempting to read alias %s of %s from connection string/DSN.",
-                     aliasText.c_str(), key.c_str());
-        if (ReadConnectionSetting(alias, in_settings, out_value, in_logger))
-        {
-            DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION, "Successfully read alias %s of %s from connection string/DSN.",
-                         aliasText.c_str(), key.c_str());
-            return true;
-        }
-    }
-    return false;
+    static const AliasWalkSource s_connection = {"ReadConnectionSetting", "connection string/DSN"};
+    return ReadWithAliases(
+        s_connection, in_key, in_aliases, in_logger, [&](const tolva_wstring& in_name, tolva_wstring& out_found) {
+            return DSConnectionUtils::ReadConnectionSetting(in_name, in_settings, out_found, in_logger);
+        },
+        out_value);
 }
 
 bool DSConnectionUtils::ReadDriverWideSetting(const tolva_wstring& in_key, tolva_wstring& out_value,
                                               const DSAliasMap& in_aliases, ILogger& in_logger)
 {
-    static const char* const FUNCTION = "ReadDriverWideSetting";
-    const std::string key = in_key.GetAsUTF8();
-    tolva_wstring value = DriverWideValueOf(in_key);
-    if (!value.IsNull())
-    {
-        out_value = value;
-        DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION, "Successfully read %s from driver-wide configurations.",
-                     key.c_str());
-        return true;
-    }
-    DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION,
-                 "%s not available from driver-wide configurations. Trying the aliases if any.", key.c_str());
-    const DSAliasMap::const_iterator aliases = in_aliases.find(in_key);
-    if (in_aliases.end() == aliases)
-    {
-        DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION, "No alias available for %s.", key.c_str());
-        return false;
-    }
-    for (const tolva_wstring& alias : aliases->second)
-    {
-        const std::string aliasText = alias.GetAsUTF8();
-        DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION,
-                     "Attempting to read alias %s of %s from driver-wide configurations.", aliasText.c_str(),
-                     key.c_str());
-        value = DriverWideValueOf(alias);
-        if (!value.IsNull())
-        {
-            out_value = value;
-            DS_LOG_DEBUG(&in_logger, CLASS_NAME, FUNCTION,
-                         "Successfully read alias %s of %s from driver-wide configurations.", aliasText.c_str(),
-                         key.c_str());
+    static const AliasWalkSource s_driverWide = {"ReadDriverWideSetting", "driver-wide configurations"};
+    return ReadWithAliases(
+        s_driverWide, in_key, in_aliases, in_logger, [](const tolva_wstring& in_name, tolva_wstring& out_found) {
+            const tolva_wstring value = DriverWideValueOf(in_name);
+            if (value.IsNull())
+            {
+                return false;
+            }
+            out_found = value;
             return true;
-        }
-    }
-    return false;
+        },
+        out_value);
 }
 
 bool DSConnectionUtils::IsDriverConfigTakePrecedence(const DSSettingsMap& in_settings, ILogger& in_logger,
