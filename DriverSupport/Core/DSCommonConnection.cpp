@@ -38,6 +38,7 @@ DSCommonConnection::DSCommonConnection(DSI::IEnvironment* in_environment)
 
 DSCommonConnection::~DSCommonConnection()
 {
+    DS_LOG_ENTRANCE(GetLog(), COMMON_CONNECTION_CLASS, "~DSCommonConnection");
 }
 
 ILogger& DSCommonConnection::ConnectionLog()

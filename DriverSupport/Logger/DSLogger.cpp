@@ -41,7 +41,9 @@ std::string LoggingSettingText(const DSI::DSIConnSettingRequestMap& in_settings,
 DSLogger::DSLogger(const tolva_wstring& in_logName)
     : m_logFileName(in_logName),
       m_logPrefix(DSI::DSIDriver::GetDriverLogPrefix()),
-      m_fileLogger(new DSFileLogger(m_logPrefix + in_logName))
+      m_fileLogger(new DSFileLogger(m_logPrefix + in_logName)),
+      m_maxFileSize(DSI::DSIFileLogger::GetSettingMaxFileSize()),
+      m_maxFileCount(DSI::DSIFileLogger::GetSettingMaxFileCount())
 {
 }
 
@@ -72,6 +74,18 @@ tolva_wstring DSLogger::GetLogPrefix() const
 {
     CriticalSectionLock lock(m_criticalSection);
     return m_logPrefix;
+}
+
+tolva_uint64 DSLogger::GetMaxFileSize() const
+{
+    CriticalSectionLock lock(m_criticalSection);
+    return m_maxFileSize;
+}
+
+tolva_uint32 DSLogger::GetMaxFileCount() const
+{
+    CriticalSectionLock lock(m_criticalSection);
+    return m_maxFileCount;
 }
 
 void DSLogger::UpdateLoggingConfigs(const DSI::DSIConnSettingRequestMap& in_settings)
@@ -120,6 +134,8 @@ void DSLogger::UpdateLoggingConfigs(const DSI::DSIConnSettingRequestMap& in_sett
     }
     m_fileLogger = new DSFileLogger(filePath, level, Support::TolvaSettingReader::GetLogNamespace(),
                                     static_cast<tolva_size_t>(size), count);
+    m_maxFileSize = size;
+    m_maxFileCount = count;
     DSProductHelper::LogProductInfo(this);
 }
 

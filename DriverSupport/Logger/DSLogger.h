@@ -33,6 +33,9 @@ public:
 
     const Support::tolva_wstring& GetLogFileName() const { return m_logFileName; }
     Support::tolva_wstring GetLogPrefix() const;
+    // What the current file rotates at.
+    tolva_uint64 GetMaxFileSize() const;
+    tolva_uint32 GetMaxFileCount() const;
 
 private:
     DSLogger(const DSLogger&) = delete;
@@ -41,6 +44,8 @@ private:
     const Support::tolva_wstring m_logFileName;
     Support::tolva_wstring m_logPrefix;
     Support::AutoPtr<DSFileLogger> m_fileLogger;
+    tolva_uint64 m_maxFileSize;
+    tolva_uint32 m_maxFileCount;
     // Serialises LogLine and UpdateLoggingConfigs.
     Support::CriticalSection m_criticalSection;
 };

@@ -3,6 +3,7 @@
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Core/DSLog.h"
 #include "DriverSupport/Core/DSNullLogger.h"
+#include "Support/Exceptions/TolvaThrow.h"
 #include "tools/CRTFunctions.h"
 
 #include <cstdlib>
@@ -49,7 +50,7 @@ void CheckProxyScheme(Uri::Scheme in_scheme)
 {
     if (!Proxy::IsSupportedProxyScheme(in_scheme))
     {
-        throw Uri::UnsupportedSchemeError(Proxy::s_schemeEnumToStringsMap.at(in_scheme).c_str());
+        TOLVA_THROW(Uri::UnsupportedSchemeError(Proxy::s_schemeEnumToStringsMap.at(in_scheme).c_str()));
     }
 }
 
@@ -112,7 +113,7 @@ Proxy::Proxy(const std::string& in_scheme, const std::string& in_host, tolva_uin
 {
     if (!IsSupportedProxyScheme(in_scheme))
     {
-        throw Uri::UnsupportedSchemeError(in_scheme.c_str());
+        TOLVA_THROW(Uri::UnsupportedSchemeError(in_scheme.c_str()));
     }
     m_uri.SetScheme(in_scheme);
     SetHostText(in_host, in_port);
@@ -239,7 +240,7 @@ std::shared_ptr<Proxy> Proxy::GetProxyFromEnvironment()
     const Uri uri = Uri::ParseUri(text);
     if (!IsSupportedProxyScheme(uri.GetScheme()))
     {
-        throw Uri::UnsupportedSchemeError(Uri::GetSchemeName(uri.GetScheme()).c_str());
+        TOLVA_THROW(Uri::UnsupportedSchemeError(Uri::GetSchemeName(uri.GetScheme()).c_str()));
     }
     return std::make_shared<Proxy>(uri);
 }

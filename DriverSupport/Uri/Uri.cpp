@@ -1,5 +1,7 @@
 #include "DriverSupport/Uri/Uri.h"
 
+#include "Support/Exceptions/TolvaThrow.h"
+
 #include <algorithm>
 
 namespace Tolva {
@@ -35,7 +37,7 @@ void Uri::SetScheme(const std::string& in_name)
         internal::SchemeNames::s_nameToSchemeMap.find(in_name.substr(0, in_name.find(':')));
     if (internal::SchemeNames::s_nameToSchemeMap.end() == found)
     {
-        throw UnsupportedSchemeError(in_name.c_str());
+        TOLVA_THROW(UnsupportedSchemeError(in_name.c_str()));
     }
     m_scheme = found->second;
 }

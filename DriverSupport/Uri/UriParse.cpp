@@ -1,6 +1,8 @@
 // The left-to-right parser of Uri.
 #include "DriverSupport/Uri/Uri.h"
 
+#include "Support/Exceptions/TolvaThrow.h"
+
 #include <cctype>
 
 namespace Tolva {
@@ -85,7 +87,7 @@ Uri Uri::ParseUri(const std::string& in_text)
             {
                 reason += c;
             }
-            throw ParseException(text, reason);
+            TOLVA_THROW(ParseException(text, reason));
         }
     }
     return uri;
@@ -149,7 +151,7 @@ tolva_int64 Uri::Authority::ParseAuthority(const std::string& in_text, tolva_int
         const std::vector<std::string> pieces = SplitUriText(authority, '@');
         if (2 != pieces.size())
         {
-            throw ParseException(in_text, "Authority separator `@` specified, but too many authority strings.");
+            TOLVA_THROW(ParseException(in_text, "Authority separator `@` specified, but too many authority strings."));
         }
         const std::string& userInfo = pieces[0];
         hostAndPort = pieces[1];
@@ -158,7 +160,7 @@ tolva_int64 Uri::Authority::ParseAuthority(const std::string& in_text, tolva_int
             const std::vector<std::string> parts = SplitUriText(userInfo, ':');
             if (parts[0].empty())
             {
-                throw ParseException(in_text, "Userinfo separator `:` specified, but missing username.");
+                TOLVA_THROW(ParseException(in_text, "Userinfo separator `:` specified, but missing username."));
             }
             m_userInfo.m_uid = parts[0];
             if ((parts.size() > 1) && !parts[1].empty())
@@ -170,7 +172,7 @@ tolva_int64 Uri::Authority::ParseAuthority(const std::string& in_text, tolva_int
     const std::vector<std::string> parts = SplitUriText(hostAndPort, ':');
     if (parts[0].empty())
     {
-        throw ParseException(in_text, "Host cannot be empty.");
+        TOLVA_THROW(ParseException(in_text, "Host cannot be empty."));
     }
     m_host = parts[0];
     if ((2 == parts.size()) && !parts[1].empty())
@@ -225,7 +227,7 @@ tolva_int64 Uri::Query::ParseQuery(const std::string& in_text, tolva_int64 in_fr
         const std::vector<std::string> parts = SplitUriText(piece, '=');
         if (parts[0].empty())
         {
-            throw ParseException(in_text, "Query parameters must have at least a key.");
+            TOLVA_THROW(ParseException(in_text, "Query parameters must have at least a key."));
         }
         AddParam(parts[0], (2 == parts.size()) ? parts[1] : std::string());
     }

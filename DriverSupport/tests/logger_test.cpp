@@ -126,6 +126,30 @@ TEST_F(DSLoggerFiles, UseLogPrefixKeepsADriverWidePrefixAndOffRemovesIt)
     EXPECT_TRUE(FileExists(m_directory.File("p.log")));
 }
 
+TEST_F(DSLoggerFiles, FileSizeAndCountFromTheConnectionOrTheirDefaults)
+{
+    struct RotationCase
+    {
+        std::vector<std::pair<std::string, std::string>> m_pairs;
+        tolva_uint64 m_size;
+        tolva_uint32 m_count;
+    };
+    const RotationCase cases[] = {
+        {{}, 20971520, 50},
+        {{{"LogFileSize", "10MB"}, {"LogFileCount", "3"}}, 10485760, 3},
+        {{{"LogFileSize", "x"}, {"LogFileCount", "0"}}, 20971520, 50},
+        {{{"LogFileSize", ""}, {"LogFileCount", "abc"}}, 20971520, 50},
+        {{{"LogFileCount", ""}}, 20971520, 50},
+    };
+    for (const RotationCase& c : cases)
+    {
+        DSLogger logger(tolva_wstring("sizes.log"));
+        logger.UpdateLoggingConfigs(LoggingSettings(m_directory.Path(), c.m_pairs));
+        EXPECT_EQ(c.m_size, logger.GetMaxFileSize());
+        EXPECT_EQ(c.m_count, logger.GetMaxFileCount());
+    }
+}
+
 TEST_F(DSLoggerFiles, FileSizeAndCountRotateTheConnectionLog)
 {
     DSLogger logger(tolva_wstring("rot.log"));
