@@ -125,8 +125,8 @@ public:
     static void LogConnectionSettings(ILogger& in_logger, const DSSettingsMap& in_settings,
                                       const std::vector<tolva_wstring>& in_blurKeys,
                                       tolva_wstring::CaseInsensitiveBehaviour in_behaviour);
-    // The defaults (when asked) and the extra keys hidden; then the OpenSSL
-    // version.
+    // The default keys (always, whatever in_blurDefaults says) and the extra
+    // keys hidden; then the OpenSSL version.
     static void LogConnectionSettings(ILogger& in_logger, const DSSettingsMap& in_settings,
                                       const std::vector<std::string>* in_extraBlurKeysOrNull,
                                       tolva_wstring::CaseInsensitiveBehaviour in_behaviour, bool in_blurDefaults);

@@ -6,7 +6,9 @@
 #include "DriverSupport/TLS/DSCommonSSLUtils.h"
 #include "DriverSupport/TLS/DSSSLProperties.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 using namespace DSTest;
@@ -81,6 +83,81 @@ TEST(DSCommonSSLUtilsMask, TheMaskReallyRefusesTls12OnAContext)
     EXPECT_EQ(0u, SSL_get_options(connection) & SSL_OP_NO_TLSv1_3);
     SSL_free(connection);
     SSL_CTX_free(context);
+}
+
+// A server certificate made here, and TLS handshakes over memory.
+class TlsHandshake
+{
+public:
+    TlsHandshake()
+    {
+        m_key = EVP_EC_gen("P-256");
+        m_certificate = X509_new();
+        X509_set_version(m_certificate, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(m_certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(m_certificate), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(m_certificate), 3600);
+        X509_set_pubkey(m_certificate, m_key);
+        X509_NAME* name = X509_get_subject_name(m_certificate);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(m_certificate, name);
+        X509_sign(m_certificate, m_key, EVP_sha256());
+    }
+
+    ~TlsHandshake()
+    {
+        X509_free(m_certificate);
+        EVP_PKEY_free(m_key);
+    }
+
+    // Whether a client with the option bits of in_minimum completes a
+    // handshake with a server whose highest version is in_serverMaximum.
+    bool Connects(const DSMinTLSVersion& in_minimum, int in_serverMaximum)
+    {
+        SSL_CTX* serverContext = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(serverContext, m_certificate);
+        SSL_CTX_use_PrivateKey(serverContext, m_key);
+        SSL_CTX_set_max_proto_version(serverContext, in_serverMaximum);
+        SSL_CTX* clientContext = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_options(clientContext, DSCommonSSLUtils::GetSSslProtocolVersionRestrictionFlag(in_minimum));
+        SSL* server = SSL_new(serverContext);
+        SSL* client = SSL_new(clientContext);
+        BIO* serverEnd = nullptr;
+        BIO* clientEnd = nullptr;
+        BIO_new_bio_pair(&serverEnd, 0, &clientEnd, 0);
+        SSL_set_bio(server, serverEnd, serverEnd);
+        SSL_set_bio(client, clientEnd, clientEnd);
+        SSL_set_accept_state(server);
+        SSL_set_connect_state(client);
+        bool clientDone = false;
+        bool serverDone = false;
+        bool failed = false;
+        for (int round = 0; (round < 100) && !failed && !(clientDone && serverDone); ++round)
+        {
+            clientDone = clientDone || (1 == SSL_do_handshake(client));
+            serverDone = serverDone || (1 == SSL_do_handshake(server));
+            failed = (SSL_ERROR_SSL == SSL_get_error(client, -1)) || (SSL_ERROR_SSL == SSL_get_error(server, -1));
+        }
+        SSL_free(client);
+        SSL_free(server);
+        SSL_CTX_free(clientContext);
+        SSL_CTX_free(serverContext);
+        ERR_clear_error();
+        return clientDone && serverDone;
+    }
+
+private:
+    EVP_PKEY* m_key;
+    X509* m_certificate;
+};
+
+TEST(DSCommonSSLUtilsMask, AServerBelowTheMinimumIsRefusedInAHandshake)
+{
+    TlsHandshake handshake;
+    EXPECT_TRUE(handshake.Connects(DSMinTLSVersion(2), TLS1_2_VERSION));
+    EXPECT_FALSE(handshake.Connects(DSMinTLSVersion(3), TLS1_2_VERSION));
+    EXPECT_TRUE(handshake.Connects(DSMinTLSVersion(3), TLS1_3_VERSION));
 }
 
 TEST(DSCommonSSLUtilsDefaults, ProductDefaultPermissionAndRectifiedTexts)
