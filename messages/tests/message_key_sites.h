@@ -36,6 +36,7 @@ const ComponentMacro COMPONENT_MACROS[] = {
     {"DSI_ERROR", 2},
     {"SUPPORT_ERROR", 3},
     {"SQL_ENGINE_ERROR", 4},
+    {"DS_ERROR", 110},
 };
 
 struct SourceFolder
@@ -94,6 +95,8 @@ const KeySiteRule KEY_SITE_RULES[] = {
      R"re(\b\w*Exception\s*\(\s*DIAG_\w+\s*,\s*)re" MESSAGE_KEY_LITERAL, FOLDER_COMPONENT, 0, 1},
     {"throw helpers taking the key", "Throw",
      R"re(\b(?:ThrowKey|ThrowWithParams|ThrowWithText)\s*(?:<[^<>()]*>)?\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
+    {"user-agent character errors", "UserAgent",
+     R"re(\b(?:ThrowUserAgentCharacter|CheckUserAgentToken)\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
     {"named key constants", "ey(", R"re(\bs_\w*[Kk]ey\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
     {"engine error table", "SE_ERR_", R"re(\bX\s*\(\s*SE_ERR_\w+\s*,\s*DIAG_\w+\s*,\s*"([^"\\]+)"\s*\))re",
      FIXED_COMPONENT, 4, 1},

@@ -1,0 +1,22 @@
+#include "DriverSupport/Core/DSCommonDriver.h"
+
+#include "DriverSupport/Core/DSODBCSemantics.h"
+
+namespace Tolva {
+namespace DriverSupport {
+
+DSCommonDriver::DSCommonDriver()
+{
+}
+
+DSCommonDriver::~DSCommonDriver()
+{
+}
+
+Support::AutoPtr<DSI::ODBCSemantics> DSCommonDriver::CreateODBCSemantics()
+{
+    return Support::AutoPtr<DSI::ODBCSemantics>(new DSODBCSemantics());
+}
+
+} // namespace DriverSupport
+} // namespace Tolva

@@ -1,0 +1,73 @@
+#include "DriverSupport/DoubleBuffer/DoubleBufferManager.h"
+
+#include "DriverSupport/DoubleBuffer/DoubleBufferManagerImpl.h"
+#include "Support/TolvaAbort.h"
+
+namespace Tolva {
+namespace DriverSupport {
+
+namespace {
+
+DoubleBufferManagerImpl& ManagerOf(DBMHandle in_handle)
+{
+    TOLVA_ASSERT(in_handle);
+    return *static_cast<DoubleBufferManagerImpl*>(in_handle);
+}
+
+} // namespace
+
+DBMHandle DBMCreate()
+{
+    return new DoubleBufferManagerImpl();
+}
+
+void DBMAllowBufferToBePopulated(DBMHandle in_handle, void* in_buffer)
+{
+    ManagerOf(in_handle).AllowBufferToBePopulated(in_buffer);
+}
+
+void DBMSetRequestBufferCallback(DBMHandle in_handle, DBMRequestBufferCallback in_callback)
+{
+    ManagerOf(in_handle).SetRequestBufferCallback(in_callback);
+}
+
+void DBMSetUserData(DBMHandle in_handle, void* in_userData)
+{
+    ManagerOf(in_handle).SetUserData(in_userData);
+}
+
+void DBMBegin(DBMHandle in_handle)
+{
+    ManagerOf(in_handle).Begin();
+}
+
+void* DBMGetNextBuffer(DBMHandle in_handle)
+{
+    return ManagerOf(in_handle).GetNextBuffer();
+}
+
+void DBMStop(DBMHandle in_handle)
+{
+    ManagerOf(in_handle).StopWorker();
+}
+
+void DBMJoin(DBMHandle in_handle)
+{
+    ManagerOf(in_handle).Join();
+}
+
+int DBMIsStillRunning(DBMHandle in_handle)
+{
+    return ManagerOf(in_handle).IsRunning() ? 1 : 0;
+}
+
+void DBMDestroy(DBMHandle in_handle)
+{
+    if (nullptr != in_handle)
+    {
+        delete static_cast<DoubleBufferManagerImpl*>(in_handle);
+    }
+}
+
+} // namespace DriverSupport
+} // namespace Tolva

@@ -1,0 +1,143 @@
+#include "DriverSupport/Logger/DSLogger.h"
+
+#include "DSI/DSIConnection.h"
+#include "DSI/DSIDriver.h"
+#include "DriverSupport/Core/DSTypes.h"
+#include "DriverSupport/GeneralUtils/DSStringUtils.h"
+#include "DriverSupport/Product/DSProductHelper.h"
+#include "Support/FileHandler.h"
+#include "Support/PlatformAbstraction/Platform.h"
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
+
+#include <cstring>
+
+namespace Tolva {
+namespace DriverSupport {
+
+namespace {
+
+// The "user_pid_" prefix of a connection that asks for one.
+tolva_wstring MakeConnectionLogPrefix()
+{
+    const Support::Platform* platform = Support::Platform::GetPlatform();
+    if (nullptr == platform)
+    {
+        return DSI::DSIDriver::GetDriverLogPrefix();
+    }
+    return platform->GetCurrentUserName() + tolva_wstring("_") + platform->GetDriverProcessId() + tolva_wstring("_");
+}
+
+// The text of a setting, or empty when it is absent.
+std::string LoggingSettingText(const DSI::DSIConnSettingRequestMap& in_settings, const char* in_key)
+{
+    const Variant* value = nullptr;
+    return DSI::DSIConnection::GetOptionalSetting(tolva_wstring(in_key), in_settings, &value)
+               ? value->GetWStringValue().GetAsUTF8()
+               : std::string();
+}
+
+} // namespace
+
+DSLogger::DSLogger(const tolva_wstring& in_logName)
+    : m_logFileName(in_logName),
+      m_logPrefix(DSI::DSIDriver::GetDriverLogPrefix()),
+      m_fileLogger(new DSFileLogger(m_logPrefix + in_logName)),
+      m_maxFileSize(DSI::DSIFileLogger::GetSettingMaxFileSize()),
+      m_maxFileCount(DSI::DSIFileLogger::GetSettingMaxFileCount())
+{
+}
+
+DSLogger::~DSLogger()
+{
+}
+
+void DSLogger::LogLine(LogLevel in_level, const tolva_char* in_namespace, const tolva_char* in_class,
+                       const tolva_char* in_function, const tolva_char* in_format, va_list& in_args)
+{
+    if ((in_level < Support::LOG_FATAL) || (in_level > Support::LOG_TRACE))
+    {
+        return;
+    }
+    if (!m_namespace.empty() && (0 != strncmp(m_namespace.c_str(), in_namespace, m_namespace.size())))
+    {
+        return;
+    }
+    CriticalSectionLock lock(m_criticalSection);
+    m_fileLogger->LogLine(in_level, in_namespace, in_class, in_function, in_format, in_args);
+}
+
+void DSLogger::SetActivityId(const tolva_wstring&)
+{
+}
+
+tolva_wstring DSLogger::GetLogPrefix() const
+{
+    CriticalSectionLock lock(m_criticalSection);
+    return m_logPrefix;
+}
+
+tolva_uint64 DSLogger::GetMaxFileSize() const
+{
+    CriticalSectionLock lock(m_criticalSection);
+    return m_maxFileSize;
+}
+
+tolva_uint32 DSLogger::GetMaxFileCount() const
+{
+    CriticalSectionLock lock(m_criticalSection);
+    return m_maxFileCount;
+}
+
+void DSLogger::UpdateLoggingConfigs(const DSI::DSIConnSettingRequestMap& in_settings)
+{
+    const Variant* levelValue = nullptr;
+    if (!DSI::DSIConnection::GetOptionalSetting(tolva_wstring("LogLevel"), in_settings, &levelValue))
+    {
+        return;
+    }
+    const LogLevel level = ConvertStringToLogLevel(levelValue->GetWStringValue());
+    CriticalSectionLock lock(m_criticalSection);
+    SetLogLevel(level);
+
+    const Variant* prefixValue = nullptr;
+    if (DSI::DSIConnection::GetOptionalSetting(tolva_wstring("UseLogPrefix"), in_settings, &prefixValue) &&
+        prefixValue->GetBoolValue())
+    {
+        if (m_logPrefix.IsEmpty())
+        {
+            m_logPrefix = MakeConnectionLogPrefix();
+        }
+    }
+    else
+    {
+        m_logPrefix = tolva_wstring::Empty();
+    }
+
+    std::string path = LoggingSettingText(in_settings, "LogPath");
+    if (path.empty())
+    {
+        path = ".";
+    }
+    if ('/' != path.back())
+    {
+        path += '/';
+    }
+    const tolva_wstring filePath = tolva_wstring::CreateFromUTF8(path) + m_logPrefix + m_logFileName;
+    const tolva_uint32 count = Support::FileHandler::ConvertStringToMaxFileCount(
+        LoggingSettingText(in_settings, "LogFileCount"), DSI::DSIFileLogger::DEFAULT_MAX_FILE_COUNT);
+    tolva_uint64 size = DSI::DSIFileLogger::DEFAULT_MAX_FILE_SIZE;
+    const Variant* sizeValue = nullptr;
+    if (DSI::DSIConnection::GetOptionalSetting(tolva_wstring("LogFileSize"), in_settings, &sizeValue))
+    {
+        size = DSStringUtils::ConvertStringToMaxFileSize(sizeValue->GetWStringValue().GetAsUTF8(),
+                                                         DSI::DSIFileLogger::DEFAULT_MAX_FILE_SIZE);
+    }
+    m_fileLogger = new DSFileLogger(filePath, level, Support::TolvaSettingReader::GetLogNamespace(),
+                                    static_cast<tolva_size_t>(size), count);
+    m_maxFileSize = size;
+    m_maxFileCount = count;
+    DSProductHelper::LogProductInfo(this);
+}
+
+} // namespace DriverSupport
+} // namespace Tolva
