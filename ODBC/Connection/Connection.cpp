@@ -219,8 +219,22 @@ void Connection::ApplyDelayedAutocommitSetting()
 }
 
 void Connection::CompleteConnection(const DSI::ConnectionSettingsRequest& in_request,
-                                    const tolva_wstring& in_connectionString)
+                                    const tolva_wstring& in_connectionString,
+                                    const DSI::DSIConnSettingRequestMap& in_userInput)
 {
+    // Read before connecting: a value that is no number then fails the
+    // connect without leaving the data store connected behind an error.
+    tolva_uint64 queryTimeout = m_defaultQueryTimeout;
+    const DSI::DefaultConnStrBehaviourMap& behaviours = m_dsiConnection->GetDefaultConnStrBehaviour();
+    const auto timeoutKey = behaviours.find(DSI::CONN_QUERY_TIMEOUT);
+    if (behaviours.end() != timeoutKey)
+    {
+        const auto timeout = in_userInput.find(timeoutKey->second);
+        if (in_userInput.end() != timeout)
+        {
+            queryTimeout = timeout->second.GetUIntNativeValue();
+        }
+    }
     m_dsiConnection->SetProperty(DSI::DSI_CONN_CONNECTION_STRING,
                                  AttributeData::MakeNewWStringAttributeData(in_connectionString));
     try
@@ -234,6 +248,7 @@ void Connection::CompleteConnection(const DSI::ConnectionSettingsRequest& in_req
         TOLVA_RETHROW;
     }
     m_diagMgr.SetLocale(m_dsiConnection->GetLocale());
+    m_defaultQueryTimeout = queryTimeout;
 }
 
 void Connection::OnChildStatementStartAsync()

@@ -5,6 +5,7 @@
 // of its per-call wrappers, which hand the work to the current state.
 #pragma once
 
+#include "DSI/DSITypes.h"
 #include "ODBC/Connection/ConnectionStateManager.h"
 #include "ODBC/Connection/ConnectionTransactionManager.h"
 #include "ODBC/Driver/ODBCTaskContainer.h"
@@ -74,8 +75,10 @@ public:
     void GetAndSetAutocommitEnabled();
     void SetDelayedAutocommitOff(bool in_autocommitSetting);
     void ApplyDelayedAutocommitSetting();
-    // Records the connection string and connects the data store.
-    void CompleteConnection(const DSI::ConnectionSettingsRequest& in_request, const tolva_wstring& in_connectionString);
+    // Records the connection string and connects the data store; a query
+    // timeout the application gave becomes the default of new statements.
+    void CompleteConnection(const DSI::ConnectionSettingsRequest& in_request, const tolva_wstring& in_connectionString,
+                            const DSI::DSIConnSettingRequestMap& in_userInput);
 
     // Counted by statements that run asynchronously or wait for data.
     void OnChildStatementStartAsync();

@@ -157,7 +157,7 @@ SQLRETURN ConnectionState::Connect(Connection& in_connection, DSI::DSIConnSettin
     bool truncated = false;
     TolvaWStringHelper::ExtractWStringForODBCReturnValue(result, true, out_connectionString, in_bufferLength,
                                                          out_stringLength2, nullptr, &truncated);
-    in_connection.CompleteConnection(request, result);
+    in_connection.CompleteConnection(request, result, in_userInput);
     SQLRETURN code = SQL_SUCCESS;
     if (truncated)
     {

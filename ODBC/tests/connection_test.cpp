@@ -1,5 +1,9 @@
 // Connection functions, SQLGetInfo and connection attributes, in-process.
 #include "odbc_test_helpers.h"
+#include "store/odbc_test_store.h"
+
+#include "ODBC/Connection/Connection.h"
+#include "ODBC/Driver/Driver.h"
 
 #include <cstring>
 
@@ -85,6 +89,40 @@ TEST(Connect, ACutConnectionStringStillConnectsWithAWarning)
         else
         {
             EXPECT_EQ(completed.substr(0, capacity - 1), std::string(reinterpret_cast<char*>(out)));
+        }
+    }
+}
+
+TEST(Connect, TheQueryTimeoutKeyOfTheDataStoreSetsTheStatementDefault)
+{
+    struct Case
+    {
+        const char* m_extra;
+        SQLRETURN m_result;
+        tolva_uint64 m_timeout;
+    };
+    const Case cases[] = {
+        {"", SQL_SUCCESS, 0},
+        {"QUERYTIMEOUT=30;", SQL_SUCCESS, 30},
+        {"querytimeout=7;", SQL_SUCCESS, 7},
+        // Not a number: the connect fails before the data store connects.
+        {"QUERYTIMEOUT=soon;", SQL_ERROR, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Handles handles(true);
+        const int connectsBefore = StoreControl::s_connectCalls;
+        EXPECT_EQ(c.m_result, handles.Connect(c.m_extra)) << c.m_extra;
+        EXPECT_EQ(SQL_SUCCEEDED(c.m_result) ? 1 : 0, StoreControl::s_connectCalls - connectsBefore) << c.m_extra;
+        Tolva::ODBC::Connection* connection =
+            Tolva::ODBC::Driver::GetDriver()->GetConnectionMap().MapHandle(handles.m_dbc);
+        ASSERT_NE(nullptr, connection);
+        EXPECT_EQ(c.m_timeout, connection->GetDefaultQueryTimeout()) << c.m_extra;
+        if (!SQL_SUCCEEDED(c.m_result))
+        {
+            EXPECT_EQ("HY000", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc)));
+            EXPECT_NE(std::string::npos, FirstMessage(handles.m_dbc).find("soon is not a number"));
+            EXPECT_EQ(SQL_SUCCESS, handles.Connect()) << "the failed connect left the connection unconnected";
         }
     }
 }

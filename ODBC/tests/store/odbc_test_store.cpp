@@ -11,6 +11,7 @@ namespace ODBCTest {
 std::atomic<int> StoreControl::s_factoryCalls{0};
 std::atomic<bool> StoreControl::s_failConnectionAllocation{false};
 std::atomic<bool> StoreControl::s_noDriverLog{false};
+std::atomic<int> StoreControl::s_connectCalls{0};
 
 namespace {
 
@@ -53,6 +54,7 @@ StoreConnection::StoreConnection(IEnvironment* in_environment) : DSIConnection(i
 
 void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSettings)
 {
+    ++StoreControl::s_connectCalls;
     if (StoreSettingIsOn(in_connectionSettings, "THROW"))
     {
         throw std::runtime_error("the test store threw while connecting");
@@ -68,6 +70,13 @@ void StoreConnection::UpdateConnectionSettings(const DSIConnSettingRequestMap& i
                                                DSIConnSettingResponseMap& out_connectionSettings)
 {
     VerifyRequiredSetting(tolva_wstring("SERVER"), in_connectionSettings, out_connectionSettings);
+}
+
+const DefaultConnStrBehaviourMap& StoreConnection::GetDefaultConnStrBehaviour()
+{
+    static const DefaultConnStrBehaviourMap s_behaviours{{CONN_LOCALE, tolva_wstring("LOCALE")},
+                                                         {CONN_QUERY_TIMEOUT, tolva_wstring("QUERYTIMEOUT")}};
+    return s_behaviours;
 }
 
 IStatement* StoreConnection::CreateStatement()

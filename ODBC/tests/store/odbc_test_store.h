@@ -25,6 +25,8 @@ struct StoreControl
     static std::atomic<bool> s_failConnectionAllocation;
     // The driver reports no log.
     static std::atomic<bool> s_noDriverLog;
+    // Calls of StoreConnection::Connect.
+    static std::atomic<int> s_connectCalls;
 };
 
 class StoreDriver : public DSIDriver
@@ -46,7 +48,8 @@ public:
 };
 
 // Connecting needs SERVER. A connection string that carries THROW=1 makes
-// Connect throw a standard exception; REFUSE=1 a data store error.
+// Connect throw a standard exception; REFUSE=1 a data store error. The key
+// QUERYTIMEOUT gives new statements their default query timeout.
 class StoreConnection : public DSIConnection
 {
 public:
@@ -58,6 +61,7 @@ public:
                                   DSIConnSettingResponseMap& out_connectionSettings) override;
     using DSIConnection::UpdateConnectionSettings;
     IStatement* CreateStatement() override;
+    const DefaultConnStrBehaviourMap& GetDefaultConnStrBehaviour() override;
     void Disconnect() override {}
     void DoReset() override {}
 };
