@@ -34,18 +34,8 @@ SQLRETURN AttributesNarrowBytes(Connection& in_connection, SQLPOINTER out_value,
     {
         return result;
     }
-    SQLLEN length = (nullptr == out_length) ? 0 : *out_length;
-    const bool truncated = output.Finish(length, in_connection.GetAppCharEncoding());
-    if (nullptr != out_length)
-    {
-        *out_length = static_cast<Length>(length);
-    }
-    if (truncated)
-    {
-        CInterfaceUtilities::PostTruncationOnce(in_connection.GetDiagManager());
-        return SQL_SUCCESS_WITH_INFO;
-    }
-    return result;
+    return output.FinishAndReport(result, out_length, in_connection.GetAppCharEncoding(),
+                                  in_connection.GetDiagManager());
 }
 
 } // namespace
@@ -241,18 +231,8 @@ SQLRETURN SQL_API SQLNativeSql(SQLHDBC ConnectionHandle, SQLCHAR* InStatementTex
             {
                 return result;
             }
-            SQLLEN length = (nullptr == TextLength2Ptr) ? 0 : *TextLength2Ptr;
-            const bool truncated = output.Finish(length, in_connection.GetAppCharEncoding());
-            if (nullptr != TextLength2Ptr)
-            {
-                *TextLength2Ptr = static_cast<SQLINTEGER>(length);
-            }
-            if (truncated)
-            {
-                CInterfaceUtilities::PostTruncationOnce(in_connection.GetDiagManager());
-                result = SQL_SUCCESS_WITH_INFO;
-            }
-            return result;
+            return output.FinishAndReport(result, TextLength2Ptr, in_connection.GetAppCharEncoding(),
+                                          in_connection.GetDiagManager());
         });
 }
 

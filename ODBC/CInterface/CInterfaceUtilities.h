@@ -65,6 +65,25 @@ public:
         // buffer; io_length ends with the larger of the wide length and the
         // narrow byte length. True when the text was cut.
         bool Finish(SQLLEN& io_length, EncodingType in_encoding);
+        // Finish for a call that reports a cut text with 01004 on
+        // io_diagManager; SQL_SUCCESS then becomes SQL_SUCCESS_WITH_INFO.
+        template <typename Length>
+        SQLRETURN FinishAndReport(SQLRETURN in_result, Length* io_length, EncodingType in_encoding,
+                                  DiagManager& io_diagManager)
+        {
+            SQLLEN length = (nullptr == io_length) ? 0 : *io_length;
+            const bool truncated = Finish(length, in_encoding);
+            if (nullptr != io_length)
+            {
+                *io_length = static_cast<Length>(length);
+            }
+            if (!truncated)
+            {
+                return in_result;
+            }
+            PostTruncationOnce(io_diagManager);
+            return (SQL_SUCCESS == in_result) ? SQL_SUCCESS_WITH_INFO : in_result;
+        }
 
     private:
         SQLCHAR* m_buffer;

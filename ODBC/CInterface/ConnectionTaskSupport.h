@@ -29,21 +29,8 @@ public:
         {
             return result;
         }
-        SQLLEN length = (nullptr == out_stringLength2) ? 0 : *out_stringLength2;
-        const bool truncated = output.Finish(length, in_connection.GetAppCharEncoding());
-        if (nullptr != out_stringLength2)
-        {
-            *out_stringLength2 = static_cast<SQLSMALLINT>(length);
-        }
-        if (truncated)
-        {
-            CInterfaceUtilities::PostTruncationOnce(in_connection.GetDiagManager());
-            if (SQL_SUCCESS == result)
-            {
-                result = SQL_SUCCESS_WITH_INFO;
-            }
-        }
-        return result;
+        return output.FinishAndReport(result, out_stringLength2, in_connection.GetAppCharEncoding(),
+                                      in_connection.GetDiagManager());
     }
 };
 
