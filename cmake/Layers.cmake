@@ -202,7 +202,11 @@ function(tolva_host_test name)
   add_test(NAME ${name} COMMAND ${T_COMMAND})
   set(env "DOCODBC_DRIVER=$<TARGET_FILE:docodbc_tv64>")
   if(DOCODBC_SANITIZER_RUNTIME)
-    list(APPEND env "LD_PRELOAD=${DOCODBC_SANITIZER_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
+    # A host written in C has no C++ runtime when the sanitizer starts, so
+    # the sanitizer could not wrap its exception throwing: preload it too.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+                    OUTPUT_VARIABLE cxx_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND env "LD_PRELOAD=${DOCODBC_SANITIZER_RUNTIME}:${cxx_runtime}" "ASAN_OPTIONS=detect_leaks=0")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "integration;${T_LABELS}")
 endfunction()

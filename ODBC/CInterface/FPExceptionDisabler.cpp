@@ -1,0 +1,55 @@
+#include "ODBC/CInterface/FPExceptionDisabler.h"
+
+#include "tools/tools.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace Tolva {
+namespace ODBC {
+
+std::atomic<bool> FPExceptionDisabler::s_enabled{true};
+std::atomic_flag FPExceptionDisabler::s_behaviourLogged = ATOMIC_FLAG_INIT;
+
+FPExceptionDisabler::FPExceptionDisabler()
+    : m_isActive(s_enabled.load(std::memory_order_relaxed)), m_mustRestore(false)
+{
+    std::memset(&m_savedEnvironment, 0, sizeof(m_savedEnvironment));
+    if (m_isActive && (0 != fetestexcept(FE_ALL_EXCEPT)))
+    {
+        errno = 0;
+        if (0 == feholdexcept(&m_savedEnvironment))
+        {
+            m_mustRestore = true;
+        }
+        else
+        {
+            TR4CE(1, "feholdexcept failed: %s", std::strerror(errno));
+        }
+    }
+    if (m_isActive && !s_behaviourLogged.test_and_set())
+    {
+        TR4CE(1, "FPExceptionDisabler enabled.");
+    }
+}
+
+FPExceptionDisabler::~FPExceptionDisabler()
+{
+    if (!m_isActive || !m_mustRestore)
+    {
+        return;
+    }
+    errno = 0;
+    if (0 != feclearexcept(FE_ALL_EXCEPT))
+    {
+        TR4CE(1, "feclearexcept(FE_ALL_EXCEPT) failed: %s", std::strerror(errno));
+    }
+    errno = 0;
+    if (0 != feupdateenv(&m_savedEnvironment))
+    {
+        TR4CE(1, "feupdateenv() failed: %s", std::strerror(errno));
+    }
+}
+
+} // namespace ODBC
+} // namespace Tolva

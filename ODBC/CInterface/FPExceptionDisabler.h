@@ -1,0 +1,34 @@
+// Shields the caller's floating-point environment for one call: when the
+// caller enters with an exception flag raised, its environment is saved,
+// the call runs in non-stop mode, and the flags and masks it had are put
+// back afterwards.
+#pragma once
+
+#include <atomic>
+#include <fenv.h>
+
+namespace Tolva {
+namespace ODBC {
+
+class FPExceptionDisabler
+{
+public:
+    FPExceptionDisabler();
+    ~FPExceptionDisabler();
+
+    // Off from the next call on when the driver setting says so.
+    static std::atomic<bool> s_enabled;
+
+private:
+    FPExceptionDisabler(const FPExceptionDisabler&) = delete;
+    FPExceptionDisabler& operator=(const FPExceptionDisabler&) = delete;
+
+    fenv_t m_savedEnvironment;
+    bool m_isActive;
+    bool m_mustRestore;
+
+    static std::atomic_flag s_behaviourLogged;
+};
+
+} // namespace ODBC
+} // namespace Tolva

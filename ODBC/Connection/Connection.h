@@ -1,0 +1,183 @@
+// The object behind an ODBC connection handle. It wraps the data store's
+// connection and owns what lives under the handle: its diagnostics, its
+// attributes, its state and transaction bookkeeping, and the SQLGetInfo
+// values it answers itself. Every connection-level call enters through one
+// of its per-call wrappers, which hand the work to the current state.
+#pragma once
+
+#include "DSI/DSITypes.h"
+#include "ODBC/Connection/ConnectionStateManager.h"
+#include "ODBC/Connection/ConnectionTransactionManager.h"
+#include "ODBC/Driver/ODBCTaskContainer.h"
+#include "ODBC/Driver/ObjectWithHandle.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "Support/AttributeData.h"
+#include "Support/AutoPtr.h"
+#include "Support/ILogger.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/ICU/EncodingType.h"
+#include "Support/Security/ICredentials.h"
+
+#include <map>
+#include <sqltypes.h>
+
+namespace Tolva {
+namespace DSI {
+class ConnectionSettingsRequest;
+class IConnection;
+} // namespace DSI
+
+namespace ODBC {
+
+class ConnectionAttributes;
+class Environment;
+
+class Connection : public ODBCTaskContainer, public ObjectWithHandle
+{
+public:
+    // Takes the data store connection and the credentials over.
+    Connection(Environment* in_environment, DSI::IConnection* in_connection, AutoPtr<ICredentials> in_credentials);
+    virtual ~Connection();
+
+    ILogger* GetLog() override { return m_log; }
+
+    Environment* GetParentEnvironment() const { return m_parentEnvironment; }
+    DSI::IConnection* GetDSIConnection() const { return m_dsiConnection; }
+    DiagManager& GetDiagManager() { return m_diagMgr; }
+    ConnectionAttributes& GetAttributes() const { return *m_attributes; }
+    const CriticalSection& GetCriticalSection() const { return m_criticalSection; }
+    ConnectionStateManager& GetStateManager() { return m_stateManager; }
+    ConnectionTransactionManager& GetTransactionManager() { return m_transactionManager; }
+    EncodingType GetAppCharEncoding() const { return m_appCharEncoding.load(std::memory_order_acquire); }
+    tolva_uint64 GetDefaultQueryTimeout() const { return m_defaultQueryTimeout; }
+    void SetDefaultQueryTimeout(tolva_uint64 in_timeout) { m_defaultQueryTimeout = in_timeout; }
+
+    bool IsConnected() const { return m_stateManager.GetIsConnected(); }
+    bool HasOpenCursors() const { return m_stateManager.HasOpenCursors(); }
+    bool IsAutocommitEnabled() const { return m_transactionManager.GetAutoCommitEnabled(); }
+    void SetAutocommitEnabled(bool in_enabled) { m_transactionManager.SetAutoCommitEnabled(in_enabled); }
+    bool IsTransactionInProgress() const { return m_transactionManager.GetTransactionInProgress(); }
+    // No statements can be allocated on a connection yet.
+    bool HasStatements() const { return false; }
+
+    // A connection operation that may be cancelled is running.
+    bool IsCancelable();
+
+    // The value's owner keeps it; null when nobody knows the type.
+    const AttributeData* GetInfo(tolva_uint16 in_infoType);
+    // SQL_TXN_CAPABLE is not SQL_TC_NONE.
+    bool IsTransactionsSupported();
+
+    // Refreshed by the connect wrappers after their state returns.
+    void SetDataSourceName();
+    void SetConnectionLocale();
+    void CacheAppCharEncoding();
+    void GetAndSetAutocommitEnabled();
+    void SetDelayedAutocommitOff(bool in_autocommitSetting);
+    void ApplyDelayedAutocommitSetting();
+    // Records the connection string and connects the data store; a query
+    // timeout the application gave becomes the default of new statements.
+    void CompleteConnection(const DSI::ConnectionSettingsRequest& in_request, const tolva_wstring& in_connectionString,
+                            const DSI::DSIConnSettingRequestMap& in_userInput);
+
+    // Counted by statements that run asynchronously or wait for data.
+    void OnChildStatementStartAsync();
+    void OnChildStatementFinishAsync();
+    void OnChildStatementEnteringNeedData();
+    void OnChildStatementExitingNeedData();
+    bool HasStatementsInAsyncOrNeedData(tolva_uint32& out_numAsync, tolva_uint32& out_numNeedData);
+
+    // The per-call wrappers.
+    SQLRETURN SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle);
+    SQLRETURN SQLBrowseConnectW(SQLWCHAR* in_connectionString, SQLSMALLINT in_stringLength1,
+                                SQLWCHAR* out_connectionString, SQLSMALLINT in_bufferLength,
+                                SQLSMALLINT* out_stringLength2);
+    SQLRETURN SQLCancelHandle();
+    SQLRETURN SQLConnectW(SQLWCHAR* in_serverName, SQLSMALLINT in_nameLength1, SQLWCHAR* in_userName,
+                          SQLSMALLINT in_nameLength2, SQLWCHAR* in_authentication, SQLSMALLINT in_nameLength3);
+    SQLRETURN SQLDisconnect();
+    SQLRETURN SQLDriverConnectW(SQLHWND in_windowHandle, SQLWCHAR* in_connectionString, SQLSMALLINT in_stringLength1,
+                                SQLWCHAR* out_connectionString, SQLSMALLINT in_bufferLength,
+                                SQLSMALLINT* out_stringLength2, SQLUSMALLINT in_driverCompletion);
+    SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
+    SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+    SQLRETURN SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
+    SQLRETURN SQLGetInfoW(SQLUSMALLINT in_infoType, SQLPOINTER out_infoValue, SQLSMALLINT in_bufferLength,
+                          SQLSMALLINT* out_stringLength);
+    SQLRETURN SQLNativeSqlW(SQLWCHAR* in_statementText, SQLINTEGER in_textLength1, SQLWCHAR* out_statementText,
+                            SQLINTEGER in_bufferLength, SQLINTEGER* out_textLength2);
+    SQLRETURN SQLGetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
+                                SQLINTEGER* out_stringLength);
+    SQLRETURN SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength);
+
+private:
+    // Holds the cancel lock for the whole call; a cancel that arrives
+    // meanwhile waits.
+    class NonCancelableConnectionSection
+    {
+    public:
+        explicit NonCancelableConnectionSection(Connection& in_connection);
+
+    private:
+        Connection& m_connection;
+        CriticalSectionLock m_lock;
+    };
+
+    // Marks the call cancelable while it runs.
+    class CancelableConnectionSection
+    {
+    public:
+        CancelableConnectionSection(Connection& in_connection, bool in_runPendingCancel);
+        ~CancelableConnectionSection();
+
+    private:
+        Connection& m_connection;
+    };
+
+    enum WrapperSection
+    {
+        NON_CANCELABLE_SECTION,
+        CANCELABLE_SECTION
+    };
+
+    // The frame of every wrapper: locks, section, entrance record, clearing
+    // the diagnostics, and the exception in flight turned into a record.
+    template <typename Body>
+    SQLRETURN Wrap(const char* in_function, WrapperSection in_section, bool in_takeLock, Body in_body);
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // With m_cancelLock held.
+    void RunPendingCancelStep();
+    void StoreInfoValue(tolva_uint16 in_infoType, AttributeData* in_value);
+    void FillDefaultInfoValues();
+    void AfterConnect(SQLRETURN in_result, bool in_setLocale);
+    SQLRETURN ReturnCode(SQLRETURN in_result);
+    void LogEntrance(const char* in_function);
+
+    ConnectionTransactionManager m_transactionManager;
+    ConnectionStateManager m_stateManager;
+    DSI::IConnection* m_dsiConnection;
+    DiagManager m_diagMgr;
+    ConnectionAttributes* m_attributes;
+    Environment* m_parentEnvironment;
+    ILogger* m_log;
+    CriticalSection m_criticalSection;
+    CriticalSection m_cancelLock;
+    CriticalSection m_infoValuesLock;
+    std::map<tolva_uint16, AttributeData*> m_infoValues;
+    tolva_string m_locale;
+    tolva_uint64 m_defaultQueryTimeout;
+    bool m_isCancelable;
+    AutoPtr<ICredentials> m_credentials;
+    std::atomic<EncodingType> m_appCharEncoding;
+    bool m_delayedAutocommitOff;
+    CriticalSection m_childStatementsLock;
+    tolva_uint32 m_numChildStatementsInAsync;
+    tolva_uint32 m_numChildStatementsInNeedData;
+    bool m_cancelPending;
+};
+
+} // namespace ODBC
+} // namespace Tolva

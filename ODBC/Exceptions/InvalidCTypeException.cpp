@@ -1,0 +1,16 @@
+#include "ODBC/Exceptions/InvalidCTypeException.h"
+
+namespace Tolva {
+namespace ODBC {
+
+InvalidCTypeException::InvalidCTypeException(const tolva_wstring& in_msgKey) : InvalidTypeException(in_msgKey)
+{
+}
+
+InvalidCTypeException::InvalidCTypeException(const tolva_wstring& in_msgKey, const std::vector<tolva_wstring>& in_msgParams)
+    : InvalidTypeException(in_msgKey, in_msgParams)
+{
+}
+
+} // namespace ODBC
+} // namespace Tolva

@@ -1,0 +1,175 @@
+// The diagnostic records and header fields of one ODBC handle. Lower layers
+// post into it as its warning listener; SQLGetDiagRecW and SQLGetDiagFieldW
+// read it. Texts come finished from the message source in the manager's
+// locale, and records come back ordered by row and SQLSTATE rank.
+#pragma once
+
+#include "ODBC/ODBCDiagnostics/DiagRecord.h"
+#include "Support/IMessageSource.h"
+#include "Support/IWarningListener.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/SharedPtr.h"
+
+#include <atomic>
+#include <sqltypes.h>
+#include <string>
+#include <vector>
+
+namespace Tolva {
+namespace DSI {
+class IResult;
+} // namespace DSI
+
+namespace ODBC {
+
+class DataWarningOrError;
+class IParameterSetMapper;
+
+extern const tolva_wstring TRUNCATION_WARNING_KEY;
+
+class DiagManager : public IWarningListener
+{
+public:
+    // A cell whose data were cut.
+    struct CellCoordinate
+    {
+        tolva_signed_native m_row;
+        tolva_uint16 m_column;
+    };
+
+    // Registers the mapper for its lifetime.
+    class AutoMapperRegistration
+    {
+    public:
+        AutoMapperRegistration(DiagManager& in_manager, IParameterSetMapper& in_mapper);
+        ~AutoMapperRegistration();
+
+    private:
+        DiagManager& m_manager;
+        IParameterSetMapper& m_mapper;
+    };
+
+    DiagManager(SharedPtr<IMessageSource> in_messageSource, const tolva_wstring& in_serverName,
+                const tolva_wstring& in_connectionName);
+    ~DiagManager() override;
+
+    const tolva_string& GetLocale() const override;
+    void PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                   const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
+                   tolva_int32 in_colNum) override;
+    void PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                   tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
+    void PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                   const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
+                   tolva_int32 in_colNum) override;
+    void PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                   tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
+    void PostError(const ErrorException& in_exception) override;
+    void PostPreformattedError(DiagState in_stateKey, tolva_int32 in_nativeErrorCode, const tolva_wstring& in_msgText,
+                               tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
+    void PostPreformattedError(SQLState in_stateKey, tolva_int32 in_nativeErrorCode, const tolva_wstring& in_msgText,
+                               tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
+    void PostPreformattedWarning(DiagState in_stateKey, tolva_int32 in_nativeErrorCode,
+                                 const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
+                                 tolva_int32 in_colNum) override;
+    void PostPreformattedWarning(SQLState in_stateKey, tolva_int32 in_nativeErrorCode,
+                                 const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
+                                 tolva_int32 in_colNum) override;
+    void PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                     tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
+    void PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                     tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
+    // The truncation key of the ODBC layer shares the cached text.
+    void PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                     const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
+                     tolva_int32 in_colNum) override;
+    void PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
+                     const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
+                     tolva_int32 in_colNum) override;
+    void PostWarning(const ErrorException& in_exception, DiagState in_stateKey) override;
+    void PostWarning(const ErrorException& in_exception, SQLState in_stateKey) override;
+    // A new name makes the cached truncation warning reload.
+    void SetLocale(const tolva_string& in_locale) override;
+
+    void PostDataWarningOrError(const DataWarningOrError& in_outcome);
+    // One 01004 per cell, sharing the cached text.
+    void PostTruncationWarnings(const CellCoordinate* in_cells, tolva_size_t in_count);
+    // 01S05, except under unixODBC and iODBC; ODBC 2.x applications only.
+    void OnCancelTreatedAsCloseCursor();
+
+    void OnNewResult(DSI::IResult& in_result);
+    void OnNoResult();
+    // 32766 for 32767 records or more.
+    tolva_int32 GetNumberOfRecords() const;
+
+    SQLRETURN SQLGetDiagRecW(SQLSMALLINT in_recNumber, SQLWCHAR* out_sqlState, SQLINTEGER* out_nativeError,
+                             SQLWCHAR* out_messageText, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_textLength);
+    SQLRETURN SQLGetDiagFieldW(SQLSMALLINT in_recNumber, SQLSMALLINT in_diagIdentifier, SQLPOINTER out_diagInfo,
+                               SQLSMALLINT in_bufferLength, SQLSMALLINT* out_stringLength);
+
+    // Records of an ODBC 2.x application carry 2.x SQLSTATEs; the 3.x state
+    // is converted before the search.
+    bool HasRecordWithODBC3xState(SQLState in_state) const;
+    bool HasWarning() const { return m_hasWarning.load(std::memory_order_acquire); }
+    bool HasError() const { return m_hasError.load(std::memory_order_acquire); }
+
+    // 2, 3 or 380; anything else is HY024 "InvalidAttrVal" and changes nothing.
+    void SetODBCVersion(tolva_uint32 in_version);
+    tolva_uint32 GetODBCVersion() const { return m_odbcVersion.load(std::memory_order_acquire); }
+    bool IsAtLeastODBCVersion(tolva_uint32 in_version) const;
+
+    SharedPtr<IMessageSource> GetMessageSource() const { return m_messageSource; }
+
+    void RegisterParameterSetMapper(IParameterSetMapper& in_mapper);
+    void UnregisterParameterSetMapper(IParameterSetMapper& in_mapper);
+    tolva_signed_native MapRow(tolva_signed_native in_row) const;
+
+    // Drops every record and both flags; the header stays.
+    void Clear();
+
+private:
+    DiagManager(const DiagManager&) = delete;
+    DiagManager& operator=(const DiagManager&) = delete;
+
+    // With the critical section held.
+    void PostDiagnostic(tolva_signed_native in_row, tolva_int32 in_column, DiagState in_state, SQLState in_sqlState,
+                        tolva_int32 in_nativeErrorCode, const tolva_wstring* in_text, bool in_copy);
+    void PostLocalized(const ErrorException& in_exception, DiagState in_state, SQLState in_sqlState);
+    const tolva_wstring& GetCachedTruncationWarning();
+    DiagRecord* AcquireRecord();
+    void ReleaseLastRecord();
+    void ReleaseAllRecords();
+    void SortRecords();
+
+    SQLRETURN GetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_diagIdentifier, SQLSMALLINT in_bufferLength,
+                       bool in_isLengthInBytes, SQLPOINTER out_diagInfo, bool& out_truncated,
+                       SQLSMALLINT* out_stringLength);
+    void GetStringField(const tolva_wstring& in_text, SQLSMALLINT in_bufferLength, bool in_isLengthInBytes,
+                        SQLPOINTER out_buffer, bool& out_truncated, SQLSMALLINT* out_stringLength);
+    void GetAsciiStringField(const std::string& in_text, SQLSMALLINT in_bufferLength, bool in_isLengthInBytes,
+                             SQLPOINTER out_buffer, bool& out_truncated, SQLSMALLINT* out_stringLength);
+
+    tolva_int64 m_rowCount;
+    tolva_int64 m_cursorRowCount;
+    tolva_wstring m_dynamicFunction;
+    tolva_int32 m_dynamicFunctionCode;
+    tolva_wstring m_serverName;
+    tolva_wstring m_connectionName;
+    SQLState m_truncationSQLState;
+    tolva_string m_locale;
+    CriticalSection m_criticalSection;
+    std::vector<DiagRecord*> m_recordPool;
+    std::vector<DiagRecord*> m_records;
+    SharedPtr<IMessageSource> m_messageSource;
+    IParameterSetMapper* m_mapper;
+    tolva_wstring m_cachedTruncationWarning;
+    tolva_int32 m_cachedTruncationNativeCode;
+    bool m_isTruncationWarningCached;
+    std::atomic<bool> m_hasError;
+    std::atomic<bool> m_hasWarning;
+    bool m_isSorted;
+    std::atomic<tolva_uint32> m_odbcVersion;
+};
+
+} // namespace ODBC
+} // namespace Tolva

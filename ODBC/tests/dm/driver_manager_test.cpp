@@ -1,0 +1,255 @@
+// The driver as unixODBC sees it. The program links libodbc, never the
+// driver: the test driver (the ODBC layer over a small test data store) and
+// the real driver are registered in a private odbcinst.ini. Each case runs
+// in a fresh copy of the program, as the manager and the drivers keep
+// state for the process.
+#include "testing/support/TestPaths.h"
+#include "tools/tests/helpers.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <string>
+#include <vector>
+
+using ToolsTest::TempDir;
+using ToolsTest::WriteWholeFile;
+
+namespace {
+
+// The private configuration of the driver manager.
+void RegisterDrivers(const TempDir& in_dir)
+{
+    WriteWholeFile(in_dir.File("odbcinst.ini"),
+                   std::string("[DocODBC Test]\nDriver = ") + DocodbcTest::ModulePath("docodbc_testdriver") +
+                       "\n\n[DocODBC]\nDriver = " + DocodbcTest::ModulePath("docodbc_tv64") + "\n");
+    WriteWholeFile(in_dir.File("odbc.ini"), "[TestSource]\nDriver = DocODBC Test\n");
+    setenv("ODBCSYSINI", in_dir.Path().c_str(), 1);
+    setenv("ODBCINSTINI", "odbcinst.ini", 1);
+    setenv("ODBCINI", in_dir.File("odbc.ini").c_str(), 1);
+    unsetenv("TOLVAINI");
+}
+
+struct Record
+{
+    std::string m_state;
+    std::string m_message;
+};
+
+std::vector<Record> Records(SQLSMALLINT in_type, SQLHANDLE in_handle)
+{
+    std::vector<Record> records;
+    for (SQLSMALLINT number = 1;; ++number)
+    {
+        SQLCHAR state[6] = {0};
+        SQLCHAR message[1024] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(in_type, in_handle, number, state, &native, message, sizeof(message), &length)))
+        {
+            return records;
+        }
+        records.push_back({reinterpret_cast<char*>(state), reinterpret_cast<char*>(message)});
+    }
+}
+
+std::string States(const std::vector<Record>& in_records)
+{
+    std::string states;
+    for (const Record& record : in_records)
+    {
+        states += (states.empty() ? "" : " ") + record.m_state;
+    }
+    return states;
+}
+
+// An environment of the driver manager and a connection, freed at the end.
+struct Client
+{
+    explicit Client(SQLINTEGER in_version = SQL_OV_ODBC3)
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
+        EXPECT_EQ(SQL_SUCCESS, SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
+                                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(in_version)), 0));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
+    }
+    ~Client()
+    {
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+
+    SQLRETURN Connect(const std::string& in_connectionString)
+    {
+        std::string text = in_connectionString;
+        SQLCHAR out[512];
+        SQLSMALLINT length = 0;
+        return SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, out, sizeof(out),
+                                &length, SQL_DRIVER_NOPROMPT);
+    }
+
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+};
+
+template <typename Body>
+void InFreshProcess(Body in_body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TempDir dir;
+            RegisterDrivers(dir);
+            in_body();
+            exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+template <typename F>
+F DriverFunction(void* in_library, const char* in_name)
+{
+    void* symbol = dlsym(in_library, in_name);
+    EXPECT_NE(nullptr, symbol) << in_name;
+    return reinterpret_cast<F>(symbol);
+}
+
+typedef SQLRETURN (*AllocHandleFunction)(SQLSMALLINT, SQLHANDLE, SQLHANDLE*);
+typedef SQLRETURN (*FreeHandleFunction)(SQLSMALLINT, SQLHANDLE);
+
+} // namespace
+
+TEST(ThroughTheDriverManager, ConnectReadInformationAndDiagnostics)
+{
+    InFreshProcess([] {
+        Client client;
+        ASSERT_EQ(SQL_SUCCESS, client.Connect("DRIVER={DocODBC Test};SERVER=here;"));
+        SQLCHAR name[64] = {0};
+        SQLSMALLINT length = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(client.m_dbc, SQL_DBMS_NAME, name, sizeof(name), &length));
+        EXPECT_STREQ("Test Store DBMS", reinterpret_cast<char*>(name));
+        EXPECT_EQ(15, length);
+        SQLUINTEGER extensions = 0;
+        EXPECT_EQ(SQL_SUCCESS,
+                  SQLGetInfo(client.m_dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof(extensions), nullptr));
+        EXPECT_EQ(static_cast<SQLUINTEGER>(SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND), extensions);
+
+        // A four-byte buffer: three characters, the whole length, one 01004.
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetInfo(client.m_dbc, SQL_DBMS_NAME, name, 4, &length));
+        EXPECT_STREQ("Tes", reinterpret_cast<char*>(name));
+        EXPECT_EQ(15, length);
+        EXPECT_EQ("01004", States(Records(SQL_HANDLE_DBC, client.m_dbc)));
+
+        EXPECT_EQ(SQL_ERROR, SQLGetInfo(client.m_dbc, 9999, name, sizeof(name), &length));
+        const std::vector<Record> records = Records(SQL_HANDLE_DBC, client.m_dbc);
+        ASSERT_EQ(1u, records.size()) << States(records);
+        EXPECT_EQ("HY000", records[0].m_state);
+        EXPECT_NE(std::string::npos, records[0].m_message.find("information type")) << records[0].m_message;
+        // Fields of a record the driver still holds come from the driver.
+        SQLCHAR origin[32] = {0};
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDiagField(SQL_HANDLE_DBC, client.m_dbc, 1, SQL_DIAG_CLASS_ORIGIN, origin,
+                                               sizeof(origin), &length));
+        EXPECT_STREQ("ISO 9075", reinterpret_cast<char*>(origin));
+
+        // Statements cannot be allocated yet, and their functions are not
+        // offered: the manager refuses them itself.
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_STMT, client.m_dbc, &statement));
+        EXPECT_EQ("HYC00", States(Records(SQL_HANDLE_DBC, client.m_dbc)));
+        SQLUSMALLINT supported = SQL_TRUE;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetFunctions(client.m_dbc, SQL_API_SQLEXECDIRECT, &supported));
+        EXPECT_EQ(SQL_FALSE, supported);
+        EXPECT_EQ(SQL_SUCCESS, SQLGetFunctions(client.m_dbc, SQL_API_SQLGETINFO, &supported));
+        EXPECT_EQ(SQL_TRUE, supported);
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+    });
+}
+
+TEST(ThroughTheDriverManager, AFailedConnectShowsTheDriversRecord)
+{
+    InFreshProcess([] {
+        Client client;
+        EXPECT_EQ(SQL_ERROR, client.Connect("DRIVER={DocODBC Test};"));
+        const std::vector<Record> records = Records(SQL_HANDLE_DBC, client.m_dbc);
+        ASSERT_EQ(1u, records.size()) << States(records);
+        EXPECT_EQ("08001", records[0].m_state);
+        EXPECT_NE(std::string::npos, records[0].m_message.find("SERVER")) << records[0].m_message;
+        // The driver is unloaded after a failed connect: the manager answers
+        // from its copy of the records.
+        SQLCHAR field[64] = {0};
+        SQLSMALLINT length = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDiagField(SQL_HANDLE_DBC, client.m_dbc, 1, SQL_DIAG_SQLSTATE, field,
+                                               sizeof(field), &length));
+        EXPECT_STREQ("08001", reinterpret_cast<char*>(field));
+        SQLINTEGER count = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDiagField(SQL_HANDLE_DBC, client.m_dbc, 0, SQL_DIAG_NUMBER, &count, 0, nullptr));
+        EXPECT_EQ(1, count);
+    });
+}
+
+TEST(ThroughTheDriverManager, AStandardExceptionIsOneGeneralErrorInEitherVersion)
+{
+    for (SQLINTEGER version : {SQL_OV_ODBC3, SQL_OV_ODBC2})
+    {
+        InFreshProcess([version] {
+            Client client(version);
+            EXPECT_EQ(SQL_ERROR, client.Connect("DRIVER={DocODBC Test};SERVER=here;THROW=1;"));
+            const std::vector<Record> records = Records(SQL_HANDLE_DBC, client.m_dbc);
+            ASSERT_EQ(1u, records.size()) << States(records);
+            EXPECT_EQ((SQL_OV_ODBC2 == version) ? "S1000" : "HY000", records[0].m_state);
+            EXPECT_NE(std::string::npos, records[0].m_message.find("the test store threw while connecting"))
+                << records[0].m_message;
+        });
+    }
+}
+
+TEST(ThroughTheDriverManager, TheRealDriverSaysWhyItCannotStart)
+{
+    InFreshProcess([] {
+        Client client;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(SQL_ERROR, client.Connect("DRIVER={DocODBC};"));
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, written.find("[ODBC] Driver initialization error: No data store is linked"))
+            << written;
+    });
+}
+
+TEST(LoadedByItself, BeforeAnyEnvironmentTheDriverIsNotInitialized)
+{
+    InFreshProcess([] {
+        void* driver = dlopen(DocodbcTest::ModulePath("docodbc_tv64"), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(nullptr, driver) << dlerror();
+        AllocHandleFunction allocHandle = DriverFunction<AllocHandleFunction>(driver, "SQLAllocHandle");
+        SQLHANDLE out = SQL_NULL_HANDLE;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(SQL_ERROR, allocHandle(SQL_HANDLE_DBC, SQL_NULL_HANDLE, &out));
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, written.find(":SQLAllocHandle:")) << written;
+        EXPECT_NE(std::string::npos, written.find(": Driver not yet initialized!\n")) << written;
+    });
+}
+
+TEST(LoadedByItself, EnvironmentsBootstrapAndTearDownTwiceInARow)
+{
+    InFreshProcess([] {
+        void* driver = dlopen(DocodbcTest::ModulePath("docodbc_testdriver"), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(nullptr, driver) << dlerror();
+        AllocHandleFunction allocHandle = DriverFunction<AllocHandleFunction>(driver, "SQLAllocHandle");
+        FreeHandleFunction freeHandle = DriverFunction<FreeHandleFunction>(driver, "SQLFreeHandle");
+        for (int round = 0; round < 2; ++round)
+        {
+            SQLHANDLE env = SQL_NULL_HANDLE;
+            ASSERT_EQ(SQL_SUCCESS, allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)) << round;
+            ASSERT_EQ(SQL_SUCCESS, freeHandle(SQL_HANDLE_ENV, env)) << round;
+            SQLHANDLE dbc = SQL_NULL_HANDLE;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(SQL_ERROR, allocHandle(SQL_HANDLE_DBC, env, &dbc)) << round;
+            EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find("Driver not yet initialized!"))
+                << round;
+        }
+    });
+}

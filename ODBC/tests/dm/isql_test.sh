@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# isql against the drivers: the test driver answers with its own diagnostic
+# record, and the real driver, which has no data store yet, says on standard
+# error why it cannot start. Arguments: the test driver; DOCODBC_DRIVER names
+# the real one.
+set -euo pipefail
+
+test_driver=$1
+dir=$(mktemp -d "${TMPDIR:-/tmp}/docodbc-isql.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+
+cat > "$dir/odbcinst.ini" <<INI
+[DocODBC Test]
+Driver = $test_driver
+
+[DocODBC]
+Driver = $DOCODBC_DRIVER
+INI
+cat > "$dir/odbc.ini" <<INI
+[TestSource]
+Driver = DocODBC Test
+
+[RealSource]
+Driver = DocODBC
+INI
+export ODBCSYSINI=$dir ODBCINSTINI=odbcinst.ini ODBCINI=$dir/odbc.ini
+unset TOLVAINI
+
+fail() { printf 'isql_test: %s\n' "$*" >&2; exit 1; }
+
+# The data source's sections are not read yet, so the test store misses SERVER.
+out=$(isql -v TestSource 2>&1 < /dev/null || true)
+printf '%s\n' "$out"
+grep -q '\[08001\]' <<<"$out" || fail "no 08001 from the test driver"
+grep -q 'SERVER' <<<"$out" || fail "the driver's record does not name the missing key"
+if grep -qi "can't open lib\|file not found\|undefined symbol" <<<"$out"; then
+  fail "the test driver did not load"
+fi
+
+out=$(isql -v RealSource 2>&1 < /dev/null || true)
+printf '%s\n' "$out"
+grep -q '\[ODBC\] Driver initialization error: No data store is linked' <<<"$out" ||
+  fail "the real driver did not say why it cannot start"
+if grep -qi "can't open lib\|undefined symbol" <<<"$out"; then
+  fail "the real driver did not load"
+fi
+echo "isql_test: ok"

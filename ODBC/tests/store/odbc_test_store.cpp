@@ -1,0 +1,95 @@
+#include "odbc_test_store.h"
+
+#include "DSI/DSIDriverFactory.h"
+#include "DSI/Exceptions/DSIException.h"
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace ODBCTest {
+
+std::atomic<int> StoreControl::s_factoryCalls{0};
+std::atomic<bool> StoreControl::s_failConnectionAllocation{false};
+std::atomic<bool> StoreControl::s_noDriverLog{false};
+std::atomic<int> StoreControl::s_connectCalls{0};
+
+namespace {
+
+bool StoreSettingIsOn(const DSIConnSettingRequestMap& in_settings, const char* in_key)
+{
+    const auto found = in_settings.find(tolva_wstring(in_key));
+    return (in_settings.end() != found) && found->second.GetBoolValue();
+}
+
+} // namespace
+
+StoreDriver::StoreDriver()
+{
+    SetProperty(DSI_DRIVER_DRIVER_NAME, AttributeData::MakeNewWStringAttributeData(tolva_wstring("ODBC Test Store")));
+}
+
+IEnvironment* StoreDriver::CreateEnvironment()
+{
+    return new StoreEnvironment(this);
+}
+
+ILogger* StoreDriver::GetDriverLog()
+{
+    return StoreControl::s_noDriverLog ? nullptr : DSIDriver::GetDriverLog();
+}
+
+IConnection* StoreEnvironment::CreateConnection()
+{
+    if (StoreControl::s_failConnectionAllocation.exchange(false))
+    {
+        throw std::runtime_error("the test store refused a connection");
+    }
+    return new StoreConnection(this);
+}
+
+StoreConnection::StoreConnection(IEnvironment* in_environment) : DSIConnection(in_environment, true)
+{
+    SetProperty(DSI_CONN_DBMS_NAME, AttributeData::MakeNewWStringAttributeData(tolva_wstring("Test Store DBMS")));
+}
+
+void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSettings)
+{
+    ++StoreControl::s_connectCalls;
+    if (StoreSettingIsOn(in_connectionSettings, "THROW"))
+    {
+        throw std::runtime_error("the test store threw while connecting");
+    }
+    if (StoreSettingIsOn(in_connectionSettings, "REFUSE"))
+    {
+        TOLVA_THROW(DSIException(DIAG_CLIENT_CANT_CONNECT, tolva_wstring("TestStoreRefused")));
+    }
+    SetConnectionSettings(in_connectionSettings);
+}
+
+void StoreConnection::UpdateConnectionSettings(const DSIConnSettingRequestMap& in_connectionSettings,
+                                               DSIConnSettingResponseMap& out_connectionSettings)
+{
+    VerifyRequiredSetting(tolva_wstring("SERVER"), in_connectionSettings, out_connectionSettings);
+}
+
+const DefaultConnStrBehaviourMap& StoreConnection::GetDefaultConnStrBehaviour()
+{
+    static const DefaultConnStrBehaviourMap s_behaviours{{CONN_LOCALE, tolva_wstring("LOCALE")},
+                                                         {CONN_QUERY_TIMEOUT, tolva_wstring("QUERYTIMEOUT")}};
+    return s_behaviours;
+}
+
+IStatement* StoreConnection::CreateStatement()
+{
+    TOLVA_THROW(DSIException(tolva_wstring("FuncNotSupported")));
+}
+
+} // namespace ODBCTest
+
+// The data store of the programs and the driver this store is linked into.
+Tolva::DSI::IDriver* Tolva::DSI::DSIDriverFactory(tolva_handle& out_instanceID)
+{
+    ++ODBCTest::StoreControl::s_factoryCalls;
+    out_instanceID = reinterpret_cast<tolva_handle>(static_cast<intptr_t>(getpid()));
+    return new ODBCTest::StoreDriver();
+}
