@@ -1,6 +1,5 @@
 #include "DSI/DSIDataEngine.h"
 
-#include "DSI/Exceptions/DSIExceptionUtilities.h"
 #include "DSI/IConnection.h"
 #include "DSI/IDriver.h"
 #include "DSI/IEnvironment.h"
@@ -12,8 +11,6 @@ namespace Tolva {
 namespace DSI {
 
 namespace {
-
-const tolva_int32 DATA_ACCESS_API_OLEDB = 3;
 
 IEnvironment& EngineEnvironment(IStatement& in_statement)
 {
@@ -46,14 +43,6 @@ DSIDataEngine::~DSIDataEngine()
 {
 }
 
-IResult* DSIDataEngine::MakeNewMetadataResult(DSIMetadataTableID in_metadataTableID,
-                                              const std::vector<Variant>& in_filterValues,
-                                              const tolva_wstring& in_escapeChar,
-                                              const tolva_wstring& in_identifierQuoteChar, bool in_filterAsIdentifier)
-{
-    DSIExceptionUtilities::DSIThrowFunctionNotSupportedException();
-}
-
 void DSIDataEngine::SetDirectExecute()
 {
     m_isDirectExecute = true;
@@ -71,7 +60,7 @@ ILogger* DSIDataEngine::GetLog()
 
 bool DSIDataEngine::IsOLEDB() const
 {
-    return DATA_ACCESS_API_OLEDB == m_dataAccessAPI;
+    return OLEDB_DATA_ACCESS_API == m_dataAccessAPI;
 }
 
 bool DSIDataEngine::ShouldPerformFiltering()
@@ -83,7 +72,7 @@ bool DSIDataEngine::ShouldPerformFiltering()
 std::vector<Variant> DSIDataEngine::MapTypeValuesIfNecessary(const std::vector<Variant>& in_filterValues,
                                                              tolva_int32 in_dataAccessAPI)
 {
-    if (DATA_ACCESS_API_OLEDB == in_dataAccessAPI)
+    if (OLEDB_DATA_ACCESS_API == in_dataAccessAPI)
     {
         return std::vector<Variant>(1, Variant(static_cast<tolva_int16>(0)));
     }

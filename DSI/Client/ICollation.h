@@ -3,23 +3,23 @@
 // evaluation workers of its own, made for one encoding, owned by the caller.
 #pragma once
 
+#include "DSI/Client/ICollator.h"
+#include "DSI/Client/ILikeMatcher.h"
 #include "DSI/DSITypes.h"
 #include "Support/AutoPtr.h"
 #include "Support/ThreadSafeSharedObject.h"
+#include "Support/TypedDataWrapper/IHasher.h"
+#include "Support/TypedDataWrapper/ISortKeyGetter.h"
 
 namespace Tolva {
 namespace Support {
-class IHasher;
-class ISortKeyGetter;
 class TDWGuid;
 } // namespace Support
 
 namespace DSI {
 
-class ICollator;
 class IColumn;
 class IConnection;
-class ILikeMatcher;
 
 class ICollation : public ThreadSafeSharedObject
 {
