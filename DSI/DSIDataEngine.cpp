@@ -1,5 +1,6 @@
 #include "DSI/DSIDataEngine.h"
 
+#include "DSI/Client/DSIEnvironmentValue.h"
 #include "DSI/IConnection.h"
 #include "DSI/IDriver.h"
 #include "DSI/IEnvironment.h"
@@ -20,14 +21,7 @@ IEnvironment& EngineEnvironment(IStatement& in_statement)
 // The data-access API is stored only when an API says which it is.
 tolva_int32 ReadDataAccessAPI(IStatement& in_statement)
 {
-    try
-    {
-        return EngineEnvironment(in_statement).GetProperty(DSI_ENV_DATA_ACCESS_API)->GetInt32Value();
-    }
-    catch (const ErrorException&)
-    {
-        return 0;
-    }
+    return DSIEnvironmentValue::GetInt32(EngineEnvironment(in_statement), DSI_ENV_DATA_ACCESS_API, 0);
 }
 
 } // namespace

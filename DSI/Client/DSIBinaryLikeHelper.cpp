@@ -115,68 +115,33 @@ bool DSIBinaryLikeHelper::Search(tolva_uint32 in_start, const tolva_byte* in_lit
     return false;
 }
 
-bool DSIBinaryLikeHelper::EndsWith(const LikeNode& in_lastNode, const tolva_byte* in_value,
-                                   tolva_uint32 in_valueLength, tolva_uint32 in_position,
-                                   tolva_uint32& out_consumed) const
+bool DSIBinaryLikeHelper::SearchLast(tolva_uint32 in_start, const tolva_byte* in_literal,
+                                     tolva_uint32 in_literalLength, const tolva_byte* in_value,
+                                     tolva_uint32 in_valueLength, tolva_uint32& out_matchLength,
+                                     tolva_uint32& out_matchPosition) const
 {
-    tolva_uint32 position = in_position;
-    switch (in_lastNode.m_nodeType)
+    if ((in_start > in_valueLength) || (in_valueLength - in_start < in_literalLength))
     {
-    case SEARCH_LNODE:
+        return false;
+    }
+    // On a code-unit boundary, from the end back to the start.
+    tolva_uint32 at = in_valueLength - in_literalLength;
+    at -= at % m_codeUnitSize;
+    while (!IsOccurrence(in_literal, in_literalLength, in_value, at))
     {
-        if (0 == in_lastNode.m_byteLength)
-        {
-            return true;
-        }
-        if ((position > in_valueLength) || (in_valueLength - position < in_lastNode.m_byteLength))
+        if (at < in_start + m_codeUnitSize)
         {
             return false;
         }
-        // The last occurrence at or after the position, on a code-unit boundary.
-        tolva_uint32 at = in_valueLength - in_lastNode.m_byteLength;
-        at -= at % m_codeUnitSize;
-        while (!IsOccurrence(in_lastNode.m_constByteArray, in_lastNode.m_byteLength, in_value, at))
-        {
-            if (at < position + m_codeUnitSize)
-            {
-                return false;
-            }
-            at -= m_codeUnitSize;
-        }
-        if (at < position)
-        {
-            return false;
-        }
-        position = at + in_lastNode.m_byteLength;
-        break;
+        at -= m_codeUnitSize;
     }
-    case SKIP_LNODE:
+    if (at < in_start)
     {
-        tolva_uint32 skipped = 0;
-        if (!SkipN(in_value, in_valueLength, position, in_lastNode.m_skipNGraphemeClusters, skipped))
-        {
-            return false;
-        }
-        position += skipped;
-        break;
+        return false;
     }
-    case LITERAL_LNODE:
-    {
-        tolva_uint32 matched = 0;
-        if ((0 != in_lastNode.m_byteLength) &&
-            !StartsWith(in_lastNode.m_constByteArray, in_lastNode.m_byteLength, in_value, in_valueLength, position,
-                        matched))
-        {
-            return false;
-        }
-        position += matched;
-        break;
-    }
-    default:
-        TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_lastNode.m_nodeType));
-    }
-    out_consumed = position - in_position;
-    return (position == in_valueLength) || CheckForTrailingSpaces(in_value, in_valueLength, position);
+    out_matchPosition = at;
+    out_matchLength = in_literalLength;
+    return true;
 }
 
 bool DSIBinaryLikeHelper::CheckForTrailingSpaces(const tolva_byte* in_value, tolva_uint32 in_valueLength,

@@ -30,9 +30,10 @@ public:
     bool Search(tolva_uint32 in_start, const tolva_byte* in_literal, tolva_uint32 in_literalLength,
                 const tolva_byte* in_value, tolva_uint32 in_valueLength, tolva_uint32& out_matchLength,
                 tolva_uint32& out_matchPosition) const;
-    // Whether the last node matches the rest of the value.
-    bool EndsWith(const LikeNode& in_lastNode, const tolva_byte* in_value, tolva_uint32 in_valueLength,
-                  tolva_uint32 in_position, tolva_uint32& out_consumed) const;
+    // The last occurrence at or after in_start.
+    bool SearchLast(tolva_uint32 in_start, const tolva_byte* in_literal, tolva_uint32 in_literalLength,
+                    const tolva_byte* in_value, tolva_uint32 in_valueLength, tolva_uint32& out_matchLength,
+                    tolva_uint32& out_matchPosition) const;
     // Nothing but blanks (not tabs) from in_position to the end.
     bool CheckForTrailingSpaces(const tolva_byte* in_value, tolva_uint32 in_valueLength,
                                 tolva_uint32 in_position) const;

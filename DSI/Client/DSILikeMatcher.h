@@ -1,11 +1,12 @@
 // The matching loop of a compiled LIKE pattern, over the primitives of the
-// concrete matcher T (StartsWith, SkipN, Search, EndsWith,
+// concrete matcher T (StartsWith, SkipN, Search, SearchLast,
 // CheckForTrailingSpaces; positions and lengths in bytes). A failing node
 // resumes the nearest SEARCH node before it at its next occurrence.
 #pragma once
 
 #include "DSI/Client/DSILikePattern.h"
 #include "DSI/Client/ILikeMatcher.h"
+#include "Support/TolvaAbort.h"
 
 namespace Tolva {
 namespace DSI {
@@ -47,7 +48,7 @@ protected:
             tolva_uint32 consumed = 0;
             if (index + 1 == m_likeNodes.size())
             {
-                if (primitives.EndsWith(node, value, length, pos, consumed))
+                if (EndsWith(node, value, length, pos, consumed))
                 {
                     return true;
                 }
@@ -102,6 +103,54 @@ protected:
             }
         }
         return false;
+    }
+
+    // Whether the last node matches the rest of the value; what is left after
+    // it may only be blanks.
+    bool EndsWith(const LikeNode& in_lastNode, const tolva_byte* in_value, tolva_uint32 in_valueLength,
+                  tolva_uint32 in_position, tolva_uint32& out_consumed)
+    {
+        T& primitives = *static_cast<T*>(this);
+        tolva_uint32 position = in_position;
+        tolva_uint32 matched = 0;
+        switch (in_lastNode.m_nodeType)
+        {
+        case SEARCH_LNODE:
+        {
+            if (0 == in_lastNode.m_byteLength)
+            {
+                return true;
+            }
+            tolva_uint32 matchPosition = 0;
+            if (!primitives.SearchLast(in_position, in_lastNode.m_constByteArray, in_lastNode.m_byteLength, in_value,
+                                       in_valueLength, matched, matchPosition))
+            {
+                return false;
+            }
+            position = matchPosition + matched;
+            break;
+        }
+        case SKIP_LNODE:
+            if (!primitives.SkipN(in_value, in_valueLength, position, in_lastNode.m_skipNGraphemeClusters, matched))
+            {
+                return false;
+            }
+            position += matched;
+            break;
+        case LITERAL_LNODE:
+            if ((0 != in_lastNode.m_byteLength) &&
+                !primitives.StartsWith(in_lastNode.m_constByteArray, in_lastNode.m_byteLength, in_value,
+                                       in_valueLength, position, matched))
+            {
+                return false;
+            }
+            position += matched;
+            break;
+        default:
+            TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_lastNode.m_nodeType));
+        }
+        out_consumed = position - in_position;
+        return (position == in_valueLength) || primitives.CheckForTrailingSpaces(in_value, in_valueLength, position);
     }
 
     const std::vector<tolva_byte> m_pattern;

@@ -2,12 +2,12 @@
 
 #include "DSI/Client/DSICatalogColumnDefinitions.h"
 #include "DSI/Client/DSIClientErrors.h"
+#include "DSI/Client/DSIEnvironmentValue.h"
 #include "DSI/Client/DSIMetadataSource.h"
 #include "DSI/Client/DSIOutputColumnRules.h"
 #include "DSI/IConnection.h"
 #include "DSI/IEnvironment.h"
 #include "DSI/IStatement.h"
-#include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sqlext.h>
@@ -21,16 +21,9 @@ const tolva_int32 JDBC_DATA_ACCESS_API = 1;
 
 bool IsJdbcEnvironment(IStatement& in_statement)
 {
-    try
-    {
-        const AttributeData* api =
-            in_statement.GetParentConnection()->GetParentEnvironment()->GetProperty(DSI_ENV_DATA_ACCESS_API);
-        return (nullptr != api) && (JDBC_DATA_ACCESS_API == api->GetInt32Value());
-    }
-    catch (const ErrorException&)
-    {
-        return false;
-    }
+    return JDBC_DATA_ACCESS_API == DSIEnvironmentValue::GetInt32(
+                                       *in_statement.GetParentConnection()->GetParentEnvironment(),
+                                       DSI_ENV_DATA_ACCESS_API, 0);
 }
 
 DSIColumnMetadata* NewOutputColumnMetadata(SharedPtr<ICollation> in_collation, const char* in_name,

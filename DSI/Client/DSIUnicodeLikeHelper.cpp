@@ -208,68 +208,34 @@ bool DSIUnicodeLikeHelper::Search(tolva_uint32 in_start, const tolva_byte* in_li
     return true;
 }
 
-bool DSIUnicodeLikeHelper::EndsWith(const LikeNode& in_lastNode, const tolva_byte* in_value,
-                                    tolva_uint32 in_valueLength, tolva_uint32 in_position, tolva_uint32& out_consumed)
+bool DSIUnicodeLikeHelper::SearchLast(tolva_uint32 in_start, const tolva_byte* in_literal,
+                                      tolva_uint32 in_literalLength, const tolva_byte* in_value,
+                                      tolva_uint32 in_valueLength, tolva_uint32& out_matchLength,
+                                      tolva_uint32& out_matchPosition)
 {
-    tolva_uint32 position = in_position;
-    switch (in_lastNode.m_nodeType)
+    if ((0 == in_valueLength) || (in_start >= in_valueLength) || (0 == in_literalLength))
     {
-    case SEARCH_LNODE:
+        return false;
+    }
+    SetSearchTexts(in_value, in_valueLength, in_literal, in_literalLength);
+    UErrorCode status = U_ZERO_ERROR;
+    tolva_int32 found = usearch_last(m_search.Get(), &status);
+    CheckICUStatus(status, "usearch_last");
+    const tolva_int32 firstUnit = UnicodeLikeUnitCount(in_start);
+    while ((USEARCH_DONE != found) && (found >= firstUnit) &&
+           !IsAcceptedMatch(found, in_literal, in_literalLength, in_value))
     {
-        if (0 == in_lastNode.m_byteLength)
-        {
-            return true;
-        }
-        if ((0 == in_valueLength) || (position >= in_valueLength))
-        {
-            return false;
-        }
-        SetSearchTexts(in_value, in_valueLength, in_lastNode.m_constByteArray, in_lastNode.m_byteLength);
-        UErrorCode status = U_ZERO_ERROR;
-        tolva_int32 found = usearch_last(m_search.Get(), &status);
-        CheckICUStatus(status, "usearch_last");
-        const tolva_int32 firstUnit = UnicodeLikeUnitCount(position);
-        while ((USEARCH_DONE != found) && (found >= firstUnit) &&
-               !IsAcceptedMatch(found, in_lastNode.m_constByteArray, in_lastNode.m_byteLength, in_value))
-        {
-            status = U_ZERO_ERROR;
-            found = usearch_preceding(m_search.Get(), found, &status);
-            CheckICUStatus(status, "usearch_preceding");
-        }
-        if ((USEARCH_DONE == found) || (found < firstUnit))
-        {
-            return false;
-        }
-        position = static_cast<tolva_uint32>(found + usearch_getMatchedLength(m_search.Get())) * CODE_UNIT_SIZE;
-        break;
+        status = U_ZERO_ERROR;
+        found = usearch_preceding(m_search.Get(), found, &status);
+        CheckICUStatus(status, "usearch_preceding");
     }
-    case SKIP_LNODE:
+    if ((USEARCH_DONE == found) || (found < firstUnit))
     {
-        tolva_uint32 skipped = 0;
-        if (!SkipN(in_value, in_valueLength, position, in_lastNode.m_skipNGraphemeClusters, skipped))
-        {
-            return false;
-        }
-        position += skipped;
-        break;
+        return false;
     }
-    case LITERAL_LNODE:
-    {
-        tolva_uint32 matched = 0;
-        if ((0 != in_lastNode.m_byteLength) &&
-            !StartsWith(in_lastNode.m_constByteArray, in_lastNode.m_byteLength, in_value, in_valueLength, position,
-                        matched))
-        {
-            return false;
-        }
-        position += matched;
-        break;
-    }
-    default:
-        TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_lastNode.m_nodeType));
-    }
-    out_consumed = position - in_position;
-    return (position == in_valueLength) || CheckForTrailingSpaces(in_value, in_valueLength, position);
+    out_matchPosition = static_cast<tolva_uint32>(found) * CODE_UNIT_SIZE;
+    out_matchLength = static_cast<tolva_uint32>(usearch_getMatchedLength(m_search.Get())) * CODE_UNIT_SIZE;
+    return true;
 }
 
 bool DSIUnicodeLikeHelper::CheckForTrailingSpaces(const tolva_byte* in_value, tolva_uint32 in_valueLength,

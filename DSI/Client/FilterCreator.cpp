@@ -1,6 +1,7 @@
 #include "DSI/Client/FilterCreator.h"
 
 #include "DSI/Client/DSIClientErrors.h"
+#include "DSI/Client/DSIEnvironmentValue.h"
 #include "DSI/Exceptions/DSIException.h"
 #include "DSI/IConnection.h"
 #include "DSI/IEnvironment.h"
@@ -10,30 +11,12 @@
 namespace Tolva {
 namespace DSI {
 
-namespace {
-
-// An environment property as a number; 0 when no API has set it.
-tolva_int32 FilterEnvironmentNumber(IConnection& in_connection, DSIEnvPropertyKey in_key)
-{
-    try
-    {
-        const AttributeData* value = in_connection.GetParentEnvironment()->GetProperty(in_key);
-        return (nullptr == value) ? 0 : value->GetInt32Value();
-    }
-    catch (const ErrorException&)
-    {
-        return 0;
-    }
-}
-
-} // namespace
-
 FilterCreator::FilterCreator(const std::vector<Variant>& in_filterValues, DSIMetadataTableID in_tableID,
                              const tolva_wstring& in_escapeChar, const tolva_wstring& in_identifierQuoteChar,
                              bool in_filterAsIdentifier, IConnection& in_connection)
     : m_tableID(in_tableID), m_escapeChar(in_escapeChar), m_identifierQuoteChar(in_identifierQuoteChar),
-      m_connection(in_connection), m_apiType(FilterEnvironmentNumber(in_connection, DSI_ENV_DATA_ACCESS_API)),
-      m_apiVersion(FilterEnvironmentNumber(in_connection, DSI_ENV_ODBC_VERSION)),
+      m_connection(in_connection), m_apiType(DSIEnvironmentValue::GetInt32(*in_connection.GetParentEnvironment(), DSI_ENV_DATA_ACCESS_API, 0)),
+      m_apiVersion(DSIEnvironmentValue::GetInt32(*in_connection.GetParentEnvironment(), DSI_ENV_ODBC_VERSION, 3)),
       m_filterFactory(in_connection.GetMetadataFilterFactory()), m_filterAsIdentifier(in_filterAsIdentifier),
       m_nextFilterValue(in_filterValues.begin()), m_filterValuesEnd(in_filterValues.end())
 {

@@ -27,15 +27,10 @@ tolva_wstring IDMetadataFilter::ProcessFilter(const tolva_wstring& in_filterValu
     {
         return tolva_wstring();
     }
-    if (!in_quote.IsEmpty())
+    const tolva_wstring quoted = TextBetweenQuotes(in_filterValue, in_quote);
+    if (!quoted.IsNull())
     {
-        const tolva_int32 open = in_filterValue.Find(in_quote);
-        const tolva_int32 close = (-1 == open) ? -1 : in_filterValue.Find(in_quote, open + in_quote.GetLength());
-        if (-1 != close)
-        {
-            const tolva_int32 start = open + in_quote.GetLength();
-            return in_filterValue.Substr(start, close - start);
-        }
+        return quoted;
     }
     tolva_wstring value = in_filterValue;
     value.RTrim();

@@ -35,6 +35,22 @@ std::string StringMetadataFilter::LogText(const tolva_wstring& in_text)
     return in_text.IsNull() ? std::string("<NULL>") : in_text.GetAsAnsiString(ENC_UTF8);
 }
 
+tolva_wstring StringMetadataFilter::TextBetweenQuotes(const tolva_wstring& in_text, const tolva_wstring& in_quote)
+{
+    if (in_quote.IsEmpty() || in_text.IsNull())
+    {
+        return tolva_wstring();
+    }
+    const tolva_int32 open = in_text.Find(in_quote);
+    const tolva_int32 close = (-1 == open) ? -1 : in_text.Find(in_quote, open + in_quote.GetLength());
+    if (-1 == close)
+    {
+        return tolva_wstring();
+    }
+    const tolva_int32 start = open + in_quote.GetLength();
+    return in_text.Substr(start, close - start);
+}
+
 AutoArrayPtr<tolva_byte> StringMetadataFilter::ConvertToEncoding(const tolva_wstring& in_source,
                                                                  EncodingType in_targetEncoding,
                                                                  IWStringConverter& in_converter)

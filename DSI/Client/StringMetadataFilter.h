@@ -35,6 +35,9 @@ protected:
     tolva_wstring GetRowText() const;
     // In UTF-8, or "<NULL>".
     static std::string LogText(const tolva_wstring& in_text);
+    // The text between the first two occurrences of the quote, as it is;
+    // null when there is no such pair or no quote.
+    static tolva_wstring TextBetweenQuotes(const tolva_wstring& in_text, const tolva_wstring& in_quote);
 
     DSIMetadataFilterValue m_value;
     const EncodingType m_sourceEnc;

@@ -9,27 +9,6 @@
 namespace Tolva {
 namespace DSI {
 
-namespace {
-
-// The text between the first two occurrences of the quote, or null.
-tolva_wstring UnquotedTableType(const tolva_wstring& in_token, const tolva_wstring& in_quote)
-{
-    if (in_quote.IsEmpty())
-    {
-        return tolva_wstring();
-    }
-    const tolva_int32 open = in_token.Find(in_quote);
-    const tolva_int32 close = (-1 == open) ? -1 : in_token.Find(in_quote, open + in_quote.GetLength());
-    if (-1 == close)
-    {
-        return tolva_wstring();
-    }
-    const tolva_int32 start = open + in_quote.GetLength();
-    return in_token.Substr(start, close - start);
-}
-
-} // namespace
-
 VLMetadataFilter::VLMetadataFilter(IConnection& in_parentConnection, const tolva_wstring& in_filterValue,
                                    const tolva_wstring& in_identifierQuoteChar, DSIOutputMetadataColumnTag in_tag,
                                    bool in_isWide)
@@ -88,10 +67,10 @@ std::vector<tolva_wstring> VLMetadataFilter::ParseFilter(const tolva_wstring& in
         {
             TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("InvalidFilterVal")));
         }
-        tolva_wstring unquoted = UnquotedTableType(token, in_quote);
+        tolva_wstring unquoted = TextBetweenQuotes(token, in_quote);
         if (unquoted.IsNull())
         {
-            unquoted = UnquotedTableType(token, g_singleQuote);
+            unquoted = TextBetweenQuotes(token, g_singleQuote);
         }
         if (!unquoted.IsNull())
         {

@@ -1,6 +1,7 @@
 #include "catalog_support.h"
 
 #include "DSI/DSITypeUtilities.h"
+#include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <cstring>
@@ -18,6 +19,13 @@ bool WriteCatalogCell(const CatalogCell& in_cell, SqlData* io_data, tolva_signed
     case CatalogCell::INT16_CELL:
     {
         const tolva_int16 value = static_cast<tolva_int16>(in_cell.m_number);
+        io_data->SetNull(false);
+        memcpy(io_data->GetBuffer(), &value, sizeof(value));
+        return false;
+    }
+    case CatalogCell::BYTE_CELL:
+    {
+        const tolva_uint8 value = static_cast<tolva_uint8>(in_cell.m_number);
         io_data->SetNull(false);
         memcpy(io_data->GetBuffer(), &value, sizeof(value));
         return false;
@@ -111,6 +119,17 @@ std::vector<std::string> ColumnValues(IResult& in_result, tolva_uint16 in_column
         values.push_back(CellText(in_result, in_column));
     }
     return values;
+}
+
+std::string EncodedText(const std::string& in_utf8, EncodingType in_encoding)
+{
+    const tolva_wstring text = tolva_wstring::CreateFromUTF8(in_utf8);
+    std::string bytes(4 * static_cast<size_t>(text.GetLength()) + 4, '\0');
+    bool truncated = false;
+    const tolva_int32 written = WideStringConverter::GetProcessConverter().ConvertFromWString(
+        text, &bytes[0], static_cast<tolva_int32>(bytes.size()), in_encoding, truncated);
+    bytes.resize(static_cast<size_t>(written));
+    return bytes;
 }
 
 std::vector<Variant> Arguments(const std::vector<std::string>& in_texts)

@@ -5,6 +5,7 @@
 
 #include "test_data_store.h"
 
+#include "DSI/Client/DSICollatingSequence.h"
 #include "DSI/Client/DSIMetadataSource.h"
 #include "DSI/DSIDataEngine.h"
 #include "DSI/IColumn.h"
@@ -25,13 +26,17 @@ namespace CatalogTest {
 
 using namespace DSITest;
 
-// The platform (its string converter) and the process-wide type services,
-// for one test; all gone again afterwards, as the bootstrap tests expect.
+// The platform (its string converter), the process-wide type services and
+// UTF-8 as the data's encodings, for one test; all as they were afterwards,
+// as the bootstrap tests expect.
 class CatalogServices
 {
 public:
     CatalogServices()
+        : m_wideEncoding(tolva_wstring::GetDatabaseWCharEncoding()),
+          m_charEncoding(tolva_wstring::GetDatabaseCharEncoding())
     {
+        UseDataEncoding(ENC_UTF8);
         Platform::InitializePlatform(false, Platform::ODBC);
         SupportTest::InstallTypeUtilities();
         SingletonWrapperT<SqlTypeMetadataFactory>::SetInstance(new SqlTypeMetadataFactory());
@@ -44,10 +49,23 @@ public:
         SingletonWrapperT<SqlDataTypeUtilities>::SetInstance(nullptr);
         SingletonWrapperT<SqlCDataTypeUtilities>::SetInstance(nullptr);
         Platform::UninitializePlatform();
+        tolva_wstring::SetDatabaseWCharEncoding(m_wideEncoding);
+        tolva_wstring::SetDatabaseCharEncoding(m_charEncoding);
     }
+
+    // For the connections made from now on.
+    static void UseDataEncoding(EncodingType in_encoding)
+    {
+        tolva_wstring::SetDatabaseWCharEncoding(in_encoding);
+        tolva_wstring::SetDatabaseCharEncoding(in_encoding);
+    }
+
+private:
+    const EncodingType m_wideEncoding;
+    const EncodingType m_charEncoding;
 };
 
-// One cell of a scripted row: NULL, text or a 16- or 32-bit number.
+// One cell of a scripted row: NULL, text, or a number of 1, 2 or 4 bytes.
 struct CatalogCell
 {
     enum Kind
@@ -55,7 +73,8 @@ struct CatalogCell
         NULL_CELL,
         TEXT_CELL,
         INT16_CELL,
-        INT32_CELL
+        INT32_CELL,
+        BYTE_CELL
     };
     Kind m_kind = NULL_CELL;
     std::string m_text;
@@ -73,6 +92,13 @@ struct CatalogCell
     {
         CatalogCell cell;
         cell.m_kind = INT16_CELL;
+        cell.m_number = in_number;
+        return cell;
+    }
+    static CatalogCell Byte(tolva_uint8 in_number)
+    {
+        CatalogCell cell;
+        cell.m_kind = BYTE_CELL;
         cell.m_number = in_number;
         return cell;
     }
@@ -116,7 +142,7 @@ public:
 };
 
 // A data engine whose metadata sources come from a function of the table and
-// the restrictions (null: no source).
+// the restrictions; without one, the base engine's.
 class CatalogEngine : public DSIDataEngine
 {
 public:
@@ -134,11 +160,15 @@ public:
 
 protected:
     DSIMetadataSource* MakeNewMetadataTable(DSIMetadataTableID in_metadataTableID,
-                                            const DSIMetadataRestrictions& in_restrictions, const tolva_wstring&,
-                                            const tolva_wstring&, bool) override
+                                            const DSIMetadataRestrictions& in_restrictions,
+                                            const tolva_wstring& in_escapeChar,
+                                            const tolva_wstring& in_identifierQuoteChar,
+                                            bool in_filterAsIdentifier) override
     {
         m_restrictions = in_restrictions;
-        return m_maker ? m_maker(in_metadataTableID, in_restrictions) : nullptr;
+        return m_maker ? m_maker(in_metadataTableID, in_restrictions)
+                       : DSIDataEngine::MakeNewMetadataTable(in_metadataTableID, in_restrictions, in_escapeChar,
+                                                             in_identifierQuoteChar, in_filterAsIdentifier);
     }
 
 private:
@@ -154,6 +184,19 @@ std::string CellText(IResult& in_result, tolva_uint16 in_column);
 
 // Every row as the text of one column.
 std::vector<std::string> ColumnValues(IResult& in_result, tolva_uint16 in_column);
+
+// An English collating sequence with the given sensitivities.
+inline DSICollatingSequence EnglishSequence(bool in_caseSensitive, bool in_accentSensitive)
+{
+    DSICollatingSequence sequence;
+    sequence.m_language = "en";
+    sequence.m_caseSensitive = in_caseSensitive;
+    sequence.m_accentSensitive = in_accentSensitive;
+    return sequence;
+}
+
+// UTF-8 text as the bytes of an encoding.
+std::string EncodedText(const std::string& in_utf8, EncodingType in_encoding);
 
 // Wide text arguments; "<NULL>" stands for a null argument.
 std::vector<Variant> Arguments(const std::vector<std::string>& in_texts);

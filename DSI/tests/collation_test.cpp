@@ -8,7 +8,6 @@
 #include "DSI/Client/DSIUnicodeCollation.h"
 #include "DSI/Client/DSIUnicodeCollator.h"
 #include "DSI/Client/ICollator.h"
-#include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/TypedDataWrapper/IHasher.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
@@ -18,22 +17,6 @@
 using namespace CatalogTest;
 
 namespace CollationTests {
-
-// Text in an encoding, as bytes.
-std::string EncodedText(const std::string& in_utf8, EncodingType in_encoding)
-{
-    const tolva_wstring text = tolva_wstring::CreateFromUTF8(in_utf8);
-    if (ENC_UTF16_LE == in_encoding)
-    {
-        return std::string(reinterpret_cast<const char*>(text.GetConstBuffer()), text.GetLengthInBytes());
-    }
-    std::string bytes(4 * static_cast<size_t>(text.GetLength()) + 4, '\0');
-    bool truncated = false;
-    const tolva_int32 written = WideStringConverter::GetProcessConverter().ConvertFromWString(
-        text, &bytes[0], static_cast<tolva_int32>(bytes.size()), in_encoding, truncated);
-    bytes.resize(static_cast<size_t>(written));
-    return bytes;
-}
 
 tolva_int32 CompareTexts(ICollator& in_collator, const std::string& in_first, const std::string& in_second)
 {
@@ -46,15 +29,6 @@ tolva_int32 CompareTexts(ICollator& in_collator, const std::string& in_first, co
 int Sign(tolva_int32 in_value)
 {
     return (in_value > 0) - (in_value < 0);
-}
-
-DSICollatingSequence Sequence(bool in_caseSensitive, bool in_accentSensitive)
-{
-    DSICollatingSequence sequence;
-    sequence.m_language = "en";
-    sequence.m_caseSensitive = in_caseSensitive;
-    sequence.m_accentSensitive = in_accentSensitive;
-    return sequence;
 }
 
 TEST(BinaryCollation, ComparesBytesWithoutTrailingBlanksAndTabs)
@@ -89,7 +63,7 @@ TEST(BinaryCollation, AnEmptyValueWithoutABufferIsStillAValue)
 {
     CatalogServices services;
     DSIBinaryCollation binary;
-    DSIUnicodeCollation unicode(Sequence(false, false));
+    DSIUnicodeCollation unicode(EnglishSequence(false, false));
     for (const ICollation* collation : {static_cast<const ICollation*>(&binary), static_cast<const ICollation*>(&unicode)})
     {
         for (EncodingType encoding : {ENC_UTF8, ENC_UTF16_LE})
@@ -119,7 +93,7 @@ TEST(Collations, NamesTypeIdsAndEquality)
     CatalogServices services;
     DSIBinaryCollation first;
     DSIBinaryCollation second;
-    DSIUnicodeCollation unicode(Sequence(false, true));
+    DSIUnicodeCollation unicode(EnglishSequence(false, true));
     EXPECT_TRUE(first.IsEqual(second));
     EXPECT_FALSE(first.IsEqual(unicode));
     EXPECT_FALSE(unicode.IsEqual(first));
@@ -128,7 +102,7 @@ TEST(Collations, NamesTypeIdsAndEquality)
     EXPECT_EQ("", ICollation::COLNAME.GetAsUTF8());
     EXPECT_FALSE(ICollation::COLNAME.IsNull());
 
-    DSICollatingSequence upper = Sequence(false, true);
+    DSICollatingSequence upper = EnglishSequence(false, true);
     DSIUnicodeCollation same(upper);
     EXPECT_TRUE(unicode.IsEqual(same));
     upper.m_colCaseFirst = CCF_UPPER;
@@ -216,18 +190,18 @@ TEST(UnicodeCollation, NamesAndLocaleStringsComeFromTheSequence)
 TEST(UnicodeCollation, CollatorsAreConfiguredFromTheSequence)
 {
     CatalogServices services;
-    DSICollatingSequence shifted = Sequence(false, true);
+    DSICollatingSequence shifted = EnglishSequence(false, true);
     shifted.m_language = "de";
     shifted.m_region = "DE";
     shifted.m_collationType = CT_PHONEBOOK;
     shifted.m_ignorePunctuation = IP_SHIFTED;
     DSIUnicodeCollator shiftedCollator(shifted, ENC_UTF16_LE);
     EXPECT_EQ(UCOL_QUATERNARY, ucol_getStrength(shiftedCollator.GetCollator()));
-    DSICollatingSequence identical = Sequence(true, true);
+    DSICollatingSequence identical = EnglishSequence(true, true);
     identical.m_identicalLevel = true;
     DSIUnicodeCollator identicalCollator(identical, ENC_UTF16_LE);
     EXPECT_EQ(UCOL_IDENTICAL, ucol_getStrength(identicalCollator.GetCollator()));
-    DSIUnicodeCollator caseLevel(Sequence(true, false), ENC_UTF16_LE);
+    DSIUnicodeCollator caseLevel(EnglishSequence(true, false), ENC_UTF16_LE);
     EXPECT_EQ(UCOL_PRIMARY, ucol_getStrength(caseLevel.GetCollator()));
     UErrorCode status = U_ZERO_ERROR;
     EXPECT_EQ(UCOL_ON, ucol_getAttribute(caseLevel.GetCollator(), UCOL_CASE_LEVEL, &status));
@@ -253,7 +227,7 @@ TEST(UnicodeCollation, ComparesByTheCollationInEveryEncoding)
     {
         for (const Case& c : cases)
         {
-            DSIUnicodeCollation collation(Sequence(c.m_caseSensitive, c.m_accentSensitive));
+            DSIUnicodeCollation collation(EnglishSequence(c.m_caseSensitive, c.m_accentSensitive));
             AutoPtr<ICollator> collator = collation.CreateCollator(encoding);
             EXPECT_EQ(c.m_sign, Sign(CompareTexts(*collator, EncodedText(c.m_first, encoding),
                                                   EncodedText(c.m_second, encoding))))

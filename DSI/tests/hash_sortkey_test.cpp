@@ -35,8 +35,7 @@ tolva_uint32 HashLength(const std::string& in_text)
 
 std::string Utf16(const std::string& in_utf8)
 {
-    const tolva_wstring text = tolva_wstring::CreateFromUTF8(in_utf8);
-    return std::string(reinterpret_cast<const char*>(text.GetConstBuffer()), text.GetLengthInBytes());
+    return EncodedText(in_utf8, ENC_UTF16_LE);
 }
 
 std::string KeyOf(ISortKeyGetter& in_getter, const std::string& in_value)
@@ -45,15 +44,6 @@ std::string KeyOf(ISortKeyGetter& in_getter, const std::string& in_value)
     const size_t written = in_getter.GetSortKey(in_value.data(), in_value.size(), &key[0], key.size());
     key.resize(written);
     return key;
-}
-
-DSICollatingSequence CaseBlind()
-{
-    DSICollatingSequence sequence;
-    sequence.m_language = "en";
-    sequence.m_caseSensitive = false;
-    sequence.m_accentSensitive = true;
-    return sequence;
 }
 
 TEST(BinaryHasher, IsTheFirstHalfOfMurmurHash3)
@@ -110,7 +100,7 @@ TEST(BinaryHasher, TrimmedHashesAgreeWithTheBinaryCollation)
 TEST(UnicodeHasher, EqualUnderTheCollationMeansEqualHashes)
 {
     CatalogServices services;
-    DSIUnicodeCollation collation(CaseBlind());
+    DSIUnicodeCollation collation(EnglishSequence(false, true));
     AutoPtr<IHasher> wide = collation.CreateHasher(ENC_UTF16_LE);
     AutoPtr<IHasher> narrow = collation.CreateHasher(ENC_UTF8);
     wide->Seed(11);
@@ -273,7 +263,7 @@ TEST(BinarySortKeys, TheBinaryCollationsKeysIgnoreTrailingPads)
 TEST(UnicodeSortKeys, EqualUnderTheCollationMeansEqualKeys)
 {
     CatalogServices services;
-    DSIUnicodeCollation collation(CaseBlind());
+    DSIUnicodeCollation collation(EnglishSequence(false, true));
     AutoPtr<ISortKeyGetter> wide = collation.CreateSortKeyGetter(ENC_UTF16_LE);
     AutoPtr<ISortKeyGetter> narrow = collation.CreateSortKeyGetter(ENC_UTF8);
     const std::string upper = KeyOf(*wide, Utf16("ABC"));

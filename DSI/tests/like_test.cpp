@@ -4,24 +4,12 @@
 #include "DSI/Client/DSIBinaryCollation.h"
 #include "DSI/Client/DSIUnicodeCollation.h"
 #include "DSI/Client/ILikeMatcher.h"
-#include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 
 #include <gtest/gtest.h>
 
 using namespace CatalogTest;
 
 namespace LikeTests {
-
-std::string LikeBytes(const std::string& in_utf8, EncodingType in_encoding)
-{
-    const tolva_wstring text = tolva_wstring::CreateFromUTF8(in_utf8);
-    std::string bytes(4 * static_cast<size_t>(text.GetLength()) + 4, '\0');
-    bool truncated = false;
-    const tolva_int32 written = WideStringConverter::GetProcessConverter().ConvertFromWString(
-        text, &bytes[0], static_cast<tolva_int32>(bytes.size()), in_encoding, truncated);
-    bytes.resize(static_cast<size_t>(written));
-    return bytes;
-}
 
 const tolva_byte* LikeData(const std::string& in_bytes)
 {
@@ -31,8 +19,8 @@ const tolva_byte* LikeData(const std::string& in_bytes)
 AutoPtr<ILikeMatcher> MakeMatcher(const ICollation& in_collation, const std::string& in_pattern,
                                   const std::string& in_escape, EncodingType in_encoding)
 {
-    const std::string pattern = LikeBytes(in_pattern, in_encoding);
-    const std::string escape = LikeBytes(in_escape, in_encoding);
+    const std::string pattern = EncodedText(in_pattern, in_encoding);
+    const std::string escape = EncodedText(in_escape, in_encoding);
     return in_collation.CreateLikeMatcher(LikeData(pattern), static_cast<tolva_uint32>(pattern.size()),
                                           escape.empty() ? nullptr : LikeData(escape),
                                           static_cast<tolva_uint32>(escape.size()), in_encoding);
@@ -42,17 +30,8 @@ bool Like(const ICollation& in_collation, const std::string& in_value, const std
           const std::string& in_escape, EncodingType in_encoding)
 {
     AutoPtr<ILikeMatcher> matcher = MakeMatcher(in_collation, in_pattern, in_escape, in_encoding);
-    const std::string value = LikeBytes(in_value, in_encoding);
+    const std::string value = EncodedText(in_value, in_encoding);
     return matcher->Match(value.data(), static_cast<tolva_uint32>(value.size()));
-}
-
-DSICollatingSequence LikeSequence(bool in_caseSensitive, bool in_accentSensitive)
-{
-    DSICollatingSequence sequence;
-    sequence.m_language = "en";
-    sequence.m_caseSensitive = in_caseSensitive;
-    sequence.m_accentSensitive = in_accentSensitive;
-    return sequence;
 }
 
 struct LikeCase
@@ -103,7 +82,7 @@ TEST(Like, MatchesAsSqlLikeInEveryCollationAndEncoding)
 {
     CatalogServices services;
     DSIBinaryCollation binary;
-    DSIUnicodeCollation unicode(LikeSequence(true, true));
+    DSIUnicodeCollation unicode(EnglishSequence(true, true));
     for (EncodingType encoding : {ENC_UTF8, ENC_UTF16_LE, ENC_UTF32_LE, ENC_LATIN1})
     {
         for (const ICollation* collation :
@@ -135,7 +114,7 @@ TEST(Like, BadEscapesFailWhenThePatternIsCompiled)
 {
     CatalogServices services;
     DSIBinaryCollation binary;
-    DSIUnicodeCollation unicode(LikeSequence(false, false));
+    DSIUnicodeCollation unicode(EnglishSequence(false, false));
     struct Case
     {
         const char* m_pattern;
@@ -190,7 +169,7 @@ TEST(Like, BinaryCharactersAreCodeUnitsAndMatchesStartOnThem)
 TEST(Like, UnicodeCharactersAreWhatAReaderSees)
 {
     CatalogServices services;
-    DSIUnicodeCollation unicode(LikeSequence(true, true));
+    DSIUnicodeCollation unicode(EnglishSequence(true, true));
     EXPECT_TRUE(Like(unicode, "\xC3\xA9", "_", "", ENC_UTF8));
     // A base letter and a combining mark are one character.
     EXPECT_TRUE(Like(unicode, "e\xCC\x81", "_", "", ENC_UTF16_LE));
@@ -220,7 +199,7 @@ TEST(Like, UnicodeCaseAndAccentFollowTheCollation)
     {
         for (const Case& c : cases)
         {
-            DSIUnicodeCollation collation(LikeSequence(c.m_caseSensitive, c.m_accentSensitive));
+            DSIUnicodeCollation collation(EnglishSequence(c.m_caseSensitive, c.m_accentSensitive));
             EXPECT_EQ(c.m_matches, Like(collation, c.m_value, c.m_pattern, "", encoding))
                 << "'" << c.m_value << "' LIKE '" << c.m_pattern << "' cs " << c.m_caseSensitive << " as "
                 << c.m_accentSensitive << " in " << encoding;
