@@ -206,7 +206,8 @@ DSIMetadataSource* DSIDataEngine::MakeNewMetadataTable(DSIMetadataTableID in_met
                                 in_filterAsIdentifier);
 }
 
-IResult* DSIDataEngine::GetMetadataResultImplementation(DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions,
+IResult* DSIDataEngine::GetMetadataResultImplementation(DSIMetadataTableID,
+                                                        const DSIMetadataRestrictions& in_restrictions,
                                                         DSIMetadataSource* in_metadataSource,
                                                         std::vector<DSIOutputMetadataColumn*>& io_columns,
                                                         std::vector<DSIMetadataFilter*>& io_filters)

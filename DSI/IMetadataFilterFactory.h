@@ -24,7 +24,8 @@ public:
                                                             const tolva_wstring& in_escapeChar,
                                                             const tolva_wstring& in_identifierQuoteChar,
                                                             DSIMetadataTableID in_metadataTableID,
-                                                            DSIOutputMetadataColumnTag in_tag, bool in_isWide) const = 0;
+                                                            DSIOutputMetadataColumnTag in_tag,
+                                                            bool in_isWide) const = 0;
     // Matches the argument as a LIKE pattern with the escape.
     virtual AutoPtr<DSIMetadataFilter> CreatePatternValueFilter(const tolva_wstring& in_filterValue,
                                                                 const tolva_wstring& in_escapeChar,

@@ -40,8 +40,9 @@ public:
     // All bits set: unknown.
     virtual tolva_unsigned_native GetRowCount();
     // Replacements of standard columns' metadata by tag; the caller owns them.
-    virtual void GetOverriddenColumnMetadata(AutoValueMap<DSIOutputMetadataColumnTag, SqlTypeMetadata>& out_typeMetadata,
-                                             AutoValueMap<DSIOutputMetadataColumnTag, DSIColumnMetadata>& out_columnMetadata) const;
+    virtual void GetOverriddenColumnMetadata(
+        AutoValueMap<DSIOutputMetadataColumnTag, SqlTypeMetadata>& out_typeMetadata,
+        AutoValueMap<DSIOutputMetadataColumnTag, DSIColumnMetadata>& out_columnMetadata) const;
     // The filters the result would apply; a filter taken out of the vector is
     // the source's to apply and to delete.
     virtual void PassdownFilters(std::vector<DSIMetadataFilter*>& io_filters);

@@ -21,11 +21,11 @@ public:
     // Appends the table's columns, which the caller owns, also those made
     // before a failure. An unknown table throws "InvalidMetadataTableID".
     // The source (may be null) can replace a column's metadata.
-    static void PopulateDSIOutputMetadataColumnList(IStatement* in_statement, DSIMetadataTableID in_metadataTableID,
-                                                    bool in_isOledb, bool in_isOdbc3,
-                                                    std::vector<DSIOutputMetadataColumn*>& out_metadataColumns,
-                                                    const DSIDataEngine::CatalogFunctionHelper& in_catalogFunctionHelper,
-                                                    const DSIMetadataSource* in_metadataSource);
+    static void PopulateDSIOutputMetadataColumnList(
+        IStatement* in_statement, DSIMetadataTableID in_metadataTableID, bool in_isOledb, bool in_isOdbc3,
+        std::vector<DSIOutputMetadataColumn*>& out_metadataColumns,
+        const DSIDataEngine::CatalogFunctionHelper& in_catalogFunctionHelper,
+        const DSIMetadataSource* in_metadataSource);
     // With a catalog helper on the statement's connection.
     static void PopulateDSIOutputMetadataColumnList(IStatement* in_statement, DSIMetadataTableID in_metadataTableID,
                                                     bool in_isOledb, bool in_isOdbc3,

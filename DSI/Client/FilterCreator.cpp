@@ -15,7 +15,8 @@ FilterCreator::FilterCreator(const std::vector<Variant>& in_filterValues, DSIMet
                              const tolva_wstring& in_escapeChar, const tolva_wstring& in_identifierQuoteChar,
                              bool in_filterAsIdentifier, IConnection& in_connection)
     : m_tableID(in_tableID), m_escapeChar(in_escapeChar), m_identifierQuoteChar(in_identifierQuoteChar),
-      m_connection(in_connection), m_apiType(DSIEnvironmentValue::GetInt32(*in_connection.GetParentEnvironment(), DSI_ENV_DATA_ACCESS_API, 0)),
+      m_connection(in_connection),
+      m_apiType(DSIEnvironmentValue::GetInt32(*in_connection.GetParentEnvironment(), DSI_ENV_DATA_ACCESS_API, 0)),
       m_apiVersion(DSIEnvironmentValue::GetInt32(*in_connection.GetParentEnvironment(), DSI_ENV_ODBC_VERSION, 3)),
       m_filterFactory(in_connection.GetMetadataFilterFactory()), m_filterAsIdentifier(in_filterAsIdentifier),
       m_nextFilterValue(in_filterValues.begin()), m_filterValuesEnd(in_filterValues.end())
@@ -151,7 +152,8 @@ void FilterCreator::CatalogOrSchema(DSIOutputMetadataColumnTag in_tag, bool in_u
     }
     else if (m_filterAsIdentifier)
     {
-        Add(m_filterFactory.CreateIdentifierFilter(value, m_escapeChar, m_identifierQuoteChar, m_tableID, in_tag, true));
+        Add(m_filterFactory.CreateIdentifierFilter(value, m_escapeChar, m_identifierQuoteChar, m_tableID, in_tag,
+                                                   true));
     }
     else if (in_usePattern)
     {
@@ -169,7 +171,8 @@ void FilterCreator::Pattern(DSIOutputMetadataColumnTag in_tag)
     const tolva_wstring& value = Next().GetWStringValue();
     if (m_filterAsIdentifier)
     {
-        Add(m_filterFactory.CreateIdentifierFilter(value, m_escapeChar, m_identifierQuoteChar, m_tableID, in_tag, true));
+        Add(m_filterFactory.CreateIdentifierFilter(value, m_escapeChar, m_identifierQuoteChar, m_tableID, in_tag,
+                                                   true));
     }
     else
     {
@@ -183,7 +186,8 @@ void FilterCreator::IdentifierOrOrdinary(DSIOutputMetadataColumnTag in_tag)
     const tolva_wstring& value = Next().GetWStringValue();
     if (m_filterAsIdentifier)
     {
-        Add(m_filterFactory.CreateIdentifierFilter(value, m_escapeChar, m_identifierQuoteChar, m_tableID, in_tag, true));
+        Add(m_filterFactory.CreateIdentifierFilter(value, m_escapeChar, m_identifierQuoteChar, m_tableID, in_tag,
+                                                   true));
     }
     else
     {

@@ -206,8 +206,9 @@ class RenamingSource : public RowSource
 {
 public:
     RenamingSource() : RowSource(DSIMetadataRestrictions(), {}) {}
-    void GetOverriddenColumnMetadata(AutoValueMap<DSIOutputMetadataColumnTag, SqlTypeMetadata>&,
-                                     AutoValueMap<DSIOutputMetadataColumnTag, DSIColumnMetadata>& out_columns) const override
+    void GetOverriddenColumnMetadata(
+        AutoValueMap<DSIOutputMetadataColumnTag, SqlTypeMetadata>&,
+        AutoValueMap<DSIOutputMetadataColumnTag, DSIColumnMetadata>& out_columns) const override
     {
         DSIColumnMetadata* metadata = new DSIColumnMetadata();
         metadata->m_name = tolva_wstring("KIND");

@@ -138,7 +138,8 @@ TEST_F(CatalogFilters, EachArgumentGetsTheKindOfItsPosition)
     };
     for (const Case& c : cases)
     {
-        m_objects.m_environment->SetProperty(DSI_ENV_ODBC_VERSION, AttributeData::MakeNewInt32AttributeData(c.m_odbcVersion));
+        m_objects.m_environment->SetProperty(DSI_ENV_ODBC_VERSION,
+                                             AttributeData::MakeNewInt32AttributeData(c.m_odbcVersion));
         m_filters.DeleteClear();
         Populate(c.m_table, Arguments(c.m_arguments), c.m_metadataID);
         ASSERT_EQ(c.m_count, m_filters.size()) << c.m_table;
@@ -152,7 +153,8 @@ TEST_F(CatalogFilters, EachArgumentGetsTheKindOfItsPosition)
 TEST_F(CatalogFilters, OrdinaryArgumentsMatchExactBytes)
 {
     OAMetadataFilter filter(Connection(), tolva_wstring("orders"), DSI_PRIMARY_KEY_TABLE_NAME_COLUMN_TAG, true);
-    EXPECT_EQ((std::vector<std::string>{"orders"}), Passing(filter, {"orders", "ORDERS", "orders ", "order", "<NULL>"}));
+    EXPECT_EQ((std::vector<std::string>{"orders"}),
+              Passing(filter, {"orders", "ORDERS", "orders ", "order", "<NULL>"}));
     OAMetadataFilter empty(Connection(), tolva_wstring::Empty(), DSI_TABLE_NAME_COLUMN_TAG, true);
     EXPECT_EQ((std::vector<std::string>{"", "<NULL>"}), Passing(empty, {"", "x", "<NULL>"}));
 }
@@ -162,8 +164,10 @@ TEST_F(CatalogFilters, IdentifiersMatchTheirQuotedTextWithoutRegardToCase)
     IDMetadataFilter quoted(Connection(), tolva_wstring("\"Orders  \""), tolva_wstring("\""), DSI_TABLE_NAME_COLUMN_TAG,
                             true);
     EXPECT_EQ((std::vector<std::string>{"ORDERS  ", "orders  "}), Passing(quoted, {"ORDERS  ", "orders  ", "orders"}));
-    IDMetadataFilter bare(Connection(), tolva_wstring("orders  "), tolva_wstring("\""), DSI_TABLE_NAME_COLUMN_TAG, true);
-    EXPECT_EQ((std::vector<std::string>{"ORDERS", "orders"}), Passing(bare, {"ORDERS", "orders", "orders  ", "<NULL>"}));
+    IDMetadataFilter bare(Connection(), tolva_wstring("orders  "), tolva_wstring("\""), DSI_TABLE_NAME_COLUMN_TAG,
+                          true);
+    EXPECT_EQ((std::vector<std::string>{"ORDERS", "orders"}),
+              Passing(bare, {"ORDERS", "orders", "orders  ", "<NULL>"}));
     IDMetadataFilter none(Connection(), tolva_wstring(), tolva_wstring("\""), DSI_TABLE_NAME_COLUMN_TAG, true);
     EXPECT_EQ((std::vector<std::string>{"x", "<NULL>"}), Passing(none, {"x", "<NULL>"}));
 }
@@ -172,7 +176,8 @@ TEST_F(CatalogFilters, PatternsMatchAsLike)
 {
     PVMetadataFilter filter(Connection(), tolva_wstring("ord%"), tolva_wstring("\\"), DSI_TABLE_NAME_COLUMN_TAG, true);
     EXPECT_EQ((std::vector<std::string>{"orders", "ord"}), Passing(filter, {"orders", "ord", "ORDERS", "xord"}));
-    PVMetadataFilter escaped(Connection(), tolva_wstring("a\\_b"), tolva_wstring("\\"), DSI_TABLE_NAME_COLUMN_TAG, true);
+    PVMetadataFilter escaped(Connection(), tolva_wstring("a\\_b"), tolva_wstring("\\"), DSI_TABLE_NAME_COLUMN_TAG,
+                             true);
     EXPECT_EQ((std::vector<std::string>{"a_b"}), Passing(escaped, {"a_b", "axb"}));
     EXPECT_TRUE(escaped.HasSearchPattern());
     EXPECT_TRUE(PVMetadataFilter::HasSearchPattern(tolva_wstring("ab\\c"), tolva_wstring("\\")));
@@ -298,8 +303,9 @@ TEST_F(CatalogFilters, NumberArgumentsAreRestrictionsToo)
     const DSIMetadataRestrictions schemas = Restrictions(DSI_SCHEMAONLY_METADATA, Arguments({"db"}), true);
     EXPECT_EQ("db", schemas.at(DSI_CATALOG_NAME_COLUMN_TAG).GetAsUTF8());
     const DSIMetadataRestrictions udts =
-        Restrictions(DSI_JDBC_UDT_METADATA, {Variant(tolva_wstring()), Variant(tolva_wstring()), Variant(tolva_wstring("%")),
-                                             Variant(tolva_int32(2000)), Variant(tolva_int32(2002))},
+        Restrictions(DSI_JDBC_UDT_METADATA,
+                     {Variant(tolva_wstring()), Variant(tolva_wstring()), Variant(tolva_wstring("%")),
+                      Variant(tolva_int32(2000)), Variant(tolva_int32(2002))},
                      true);
     EXPECT_EQ("2000,2002", udts.at(DSI_UDT_DATA_TYPE_TAG).GetAsUTF8());
 }
@@ -309,7 +315,8 @@ TEST_F(CatalogFilters, ANullFilterCannotBeVisited)
     DSIMetadataRestrictions restrictions;
     DSIMetadataRestrictionGenerator generator(restrictions, true);
     EXPECT_EQ("InvalidFilterInMetadataRestrictionGenerator", KeyOf([&]() {
-                  generator.PopulateDSIInputFilterMap(DSI_TABLES_METADATA, {}, std::vector<DSIMetadataFilter*>{nullptr});
+                  generator.PopulateDSIInputFilterMap(DSI_TABLES_METADATA, {},
+                                                      std::vector<DSIMetadataFilter*>{nullptr});
               }));
 }
 
@@ -325,9 +332,10 @@ TEST_F(CatalogFilters, FiltersLogWhatTheyHold)
     number.LogFilter(&log);
     IDMetadataFilter none(Connection(), tolva_wstring(), tolva_wstring("\""), DSI_TABLE_NAME_COLUMN_TAG, true);
     none.LogFilter(&log);
-    EXPECT_EQ((std::vector<std::string>{"Filter string (in UTF-8) is ord%", "Filter strings are (in UTF-8): TABLE, VIEW",
-                                        "Filter value is 2", "Filter string (in UTF-8) is <NULL>"}),
-              log.Messages("LogTrace"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Filter string (in UTF-8) is ord%", "Filter strings are (in UTF-8): TABLE, VIEW",
+                                  "Filter value is 2", "Filter string (in UTF-8) is <NULL>"}),
+        log.Messages("LogTrace"));
 }
 
 } // namespace CatalogFilterTests

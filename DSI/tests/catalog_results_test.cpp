@@ -44,16 +44,17 @@ protected:
     // SQLTables over g_tables with catalog, schema, table and types.
     AutoPtr<IResult> Tables(const std::vector<std::string>& in_arguments, RowSource** out_source = nullptr)
     {
-        m_engine.reset(new CatalogEngine(m_objects.m_statement.Get(),
-                                         [out_source](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
-                                             RowSource* source = new RowSource(in_restrictions, g_tables);
-                                             source->m_knowsCount = true;
-                                             if (nullptr != out_source)
-                                             {
-                                                 *out_source = source;
-                                             }
-                                             return source;
-                                         }));
+        m_engine.reset(
+            new CatalogEngine(m_objects.m_statement.Get(),
+                              [out_source](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
+                                  RowSource* source = new RowSource(in_restrictions, g_tables);
+                                  source->m_knowsCount = true;
+                                  if (nullptr != out_source)
+                                  {
+                                      *out_source = source;
+                                  }
+                                  return source;
+                              }));
         return AutoPtr<IResult>(m_engine->MakeNewMetadataResult(DSI_TABLES_METADATA, Arguments(in_arguments),
                                                                 tolva_wstring("\\"), tolva_wstring("\""), false));
     }
@@ -106,9 +107,10 @@ TEST_F(CatalogResults, FiltersWorkInEveryWideEncoding)
     {
         CatalogServices::UseDataEncoding(encoding);
         TestObjects objects;
-        CatalogEngine engine(objects.m_statement.Get(), [](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
-            return new RowSource(in_restrictions, g_tables);
-        });
+        CatalogEngine engine(objects.m_statement.Get(),
+                             [](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
+                                 return new RowSource(in_restrictions, g_tables);
+                             });
         AutoPtr<IResult> result(engine.MakeNewMetadataResult(
             DSI_TABLES_METADATA, Arguments({"<NULL>", "<NULL>", "%s", "'TABLE', 'view',"}), tolva_wstring("\\"),
             tolva_wstring("\""), false));
@@ -149,7 +151,8 @@ TEST_F(CatalogResults, TheTableTypesAreListed)
     result->CloseCursor();
     const std::vector<std::string> types = ColumnValues(*result, 3);
     EXPECT_EQ((std::vector<std::string>{"TABLE", "SYSTEM TABLE", "VIEW"}), types);
-    EXPECT_EQ((std::set<std::string>{"SYSTEM TABLE", "TABLE", "VIEW"}), std::set<std::string>(types.begin(), types.end()));
+    EXPECT_EQ((std::set<std::string>{"SYSTEM TABLE", "TABLE", "VIEW"}),
+              std::set<std::string>(types.begin(), types.end()));
     result->CloseCursor();
     EXPECT_EQ(types, ColumnValues(*result, 3));
 }
@@ -157,7 +160,8 @@ TEST_F(CatalogResults, TheTableTypesAreListed)
 TEST_F(CatalogResults, ATableTypeIsReadInPieces)
 {
     DSITableTypeOnlyMetadataSource source(DSIMetadataRestrictions(), {tolva_wstring("SYSTEM TABLE")});
-    AutoPtr<SqlTypeMetadata> type(m_objects.m_connection->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR));
+    AutoPtr<SqlTypeMetadata> type(
+        m_objects.m_connection->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR));
     AutoPtr<SqlData> data(SqlDataFactory().CreateNewSqlData(type.Get()));
     ASSERT_TRUE(source.Move(DSI_DIR_NEXT, 0));
     std::string text;
@@ -166,7 +170,8 @@ TEST_F(CatalogResults, ATableTypeIsReadInPieces)
     while (more)
     {
         more = source.GetMetadata(DSI_TABLE_TYPE_COLUMN_TAG, data.Get(), offset, 5);
-        text += tolva_wstring(data->GetBuffer(), static_cast<tolva_int32>(data->GetLength()), type->GetEncoding()).GetAsUTF8();
+        text += tolva_wstring(data->GetBuffer(), static_cast<tolva_int32>(data->GetLength()), type->GetEncoding())
+                    .GetAsUTF8();
         offset += data->GetLength();
     }
     EXPECT_EQ("SYSTEM TABLE", text);
@@ -179,8 +184,9 @@ TEST_F(CatalogResults, ATableTypeIsReadInPieces)
 TEST_F(CatalogResults, WithoutASourceTheResultIsEmptyButShaped)
 {
     CatalogEngine engine(m_objects.m_statement.Get(), nullptr);
-    AutoPtr<IResult> result(engine.MakeNewMetadataResult(DSI_COLUMNS_METADATA, Arguments({"<NULL>", "<NULL>", "t", "%"}),
-                                                         tolva_wstring("\\"), tolva_wstring("\""), false));
+    AutoPtr<IResult> result(engine.MakeNewMetadataResult(DSI_COLUMNS_METADATA,
+                                                         Arguments({"<NULL>", "<NULL>", "t", "%"}), tolva_wstring("\\"),
+                                                         tolva_wstring("\""), false));
     EXPECT_EQ(19u, ColumnNames(*result).size());
     EXPECT_FALSE(result->Move(DSI_DIR_NEXT, 0));
     tolva_uint64 count = 9;
@@ -195,13 +201,14 @@ TEST_F(CatalogResults, WithoutASourceTheResultIsEmptyButShaped)
 TEST_F(CatalogResults, NullDerivedColumnsAreNotAskedOfTheSource)
 {
     RowSource* source = nullptr;
-    CatalogEngine engine(m_objects.m_statement.Get(), [&source](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
-        CatalogRow row;
-        row[DSI_CATALOG_NAME_COLUMN_TAG] = CatalogCell::Text("sales");
-        row[DSI_REMARKS_COLUMN_TAG] = CatalogCell::Text("not this");
-        source = new RowSource(in_restrictions, {row});
-        return source;
-    });
+    CatalogEngine engine(m_objects.m_statement.Get(),
+                         [&source](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
+                             CatalogRow row;
+                             row[DSI_CATALOG_NAME_COLUMN_TAG] = CatalogCell::Text("sales");
+                             row[DSI_REMARKS_COLUMN_TAG] = CatalogCell::Text("not this");
+                             source = new RowSource(in_restrictions, {row});
+                             return source;
+                         });
     AutoPtr<IResult> result(engine.MakeNewMetadataResult(DSI_CATALOGONLY_METADATA, {}, tolva_wstring("\\"),
                                                          tolva_wstring("\""), false));
     ASSERT_TRUE(result->Move(DSI_DIR_NEXT, 0));
@@ -259,7 +266,8 @@ TEST_F(CatalogResults, ExtraColumnsFollowTheStandardOnes)
                              source = new ExtraColumnSource(in_restrictions, *m_objects.m_connection);
                              return source;
                          });
-    AutoPtr<IResult> result(engine.MakeNewMetadataResult(DSI_TABLES_METADATA, Arguments({"<NULL>", "<NULL>", "zzz", "<NULL>"}),
+    AutoPtr<IResult> result(engine.MakeNewMetadataResult(DSI_TABLES_METADATA,
+                                                         Arguments({"<NULL>", "<NULL>", "zzz", "<NULL>"}),
                                                          tolva_wstring("\\"), tolva_wstring("\""), false));
     const std::vector<std::string> names = ColumnNames(*result);
     ASSERT_EQ(6u, names.size());
@@ -356,9 +364,10 @@ TEST_F(DirectResults, ASourceIsRequired)
 
 TEST_F(CatalogResults, AFailedCallLeavesNothingBehind)
 {
-    CatalogEngine engine(m_objects.m_statement.Get(), [](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
-        return new RowSource(in_restrictions, g_tables);
-    });
+    CatalogEngine engine(m_objects.m_statement.Get(),
+                         [](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
+                             return new RowSource(in_restrictions, g_tables);
+                         });
     EXPECT_EQ("InvalidMetadataTableID", KeyOf([&]() {
                   engine.MakeNewMetadataResult(static_cast<DSIMetadataTableID>(30), {}, tolva_wstring("\\"),
                                                tolva_wstring("\""), false);

@@ -137,7 +137,8 @@ std::vector<Variant> Arguments(const std::vector<std::string>& in_texts)
     std::vector<Variant> arguments;
     for (const std::string& text : in_texts)
     {
-        arguments.push_back(("<NULL>" == text) ? Variant(tolva_wstring()) : Variant(tolva_wstring::CreateFromUTF8(text)));
+        arguments.push_back(("<NULL>" == text) ? Variant(tolva_wstring())
+                                               : Variant(tolva_wstring::CreateFromUTF8(text)));
     }
     return arguments;
 }

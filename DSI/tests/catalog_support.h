@@ -130,7 +130,10 @@ public:
     bool GetMetadata(DSIOutputMetadataColumnTag in_columnTag, SqlData* in_data, tolva_signed_native in_offset,
                      tolva_signed_native in_maxSize) override;
     bool Move(DSIDirection in_direction, tolva_signed_native in_offset) override;
-    tolva_unsigned_native GetRowCount() override { return m_knowsCount ? m_rows.size() : DSIMetadataSource::GetRowCount(); }
+    tolva_unsigned_native GetRowCount() override
+    {
+        return m_knowsCount ? m_rows.size() : DSIMetadataSource::GetRowCount();
+    }
 
     const DSIMetadataRestrictions& Restrictions() const { return m_restrictions; }
 

@@ -64,7 +64,8 @@ TEST(BinaryCollation, AnEmptyValueWithoutABufferIsStillAValue)
     CatalogServices services;
     DSIBinaryCollation binary;
     DSIUnicodeCollation unicode(EnglishSequence(false, false));
-    for (const ICollation* collation : {static_cast<const ICollation*>(&binary), static_cast<const ICollation*>(&unicode)})
+    for (const ICollation* collation :
+         {static_cast<const ICollation*>(&binary), static_cast<const ICollation*>(&unicode)})
     {
         for (EncodingType encoding : {ENC_UTF8, ENC_UTF16_LE})
         {

@@ -133,7 +133,8 @@ TEST(Like, BadEscapesFailWhenThePatternIsCompiled)
         {
             for (const Case& c : cases)
             {
-                const ErrorException error = ErrorOf([&]() { MakeMatcher(*collation, c.m_pattern, c.m_escape, encoding); });
+                const ErrorException error =
+                    ErrorOf([&]() { MakeMatcher(*collation, c.m_pattern, c.m_escape, encoding); });
                 EXPECT_EQ(c.m_state, SqlStateOf(error)) << c.m_pattern << " " << c.m_escape;
                 EXPECT_EQ(c.m_key, error.GetMessageKeyOrText().GetAsUTF8());
                 EXPECT_EQ(DSI_ERROR, error.GetComponentId());

@@ -62,8 +62,9 @@ protected:
 TEST_F(OledbAdapters, OnlyTheirTablesHaveAdapters)
 {
     for (DSIMetadataTableID table :
-         {DSI_TABLE_PRIVILEGES_METADATA, DSI_COLUMNS_METADATA, DSI_COLUMN_PRIVILEGES_METADATA, DSI_FOREIGN_KEYS_METADATA,
-          DSI_PRIMARY_KEYS_METADATA, DSI_PROCEDURES_METADATA, DSI_PROCEDURES_COLUMNS_METADATA, DSI_TYPE_INFO_METADATA})
+         {DSI_TABLE_PRIVILEGES_METADATA, DSI_COLUMNS_METADATA, DSI_COLUMN_PRIVILEGES_METADATA,
+          DSI_FOREIGN_KEYS_METADATA, DSI_PRIMARY_KEYS_METADATA, DSI_PROCEDURES_METADATA,
+          DSI_PROCEDURES_COLUMNS_METADATA, DSI_TYPE_INFO_METADATA})
     {
         EXPECT_FALSE(SchemaResultAdapters::CreateAdapter(table).IsNull()) << table;
     }
@@ -75,8 +76,8 @@ TEST_F(OledbAdapters, OnlyTheirTablesHaveAdapters)
 
 TEST_F(OledbAdapters, GrantableIsABoolean)
 {
-    const std::vector<CatalogCell> grantable{CatalogCell::Text("YES"), CatalogCell::Text("yes"), CatalogCell::Text("NO"),
-                                             CatalogCell::Text(""), CatalogCell::Null()};
+    const std::vector<CatalogCell> grantable{CatalogCell::Text("YES"), CatalogCell::Text("yes"),
+                                             CatalogCell::Text("NO"), CatalogCell::Text(""), CatalogCell::Null()};
     EXPECT_EQ((std::vector<std::string>{"1", "0", "0", "0", "<NULL>"}),
               Converted(DSI_TABLE_PRIVILEGES_METADATA, DSI_ISGRANTABLE_COLUMN_TAG, grantable, 6));
     EXPECT_EQ((std::vector<std::string>{"1", "0", "0", "0", "<NULL>"}),
@@ -105,8 +106,8 @@ TEST_F(OledbAdapters, ColumnTypesBecomeOledbTypeCodes)
     EXPECT_EQ((std::vector<std::string>{"1", "0"}),
               Converted(DSI_COLUMNS_METADATA, DSI_IS_NULLABLE_COLUMN_TAG,
                         {CatalogCell::Text("YES"), CatalogCell::Text("NO")}, 10));
-    EXPECT_EQ((std::vector<std::string>{"134"}),
-              Converted(DSI_PROCEDURES_COLUMNS_METADATA, DSI_DATA_TYPE_COLUMN_TAG, {CatalogCell::Int16(SQL_TYPE_TIME)}, 9));
+    EXPECT_EQ((std::vector<std::string>{"134"}), Converted(DSI_PROCEDURES_COLUMNS_METADATA, DSI_DATA_TYPE_COLUMN_TAG,
+                                                           {CatalogCell::Int16(SQL_TYPE_TIME)}, 9));
 
     AutoPtr<SchemaResultAdapter> adapter = Adapted(DSI_COLUMNS_METADATA, {});
     EXPECT_EQ("ORDINAL_POSITION", ColumnName(*adapter, 6));
@@ -126,8 +127,9 @@ TEST_F(OledbAdapters, RulesAndProcedureTypesTakeOledbValues)
                         {CatalogCell::Int16(0), CatalogCell::Int16(1), CatalogCell::Int16(2), CatalogCell::Int16(3),
                          CatalogCell::Int16(4), CatalogCell::Null()},
                         13));
-    EXPECT_EQ((std::vector<std::string>{"CASCADE"}),
-              Converted(DSI_FOREIGN_KEYS_METADATA, DSI_FOREIGN_KEY_DELETE_RULE_COLUMN_TAG, {CatalogCell::Int16(0)}, 14));
+    EXPECT_EQ(
+        (std::vector<std::string>{"CASCADE"}),
+        Converted(DSI_FOREIGN_KEYS_METADATA, DSI_FOREIGN_KEY_DELETE_RULE_COLUMN_TAG, {CatalogCell::Int16(0)}, 14));
     EXPECT_EQ((std::vector<std::string>{"1", "3"}),
               Converted(DSI_PROCEDURES_METADATA, DSI_PROCEDURE_TYPE_COLUMN_TAG,
                         {CatalogCell::Int16(0), CatalogCell::Int16(2)}, 3));
@@ -260,20 +262,24 @@ TEST_F(ProviderTypes, ValuesTakeOledbConventionsAndAreReadInPieces)
 TEST_F(OledbAdapters, TheEngineAdaptsOnlyForOledb)
 {
     m_objects.m_environment->SetProperty(DSI_ENV_DATA_ACCESS_API, AttributeData::MakeNewInt32AttributeData(3));
-    CatalogEngine engine(m_objects.m_statement.Get(), [](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
-        return new RowSource(in_restrictions, {ProviderRow("CHAR", SQL_CHAR, 1), ProviderRow("INTEGER", SQL_INTEGER, 1)});
-    });
+    CatalogEngine engine(
+        m_objects.m_statement.Get(), [](DSIMetadataTableID, const DSIMetadataRestrictions& in_restrictions) {
+            return new RowSource(in_restrictions,
+                                 {ProviderRow("CHAR", SQL_CHAR, 1), ProviderRow("INTEGER", SQL_INTEGER, 1)});
+        });
     AutoPtr<IResult> types(engine.MakeNewMetadataResult(DSI_TYPE_INFO_METADATA,
                                                         {Variant(tolva_uint16(129)), Variant(tolva_wstring())},
                                                         tolva_wstring("\\"), tolva_wstring("\""), true));
     ASSERT_NE(nullptr, dynamic_cast<ProviderTypesResultAdapter*>(types.Get()));
     EXPECT_EQ((std::vector<std::string>{"CHAR"}), ColumnValues(*types, 0));
-    AutoPtr<IResult> tables(engine.MakeNewMetadataResult(DSI_TABLES_METADATA, Arguments({"<NULL>", "<NULL>", "<NULL>", "<NULL>"}),
+    AutoPtr<IResult> tables(engine.MakeNewMetadataResult(DSI_TABLES_METADATA,
+                                                         Arguments({"<NULL>", "<NULL>", "<NULL>", "<NULL>"}),
                                                          tolva_wstring("\\"), tolva_wstring("\""), true));
     EXPECT_NE(nullptr, dynamic_cast<FilteredMetadataResult*>(tables.Get()));
     EXPECT_EQ(9u, ColumnNames(*tables).size()) << "the OLE DB layout of SQLTables";
     // Without the identifier flag the API counts as ODBC.
-    AutoPtr<IResult> plain(engine.MakeNewMetadataResult(DSI_COLUMNS_METADATA, Arguments({"<NULL>", "<NULL>", "<NULL>", "<NULL>"}),
+    AutoPtr<IResult> plain(engine.MakeNewMetadataResult(DSI_COLUMNS_METADATA,
+                                                        Arguments({"<NULL>", "<NULL>", "<NULL>", "<NULL>"}),
                                                         tolva_wstring("\\"), tolva_wstring("\""), false));
     EXPECT_NE(nullptr, dynamic_cast<FilteredMetadataResult*>(plain.Get()));
 }

@@ -56,7 +56,8 @@ public:
     PlainResultSet() : CountingResultSet(1) {}
 
 protected:
-    tolva_unsigned_native DoBulkFetch(tolva_unsigned_native in_rows, const std::vector<IBulkProcessor*>& in_processors) override
+    tolva_unsigned_native DoBulkFetch(tolva_unsigned_native in_rows,
+                                      const std::vector<IBulkProcessor*>& in_processors) override
     {
         return DSISimpleResultSet::DoBulkFetch(in_rows, in_processors);
     }

@@ -34,8 +34,8 @@ AutoPtr<IColumn> SchemaAdapterSupport::CreateReplacementColumn(const char* in_na
 
 AutoPtr<SqlData> SchemaAdapterSupport::CreateValueHolder(IColumns& in_columns, tolva_uint16 in_column)
 {
-    return AutoPtr<SqlData>(
-        SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(in_columns.GetColumn(in_column)->GetMetadata()));
+    return AutoPtr<SqlData>(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(
+        in_columns.GetColumn(in_column)->GetMetadata()));
 }
 
 void SchemaAdapterSupport::ReadWhole(IResult& in_result, tolva_uint16 in_column, SqlData& io_holder)
