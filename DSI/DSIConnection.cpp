@@ -1,5 +1,6 @@
 #include "DSI/DSIConnection.h"
 
+#include "DSI/Client/DSIDefaultMetadataFilterFactory.h"
 #include "DSI/DSIConnProperties.h"
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Exceptions/DSIException.h"
@@ -170,9 +171,8 @@ ILogger* DSIConnection::GetLog()
 
 IMetadataFilterFactory* DSIConnection::CreateMetadataFilterFactory()
 {
-    // The catalog metadata layer supplies the default filters; a data store
-    // that has its own returns them here.
-    return nullptr;
+    // A data store that has filters of its own returns them here.
+    return new DSIDefaultMetadataFilterFactory(this);
 }
 
 const IMetadataFilterFactory& DSIConnection::GetMetadataFilterFactory()

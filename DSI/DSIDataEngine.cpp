@@ -1,6 +1,6 @@
 #include "DSI/DSIDataEngine.h"
 
-#include "DSI/Exceptions/DSIExceptionUtilities.h"
+#include "DSI/Client/DSIEnvironmentValue.h"
 #include "DSI/IConnection.h"
 #include "DSI/IDriver.h"
 #include "DSI/IEnvironment.h"
@@ -13,8 +13,6 @@ namespace DSI {
 
 namespace {
 
-const tolva_int32 DATA_ACCESS_API_OLEDB = 3;
-
 IEnvironment& EngineEnvironment(IStatement& in_statement)
 {
     return *in_statement.GetParentConnection()->GetParentEnvironment();
@@ -23,14 +21,7 @@ IEnvironment& EngineEnvironment(IStatement& in_statement)
 // The data-access API is stored only when an API says which it is.
 tolva_int32 ReadDataAccessAPI(IStatement& in_statement)
 {
-    try
-    {
-        return EngineEnvironment(in_statement).GetProperty(DSI_ENV_DATA_ACCESS_API)->GetInt32Value();
-    }
-    catch (const ErrorException&)
-    {
-        return 0;
-    }
+    return DSIEnvironmentValue::GetInt32(EngineEnvironment(in_statement), DSI_ENV_DATA_ACCESS_API, 0);
 }
 
 } // namespace
@@ -44,14 +35,6 @@ DSIDataEngine::DSIDataEngine(IStatement* in_statement)
 
 DSIDataEngine::~DSIDataEngine()
 {
-}
-
-IResult* DSIDataEngine::MakeNewMetadataResult(DSIMetadataTableID in_metadataTableID,
-                                              const std::vector<Variant>& in_filterValues,
-                                              const tolva_wstring& in_escapeChar,
-                                              const tolva_wstring& in_identifierQuoteChar, bool in_filterAsIdentifier)
-{
-    DSIExceptionUtilities::DSIThrowFunctionNotSupportedException();
 }
 
 void DSIDataEngine::SetDirectExecute()
@@ -71,7 +54,7 @@ ILogger* DSIDataEngine::GetLog()
 
 bool DSIDataEngine::IsOLEDB() const
 {
-    return DATA_ACCESS_API_OLEDB == m_dataAccessAPI;
+    return OLEDB_DATA_ACCESS_API == m_dataAccessAPI;
 }
 
 bool DSIDataEngine::ShouldPerformFiltering()
@@ -83,7 +66,7 @@ bool DSIDataEngine::ShouldPerformFiltering()
 std::vector<Variant> DSIDataEngine::MapTypeValuesIfNecessary(const std::vector<Variant>& in_filterValues,
                                                              tolva_int32 in_dataAccessAPI)
 {
-    if (DATA_ACCESS_API_OLEDB == in_dataAccessAPI)
+    if (OLEDB_DATA_ACCESS_API == in_dataAccessAPI)
     {
         return std::vector<Variant>(1, Variant(static_cast<tolva_int16>(0)));
     }

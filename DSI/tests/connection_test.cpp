@@ -1,6 +1,7 @@
 #include "test_data_store.h"
 
 #include "DSI/ConnectionSettingsRequest.h"
+#include "DSI/IMetadataFilterFactory.h"
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Exceptions/InvalidCatalogException.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
@@ -11,6 +12,14 @@
 using namespace DSITest;
 
 namespace {
+
+// A data store whose filter factory is missing.
+class NoFiltersConnection : public TestConnection
+{
+public:
+    using TestConnection::TestConnection;
+    IMetadataFilterFactory* CreateMetadataFilterFactory() override { return nullptr; }
+};
 
 class Connection : public ::testing::Test
 {
@@ -133,7 +142,10 @@ TEST_F(Connection, WhatTheBaseCannotDoFailsClearly)
     EXPECT_EQ("CustomPropNotFound", KeyOf([&]() { m_connection.GetCustomProperty(1200); }));
     EXPECT_EQ("CustomPropNotFound",
               KeyOf([&]() { m_connection.SetCustomProperty(1200, AttributeData::MakeNewInt32AttributeData(1)); }));
-    const ErrorException noFilters = ErrorOf([&]() { m_connection.GetMetadataFilterFactory(); });
+    // The default filters are made once; a data store that gives none fails.
+    EXPECT_EQ(&m_connection.GetMetadataFilterFactory(), &m_connection.GetMetadataFilterFactory());
+    NoFiltersConnection withoutFilters(&m_environment);
+    const ErrorException noFilters = ErrorOf([&]() { withoutFilters.GetMetadataFilterFactory(); });
     EXPECT_EQ("GenErr1", noFilters.GetMessageKeyOrText().GetAsUTF8());
     EXPECT_EQ("Tolva::DSI::DSIConnection::GetMetadataFilterFactory returned NULL",
               (*noFilters.GetMessageParams())[0].GetAsUTF8());

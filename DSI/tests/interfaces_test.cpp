@@ -121,9 +121,10 @@ TEST(DataEngine, TypeCodesFollowTheApplicationsOdbcVersion)
     EXPECT_FALSE(odbc2.IsDirectExecute());
     odbc2.SetDirectExecute();
     EXPECT_TRUE(odbc2.IsDirectExecute());
-    EXPECT_EQ("HYC00", SqlStateOf(ErrorOf([&]() {
+    // SQLTables takes four arguments.
+    EXPECT_EQ("CatFnTooFewFilters", KeyOf([&]() {
                   odbc2.MakeNewMetadataResult(DSI_TABLES_METADATA, {}, tolva_wstring("\\"), tolva_wstring("\""), false);
-              })));
+              }));
     objects.m_environment->SetProperty(DSI_ENV_DATA_ACCESS_API, AttributeData::MakeNewInt32AttributeData(3));
     EXPECT_TRUE(TestDataEngine(objects.m_statement.Get()).IsOLEDB());
 }

@@ -1,5 +1,7 @@
 #include "Support/PlatformAbstraction/CopyingRightTrimmer.h"
 
+#include "Support/Exceptions/SupportException.h"
+#include "Support/Exceptions/TolvaThrow.h"
 #include "Support/NumberCast.h"
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"
 #include "Support/TolvaAbort.h"
@@ -33,6 +35,11 @@ RightTrimmer::Result CopyingRightTrimmer::RightTrim(const tolva_byte* in_data, t
     bool truncated = false;
     const tolva_int32 written =
         m_converter->ConvertFromWString(m_scratchString, m_trimmedString.Get(), length, m_encoding, truncated);
-    TOLVA_ASSERT(!truncated);
+    // Text that does not come back within its own length (bytes the
+    // encoding cannot hold, replaced by longer substitutes) cannot be trimmed.
+    if (truncated)
+    {
+        TOLVA_THROW(SupportException(SupportError(TL_ERR_CONV_INVALID_DATA)));
+    }
     return Result(m_trimmedString.Get(), static_cast<tolva_uint32>(written));
 }

@@ -1,6 +1,7 @@
 // The trimmer of the encodings without an in-place form: converts to wide
-// text, trims, and converts back into a buffer of its own. One thread at a
-// time per instance.
+// text, trims, and converts back into a buffer of its own. Text that does not
+// convert back within its own length is refused with "ConvInvalidData". One
+// thread at a time per instance.
 #pragma once
 
 #include "Support/AutoArrayPtr.h"

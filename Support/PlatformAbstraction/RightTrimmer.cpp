@@ -57,19 +57,6 @@ const EncodingType s_singleByteEncodings[] = {
     ENC_MSWIN31_VIETNAMESE,
 };
 
-// The converter of the wide strings once the platform installed one; until
-// then one of ICU converters alone.
-IWStringConverter* PlatformConverter()
-{
-    IWStringConverter* converter = tolva_wstring::GetWStringConverter();
-    if (nullptr != converter)
-    {
-        return converter;
-    }
-    static WideStringConverter s_icuOnly;
-    return &s_icuOnly;
-}
-
 constexpr bool s_isLittleEndianHost = (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
 
 // A blank or tab of the given width and byte order, as read from memory on this host.
@@ -117,7 +104,7 @@ AutoPtr<RightTrimmer> RightTrimmer::CreateRightTrimmer(EncodingType in_encoding)
     case ENC_UTF32_BE:
         return Utf32Trimmer<false>();
     default:
-        return AutoPtr<RightTrimmer>(new CopyingRightTrimmer(PlatformConverter(), in_encoding));
+        return AutoPtr<RightTrimmer>(new CopyingRightTrimmer(&WideStringConverter::GetProcessConverter(), in_encoding));
     }
 }
 

@@ -151,6 +151,12 @@ void ConvertWStringToSqlData(const tolva_wstring& in_string, SqlData& io_data)
     TOLVA_ASSERT(io_data.GetMetadata()->GetBufferOwnership() == TDW_BUFFER_OWNED);
     TOLVA_ASSERT(io_data.GetMetadata()->IsCharacterType() || io_data.GetMetadata()->IsWideCharacterType());
     io_data.SetNull(false);
+    // The empty text needs no buffer; a holder that has none yet must not be asked to convert into it.
+    if (in_string.IsEmpty())
+    {
+        io_data.SetLength(0);
+        return;
+    }
     const EncodingType encoding = io_data.GetMetadata()->GetEncoding();
     if (ENC_UTF16_LE == encoding)
     {

@@ -1,3 +1,4 @@
+#include "platform_helpers.h"
 #include "type_support.h"
 
 #include "Support/PlatformAbstraction/RightTrimmer.h"
@@ -64,6 +65,18 @@ TEST(RightTrimmer, CopiesThroughWideTextForOtherEncodings)
     EXPECT_EQ("ab", std::string(reinterpret_cast<const char*>(second.first), second.second));
     EXPECT_EQ(0u, trimmer->RightTrim(data, 0).second);
     EXPECT_EQ(nullptr, trimmer->RightTrim(nullptr, 3).first);
+}
+
+TEST(RightTrimmer, TextThatDoesNotConvertBackIsRefused)
+{
+    // In ibm-1386 the lone byte 80 reads as a character that is written back in two bytes.
+    AutoPtr<RightTrimmer> trimmer = RightTrimmer::CreateRightTrimmer(ENC_IBM_1386_SIMPLIFIED_CHINESE);
+    const tolva_byte data[] = {0x80};
+    const SupportTest::CaughtError caught = SupportTest::CatchError([&]() { trimmer->RightTrim(data, 1); });
+    EXPECT_TRUE(caught.m_thrown);
+    EXPECT_EQ("ConvInvalidData", caught.m_key);
+    const tolva_byte text[] = {'a', 'b', ' '};
+    EXPECT_EQ(2u, trimmer->RightTrim(text, 3).second);
 }
 
 TEST(RightTrimmer, TrimsValues)

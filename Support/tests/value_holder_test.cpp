@@ -168,6 +168,12 @@ TEST_F(HolderTest, WideStringsIntoCharacterValues)
     SqlVarLengthOwnedType utf8(*narrow);
     ConvertWStringToSqlData(SupportTest::W("d\xC3\xA9j\xC3\xA0"), utf8);
     EXPECT_EQ("d\xC3\xA9j\xC3\xA0", std::string(static_cast<char*>(utf8.GetBuffer()), utf8.GetLength()));
+    // The empty text into a holder that has no buffer yet.
+    narrow->SetLengthOrIntervalPrecision(0);
+    SqlVarLengthOwnedType empty(*narrow);
+    ConvertWStringToSqlData(tolva_wstring(""), empty);
+    EXPECT_FALSE(empty.IsNull());
+    EXPECT_EQ(0u, empty.GetLength());
     Platform::UninitializePlatform();
 }
 

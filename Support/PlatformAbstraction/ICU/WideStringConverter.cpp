@@ -126,6 +126,17 @@ WideStringConverter::ConverterPool& WideStringConverter::GetPool(EncodingType in
     return m_converterPoolTable[in_encoding];
 }
 
+IWStringConverter& WideStringConverter::GetProcessConverter()
+{
+    IWStringConverter* converter = tolva_wstring::GetWStringConverter();
+    if (nullptr != converter)
+    {
+        return *converter;
+    }
+    static WideStringConverter s_icuOnly;
+    return s_icuOnly;
+}
+
 size_t WideStringConverter::GetPooledConverterCount(EncodingType in_encoding)
 {
     ConverterPool& pool = GetPool(in_encoding);

@@ -61,6 +61,9 @@ public:
     // Idle converters pooled for the encoding (for tests and diagnostics).
     size_t GetPooledConverterCount(EncodingType in_encoding);
 
+    // The converter the platform installed, or until then one of ICU alone.
+    static IWStringConverter& GetProcessConverter();
+
 private:
     // The idle converters of one encoding.
     struct ConverterPool

@@ -1,0 +1,33 @@
+// The failures the column, result and catalog classes raise in many places.
+#pragma once
+
+#include "DSI/DSITypes.h"
+
+namespace Tolva {
+namespace DSI {
+
+class DSIClientErrors
+{
+public:
+    // BadColumnException "InvalidColumnNum" with the number.
+    [[noreturn]] static void ThrowInvalidColumnNum(tolva_int64 in_columnNumber);
+    // BadColumnException "InvalidColumnName" with the name looked up.
+    [[noreturn]] static void ThrowInvalidColumnName(const tolva_wstring& in_name);
+    // InvalidArgumentException with the throwing unit and line.
+    [[noreturn]] static void ThrowInvalidArgument(const char* in_unit, int in_line);
+    // DSIException "CursorTypeNotSupported" with the type.
+    [[noreturn]] static void ThrowCursorTypeNotSupported(tolva_int32 in_cursorType);
+    // DSIException "ResultSetTraverseDirNotSupported" with the direction.
+    [[noreturn]] static void ThrowDirectionNotSupported(tolva_int32 in_direction);
+    // DSIException "CellmarkingNotSupported".
+    [[noreturn]] static void ThrowCellmarkingNotSupported();
+    // DSIException "FuncNotSupported".
+    [[noreturn]] static void ThrowFuncNotSupported();
+    // DSIException "InvalidMetadataTableID" with the table.
+    [[noreturn]] static void ThrowInvalidMetadataTableID(tolva_int32 in_table);
+    // DSIException "InvalidColumnTag" with the tag.
+    [[noreturn]] static void ThrowInvalidColumnTag(tolva_int32 in_tag);
+};
+
+} // namespace DSI
+} // namespace Tolva

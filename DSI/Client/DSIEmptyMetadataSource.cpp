@@ -1,0 +1,16 @@
+#include "DSI/Client/DSIEmptyMetadataSource.h"
+
+#include "Support/TypedDataWrapper/SqlData.h"
+
+namespace Tolva {
+namespace DSI {
+
+bool DSIEmptyMetadataSource::GetMetadata(DSIOutputMetadataColumnTag, SqlData* in_data, tolva_signed_native,
+                                         tolva_signed_native)
+{
+    in_data->SetNull(true);
+    return false;
+}
+
+} // namespace DSI
+} // namespace Tolva
