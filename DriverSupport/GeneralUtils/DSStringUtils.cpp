@@ -1,5 +1,6 @@
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 
+#include "DSI/Client/VLMetadataFilter.h"
 #include "DriverSupport/Core/DSLog.h"
 #include "DriverSupport/Core/DSTypes.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -36,34 +37,6 @@ bool IsStringUtilsSpace(char in_char)
            ('\r' == in_char);
 }
 
-// The table-type list of SQLTables: a null list or "%" gives nothing;
-// otherwise trimmed, one trailing "," dropped, then split at ",".
-void SplitTableTypeList(const tolva_wstring& in_list, std::vector<tolva_wstring>& out_items)
-{
-    if (in_list.IsNull() || (tolva_wstring("%") == in_list))
-    {
-        return;
-    }
-    tolva_wstring list(in_list);
-    list.Trim();
-    if ((list.GetLength() > 0) && (L',' == list.CharAt(list.GetLength() - 1)))
-    {
-        list = list.Substr(0, list.GetLength() - 1);
-    }
-    tolva_int32 start = 0;
-    while (true)
-    {
-        const tolva_int32 comma = list.Find(tolva_wstring(","), start);
-        if (-1 == comma)
-        {
-            out_items.push_back(list.Substr(start));
-            return;
-        }
-        out_items.push_back(list.Substr(start, comma - start));
-        start = comma + 1;
-    }
-}
-
 struct TimeUnit
 {
     const char* m_suffix;
@@ -89,7 +62,12 @@ tolva_uint64 DSStringUtils::ConvertStringToMaxFileSize(const std::string& in_tex
 tolva_wstring DSStringUtils::ConvertTableTypesListToInClause(const tolva_wstring& in_list)
 {
     std::vector<tolva_wstring> items;
-    SplitTableTypeList(in_list, items);
+    if (!DSI::VLMetadataFilter::TrimBlanksAndParseCommaSeparatedStringForTableType(in_list, items) && items.empty())
+    {
+        // A blank list names one empty type, which no table has; only a null
+        // list or "%" means every type.
+        items.push_back(tolva_wstring::Empty());
+    }
     tolva_wstring result;
     for (tolva_wstring item : items)
     {

@@ -33,7 +33,8 @@ public:
     // "1.5 g"); in_default for text that does not read.
     static tolva_uint64 ConvertStringToMaxFileSize(const std::string& in_text, tolva_uint64 in_default);
 
-    // "TABLE, 'VIEW'," gives "'TABLE', 'VIEW'"; no items give a null string.
+    // "TABLE, 'VIEW'," gives "'TABLE', 'VIEW'"; a null list or "%" (every
+    // type) gives a null string, a blank one "''".
     static Support::tolva_wstring ConvertTableTypesListToInClause(const Support::tolva_wstring& in_list);
 
     static bool DoesStringEndsWith(const std::string& in_text, const std::string& in_suffix);

@@ -76,6 +76,28 @@ TEST(DSStringUtilsTableTypes, InClauseItemsTrimmedUnquotedAndEscaped)
     EXPECT_TRUE(DSStringUtils::ConvertTableTypesListToInClause(tolva_wstring()).IsNull());
 }
 
+TEST(DSStringUtilsTableTypes, ListsSplitAsTheTableTypeFilterSplitsThem)
+{
+    struct Case
+    {
+        const char* m_list;
+        const char* m_clause;
+    } const cases[] = {
+        // A blank list matches no type rather than every type.
+        {"", "''"},
+        {"   ", "''"},
+        {"A,,B", "'A', '', 'B'"},
+        {"TABLE,,", "'TABLE', ''"},
+        // An escaped comma stays inside its item, as in the filter of SQLTables.
+        {"A\\,B, C", "'A,B', 'C'"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.m_clause, DSStringUtils::ConvertTableTypesListToInClause(tolva_wstring(c.m_list)).GetAsUTF8())
+            << c.m_list;
+    }
+}
+
 TEST(DSStringUtilsSplit, EmptyPiecesOnlyWhenAsked)
 {
     struct SplitCase
