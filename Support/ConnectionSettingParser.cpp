@@ -307,15 +307,18 @@ tolva_wstring ConnectionSettingParser::BuildConnectionString(const ResponseMap& 
         // A processed setting and a request ("?") write their one value as
         // it is; choices go in braces, where a "}" is written twice, as the
         // reader expects. So does a single value that holds a ";" or starts
-        // with "{", which would end or open a list, unless it holds a ","
-        // and so cannot be braced.
+        // with "{", which would end or open a list, or starts with a blank,
+        // which the reader would skip, unless it holds a "," and so cannot
+        // be braced.
         const std::vector<Variant>& values = setting.GetValues();
         const tolva_wstring comma(",");
         bool single = false;
         if (1 == values.size())
         {
             const tolva_wstring value = values[0].GetWStringValue();
-            const bool endsOrOpensList = (-1 != value.Find(tolva_wstring(";"))) || value.StartsWith(tolva_wstring("{"));
+            const wchar_t leading = value.IsEmpty() ? L'x' : value.CharAt(0);
+            const bool endsOrOpensList = (-1 != value.Find(tolva_wstring(";"))) || value.StartsWith(tolva_wstring("{")) ||
+                                         ((leading < 0x80) && str_isspace(static_cast<char>(leading)));
             single = (-1 != value.Find(comma)) ||
                      ((setting.IsProcessed() || (tolva_wstring("?") == value)) && !endsOrOpensList);
         }

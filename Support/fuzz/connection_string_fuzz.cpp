@@ -4,6 +4,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "tools/str.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -96,13 +97,15 @@ void CheckBrowse(const tolva_wstring& in_text)
     // A value read from an unclosed list ("X={a,b") holds a "," and starts
     // with "{", and keys and labels are written as they are: the browse
     // format has no way to write back such a value, a key that starts with
-    // the optional marker or holds ":", "=", ";" or braces, or a label that
-    // holds "=", ";" or braces.
+    // the optional marker or holds ":", "=", ";" or braces, a key with a
+    // blank at either end (the reader trims keys), or a label that holds
+    // "=", ";" or braces.
     for (const auto& entry : responses)
     {
         const std::string key = entry.first.GetAsUTF8();
         const std::string label = entry.second.GetLabel().GetAsUTF8();
-        if ((!key.empty() && ('*' == key[0])) || (std::string::npos != key.find_first_of(":=;{}")) ||
+        const bool untrimmed = !key.empty() && (str_isspace(key.front()) || str_isspace(key.back()));
+        if ((!key.empty() && ('*' == key[0])) || untrimmed || (std::string::npos != key.find_first_of(":=;{}")) ||
             (std::string::npos != label.find_first_of("=;{}")))
         {
             return;

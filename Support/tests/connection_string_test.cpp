@@ -176,7 +176,7 @@ TEST(ConnectionSettingParser, BuildsStrings)
 TEST(ConnectionSettingParser, BrowseValuesReadBack)
 {
     // Braces in a list double their "}"; a single choice, and a single value
-    // that would end or open a list, are braced.
+    // that would end or open a list or lose its leading blanks, are braced.
     const struct
     {
         const char* m_input;
@@ -184,6 +184,7 @@ TEST(ConnectionSettingParser, BrowseValuesReadBack)
     } rows[] = {
         {"L={x}},y}", "L={x}},y};"}, {"S={a;b}", "S={a;b};"}, {"T={{b}}}", "T={{b}}};"}, {"U={a}}}", "U={a}}};"},
         {"V=1,2", "V=1,2;"},         {"*W={c}", "*W={c};"},   {"X=a}", "X=a};"},
+        {"P=  =t", "P={  =t};"},
     };
     for (const auto& row : rows)
     {
