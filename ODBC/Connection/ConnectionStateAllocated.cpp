@@ -1,0 +1,23 @@
+#include "ODBC/Connection/ConnectionStateAllocated.h"
+
+#include "Support/TolvaAbort.h"
+
+namespace Tolva {
+namespace ODBC {
+
+SQLRETURN ConnectionStateAllocated::SQLAllocHandle(Connection& in_connection, SQLSMALLINT in_handleType,
+                                                   SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
+{
+    LogEntrance(in_connection, "ConnectionStateAllocated", "SQLAllocHandle");
+    CheckChildHandleType(in_handleType, "AllocNonStmtDescInConn");
+    Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
+}
+
+SQLRETURN ConnectionStateAllocated::SQLDisconnect(Connection& in_connection)
+{
+    LogEntrance(in_connection, "ConnectionStateAllocated", "SQLDisconnect");
+    Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
+}
+
+} // namespace ODBC
+} // namespace Tolva
