@@ -68,7 +68,7 @@ struct ODBCInstLib
 class ODBCInstLibSingleton
 {
 public:
-    ~ODBCInstLibSingleton() { delete m_instance.exchange(nullptr); }
+    ~ODBCInstLibSingleton() { Unload(); }
 
     const ODBCInstLib& Get()
     {
@@ -92,8 +92,16 @@ public:
         const ODBCInstLib* instance = nullptr;
         {
             CriticalSectionLock lock(m_criticalSection);
-            instance = m_instance.exchange(nullptr, std::memory_order_acq_rel);
+            instance = m_instance.load(std::memory_order_acquire);
+            // A library that cannot empty its cache of ini values would
+            // lose that memory with every unload: it stays loaded.
+            if ((nullptr == instance) || (nullptr == instance->m_clearIniCache))
+            {
+                return;
+            }
+            m_instance.store(nullptr, std::memory_order_release);
         }
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         delete instance;
     }
 
