@@ -134,6 +134,25 @@ SQLRETURN ConnectionState::SQLAllocHandle(Connection& in_connection, SQLSMALLINT
     RefuseNotYetSupported((SQL_HANDLE_STMT == in_handleType) ? "statement handles" : "descriptor handles");
 }
 
+void ConnectionState::RefuseAllocWithoutConnection(Connection& in_connection, const char* in_class,
+                                                   SQLSMALLINT in_handleType)
+{
+    LogEntrance(in_connection, in_class, "SQLAllocHandle");
+    CheckChildHandleType(in_handleType, "AllocNonStmtDescInConn");
+    Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
+}
+
+SQLRETURN ConnectionState::SetConnectAttrWhenConnected(ConnectionState& in_state, Connection& in_connection,
+                                                       SQLINTEGER in_attribute, SQLPOINTER in_value,
+                                                       SQLINTEGER in_stringLength)
+{
+    if (SQL_ATTR_PACKET_SIZE == in_attribute)
+    {
+        Refuse(DIAG_ATTR_CANT_BE_SET, "AttrCantBeSetNow");
+    }
+    return in_state.ConnectionState::SQLSetConnectAttr(in_connection, in_attribute, in_value, in_stringLength);
+}
+
 SQLRETURN ConnectionState::SQLCancelHandle(Connection& in_connection)
 {
     LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLCancelHandle");

@@ -66,6 +66,13 @@ protected:
     // HY000 for handles other than statements and descriptors.
     static void CheckChildHandleType(SQLSMALLINT in_handleType, const char* in_key);
     static SQLRETURN FreeChildHandle(Connection& in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+    // C2 and C3: HY000 for other handle types, else 08003.
+    [[noreturn]] static void RefuseAllocWithoutConnection(Connection& in_connection, const char* in_class,
+                                                          SQLSMALLINT in_handleType);
+    // C4 and C5: the packet size is fixed once connected.
+    static SQLRETURN SetConnectAttrWhenConnected(ConnectionState& in_state, Connection& in_connection,
+                                                 SQLINTEGER in_attribute, SQLPOINTER in_value,
+                                                 SQLINTEGER in_stringLength);
     // C2 to C4, where no statement can exist.
     static SQLRETURN FreeHandleWithoutStatements(Connection& in_connection, SQLSMALLINT in_handleType,
                                                  SQLHANDLE in_handle);

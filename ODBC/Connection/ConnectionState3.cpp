@@ -15,9 +15,7 @@ namespace ODBC {
 SQLRETURN ConnectionState3::SQLAllocHandle(Connection& in_connection, SQLSMALLINT in_handleType,
                                            SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
 {
-    LogEntrance(in_connection, "ConnectionState3", "SQLAllocHandle");
-    CheckChildHandleType(in_handleType, "AllocNonStmtDescInConn");
-    Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
+    RefuseAllocWithoutConnection(in_connection, "ConnectionState3", in_handleType);
 }
 
 SQLRETURN ConnectionState3::SQLBrowseConnectW(Connection& in_connection, SQLWCHAR* in_connectionString,

@@ -36,11 +36,7 @@ SQLRETURN ConnectionState4::SQLFreeHandle(Connection& in_connection, SQLSMALLINT
 SQLRETURN ConnectionState4::SQLSetConnectAttr(Connection& in_connection, SQLINTEGER in_attribute, SQLPOINTER in_value,
                                               SQLINTEGER in_stringLength)
 {
-    if (SQL_ATTR_PACKET_SIZE == in_attribute)
-    {
-        Refuse(DIAG_ATTR_CANT_BE_SET, "AttrCantBeSetNow");
-    }
-    return ConnectionState::SQLSetConnectAttr(in_connection, in_attribute, in_value, in_stringLength);
+    return SetConnectAttrWhenConnected(*this, in_connection, in_attribute, in_value, in_stringLength);
 }
 
 } // namespace ODBC

@@ -25,11 +25,7 @@ SQLRETURN ConnectionState5::SQLEndTran(Connection& in_connection, SQLSMALLINT in
 SQLRETURN ConnectionState5::SQLSetConnectAttr(Connection& in_connection, SQLINTEGER in_attribute, SQLPOINTER in_value,
                                               SQLINTEGER in_stringLength)
 {
-    if (SQL_ATTR_PACKET_SIZE == in_attribute)
-    {
-        Refuse(DIAG_ATTR_CANT_BE_SET, "AttrCantBeSetNow");
-    }
-    return ConnectionState::SQLSetConnectAttr(in_connection, in_attribute, in_value, in_stringLength);
+    return SetConnectAttrWhenConnected(*this, in_connection, in_attribute, in_value, in_stringLength);
 }
 
 } // namespace ODBC

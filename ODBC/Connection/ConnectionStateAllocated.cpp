@@ -8,9 +8,7 @@ namespace ODBC {
 SQLRETURN ConnectionStateAllocated::SQLAllocHandle(Connection& in_connection, SQLSMALLINT in_handleType,
                                                    SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
 {
-    LogEntrance(in_connection, "ConnectionStateAllocated", "SQLAllocHandle");
-    CheckChildHandleType(in_handleType, "AllocNonStmtDescInConn");
-    Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
+    RefuseAllocWithoutConnection(in_connection, "ConnectionStateAllocated", in_handleType);
 }
 
 SQLRETURN ConnectionStateAllocated::SQLDisconnect(Connection& in_connection)

@@ -37,16 +37,22 @@ tolva_wstring::CaseInsensitiveBehaviour GetComparatorForConnStrings(DSI::IConnec
     return SettingsSemantics().GetCaseInsensitiveBehaviourForConnSettings(in_connection);
 }
 
-ConnectionSettings::ConnectionSettings(Connection& in_connection)
+ConnectionSettings::ConnectionSettings(Connection& in_connection, tolva_wstring::CaseInsensitiveBehaviour in_behaviour,
+                                       bool in_usesDriverKeyword)
     : m_connection(in_connection),
-      m_behaviour(GetComparatorForConnStrings(*in_connection.GetDSIConnection())),
+      m_behaviour(in_behaviour),
       m_masterSettings(Comparator()),
       m_requiredUnknownSettings(Comparator()),
       m_optionalUnknownSettings(Comparator()),
       m_userInputSettings(Comparator()),
       m_odbcSectionSettings(Comparator()),
       m_isSettingClear(true),
-      m_usesDriverKeyword(true)
+      m_usesDriverKeyword(in_usesDriverKeyword)
+{
+}
+
+ConnectionSettings::ConnectionSettings(Connection& in_connection)
+    : ConnectionSettings(in_connection, GetComparatorForConnStrings(*in_connection.GetDSIConnection()), true)
 {
 }
 
@@ -58,15 +64,7 @@ ConnectionSettings::ConnectionSettings(const tolva_wstring& in_connectionString,
 
 ConnectionSettings::ConnectionSettings(const tolva_wstring& in_dsn, const tolva_wstring& in_uid,
                                        const tolva_wstring& in_pwd, Connection& in_connection)
-    : m_connection(in_connection),
-      m_behaviour(tolva_wstring::CIB_DEFAULT),
-      m_masterSettings(Comparator()),
-      m_requiredUnknownSettings(Comparator()),
-      m_optionalUnknownSettings(Comparator()),
-      m_userInputSettings(Comparator()),
-      m_odbcSectionSettings(Comparator()),
-      m_isSettingClear(true),
-      m_usesDriverKeyword(false)
+    : ConnectionSettings(in_connection, tolva_wstring::CIB_DEFAULT, false)
 {
     m_masterSettings[DSN_STR] = Variant(in_dsn);
     m_userInputSettings[DSN_STR] = Variant(in_dsn);

@@ -89,6 +89,8 @@ public:
 
 private:
     ConnectionSettings(const ConnectionSettings&) = delete;
+    ConnectionSettings(Connection& in_connection, tolva_wstring::CaseInsensitiveBehaviour in_behaviour,
+                       bool in_usesDriverKeyword);
 
     void CopyFrom(const ConnectionSettings& in_other);
     // "***" in place of a sensitive value.
