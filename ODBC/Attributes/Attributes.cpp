@@ -43,6 +43,9 @@ Attributes::~Attributes()
 
 void Attributes::RegisterListener(IAttributeChangedListener* in_listener)
 {
+    // Under the lock that SetAttribute holds while it tells the listeners,
+    // so a statement can come and go while the connection is changed.
+    CriticalSectionLock lock(m_criticalSection);
     if (m_listeners.end() == std::find(m_listeners.begin(), m_listeners.end(), in_listener))
     {
         m_listeners.push_back(in_listener);
@@ -51,6 +54,7 @@ void Attributes::RegisterListener(IAttributeChangedListener* in_listener)
 
 void Attributes::UnregisterListener(IAttributeChangedListener* in_listener)
 {
+    CriticalSectionLock lock(m_criticalSection);
     const auto found = std::find(m_listeners.begin(), m_listeners.end(), in_listener);
     if (m_listeners.end() != found)
     {
@@ -60,7 +64,10 @@ void Attributes::UnregisterListener(IAttributeChangedListener* in_listener)
 
 void Attributes::NotifyAttributeChanged(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength)
 {
-    for (IAttributeChangedListener* listener : m_listeners)
+    CriticalSectionLock lock(m_criticalSection);
+    // A copy: a listener may leave the list while it is told.
+    const std::vector<IAttributeChangedListener*> listeners(m_listeners);
+    for (IAttributeChangedListener* listener : listeners)
     {
         listener->AttributeChanged(in_attribute, in_value, in_stringLength);
     }

@@ -8,6 +8,7 @@
 #include "DSI/IDriver.h"
 #include "DSI/IEnvironment.h"
 #include "ODBC/Attributes/ConnectionAttributes.h"
+#include "ODBC/ConnectionSettings/ConnectionSettings.h"
 #include "ODBC/Environment/Environment.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/LogHelpers.h"
@@ -218,10 +219,17 @@ void Connection::ApplyDelayedAutocommitSetting()
     SetAutocommitEnabled(SQL_AUTOCOMMIT_ON == autocommit->GetUInt32Value());
 }
 
-void Connection::CompleteConnection(const DSI::ConnectionSettingsRequest& in_request,
-                                    const tolva_wstring& in_connectionString,
-                                    const DSI::DSIConnSettingRequestMap& in_userInput)
+void Connection::SetSettings(AutoPtr<ConnectionSettings>& io_settings)
 {
+    if (io_settings.Get() != m_settings.Get())
+    {
+        m_settings = io_settings;
+    }
+}
+
+void Connection::CompleteConnection(ConnectionSettings& in_settings)
+{
+    const DSI::DSIConnSettingRequestMap& userInput = in_settings.GetUserInputSettings();
     // Read before connecting: a value that is no number then fails the
     // connect without leaving the data store connected behind an error.
     tolva_uint64 queryTimeout = m_defaultQueryTimeout;
@@ -229,17 +237,17 @@ void Connection::CompleteConnection(const DSI::ConnectionSettingsRequest& in_req
     const auto timeoutKey = behaviours.find(DSI::CONN_QUERY_TIMEOUT);
     if (behaviours.end() != timeoutKey)
     {
-        const auto timeout = in_userInput.find(timeoutKey->second);
-        if (in_userInput.end() != timeout)
+        const auto timeout = userInput.find(timeoutKey->second);
+        if (userInput.end() != timeout)
         {
             queryTimeout = timeout->second.GetUIntNativeValue();
         }
     }
     m_dsiConnection->SetProperty(DSI::DSI_CONN_CONNECTION_STRING,
-                                 AttributeData::MakeNewWStringAttributeData(in_connectionString));
+                                 AttributeData::MakeNewWStringAttributeData(in_settings.GetResultConnectionString()));
     try
     {
-        m_dsiConnection->Connect(in_request);
+        m_dsiConnection->Connect(in_settings.GetConnectionSettingRequest());
     }
     catch (...)
     {

@@ -30,7 +30,9 @@ class IConnection;
 namespace ODBC {
 
 class ConnectionAttributes;
+class ConnectionSettings;
 class Environment;
+class Statement;
 
 class Connection : public ODBCTaskContainer, public ObjectWithHandle
 {
@@ -59,6 +61,20 @@ public:
     bool IsTransactionInProgress() const { return m_transactionManager.GetTransactionInProgress(); }
     // No statements can be allocated on a connection yet.
     bool HasStatements() const { return false; }
+    void DeleteAllStatements() {}
+    // Each statement ends its part of a finished transaction; there are
+    // none to tell yet.
+    void EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState) {}
+
+    // The transaction manager's, for the states and the statements.
+    bool BeginTransaction(Statement* in_statement) { return m_transactionManager.BeginTransaction(in_statement); }
+    void CommitAllTransactions(bool in_flag) { m_transactionManager.CommitAllTransactions(in_flag); }
+    void RollbackAllTransactions(bool in_flag) { m_transactionManager.RollbackAllTransactions(in_flag); }
+    void CompleteStatementTransactions() { m_transactionManager.CompleteStatementTransactions(); }
+
+    // What SQLBrowseConnect keeps between its calls; null before.
+    ConnectionSettings* GetSettings() const { return m_settings.Get(); }
+    void SetSettings(AutoPtr<ConnectionSettings>& io_settings);
 
     // A connection operation that may be cancelled is running.
     bool IsCancelable();
@@ -77,8 +93,7 @@ public:
     void ApplyDelayedAutocommitSetting();
     // Records the connection string and connects the data store; a query
     // timeout the application gave becomes the default of new statements.
-    void CompleteConnection(const DSI::ConnectionSettingsRequest& in_request, const tolva_wstring& in_connectionString,
-                            const DSI::DSIConnSettingRequestMap& in_userInput);
+    void CompleteConnection(ConnectionSettings& in_settings);
 
     // Counted by statements that run asynchronously or wait for data.
     void OnChildStatementStartAsync();
@@ -161,6 +176,7 @@ private:
     DSI::IConnection* m_dsiConnection;
     DiagManager m_diagMgr;
     ConnectionAttributes* m_attributes;
+    AutoPtr<ConnectionSettings> m_settings;
     Environment* m_parentEnvironment;
     ILogger* m_log;
     CriticalSection m_criticalSection;

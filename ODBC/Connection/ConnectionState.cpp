@@ -6,14 +6,17 @@
 #include "DSI/ODBCSemantics.h"
 #include "ODBC/Attributes/Attributes.h"
 #include "ODBC/Attributes/ConnectionAttributes.h"
+#include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/CInterface/CInterfaceUtilities.h"
 #include "ODBC/Connection/Connection.h"
-#include "ODBC/Connection/ConnectionStateN.h"
+#include "ODBC/Connection/ConnectionState2.h"
+#include "ODBC/Connection/ConnectionState3.h"
+#include "ODBC/Connection/ConnectionState4.h"
+#include "ODBC/Connection/ConnectionState5.h"
+#include "ODBC/Connection/ConnectionState6.h"
 #include "ODBC/Connection/ODBCFunctionsHelper.h"
-#include "ODBC/Attributes/EnvironmentAttributes.h"
-#include "ODBC/Environment/Environment.h"
 #include "ODBC/Driver/Driver.h"
-#include "ODBC/Exceptions/NoDataException.h"
+#include "ODBC/Environment/Environment.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/TolvaWStringHelper.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -32,6 +35,7 @@ namespace ODBC {
 namespace {
 
 const char* const CONNECTION_STATE_NS = "Tolva::ODBC";
+const char* const CONNECTION_STATE_CLASS = "ConnectionState";
 
 template <typename State>
 void InstallConnectionState()
@@ -43,6 +47,14 @@ template <typename State>
 void UninstallConnectionState()
 {
     SingletonWrapperT<State>::SetInstance(nullptr);
+}
+
+template <typename State>
+ConnectionState& ConnectionStateInstance()
+{
+    State* instance = SingletonWrapperT<State>::GetInstance();
+    TOLVA_ASSERT_AS(nullptr != instance, "s_instance");
+    return *instance;
 }
 
 tolva_wstring ConnectionStateText(const SQLWCHAR* in_text, SQLINTEGER in_length)
@@ -77,11 +89,11 @@ ConnectionState& ConnectionState::GetStateObject(int in_stateNumber)
 {
     switch (in_stateNumber)
     {
-        case 2: return *SingletonWrapperT<ConnectionState2>::GetInstance();
-        case 3: return *SingletonWrapperT<ConnectionState3>::GetInstance();
-        case 4: return *SingletonWrapperT<ConnectionState4>::GetInstance();
-        case 5: return *SingletonWrapperT<ConnectionState5>::GetInstance();
-        case 6: return *SingletonWrapperT<ConnectionState6>::GetInstance();
+        case 2: return ConnectionStateInstance<ConnectionState2>();
+        case 3: return ConnectionStateInstance<ConnectionState3>();
+        case 4: return ConnectionStateInstance<ConnectionState4>();
+        case 5: return ConnectionStateInstance<ConnectionState5>();
+        case 6: return ConnectionStateInstance<ConnectionState6>();
         default: TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_stateNumber));
     }
 }
@@ -97,35 +109,53 @@ void ConnectionState::RefuseNotYetSupported(const char* in_what)
                                std::vector<tolva_wstring>{tolva_wstring(in_what)}, -1, -1));
 }
 
-SQLRETURN ConnectionState::SQLAllocHandle(Connection& in_connection, SQLSMALLINT in_handleType,
-                                          SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
+void ConnectionState::CheckChildHandleType(SQLSMALLINT in_handleType, const char* in_key)
 {
     if ((SQL_HANDLE_STMT != in_handleType) && (SQL_HANDLE_DESC != in_handleType))
     {
-        TOLVA_THROW(ODBCInternalException(tolva_wstring("AllocNonStmtDescInConn")));
+        TOLVA_THROW(ODBCInternalException(tolva_wstring(in_key)));
     }
-    if (3 >= GetStateNumber())
-    {
-        Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
-    }
+}
+
+void ConnectionState::LogEntrance(Connection& in_connection, const char* in_class, const char* in_function)
+{
+    TOLVA_LOG_AND_TR4CE(in_connection.GetLog(), Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE,
+                        CONNECTION_STATE_NS, in_class, in_function, "unused");
+}
+
+SQLRETURN ConnectionState::SQLAllocHandle(Connection& in_connection, SQLSMALLINT in_handleType,
+                                          SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
+{
+    LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLAllocHandle");
+    CheckChildHandleType(in_handleType, "AllocNonStmtDescInConn");
+    TOLVA_ASSERT_AS(nullptr != out_handle, "OutputHandlePtr");
     // The one place where statements and descriptors would begin: without
     // them no statement or descriptor handle can ever exist.
     RefuseNotYetSupported((SQL_HANDLE_STMT == in_handleType) ? "statement handles" : "descriptor handles");
 }
 
-SQLRETURN ConnectionState::SQLBrowseConnectW(Connection& in_connection, SQLWCHAR* in_connectionString,
-                                             SQLSMALLINT in_stringLength1, SQLWCHAR* out_connectionString,
-                                             SQLSMALLINT in_bufferLength, SQLSMALLINT* out_stringLength2)
+void ConnectionState::RefuseAllocWithoutConnection(Connection& in_connection, const char* in_class,
+                                                   SQLSMALLINT in_handleType)
 {
-    if (3 < GetStateNumber())
+    LogEntrance(in_connection, in_class, "SQLAllocHandle");
+    CheckChildHandleType(in_handleType, "AllocNonStmtDescInConn");
+    Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
+}
+
+SQLRETURN ConnectionState::SetConnectAttrWhenConnected(ConnectionState& in_state, Connection& in_connection,
+                                                       SQLINTEGER in_attribute, SQLPOINTER in_value,
+                                                       SQLINTEGER in_stringLength)
+{
+    if (SQL_ATTR_PACKET_SIZE == in_attribute)
     {
-        Refuse(DIAG_CONN_NAME_IN_USE, "ConnAlreadyEst");
+        Refuse(DIAG_ATTR_CANT_BE_SET, "AttrCantBeSetNow");
     }
-    RefuseNotYetSupported("SQLBrowseConnect");
+    return in_state.ConnectionState::SQLSetConnectAttr(in_connection, in_attribute, in_value, in_stringLength);
 }
 
 SQLRETURN ConnectionState::SQLCancelHandle(Connection& in_connection)
 {
+    LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLCancelHandle");
     if (in_connection.IsCancelable())
     {
         in_connection.GetDSIConnection()->OnCancel();
@@ -133,14 +163,8 @@ SQLRETURN ConnectionState::SQLCancelHandle(Connection& in_connection)
     return SQL_SUCCESS;
 }
 
-SQLRETURN ConnectionState::SQLDisconnect(Connection& in_connection)
+SQLRETURN ConnectionState::DisconnectDataStore(Connection& in_connection)
 {
-    switch (GetStateNumber())
-    {
-        case 2: Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
-        case 6: Refuse(DIAG_INVALID_TRANSACTION_STATE, "InvalidTransState");
-        default: break;
-    }
     DSI::IConnection* connection = in_connection.GetDSIConnection();
     connection->Disconnect();
     connection->SetProperty(DSI::DSI_CONN_CONNECTION_STRING,
@@ -151,39 +175,48 @@ SQLRETURN ConnectionState::SQLDisconnect(Connection& in_connection)
 SQLRETURN ConnectionState::SQLEndTran(Connection& in_connection, SQLSMALLINT in_originHandleType,
                                       SQLSMALLINT in_completionType)
 {
-    if (5 > GetStateNumber())
-    {
-        return SQL_SUCCESS;
-    }
+    LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLEndTran");
+    return SQL_SUCCESS;
+}
+
+void ConnectionState::EndTransaction(Connection& in_connection, SQLSMALLINT in_completionType)
+{
     switch (in_completionType)
     {
-        case SQL_COMMIT: in_connection.GetDSIConnection()->Commit(); break;
-        case SQL_ROLLBACK: in_connection.GetDSIConnection()->Rollback(); break;
+        case SQL_COMMIT: in_connection.CommitAllTransactions(false); break;
+        case SQL_ROLLBACK: in_connection.RollbackAllTransactions(false); break;
         default: Refuse(DIAG_INVALID_TRANSACTION_OPCODE, "InvalidTransType");
     }
-    in_connection.GetTransactionManager().SetTransactionInProgress(false);
-    return SQL_SUCCESS;
+}
+
+SQLRETURN ConnectionState::FreeHandleWithoutStatements(Connection& in_connection, SQLSMALLINT in_handleType,
+                                                       SQLHANDLE in_handle)
+{
+    if (SQL_HANDLE_STMT == in_handleType)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("FreeStmtWithoutAllocStmt")));
+    }
+    return FreeChildHandle(in_connection, in_handleType, in_handle);
 }
 
 SQLRETURN ConnectionState::SQLFreeHandle(Connection& in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
-    switch (in_handleType)
-    {
-        case SQL_HANDLE_STMT:
-            TOLVA_THROW(ODBCInternalException(
-                tolva_wstring((5 > GetStateNumber()) ? "FreeStmtWithoutAllocStmt" : "InvalidStmt")));
-        case SQL_HANDLE_DESC: TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidAppDesc")));
-        default: TOLVA_THROW(ODBCInternalException(tolva_wstring("FreeNonStmtDescInConn")));
-    }
+    return FreeChildHandle(in_connection, in_handleType, in_handle);
+}
+
+SQLRETURN ConnectionState::FreeChildHandle(Connection& in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+{
+    CheckChildHandleType(in_handleType, "FreeNonStmtDescInConn");
+    // No statement or explicit descriptor can be allocated yet, so no
+    // handle names one.
+    TOLVA_THROW(ODBCInternalException(tolva_wstring((SQL_HANDLE_STMT == in_handleType) ? "InvalidStmt"
+                                                                                      : "InvalidAppDesc")));
 }
 
 SQLRETURN ConnectionState::SQLGetFunctions(Connection& in_connection, SQLUSMALLINT in_functionId,
                                            SQLUSMALLINT* out_supported)
 {
-    if (3 >= GetStateNumber())
-    {
-        Refuse(DIAG_FUNC_SQNCE_ERR, "FuncSeqErr");
-    }
+    LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLGetFunctions");
     switch (in_functionId)
     {
         case SQL_API_ODBC3_ALL_FUNCTIONS: ODBCFunctionsHelper::GetFunctionsODBC3(out_supported); break;
@@ -219,7 +252,7 @@ SQLRETURN ConnectionState::SQLGetInfoW(Connection& in_connection, SQLUSMALLINT i
     if (nullptr == value)
     {
         TOLVA_LOG_AND_TR4CE(in_connection.GetLog(), Impl::LOG_AND_TR4CE_WARNING, LOG_WARNING, CONNECTION_STATE_NS,
-                            "ConnectionState", "SQLGetInfoW", "Unknown property %u",
+                            CONNECTION_STATE_CLASS, "SQLGetInfoW", "Unknown property %u",
                             static_cast<unsigned>(in_infoType));
         in_connection.GetDiagManager().PostError(DIAG_INVALID_INFO_TYPE, ODBC_ERROR,
                                                  tolva_wstring("GetInfoPropNotFound"),
@@ -256,17 +289,13 @@ SQLRETURN ConnectionState::SQLNativeSqlW(Connection& in_connection, SQLWCHAR* in
                                          SQLINTEGER in_textLength1, SQLWCHAR* out_statementText,
                                          SQLINTEGER in_bufferLength, SQLINTEGER* out_textLength2)
 {
-    if (3 >= GetStateNumber())
-    {
-        Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
-    }
     const tolva_wstring text = ConnectionStateText(in_statementText, in_textLength1);
     ILogger* log = in_connection.GetLog();
-    TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, CONNECTION_STATE_NS, "ConnectionState",
+    TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, CONNECTION_STATE_NS, CONNECTION_STATE_CLASS,
                         "SQLNativeSqlW", "Query Before: %s", text.GetAsUTF8().c_str());
     tolva_wstring native;
     in_connection.GetDSIConnection()->ToNativeSQL(text, native);
-    TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, CONNECTION_STATE_NS, "ConnectionState",
+    TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, CONNECTION_STATE_NS, CONNECTION_STATE_CLASS,
                         "SQLNativeSqlW", "Query After: %s", native.GetAsUTF8().c_str());
     TolvaWStringHelper::ExtractWStringForODBCReturnValue(native, true, out_statementText, in_bufferLength,
                                                          out_textLength2, &in_connection.GetDiagManager(), nullptr);
@@ -276,77 +305,25 @@ SQLRETURN ConnectionState::SQLNativeSqlW(Connection& in_connection, SQLWCHAR* in
 SQLRETURN ConnectionState::SQLGetConnectAttr(Connection& in_connection, SQLINTEGER in_attribute, SQLPOINTER out_value,
                                              SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength)
 {
-    const int state = GetStateNumber();
-    if (3 == state)
-    {
-        Refuse(DIAG_FUNC_SQNCE_ERR, "FuncSeqErr");
-    }
-    try
-    {
-        in_connection.GetAttributes().GetAttribute(in_attribute, out_value, in_bufferLength, out_stringLength);
-    }
-    catch (const NoDataException&)
-    {
-        const bool answersNoData = (SQL_ATTR_ACCESS_MODE == in_attribute) || (SQL_ATTR_AUTOCOMMIT == in_attribute) ||
-                                   (SQL_ATTR_LOGIN_TIMEOUT == in_attribute) || (SQL_ATTR_TRACE == in_attribute) ||
-                                   (SQL_ATTR_TRACEFILE == in_attribute) || (SQL_ATTR_ODBC_CURSORS == in_attribute);
-        if ((2 != state) || answersNoData)
-        {
-            throw;
-        }
-        Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
-    }
+    LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLGetConnectAttr");
+    in_connection.GetAttributes().GetAttribute(in_attribute, out_value, in_bufferLength, out_stringLength);
     return SQL_SUCCESS;
 }
 
 SQLRETURN ConnectionState::SQLSetConnectAttr(Connection& in_connection, SQLINTEGER in_attribute, SQLPOINTER in_value,
                                              SQLINTEGER in_stringLength)
 {
-    switch (GetStateNumber())
-    {
-        case 2:
-            if ((SQL_ATTR_TRANSLATE_LIB == in_attribute) || (SQL_ATTR_TRANSLATE_OPTION == in_attribute))
-            {
-                Refuse(DIAG_CONN_DOES_NOT_EXIST, "NoEstConn");
-            }
-            break;
-        case 3: Refuse(DIAG_FUNC_SQNCE_ERR, "FuncSeqErr");
-        case 4:
-        case 5:
-            if (SQL_ATTR_PACKET_SIZE == in_attribute)
-            {
-                Refuse(DIAG_ATTR_CANT_BE_SET, "AttrCantBeSetNow");
-            }
-            break;
-        default:
-            if ((SQL_ATTR_TXN_ISOLATION == in_attribute) || (SQL_ATTR_PACKET_SIZE == in_attribute))
-            {
-                Refuse(DIAG_ATTR_CANT_BE_SET, "AttrCantBeSetNow");
-            }
-            if ((SQL_ATTR_AUTOCOMMIT == in_attribute) &&
-                (SQL_AUTOCOMMIT_ON == static_cast<SQLUINTEGER>(reinterpret_cast<SQLULEN>(in_value))))
-            {
-                SQLEndTran(in_connection, SQL_HANDLE_DBC, SQL_COMMIT);
-            }
-            break;
-    }
-    return SetCommonConnectAttr(in_connection, in_attribute, in_value, in_stringLength);
-}
-
-SQLRETURN ConnectionState::SetCommonConnectAttr(Connection& in_connection, SQLINTEGER in_attribute,
-                                                SQLPOINTER in_value, SQLINTEGER in_stringLength)
-{
-    TOLVA_LOG_AND_TR4CE(in_connection.GetLog(), Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE,
-                        CONNECTION_STATE_NS, "ConnectionState", "SQLSetConnectAttr", "unused");
+    LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLSetConnectAttr");
     switch (in_attribute)
     {
-        case SQL_ATTR_AUTOCOMMIT: return SetAutocommit(in_connection, in_value, in_stringLength);
+        case SQL_ATTR_AUTOCOMMIT: break;
         case SQL_ATTR_CURRENT_CATALOG:
             if (in_connection.HasOpenCursors())
             {
                 Refuse(DIAG_INVALID_CURSOR_STATE, "InvalidCursorStateSetCatalog");
             }
-            break;
+            in_connection.GetAttributes().SetAttribute(in_attribute, in_value, in_stringLength);
+            return SQL_SUCCESS;
         case SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE:
             if (!in_connection.GetDiagManager().IsAtLeastODBCVersion(SQL_OV_ODBC3_80))
             {
@@ -354,7 +331,8 @@ SQLRETURN ConnectionState::SetCommonConnectAttr(Connection& in_connection, SQLIN
                                            std::vector<tolva_wstring>{tolva_wstring("SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE")},
                                            -1, -1));
             }
-            break;
+            in_connection.GetAttributes().SetAttribute(in_attribute, in_value, in_stringLength);
+            return SQL_SUCCESS;
         case 1041:
         case 1042:
             if (SingletonWrapperT<DMCharacteristics>::IsSet() &&
@@ -362,15 +340,11 @@ SQLRETURN ConnectionState::SetCommonConnectAttr(Connection& in_connection, SQLIN
             {
                 return SQL_SUCCESS;
             }
-            break;
-        default: break;
+            in_connection.GetAttributes().SetAttribute(in_attribute, in_value, in_stringLength);
+            return SQL_SUCCESS;
+        default: in_connection.GetAttributes().SetAttribute(in_attribute, in_value, in_stringLength); return SQL_SUCCESS;
     }
-    in_connection.GetAttributes().SetAttribute(in_attribute, in_value, in_stringLength);
-    return SQL_SUCCESS;
-}
-
-SQLRETURN ConnectionState::SetAutocommit(Connection& in_connection, SQLPOINTER in_value, SQLINTEGER in_stringLength)
-{
+    // Autocommit: off needs transactions, or the data store's consent.
     const SQLUINTEGER requested = static_cast<SQLUINTEGER>(reinterpret_cast<SQLULEN>(in_value));
     if ((SQL_AUTOCOMMIT_OFF != requested) || in_connection.IsTransactionsSupported())
     {

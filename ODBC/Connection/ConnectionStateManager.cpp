@@ -1,6 +1,6 @@
 #include "ODBC/Connection/ConnectionStateManager.h"
 
-#include "ODBC/Connection/ConnectionStateN.h"
+#include "ODBC/Connection/ConnectionState.h"
 #include "ODBC/Connection/ConnectionTransactionManager.h"
 #include "Support/TolvaAbort.h"
 

@@ -1,23 +1,27 @@
-// The autocommit mode and transaction bookkeeping of one connection, and
-// the listener through which the data store reports transactions of its
-// own. Without statements no transaction can begin, so the bookkeeping
-// here is the autocommit flag and what the data store reports.
+// The autocommit mode and transactions of one connection: it begins the
+// data store's transaction when a statement starts work in manual-commit
+// mode, commits or rolls back through the data store, and then lets every
+// statement finish its part. It is also the listener through which the
+// data store reports transactions of its own.
 #pragma once
 
 #include "DSI/ITransactionStateListener.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <sqltypes.h>
+
 namespace Tolva {
 namespace ODBC {
 
 class Connection;
+class Statement;
 
 class ConnectionTransactionManager : public DSI::ITransactionStateListener
 {
 public:
     explicit ConnectionTransactionManager(Connection& in_connection);
 
-    // 25000-class refusal "InvalidTransState" during a transaction.
+    // HY000 "InvalidTransState" when they do not fit the status.
     void NotifyBegin() override;
     void NotifyCommit(bool in_flag) override;
     void NotifyRollback(bool in_flag) override;
@@ -27,14 +31,31 @@ public:
     bool GetTransactionInProgress() const;
     void SetTransactionInProgress(bool in_inProgress);
     void GetTransactionAndAutoCommitStatus(bool& out_inProgress, bool& out_autoCommit) const;
-    bool IsInSuspendedState() const { return false; }
-    void OnSQLEndTranSuccess() {}
+
+    // Never throws: a failure is posted on the statement (or, without one,
+    // on the connection) and answered false.
+    bool BeginTransaction(Statement* in_statement);
+    void CommitAllTransactions(bool in_flag);
+    void RollbackAllTransactions(bool in_flag);
+    void CompleteStatementTransactions();
+
+    void OnSQLEndTranError();
+    void OnSQLEndTranSuccess();
+    // A transaction is open and the last attempt to end it failed.
+    bool IsInSuspendedState() const;
 
 private:
+    void EndTransaction(bool in_commit, bool in_flag);
+    void NotifyEnd(bool in_commit, bool in_flag);
+
     Connection& m_connection;
     Support::CriticalSection m_criticalSection;
-    bool m_autoCommit;
+    SQLSMALLINT m_completionType;
+    bool m_autoCommitEnabled;
     bool m_transactionInProgress;
+    bool m_statementsToComplete;
+    bool m_keepExecutedState;
+    bool m_lastEndTranFailed;
 };
 
 } // namespace ODBC

@@ -236,8 +236,16 @@ SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_compl
         {
             return static_cast<SQLRETURN>(SQL_SUCCESS);
         }
-        const SQLRETURN result =
-            ReturnCode(m_stateManager.GetCurrentState().SQLEndTran(*this, in_handleType, in_completionType));
+        SQLRETURN result = SQL_SUCCESS;
+        try
+        {
+            result = ReturnCode(m_stateManager.GetCurrentState().SQLEndTran(*this, in_handleType, in_completionType));
+        }
+        catch (...)
+        {
+            m_transactionManager.OnSQLEndTranError();
+            throw;
+        }
         m_transactionManager.OnSQLEndTranSuccess();
         return result;
     });

@@ -5,6 +5,7 @@
 #include "DSI/IEnvironment.h"
 #include "DSI/ODBCSemantics.h"
 #include "DSI/SharedSingletonManager.h"
+#include "ODBC/ConnectionSettings/ODBCIniReader.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Connection/ConnectionState.h"
 #include "ODBC/Environment/Environment.h"
@@ -73,6 +74,14 @@ Driver::Driver()
 
 Driver::~Driver()
 {
+    try
+    {
+        ODBCIniReader::UnloadODBCInstLib();
+    }
+    catch (...)
+    {
+        TR4CE(1, "~Driver: unloading the installer library failed.");
+    }
     try
     {
         DestroySingletons();

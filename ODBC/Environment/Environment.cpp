@@ -6,6 +6,7 @@
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/EnvironmentState1Allocated.h"
 #include "ODBC/Exceptions/NoDataException.h"
+#include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/WrapperErrors.h"
 #include "Support/LogHelpers.h"
 
@@ -117,6 +118,32 @@ SQLRETURN Environment::EndAllTransactions(SQLSMALLINT in_completionType)
         }
     }
     return SQL_SUCCESS;
+}
+
+void Environment::BeginTransaction(Connection* in_connection)
+{
+    const AttributeData* multiple = in_connection->GetInfo(SQL_MULTIPLE_ACTIVE_TXN);
+    const bool severalAllowed = (nullptr != multiple) && (ATTR_WSTRING == multiple->GetType()) &&
+                                multiple->GetWStringValue()->IsEqual(tolva_wstring("Y"));
+    CriticalSectionLock lock(m_transactionLock);
+    if ((0 < m_activeTransactions) && !severalAllowed)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("MultipleTransNotSupported")));
+    }
+    if (!in_connection->IsTransactionsSupported())
+    {
+        TOLVA_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, tolva_wstring("TransNotSupported"), -1, -1));
+    }
+    ++m_activeTransactions;
+}
+
+void Environment::FinishTransaction()
+{
+    CriticalSectionLock lock(m_transactionLock);
+    if (0 < m_activeTransactions)
+    {
+        --m_activeTransactions;
+    }
 }
 
 SQLRETURN Environment::CommitAllTransactions()

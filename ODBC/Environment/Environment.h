@@ -41,6 +41,10 @@ public:
     void AddConnection(Connection* in_connection);
     // Forgets the connection's handle, then deletes it; an unknown one is ignored.
     void DeleteConnection(Connection* in_connection);
+    // Counts one more open transaction; HY000 "MultipleTransNotSupported"
+    // when another one is open and the data source allows only one.
+    void BeginTransaction(Connection* in_connection);
+    void FinishTransaction();
     SQLRETURN CommitAllTransactions();
     SQLRETURN RollbackAllTransactions();
 
@@ -68,6 +72,8 @@ private:
     AutoPtr<EnvironmentAttributes> m_attributes;
     CriticalSection m_criticalSection;
     std::vector<Connection*> m_connections;
+    CriticalSection m_transactionLock;
+    tolva_int32 m_activeTransactions = 0;
 };
 
 } // namespace ODBC

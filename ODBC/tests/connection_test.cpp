@@ -48,7 +48,7 @@ TEST(Connect, TheDataStoreDecidesWhatIsMissingAndWhatFails)
         EXPECT_NE(std::string::npos, FirstMessage(handles.m_dbc).find(c.m_inMessage)) << FirstMessage(handles.m_dbc);
         if (SQL_SUCCEEDED(result))
         {
-            EXPECT_STREQ("DRIVER=ODBC Test Store;SERVER=x;", reinterpret_cast<char*>(out));
+            EXPECT_STREQ("DRIVER={ODBC Test Store};SERVER=x;", reinterpret_cast<char*>(out));
             EXPECT_EQ(static_cast<SQLSMALLINT>(std::strlen(reinterpret_cast<char*>(out))), length);
         }
     }
@@ -74,7 +74,7 @@ TEST(Connect, ACutConnectionStringStillConnectsWithAWarning)
     {
         Handles handles(true);
         std::string text = ConnectionString();
-        const std::string completed = "DRIVER=ODBC Test Store;SERVER=nowhere;";
+        const std::string completed = "DRIVER={ODBC Test Store};SERVER=nowhere;";
         SQLCHAR out[16];
         std::memset(out, 'x', sizeof(out));
         SQLSMALLINT length = 0;
@@ -134,11 +134,16 @@ TEST(Connect, SQLConnectNeedsADataSourceName)
     SQLCHAR dsn[] = "SomeSource";
     EXPECT_EQ(SQL_ERROR, SQLConnect(handles.m_dbc, empty, SQL_NTS, nullptr, 0, nullptr, 0));
     EXPECT_EQ("IM002", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc)));
-    // The data source's sections are not read: SERVER is missing.
+    // A data source without a section adds nothing: SERVER is missing.
     EXPECT_EQ(SQL_ERROR, SQLConnect(handles.m_dbc, dsn, SQL_NTS, nullptr, 0, nullptr, 0));
     EXPECT_EQ("08001", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc)));
-    EXPECT_EQ(SQL_ERROR, SQLBrowseConnect(handles.m_dbc, dsn, SQL_NTS, nullptr, 0, nullptr));
-    EXPECT_EQ("HYC00", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc)));
+    EXPECT_NE(std::string::npos, FirstMessage(handles.m_dbc).find("{[SERVER]}")) << FirstMessage(handles.m_dbc);
+    // Its section gives SERVER.
+    SQLCHAR a[] = "a";
+    EXPECT_EQ(SQL_SUCCESS, SQLConnect(handles.m_dbc, a, SQL_NTS, nullptr, 0, nullptr, 0));
+    SQLCHAR server[32] = {0};
+    EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(handles.m_dbc, SQL_SERVER_NAME, server, sizeof(server), nullptr));
+    EXPECT_STREQ("fromini", reinterpret_cast<char*>(server));
 }
 
 TEST(GetInfo, NarrowTextIsCutWithOneWarningAndTheWholeLength)

@@ -4,12 +4,17 @@
 #include "tools/tests/helpers.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <sql.h>
 #include <memory>
 
 extern "C" SQLRETURN SQL_API SQLDriverLoad(void);
 
 namespace ODBCTest {
+
+const char* const TEST_ODBC_INI = "[a]\nDriver = ODBC Test Store\nSERVER = fromini\nAlpha = ini\n\n"
+                                  "[cred]\nDriver = ODBC Test Store\nAUTH = 1\n\n"
+                                  "[ODBC]\nTrace = No\n";
 
 namespace {
 
@@ -27,6 +32,9 @@ public:
     void SetUp() override
     {
         WriteDriverSettings();
+        // As under a driver manager, the installer library is in the process
+        // for good: the driver finds it there and never unloads it.
+        EXPECT_NE(nullptr, dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_GLOBAL)) << dlerror();
         // What unixODBC does first: the driver then takes SQLWCHAR as UTF-16.
         SQLDriverLoad();
     }
@@ -39,9 +47,15 @@ const ::testing::Environment* const s_driverSettings =
 
 void WriteDriverSettings(const std::string& in_lines)
 {
+    // The installer library reads a private odbc.ini.
     ToolsTest::WriteWholeFile(DriverSettingsPath(), "[Driver]\nERRORMESSAGESPATH=" + DocodbcTest::BinaryDir() +
                                                         "/lib\n" + in_lines + "\n");
     setenv("TOLVAINI", DriverSettingsPath().c_str(), 1);
+    const std::string odbcIni = DriverSettingsPath() + ".odbc.ini";
+    ToolsTest::WriteWholeFile(odbcIni, TEST_ODBC_INI);
+    const std::string directory = odbcIni.substr(0, odbcIni.rfind('/'));
+    setenv("ODBCSYSINI", directory.c_str(), 1);
+    setenv("ODBCINI", odbcIni.c_str(), 1);
 }
 
 std::vector<DiagRecordText> ReadDiagRecords(SQLSMALLINT in_handleType, SQLHANDLE in_handle)

@@ -11,7 +11,12 @@
 
 namespace ODBCTest {
 
-// The tolva.ini the driver reads at every start, beside the message files.
+// The odbc.ini of the tests: data source a (SERVER=fromini, Alpha=ini)
+// and cred (AUTH=1).
+extern const char* const TEST_ODBC_INI;
+
+// The tolva.ini the driver reads at every start, beside the message files,
+// and the odbc.ini it reads through the installer library.
 // in_lines are extra "key=value" lines of the section Driver.
 void WriteDriverSettings(const std::string& in_lines = "");
 

@@ -25,7 +25,8 @@ void RegisterDrivers(const TempDir& in_dir)
     WriteWholeFile(in_dir.File("odbcinst.ini"),
                    std::string("[DocODBC Test]\nDriver = ") + DocodbcTest::ModulePath("docodbc_testdriver") +
                        "\n\n[DocODBC]\nDriver = " + DocodbcTest::ModulePath("docodbc_tv64") + "\n");
-    WriteWholeFile(in_dir.File("odbc.ini"), "[TestSource]\nDriver = DocODBC Test\n");
+    WriteWholeFile(in_dir.File("odbc.ini"), "[TestSource]\nDriver = DocODBC Test\n\n"
+                                            "[a]\nDriver = DocODBC Test\nSERVER = fromini\nAlpha = ini\n");
     setenv("ODBCSYSINI", in_dir.Path().c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
     setenv("ODBCINI", in_dir.File("odbc.ini").c_str(), 1);
@@ -154,16 +155,128 @@ TEST(ThroughTheDriverManager, ConnectReadInformationAndDiagnostics)
                                                sizeof(origin), &length));
         EXPECT_STREQ("ISO 9075", reinterpret_cast<char*>(origin));
 
-        // Statements cannot be allocated yet, and their functions are not
-        // offered: the manager refuses them itself.
+        // Statements cannot be allocated yet.
         SQLHSTMT statement = SQL_NULL_HSTMT;
         EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_STMT, client.m_dbc, &statement));
         EXPECT_EQ("HYC00", States(Records(SQL_HANDLE_DBC, client.m_dbc)));
-        SQLUSMALLINT supported = SQL_TRUE;
-        EXPECT_EQ(SQL_SUCCESS, SQLGetFunctions(client.m_dbc, SQL_API_SQLEXECDIRECT, &supported));
-        EXPECT_EQ(SQL_FALSE, supported);
-        EXPECT_EQ(SQL_SUCCESS, SQLGetFunctions(client.m_dbc, SQL_API_SQLGETINFO, &supported));
-        EXPECT_EQ(SQL_TRUE, supported);
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+    });
+}
+
+namespace {
+
+struct DMOutcome
+{
+    SQLRETURN m_result;
+    std::string m_out;
+    std::vector<Record> m_records;
+};
+
+DMOutcome DMDriverConnect(SQLHDBC in_dbc, const std::string& in_text, SQLUSMALLINT in_completion)
+{
+    // The manager lets a prompt through only with a window to show it over.
+    int window = 0;
+    std::string text = in_text;
+    SQLCHAR out[512] = {0};
+    SQLSMALLINT length = 0;
+    DMOutcome outcome;
+    outcome.m_result = SQLDriverConnect(in_dbc, (SQL_DRIVER_NOPROMPT == in_completion) ? nullptr : &window,
+                                        reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, out, sizeof(out), &length,
+                                        in_completion);
+    outcome.m_out = reinterpret_cast<char*>(out);
+    outcome.m_records = Records(SQL_HANDLE_DBC, in_dbc);
+    return outcome;
+}
+
+std::string DMServerName(SQLHDBC in_dbc)
+{
+    SQLCHAR server[64] = {0};
+    EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(in_dbc, SQL_SERVER_NAME, server, sizeof(server), nullptr));
+    return reinterpret_cast<char*>(server);
+}
+
+} // namespace
+
+TEST(ThroughTheDriverManager, TheDataSourceSectionMergesWithTheStringAndTheStringWins)
+{
+    InFreshProcess([] {
+        struct Case
+        {
+            const char* m_in;
+            const char* m_out;
+            const char* m_server;
+        };
+        const Case cases[] = {
+            {"DSN=a;zeta=1;Alpha=2", "DSN=a;Alpha=2;zeta=1;", "fromini"},
+            {"DSN=a;SERVER=mine", "DSN=a;SERVER=mine;", "mine"},
+        };
+        for (const Case& c : cases)
+        {
+            Client client;
+            const DMOutcome outcome = DMDriverConnect(client.m_dbc, c.m_in, SQL_DRIVER_NOPROMPT);
+            ASSERT_EQ(SQL_SUCCESS, outcome.m_result) << c.m_in << ": " << States(outcome.m_records);
+            EXPECT_EQ(c.m_out, outcome.m_out) << c.m_in;
+            EXPECT_EQ(c.m_server, DMServerName(client.m_dbc)) << c.m_in;
+            EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+        }
+    });
+}
+
+TEST(ThroughTheDriverManager, RefusedConnections)
+{
+    InFreshProcess([] {
+        struct Case
+        {
+            const char* m_in;
+            SQLUSMALLINT m_completion;
+            SQLRETURN m_result;
+            const char* m_states;
+            const char* m_inLastMessage;
+        };
+        const Case cases[] = {
+            // DRIVER first: no section a is read.
+            {"DRIVER={DocODBC Test};DSN=a", SQL_DRIVER_NOPROMPT, SQL_ERROR, "08001", "{[SERVER]}"},
+            {"DRIVER={DocODBC Test};AUTH=1;UID=u", SQL_DRIVER_NOPROMPT, SQL_ERROR, "28000 08001", "{[PWD] [SERVER]}"},
+            // The test store's prompt is always cancelled.
+            {"DSN=a", SQL_DRIVER_PROMPT, SQL_NO_DATA, "", ""},
+        };
+        for (const Case& c : cases)
+        {
+            Client client;
+            const DMOutcome outcome = DMDriverConnect(client.m_dbc, c.m_in, c.m_completion);
+            EXPECT_EQ(c.m_result, outcome.m_result) << c.m_in;
+            EXPECT_EQ(c.m_states, States(outcome.m_records)) << c.m_in;
+            if (!outcome.m_records.empty())
+            {
+                EXPECT_NE(std::string::npos, outcome.m_records.back().m_message.find(c.m_inLastMessage))
+                    << c.m_in << ": " << outcome.m_records.back().m_message;
+            }
+        }
+    });
+}
+
+TEST(ThroughTheDriverManager, BrowseConnectInTwoRounds)
+{
+    InFreshProcess([] {
+        Client client;
+        std::string first = "DRIVER={DocODBC Test};";
+        SQLCHAR out[256] = {0};
+        SQLSMALLINT length = 0;
+        ASSERT_EQ(SQL_NEED_DATA, SQLBrowseConnect(client.m_dbc, reinterpret_cast<SQLCHAR*>(&first[0]), SQL_NTS, out,
+                                                  sizeof(out), &length))
+            << States(Records(SQL_HANDLE_DBC, client.m_dbc));
+        EXPECT_STREQ("SERVER:SERVER=?;*DATABASE:DATABASE=?;", reinterpret_cast<char*>(out));
+        std::string second = "SERVER=there;";
+        ASSERT_EQ(SQL_SUCCESS, SQLBrowseConnect(client.m_dbc, reinterpret_cast<SQLCHAR*>(&second[0]), SQL_NTS, out,
+                                                sizeof(out), &length))
+            << States(Records(SQL_HANDLE_DBC, client.m_dbc));
+        // The manager hands the driver its own spelling of the keyword.
+        EXPECT_STREQ("DRIVER=DocODBC Test;SERVER=there;", reinterpret_cast<char*>(out));
+        EXPECT_EQ("there", DMServerName(client.m_dbc));
+        SQLUSMALLINT all[100] = {0};
+        EXPECT_EQ(SQL_SUCCESS, SQLGetFunctions(client.m_dbc, SQL_API_ALL_FUNCTIONS, all));
+        EXPECT_EQ(SQL_TRUE, all[SQL_API_SQLBROWSECONNECT]);
+        EXPECT_EQ(SQL_TRUE, all[SQL_API_SQLEXECDIRECT]);
         EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
     });
 }

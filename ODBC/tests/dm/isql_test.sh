@@ -20,6 +20,10 @@ cat > "$dir/odbc.ini" <<INI
 [TestSource]
 Driver = DocODBC Test
 
+[ServedSource]
+Driver = DocODBC Test
+SERVER = here
+
 [RealSource]
 Driver = DocODBC
 INI
@@ -28,7 +32,7 @@ unset TOLVAINI
 
 fail() { printf 'isql_test: %s\n' "$*" >&2; exit 1; }
 
-# The data source's sections are not read yet, so the test store misses SERVER.
+# TestSource's section gives no SERVER, which the test store needs.
 out=$(isql -v TestSource 2>&1 < /dev/null || true)
 printf '%s\n' "$out"
 grep -q '\[08001\]' <<<"$out" || fail "no 08001 from the test driver"
@@ -36,6 +40,11 @@ grep -q 'SERVER' <<<"$out" || fail "the driver's record does not name the missin
 if grep -qi "can't open lib\|file not found\|undefined symbol" <<<"$out"; then
   fail "the test driver did not load"
 fi
+
+# ServedSource's section gives it.
+out=$(isql -v ServedSource 2>&1 < /dev/null || true)
+printf '%s\n' "$out"
+grep -q 'Connected!' <<<"$out" || fail "the test driver did not connect with the section's SERVER"
 
 out=$(isql -v RealSource 2>&1 < /dev/null || true)
 printf '%s\n' "$out"

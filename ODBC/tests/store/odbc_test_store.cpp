@@ -3,6 +3,7 @@
 #include "DSI/DSIDriverFactory.h"
 #include "DSI/Exceptions/DSIException.h"
 
+#include <sqlext.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@ std::atomic<int> StoreControl::s_factoryCalls{0};
 std::atomic<bool> StoreControl::s_failConnectionAllocation{false};
 std::atomic<bool> StoreControl::s_noDriverLog{false};
 std::atomic<int> StoreControl::s_connectCalls{0};
+std::atomic<int> StoreControl::s_commits{0};
+std::atomic<int> StoreControl::s_rollbacks{0};
 
 namespace {
 
@@ -63,13 +66,52 @@ void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSetti
     {
         TOLVA_THROW(DSIException(DIAG_CLIENT_CANT_CONNECT, tolva_wstring("TestStoreRefused")));
     }
+    const auto password = in_connectionSettings.find(tolva_wstring("PWD"));
+    if ((in_connectionSettings.end() != password) && (tolva_wstring("bad") == password->second.GetWStringValue()))
+    {
+        TOLVA_THROW(DSIException(DIAG_INVALID_AUTH_SPEC, tolva_wstring("TestStoreBadPassword")));
+    }
     SetConnectionSettings(in_connectionSettings);
+    SetProperty(DSI_CONN_SERVER_NAME, AttributeData::MakeNewWStringAttributeData(
+                                          in_connectionSettings.find(tolva_wstring("SERVER"))->second.GetWStringValue()));
+    if (StoreSettingIsOn(in_connectionSettings, "TXN"))
+    {
+        SetProperty(DSI_CONN_TXN_CAPABLE, AttributeData::MakeNewUInt16AttributeData(SQL_TC_ALL));
+    }
+    m_failCommit = StoreSettingIsOn(in_connectionSettings, "FAILCOMMIT");
+}
+
+void StoreConnection::Commit()
+{
+    if (m_failCommit)
+    {
+        TOLVA_THROW(DSIException(tolva_wstring("TestStoreCommitFailed")));
+    }
+    ++StoreControl::s_commits;
+}
+
+void StoreConnection::Rollback()
+{
+    ++StoreControl::s_rollbacks;
+}
+
+bool StoreConnection::PromptDialog(DSIConnSettingResponseMap& io_connResponseMap,
+                                   DSIConnSettingRequestMap& io_connectionSettings, SQLHWND in_parentWindow,
+                                   PromptType in_promptType)
+{
+    return false;
 }
 
 void StoreConnection::UpdateConnectionSettings(const DSIConnSettingRequestMap& in_connectionSettings,
                                                DSIConnSettingResponseMap& out_connectionSettings)
 {
     VerifyRequiredSetting(tolva_wstring("SERVER"), in_connectionSettings, out_connectionSettings);
+    VerifyOptionalSetting(tolva_wstring("DATABASE"), in_connectionSettings, out_connectionSettings);
+    if (StoreSettingIsOn(in_connectionSettings, "AUTH"))
+    {
+        VerifyRequiredSetting(tolva_wstring("UID"), in_connectionSettings, out_connectionSettings);
+        VerifyRequiredSetting(tolva_wstring("PWD"), in_connectionSettings, out_connectionSettings);
+    }
 }
 
 const DefaultConnStrBehaviourMap& StoreConnection::GetDefaultConnStrBehaviour()

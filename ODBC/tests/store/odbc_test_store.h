@@ -27,6 +27,9 @@ struct StoreControl
     static std::atomic<bool> s_noDriverLog;
     // Calls of StoreConnection::Connect.
     static std::atomic<int> s_connectCalls;
+    // Commits and rollbacks the store was asked for.
+    static std::atomic<int> s_commits;
+    static std::atomic<int> s_rollbacks;
 };
 
 class StoreDriver : public DSIDriver
@@ -47,13 +50,24 @@ public:
     using DSIEnvironment::CreateConnection;
 };
 
-// Connecting needs SERVER. A connection string that carries THROW=1 makes
-// Connect throw a standard exception; REFUSE=1 a data store error. The key
-// QUERYTIMEOUT gives new statements their default query timeout.
+// Connecting needs SERVER, which SQLGetInfo(SQL_SERVER_NAME) then tells;
+// DATABASE is offered as optional. AUTH=1 requires UID and PWD too, and the
+// password "bad" is refused as a wrong credential (28000). THROW=1 makes
+// Connect throw a standard exception, REFUSE=1 a data store error. TXN=1
+// connects a data source with transactions; FAILCOMMIT=1 makes its commits
+// fail. QUERYTIMEOUT gives new statements their default query timeout. The
+// prompt dialog is always cancelled.
 class StoreConnection : public DSIConnection
 {
 public:
     explicit StoreConnection(IEnvironment* in_environment);
+
+    void BeginTransaction() override {}
+    void Commit() override;
+    void Rollback() override;
+    bool PromptDialog(DSIConnSettingResponseMap& io_connResponseMap, DSIConnSettingRequestMap& io_connectionSettings,
+                      SQLHWND in_parentWindow, PromptType in_promptType) override;
+    using DSIConnection::PromptDialog;
 
     void Connect(const DSIConnSettingRequestMap& in_connectionSettings) override;
     using DSIConnection::Connect;
@@ -64,6 +78,9 @@ public:
     const DefaultConnStrBehaviourMap& GetDefaultConnStrBehaviour() override;
     void Disconnect() override {}
     void DoReset() override {}
+
+private:
+    bool m_failCommit = false;
 };
 
 } // namespace ODBCTest

@@ -1,0 +1,28 @@
+// C4: connected, no statements.
+#pragma once
+
+#include "ODBC/Connection/ConnectionStateConnected.h"
+
+namespace Tolva {
+namespace ODBC {
+
+class ConnectionState4 : public ConnectionStateConnected
+{
+public:
+    SQLRETURN SQLAllocHandle(Connection& in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle,
+                             SQLHANDLE* out_handle) override;
+
+    SQLRETURN SQLBrowseConnectW(Connection& in_connection, SQLWCHAR* in_connectionString,
+                                SQLSMALLINT in_stringLength1, SQLWCHAR* out_connectionString,
+                                SQLSMALLINT in_bufferLength, SQLSMALLINT* out_stringLength2) override;
+
+    SQLRETURN SQLDisconnect(Connection& in_connection) override;
+
+    SQLRETURN SQLFreeHandle(Connection& in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle) override;
+
+    SQLRETURN SQLSetConnectAttr(Connection& in_connection, SQLINTEGER in_attribute, SQLPOINTER in_value,
+                                SQLINTEGER in_stringLength) override;
+};
+
+} // namespace ODBC
+} // namespace Tolva

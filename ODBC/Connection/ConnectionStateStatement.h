@@ -1,0 +1,27 @@
+// Answers shared by C5 (statements) and C6 (a transaction): connecting again is refused.
+#pragma once
+
+#include "ODBC/Connection/ConnectionState.h"
+
+namespace Tolva {
+namespace ODBC {
+
+class ConnectionStateStatement : public ConnectionState
+{
+public:
+    SQLRETURN SQLBrowseConnectW(Connection& in_connection, SQLWCHAR* in_connectionString,
+                                SQLSMALLINT in_stringLength1, SQLWCHAR* out_connectionString,
+                                SQLSMALLINT in_bufferLength, SQLSMALLINT* out_stringLength2) override;
+
+    SQLRETURN SQLConnectW(Connection& in_connection, SQLWCHAR* in_serverName, SQLSMALLINT in_nameLength1,
+                          SQLWCHAR* in_userName, SQLSMALLINT in_nameLength2, SQLWCHAR* in_authentication,
+                          SQLSMALLINT in_nameLength3) override;
+
+    SQLRETURN SQLDriverConnectW(Connection& in_connection, SQLHWND in_windowHandle, SQLWCHAR* in_connectionString,
+                                SQLSMALLINT in_stringLength1, SQLWCHAR* out_connectionString,
+                                SQLSMALLINT in_bufferLength, SQLSMALLINT* out_stringLength2,
+                                SQLUSMALLINT in_driverCompletion) override;
+};
+
+} // namespace ODBC
+} // namespace Tolva
