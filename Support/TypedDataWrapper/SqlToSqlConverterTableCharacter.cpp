@@ -1,6 +1,7 @@
 // The rows of the six text types.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
+#include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
 #include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
 
 namespace Tolva {

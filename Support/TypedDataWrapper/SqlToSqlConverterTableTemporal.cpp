@@ -1,5 +1,6 @@
 // The rows of DATE, TIME, TIMESTAMP and GUID.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
+#include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"
 #include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
 

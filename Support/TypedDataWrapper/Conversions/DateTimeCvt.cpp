@@ -1,0 +1,458 @@
+#include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
+
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlDateTimeToCFunctor.h"
+#include "Support/TypedDataWrapper/ConversionUtilities.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
+
+namespace Tolva {
+namespace Support {
+
+namespace {
+
+// Cuts the nanoseconds to in_precision digits; a warning when a cut digit was not zero.
+ConversionResult* AdjustDateTimePrecision(tolva_uint32& io_fraction, tolva_int16 in_precision)
+{
+    TOLVA_ASSERT(io_fraction <= 999999999u);
+    const tolva_uint32 precision = DateTimeTypesConversion::ClampPrecision(in_precision);
+    const tolva_uint32 dropped = io_fraction % static_cast<tolva_uint32>(TDWValueSupport::PowerOfTen(9 - precision));
+    if (0 == dropped)
+    {
+        return nullptr;
+    }
+    io_fraction -= dropped;
+    return ConversionResult::FRACTIONAL_TRUNCATION_CONV_RESULT(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN);
+}
+
+// "hh:mm:ss" and, when shown, "." and the fraction at the precision.
+ConversionResult* PutTimeText(tolva_char*& io_text, tolva_uint16 in_hour, tolva_uint16 in_minute,
+                              tolva_uint16 in_second, tolva_uint32 in_fraction, tolva_int16 in_precision,
+                              bool in_keepZeroFraction)
+{
+    const tolva_uint32 precision = DateTimeTypesConversion::ClampPrecision(in_precision);
+    const bool shown = (0 != precision) && ((0 != in_fraction) || in_keepZeroFraction);
+    ConversionResult* result = shown ? AdjustDateTimePrecision(in_fraction, in_precision) : nullptr;
+    io_text = DateTimeTypesConversion::PutTime(io_text, in_hour, in_minute, in_second, in_fraction, shown ? precision : 0);
+    return result;
+}
+
+template <typename R>
+ConversionResult* PutDateTimeText(SqlData& io_target, const tolva_char* in_text, const tolva_char* in_end,
+                                  ConversionResult* in_result)
+{
+    AutoPtr<ConversionResult> result(in_result);
+    // Dates and times are ASCII; the converter writes them into any target.
+    const bool written = SqlToSqlCvt::PutText<R>(io_target, in_text, static_cast<tolva_uint32>(in_end - in_text));
+    TOLVA_ASSERT(written);
+    return result.Detach();
+}
+
+ConversionResult* DateTimeFieldOverflow()
+{
+    return ConversionResult::DATETIME_FIELD_OVERFLOW_CONV_RESULT();
+}
+
+void AssertTextTarget(SqlData& io_target, bool in_isWide)
+{
+    if (in_isWide)
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->IsWideCharacterType());
+    }
+    else
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->IsCharacterType());
+    }
+}
+
+} // namespace
+
+template <typename R>
+ConversionResult* DateCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    TOLVA_ASSERT(in_source.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_DATE);
+    if constexpr (IsTextRep<R>())
+    {
+        AssertTextTarget(io_target, IsWideRep<R>());
+    }
+    else
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIMESTAMP);
+    }
+    if (!SqlToSqlCvt::Begin(in_source, io_target))
+    {
+        return nullptr;
+    }
+    const TDWDate date = SqlToSqlCvt::Read<TDWDate>(in_source);
+    if (!TDWDate::Validate(date.Year, date.Month, date.Day))
+    {
+        return DateTimeFieldOverflow();
+    }
+    if constexpr (IsTextRep<R>())
+    {
+        tolva_char text[16];
+        tolva_char* end = DateTimeTypesConversion::PutDate(text, date.Year, date.Month, date.Day);
+        return PutDateTimeText<R>(io_target, text, end, nullptr);
+    }
+    else
+    {
+        io_target.SetConvertedLength(sizeof(TDWTimestamp));
+        TDWTimestamp& target = SqlToSqlCvt::Target<TDWTimestamp>(io_target);
+        target.Year = date.Year;
+        target.Month = date.Month;
+        target.Day = date.Day;
+        target.Hour = target.Minute = target.Second = 0;
+        target.Fraction = 0;
+        return nullptr;
+    }
+}
+
+template <typename R>
+ConversionResult* TimeCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    TOLVA_ASSERT(in_source.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIME);
+    if constexpr (IsTextRep<R>())
+    {
+        AssertTextTarget(io_target, IsWideRep<R>());
+    }
+    else if constexpr (std::is_same<R, TDWTime>::value)
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIME);
+    }
+    else
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIMESTAMP);
+    }
+    if (!SqlToSqlCvt::Begin(in_source, io_target))
+    {
+        return nullptr;
+    }
+    TOLVA_ASSERT(in_source.GetLength() == sizeof(TDWTime));
+    const TDWTime time = SqlToSqlCvt::Read<TDWTime>(in_source);
+    if (!TDWTime::Validate(time.Hour, time.Minute, time.Second, time.Fraction))
+    {
+        return DateTimeFieldOverflow();
+    }
+    if constexpr (IsTextRep<R>())
+    {
+        tolva_char text[32];
+        tolva_char* end = text;
+        ConversionResult* result = PutTimeText(end, time.Hour, time.Minute, time.Second, time.Fraction,
+                                               in_source.GetMetadata()->GetPrecision(), m_isKeepTimeZeroFraction);
+        return PutDateTimeText<R>(io_target, text, end, result);
+    }
+    else
+    {
+        io_target.SetConvertedLength(sizeof(R));
+        R& target = SqlToSqlCvt::Target<R>(io_target);
+        if constexpr (std::is_same<R, TDWTimestamp>::value)
+        {
+            DateTimeTypesConversion::PutToday(target);
+        }
+        target.Hour = time.Hour;
+        target.Minute = time.Minute;
+        target.Second = time.Second;
+        target.Fraction = time.Fraction;
+        return AdjustDateTimePrecision(target.Fraction, io_target.GetMetadata()->GetPrecision());
+    }
+}
+
+template <typename R>
+ConversionResult* TimestampCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    TOLVA_ASSERT(in_source.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIMESTAMP);
+    if constexpr (IsTextRep<R>())
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->IsAnyCharacterType());
+    }
+    if (!SqlToSqlCvt::Begin(in_source, io_target))
+    {
+        return nullptr;
+    }
+    TOLVA_ASSERT(in_source.GetLength() == sizeof(TDWTimestamp));
+    const TDWTimestamp ts = SqlToSqlCvt::Read<TDWTimestamp>(in_source);
+    if (!ts.IsValid())
+    {
+        return DateTimeFieldOverflow();
+    }
+    if constexpr (IsTextRep<R>())
+    {
+        tolva_char text[48];
+        tolva_char* end = DateTimeTypesConversion::PutDate(text, ts.Year, ts.Month, ts.Day);
+        *end++ = ' ';
+        ConversionResult* result = PutTimeText(end, ts.Hour, ts.Minute, ts.Second, ts.Fraction,
+                                               in_source.GetMetadata()->GetPrecision(), m_isKeepTimestampZeroFraction);
+        return PutDateTimeText<R>(io_target, text, end, result);
+    }
+    else if constexpr (std::is_same<R, TDWDate>::value)
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_DATE);
+        io_target.SetConvertedLength(sizeof(TDWDate));
+        TDWDate& target = SqlToSqlCvt::Target<TDWDate>(io_target);
+        target.Year = ts.Year;
+        target.Month = ts.Month;
+        target.Day = ts.Day;
+        const bool dropsTime = (0 != ts.Hour) || (0 != ts.Minute) || (0 != ts.Second) || (0 != ts.Fraction);
+        return dropsTime ? ConversionResult::FRACTIONAL_TRUNCATION_CONV_RESULT(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN)
+                         : nullptr;
+    }
+    else if constexpr (std::is_same<R, TDWTime>::value)
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIME);
+        io_target.SetConvertedLength(sizeof(TDWTime));
+        TDWTime& target = SqlToSqlCvt::Target<TDWTime>(io_target);
+        target.Hour = ts.Hour;
+        target.Minute = ts.Minute;
+        target.Second = ts.Second;
+        target.Fraction = ts.Fraction;
+        return AdjustDateTimePrecision(target.Fraction, io_target.GetMetadata()->GetPrecision());
+    }
+    else
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIMESTAMP);
+        io_target.SetConvertedLength(sizeof(TDWTimestamp));
+        TDWTimestamp& target = SqlToSqlCvt::Target<TDWTimestamp>(io_target);
+        target = ts;
+        return AdjustDateTimePrecision(target.Fraction, io_target.GetMetadata()->GetPrecision());
+    }
+}
+
+namespace {
+
+bool DateTimeTextIs(const tolva_char* in_text, tolva_size_t in_length, const char* in_prefix)
+{
+    const tolva_size_t prefix = strlen(in_prefix);
+    return (in_length >= prefix) && (0 == memcmp(in_text, in_prefix, prefix));
+}
+
+bool DateTimeTextEndsWithQuote(const tolva_char* in_text, tolva_size_t in_length)
+{
+    return (2 <= in_length) && ('\'' == in_text[in_length - 2]) && ('}' == in_text[in_length - 1]);
+}
+
+// Strips the escape opening in_prefix and the closing "'}" when the text is
+// longer than in_minLength and has both.
+bool UnwrapDateTimeEscape(const tolva_char*& io_text, tolva_size_t& io_length, const char* in_prefix,
+                          tolva_size_t in_minLength)
+{
+    if ((io_length > in_minLength) && DateTimeTextIs(io_text, io_length, in_prefix) &&
+        DateTimeTextEndsWithQuote(io_text, io_length))
+    {
+        const tolva_size_t prefix = strlen(in_prefix);
+        io_text += prefix;
+        io_length -= prefix + 2;
+        return true;
+    }
+    return false;
+}
+
+// Digits after the last '.', the fraction digits of the literal.
+tolva_size_t DateTimeFractionDigits(const tolva_char* in_text, tolva_size_t in_length)
+{
+    for (tolva_size_t i = in_length; i > 0; --i)
+    {
+        if ('.' == in_text[i - 1])
+        {
+            return in_length - i;
+        }
+    }
+    return 0;
+}
+
+// Cuts the fraction to the target's precision when the text had more digits.
+ConversionResult* FitDateTimeFraction(tolva_uint32& io_fraction, const tolva_char* in_text, tolva_size_t in_length,
+                                      tolva_int16 in_precision)
+{
+    TOLVA_ASSERT(in_precision <= 9);
+    if (static_cast<tolva_size_t>((in_precision < 0) ? 0 : in_precision) >= DateTimeFractionDigits(in_text, in_length))
+    {
+        return nullptr;
+    }
+    return AdjustDateTimePrecision(io_fraction, in_precision);
+}
+
+// The source text trimmed of blanks; false (and the result) when the wide
+// text does not narrow.
+struct DateTimeSourceText
+{
+    DateTimeSourceText(SqlData& in_source, bool in_isWide) : m_text(in_source, in_isWide)
+    {
+        m_begin = m_text.Text();
+        m_length = m_text.Length();
+        m_startsWithBrace = (0 < m_length) && ('{' == m_begin[0]);
+        ConversionUtilities::TrimBlanks(m_begin, m_length);
+    }
+
+    SqlToSqlCvt::SourceText m_text;
+    const tolva_char* m_begin;
+    tolva_size_t m_length;
+    // The very first character, before any blank was dropped.
+    bool m_startsWithBrace;
+};
+
+} // namespace
+
+template <typename R>
+ConversionResult* CharToDateCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    if constexpr (IsWideRep<R>())
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
+    }
+    else
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
+    }
+    TOLVA_ASSERT(TDW_SQL_TYPE_DATE == io_target.GetMetadata()->GetTDWType());
+    if (!SqlToSqlCvt::Begin(in_source, io_target))
+    {
+        return nullptr;
+    }
+    io_target.SetConvertedLength(sizeof(TDWDate));
+    DateTimeSourceText source(in_source, IsWideRep<R>());
+    if (!source.m_text.IsNarrowable())
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    const tolva_char* text = source.m_begin;
+    tolva_size_t length = source.m_length;
+    if ((0 == length) || ((1 == length) && ('{' == text[0])))
+    {
+        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
+    }
+    if (source.m_startsWithBrace && !UnwrapDateTimeEscape(text, length, "{d '", 15) &&
+        !UnwrapDateTimeEscape(text, length, "{ts '", 25))
+    {
+        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
+    }
+    const TDWTimestamp ts(text, length, false);
+    // A date has "-" right after its four year digits; a time alone has not.
+    const tolva_size_t yearEnd = (('-' == text[0]) ? 5 : 4);
+    if (!ts.IsValid() || (length <= yearEnd) || ('-' != text[yearEnd]))
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    TDWDate& target = SqlToSqlCvt::Target<TDWDate>(io_target);
+    target.Year = ts.Year;
+    target.Month = ts.Month;
+    target.Day = ts.Day;
+    const bool dropsTime = (0 != ts.Hour) || (0 != ts.Minute) || (0 != ts.Second) || (0 != ts.Fraction);
+    return dropsTime ? ConversionResult::FRACTIONAL_TRUNCATION_CONV_RESULT(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN)
+                     : nullptr;
+}
+
+template <typename R>
+ConversionResult* CharToTimeCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    if constexpr (IsWideRep<R>())
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
+    }
+    else
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
+    }
+    TOLVA_ASSERT(TDW_SQL_TYPE_TIME == io_target.GetMetadata()->GetTDWType());
+    if (!SqlToSqlCvt::Begin(in_source, io_target))
+    {
+        return nullptr;
+    }
+    io_target.SetConvertedLength(sizeof(TDWTime));
+    DateTimeSourceText source(in_source, IsWideRep<R>());
+    if (!source.m_text.IsNarrowable())
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    const tolva_char* text = source.m_begin;
+    tolva_size_t length = source.m_length;
+    if (0 == length)
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    if (('{' == text[0]) && !UnwrapDateTimeEscape(text, length, "{t '", 13) &&
+        !UnwrapDateTimeEscape(text, length, "{ts '", 25))
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    const TDWTimestamp ts(text, length, false);
+    if (!ts.IsValid())
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    // A date alone reads as midnight; a time has a ':'.
+    if ((0 == ts.Hour) && (0 == ts.Minute) && (0 == ts.Second) && (nullptr == memchr(text, ':', length)))
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    TDWTime& target = SqlToSqlCvt::Target<TDWTime>(io_target);
+    target.Hour = ts.Hour;
+    target.Minute = ts.Minute;
+    target.Second = ts.Second;
+    target.Fraction = ts.Fraction;
+    return FitDateTimeFraction(target.Fraction, text, length, io_target.GetMetadata()->GetPrecision());
+}
+
+template <typename R>
+ConversionResult* CharToTimestampCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    if constexpr (IsWideRep<R>())
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
+    }
+    else
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
+    }
+    TOLVA_ASSERT(TDW_SQL_TYPE_TIMESTAMP == io_target.GetMetadata()->GetTDWType());
+    if (!SqlToSqlCvt::Begin(in_source, io_target))
+    {
+        return nullptr;
+    }
+    io_target.SetConvertedLength(sizeof(TDWTimestamp));
+    DateTimeSourceText source(in_source, IsWideRep<R>());
+    if (!source.m_text.IsNarrowable())
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    const tolva_char* text = source.m_begin;
+    tolva_size_t length = source.m_length;
+    if (0 == length)
+    {
+        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
+    }
+    if (source.m_startsWithBrace && (26 <= length) && !UnwrapDateTimeEscape(text, length, "{ts '", 25))
+    {
+        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
+    }
+    TDWTimestamp& target = SqlToSqlCvt::Target<TDWTimestamp>(io_target);
+    target = TDWTimestamp(text, length, false);
+    if (!target.IsValid())
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    if (0 == target.Fraction)
+    {
+        return nullptr;
+    }
+    return FitDateTimeFraction(target.Fraction, text, length, io_target.GetMetadata()->GetPrecision());
+}
+
+template class DateCvt<char*>;
+template class DateCvt<wchar_t*>;
+template class DateCvt<TDWTimestamp>;
+template class TimeCvt<char*>;
+template class TimeCvt<wchar_t*>;
+template class TimeCvt<TDWTime>;
+template class TimeCvt<TDWTimestamp>;
+template class TimestampCvt<char*>;
+template class TimestampCvt<wchar_t*>;
+template class TimestampCvt<TDWDate>;
+template class TimestampCvt<TDWTime>;
+template class TimestampCvt<TDWTimestamp>;
+template class CharToDateCvt<char*>;
+template class CharToDateCvt<wchar_t*>;
+template class CharToTimeCvt<char*>;
+template class CharToTimeCvt<wchar_t*>;
+template class CharToTimestampCvt<char*>;
+template class CharToTimestampCvt<wchar_t*>;
+
+} // namespace Support
+} // namespace Tolva
