@@ -1,7 +1,10 @@
 // The rows of the six text types.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
+#include "Support/TypedDataWrapper/Conversions/BinaryCvt.h"
+#include "Support/TypedDataWrapper/Conversions/BitCvt.h"
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
 #include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
+#include "Support/TypedDataWrapper/Conversions/GuidCvt.h"
 #include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
 
 namespace Tolva {

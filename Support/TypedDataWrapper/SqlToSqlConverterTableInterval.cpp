@@ -1,5 +1,6 @@
 // The rows of the thirteen interval types.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
+#include "Support/TypedDataWrapper/Conversions/BinaryCvt.h"
 #include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
 
 namespace Tolva {

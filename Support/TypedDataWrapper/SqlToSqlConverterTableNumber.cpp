@@ -1,6 +1,8 @@
 // The rows of BIT, the binary types, the exact numbers, the integers and the
 // floating types.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
+#include "Support/TypedDataWrapper/Conversions/BinaryCvt.h"
+#include "Support/TypedDataWrapper/Conversions/BitCvt.h"
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"
 #include "Support/TypedDataWrapper/Conversions/NumToCharCvt.h"
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"

@@ -1,6 +1,8 @@
 // The rows of DATE, TIME, TIMESTAMP and GUID.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
+#include "Support/TypedDataWrapper/Conversions/BinaryCvt.h"
 #include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
+#include "Support/TypedDataWrapper/Conversions/GuidCvt.h"
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"
 #include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
 
