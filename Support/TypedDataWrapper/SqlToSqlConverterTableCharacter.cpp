@@ -2,10 +2,10 @@
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
 #include "Support/TypedDataWrapper/Conversions/BinaryCvt.h"
 #include "Support/TypedDataWrapper/Conversions/BitCvt.h"
+#include "Support/TypedDataWrapper/Conversions/CharToIntervalCvt.h"
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
 #include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
 #include "Support/TypedDataWrapper/Conversions/GuidCvt.h"
-#include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
 
 namespace Tolva {
 namespace Support {

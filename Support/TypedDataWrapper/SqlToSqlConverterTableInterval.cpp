@@ -1,7 +1,7 @@
 // The rows of the thirteen interval types.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
 #include "Support/TypedDataWrapper/Conversions/BinaryCvt.h"
-#include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
+#include "Support/TypedDataWrapper/Conversions/IntervalCvt.h"
 
 namespace Tolva {
 namespace Support {

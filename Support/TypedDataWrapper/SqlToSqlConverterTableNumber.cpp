@@ -6,7 +6,7 @@
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"
 #include "Support/TypedDataWrapper/Conversions/NumToCharCvt.h"
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
-#include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
+#include "Support/TypedDataWrapper/Conversions/IntervalCvt.h"
 
 namespace Tolva {
 namespace Support {

@@ -4,7 +4,6 @@
 #include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
 #include "Support/TypedDataWrapper/Conversions/GuidCvt.h"
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"
-#include "Support/TypedDataWrapper/Conversions/SqlToSqlPendingCvt.h"
 
 namespace Tolva {
 namespace Support {
