@@ -3,6 +3,7 @@
 // family's choice (SqlToSqlConverterChoice) then picks the class for the pair.
 #pragma once
 
+#include "Support/TypedDataWrapper/CToSqlCells.h"
 #include "Support/TypedDataWrapper/TDWType.h"
 
 namespace Tolva {
@@ -72,89 +73,33 @@ enum SourceGroup
     SOURCE_GROUP_COUNT = S_NONE
 };
 
-enum TargetGroup
-{
-    T_TEXT,
-    T_BIT,
-    T_BINARY,
-    T_EXACT,
-    T_INTEGER,
-    T_REAL,
-    T_DOUBLE,
-    T_DATE,
-    T_TIME,
-    T_TIMESTAMP,
-    T_DAYTIME_SINGLE,
-    T_SECOND,
-    T_DAYTIME_MULTI,
-    T_YEARMONTH_SINGLE,
-    T_YEARMONTH_MULTI,
-    T_GUID,
-    T_NONE,
-    TARGET_GROUP_COUNT = T_NONE
-};
-
-constexpr TargetGroup TargetGroupOf(TDWType in_type)
-{
-    switch (in_type)
-    {
-    case TDW_SQL_CHAR:
-    case TDW_SQL_VARCHAR:
-    case TDW_SQL_LONGVARCHAR:
-    case TDW_SQL_WCHAR:
-    case TDW_SQL_WVARCHAR:
-    case TDW_SQL_WLONGVARCHAR:
-        return T_TEXT;
-    case TDW_SQL_BIT:
-        return T_BIT;
-    case TDW_SQL_BINARY:
-    case TDW_SQL_VARBINARY:
-    case TDW_SQL_LONGVARBINARY:
-        return T_BINARY;
-    case TDW_SQL_NUMERIC:
-    case TDW_SQL_DECIMAL:
-        return T_EXACT;
-    case TDW_SQL_REAL:
-        return T_REAL;
-    case TDW_SQL_FLOAT:
-    case TDW_SQL_DOUBLE:
-        return T_DOUBLE;
-    case TDW_SQL_TYPE_DATE:
-        return T_DATE;
-    case TDW_SQL_TYPE_TIME:
-        return T_TIME;
-    case TDW_SQL_TYPE_TIMESTAMP:
-        return T_TIMESTAMP;
-    case TDW_SQL_INTERVAL_DAY:
-    case TDW_SQL_INTERVAL_HOUR:
-    case TDW_SQL_INTERVAL_MINUTE:
-        return T_DAYTIME_SINGLE;
-    case TDW_SQL_INTERVAL_SECOND:
-        return T_SECOND;
-    case TDW_SQL_INTERVAL_DAY_TO_HOUR:
-    case TDW_SQL_INTERVAL_DAY_TO_MINUTE:
-    case TDW_SQL_INTERVAL_DAY_TO_SECOND:
-    case TDW_SQL_INTERVAL_HOUR_TO_MINUTE:
-    case TDW_SQL_INTERVAL_HOUR_TO_SECOND:
-    case TDW_SQL_INTERVAL_MINUTE_TO_SECOND:
-        return T_DAYTIME_MULTI;
-    case TDW_SQL_INTERVAL_MONTH:
-    case TDW_SQL_INTERVAL_YEAR:
-        return T_YEARMONTH_SINGLE;
-    case TDW_SQL_INTERVAL_YEAR_TO_MONTH:
-        return T_YEARMONTH_MULTI;
-    case TDW_SQL_GUID:
-        return T_GUID;
-    default:
-        return ((TDW_SQL_STINYINT <= in_type) && (TDW_SQL_UBIGINT >= in_type)) ? T_INTEGER : T_NONE;
-    }
-}
+// The SQL types fall into the groups the C-to-SQL table uses for its targets.
+using CToSqlCells::TargetGroup;
+using CToSqlCells::TargetGroupOf;
+using CToSqlCells::T_CHAR;
+using CToSqlCells::T_BIT;
+using CToSqlCells::T_BINARY;
+using CToSqlCells::T_EXACT;
+using CToSqlCells::T_INTEGER;
+using CToSqlCells::T_REAL;
+using CToSqlCells::T_DOUBLE;
+using CToSqlCells::T_DATE;
+using CToSqlCells::T_TIME;
+using CToSqlCells::T_TIMESTAMP;
+using CToSqlCells::T_DAYTIME_SINGLE;
+using CToSqlCells::T_SECOND;
+using CToSqlCells::T_DAYTIME_MULTI;
+using CToSqlCells::T_YEARMONTH_SINGLE;
+using CToSqlCells::T_YEARMONTH_MULTI;
+using CToSqlCells::T_GUID;
+using CToSqlCells::T_NONE;
+using CToSqlCells::TARGET_GROUP_COUNT;
 
 constexpr SourceGroup SourceGroupOf(TDWType in_type)
 {
     switch (TargetGroupOf(in_type))
     {
-    case T_TEXT:
+    case T_CHAR:
         return S_TEXT;
     case T_BIT:
         return S_BIT;

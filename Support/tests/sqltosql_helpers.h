@@ -51,17 +51,7 @@ protected:
     {
         io_target.SetConvertedLength(-12345);
         AutoPtr<ConversionResult> result(in_converter.Convert(in_source, io_target));
-        CToSqlOutcome outcome;
-        outcome.m_isNull = io_target.IsNull();
-        outcome.m_length = io_target.GetLength();
-        outcome.m_converted = io_target.GetConvertedLength();
-        outcome.m_result = ResultText(result.Get());
-        outcome.m_key = result.IsNull() ? "" : result->msgKey.GetAsUTF8();
-        if (nullptr != io_target.GetBuffer())
-        {
-            outcome.m_bytes.assign(static_cast<const char*>(io_target.GetBuffer()), io_target.GetLength());
-        }
-        return outcome;
+        return OutcomeOf(io_target, result.Get());
     }
 
     template <typename T>

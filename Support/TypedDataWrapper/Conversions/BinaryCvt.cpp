@@ -42,14 +42,7 @@ template <typename R>
 ConversionResult* BinaryCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
 {
     TOLVA_ASSERT(in_source.GetMetadata()->IsBinaryType());
-    if constexpr (IsWideRep<R>())
-    {
-        TOLVA_ASSERT(io_target.GetMetadata()->IsWideCharacterType());
-    }
-    else
-    {
-        TOLVA_ASSERT(io_target.GetMetadata()->IsCharacterType());
-    }
+    SqlToSqlCvt::AssertTextTarget<R>(io_target);
     if (!SqlToSqlCvt::Begin(in_source, io_target))
     {
         return nullptr;

@@ -106,14 +106,7 @@ class VarLenToBinCvt : public ISqlToSqlConverter
 public:
     ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override
     {
-        if constexpr (IsWideRep<R>())
-        {
-            TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
-        }
-        else
-        {
-            TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
-        }
+        SqlToSqlCvt::AssertTextSource<R>(in_source);
         TOLVA_ASSERT(io_target.GetMetadata()->IsBinaryType());
         if (!SqlToSqlCvt::Begin(in_source, io_target))
         {

@@ -27,14 +27,7 @@ class CharToIntervalCvt : public ISqlToSqlConverter
 public:
     ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override
     {
-        if constexpr (IsWideRep<R>())
-        {
-            TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
-        }
-        else
-        {
-            TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
-        }
+        SqlToSqlCvt::AssertTextSource<R>(in_source);
         TOLVA_ASSERT(K == io_target.GetMetadata()->GetTDWType());
         if (!SqlToSqlCvt::Begin(in_source, io_target))
         {

@@ -20,14 +20,7 @@ class TextToNumberCvt : public ISqlToSqlConverter
 public:
     ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override
     {
-        if constexpr (WIDE)
-        {
-            TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
-        }
-        else
-        {
-            TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
-        }
+        SqlToSqlCvt::AssertTextSource<std::conditional_t<WIDE, wchar_t*, char*>>(in_source);
         if constexpr (std::is_integral<T>::value)
         {
             TOLVA_ASSERT(io_target.GetMetadata()->IsIntegerType());

@@ -51,18 +51,6 @@ ConversionResult* DateTimeFieldOverflow()
     return ConversionResult::DATETIME_FIELD_OVERFLOW_CONV_RESULT();
 }
 
-void AssertTextTarget(SqlData& io_target, bool in_isWide)
-{
-    if (in_isWide)
-    {
-        TOLVA_ASSERT(io_target.GetMetadata()->IsWideCharacterType());
-    }
-    else
-    {
-        TOLVA_ASSERT(io_target.GetMetadata()->IsCharacterType());
-    }
-}
-
 } // namespace
 
 template <typename R>
@@ -71,7 +59,7 @@ ConversionResult* DateCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
     TOLVA_ASSERT(in_source.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_DATE);
     if constexpr (IsTextRep<R>())
     {
-        AssertTextTarget(io_target, IsWideRep<R>());
+        SqlToSqlCvt::AssertTextTarget<R>(io_target);
     }
     else
     {
@@ -111,7 +99,7 @@ ConversionResult* TimeCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
     TOLVA_ASSERT(in_source.GetMetadata()->GetTDWType() == TDW_SQL_TYPE_TIME);
     if constexpr (IsTextRep<R>())
     {
-        AssertTextTarget(io_target, IsWideRep<R>());
+        SqlToSqlCvt::AssertTextTarget<R>(io_target);
     }
     else if constexpr (std::is_same<R, TDWTime>::value)
     {
@@ -290,149 +278,111 @@ struct DateTimeSourceText
 
 } // namespace
 
-template <typename R>
-ConversionResult* CharToDateCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+namespace {
+
+// The value each text target keeps of the literal; text and length are
+// trimmed, and the first character of the source tells an escape.
+ConversionResult* ReadDateTimeText(const tolva_char* in_text, tolva_size_t in_length, bool in_startsWithBrace,
+                                   SqlData&, TDWDate& out_date)
 {
-    if constexpr (IsWideRep<R>())
-    {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
-    }
-    else
-    {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
-    }
-    TOLVA_ASSERT(TDW_SQL_TYPE_DATE == io_target.GetMetadata()->GetTDWType());
-    if (!SqlToSqlCvt::Begin(in_source, io_target))
-    {
-        return nullptr;
-    }
-    io_target.SetConvertedLength(sizeof(TDWDate));
-    DateTimeSourceText source(in_source, IsWideRep<R>());
-    if (!source.m_text.IsNarrowable())
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    const tolva_char* text = source.m_begin;
-    tolva_size_t length = source.m_length;
-    if ((0 == length) || ((1 == length) && ('{' == text[0])))
+    if ((0 == in_length) || ((1 == in_length) && ('{' == in_text[0])))
     {
         return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
     }
-    if (source.m_startsWithBrace && !UnwrapDateTimeEscape(text, length, "{d '", 15) &&
-        !UnwrapDateTimeEscape(text, length, "{ts '", 25))
+    if (in_startsWithBrace && !UnwrapDateTimeEscape(in_text, in_length, "{d '", 15) &&
+        !UnwrapDateTimeEscape(in_text, in_length, "{ts '", 25))
     {
         return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
     }
-    const TDWTimestamp ts(text, length, false);
+    const TDWTimestamp ts(in_text, in_length, false);
     // A date has "-" right after its four year digits; a time alone has not.
-    const tolva_size_t yearEnd = (('-' == text[0]) ? 5 : 4);
-    if (!ts.IsValid() || (length <= yearEnd) || ('-' != text[yearEnd]))
+    const tolva_size_t yearEnd = (('-' == in_text[0]) ? 5 : 4);
+    if (!ts.IsValid() || (in_length <= yearEnd) || ('-' != in_text[yearEnd]))
     {
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
-    TDWDate& target = SqlToSqlCvt::Target<TDWDate>(io_target);
-    target.Year = ts.Year;
-    target.Month = ts.Month;
-    target.Day = ts.Day;
+    out_date.Year = ts.Year;
+    out_date.Month = ts.Month;
+    out_date.Day = ts.Day;
     const bool dropsTime = (0 != ts.Hour) || (0 != ts.Minute) || (0 != ts.Second) || (0 != ts.Fraction);
     return dropsTime ? ConversionResult::FRACTIONAL_TRUNCATION_CONV_RESULT(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN)
                      : nullptr;
 }
 
-template <typename R>
-ConversionResult* CharToTimeCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+ConversionResult* ReadDateTimeText(const tolva_char* in_text, tolva_size_t in_length, bool, SqlData& io_target,
+                                   TDWTime& out_time)
 {
-    if constexpr (IsWideRep<R>())
-    {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
-    }
-    else
-    {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
-    }
-    TOLVA_ASSERT(TDW_SQL_TYPE_TIME == io_target.GetMetadata()->GetTDWType());
-    if (!SqlToSqlCvt::Begin(in_source, io_target))
-    {
-        return nullptr;
-    }
-    io_target.SetConvertedLength(sizeof(TDWTime));
-    DateTimeSourceText source(in_source, IsWideRep<R>());
-    if (!source.m_text.IsNarrowable())
+    if (0 == in_length)
     {
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
-    const tolva_char* text = source.m_begin;
-    tolva_size_t length = source.m_length;
-    if (0 == length)
+    if (('{' == in_text[0]) && !UnwrapDateTimeEscape(in_text, in_length, "{t '", 13) &&
+        !UnwrapDateTimeEscape(in_text, in_length, "{ts '", 25))
     {
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
-    if (('{' == text[0]) && !UnwrapDateTimeEscape(text, length, "{t '", 13) &&
-        !UnwrapDateTimeEscape(text, length, "{ts '", 25))
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    const TDWTimestamp ts(text, length, false);
+    const TDWTimestamp ts(in_text, in_length, false);
     if (!ts.IsValid())
     {
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
     // A date alone reads as midnight; a time has a ':'.
-    if ((0 == ts.Hour) && (0 == ts.Minute) && (0 == ts.Second) && (nullptr == memchr(text, ':', length)))
+    if ((0 == ts.Hour) && (0 == ts.Minute) && (0 == ts.Second) && (nullptr == memchr(in_text, ':', in_length)))
     {
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
-    TDWTime& target = SqlToSqlCvt::Target<TDWTime>(io_target);
-    target.Hour = ts.Hour;
-    target.Minute = ts.Minute;
-    target.Second = ts.Second;
-    target.Fraction = ts.Fraction;
-    return FitDateTimeFraction(target.Fraction, text, length, io_target.GetMetadata()->GetPrecision());
+    out_time.Hour = ts.Hour;
+    out_time.Minute = ts.Minute;
+    out_time.Second = ts.Second;
+    out_time.Fraction = ts.Fraction;
+    return FitDateTimeFraction(out_time.Fraction, in_text, in_length, io_target.GetMetadata()->GetPrecision());
 }
 
-template <typename R>
-ConversionResult* CharToTimestampCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
+ConversionResult* ReadDateTimeText(const tolva_char* in_text, tolva_size_t in_length, bool in_startsWithBrace,
+                                   SqlData& io_target, TDWTimestamp& out_timestamp)
 {
-    if constexpr (IsWideRep<R>())
+    if (0 == in_length)
     {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
+        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
     }
-    else
+    if (in_startsWithBrace && (26 <= in_length) && !UnwrapDateTimeEscape(in_text, in_length, "{ts '", 25))
     {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
+        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
     }
-    TOLVA_ASSERT(TDW_SQL_TYPE_TIMESTAMP == io_target.GetMetadata()->GetTDWType());
+    out_timestamp = TDWTimestamp(in_text, in_length, false);
+    if (!out_timestamp.IsValid())
+    {
+        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
+    }
+    if (0 == out_timestamp.Fraction)
+    {
+        return nullptr;
+    }
+    return FitDateTimeFraction(out_timestamp.Fraction, in_text, in_length, io_target.GetMetadata()->GetPrecision());
+}
+
+} // namespace
+
+template <typename R, typename V>
+ConversionResult* CharToDateTimeCvt<R, V>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    SqlToSqlCvt::AssertTextSource<R>(in_source);
+    constexpr TDWType target = std::is_same<V, TDWDate>::value   ? TDW_SQL_TYPE_DATE
+                               : std::is_same<V, TDWTime>::value ? TDW_SQL_TYPE_TIME
+                                                                 : TDW_SQL_TYPE_TIMESTAMP;
+    TOLVA_ASSERT(target == io_target.GetMetadata()->GetTDWType());
     if (!SqlToSqlCvt::Begin(in_source, io_target))
     {
         return nullptr;
     }
-    io_target.SetConvertedLength(sizeof(TDWTimestamp));
+    io_target.SetConvertedLength(sizeof(V));
     DateTimeSourceText source(in_source, IsWideRep<R>());
     if (!source.m_text.IsNarrowable())
     {
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
-    const tolva_char* text = source.m_begin;
-    tolva_size_t length = source.m_length;
-    if (0 == length)
-    {
-        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
-    }
-    if (source.m_startsWithBrace && (26 <= length) && !UnwrapDateTimeEscape(text, length, "{ts '", 25))
-    {
-        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
-    }
-    TDWTimestamp& target = SqlToSqlCvt::Target<TDWTimestamp>(io_target);
-    target = TDWTimestamp(text, length, false);
-    if (!target.IsValid())
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    if (0 == target.Fraction)
-    {
-        return nullptr;
-    }
-    return FitDateTimeFraction(target.Fraction, text, length, io_target.GetMetadata()->GetPrecision());
+    return ReadDateTimeText(source.m_begin, source.m_length, source.m_startsWithBrace, io_target,
+                            SqlToSqlCvt::Target<V>(io_target));
 }
 
 template class DateCvt<char*>;
@@ -447,12 +397,12 @@ template class TimestampCvt<wchar_t*>;
 template class TimestampCvt<TDWDate>;
 template class TimestampCvt<TDWTime>;
 template class TimestampCvt<TDWTimestamp>;
-template class CharToDateCvt<char*>;
-template class CharToDateCvt<wchar_t*>;
-template class CharToTimeCvt<char*>;
-template class CharToTimeCvt<wchar_t*>;
-template class CharToTimestampCvt<char*>;
-template class CharToTimestampCvt<wchar_t*>;
+template class CharToDateTimeCvt<char*, TDWDate>;
+template class CharToDateTimeCvt<wchar_t*, TDWDate>;
+template class CharToDateTimeCvt<char*, TDWTime>;
+template class CharToDateTimeCvt<wchar_t*, TDWTime>;
+template class CharToDateTimeCvt<char*, TDWTimestamp>;
+template class CharToDateTimeCvt<wchar_t*, TDWTimestamp>;
 
 } // namespace Support
 } // namespace Tolva

@@ -54,26 +54,19 @@ private:
 // Text into DATE, TIME and TIMESTAMP; R: char* or wchar_t*, the source.
 // Each reads the literal forms, also within the ODBC escapes, and keeps the
 // part its target has.
-template <typename R>
-class CharToDateCvt : public ISqlToSqlConverter
+template <typename R, typename V>
+class CharToDateTimeCvt : public ISqlToSqlConverter
 {
 public:
     ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override;
 };
 
 template <typename R>
-class CharToTimeCvt : public ISqlToSqlConverter
-{
-public:
-    ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override;
-};
-
+using CharToDateCvt = CharToDateTimeCvt<R, TDWDate>;
 template <typename R>
-class CharToTimestampCvt : public ISqlToSqlConverter
-{
-public:
-    ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override;
-};
+using CharToTimeCvt = CharToDateTimeCvt<R, TDWTime>;
+template <typename R>
+using CharToTimestampCvt = CharToDateTimeCvt<R, TDWTimestamp>;
 
 template <TDWType S, TDWType T>
 struct SqlToSqlConverterChoice<SqlToSqlFamily::DATE_TO_VALUE, S, T>
@@ -123,12 +116,12 @@ extern template class TimestampCvt<wchar_t*>;
 extern template class TimestampCvt<TDWDate>;
 extern template class TimestampCvt<TDWTime>;
 extern template class TimestampCvt<TDWTimestamp>;
-extern template class CharToDateCvt<char*>;
-extern template class CharToDateCvt<wchar_t*>;
-extern template class CharToTimeCvt<char*>;
-extern template class CharToTimeCvt<wchar_t*>;
-extern template class CharToTimestampCvt<char*>;
-extern template class CharToTimestampCvt<wchar_t*>;
+extern template class CharToDateTimeCvt<char*, TDWDate>;
+extern template class CharToDateTimeCvt<wchar_t*, TDWDate>;
+extern template class CharToDateTimeCvt<char*, TDWTime>;
+extern template class CharToDateTimeCvt<wchar_t*, TDWTime>;
+extern template class CharToDateTimeCvt<char*, TDWTimestamp>;
+extern template class CharToDateTimeCvt<wchar_t*, TDWTimestamp>;
 
 } // namespace Support
 } // namespace Tolva

@@ -42,14 +42,7 @@ void StringToGuid(const tolva_char* in_strValue, tolva_size_t in_length, bool in
 template <typename R>
 ConversionResult* CharToGuidCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
 {
-    if constexpr (IsWideRep<R>())
-    {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
-    }
-    else
-    {
-        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
-    }
+    SqlToSqlCvt::AssertTextSource<R>(in_source);
     TOLVA_ASSERT(TDW_SQL_GUID == io_target.GetMetadata()->GetTDWType());
     if (!SqlToSqlCvt::Begin(in_source, io_target))
     {
@@ -70,14 +63,7 @@ template <typename R>
 ConversionResult* GuidToCharCvt<R>::Convert(SqlData& in_source, SqlData& io_target)
 {
     TOLVA_ASSERT(in_source.GetMetadata()->GetTDWType() == TDW_SQL_GUID);
-    if constexpr (IsWideRep<R>())
-    {
-        TOLVA_ASSERT(io_target.GetMetadata()->IsWideCharacterType());
-    }
-    else
-    {
-        TOLVA_ASSERT(io_target.GetMetadata()->IsCharacterType());
-    }
+    SqlToSqlCvt::AssertTextTarget<R>(io_target);
     if (!SqlToSqlCvt::Begin(in_source, io_target))
     {
         return nullptr;

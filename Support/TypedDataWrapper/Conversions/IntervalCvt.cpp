@@ -47,6 +47,19 @@ tolva_uint64 IntervalSumFrom(const IntervalValueFields& in_value, tolva_uint64 i
     return sum;
 }
 
+// The leading field of a single-field value or of SECOND, after its checks.
+ConversionResult* SetIntervalLeading(tolva_uint64 in_leading, tolva_unsigned_native in_leadingPrecision,
+                                     IntervalValueFields& io_value)
+{
+    ConversionResult* overflow = CheckIntervalLeading(in_leading, io_value.m_isNegative, in_leadingPrecision);
+    if (nullptr == overflow)
+    {
+        io_value.m_fields[io_value.m_shape.m_lead] = static_cast<tolva_uint32>(in_leading);
+        io_value.m_fraction = 0;
+    }
+    return overflow;
+}
+
 } // namespace
 
 ConversionResult* SqlToSqlInterval::FromInteger(tolva_uint64 in_magnitude, bool in_isNegative,
@@ -54,14 +67,7 @@ ConversionResult* SqlToSqlInterval::FromInteger(tolva_uint64 in_magnitude, bool 
                                                 IntervalValueFields& io_value)
 {
     io_value.m_isNegative = in_isNegative;
-    ConversionResult* overflow = CheckIntervalLeading(in_magnitude, in_isNegative, in_leadingPrecision);
-    if (nullptr != overflow)
-    {
-        return overflow;
-    }
-    io_value.m_fields[io_value.m_shape.m_lead] = static_cast<tolva_uint32>(in_magnitude);
-    io_value.m_fraction = 0;
-    return nullptr;
+    return SetIntervalLeading(in_magnitude, in_leadingPrecision, io_value);
 }
 
 ConversionResult* SqlToSqlInterval::FromExact(const TDWExactNumericType& in_value,
@@ -81,14 +87,11 @@ ConversionResult* SqlToSqlInterval::FromExact(const TDWExactNumericType& in_valu
     {
         return SqlToSqlCvt::IntervalOverflowBySign(isNegative);
     }
-    ConversionResult* overflow =
-        CheckIntervalLeading(static_cast<tolva_uint64>(whole), isNegative, in_leadingPrecision);
+    ConversionResult* overflow = SetIntervalLeading(static_cast<tolva_uint64>(whole), in_leadingPrecision, io_value);
     if (nullptr != overflow)
     {
         return overflow;
     }
-    io_value.m_fields[io_value.m_shape.m_lead] = static_cast<tolva_uint32>(whole);
-    io_value.m_fraction = 0;
     if (!io_value.m_shape.HasSeconds())
     {
         return magnitude.HasFraction() ? SqlToSqlCvt::FractionDropped(isNegative) : nullptr;
@@ -148,14 +151,11 @@ ConversionResult* SqlToSqlInterval::FromApprox(tolva_double64 in_value, bool in_
         return SqlToSqlCvt::IntervalOverflowBySign(isNegative);
     }
     const tolva_double64 whole = std::trunc(magnitude);
-    ConversionResult* overflow =
-        CheckIntervalLeading(static_cast<tolva_uint64>(whole), isNegative, in_leadingPrecision);
+    ConversionResult* overflow = SetIntervalLeading(static_cast<tolva_uint64>(whole), in_leadingPrecision, io_value);
     if (nullptr != overflow)
     {
         return overflow;
     }
-    io_value.m_fields[io_value.m_shape.m_lead] = static_cast<tolva_uint32>(whole);
-    io_value.m_fraction = 0;
     return (magnitude != whole) ? SqlToSqlCvt::FractionDropped(isNegative) : nullptr;
 }
 

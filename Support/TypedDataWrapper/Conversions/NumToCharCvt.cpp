@@ -9,74 +9,51 @@
 namespace Tolva {
 namespace Support {
 
-namespace {
-
-// The text of an exact number into a narrow or wide target: room for every
-// digit, a sign, a point and a leading zero in the target's code units.
-ConversionResult* ExactNumberToText(SqlData& in_source, SqlData& io_target, bool in_isWide, bool in_keepLeadingZero,
-                                    bool in_truncateZero)
+template <bool WIDE>
+ExactNumToTextCvt<WIDE>::ExactNumToTextCvt(IConversionFlagsSource* in_flags)
+    : m_shouldNumericToStringKeepLeadingZero(in_flags->ShouldNumericToStringKeepLeadingZero()),
+      m_shouldNumericToStringTruncateZero(in_flags->ShouldNumericToStringTruncateZero())
 {
+}
+
+template <bool WIDE>
+ConversionResult* ExactNumToTextCvt<WIDE>::Convert(SqlData& in_source, SqlData& io_target)
+{
+    TOLVA_ASSERT(in_source.GetMetadata()->IsExactNumericType());
+    SqlToSqlCvt::AssertTextTarget<std::conditional_t<WIDE, wchar_t*, char*>>(io_target);
+    if (!SqlToSqlCvt::Begin(in_source, io_target))
+    {
+        return nullptr;
+    }
     TOLVA_ASSERT(in_source.GetBuffer());
     const TDWExactNumericType& value = *static_cast<const TDWExactNumericType*>(in_source.GetBuffer());
-    const tolva_uint32 unit = in_isWide ? SqlToSqlCvt::CodeUnit(io_target) : 1;
+    // Room for every digit, a sign, a point and a leading zero, in the target's code units.
+    const tolva_uint32 unit = WIDE ? SqlToSqlCvt::CodeUnit(io_target) : 1;
     const tolva_signed_native capacity = (static_cast<tolva_signed_native>(value.GetPrecision()) + 3) * unit;
     TOLVA_ASSERT(tolva_signed_native(0) <= capacity);
     io_target.SetLength(static_cast<tolva_uint32>(capacity));
     tolva_signed_native written = io_target.GetLength();
     SingleRowConversionListener listener;
-    if (in_isWide)
+    if constexpr (WIDE)
     {
         NumericTypesConversion::ConvertExactNumericToWChar(&value, in_source.GetLength(), io_target.GetBuffer(), written,
                                                            io_target.GetMetadata()->GetEncoding(), listener,
-                                                           in_keepLeadingZero, in_truncateZero, false, true);
+                                                           m_shouldNumericToStringKeepLeadingZero,
+                                                           m_shouldNumericToStringTruncateZero, false, true);
     }
     else
     {
         NumericTypesConversion::ConvertExactNumericToChar(&value, in_source.GetLength(), io_target.GetBuffer(), written,
-                                                          listener, in_keepLeadingZero, in_truncateZero, false, true);
+                                                          listener, m_shouldNumericToStringKeepLeadingZero,
+                                                          m_shouldNumericToStringTruncateZero, false, true);
     }
-    io_target.SetLength(static_cast<tolva_uint32>(std::min<tolva_signed_native>(std::max<tolva_signed_native>(written, 0),
-                                                                                capacity)));
+    io_target.SetLength(static_cast<tolva_uint32>(
+        std::min<tolva_signed_native>(std::max<tolva_signed_native>(written, 0), capacity)));
     return listener.Detach();
 }
 
-} // namespace
-
-VELExactNumToCharCvt::VELExactNumToCharCvt(IConversionFlagsSource* in_flags)
-    : m_shouldNumericToStringKeepLeadingZero(in_flags->ShouldNumericToStringKeepLeadingZero()),
-      m_shouldNumericToStringTruncateZero(in_flags->ShouldNumericToStringTruncateZero())
-{
-}
-
-ConversionResult* VELExactNumToCharCvt::Convert(SqlData& in_source, SqlData& io_target)
-{
-    TOLVA_ASSERT(in_source.GetMetadata()->IsExactNumericType());
-    TOLVA_ASSERT(io_target.GetMetadata()->IsCharacterType());
-    if (!SqlToSqlCvt::Begin(in_source, io_target))
-    {
-        return nullptr;
-    }
-    return ExactNumberToText(in_source, io_target, false, m_shouldNumericToStringKeepLeadingZero,
-                             m_shouldNumericToStringTruncateZero);
-}
-
-VELExactNumToWCharCvt::VELExactNumToWCharCvt(IConversionFlagsSource* in_flags)
-    : m_shouldNumericToStringKeepLeadingZero(in_flags->ShouldNumericToStringKeepLeadingZero()),
-      m_shouldNumericToStringTruncateZero(in_flags->ShouldNumericToStringTruncateZero())
-{
-}
-
-ConversionResult* VELExactNumToWCharCvt::Convert(SqlData& in_source, SqlData& io_target)
-{
-    TOLVA_ASSERT(in_source.GetMetadata()->IsExactNumericType());
-    TOLVA_ASSERT(io_target.GetMetadata()->IsWideCharacterType());
-    if (!SqlToSqlCvt::Begin(in_source, io_target))
-    {
-        return nullptr;
-    }
-    return ExactNumberToText(in_source, io_target, true, m_shouldNumericToStringKeepLeadingZero,
-                             m_shouldNumericToStringTruncateZero);
-}
+template class ExactNumToTextCvt<false>;
+template class ExactNumToTextCvt<true>;
 
 template <typename F, bool WIDE>
 ConversionResult* ApproxNumToTextCvt<F, WIDE>::Convert(SqlData& in_source, SqlData& io_target)

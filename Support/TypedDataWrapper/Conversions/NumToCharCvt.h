@@ -52,11 +52,13 @@ using NumToWCharCvt = IntegerToTextCvt<S, true>;
 template <typename S>
 using UNumToWCharCvt = IntegerToTextCvt<S, true>;
 
-// NUMERIC and DECIMAL as text; the two flags are read once, when built.
-class VELExactNumToCharCvt : public ISqlToSqlConverter
+// NUMERIC and DECIMAL as narrow or wide text; the two flags are read
+// once, when built, keep-leading-zero first.
+template <bool WIDE>
+class ExactNumToTextCvt : public ISqlToSqlConverter
 {
 public:
-    explicit VELExactNumToCharCvt(IConversionFlagsSource* in_flags);
+    explicit ExactNumToTextCvt(IConversionFlagsSource* in_flags);
     ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override;
 
 private:
@@ -64,16 +66,11 @@ private:
     bool m_shouldNumericToStringTruncateZero;
 };
 
-class VELExactNumToWCharCvt : public ISqlToSqlConverter
-{
-public:
-    explicit VELExactNumToWCharCvt(IConversionFlagsSource* in_flags);
-    ConversionResult* Convert(SqlData& in_source, SqlData& io_target) override;
+using VELExactNumToCharCvt = ExactNumToTextCvt<false>;
+using VELExactNumToWCharCvt = ExactNumToTextCvt<true>;
 
-private:
-    bool m_shouldNumericToStringKeepLeadingZero;
-    bool m_shouldNumericToStringTruncateZero;
-};
+extern template class ExactNumToTextCvt<false>;
+extern template class ExactNumToTextCvt<true>;
 
 // REAL (F float), FLOAT and DOUBLE (F double) as text.
 template <typename F, bool WIDE>

@@ -114,6 +114,33 @@ T& Target(SqlData& io_target)
     return *static_cast<T*>(io_target.GetBuffer());
 }
 
+// The kind checks of text: narrow for char*, wide for wchar_t*.
+template <typename R>
+void AssertTextSource(SqlData& in_source)
+{
+    if constexpr (IsWideRep<R>())
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsWideCharacterType());
+    }
+    else
+    {
+        TOLVA_ASSERT(in_source.GetMetadata()->IsCharacterType());
+    }
+}
+
+template <typename R>
+void AssertTextTarget(SqlData& io_target)
+{
+    if constexpr (IsWideRep<R>())
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->IsWideCharacterType());
+    }
+    else
+    {
+        TOLVA_ASSERT(io_target.GetMetadata()->IsCharacterType());
+    }
+}
+
 inline tolva_uint32 CodeUnit(const SqlData& in_value)
 {
     return EncodingInfo::GetNumBytesInCodeUnit(in_value.GetMetadata()->GetEncoding());
