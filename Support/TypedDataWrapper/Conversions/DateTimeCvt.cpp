@@ -1,7 +1,7 @@
 #include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlDateTimeToCFunctor.h"
-#include "Support/TypedDataWrapper/ConversionUtilities.h"
+#include "Support/TypedDataWrapper/Conversions/StringTypesConversion.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 namespace Tolva {
@@ -203,166 +203,6 @@ ConversionResult* TimestampCvt<R>::Convert(SqlData& in_source, SqlData& io_targe
     }
 }
 
-namespace {
-
-bool DateTimeTextIs(const tolva_char* in_text, tolva_size_t in_length, const char* in_prefix)
-{
-    const tolva_size_t prefix = strlen(in_prefix);
-    return (in_length >= prefix) && (0 == memcmp(in_text, in_prefix, prefix));
-}
-
-bool DateTimeTextEndsWithQuote(const tolva_char* in_text, tolva_size_t in_length)
-{
-    return (2 <= in_length) && ('\'' == in_text[in_length - 2]) && ('}' == in_text[in_length - 1]);
-}
-
-// Strips the escape opening in_prefix and the closing "'}" when the text is
-// longer than in_minLength and has both.
-bool UnwrapDateTimeEscape(const tolva_char*& io_text, tolva_size_t& io_length, const char* in_prefix,
-                          tolva_size_t in_minLength)
-{
-    if ((io_length > in_minLength) && DateTimeTextIs(io_text, io_length, in_prefix) &&
-        DateTimeTextEndsWithQuote(io_text, io_length))
-    {
-        const tolva_size_t prefix = strlen(in_prefix);
-        io_text += prefix;
-        io_length -= prefix + 2;
-        return true;
-    }
-    return false;
-}
-
-// Digits after the last '.', the fraction digits of the literal.
-tolva_size_t DateTimeFractionDigits(const tolva_char* in_text, tolva_size_t in_length)
-{
-    for (tolva_size_t i = in_length; i > 0; --i)
-    {
-        if ('.' == in_text[i - 1])
-        {
-            return in_length - i;
-        }
-    }
-    return 0;
-}
-
-// Cuts the fraction to the target's precision when the text had more digits.
-ConversionResult* FitDateTimeFraction(tolva_uint32& io_fraction, const tolva_char* in_text, tolva_size_t in_length,
-                                      tolva_int16 in_precision)
-{
-    TOLVA_ASSERT(in_precision <= 9);
-    if (static_cast<tolva_size_t>((in_precision < 0) ? 0 : in_precision) >= DateTimeFractionDigits(in_text, in_length))
-    {
-        return nullptr;
-    }
-    return AdjustDateTimePrecision(io_fraction, in_precision);
-}
-
-// The source text trimmed of blanks; false (and the result) when the wide
-// text does not narrow.
-struct DateTimeSourceText
-{
-    DateTimeSourceText(SqlData& in_source, bool in_isWide) : m_text(in_source, in_isWide)
-    {
-        m_begin = m_text.Text();
-        m_length = m_text.Length();
-        m_startsWithBrace = (0 < m_length) && ('{' == m_begin[0]);
-        ConversionUtilities::TrimBlanks(m_begin, m_length);
-    }
-
-    SqlToSqlCvt::SourceText m_text;
-    const tolva_char* m_begin;
-    tolva_size_t m_length;
-    // The very first character, before any blank was dropped.
-    bool m_startsWithBrace;
-};
-
-} // namespace
-
-namespace {
-
-// The value each text target keeps of the literal; text and length are
-// trimmed, and the first character of the source tells an escape.
-ConversionResult* ReadDateTimeText(const tolva_char* in_text, tolva_size_t in_length, bool in_startsWithBrace,
-                                   SqlData&, TDWDate& out_date)
-{
-    if ((0 == in_length) || ((1 == in_length) && ('{' == in_text[0])))
-    {
-        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
-    }
-    if (in_startsWithBrace && !UnwrapDateTimeEscape(in_text, in_length, "{d '", 15) &&
-        !UnwrapDateTimeEscape(in_text, in_length, "{ts '", 25))
-    {
-        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
-    }
-    const TDWTimestamp ts(in_text, in_length, false);
-    // A date has "-" right after its four year digits; a time alone has not.
-    const tolva_size_t yearEnd = (('-' == in_text[0]) ? 5 : 4);
-    if (!ts.IsValid() || (in_length <= yearEnd) || ('-' != in_text[yearEnd]))
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    out_date.Year = ts.Year;
-    out_date.Month = ts.Month;
-    out_date.Day = ts.Day;
-    const bool dropsTime = (0 != ts.Hour) || (0 != ts.Minute) || (0 != ts.Second) || (0 != ts.Fraction);
-    return dropsTime ? ConversionResult::FRACTIONAL_TRUNCATION_CONV_RESULT(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN)
-                     : nullptr;
-}
-
-ConversionResult* ReadDateTimeText(const tolva_char* in_text, tolva_size_t in_length, bool, SqlData& io_target,
-                                   TDWTime& out_time)
-{
-    if (0 == in_length)
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    if (('{' == in_text[0]) && !UnwrapDateTimeEscape(in_text, in_length, "{t '", 13) &&
-        !UnwrapDateTimeEscape(in_text, in_length, "{ts '", 25))
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    const TDWTimestamp ts(in_text, in_length, false);
-    if (!ts.IsValid())
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    // A date alone reads as midnight; a time has a ':'.
-    if ((0 == ts.Hour) && (0 == ts.Minute) && (0 == ts.Second) && (nullptr == memchr(in_text, ':', in_length)))
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    out_time.Hour = ts.Hour;
-    out_time.Minute = ts.Minute;
-    out_time.Second = ts.Second;
-    out_time.Fraction = ts.Fraction;
-    return FitDateTimeFraction(out_time.Fraction, in_text, in_length, io_target.GetMetadata()->GetPrecision());
-}
-
-ConversionResult* ReadDateTimeText(const tolva_char* in_text, tolva_size_t in_length, bool in_startsWithBrace,
-                                   SqlData& io_target, TDWTimestamp& out_timestamp)
-{
-    if (0 == in_length)
-    {
-        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
-    }
-    if (in_startsWithBrace && (26 <= in_length) && !UnwrapDateTimeEscape(in_text, in_length, "{ts '", 25))
-    {
-        return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
-    }
-    out_timestamp = TDWTimestamp(in_text, in_length, false);
-    if (!out_timestamp.IsValid())
-    {
-        return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
-    }
-    if (0 == out_timestamp.Fraction)
-    {
-        return nullptr;
-    }
-    return FitDateTimeFraction(out_timestamp.Fraction, in_text, in_length, io_target.GetMetadata()->GetPrecision());
-}
-
-} // namespace
-
 template <typename R, typename V>
 ConversionResult* CharToDateTimeCvt<R, V>::Convert(SqlData& in_source, SqlData& io_target)
 {
@@ -376,13 +216,29 @@ ConversionResult* CharToDateTimeCvt<R, V>::Convert(SqlData& in_source, SqlData& 
         return nullptr;
     }
     io_target.SetConvertedLength(sizeof(V));
-    DateTimeSourceText source(in_source, IsWideRep<R>());
-    if (!source.m_text.IsNarrowable())
+    const SqlToSqlCvt::SourceText text(in_source, IsWideRep<R>());
+    if (!text.IsNarrowable())
     {
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
-    return ReadDateTimeText(source.m_begin, source.m_length, source.m_startsWithBrace, io_target,
-                            SqlToSqlCvt::Target<V>(io_target));
+    V& value = SqlToSqlCvt::Target<V>(io_target);
+    SingleRowConversionListener listener;
+    if constexpr (std::is_same<V, TDWDate>::value)
+    {
+        StringTypesConversion::StringToDate(text.Text(), text.Length(), false, value.Year, value.Month, value.Day,
+                                            listener);
+    }
+    else if constexpr (std::is_same<V, TDWTime>::value)
+    {
+        StringTypesConversion::StringToTime(text.Text(), text.Length(), false, io_target.GetMetadata()->GetPrecision(),
+                                            value.Hour, value.Minute, value.Second, value.Fraction, listener);
+    }
+    else
+    {
+        StringTypesConversion::StringToTimestamp(text.Text(), text.Length(), false,
+                                                 io_target.GetMetadata()->GetPrecision(), value, listener);
+    }
+    return listener.Detach();
 }
 
 template class DateCvt<char*>;

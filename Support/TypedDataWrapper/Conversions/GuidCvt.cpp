@@ -1,6 +1,6 @@
 #include "Support/TypedDataWrapper/Conversions/GuidCvt.h"
 
-#include "Support/TypedDataWrapper/ConversionUtilities.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlCharToValueFunctor.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 
 namespace Tolva {
@@ -9,33 +9,6 @@ namespace Support {
 namespace {
 
 const tolva_uint32 GUID_TEXT_LENGTH = 36;
-
-// Fills io_guid from the accepted forms of GUID text; its IsValid says
-// whether the text was one.
-void StringToGuid(const tolva_char* in_strValue, tolva_size_t in_length, bool in_throwOnError, TDWGuid& io_guid)
-{
-    TOLVA_ASSERT(in_strValue);
-    ConversionUtilities::TrimBlanks(in_strValue, in_length);
-    io_guid.IsValid = false;
-    if (0 == in_length)
-    {
-        return;
-    }
-    // The escape {guid 'xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx'}, braces inside allowed.
-    if (('{' == in_strValue[0]) && (in_length > 44))
-    {
-        static const char OPENING[] = "{guid '";
-        const tolva_size_t opening = sizeof(OPENING) - 1;
-        if ((0 != memcmp(in_strValue, OPENING, opening)) || ('\'' != in_strValue[in_length - 2]) ||
-            ('}' != in_strValue[in_length - 1]))
-        {
-            return;
-        }
-        in_strValue += opening;
-        in_length -= opening + 2;
-    }
-    io_guid.Set(in_strValue, in_length, in_throwOnError);
-}
 
 } // namespace
 
@@ -55,8 +28,7 @@ ConversionResult* CharToGuidCvt<R>::Convert(SqlData& in_source, SqlData& io_targ
         return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
     }
     TDWGuid& target = SqlToSqlCvt::Target<TDWGuid>(io_target);
-    StringToGuid(text.Text(), text.Length(), false, target);
-    return target.IsValid ? nullptr : SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
+    return ParseGuidText(text.Text(), text.Length(), target) ? nullptr : SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_INVALID);
 }
 
 template <typename R>

@@ -1,6 +1,7 @@
 #include "Support/TypedDataWrapper/Conversions/IntervalCvt.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlApproxNumToCFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalToCFunctor.h"
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
@@ -119,30 +120,6 @@ ConversionResult* SqlToSqlInterval::FromApprox(tolva_double64 in_value, bool in_
     const bool isNegative = in_value < 0;
     io_value.m_isNegative = isNegative;
     const tolva_double64 magnitude = std::fabs(in_value);
-    if (io_value.m_shape.HasSeconds() && std::isfinite(magnitude))
-    {
-        // The decimal digits the value shows, not those of its binary fraction.
-        tolva_char text[32];
-        const tolva_size_t length =
-            NumberConverter::ConvertDouble64ToCharArray(magnitude, text, sizeof(text), in_isSingle ? 7 : 15);
-        const TDWExactNumericType decimal(text, length, false);
-        if (decimal.IsValid())
-        {
-            ConversionResult* result = FromExact(decimal, in_leadingPrecision, in_precision, io_value);
-            io_value.m_isNegative = isNegative;
-            if ((nullptr != result) && (CONV_INTERVAL_FIELD_OVERFLOW == result->conversionState))
-            {
-                delete result;
-                return SqlToSqlCvt::IntervalOverflowBySign(isNegative);
-            }
-            if ((nullptr != result) && isNegative)
-            {
-                delete result;
-                return SqlToSqlCvt::FractionDropped(true);
-            }
-            return result;
-        }
-    }
     // Compared and truncated in the value's own precision.
     const bool beyond = in_isSingle ? (static_cast<tolva_double32>(magnitude) > static_cast<tolva_double32>(INTERVAL_LEADING_MAX))
                                     : (magnitude > static_cast<tolva_double64>(INTERVAL_LEADING_MAX));
@@ -150,7 +127,16 @@ ConversionResult* SqlToSqlInterval::FromApprox(tolva_double64 in_value, bool in_
     {
         return SqlToSqlCvt::IntervalOverflowBySign(isNegative);
     }
-    const tolva_double64 whole = std::trunc(magnitude);
+    tolva_double64 whole = std::trunc(magnitude);
+    if (io_value.m_shape.HasSeconds())
+    {
+        // The decimal digits the value shows, not those of its binary fraction.
+        const tolva_uint32 fraction = ApproxNumTypesConversion::SecondsFraction(magnitude, whole, in_isSingle ? 7 : 15,
+                                                                                IntervalPrecisionOf(in_precision));
+        ConversionResult* overflow = SetIntervalLeading(static_cast<tolva_uint64>(whole), in_leadingPrecision, io_value);
+        io_value.m_fraction = fraction;
+        return overflow;
+    }
     ConversionResult* overflow = SetIntervalLeading(static_cast<tolva_uint64>(whole), in_leadingPrecision, io_value);
     if (nullptr != overflow)
     {

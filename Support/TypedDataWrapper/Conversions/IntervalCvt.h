@@ -27,9 +27,9 @@ ConversionResult* FromInteger(tolva_uint64 in_magnitude, bool in_isNegative, tol
                               IntervalValueFields& io_value);
 ConversionResult* FromExact(const TDWExactNumericType& in_value, tolva_unsigned_native in_leadingPrecision,
                             tolva_int16 in_precision, IntervalValueFields& io_value);
-// A floating value: the single-field kinds in the value's own arithmetic;
-// SECOND from its decimal form at in_significantDigits digits, so that a
-// decimal fraction keeps its digits. A NaN is refused.
+// A floating value, in its own arithmetic; the fraction of SECOND from the
+// decimal digits its type holds (0.29 keeps 29 hundredths), without a
+// warning. A NaN is refused.
 ConversionResult* FromApprox(tolva_double64 in_value, bool in_isSingle, tolva_unsigned_native in_leadingPrecision,
                              tolva_int16 in_precision, IntervalValueFields& io_value);
 
