@@ -110,6 +110,8 @@ const KeySiteRule KEY_SITE_RULES[] = {
     // generated parser's own keys ("syntax error", "memory exhausted") have
     // no texts and read as they are.
     {"grammar error keys", "Failure(", R"re(\bFailure\s*\(\s*"([^"\\]+)")re", FIXED_COMPONENT, 4, 1},
+    {"parser error messages", "SetErrorMessageAndPosition",
+     R"re(\bSetErrorMessageAndPosition\s*\(\s*)re" MESSAGE_KEY_LITERAL, FIXED_COMPONENT, 4, 1},
     {"grammar error key constants", "ERROR_KEY", R"re(\b\w*ERROR_KEY\s*=\s*L?"([^"\\]+)")re", FIXED_COMPONENT, 4,
      1},
 };
