@@ -241,6 +241,11 @@ TEST_F(ConnectThroughTheDriverManager, AuthenticationAgainstAServerWithUsers)
         ASSERT_EQ(1u, records.size()) << client.Failure();
         EXPECT_EQ("HY000", records[0].m_state);
         EXPECT_NE(std::string::npos, records[0].m_message.find(c.m_text)) << records[0].m_message;
+        // No error text quotes a password.
+        for (const std::string& secret : {Env("MD_DM_AUTH_PASSWORD"), Env("MD_DM_SPECIAL_PASSWORD")})
+        {
+            EXPECT_EQ(std::string::npos, records[0].m_message.find(secret)) << records[0].m_message;
+        }
     }
 }
 
