@@ -37,6 +37,7 @@ const ComponentMacro COMPONENT_MACROS[] = {
     {"SUPPORT_ERROR", 3},
     {"SQL_ENGINE_ERROR", 4},
     {"DS_ERROR", 110},
+    {"MD_ERROR", 19780},
 };
 
 struct SourceFolder
