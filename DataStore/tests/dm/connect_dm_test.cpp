@@ -5,6 +5,7 @@
 // starts the servers and names them in the environment.
 #include "tools/tests/helpers.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -371,6 +372,72 @@ void LogFilesUnder(const std::string& in_directory, std::vector<std::pair<std::s
         }
     }
     closedir(directory);
+}
+
+// Connection logs are numbered for the whole process, so this reads the
+// three numbers that follow whatever earlier tests used.
+TEST_F(ConnectThroughTheDriverManager, TheDriverWritesItsLogAndOneNumberedLogPerConnection)
+{
+    ToolsTest::TempDir logs;
+    for (int connection = 0; connection < 3; ++connection)
+    {
+        DmClient client;
+        ASSERT_TRUE(SQL_SUCCEEDED(client.Connect(PlainServer() + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";")))
+            << client.Failure();
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    LogFilesUnder(logs.Path(), files);
+    std::vector<int> numbers;
+    const std::string prefix = logs.Path() + "/tolvadocodbcdriver_connection_";
+    for (const auto& file : files)
+    {
+        ASSERT_EQ(0u, file.first.rfind(prefix, 0)) << file.first;
+        numbers.push_back(std::stoi(file.first.substr(prefix.size())));
+        EXPECT_EQ(file.first.substr(prefix.size()), std::to_string(numbers.back()) + ".log");
+        EXPECT_NE(std::string::npos, file.second.find("HandleConnect")) << file.first;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    ASSERT_EQ(3u, numbers.size());
+    EXPECT_EQ(numbers[0] + 1, numbers[1]);
+    EXPECT_EQ(numbers[1] + 1, numbers[2]);
+
+    // The driver's own log goes where the driver's ini file says.
+    std::vector<std::pair<std::string, std::string>> driverFiles;
+    LogFilesUnder(Env("MD_DM_LOGS"), driverFiles);
+    bool sawDriverLog = false;
+    for (const auto& file : driverFiles)
+    {
+        sawDriverLog = sawDriverLog || (Env("MD_DM_LOGS") + "/tolvadocodbcdriver.log" == file.first);
+    }
+    EXPECT_TRUE(sawDriverLog);
+}
+
+TEST_F(ConnectThroughTheDriverManager, ConfigValToTestFailsTheConnectWithWhatItFound)
+{
+    const std::string port = PortOf(Env("MD_DM_PLAIN"));
+    const struct
+    {
+        std::string m_keys;
+        std::string m_failure;
+    } cases[] = {
+        {"ConfigValToTest=Port;", "The configuration Port has the value " + port + "."},
+        {"ConfigValToTest=PWD;UID=u;PWD=secret-never-echoed;",
+         "The configuration PWD holds a sensitive value and cannot be tested with ConfigValToTest."},
+        {"ConfigValToTest=pwd;PWD=secret-never-echoed;",
+         "The configuration pwd holds a sensitive value and cannot be tested with ConfigValToTest."},
+        {"ConfigValToTest=NoSuchKey;", "The configuration NoSuchKey named by ConfigValToTest was not given."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_keys);
+        DmClient client;
+        EXPECT_EQ(SQL_ERROR, client.Connect(PlainServer() + c.m_keys));
+        const std::string failure = client.Failure();
+        EXPECT_NE(std::string::npos, failure.find(c.m_failure)) << failure;
+        EXPECT_EQ(std::string::npos, failure.find("secret-never-echoed")) << failure;
+    }
+    DmClient client;
+    EXPECT_TRUE(SQL_SUCCEEDED(client.Connect(PlainServer() + "ConfigValToTest=;"))) << client.Failure();
 }
 
 TEST_F(ConnectThroughTheDriverManager, NoPasswordReachesAnyLog)
