@@ -13,7 +13,9 @@ const std::string* MDElementAttributes::Find(const List& in_attributes, const ch
 {
     for (const SchemaMap::SMAttribute& attribute : in_attributes)
     {
-        if (attribute.m_name == in_name)
+        // An attribute left empty (an older map, or a value never set) is
+        // one the element does not have: the field keeps its default.
+        if ((attribute.m_name == in_name) && !attribute.m_value.empty())
         {
             return &attribute.m_value;
         }

@@ -16,7 +16,7 @@ class MDElementAttributes
 public:
     typedef std::vector<SchemaMap::SMAttribute> List;
 
-    // The value of the attribute named exactly so, or null.
+    // The value of the attribute named exactly so, or null when it is absent or empty.
     static const std::string* Find(const List& in_attributes, const char* in_name);
 
     // Sets the value of the attribute named exactly so; an element that

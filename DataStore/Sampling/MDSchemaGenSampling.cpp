@@ -33,7 +33,35 @@ public:
     mongoc_collection_t* m_collection = nullptr;
     mongoc_cursor_t* m_cursor = nullptr;
     bson_t* m_filter = nullptr;
+    // The cursor's first document when it was read ahead.
+    const bson_t* m_first = nullptr;
+    bool m_hasFirst = false;
 };
+
+// Not implemented, or command not supported.
+bool SamplingSortRefused(const bson_error_t& in_error)
+{
+    return (238 == in_error.code) || (115 == in_error.code);
+}
+
+mongoc_cursor_t* SamplingFind(MDClient& in_client, SamplingHandles& in_handles, const MDSettings& in_settings,
+                              tolva_int64 in_fetchCount, bool in_sorted)
+{
+    bson_t options;
+    bson_init(&options);
+    if (in_sorted)
+    {
+        bson_t sort;
+        bson_append_document_begin(&options, "sort", -1, &sort);
+        bson_append_int32(&sort, "$natural", -1, (MD_SAMPLING_BACKWARD == in_settings.m_samplingStrategy) ? -1 : 1);
+        bson_append_document_end(&options, &sort);
+    }
+    bson_append_int64(&options, "skip", -1, 0);
+    bson_append_int64(&options, "limit", -1, in_fetchCount);
+    mongoc_cursor_t* cursor = in_client.Query(in_handles.m_collection, in_handles.m_filter, &options);
+    bson_destroy(&options);
+    return cursor;
+}
 
 struct SamplingFrame
 {
@@ -174,24 +202,32 @@ void MDSchemaGen::GenerateSchema(MDClient& in_client, const std::string& in_data
             {
                 TOLVA_THROW(MDClient::CreateApiError(error));
             }
-            bson_t options;
-            bson_init(&options);
+            handles.m_cursor = SamplingFind(in_client, handles, in_settings, fetchCount, !in_isView);
+            // A server that cannot sort by $natural says so before the first
+            // document; its own order is the best it can give.
             if (!in_isView)
             {
-                bson_t sort;
-                bson_append_document_begin(&options, "sort", -1, &sort);
-                bson_append_int32(&sort, "$natural", -1, (MD_SAMPLING_BACKWARD == in_settings.m_samplingStrategy) ? -1 : 1);
-                bson_append_document_end(&options, &sort);
+                const bson_t* first = nullptr;
+                if (!mongoc_cursor_next(handles.m_cursor, &first) && mongoc_cursor_error(handles.m_cursor, &error) &&
+                    SamplingSortRefused(error))
+                {
+                    MD_LOG_WARNING(in_logger, SAMPLING_CLASS, "SampleTable",
+                                   "The server cannot sort %s.%s by $natural (%s): it is sampled in the server's order.",
+                                   in_database.c_str(), in_collection.c_str(), error.message);
+                    mongoc_cursor_destroy(handles.m_cursor);
+                    handles.m_cursor = SamplingFind(in_client, handles, in_settings, fetchCount, false);
+                }
+                else
+                {
+                    handles.m_first = first;
+                    handles.m_hasFirst = true;
+                }
             }
-            bson_append_int64(&options, "skip", -1, 0);
-            bson_append_int64(&options, "limit", -1, fetchCount);
-            handles.m_cursor = in_client.Query(handles.m_collection, handles.m_filter, &options);
-            bson_destroy(&options);
         }
         root = std::make_unique<MDSchemaNode>(in_collection);
         tolva_uint32 merged = 0;
-        const bson_t* document = nullptr;
-        bool more = mongoc_cursor_next(handles.m_cursor, &document);
+        const bson_t* document = handles.m_first;
+        bool more = handles.m_hasFirst ? (nullptr != document) : mongoc_cursor_next(handles.m_cursor, &document);
         while (more)
         {
             ++merged;

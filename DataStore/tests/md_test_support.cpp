@@ -1,5 +1,8 @@
 #include "md_test_support.h"
 
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/tests/type_support.h"
+
 namespace MDTest {
 
 Tolva::DriverSupport::DSSettingsMap Settings(const Pairs& in_pairs)
@@ -96,6 +99,29 @@ std::vector<std::string> SourceNamesOf(const MDTableMetadata& in_table)
         names.push_back(column.m_sourceName);
     }
     return names;
+}
+
+} // namespace MDTest
+
+namespace MDTest {
+
+TypeServicesScope::TypeServicesScope()
+    : m_installedFactory(!Tolva::Support::SingletonWrapperT<Tolva::Support::SqlTypeMetadataFactory>::IsSet())
+{
+    SupportTest::InstallTypeUtilities();
+    if (m_installedFactory)
+    {
+        Tolva::Support::SingletonWrapperT<Tolva::Support::SqlTypeMetadataFactory>::SetInstance(
+            new Tolva::Support::SqlTypeMetadataFactory());
+    }
+}
+
+TypeServicesScope::~TypeServicesScope()
+{
+    if (m_installedFactory)
+    {
+        Tolva::Support::SingletonWrapperT<Tolva::Support::SqlTypeMetadataFactory>::SetInstance(nullptr);
+    }
 }
 
 } // namespace MDTest

@@ -35,6 +35,19 @@ std::vector<std::string> TableNamesOf(const std::vector<Tolva::DocODBC::MDTableM
 std::vector<std::string> ColumnNamesOf(const Tolva::DocODBC::MDTableMetadata& in_table);
 std::vector<std::string> SourceNamesOf(const Tolva::DocODBC::MDTableMetadata& in_table);
 
+// The process's SQL type services for one test, as they were afterwards.
+class TypeServicesScope
+{
+public:
+    TypeServicesScope();
+    ~TypeServicesScope();
+    TypeServicesScope(const TypeServicesScope&) = delete;
+    TypeServicesScope& operator=(const TypeServicesScope&) = delete;
+
+private:
+    bool m_installedFactory;
+};
+
 struct ThrownError
 {
     bool m_thrown = false;

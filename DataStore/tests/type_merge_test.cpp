@@ -8,8 +8,6 @@
 #include "DataStore/Sampling/MDSchemaNode.h"
 #include "DataStore/Sampling/MDSourceType.h"
 #include "DataStore/Sampling/MDTypeMerge.h"
-#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
-#include "Support/tests/type_support.h"
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
@@ -138,25 +136,7 @@ TEST(MDSchemaNode, ChildrenAndElementNodesAreChecked)
 class MDResultSetMetadataTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SupportTest::InstallTypeUtilities();
-        m_hadFactory = Tolva::Support::SingletonWrapperT<Tolva::Support::SqlTypeMetadataFactory>::IsSet();
-        if (!m_hadFactory)
-        {
-            Tolva::Support::SingletonWrapperT<Tolva::Support::SqlTypeMetadataFactory>::SetInstance(
-                new Tolva::Support::SqlTypeMetadataFactory());
-        }
-    }
-    void TearDown() override
-    {
-        if (!m_hadFactory)
-        {
-            Tolva::Support::SingletonWrapperT<Tolva::Support::SqlTypeMetadataFactory>::SetInstance(nullptr);
-        }
-    }
-
-    bool m_hadFactory = false;
+    MDTest::TypeServicesScope m_types;
 };
 
 struct PresentedCase
