@@ -3,6 +3,7 @@
 #include "md_test_support.h"
 
 #include "DSI/IColumn.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "DataStore/Sampling/MDResultSetMetadata.h"
 #include "DataStore/Sampling/MDSampleType.h"
 #include "DataStore/Sampling/MDSchemaNode.h"
