@@ -10,7 +10,6 @@
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
-using Strings = std::vector<std::string>;
 
 namespace {
 
@@ -27,7 +26,7 @@ std::string LegacyColumn(const std::string& in_name, const std::string& in_sqlTy
 }
 
 std::string LegacyTable(const std::string& in_database, const std::string& in_table, const std::string& in_source,
-                        const std::string& in_kind, const std::string& in_access, const Strings& in_columns)
+                        const std::string& in_kind, const std::string& in_access, const MDTest::Strings& in_columns)
 {
     std::string record = in_database + "#-#" + in_table + "#-#x#-#" + in_source + "#-#" + in_kind + "#-#x#-#" +
                          in_access + "#-#x#-#x::col_sep::";
@@ -68,7 +67,7 @@ TEST(BasaltSchemaMap, ADefinitionFileUpgradesToTables)
     ASSERT_EQ(2u, shop.m_tables.size());
     const MDTableMetadata& orders = shop.m_tables.at(Support::tolva_wstring("orders"));
     // The first record of a name stays; the legacy columns follow those there.
-    EXPECT_EQ((Strings{"kept", "_id", "status", "active"}), MDTest::ColumnNamesOf(orders));
+    EXPECT_EQ((MDTest::Strings{"kept", "_id", "status", "active"}), MDTest::ColumnNamesOf(orders));
     EXPECT_EQ("orders", orders.m_sourceName);
     EXPECT_TRUE(orders.m_isBasaltTable);
     EXPECT_FALSE(orders.IsVirtual());
@@ -87,7 +86,7 @@ TEST(BasaltSchemaMap, ADefinitionFileUpgradesToTables)
     EXPECT_EQ("items", items.m_sourceField);
     EXPECT_TRUE(items.IsVirtual());
     EXPECT_TRUE(items.m_readOnly);
-    EXPECT_EQ((Strings{"_id", "items", "items.*.qty"}), MDTest::SourceNamesOf(items));
+    EXPECT_EQ((MDTest::Strings{"_id", "items", "items.*.qty"}), MDTest::SourceNamesOf(items));
     const MDColumnMetadata& index = items.m_columns[1];
     EXPECT_EQ(KeyType::KEY_INDEX, index.m_keyType);
     EXPECT_EQ(4, index.m_dsiiType);
@@ -153,7 +152,7 @@ TEST(BasaltSchemaMap, RecordsOutsideTheLayoutAreRefused)
         BasaltCatalogMap legacy;
         const MDTest::ThrownError error = MDTest::ErrorOf([&] { BasaltSchemaMap::ReadSDDFromText(c.m_text, legacy); });
         EXPECT_EQ("MDSDDParseError", error.m_key) << c.m_name;
-        EXPECT_EQ(Strings{c.m_param}, error.m_params) << c.m_name;
+        EXPECT_EQ(MDTest::Strings{c.m_param}, error.m_params) << c.m_name;
     }
     BasaltCatalogMap legacy;
     const std::string badNumber =
@@ -197,7 +196,7 @@ TEST(BasaltSchemaMap, TheLegacyCollectionOfADatabase)
     database.Insert("Basalt_Collection_Metadata1_3", {R"({"SchemaDef": 5})"});
     const MDTest::ThrownError error = MDTest::ErrorOf([&] { metadata.LoadBasaltSMFromDatabase(database.Name()); });
     EXPECT_EQ("MDSDDParseError", error.m_key);
-    EXPECT_EQ(Strings{"Invalid SDD format."}, error.m_params);
+    EXPECT_EQ(MDTest::Strings{"Invalid SDD format."}, error.m_params);
 }
 
 TEST(BasaltSchemaMap, AFailedReadIsAnErrorNotAnEmptyCollection)

@@ -13,25 +13,23 @@
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
-using Support::tolva_wstring;
-using Strings = std::vector<std::string>;
 
 namespace {
 
-Strings Utf8(const std::vector<tolva_wstring>& in_names)
+MDTest::Strings Utf8(const std::vector<Support::tolva_wstring>& in_names)
 {
-    Strings names;
-    for (const tolva_wstring& name : in_names)
+    MDTest::Strings names;
+    for (const Support::tolva_wstring& name : in_names)
     {
         names.push_back(name.GetAsUTF8());
     }
     return names;
 }
 
-Strings TablesOf(const MDMetadata& in_metadata, const std::string& in_database)
+MDTest::Strings TablesOf(const MDMetadata& in_metadata, const std::string& in_database)
 {
-    std::vector<tolva_wstring> names;
-    in_metadata.GetTables(tolva_wstring::CreateFromUTF8(in_database), names);
+    std::vector<Support::tolva_wstring> names;
+    in_metadata.GetTables(Support::tolva_wstring::CreateFromUTF8(in_database), names);
     return Utf8(names);
 }
 
@@ -61,25 +59,25 @@ TEST(MDMetadata, TheGeneratedCollectionsGiveExactlyTheirTables)
     std::vector<std::string> collections;
     metadata.ListCollections(database.Name(), collections);
     std::sort(collections.begin(), collections.end());
-    EXPECT_EQ((Strings{"customers", "events", "orders"}), collections);
+    EXPECT_EQ((MDTest::Strings{"customers", "events", "orders"}), collections);
     std::vector<std::string> databases;
     metadata.ListDatabases(databases);
     EXPECT_NE(databases.end(), std::find(databases.begin(), databases.end(), database.Name()));
 
     ASSERT_TRUE(metadata.SampleDatabase(database.Name(), collections));
-    EXPECT_EQ((Strings{"customers", "customers_phones", "customers_tags", "events", "events_flags", "events_payload",
+    EXPECT_EQ((MDTest::Strings{"customers", "customers_phones", "customers_tags", "events", "events_flags", "events_payload",
                        "orders", "orders_items"}),
               TablesOf(metadata, database.Name()));
     MDTableMetadata orders;
-    ASSERT_TRUE(metadata.FindTable(tolva_wstring::CreateFromUTF8(database.Name()), tolva_wstring("ORDERS"), orders));
-    EXPECT_EQ((Strings{"_id", "customer_id", "cust_no", "placed", "status", "total", "shipping_method",
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("ORDERS"), orders));
+    EXPECT_EQ((MDTest::Strings{"_id", "customer_id", "cust_no", "placed", "status", "total", "shipping_method",
                        "shipping_address_city", "shipping_address_zip", "coupon"}),
               MDTest::ColumnNamesOf(orders));
     const MDColumnMetadata* total = MDTest::FindColumnIn(orders, "total");
     ASSERT_NE(nullptr, total);
     EXPECT_EQ(8, total->m_dsiiType);
     MDTableMetadata customers;
-    ASSERT_TRUE(metadata.FindTable(tolva_wstring::CreateFromUTF8(database.Name()), tolva_wstring("customers"),
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("customers"),
                                    customers));
     // int32, double, text, null and int64 in turn.
     EXPECT_EQ(12, MDTest::FindColumnIn(customers, "score")->m_dsiiType);
@@ -102,7 +100,7 @@ TEST(MDMetadata, SampleMetadataSkipsDatabasesOfOnlySpecialCollections)
     EXPECT_FALSE(metadata.IsAuthorizedDatabase(special.Name(), names));
     EXPECT_TRUE(names.empty());
     metadata.SampleMetadata();
-    EXPECT_EQ((Strings{"people", "people_tags"}), TablesOf(metadata, database.Name()));
+    EXPECT_EQ((MDTest::Strings{"people", "people_tags"}), TablesOf(metadata, database.Name()));
     EXPECT_TRUE(TablesOf(metadata, special.Name()).empty());
     EXPECT_TRUE(store.m_log.Saw("Checking if the database: " + special.Name() + " can be queried"));
 }
@@ -122,12 +120,12 @@ TEST(MDMetadata, NamesThatMeetWithoutCaseAreMadeUnique)
     {
         ASSERT_TRUE(metadata.SampleCollection(database.Name(), collection, "", views)) << collection;
     }
-    EXPECT_EQ((Strings{"c", "c_tags", "c_tags_1", "Orders", "orders_1"}), TablesOf(metadata, database.Name()));
+    EXPECT_EQ((MDTest::Strings{"c", "c_tags", "c_tags_1", "Orders", "orders_1"}), TablesOf(metadata, database.Name()));
     MDTableMetadata table;
-    ASSERT_TRUE(metadata.FindTable(tolva_wstring::CreateFromUTF8(database.Name()), tolva_wstring("c_tags_1"), table));
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("c_tags_1"), table));
     EXPECT_EQ("c_tags", table.m_sourceName);
-    EXPECT_EQ((Strings{"_id", "v"}), MDTest::ColumnNamesOf(table));
-    ASSERT_TRUE(metadata.FindTable(tolva_wstring::CreateFromUTF8(database.Name()), tolva_wstring("ORDERS_1"), table));
+    EXPECT_EQ((MDTest::Strings{"_id", "v"}), MDTest::ColumnNamesOf(table));
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("ORDERS_1"), table));
     EXPECT_EQ("orders", table.m_sourceName);
     // Sampling a collection again keeps its tables as they are.
     ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", views));
@@ -144,26 +142,26 @@ TEST(MDMetadata, LookupsParentsAndTheWholeDocumentColumn)
     store.m_settings.m_useJsonColumn = true;
     MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
     ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", {}));
-    const tolva_wstring catalog = tolva_wstring::CreateFromUTF8(database.Name());
-    EXPECT_EQ((Strings{"c", "c_m_dim2"}), TablesOf(metadata, database.Name()));
-    EXPECT_TRUE(metadata.TableExists(catalog, tolva_wstring("C_M")));
+    const Support::tolva_wstring catalog = Support::tolva_wstring::CreateFromUTF8(database.Name());
+    EXPECT_EQ((MDTest::Strings{"c", "c_m_dim2"}), TablesOf(metadata, database.Name()));
+    EXPECT_TRUE(metadata.TableExists(catalog, Support::tolva_wstring("C_M")));
     MDTableMetadata table;
-    EXPECT_FALSE(metadata.FindTable(catalog, tolva_wstring("c_m"), table));
-    EXPECT_FALSE(metadata.FindTable(tolva_wstring("nosuchdb"), tolva_wstring("c"), table));
+    EXPECT_FALSE(metadata.FindTable(catalog, Support::tolva_wstring("c_m"), table));
+    EXPECT_FALSE(metadata.FindTable(Support::tolva_wstring("nosuchdb"), Support::tolva_wstring("c"), table));
     MDTableName parent;
-    ASSERT_TRUE(metadata.GetParentTable(catalog, tolva_wstring("c_m_dim2"), parent));
+    ASSERT_TRUE(metadata.GetParentTable(catalog, Support::tolva_wstring("c_m_dim2"), parent));
     EXPECT_EQ("c", parent.m_table.GetAsUTF8());
-    EXPECT_FALSE(metadata.GetParentTable(catalog, tolva_wstring("c"), parent));
+    EXPECT_FALSE(metadata.GetParentTable(catalog, Support::tolva_wstring("c"), parent));
 
-    auto columns = metadata.GetTableMetadata(catalog, tolva_wstring("c"), table);
+    auto columns = metadata.GetTableMetadata(catalog, Support::tolva_wstring("c"), table);
     ASSERT_NE(nullptr, columns.Get());
     ASSERT_EQ(3, columns->GetColumnCount());
     EXPECT_EQ("DocumentAsJson", table.m_columns.back().m_dsiiName);
     EXPECT_EQ(1023u, columns->GetColumn(2)->GetMetadata()->GetLengthOrIntervalPrecision());
-    auto virtualColumns = metadata.GetTableMetadata(catalog, tolva_wstring("c_m_dim2"), table);
+    auto virtualColumns = metadata.GetTableMetadata(catalog, Support::tolva_wstring("c_m_dim2"), table);
     ASSERT_NE(nullptr, virtualColumns.Get());
     EXPECT_NE("DocumentAsJson", table.m_columns.back().m_dsiiName);
-    EXPECT_EQ(nullptr, metadata.GetTableMetadata(catalog, tolva_wstring("c_m"), table).Get());
+    EXPECT_EQ(nullptr, metadata.GetTableMetadata(catalog, Support::tolva_wstring("c_m"), table).Get());
 }
 
 TEST(MDMetadata, SchemaMapsExportLoadAndRoundTripThroughAFile)

@@ -8,25 +8,18 @@
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
-using MDTest::ColumnNamesOf;
-using MDTest::FindColumnIn;
-using MDTest::FindTableIn;
-using MDTest::FlattenDocuments;
-using MDTest::SourceNamesOf;
-using MDTest::TableNamesOf;
-using Strings = std::vector<std::string>;
 
 namespace {
 
 struct FlattenCase
 {
     const char* m_name;
-    Strings m_documents;
+    MDTest::Strings m_documents;
     // Every table in queue order, then for some of them the columns and sources.
-    Strings m_tables;
+    MDTest::Strings m_tables;
     const char* m_table;
-    Strings m_columns;
-    Strings m_sources;
+    MDTest::Strings m_columns;
+    MDTest::Strings m_sources;
     bool m_hidden;
 };
 
@@ -68,12 +61,12 @@ TEST(MDSchemaGen, FlattensDocumentsAndArraysIntoTables)
     for (const FlattenCase& c : cases)
     {
         SCOPED_TRACE(c.m_name);
-        const std::vector<MDTableMetadata> tables = FlattenDocuments("c", c.m_documents, settings);
-        EXPECT_EQ(c.m_tables, TableNamesOf(tables));
-        const MDTableMetadata* table = FindTableIn(tables, c.m_table);
+        const std::vector<MDTableMetadata> tables = MDTest::FlattenDocuments("c", c.m_documents, settings);
+        EXPECT_EQ(c.m_tables, MDTest::TableNamesOf(tables));
+        const MDTableMetadata* table = MDTest::FindTableIn(tables, c.m_table);
         ASSERT_NE(nullptr, table);
-        EXPECT_EQ(c.m_columns, ColumnNamesOf(*table));
-        EXPECT_EQ(c.m_sources, SourceNamesOf(*table));
+        EXPECT_EQ(c.m_columns, MDTest::ColumnNamesOf(*table));
+        EXPECT_EQ(c.m_sources, MDTest::SourceNamesOf(*table));
         EXPECT_EQ(c.m_hidden, table->m_hidden);
     }
 }
@@ -82,9 +75,9 @@ TEST(MDSchemaGen, VirtualTablesLinkToTheirParentsByKeys)
 {
     MDSettings settings;
     const std::vector<MDTableMetadata> tables =
-        FlattenDocuments("c", {R"({"_id": {"$oid": "5f0000000000000000000001"}, "m": [[1]]})"}, settings);
-    const MDTableMetadata* first = FindTableIn(tables, "c_m");
-    const MDTableMetadata* second = FindTableIn(tables, "c_m_dim2");
+        MDTest::FlattenDocuments("c", {R"({"_id": {"$oid": "5f0000000000000000000001"}, "m": [[1]]})"}, settings);
+    const MDTableMetadata* first = MDTest::FindTableIn(tables, "c_m");
+    const MDTableMetadata* second = MDTest::FindTableIn(tables, "c_m_dim2");
     ASSERT_TRUE((nullptr != first) && (nullptr != second));
     EXPECT_EQ("c", first->m_parent);
     EXPECT_EQ("c_m", second->m_parent);
@@ -114,7 +107,7 @@ TEST(MDSchemaGen, ViewsAreReadOnlyAndTheUnsampledFormHasOnlyAnId)
 {
     MDSettings settings;
     const std::vector<MDTableMetadata> tables =
-        FlattenDocuments("v", {R"({"_id": 1, "tags": ["a"]})"}, settings, nullptr, true);
+        MDTest::FlattenDocuments("v", {R"({"_id": 1, "tags": ["a"]})"}, settings, nullptr, true);
     ASSERT_EQ(2u, tables.size());
     EXPECT_TRUE(tables[0].m_readOnly);
     EXPECT_TRUE(tables[1].m_readOnly);
@@ -123,7 +116,7 @@ TEST(MDSchemaGen, ViewsAreReadOnlyAndTheUnsampledFormHasOnlyAnId)
     std::vector<MDTableMetadata> unsampled;
     generator.GenerateSchema(unsampled, false, true);
     ASSERT_EQ(1u, unsampled.size());
-    EXPECT_EQ((Strings{"_id"}), ColumnNamesOf(unsampled[0]));
+    EXPECT_EQ((MDTest::Strings{"_id"}), MDTest::ColumnNamesOf(unsampled[0]));
     EXPECT_EQ(static_cast<tolva_uint32>(MD_SOURCE_STRING), unsampled[0].m_columns[0].m_sourceType);
 }
 
@@ -132,16 +125,16 @@ TEST(MDSchemaGen, FieldsThatCannotBePathsAreLeftOutAndSaidSo)
     // "a.b" would share the path of a: {b}, and "$where" would read as an operator.
     SupportTest::RecordingLogger log;
     MDSettings settings;
-    const std::vector<MDTableMetadata> tables = FlattenDocuments(
+    const std::vector<MDTableMetadata> tables = MDTest::FlattenDocuments(
         "c", {R"({"_id": 1, "a.b": 1, "a": {"b": 2, "$x": 3}, "$where": 4, "l": [{"$k": 1, "ok": 2}]})"}, settings,
         &log);
-    const MDTableMetadata* table = FindTableIn(tables, "c");
+    const MDTableMetadata* table = MDTest::FindTableIn(tables, "c");
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ((Strings{"_id", "a.b"}), SourceNamesOf(*table));
-    EXPECT_EQ((Strings{"_id", "a_b"}), ColumnNamesOf(*table));
-    const MDTableMetadata* list = FindTableIn(tables, "c_l");
+    EXPECT_EQ((MDTest::Strings{"_id", "a.b"}), MDTest::SourceNamesOf(*table));
+    EXPECT_EQ((MDTest::Strings{"_id", "a_b"}), MDTest::ColumnNamesOf(*table));
+    const MDTableMetadata* list = MDTest::FindTableIn(tables, "c_l");
     ASSERT_NE(nullptr, list);
-    EXPECT_EQ((Strings{"_id", "c_l_dim1_idx", "ok"}), ColumnNamesOf(*list));
+    EXPECT_EQ((MDTest::Strings{"_id", "c_l_dim1_idx", "ok"}), MDTest::ColumnNamesOf(*list));
     for (const char* field : {"'a.b'", "'$x'", "'$where'", "'$k'"})
     {
         EXPECT_TRUE(log.Saw(std::string("The field ") + field)) << field;
@@ -153,15 +146,15 @@ TEST(MDSchemaGen, EmptyFieldNamesGetGeneratedColumnNames)
     SupportTest::RecordingLogger log;
     MDSettings settings;
     const std::vector<MDTableMetadata> tables =
-        FlattenDocuments("c", {R"({"_id": 1, "": 1, "_1": 2, "l": [{"": "x"}]})"}, settings, &log);
-    const MDTableMetadata* table = FindTableIn(tables, "c");
+        MDTest::FlattenDocuments("c", {R"({"_id": 1, "": 1, "_1": 2, "l": [{"": "x"}]})"}, settings, &log);
+    const MDTableMetadata* table = MDTest::FindTableIn(tables, "c");
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ((Strings{"_id", "_2", "_1"}), ColumnNamesOf(*table));
-    EXPECT_EQ((Strings{"_id", "", "_1"}), SourceNamesOf(*table));
-    const MDTableMetadata* list = FindTableIn(tables, "c_l");
+    EXPECT_EQ((MDTest::Strings{"_id", "_2", "_1"}), MDTest::ColumnNamesOf(*table));
+    EXPECT_EQ((MDTest::Strings{"_id", "", "_1"}), MDTest::SourceNamesOf(*table));
+    const MDTableMetadata* list = MDTest::FindTableIn(tables, "c_l");
     ASSERT_NE(nullptr, list);
-    EXPECT_EQ((Strings{"_id", "c_l_dim1_idx", "_1"}), ColumnNamesOf(*list));
-    EXPECT_EQ((Strings{"_id", "l", "l.*."}), SourceNamesOf(*list));
+    EXPECT_EQ((MDTest::Strings{"_id", "c_l_dim1_idx", "_1"}), MDTest::ColumnNamesOf(*list));
+    EXPECT_EQ((MDTest::Strings{"_id", "l", "l.*."}), MDTest::SourceNamesOf(*list));
     EXPECT_TRUE(log.Saw("is given the column name '_2'"));
     EXPECT_TRUE(log.Saw("is given the column name '_1'"));
 }
@@ -173,15 +166,15 @@ TEST(MDSchemaGen, TableNamesStepAroundTakenNamesWithoutRegardToCase)
     taken.insert(Tolva::Support::tolva_wstring("C_TAGS"));
     taken.insert(Tolva::Support::tolva_wstring("Orders"));
     const std::vector<MDTableMetadata> tables =
-        FlattenDocuments("orders", {R"({"_id": 1, "tags": ["a"]})"}, settings, nullptr, false, &taken);
-    EXPECT_EQ((Strings{"orders_1_tags", "orders_1"}), TableNamesOf(tables));
+        MDTest::FlattenDocuments("orders", {R"({"_id": 1, "tags": ["a"]})"}, settings, nullptr, false, &taken);
+    EXPECT_EQ((MDTest::Strings{"orders_1_tags", "orders_1"}), MDTest::TableNamesOf(tables));
     EXPECT_EQ("orders", tables[1].m_sourceName);
     EXPECT_EQ("orders_1", tables[0].m_parent);
 
     const std::vector<MDTableMetadata> tags =
-        FlattenDocuments("c", {R"({"_id": 1, "tags": ["a"]})"}, settings, nullptr, false, &taken);
-    EXPECT_EQ((Strings{"c_tags_1", "c"}), TableNamesOf(tags));
-    EXPECT_NE(nullptr, FindColumnIn(tags[0], "c_tags_dim1_idx"));
+        MDTest::FlattenDocuments("c", {R"({"_id": 1, "tags": ["a"]})"}, settings, nullptr, false, &taken);
+    EXPECT_EQ((MDTest::Strings{"c_tags_1", "c"}), MDTest::TableNamesOf(tags));
+    EXPECT_NE(nullptr, MDTest::FindColumnIn(tags[0], "c_tags_dim1_idx"));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 namespace MDTest {
 
-using Tolva::Support::tolva_wstring;
 
 std::string ServerUri(ServerKind in_kind)
 {
@@ -21,12 +20,12 @@ void PointSettingsAt(const std::string& in_uri, const std::string& in_database,
     std::string hosts = in_uri.substr(in_uri.find(scheme) == 0 ? scheme.size() : 0);
     hosts = hosts.substr(0, hosts.find_first_of("/?"));
     const std::string::size_type colon = hosts.rfind(':');
-    io_settings.m_server = tolva_wstring::CreateFromUTF8(hosts.substr(0, colon));
+    io_settings.m_server = Tolva::Support::tolva_wstring::CreateFromUTF8(hosts.substr(0, colon));
     if (std::string::npos != colon)
     {
         io_settings.m_port = static_cast<Tolva::tolva_uint16>(std::stoul(hosts.substr(colon + 1)));
     }
-    io_settings.m_database = tolva_wstring::CreateFromUTF8(in_database);
+    io_settings.m_database = Tolva::Support::tolva_wstring::CreateFromUTF8(in_database);
     io_settings.m_holdsDefaults = false;
 }
 

@@ -15,6 +15,8 @@
 
 namespace MDTest {
 
+using Strings = std::vector<std::string>;
+
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 Tolva::DriverSupport::DSSettingsMap Settings(const Pairs& in_pairs);

@@ -8,14 +8,13 @@
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
-using Strings = std::vector<std::string>;
 
 namespace {
 
 // Document i has the field f<i>, so the tables tell which documents were merged.
-Strings NumberedDocuments(int in_count)
+MDTest::Strings NumberedDocuments(int in_count)
 {
-    Strings documents;
+    MDTest::Strings documents;
     for (int i = 1; i <= in_count; ++i)
     {
         documents.push_back("{\"_id\": " + std::to_string(i) + ", \"n\": " + std::to_string(i) + ", \"f" +
@@ -25,9 +24,9 @@ Strings NumberedDocuments(int in_count)
 }
 
 // The f<i> columns of the collection's table.
-Strings MergedFields(const std::vector<MDTableMetadata>& in_tables)
+MDTest::Strings MergedFields(const std::vector<MDTableMetadata>& in_tables)
 {
-    Strings fields;
+    MDTest::Strings fields;
     for (const MDColumnMetadata& column : in_tables.back().m_columns)
     {
         if ('f' == column.m_dsiiName[0])
@@ -60,9 +59,9 @@ struct SamplingCase
     const char* m_filter;
     bool m_isView;
     // Parts of the logged command, and the INFO line.
-    Strings m_command;
+    MDTest::Strings m_command;
     const char* m_info;
-    Strings m_merged;
+    MDTest::Strings m_merged;
 };
 
 TEST(MDSchemaGenSampling, SendsTheCommandOfItsStrategy)
@@ -114,7 +113,7 @@ TEST(MDSchemaGenSampling, SendsTheCommandOfItsStrategy)
         }
         else
         {
-            Strings merged = MergedFields(tables);
+            MDTest::Strings merged = MergedFields(tables);
             EXPECT_EQ(c.m_merged, merged);
             EXPECT_NE("", LineWith(store.m_log, "Finished sampling " + std::to_string(c.m_merged.size()) + " rows."));
         }
@@ -135,7 +134,7 @@ TEST(MDSchemaGenSampling, NothingToReadAndNothingRead)
     MDSchemaGen::GenerateSchema(*store.m_client, database.Name(), "missing", store.m_settings, "", &store.m_log,
                                 false, tables);
     ASSERT_EQ(1u, tables.size());
-    EXPECT_EQ(Strings{"_id"}, MDTest::ColumnNamesOf(tables[0]));
+    EXPECT_EQ(MDTest::Strings{"_id"}, MDTest::ColumnNamesOf(tables[0]));
     EXPECT_NE("", LineWith(store.m_log, "Finished sampling 0 rows."));
 
     // The whole-document column alone: no query at all, an "_id" of text.
@@ -146,7 +145,7 @@ TEST(MDSchemaGenSampling, NothingToReadAndNothingRead)
     EXPECT_EQ("", LineWith(quiet, "find("));
     EXPECT_EQ("", LineWith(quiet, "Sampling "));
     ASSERT_EQ(1u, tables.size());
-    EXPECT_EQ(Strings{"_id"}, MDTest::ColumnNamesOf(tables[0]));
+    EXPECT_EQ(MDTest::Strings{"_id"}, MDTest::ColumnNamesOf(tables[0]));
     EXPECT_EQ(static_cast<tolva_uint32>(MD_SOURCE_STRING), tables[0].m_columns[0].m_sourceType);
 }
 

@@ -15,8 +15,6 @@
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
-using Support::tolva_wstring;
-using Strings = std::vector<std::string>;
 
 namespace {
 
@@ -36,12 +34,12 @@ struct ConnectRun
         return MDTest::ErrorOf([&] { loader.LoadAtConnect(true); }).m_key;
     }
 
-    Strings Tables() const
+    MDTest::Strings Tables() const
     {
-        std::vector<tolva_wstring> names;
+        std::vector<Support::tolva_wstring> names;
         m_metadata->GetTables(m_store.m_settings.m_database, names);
-        Strings result;
-        for (const tolva_wstring& name : names)
+        MDTest::Strings result;
+        for (const Support::tolva_wstring& name : names)
         {
             result.push_back(name.GetAsUTF8());
         }
@@ -53,13 +51,13 @@ struct ConnectRun
 };
 
 // The "content" texts of the stored documents, in natural order.
-Strings StoredMaps(MDTest::ScratchDatabase& in_database)
+MDTest::Strings StoredMaps(MDTest::ScratchDatabase& in_database)
 {
     mongoc_collection_t* collection =
         mongoc_client_get_collection(in_database.RawClient(), in_database.Name().c_str(), MD_SCHEMA_MAP_COLLECTION);
     bson_t filter = BSON_INITIALIZER;
     mongoc_cursor_t* cursor = mongoc_collection_find_with_opts(collection, &filter, nullptr, nullptr);
-    Strings maps;
+    MDTest::Strings maps;
     const bson_t* document = nullptr;
     while (mongoc_cursor_next(cursor, &document))
     {
@@ -105,8 +103,8 @@ TEST(MDSchemaMapLoader, PersistStoresOneMapThatTheNextConnectLoads)
     first.m_store.m_settings.m_persistMetadata = 1;
     first.m_store.m_settings.m_loadMetadataTable = true;
     ASSERT_EQ("", first.Connect());
-    EXPECT_EQ((Strings{"c", "c_tags"}), first.Tables());
-    Strings stored = StoredMaps(database);
+    EXPECT_EQ((MDTest::Strings{"c", "c_tags"}), first.Tables());
+    MDTest::Strings stored = StoredMaps(database);
     ASSERT_EQ(1u, stored.size());
     EXPECT_NE(std::string::npos, stored[0].find("\"SchemaMapVersion\":\"3.0.0\""));
     EXPECT_TRUE(first.m_store.m_log.Saw("Publishing the schema map to the database."));
@@ -116,10 +114,10 @@ TEST(MDSchemaMapLoader, PersistStoresOneMapThatTheNextConnectLoads)
     ConnectRun second(database);
     second.m_store.m_settings.m_loadMetadataTable = true;
     ASSERT_EQ("", second.Connect());
-    EXPECT_EQ((Strings{"c", "c_tags"}), second.Tables());
+    EXPECT_EQ((MDTest::Strings{"c", "c_tags"}), second.Tables());
     EXPECT_TRUE(second.m_store.m_log.Saw("Loading schema from MongoDB collection: " + database.Name()));
     MDTableMetadata table;
-    ASSERT_TRUE(second.m_metadata->FindTable(second.m_store.m_settings.m_database, tolva_wstring("c"), table));
+    ASSERT_TRUE(second.m_metadata->FindTable(second.m_store.m_settings.m_database, Support::tolva_wstring("c"), table));
     EXPECT_EQ("b.x", MDTest::FindColumnIn(table, "b_x")->m_sourceName);
 
     // Persisting once more leaves the stored map alone; 2 replaces it with one.
@@ -128,7 +126,7 @@ TEST(MDSchemaMapLoader, PersistStoresOneMapThatTheNextConnectLoads)
     again.m_store.m_settings.m_loadMetadataTable = true;
     ASSERT_EQ("", again.Connect());
     EXPECT_EQ(stored, StoredMaps(database));
-    EXPECT_EQ((Strings{"c", "c_tags", "later"}), again.Tables());
+    EXPECT_EQ((MDTest::Strings{"c", "c_tags", "later"}), again.Tables());
     again.m_store.m_settings.m_persistMetadata = 2;
     ASSERT_EQ("", again.Connect());
     stored = StoredMaps(database);
@@ -172,7 +170,7 @@ TEST(MDSchemaMapLoader, WhatTheStoredCollectionHoldsDecidesTheConnect)
         EXPECT_EQ(c.m_sampled, run.m_store.m_log.Saw("No schema was found in collection DatabaseMetadata_SchemaMap."));
         if (c.m_sampled)
         {
-            EXPECT_EQ(Strings{"c"}, run.Tables());
+            EXPECT_EQ(MDTest::Strings{"c"}, run.Tables());
         }
     }
     MDTest::ScratchDatabase database(MDTest::FERRETDB, "connect");
@@ -196,7 +194,7 @@ TEST(MDSchemaMapLoader, AStoredLegacyDefinitionIsASchema)
     run.m_store.m_settings.m_loadMetadataTable = true;
     run.m_store.m_settings.m_throwIfSchemaMapNotExists = true;
     EXPECT_EQ("", run.Connect());
-    EXPECT_EQ(Strings{"legacy"}, run.Tables());
+    EXPECT_EQ(MDTest::Strings{"legacy"}, run.Tables());
 }
 
 TEST(MDSchemaMapLoader, AFailedPublishKeepsTheStoredMap)
@@ -210,9 +208,9 @@ TEST(MDSchemaMapLoader, AFailedPublishKeepsTheStoredMap)
     // Larger than a document may be: the server refuses it.
     const std::string huge(17 * 1024 * 1024, 'x');
     EXPECT_EQ("MDNativeError", MDTest::ErrorOf([&] { loader.PublishSchemaMap(huge); }).m_key);
-    EXPECT_EQ(Strings{"old map"}, StoredMaps(database));
+    EXPECT_EQ(MDTest::Strings{"old map"}, StoredMaps(database));
     loader.PublishSchemaMap("new map");
-    EXPECT_EQ(Strings{"new map"}, StoredMaps(database));
+    EXPECT_EQ(MDTest::Strings{"new map"}, StoredMaps(database));
 
     // Publishing the empty map and dropping it at once leaves nothing.
     run.m_store.m_settings.m_publishEmptySchemaMap = true;
@@ -237,7 +235,7 @@ TEST(MDSchemaMapLoader, TheLocalFile)
     std::ofstream(path) << "x";
     ConnectRun persist(database);
     persist.m_store.m_settings.m_persistMetadata = 1;
-    persist.m_store.m_settings.m_localMetadataFile = tolva_wstring::CreateFromUTF8(path);
+    persist.m_store.m_settings.m_localMetadataFile = Support::tolva_wstring::CreateFromUTF8(path);
     ASSERT_EQ("", persist.Connect());
     const std::string written = ReadWhole(path);
     EXPECT_NE(std::string::npos, written.find("\"DataSourceSchemaMapVersion\":\"1.1.0\""));
@@ -251,9 +249,9 @@ TEST(MDSchemaMapLoader, TheLocalFile)
     // Loading it: the file's tables, not the server's.
     database.Insert("e", {R"({"_id": 1})"});
     ConnectRun load(database);
-    load.m_store.m_settings.m_localMetadataFile = tolva_wstring::CreateFromUTF8(path);
+    load.m_store.m_settings.m_localMetadataFile = Support::tolva_wstring::CreateFromUTF8(path);
     ASSERT_EQ("", load.Connect());
-    EXPECT_EQ((Strings{"c", "d"}), load.Tables());
+    EXPECT_EQ((MDTest::Strings{"c", "d"}), load.Tables());
     std::remove(path.c_str());
 
     // ".SDD" is not the legacy suffix: the text is read as JSON, fails, and
@@ -261,10 +259,10 @@ TEST(MDSchemaMapLoader, TheLocalFile)
     const std::string upper = TempPath(".SDD");
     std::ofstream(upper) << "not a schema map at all";
     ConnectRun wrong(database);
-    wrong.m_store.m_settings.m_localMetadataFile = tolva_wstring::CreateFromUTF8(upper);
+    wrong.m_store.m_settings.m_localMetadataFile = Support::tolva_wstring::CreateFromUTF8(upper);
     ASSERT_EQ("", wrong.Connect());
     EXPECT_TRUE(wrong.m_store.m_log.Saw("Failed to load schema from path: '" + upper + "'"));
-    EXPECT_EQ((Strings{"c", "d", "e"}), wrong.Tables());
+    EXPECT_EQ((MDTest::Strings{"c", "d", "e"}), wrong.Tables());
     wrong.m_store.m_settings.m_throwIfSchemaMapNotExists = true;
     EXPECT_EQ("MDFileReadError", wrong.Connect());
     std::remove(upper.c_str());

@@ -12,9 +12,6 @@
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
-using MDTest::FindColumnIn;
-using MDTest::FindTableIn;
-using MDTest::FlattenDocuments;
 
 namespace {
 
@@ -60,9 +57,9 @@ TEST(MDTypeMerge, SampledValuesGiveOneColumn)
         {
             documents.push_back(R"({"_id": 1, "a": )" + value + "}");
         }
-        const std::vector<MDTableMetadata> tables = FlattenDocuments("c", documents, settings);
+        const std::vector<MDTableMetadata> tables = MDTest::FlattenDocuments("c", documents, settings);
         ASSERT_EQ(1u, tables.size());
-        const MDColumnMetadata* column = FindColumnIn(tables[0], "a");
+        const MDColumnMetadata* column = MDTest::FindColumnIn(tables[0], "a");
         ASSERT_NE(nullptr, column);
         EXPECT_EQ(static_cast<tolva_uint32>(c.m_sourceType), column->m_sourceType);
         EXPECT_EQ(c.m_sqlType, column->m_dsiiType);
@@ -185,11 +182,11 @@ TEST_F(MDResultSetMetadataTest, VisibleColumnsWithKeysNotNullableAndOwnIndexRead
 {
     MDSettings settings;
     settings.m_isOdbc3Application = true;
-    const std::vector<MDTableMetadata> tables = FlattenDocuments(
+    const std::vector<MDTableMetadata> tables = MDTest::FlattenDocuments(
         "c", {R"({"_id": 1, "d": {"$date": {"$numberLong": "0"}}, "m": [[{"$numberDecimal": "12.5"}]], "s": {"k": 1}})"},
         settings);
-    const MDTableMetadata* collection = FindTableIn(tables, "c");
-    const MDTableMetadata* inner = FindTableIn(tables, "c_m_dim2");
+    const MDTableMetadata* collection = MDTest::FindTableIn(tables, "c");
+    const MDTableMetadata* inner = MDTest::FindTableIn(tables, "c_m_dim2");
     ASSERT_TRUE((nullptr != collection) && (nullptr != inner));
 
     auto columns = MDResultSetMetadata::Create("db", *inner, settings);
