@@ -7,6 +7,7 @@
 #include "DataStore/API/MDClient.h"
 #include "DataStore/Core/MDConnectionKeys.h"
 #include "DataStore/Core/MDLog.h"
+#include "DataStore/Metadata/MDMetadata.h"
 #include "DataStore/Core/MDStatement.h"
 #include "DriverSupport/Logger/DSLogger.h"
 #include "DriverSupport/Logger/DSLoggerFactory.h"

@@ -24,6 +24,7 @@ class DSLogger;
 namespace DocODBC {
 
 class MDClient;
+class MDMetadata;
 
 // The custom property whose value is the connection's own address.
 const tolva_int32 MD_CONN_SELF_PROPERTY = 20480;
@@ -61,6 +62,8 @@ public:
     const MDSettings& GetSettings() const { return m_settings; }
     // Null while unconnected.
     MDClient* GetClient() { return m_client.Get(); }
+    // The relational catalog; null while unconnected.
+    MDMetadata* GetMetadata() { return m_metadata.Get(); }
 
     // One attempt with the configured mechanism and source: true when a
     // client is in place; otherwise out_error says why.
@@ -75,6 +78,8 @@ private:
 
     MDSettings m_settings;
     Support::AutoPtr<MDClient> m_client;
+    // Borrows the client, so it goes first.
+    Support::AutoPtr<MDMetadata> m_metadata;
     Support::AutoPtr<Support::AttributeData> m_selfAttribute;
     Support::AutoPtr<DriverSupport::DSLogger> m_log;
     Support::ICredentials* m_credentials;

@@ -10,6 +10,8 @@
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettingsReader.h"
+#include "DataStore/Metadata/MDMetadata.h"
+#include "DataStore/Metadata/MDSchemaMapLoader.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Logger/DSLogger.h"
 #include "DriverSupport/Logger/DSLoggerFactory.h"
@@ -107,10 +109,8 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     {
         ThrowKey("MDServerVersionNotSupported");
     }
-    // The schema map and its catalog come with schema discovery.
-    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "%s",
-                m_loadMetadata ? "No schema map is loaded: this driver cannot read schema maps yet."
-                               : "Loading the schema map is skipped for this connection.");
+    m_metadata = new MDMetadata(*m_client, m_settings, GetLog());
+    MDSchemaMapLoader(*m_client, *m_metadata, m_settings, GetLog(), GetWarningListener()).LoadAtConnect(m_loadMetadata);
 
     reader.ReadEnableTempTableCompression(m_settings);
     SetProperty(DSI::DSI_CONN_SERVER_NAME, AttributeData::MakeNewWStringAttributeData(m_settings.m_server));
@@ -175,6 +175,7 @@ bool MDConnection::TryToAuthenticate(const tolva_wstring& in_mechanism, const to
 void MDConnection::Disconnect()
 {
     MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, "Disconnect");
+    m_metadata.Clear();
     m_client.Clear();
     m_settings = MDSettings();
     SetProperty(DSI::DSI_CONN_CURRENT_CATALOG, AttributeData::MakeNewWStringAttributeData(tolva_wstring::Empty()));

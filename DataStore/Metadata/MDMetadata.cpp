@@ -1,0 +1,177 @@
+// The catalog's lookups and its exchange with schema maps.
+#include "DataStore/Metadata/MDMetadata.h"
+
+#include "DataStore/Core/MDSettings.h"
+#include "DataStore/Metadata/MDSchemaMap.h"
+#include "DataStore/Sampling/MDResultSetMetadata.h"
+#include "DataStore/Sampling/MDSourceType.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+using Support::tolva_wstring;
+
+MDMetadata::MDMetadata(MDClient& in_client, const MDSettings& in_settings, Support::ILogger* in_logger)
+    : m_client(in_client), m_settings(in_settings), m_log(in_logger)
+{
+}
+
+void MDMetadata::GetCatalogs(std::vector<tolva_wstring>& out_names) const
+{
+    out_names.clear();
+    for (const auto& entry : m_catalogs)
+    {
+        out_names.push_back(entry.first);
+    }
+}
+
+void MDMetadata::GetTables(const tolva_wstring& in_catalog, std::vector<tolva_wstring>& out_names) const
+{
+    out_names.clear();
+    const auto catalog = m_catalogs.find(in_catalog);
+    if (m_catalogs.end() == catalog)
+    {
+        return;
+    }
+    for (const auto& entry : catalog->second.m_tables)
+    {
+        if (!entry.second.m_hidden)
+        {
+            out_names.push_back(tolva_wstring::CreateFromUTF8(entry.second.m_dsiiName));
+        }
+    }
+}
+
+const MDTableMetadata* MDMetadata::FindAny(const tolva_wstring& in_catalog, const tolva_wstring& in_table) const
+{
+    const auto catalog = m_catalogs.find(in_catalog);
+    if (m_catalogs.end() == catalog)
+    {
+        return nullptr;
+    }
+    const auto table = catalog->second.m_tables.find(in_table);
+    return (catalog->second.m_tables.end() == table) ? nullptr : &table->second;
+}
+
+bool MDMetadata::TableExists(const tolva_wstring& in_catalog, const tolva_wstring& in_table) const
+{
+    return nullptr != FindAny(in_catalog, in_table);
+}
+
+bool MDMetadata::FindTable(const tolva_wstring& in_catalog, const tolva_wstring& in_table,
+                           MDTableMetadata& out_metadata) const
+{
+    const MDTableMetadata* table = FindAny(in_catalog, in_table);
+    if ((nullptr == table) || table->m_hidden)
+    {
+        return false;
+    }
+    out_metadata = *table;
+    return true;
+}
+
+bool MDMetadata::GetParentTable(const tolva_wstring& in_catalog, const tolva_wstring& in_table,
+                                MDTableName& out_parent) const
+{
+    const MDTableMetadata* table = FindAny(in_catalog, in_table);
+    if (nullptr == table)
+    {
+        return false;
+    }
+    // A chain longer than the catalog's tables has a cycle.
+    const size_t limit = m_catalogs.find(in_catalog)->second.m_tables.size();
+    for (size_t step = 0; step < limit; ++step)
+    {
+        if (table->m_parent.empty())
+        {
+            return false;
+        }
+        table = FindAny(in_catalog, tolva_wstring::CreateFromUTF8(table->m_parent));
+        if (nullptr == table)
+        {
+            return false;
+        }
+        if (!table->m_hidden)
+        {
+            out_parent.m_catalog = in_catalog;
+            out_parent.m_table = tolva_wstring::CreateFromUTF8(table->m_dsiiName);
+            return true;
+        }
+    }
+    return false;
+}
+
+Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::GetTableMetadata(const tolva_wstring& in_catalog,
+                                                                       const tolva_wstring& in_table,
+                                                                       MDTableMetadata& out_metadata) const
+{
+    if (!FindTable(in_catalog, in_table, out_metadata))
+    {
+        return Support::AutoPtr<DSI::DSIResultSetColumns>();
+    }
+    if (m_settings.m_useJsonColumn && !out_metadata.IsVirtual())
+    {
+        MDColumnMetadata json;
+        json.m_dsiiName = "DocumentAsJson";
+        json.m_sourceName = MD_JSON_COLUMN_SOURCE;
+        json.m_sourceType = MD_SOURCE_DOCUMENT;
+        json.m_dsiiType = 12;
+        json.m_precision = 0;
+        json.m_scale = 0;
+        json.m_keyType = KeyType::KEY_NONE;
+        json.m_nullable = false;
+        json.m_hidden = false;
+        out_metadata.m_columns.push_back(json);
+    }
+    return MDResultSetMetadata::Create(out_metadata.m_catalogName, out_metadata, m_settings);
+}
+
+Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::CreateResultSetMetadata(const MDTableMetadata& in_table) const
+{
+    return MDResultSetMetadata::Create(in_table.m_catalogName, in_table, m_settings);
+}
+
+void MDMetadata::LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool in_overwrite)
+{
+    std::vector<MDCatalogMetadata> loaded;
+    MDSchemaMap::LoadCatalogsFromSM(in_schemaMap, loaded);
+    for (MDCatalogMetadata& catalog : loaded)
+    {
+        MDCatalogMetadata& target = m_catalogs[tolva_wstring::CreateFromUTF8(catalog.m_name)];
+        if (target.m_name.empty())
+        {
+            target.m_name = catalog.m_name;
+        }
+        for (auto& entry : catalog.m_tables)
+        {
+            const auto existing = target.m_tables.find(entry.first);
+            if (target.m_tables.end() == existing)
+            {
+                target.m_tables.emplace(entry.first, std::move(entry.second));
+            }
+            else if (in_overwrite)
+            {
+                existing->second = std::move(entry.second);
+            }
+        }
+    }
+}
+
+SchemaMap::SMSchemaMap MDMetadata::ExportSchemaMap() const
+{
+    SchemaMap::SMSchemaMap schemaMap = MDSchemaMap::CreateEmptySchemaMap();
+    MDSchemaMap::AddDriverSourceTypeMapping(schemaMap);
+    for (const auto& entry : m_catalogs)
+    {
+        schemaMap.AddCatalog(MDSchemaMap::CreateSMCatalog(entry.second));
+    }
+    return schemaMap;
+}
+
+void MDMetadata::AddSourceTypeMap(SchemaMap::SMSchemaMap& io_schemaMap)
+{
+    MDSchemaMap::AddSourceTypeMap(io_schemaMap);
+}
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,94 @@
+// The relational catalog of one connection: the server's databases as
+// catalogs, and in each the tables of its collections and of the arrays
+// inside them. Filled at connect from a schema map, a legacy definition or
+// by sampling; asked by the data engine for tables and their columns.
+#pragma once
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DataStore/Metadata/MDCatalogMetadata.h"
+#include "SchemaMap/SMSchemaMap.h"
+#include "Support/AutoPtr.h"
+#include "Support/ILogger.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDClient;
+struct MDSettings;
+
+// Databases by name, compared case-sensitively.
+typedef std::map<Support::tolva_wstring, MDCatalogMetadata> MDCatalogMap;
+
+struct MDTableName
+{
+    Support::tolva_wstring m_catalog;
+    Support::tolva_wstring m_table;
+};
+
+class MDMetadata
+{
+public:
+    // The client and settings are borrowed; the logger may be null.
+    MDMetadata(MDClient& in_client, const MDSettings& in_settings, Support::ILogger* in_logger);
+
+    // ---- the catalog ----
+    void GetCatalogs(std::vector<Support::tolva_wstring>& out_names) const;
+    // The visible tables of the database, in table order.
+    void GetTables(const Support::tolva_wstring& in_catalog, std::vector<Support::tolva_wstring>& out_names) const;
+    bool TableExists(const Support::tolva_wstring& in_catalog, const Support::tolva_wstring& in_table) const;
+    // False for an unknown or Hidden table.
+    bool FindTable(const Support::tolva_wstring& in_catalog, const Support::tolva_wstring& in_table,
+                   MDTableMetadata& out_metadata) const;
+    // The nearest ancestor that is not Hidden.
+    bool GetParentTable(const Support::tolva_wstring& in_catalog, const Support::tolva_wstring& in_table,
+                        MDTableName& out_parent) const;
+    // The result-set columns, with the whole-document column when it applies;
+    // null when FindTable fails.
+    Support::AutoPtr<DSI::DSIResultSetColumns> GetTableMetadata(const Support::tolva_wstring& in_catalog,
+                                                               const Support::tolva_wstring& in_table,
+                                                               MDTableMetadata& out_metadata) const;
+    Support::AutoPtr<DSI::DSIResultSetColumns> CreateResultSetMetadata(const MDTableMetadata& in_table) const;
+    const MDCatalogMap& GetCatalogMap() const { return m_catalogs; }
+    MDCatalogMap& GetCatalogMap() { return m_catalogs; }
+
+    // ---- the server ----
+    // Refused listings give the connection's own Database alone.
+    void ListDatabases(std::vector<std::string>& out_names);
+    // Without the collections the driver never lists.
+    void ListCollections(const std::string& in_database, std::vector<std::string>& out_names);
+    bool IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names);
+    static bool IsSpecialCollection(const std::string& in_name);
+
+    // ---- filling and exporting ----
+    void SampleMetadata();
+    bool SampleDatabase(const std::string& in_database, const std::vector<std::string>& in_collections);
+    bool SampleCollection(const std::string& in_database, const std::string& in_collection,
+                          const std::string& in_filter, const std::vector<std::string>& in_views);
+    // With in_overwrite a table the map names replaces the one there.
+    void LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool in_overwrite);
+    SchemaMap::SMSchemaMap ExportSchemaMap() const;
+    static void AddSourceTypeMap(SchemaMap::SMSchemaMap& io_schemaMap);
+    void Clear() { m_catalogs.clear(); }
+
+    void LoadBasaltSMFromFile(const std::string& in_path);
+    // False when the database holds no legacy definition.
+    bool LoadBasaltSMFromDatabase(const std::string& in_database);
+
+private:
+    const MDTableMetadata* FindAny(const Support::tolva_wstring& in_catalog,
+                                   const Support::tolva_wstring& in_table) const;
+    // Throws "MDUnauthorizedDatabaseField" for the connection's own database.
+    void CheckUnauthorizedDatabase(const std::string& in_database) const;
+
+    MDCatalogMap m_catalogs;
+    MDClient& m_client;
+    const MDSettings& m_settings;
+    Support::ILogger* m_log;
+};
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,208 @@
+// The catalog's server side: which databases and collections there are,
+// which of them can be read, and sampling them into tables.
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
+#include "DataStore/Metadata/MDMetadata.h"
+#include "DataStore/Sampling/MDSchemaGen.h"
+
+#include <cstring>
+
+namespace Tolva {
+namespace DocODBC {
+
+using Support::tolva_wstring;
+
+namespace {
+
+const char* const METADATA_SERVER_CLASS = "MDMetadata";
+
+bool ServerStartsWith(const std::string& in_text, const char* in_prefix)
+{
+    return 0 == in_text.compare(0, strlen(in_prefix), in_prefix);
+}
+
+// Takes a null-terminated list of the client and frees it.
+void ServerTakeNames(char** io_names, std::vector<std::string>& out_names)
+{
+    out_names.clear();
+    for (char** name = io_names; (nullptr != name) && (nullptr != *name); ++name)
+    {
+        out_names.emplace_back(*name);
+    }
+    bson_strfreev(io_names);
+}
+
+} // namespace
+
+bool MDMetadata::IsSpecialCollection(const std::string& in_name)
+{
+    return ServerStartsWith(in_name, "system.") || ServerStartsWith(in_name, "replset.") ||
+           ServerStartsWith(in_name, "oplog.") || ("startup_log" == in_name) || ("clustermanager" == in_name) ||
+           ("DatabaseMetadata_SchemaMap" == in_name) || ServerStartsWith(in_name, "Basalt_Collection_Metadata");
+}
+
+void MDMetadata::ListDatabases(std::vector<std::string>& out_names)
+{
+    bson_error_t error;
+    char** names = m_client.GetDatabaseNames(error);
+    if (nullptr != names)
+    {
+        ServerTakeNames(names, out_names);
+        return;
+    }
+    if ((13 == error.code) || (0 == strcmp(error.message, "unauthorized")))
+    {
+        out_names.assign(1, m_settings.m_database.GetAsUTF8());
+        return;
+    }
+    TOLVA_THROW(MDClient::CreateApiError(error));
+}
+
+void MDMetadata::ListCollections(const std::string& in_database, std::vector<std::string>& out_names)
+{
+    mongoc_database_t* database = m_client.GetDatabase(in_database);
+    bson_error_t error;
+    char** names = m_client.GetCollectionNames(database, error);
+    mongoc_database_destroy(database);
+    if (nullptr == names)
+    {
+        TOLVA_THROW(MDClient::CreateApiError(error));
+    }
+    std::vector<std::string> all;
+    ServerTakeNames(names, all);
+    out_names.clear();
+    for (std::string& name : all)
+    {
+        if (!IsSpecialCollection(name))
+        {
+            out_names.push_back(std::move(name));
+        }
+    }
+}
+
+void MDMetadata::CheckUnauthorizedDatabase(const std::string& in_database) const
+{
+    if (in_database == m_settings.m_database.GetAsUTF8())
+    {
+        ThrowKey("MDUnauthorizedDatabaseField", {tolva_wstring::CreateFromUTF8(in_database)});
+    }
+}
+
+bool MDMetadata::IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names)
+{
+    MD_LOG_DEBUG(m_log, METADATA_SERVER_CLASS, "IsAuthorizedDatabase", "Checking if the database: %s can be queried",
+                 in_database.c_str());
+    try
+    {
+        ListCollections(in_database, out_names);
+    }
+    catch (const Support::ErrorException&)
+    {
+        out_names.clear();
+        CheckUnauthorizedDatabase(in_database);
+        return false;
+    }
+    if (out_names.empty())
+    {
+        return false;
+    }
+    mongoc_collection_t* collection = m_client.GetCollection(in_database, out_names.back());
+    bson_t filter;
+    bson_init(&filter);
+    mongoc_cursor_t* cursor = m_client.Query(collection, &filter, nullptr);
+    const bson_t* document = nullptr;
+    mongoc_cursor_next(cursor, &document);
+    bson_error_t error;
+    const bool failed = mongoc_cursor_error(cursor, &error);
+    mongoc_cursor_destroy(cursor);
+    bson_destroy(&filter);
+    mongoc_collection_destroy(collection);
+    if (failed)
+    {
+        CheckUnauthorizedDatabase(in_database);
+        return false;
+    }
+    return true;
+}
+
+void MDMetadata::SampleMetadata()
+{
+    static const char* const FUNCTION = "SampleMetadata";
+    MD_LOG_TRACE(m_log, METADATA_SERVER_CLASS, FUNCTION, "%s", "Started sampling");
+    std::vector<std::string> databases;
+    ListDatabases(databases);
+    for (const std::string& database : databases)
+    {
+        std::vector<std::string> collections;
+        if (!IsAuthorizedDatabase(database, collections))
+        {
+            continue;
+        }
+        if (m_settings.m_useJsonColumn && !m_settings.m_sampleCollections)
+        {
+            MD_LOG_DEBUG(m_log, METADATA_SERVER_CLASS, FUNCTION,
+                         "Since %s=1 and %s=0, sampling of collections within %s will not take place.",
+                         "UseJsonColumn", "SampleCollections", database.c_str());
+        }
+        else if (!m_settings.m_useJsonColumn && !m_settings.m_sampleCollections)
+        {
+            MD_LOG_WARNING(m_log, METADATA_SERVER_CLASS, FUNCTION,
+                           "Collections in %s will be sampled because %s=0 is only applicable when %s=1.",
+                           database.c_str(), "SampleCollections", "UseJsonColumn");
+        }
+        SampleDatabase(database, collections);
+    }
+    MD_LOG_TRACE(m_log, METADATA_SERVER_CLASS, FUNCTION, "%s", "Ended sampling");
+}
+
+bool MDMetadata::SampleDatabase(const std::string& in_database, const std::vector<std::string>& in_collections)
+{
+    std::vector<std::string> views;
+    m_client.GetViews(in_database, views);
+    bool sampled = false;
+    for (const std::string& collection : in_collections)
+    {
+        sampled = SampleCollection(in_database, collection, std::string(), views) || sampled;
+    }
+    return sampled;
+}
+
+bool MDMetadata::SampleCollection(const std::string& in_database, const std::string& in_collection,
+                                  const std::string& in_filter, const std::vector<std::string>& in_views)
+{
+    MDCatalogMetadata& catalog = m_catalogs[tolva_wstring::CreateFromUTF8(in_database)];
+    catalog.m_name = in_database;
+    bool isView = false;
+    for (const std::string& view : in_views)
+    {
+        isView = isView || (view == in_collection);
+    }
+    // Generated names step around the tables of the database's other
+    // collections; a table of this collection sampled before stays as it is.
+    MDTableNameSet taken;
+    for (const auto& entry : catalog.m_tables)
+    {
+        if (entry.second.m_sourceName != in_collection)
+        {
+            taken.insert(entry.first);
+        }
+    }
+    std::vector<MDTableMetadata> tables;
+    MDSchemaGen::GenerateSchema(m_client, in_database, in_collection, m_settings, in_filter, m_log, isView, tables,
+                                &taken);
+    if (tables.empty())
+    {
+        return false;
+    }
+    for (MDTableMetadata& table : tables)
+    {
+        const tolva_wstring key = tolva_wstring::CreateFromUTF8(table.m_dsiiName);
+        catalog.m_tables.emplace(key, std::move(table));
+    }
+    return true;
+}
+
+} // namespace DocODBC
+} // namespace Tolva

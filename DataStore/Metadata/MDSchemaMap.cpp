@@ -1,0 +1,130 @@
+#include "DataStore/Metadata/MDSchemaMap.h"
+
+#include "DataStore/API/Version.h"
+#include "SchemaMap/SMDefinition.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+using Support::tolva_wstring;
+
+namespace {
+
+struct SourceTypeMappingRow
+{
+    int m_sourceType;
+    std::vector<int> m_sqlTypes;
+};
+
+// In the order they are added.
+const std::vector<SourceTypeMappingRow>& DriverSourceTypeMapping()
+{
+    static const std::vector<SourceTypeMappingRow> rows = {
+        {1, {8, 3, 4, -5, 12}},          {2, {12}},  {3, {12}},          {4, {12, -5}},
+        {5, {-3}},                       {12, {-11, -3, 12}},            {6, {12, -3}},
+        {8, {16, 8, 3, 4, -5, 12}},      {9, {93}},  {16, {4, -5, 8, 3, 12}},
+        {18, {-5, 4, 8, 3, 12}},         {29, {3, 12}},
+        {24, {12}}, {26, {12}}, {20, {12}}, {19, {12}}, {28, {12}}, {23, {12}}, {27, {12}}, {25, {12}}, {22, {12}},
+    };
+    return rows;
+}
+
+SchemaMap::SMDefinition BuildDriverDefinition()
+{
+    SchemaMap::SMDefinition definition;
+    definition.m_hasCatalogs = true;
+    definition.m_hasSchemas = false;
+    MDCatalogMetadata::CreateAttributes(definition);
+    MDTableMetadata::CreateAttributes(definition);
+    MDColumnMetadata::CreateAttributes(definition);
+    return definition;
+}
+
+} // namespace
+
+const std::string& MDSchemaMap::GetDriverSMVersion()
+{
+    static const std::string version("1.1.0");
+    return version;
+}
+
+const SchemaMap::SMDefinition& MDSchemaMap::GetSchemaMapDefinition()
+{
+    static const SchemaMap::SMDefinition definition = BuildDriverDefinition();
+    return definition;
+}
+
+SchemaMap::SMSchemaMap MDSchemaMap::CreateEmptySchemaMap()
+{
+    return SchemaMap::SMSchemaMap(GetDriverSMVersion(), GetDataSource(), GetSchemaMapDefinition(),
+                                  GetSchemaMapVersion());
+}
+
+SchemaMap::SMCatalog MDSchemaMap::CreateSMCatalog(const MDCatalogMetadata& in_catalog)
+{
+    const SchemaMap::SMDefinition& definition = GetSchemaMapDefinition();
+    SchemaMap::SMCatalog catalog(in_catalog.m_name, definition);
+    in_catalog.WriteAttributes(catalog);
+    for (const auto& entry : in_catalog.m_tables)
+    {
+        const MDTableMetadata& table = entry.second;
+        SchemaMap::SMTable element(table.m_dsiiName, definition);
+        table.WriteAttributes(element);
+        for (const MDColumnMetadata& column : table.m_columns)
+        {
+            SchemaMap::SMColumn columnElement(column.m_dsiiName, definition);
+            column.WriteAttributes(columnElement);
+            element.AddColumn(std::move(columnElement));
+        }
+        catalog.AddTable(std::move(element));
+    }
+    return catalog;
+}
+
+void MDSchemaMap::LoadCatalogsFromSM(const SchemaMap::SMSchemaMap& in_schemaMap,
+                                     std::vector<MDCatalogMetadata>& out_catalogs)
+{
+    std::vector<MDCatalogMetadata> catalogs;
+    catalogs.reserve(in_schemaMap.GetCatalogs().size());
+    for (const SchemaMap::SMCatalog& element : in_schemaMap.GetCatalogs())
+    {
+        MDCatalogMetadata catalog;
+        catalog.LoadAttributes(element);
+        for (const SchemaMap::SMTable& tableElement : element.GetTables())
+        {
+            MDTableMetadata named;
+            named.LoadAttributes(tableElement);
+            MDTableMetadata& table = catalog.m_tables[tolva_wstring::CreateFromUTF8(named.m_dsiiName)];
+            table.LoadAttributes(tableElement);
+            table.m_catalogName = catalog.m_name;
+            for (const SchemaMap::SMColumn& columnElement : tableElement.GetColumns())
+            {
+                MDColumnMetadata column;
+                column.LoadAttributes(columnElement);
+                table.m_columns.push_back(std::move(column));
+            }
+        }
+        catalogs.push_back(std::move(catalog));
+    }
+    out_catalogs.swap(catalogs);
+}
+
+void MDSchemaMap::AddSourceTypeMap(SchemaMap::SMSchemaMap& io_schemaMap)
+{
+    if (io_schemaMap.m_sourceTypeMapping.empty() ||
+        (Version(io_schemaMap.m_dataSourceSchemaMapVersion).compareTo(Version(GetDriverSMVersion())) < 0))
+    {
+        AddDriverSourceTypeMapping(io_schemaMap);
+    }
+}
+
+void MDSchemaMap::AddDriverSourceTypeMapping(SchemaMap::SMSchemaMap& io_schemaMap)
+{
+    for (const SourceTypeMappingRow& row : DriverSourceTypeMapping())
+    {
+        io_schemaMap.AddSourceTypeMapping(row.m_sourceType, row.m_sqlTypes);
+    }
+}
+
+} // namespace DocODBC
+} // namespace Tolva

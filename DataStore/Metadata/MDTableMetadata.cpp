@@ -1,0 +1,60 @@
+#include "DataStore/Metadata/MDTableMetadata.h"
+
+#include "DataStore/Metadata/MDElementAttributes.h"
+#include "SchemaMap/SMDefinition.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+using TableAttrs = MDElementAttributes;
+
+void MDTableMetadata::MapColumns(std::vector<tolva_uint32>& out_positions) const
+{
+    out_positions.clear();
+    for (size_t i = 0; i < m_columns.size(); ++i)
+    {
+        if (!m_columns[i].m_hidden)
+        {
+            out_positions.push_back(static_cast<tolva_uint32>(i));
+        }
+    }
+}
+
+void MDTableMetadata::CreateAttributes(SchemaMap::SMDefinition& io_definition)
+{
+    io_definition.AddStandardTableAttributes();
+    SchemaMap::SMAttributeDefinition sourceField("sourceField", "string", "Source Field");
+    sourceField.m_isReadOnly = true;
+    io_definition.AddTableAttribute(sourceField);
+    SchemaMap::SMAttributeDefinition basalt("isBasaltTable", "boolean", "Basalt Table");
+    basalt.m_isHidden = true;
+    io_definition.AddTableAttribute(basalt);
+}
+
+void MDTableMetadata::LoadAttributes(const SchemaMap::SMTable& in_element)
+{
+    const TableAttrs::List& list = in_element.m_attributes;
+    TableAttrs::ReadText(list, "dsiiName", m_dsiiName);
+    TableAttrs::ReadText(list, "sourceName", m_sourceName);
+    TableAttrs::ReadText(list, "parent", m_parent);
+    TableAttrs::ReadFlag(list, "Hidden", m_hidden);
+    TableAttrs::ReadFlag(list, "Read-Only", m_readOnly);
+    TableAttrs::ReadText(list, "sourceField", m_sourceField);
+    TableAttrs::ReadFlag(list, "isBasaltTable", m_isBasaltTable);
+    m_virtualTableType = m_parent.empty() ? VirtualTableType::VT_REAL : VirtualTableType::VT_VIRTUAL_ARRAY;
+}
+
+void MDTableMetadata::WriteAttributes(SchemaMap::SMTable& io_element) const
+{
+    TableAttrs::List& list = io_element.m_attributes;
+    TableAttrs::Set(list, "dsiiName", m_dsiiName);
+    TableAttrs::Set(list, "sourceName", m_sourceName);
+    TableAttrs::Set(list, "parent", m_parent);
+    TableAttrs::SetFlag(list, "Hidden", m_hidden);
+    TableAttrs::SetFlag(list, "Read-Only", m_readOnly);
+    TableAttrs::Set(list, "sourceField", m_sourceField);
+    TableAttrs::SetFlag(list, "isBasaltTable", m_isBasaltTable);
+}
+
+} // namespace DocODBC
+} // namespace Tolva

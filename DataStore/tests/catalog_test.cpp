@@ -1,0 +1,203 @@
+// The relational catalog on the real servers: which databases and tables it
+// lists, lookups without regard to case, and its exchange with schema maps.
+#include "md_server_support.h"
+#include "md_test_support.h"
+
+#include "DSI/IColumn.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "DataStore/Metadata/MDMetadata.h"
+#include "SchemaMap/JSONTools.h"
+#include "testing/datagen/DatasetLoader.h"
+
+#include <cstdio>
+
+using namespace Tolva;
+using namespace Tolva::DocODBC;
+
+namespace {
+
+MDTest::Strings Utf8(const std::vector<Support::tolva_wstring>& in_names)
+{
+    MDTest::Strings names;
+    for (const Support::tolva_wstring& name : in_names)
+    {
+        names.push_back(name.GetAsUTF8());
+    }
+    return names;
+}
+
+MDTest::Strings TablesOf(const MDMetadata& in_metadata, const std::string& in_database)
+{
+    std::vector<Support::tolva_wstring> names;
+    in_metadata.GetTables(Support::tolva_wstring::CreateFromUTF8(in_database), names);
+    return Utf8(names);
+}
+
+void LoadGenerated(MDTest::ScratchDatabase& io_database, bool in_decimal, int in_scale)
+{
+    Testing::GeneratorFeatures features;
+    features.m_decimal128 = in_decimal;
+    features.m_nestedArrays = in_decimal;
+    const Testing::DataGenerator generator(7, in_scale, features);
+    bson_error_t error;
+    ASSERT_TRUE(Testing::LoadDataset(io_database.RawClient(), io_database.Name(), generator, Testing::LoadOptions(),
+                                     &error))
+        << error.message;
+}
+
+TEST(MDMetadata, TheGeneratedCollectionsGiveExactlyTheirTables)
+{
+    MDTest::ScratchDatabase database(MDTest::FERRETDB, "catalog");
+    MD_REQUIRE_SERVER(database);
+    LoadGenerated(database, false, 40);
+    database.Insert("DatabaseMetadata_SchemaMap", {R"({"content": "{}"})"});
+    database.Insert("Basalt_Collection_Metadata1_3", {R"({"SchemaDef": "x"})"});
+    database.Insert("startup_log", {R"({"a": 1})"});
+    MDTest::StoreClient store(database);
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+
+    std::vector<std::string> collections;
+    metadata.ListCollections(database.Name(), collections);
+    std::sort(collections.begin(), collections.end());
+    EXPECT_EQ((MDTest::Strings{"customers", "events", "orders"}), collections);
+    std::vector<std::string> databases;
+    metadata.ListDatabases(databases);
+    EXPECT_NE(databases.end(), std::find(databases.begin(), databases.end(), database.Name()));
+
+    ASSERT_TRUE(metadata.SampleDatabase(database.Name(), collections));
+    EXPECT_EQ((MDTest::Strings{"customers", "customers_phones", "customers_tags", "events", "events_flags", "events_payload",
+                       "orders", "orders_items"}),
+              TablesOf(metadata, database.Name()));
+    MDTableMetadata orders;
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("ORDERS"), orders));
+    EXPECT_EQ((MDTest::Strings{"_id", "customer_id", "cust_no", "placed", "status", "total", "shipping_method",
+                       "shipping_address_city", "shipping_address_zip", "coupon"}),
+              MDTest::ColumnNamesOf(orders));
+    const MDColumnMetadata* total = MDTest::FindColumnIn(orders, "total");
+    ASSERT_NE(nullptr, total);
+    EXPECT_EQ(8, total->m_dsiiType);
+    MDTableMetadata customers;
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("customers"),
+                                   customers));
+    // int32, double, text, null and int64 in turn.
+    EXPECT_EQ(12, MDTest::FindColumnIn(customers, "score")->m_dsiiType);
+    EXPECT_EQ("address.geo.lat", MDTest::FindColumnIn(customers, "address_geo_lat")->m_sourceName);
+    EXPECT_EQ(-5, MDTest::FindColumnIn(customers, "visits")->m_dsiiType);
+    EXPECT_EQ(16, MDTest::FindColumnIn(customers, "active")->m_dsiiType);
+}
+
+TEST(MDMetadata, SampleMetadataSkipsDatabasesOfOnlySpecialCollections)
+{
+    MDTest::ScratchDatabase database(MDTest::FERRETDB, "catalog");
+    MD_REQUIRE_SERVER(database);
+    MDTest::ScratchDatabase special(MDTest::FERRETDB, "catalog_special");
+    database.Insert("people", {R"({"_id": 1, "b": {"x": "s"}, "tags": ["a"]})"});
+    special.Insert("startup_log", {R"({"a": 1})"});
+    special.Insert("DatabaseMetadata_SchemaMap", {R"({"content": "{}"})"});
+    MDTest::StoreClient store(database);
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    std::vector<std::string> names;
+    EXPECT_FALSE(metadata.IsAuthorizedDatabase(special.Name(), names));
+    EXPECT_TRUE(names.empty());
+    metadata.SampleMetadata();
+    EXPECT_EQ((MDTest::Strings{"people", "people_tags"}), TablesOf(metadata, database.Name()));
+    EXPECT_TRUE(TablesOf(metadata, special.Name()).empty());
+    EXPECT_TRUE(store.m_log.Saw("Checking if the database: " + special.Name() + " can be queried"));
+}
+
+TEST(MDMetadata, NamesThatMeetWithoutCaseAreMadeUnique)
+{
+    MDTest::ScratchDatabase database(MDTest::JAVA_SERVER, "catalog");
+    MD_REQUIRE_SERVER(database);
+    database.Insert("c", {R"({"_id": 1, "tags": ["a"]})"});
+    database.Insert("c_tags", {R"({"_id": 2, "v": 1})"});
+    database.Insert("Orders", {R"({"_id": 1, "a": 1})"});
+    database.Insert("orders", {R"({"_id": 1, "b": 1})"});
+    MDTest::StoreClient store(database);
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    const std::vector<std::string> views;
+    for (const char* collection : {"c", "c_tags", "Orders", "orders"})
+    {
+        ASSERT_TRUE(metadata.SampleCollection(database.Name(), collection, "", views)) << collection;
+    }
+    EXPECT_EQ((MDTest::Strings{"c", "c_tags", "c_tags_1", "Orders", "orders_1"}), TablesOf(metadata, database.Name()));
+    MDTableMetadata table;
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("c_tags_1"), table));
+    EXPECT_EQ("c_tags", table.m_sourceName);
+    EXPECT_EQ((MDTest::Strings{"_id", "v"}), MDTest::ColumnNamesOf(table));
+    ASSERT_TRUE(metadata.FindTable(Support::tolva_wstring::CreateFromUTF8(database.Name()), Support::tolva_wstring("ORDERS_1"), table));
+    EXPECT_EQ("orders", table.m_sourceName);
+    // Sampling a collection again keeps its tables as they are.
+    ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", views));
+    EXPECT_EQ(5u, TablesOf(metadata, database.Name()).size());
+}
+
+TEST(MDMetadata, LookupsParentsAndTheWholeDocumentColumn)
+{
+    MDTest::TypeServicesScope types;
+    MDTest::ScratchDatabase database(MDTest::JAVA_SERVER, "catalog");
+    MD_REQUIRE_SERVER(database);
+    database.Insert("c", {R"({"_id": 1, "m": [[1]], "n": 2})"});
+    MDTest::StoreClient store(database);
+    store.m_settings.m_useJsonColumn = true;
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", {}));
+    const Support::tolva_wstring catalog = Support::tolva_wstring::CreateFromUTF8(database.Name());
+    EXPECT_EQ((MDTest::Strings{"c", "c_m_dim2"}), TablesOf(metadata, database.Name()));
+    EXPECT_TRUE(metadata.TableExists(catalog, Support::tolva_wstring("C_M")));
+    MDTableMetadata table;
+    EXPECT_FALSE(metadata.FindTable(catalog, Support::tolva_wstring("c_m"), table));
+    EXPECT_FALSE(metadata.FindTable(Support::tolva_wstring("nosuchdb"), Support::tolva_wstring("c"), table));
+    MDTableName parent;
+    ASSERT_TRUE(metadata.GetParentTable(catalog, Support::tolva_wstring("c_m_dim2"), parent));
+    EXPECT_EQ("c", parent.m_table.GetAsUTF8());
+    EXPECT_FALSE(metadata.GetParentTable(catalog, Support::tolva_wstring("c"), parent));
+
+    auto columns = metadata.GetTableMetadata(catalog, Support::tolva_wstring("c"), table);
+    ASSERT_NE(nullptr, columns.Get());
+    ASSERT_EQ(3, columns->GetColumnCount());
+    EXPECT_EQ("DocumentAsJson", table.m_columns.back().m_dsiiName);
+    EXPECT_EQ(1023u, columns->GetColumn(2)->GetMetadata()->GetLengthOrIntervalPrecision());
+    auto virtualColumns = metadata.GetTableMetadata(catalog, Support::tolva_wstring("c_m_dim2"), table);
+    ASSERT_NE(nullptr, virtualColumns.Get());
+    EXPECT_NE("DocumentAsJson", table.m_columns.back().m_dsiiName);
+    EXPECT_EQ(nullptr, metadata.GetTableMetadata(catalog, Support::tolva_wstring("c_m"), table).Get());
+}
+
+TEST(MDMetadata, SchemaMapsExportLoadAndRoundTripThroughAFile)
+{
+    MDTest::ScratchDatabase database(MDTest::JAVA_SERVER, "catalog");
+    MD_REQUIRE_SERVER(database);
+    database.Insert("c", {R"({"_id": 1, "a": 1, "items": [{"q": 2}]})"});
+    MDTest::StoreClient store(database);
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", {}));
+    const SchemaMap::SMSchemaMap exported = metadata.ExportSchemaMap();
+    EXPECT_EQ("1.1.0", exported.m_dataSourceSchemaMapVersion);
+    EXPECT_EQ("3.0.0", exported.m_schemaMapVersion);
+    EXPECT_EQ("MongoDB", exported.m_dataSource);
+    EXPECT_EQ(21u, exported.m_sourceTypeMapping.size());
+
+    const std::string path = std::string(DOCODBC_BINARY_DIR) + "/" + MDTest::UniqueName("map") + ".json";
+    SchemaMap::JSONTools::WriteStringToFile(path, SchemaMap::JSONTools::WriteSMToJSON(exported));
+    SchemaMap::SMSchemaMap read;
+    SchemaMap::JSONTools::ParseJSONToSM(SchemaMap::JSONTools::ReadFileToString(path), read);
+    std::remove(path.c_str());
+    EXPECT_EQ(SchemaMap::JSONTools::WriteSMToJSON(exported), SchemaMap::JSONTools::WriteSMToJSON(read));
+
+    MDMetadata loaded(*store.m_client, store.m_settings, &store.m_log);
+    loaded.LoadSchemaMap(read, true);
+    EXPECT_EQ(TablesOf(metadata, database.Name()), TablesOf(loaded, database.Name()));
+    EXPECT_EQ(SchemaMap::JSONTools::WriteSMToJSON(exported),
+              SchemaMap::JSONTools::WriteSMToJSON(loaded.ExportSchemaMap()));
+
+    // Without overwrite a table there stays; with it the map's replaces it.
+    MDTableMetadata& c = loaded.GetCatalogMap().begin()->second.m_tables.begin()->second;
+    c.m_columns.resize(1);
+    loaded.LoadSchemaMap(read, false);
+    EXPECT_EQ(1u, loaded.GetCatalogMap().begin()->second.m_tables.begin()->second.m_columns.size());
+    loaded.LoadSchemaMap(read, true);
+    EXPECT_EQ(2u, loaded.GetCatalogMap().begin()->second.m_tables.begin()->second.m_columns.size());
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// Schema discovery of one collection of 100,000 generated customers with
+// SamplingLimit 1000: the sampling query, the type merge and the flattening,
+// timed as the connect runs them. Needs a running server:
+//   discovery_bench [URI]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDSettings.h"
+#include "DataStore/Metadata/MDMetadata.h"
+#include "bench/common/BenchHelpers.h"
+#include "testing/datagen/DataGenerator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Tolva;
+using namespace Tolva::DocODBC;
+
+namespace {
+
+const int64_t DISCOVERY_DOCUMENTS = 100000;
+
+bool LoadCustomers(mongoc_client_t* in_client, const std::string& in_database)
+{
+    const Testing::DataGenerator generator(1, DISCOVERY_DOCUMENTS);
+    mongoc_collection_t* collection = mongoc_client_get_collection(in_client, in_database.c_str(), "customers");
+    bool ok = true;
+    bson_t* batch[1000];
+    size_t count = 0;
+    for (int64_t i = 0; ok && (i < DISCOVERY_DOCUMENTS); ++i)
+    {
+        bson_t* document = bson_new();
+        generator.Make("customers", i, document);
+        batch[count++] = document;
+        if ((1000 == count) || (i + 1 == DISCOVERY_DOCUMENTS))
+        {
+            bson_error_t error;
+            ok = mongoc_collection_insert_many(collection, const_cast<const bson_t**>(batch), count,
+                                               nullptr, nullptr, &error);
+            if (!ok)
+            {
+                std::fprintf(stderr, "insert failed: %s\n", error.message);
+            }
+            for (size_t sent = 0; sent < count; ++sent)
+            {
+                bson_destroy(batch[sent]);
+            }
+            count = 0;
+        }
+    }
+    mongoc_collection_destroy(collection);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* fromEnvironment = std::getenv("DOCODBC_TEST_URI_JAVA");
+    if (nullptr == fromEnvironment)
+    {
+        fromEnvironment = std::getenv("DOCODBC_TEST_URI");
+    }
+    const std::string uri = (argc > 1) ? argv[1] : (nullptr == fromEnvironment) ? "" : fromEnvironment;
+    if (uri.empty())
+    {
+        std::fprintf(stderr, "usage: discovery_bench URI (or set DOCODBC_TEST_URI_JAVA)\n");
+        return 2;
+    }
+    mongoc_init();
+    const std::string database = "discovery_bench_" + std::to_string(getpid());
+    mongoc_client_t* raw = mongoc_client_new(uri.c_str());
+    if ((nullptr == raw) || !LoadCustomers(raw, database))
+    {
+        return 1;
+    }
+
+    MDSettings settings;
+    std::string hosts = uri.substr(std::string("mongodb://").size());
+    hosts = hosts.substr(0, hosts.find_first_of("/?"));
+    settings.m_server = Support::tolva_wstring::CreateFromUTF8(hosts.substr(0, hosts.rfind(':')));
+    settings.m_port = static_cast<tolva_uint16>(std::stoul(hosts.substr(hosts.rfind(':') + 1)));
+    settings.m_database = Support::tolva_wstring::CreateFromUTF8(database);
+    settings.m_samplingLimit = 1000;
+    int status = 0;
+    {
+        MDClient client(settings, nullptr, nullptr);
+        size_t tables = 0;
+        const double seconds = TolvaBench::Best(5, [&] {
+            MDMetadata metadata(client, settings, nullptr);
+            metadata.SampleDatabase(database, {"customers"});
+            std::vector<Support::tolva_wstring> names;
+            metadata.GetTables(settings.m_database, names);
+            tables = names.size();
+        });
+        std::printf("discovery of %lld documents, SamplingLimit %u: %zu tables in %.3f s (best of 5)\n",
+                    static_cast<long long>(DISCOVERY_DOCUMENTS), settings.m_samplingLimit, tables, seconds);
+        status = (3 == tables) ? 0 : 1;
+    }
+    mongoc_database_t* handle = mongoc_client_get_database(raw, database.c_str());
+    mongoc_database_drop(handle, nullptr);
+    mongoc_database_destroy(handle);
+    mongoc_client_destroy(raw);
+    mongoc_cleanup();
+    return status;
+}
