@@ -7,6 +7,7 @@
 #include "ODBC/CInterface/FPExceptionDisabler.h"
 #include "ODBC/CInterface/ProfileLogger.h"
 #include "ODBC/Connection/Connection.h"
+#include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
 #include "Support/DiagState.h"
@@ -49,7 +50,8 @@ public:
     // no such handle.
     static Environment* GetEnvironment(SQLHANDLE in_handle, const char* in_function);
     static Connection* GetConnection(SQLHANDLE in_handle, const char* in_function);
-    // No statement or descriptor handle exists yet: logged and refused.
+    static Descriptor* GetDescriptor(SQLHANDLE in_handle, const char* in_function);
+    // No statement handle exists yet: logged and refused.
     static SQLRETURN RefuseStatementHandle(const char* in_function);
     static SQLRETURN RefuseDescriptorHandle(const char* in_function);
 
@@ -82,10 +84,14 @@ public:
     // GetEnvironment or GetConnection, chosen by the pointer's type.
     static Environment* LookupHandle(Environment*, SQLHANDLE in_handle, const char* in_function);
     static Connection* LookupHandle(Connection*, SQLHANDLE in_handle, const char* in_function);
+    static Descriptor* LookupHandle(Descriptor*, SQLHANDLE in_handle, const char* in_function);
 
-private:
     static void StartEvent(EventHandlerHelper& io_events, Environment& in_environment);
     static void StartEvent(EventHandlerHelper& io_events, Connection& in_connection);
+    // Descriptors have no data store object: their connection's stands in.
+    static void StartEvent(EventHandlerHelper& io_events, Descriptor& in_descriptor);
+
+private:
     static void LogAtBoundary(const ErrorException& in_error, const char* in_function);
 
     static std::atomic<int> s_driverState;

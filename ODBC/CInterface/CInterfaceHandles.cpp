@@ -197,9 +197,27 @@ SQLRETURN DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
                     result = CInterfaceFrame::RefuseStatementHandle("SQLFreeHandle");
                     break;
                 case SQL_HANDLE_DESC:
+                {
                     HandlesLog(log, LOG_INFO, "SQLFreeHandle", "Freeing descriptor handle.");
-                    result = CInterfaceFrame::RefuseDescriptorHandle("SQLFreeHandle");
+                    Descriptor* descriptor = CInterfaceFrame::GetDescriptor(in_handle, "SQLFreeHandle");
+                    if (nullptr == descriptor)
+                    {
+                        result = SQL_INVALID_HANDLE;
+                        break;
+                    }
+                    CInterfaceFrame::StartEvent(events, *descriptor);
+                    if (!descriptor->IsExplicit())
+                    {
+                        // A statement's own descriptors go with the statement.
+                        CInterfaceFrame::LogErrorMessage<Descriptor>(in_handle, DIAG_INVALID_USE_AUTO_DSCPTR_HANDLE,
+                                                                     tolva_wstring("InvalidUseOfImplDescHandle"),
+                                                                     "SQLFreeHandle");
+                        result = SQL_ERROR;
+                        break;
+                    }
+                    result = descriptor->GetParentConnection()->SQLFreeHandle(SQL_HANDLE_DESC, in_handle);
                     break;
+                }
                 default: result = SQL_ERROR; break;
             }
         }

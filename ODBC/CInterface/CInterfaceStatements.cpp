@@ -1,8 +1,8 @@
-// The statement, catalog and descriptor functions. Statements and
-// descriptors cannot be allocated yet (a connection refuses them with
-// HYC00), so no handle of theirs exists: each of these functions passes the
-// driver-state guard and answers SQL_INVALID_HANDLE, which is all the
-// boundary there is until statements land.
+// The statement and catalog functions. Statements cannot be allocated yet
+// (a connection refuses them with HYC00), so no handle of theirs exists:
+// each of these functions passes the driver-state guard and answers
+// SQL_INVALID_HANDLE, which is all the boundary there is until statements
+// land.
 #include "ODBC/CInterface/CInterfaceFrame.h"
 
 #include <sql.h>
@@ -23,19 +23,6 @@ SQLRETURN RefuseStatementCall(const char* in_function, int in_line)
     FPExceptionDisabler floatingPoint;
     ProfileLogger profile(in_function);
     return CInterfaceFrame::RefuseStatementHandle(in_function);
-}
-
-SQLRETURN RefuseDescriptorCall(const char* in_function, int in_line)
-{
-    if (!CInterfaceFrame::CheckDriverAlive(in_function, in_line))
-    {
-        return SQL_ERROR;
-    }
-    FPExceptionDisabler floatingPoint;
-    ProfileLogger profile(in_function);
-    // Descriptor functions carry a second entrance record.
-    ProfileLogger::LogEntrance(Driver::GetDriverUnchecked()->GetDSILog(), in_function);
-    return CInterfaceFrame::RefuseDescriptorHandle(in_function);
 }
 
 } // namespace
@@ -300,46 +287,6 @@ SQLRETURN SQL_API SQLSetCursorName(SQLHSTMT, SQLCHAR*, SQLSMALLINT)
 SQLRETURN SQL_API SQLSetCursorNameW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT)
 {
     return RefuseStatementCall("SQLSetCursorNameW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLCopyDesc(SQLHDESC, SQLHDESC)
-{
-    return RefuseDescriptorCall("SQLCopyDesc", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescField(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER, SQLINTEGER*)
-{
-    return RefuseDescriptorCall("SQLGetDescField", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescFieldW(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER, SQLINTEGER*)
-{
-    return RefuseDescriptorCall("SQLGetDescFieldW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescRec(SQLHDESC, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*, SQLLEN*, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*)
-{
-    return RefuseDescriptorCall("SQLGetDescRec", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescRecW(SQLHDESC, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*, SQLLEN*, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*)
-{
-    return RefuseDescriptorCall("SQLGetDescRecW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetDescField(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER)
-{
-    return RefuseDescriptorCall("SQLSetDescField", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetDescFieldW(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER)
-{
-    return RefuseDescriptorCall("SQLSetDescFieldW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetDescRec(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLLEN, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN*, SQLLEN*)
-{
-    return RefuseDescriptorCall("SQLSetDescRec", __LINE__);
 }
 
 SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT, SQLUSMALLINT, SQLLEN, SQLULEN* pcrow, SQLUSMALLINT* rgfRowStatus)

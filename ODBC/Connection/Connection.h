@@ -20,6 +20,7 @@
 
 #include <map>
 #include <sqltypes.h>
+#include <vector>
 
 namespace Tolva {
 namespace DSI {
@@ -29,9 +30,11 @@ class IConnection;
 
 namespace ODBC {
 
+class AppDescriptor;
 class ConnectionAttributes;
 class ConnectionSettings;
 class Environment;
+class ExplicitAppDescriptor;
 class Statement;
 
 class Connection : public ODBCTaskContainer, public ObjectWithHandle
@@ -101,6 +104,16 @@ public:
     void OnChildStatementEnteringNeedData();
     void OnChildStatementExitingNeedData();
     bool HasStatementsInAsyncOrNeedData(tolva_uint32& out_numAsync, tolva_uint32& out_numNeedData);
+
+    // The application descriptors allocated on the connection. Deleting one
+    // unregisters its handle first; the statements that use it fall back to
+    // their own.
+    // A new descriptor, registered and owned by the connection.
+    SQLHANDLE AllocateExplicitAppDescriptor();
+    void AddExplicitAppDescriptor(ExplicitAppDescriptor* in_descriptor);
+    // False when the connection does not own it.
+    bool DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor);
+    void DeleteAllExplicitAppDescriptors();
 
     // The per-call wrappers.
     SQLRETURN SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle);
@@ -193,6 +206,10 @@ private:
     tolva_uint32 m_numChildStatementsInAsync;
     tolva_uint32 m_numChildStatementsInNeedData;
     bool m_cancelPending;
+    // The statement-list lock: outside every other lock of the connection
+    // and its statements.
+    CriticalSection m_statementsLock;
+    std::vector<ExplicitAppDescriptor*> m_explicitDescriptors;
 };
 
 } // namespace ODBC

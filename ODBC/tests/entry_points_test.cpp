@@ -113,14 +113,14 @@ TEST(Handles, NullAndUnknownHandlesAreRefusedWithoutRecords)
     EXPECT_TRUE(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc).empty());
 }
 
-TEST(Handles, StatementsAndDescriptorsAreRefusedUntilTheyExist)
+TEST(Handles, StatementsAreRefusedUntilTheyExist)
 {
     Handles handles(true);
     SQLHANDLE out = SQL_NULL_HANDLE;
     EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &out));
     EXPECT_EQ("08003", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc))) << "not connected";
     ASSERT_EQ(SQL_SUCCESS, handles.Connect());
-    for (SQLSMALLINT type : {SQL_HANDLE_STMT, SQL_HANDLE_DESC})
+    for (SQLSMALLINT type : {SQL_HANDLE_STMT})
     {
         EXPECT_EQ(SQL_ERROR, SQLAllocHandle(type, handles.m_dbc, &out));
         EXPECT_EQ(SQL_NULL_HANDLE, out);
