@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo's ODBC half: registers the driver with unixODBC in a private
-# odbcinst.ini (never /etc) and queries the sample data through isql.
+# odbcinst.ini (never /etc), connects through isql, shows the server version
+# the driver read, and queries the sample data.
 # usage: demo_odbc.sh <work dir> <driver .so> <mongodb:// URI>
 set -euo pipefail
 
@@ -32,11 +33,28 @@ printf '\033[1m==> %s\033[0m\n' "the driver, registered with unixODBC in $odbc" 
 odbcinst -q -d
 odbcinst -q -s
 
-# isql needs a driver that can connect; until it can, the data above is as far as the demo goes.
-if ! nm -D --defined-only "$driver" 2>/dev/null | grep -qw SQLDriverConnect; then
-  printf '\033[1m==> %s\033[0m\n' "the driver cannot connect yet: the demo ends at the loaded data" >&2
-  exit 0
-fi
+# The driver logs at INFO into the demo's directory, so that the server
+# version it read at connect can be shown.
+mkdir -p "$odbc/logs"
+printf '[Driver]\nLogLevel=INFO\nLogPath=%s\n' "$odbc/logs" > "$odbc/tolva.docodbc.ini"
+export TOLVA_DOC_ODBC_INI="$odbc/tolva.docodbc.ini"
+
+printf '\033[1m==> %s\033[0m\n' "connecting through isql" >&2
+out=$(echo quit | isql -v DocODBCDemo 2>&1) || true
+printf '%s\n' "$out"
+grep -q 'Connected!' <<<"$out" || { echo "demo: isql did not connect" >&2; exit 1; }
+version=$(grep -ho 'Connected to MongoDB server version [0-9.]*' "$odbc"/logs/*.log | tail -n 1)
+[ -n "$version" ] || { echo "demo: the connection log names no server version" >&2; exit 1; }
+printf '\033[1m==> %s\033[0m\n' "the driver's connection log says" >&2
+echo "$version"
 
 printf '\033[1m==> %s\033[0m\n' "a query through isql" >&2
-echo "SELECT cust_no, name, address_city FROM customers WHERE cust_no <= 5" | isql -v -b DocODBCDemo
+query="SELECT cust_no, name, address_city FROM customers WHERE cust_no <= 5"
+out=$(echo "$query" | isql -v -b DocODBCDemo 2>&1) || true
+printf '%s\n' "$out"
+# Statements are not there yet: allocating one is refused with HYC00.
+if grep -q 'HYC00\|S1C00' <<<"$out"; then
+  printf '\033[1m==> %s\033[0m\n' "the driver connects but cannot run statements yet: the demo ends here" >&2
+elif grep -q 'ERROR' <<<"$out"; then
+  exit 1
+fi

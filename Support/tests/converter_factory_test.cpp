@@ -124,7 +124,8 @@ TEST_F(FactoryTest, AnEmptyCellNamesBothTypes)
     ASSERT_EQ(2u, thrown.m_params.size());
     EXPECT_NE(std::string::npos, thrown.m_params[0].find("DOUBLE")) << thrown.m_params[0];
     EXPECT_NE(std::string::npos, thrown.m_params[1].find("DATE")) << thrown.m_params[1];
-    EXPECT_EQ("DataConvAlgorithmNotSupported", Catch([&] { factory.CreateNewSqlToSqlConverter(*dbl, *dbl, &m_listener); }).m_key);
+    AutoPtr<SqlData> date = Value(SQL_TYPE_DATE);
+    EXPECT_EQ("DataConvAlgorithmNotSupported", Catch([&] { factory.CreateNewSqlToSqlConverter(*dbl, *date, &m_listener); }).m_key);
 
     // The factory keeps working, and a custom hook goes before the tables.
     AutoPtr<SqlData> number = Value(SQL_INTEGER);

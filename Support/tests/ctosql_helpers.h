@@ -119,12 +119,18 @@ protected:
         source.SetNull(nullptr == in_value);
         io_target.SetConvertedLength(-12345);
         AutoPtr<ConversionResult> result(in_converter.Convert(source, io_target));
+        return OutcomeOf(io_target, result.Get());
+    }
+
+    // What a conversion left in io_target, with its result.
+    static CToSqlOutcome OutcomeOf(SqlData& io_target, const ConversionResult* in_result)
+    {
         CToSqlOutcome outcome;
         outcome.m_isNull = io_target.IsNull();
         outcome.m_length = io_target.GetLength();
         outcome.m_converted = io_target.GetConvertedLength();
-        outcome.m_result = ResultText(result.Get());
-        outcome.m_key = result.IsNull() ? "" : result->msgKey.GetAsUTF8();
+        outcome.m_result = ResultText(in_result);
+        outcome.m_key = (nullptr == in_result) ? "" : in_result->msgKey.GetAsUTF8();
         if (nullptr != io_target.GetBuffer())
         {
             outcome.m_bytes.assign(static_cast<const char*>(io_target.GetBuffer()), io_target.GetLength());

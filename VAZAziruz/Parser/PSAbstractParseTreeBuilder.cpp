@@ -247,7 +247,10 @@ PSParseNode* PSAbstractParseTreeBuilder::BuildReturnEscapeNode(PSParseNode* in_c
                  (L'\'' == literal.CharAt(literal.GetLength() - 1)));
     if (IsNested())
     {
-        TOLVA_THROW(PSParserException(tolva_wstring(L"ParsingFailure"), m_errorInfo));
+        // The inner text is a whole statement, so the nested escape starts it.
+        SetErrorMessageAndPosition(tolva_wstring(L"NestedReturnEscape"), 1);
+        const std::vector<tolva_wstring> parameters{m_errorInfo.m_message, MarkedStatementText(1)};
+        TOLVA_THROW(PSParserException(tolva_wstring(L"ParsingFailure"), parameters, m_errorInfo));
     }
     PSParseNode* escape = BuildNonTerminalNode(PS_NT_RETURN_ESCAPE);
     if (nullptr == escape)

@@ -37,6 +37,7 @@ const ComponentMacro COMPONENT_MACROS[] = {
     {"SUPPORT_ERROR", 3},
     {"SQL_ENGINE_ERROR", 4},
     {"DS_ERROR", 110},
+    {"MD_ERROR", 19780},
 };
 
 struct SourceFolder
@@ -112,6 +113,8 @@ const KeySiteRule KEY_SITE_RULES[] = {
     // generated parser's own keys ("syntax error", "memory exhausted") have
     // no texts and read as they are.
     {"grammar error keys", "Failure(", R"re(\bFailure\s*\(\s*"([^"\\]+)")re", FIXED_COMPONENT, 4, 1},
+    {"parser error messages", "SetErrorMessageAndPosition",
+     R"re(\bSetErrorMessageAndPosition\s*\(\s*)re" MESSAGE_KEY_LITERAL, FIXED_COMPONENT, 4, 1},
     {"grammar error key constants", "ERROR_KEY", R"re(\b\w*ERROR_KEY\s*=\s*L?"([^"\\]+)")re", FIXED_COMPONENT, 4,
      1},
 };

@@ -319,15 +319,15 @@ TEST(ThroughTheDriverManager, AStandardExceptionIsOneGeneralErrorInEitherVersion
     }
 }
 
-TEST(ThroughTheDriverManager, TheRealDriverSaysWhyItCannotStart)
+TEST(ThroughTheDriverManager, TheRealDriverStartsItsDataStoreAndAsksForServer)
 {
     InFreshProcess([] {
         Client client;
-        ::testing::internal::CaptureStderr();
         EXPECT_EQ(SQL_ERROR, client.Connect("DRIVER={DocODBC};"));
-        const std::string written = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(std::string::npos, written.find("[ODBC] Driver initialization error: No data store is linked"))
-            << written;
+        const std::vector<Record> records = Records(SQL_HANDLE_DBC, client.m_dbc);
+        ASSERT_EQ(1u, records.size()) << States(records);
+        EXPECT_EQ("08001", records[0].m_state);
+        EXPECT_NE(std::string::npos, records[0].m_message.find("Server")) << records[0].m_message;
     });
 }
 

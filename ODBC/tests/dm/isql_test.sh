@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # isql against the drivers: the test driver answers with its own diagnostic
-# record, and the real driver, which has no data store yet, says on standard
-# error why it cannot start. Arguments: the test driver; DOCODBC_DRIVER names
-# the real one.
+# record, and the real driver starts its data store and names the key its
+# data source lacks. Arguments: the test driver; DOCODBC_DRIVER names the
+# real one.
 set -euo pipefail
 
 test_driver=$1
@@ -46,10 +46,13 @@ out=$(isql -v ServedSource 2>&1 < /dev/null || true)
 printf '%s\n' "$out"
 grep -q 'Connected!' <<<"$out" || fail "the test driver did not connect with the section's SERVER"
 
+# RealSource's section gives no Server, which the data store needs.
 out=$(isql -v RealSource 2>&1 < /dev/null || true)
 printf '%s\n' "$out"
-grep -q '\[ODBC\] Driver initialization error: No data store is linked' <<<"$out" ||
-  fail "the real driver did not say why it cannot start"
+grep -q '\[08001\].*Server' <<<"$out" || fail "the real driver did not ask for Server"
+if grep -q 'Driver initialization error' <<<"$out"; then
+  fail "the real driver did not start its data store"
+fi
 if grep -qi "can't open lib\|undefined symbol" <<<"$out"; then
   fail "the real driver did not load"
 fi

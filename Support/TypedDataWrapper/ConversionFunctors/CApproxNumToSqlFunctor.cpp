@@ -12,13 +12,8 @@
 namespace Tolva {
 namespace Support {
 
-namespace {
-
-// The fraction of a non-negative value at in_precision digits, cut, from
-// the digits its type holds: the binary neighbours of 5.1 still give 5.1.
-// A fraction that rounds to a whole second adds one to io_whole.
-tolva_uint32 ApproxSecondsFraction(tolva_double64 in_magnitude, tolva_double64& io_whole,
-                                   tolva_uint16 in_significantDigits, tolva_uint32 in_precision)
+tolva_uint32 ApproxNumTypesConversion::SecondsFraction(tolva_double64 in_magnitude, tolva_double64& io_whole,
+                                                      tolva_uint16 in_significantDigits, tolva_uint32 in_precision)
 {
     const tolva_int32 wholeDigits =
         (io_whole < 1) ? 0 : static_cast<tolva_int32>(TDWValueSupport::DigitCount(static_cast<tolva_uint64>(io_whole)));
@@ -36,8 +31,6 @@ tolva_uint32 ApproxSecondsFraction(tolva_double64 in_magnitude, tolva_double64& 
     }
     return static_cast<tolva_uint32>(digits * TDWValueSupport::PowerOfTen(in_precision - held));
 }
-
-} // namespace
 
 void ApproxNumTypesConversion::ConvertCApproxNumToSqlSingleFieldInterval(
     tolva_double64 in_value, tolva_uint16 in_significantDigits, bool in_isSecond,
@@ -57,7 +50,7 @@ void ApproxNumTypesConversion::ConvertCApproxNumToSqlSingleFieldInterval(
     {
         const tolva_uint32 precision =
             static_cast<tolva_uint32>((in_precision < 0) ? 0 : ((in_precision > 9) ? 9 : in_precision));
-        fraction = ApproxSecondsFraction(magnitude, whole, in_significantDigits, precision);
+        fraction = SecondsFraction(magnitude, whole, in_significantDigits, precision);
     }
     // Compared in double precision for FLOAT too: 1e9 is no leading field.
     if ((whole > 999999999) ||

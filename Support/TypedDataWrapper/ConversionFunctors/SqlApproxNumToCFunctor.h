@@ -51,6 +51,12 @@ struct ApproxNumTypesConversion
                                                           tolva_int16 in_precision, void* in_target,
                                                           IConversionListener& in_listener);
 
+    // The fraction of a non-negative value at in_precision digits, cut, from
+    // the digits its type holds: the binary neighbours of 5.1 still give 5.1.
+    // A fraction that rounds to a whole second adds one to io_whole.
+    static tolva_uint32 SecondsFraction(tolva_double64 in_magnitude, tolva_double64& io_whole,
+                                        tolva_uint16 in_significantDigits, tolva_uint32 in_precision);
+
     static void PostNaN(IConversionListener& in_listener)
     {
         in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));

@@ -6,8 +6,9 @@
 namespace Tolva {
 namespace Support {
 
-bool ParseSqlToCGuidText(const tolva_char* in_text, tolva_size_t in_length, SQLGUID& out_guid)
+bool ParseGuidText(const tolva_char* in_text, tolva_size_t in_length, TDWGuid& out_guid)
 {
+    out_guid.IsValid = false;
     ConversionUtilities::TrimBlanks(in_text, in_length);
     if (0 == in_length)
     {
@@ -23,9 +24,14 @@ bool ParseSqlToCGuidText(const tolva_char* in_text, tolva_size_t in_length, SQLG
         in_text += 7;
         in_length -= 9;
     }
+    out_guid.Set(in_text, in_length, false);
+    return out_guid.IsValid;
+}
+
+bool ParseSqlToCGuidText(const tolva_char* in_text, tolva_size_t in_length, SQLGUID& out_guid)
+{
     TDWGuid guid;
-    guid.Set(in_text, in_length, false);
-    if (!guid.IsValid)
+    if (!ParseGuidText(in_text, in_length, guid))
     {
         return false;
     }

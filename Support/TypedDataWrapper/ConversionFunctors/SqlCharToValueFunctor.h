@@ -20,11 +20,15 @@
 namespace Tolva {
 namespace Support {
 
+class TDWGuid;
+
 // The GUID text ("{guid '...'}", braced or bare) as a SQLGUID; false when
 // it is not one.
 static_assert(16 == sizeof(SQLGUID), "the ODBC GUID structure");
 
 bool ParseSqlToCGuidText(const tolva_char* in_text, tolva_size_t in_length, SQLGUID& out_guid);
+// The same into a TDWGuid, whose IsValid is the answer too.
+bool ParseGuidText(const tolva_char* in_text, tolva_size_t in_length, TDWGuid& out_guid);
 
 // Reads a T from the target (when there is one), lets in_write change it
 // and stores it back.

@@ -51,6 +51,18 @@ void WriteSqlIntervalOf(TDWType in_sqlType, const IntervalValueFields& in_value,
     }
 }
 
+void SpreadIntervalTotal(const IntervalShape& in_shape, tolva_uint64 in_total,
+                         tolva_uint64 (&out_fields)[INTERVAL_FIELD_COUNT])
+{
+    const tolva_uint64 lastUnit = IntervalUnit(in_shape.m_last);
+    for (int f = in_shape.m_lead; f <= in_shape.m_last; ++f)
+    {
+        const tolva_uint64 unit = IntervalUnit(static_cast<IntervalField>(f)) / lastUnit;
+        out_fields[f] = in_total / unit;
+        in_total %= unit;
+    }
+}
+
 bool IsValidIntervalValue(const IntervalValueFields& in_value)
 {
     const IntervalShape& shape = in_value.m_shape;

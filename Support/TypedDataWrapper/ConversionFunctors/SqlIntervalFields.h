@@ -71,6 +71,11 @@ void WriteSqlInterval(const IntervalValueFields& in_value, void* out_target)
 // The same for a SQL interval type known only at run time.
 void WriteSqlIntervalOf(TDWType in_sqlType, const IntervalValueFields& in_value, void* out_target);
 
+// A total in the unit of the kind's last field spread over its fields, the
+// leading one without an upper bound.
+void SpreadIntervalTotal(const IntervalShape& in_shape, tolva_uint64 in_total,
+                         tolva_uint64 (&out_fields)[INTERVAL_FIELD_COUNT]);
+
 // Whether the fields that the kind holds are in their ranges (the leading one
 // at most 999,999,999, the fraction apart).
 bool IsValidIntervalValue(const IntervalValueFields& in_value);

@@ -30,19 +30,6 @@ tolva_uint32 FoldClampPrecision(tolva_int32 in_precision)
     return static_cast<tolva_uint32>(std::min(std::max(in_precision, 0), 9));
 }
 
-// A total in the unit of the last field spread over the fields, the leading
-// one without an upper bound.
-void SpreadIntervalTotal(const IntervalShape& in_shape, tolva_uint64 in_total, FoldedInterval& io_folded)
-{
-    const tolva_uint64 lastUnit = IntervalUnit(in_shape.m_last);
-    for (int f = in_shape.m_lead; f <= in_shape.m_last; ++f)
-    {
-        const tolva_uint64 unit = IntervalUnit(static_cast<IntervalField>(f)) / lastUnit;
-        io_folded.m_fields[f] = in_total / unit;
-        in_total %= unit;
-    }
-}
-
 ConversionStatus FoldYearMonth(const IntervalShape& in_shape, const tolva_char* in_text, tolva_size_t in_length,
                                IntervalParserFacade* in_parser, FoldedInterval& out_folded)
 {
@@ -61,7 +48,7 @@ ConversionStatus FoldYearMonth(const IntervalShape& in_shape, const tolva_char* 
                                     : 12 * static_cast<tolva_uint64>(value.m_firstValue) + value.m_secondValue;
     // A year target drops the months of any two-part value, zero months too.
     out_folded.m_dropped = !value.m_hasOneField && (IF_YEAR == in_shape.m_last);
-    SpreadIntervalTotal(in_shape, months / IntervalUnit(in_shape.m_last), out_folded);
+    SpreadIntervalTotal(in_shape, months / IntervalUnit(in_shape.m_last), out_folded.m_fields);
     return SUCCESS;
 }
 
@@ -81,7 +68,7 @@ ConversionStatus FoldDaySecond(const IntervalShape& in_shape, const tolva_char* 
     const tolva_uint64 seconds = 86400 * static_cast<tolva_uint64>(value.Day) + 3600 * static_cast<tolva_uint64>(value.Hour) +
                                  60 * static_cast<tolva_uint64>(value.Minute) + value.Second;
     const tolva_uint64 lastUnit = IntervalUnit(in_shape.m_last);
-    SpreadIntervalTotal(in_shape, seconds / lastUnit, out_folded);
+    SpreadIntervalTotal(in_shape, seconds / lastUnit, out_folded.m_fields);
     if (!in_shape.HasSeconds())
     {
         out_folded.m_dropped = (0 != seconds % lastUnit) || (0 != value.m_fractionAsWritten);

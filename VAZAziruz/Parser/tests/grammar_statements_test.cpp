@@ -116,6 +116,9 @@ TEST(GrammarStatements, ReturnEscapeParsesItsStatementWithFreshParameters)
 
     const Failure twice = ParseFailure("{RETURN id FROM '{RETURN id FROM ''DELETE FROM t''}'}", connection);
     EXPECT_EQ("ParsingFailure", twice.m_key);
-    EXPECT_TRUE(twice.m_parameters.empty());
-    EXPECT_EQ("HY000", twice.m_sqlState);
+    ASSERT_EQ(2u, twice.m_parameters.size());
+    // Without a message source the key stands for its text.
+    EXPECT_EQ("NestedReturnEscape", twice.m_parameters[0]);
+    EXPECT_EQ("<<< ??? >>>{RETURN id FROM 'DELETE FROM t'}", twice.m_parameters[1]);
+    EXPECT_EQ("42000", twice.m_sqlState);
 }

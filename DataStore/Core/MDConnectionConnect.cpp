@@ -1,0 +1,184 @@
+// Connecting and disconnecting: the keys read in order, the settings logged
+// with their secrets masked, the one authentication the user configured, the
+// server version check and the properties that describe the session.
+#include "DataStore/Core/MDConnection.h"
+
+#include "DSI/DSIConnPropertyKey.h"
+#include "DSI/DSIEnvPropertyKey.h"
+#include "DSI/IEnvironment.h"
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettingsReader.h"
+#include "DriverSupport/Core/DSConnectionUtils.h"
+#include "DriverSupport/Logger/DSLogger.h"
+#include "DriverSupport/Logger/DSLoggerFactory.h"
+#include "DriverSupport/Product/DSProductHelper.h"
+#include "Support/AttributeData.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Tolva {
+namespace DocODBC {
+
+using Support::AttributeData;
+using Support::tolva_wstring;
+
+namespace {
+
+const char* const CONNECT_CLASS = "MDConnection";
+
+void ConnectSetError(bson_error_t& out_error, uint32_t in_domain, uint32_t in_code, const char* in_message)
+{
+    out_error.domain = in_domain;
+    out_error.code = in_code;
+    snprintf(out_error.message, sizeof(out_error.message), "%s", in_message);
+}
+
+// Puts the settings' mechanism and source back however the attempt ends.
+class ConnectAttemptRestorer
+{
+public:
+    ConnectAttemptRestorer(MDSettings& io_settings, const tolva_wstring& in_mechanism, const tolva_wstring& in_source)
+        : m_settings(io_settings), m_mechanism(io_settings.m_authMechanism), m_source(io_settings.m_authSource)
+    {
+        m_settings.m_authMechanism = in_mechanism;
+        m_settings.m_authSource = in_source;
+    }
+    ~ConnectAttemptRestorer()
+    {
+        m_settings.m_authMechanism = m_mechanism;
+        m_settings.m_authSource = m_source;
+    }
+
+    ConnectAttemptRestorer(const ConnectAttemptRestorer&) = delete;
+    ConnectAttemptRestorer& operator=(const ConnectAttemptRestorer&) = delete;
+
+private:
+    MDSettings& m_settings;
+    const tolva_wstring m_mechanism;
+    const tolva_wstring m_source;
+};
+
+} // namespace
+
+void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings)
+{
+    static const char* const FUNCTION = "HandleConnect";
+    MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, FUNCTION);
+    const Support::AutoPtr<DriverSupport::DSConnectionSettingProperties> props(
+        GetConnectionSettingProperties(in_settings));
+    MDSettingsReader reader(in_settings, *props, ConnectionLog());
+
+    tolva_wstring activityId;
+    if (reader.ReadText("ActivityId", activityId) && !activityId.IsEmpty())
+    {
+        DriverSupport::DSLoggerFactory::SetActivityId(activityId, *m_log);
+    }
+    const std::vector<std::string> secrets{"sslPEMKeyPwd"};
+    DriverSupport::DSConnectionUtils::LogConnectionSettings(
+        ConnectionLog(), in_settings, &secrets, DriverSupport::DSProductHelper::GetSettingNameCaseBehaviour(), true);
+    SetConnectionSettings(in_settings);
+
+    if (!m_settings.m_holdsDefaults)
+    {
+        m_settings = MDSettings();
+    }
+    m_settings.m_holdsDefaults = false;
+    const tolva_uint32 loginTimeout = GetProperty(DSI::DSI_CONN_LOGIN_TIMEOUT)->GetUInt32Value();
+    if (0 != loginTimeout)
+    {
+        m_settings.m_connectTimeoutMS = loginTimeout * 1000;
+    }
+    reader.ReadAll(m_settings, *GetProperty(DSI::DSI_CONN_CURRENT_CATALOG)->GetWStringValue());
+    m_settings.m_isOdbc3Application = 2 != GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
+
+    bson_error_t error;
+    if (!Authenticate(error))
+    {
+        TOLVA_THROW(MDClient::CreateApiError(error));
+    }
+    m_settings.m_serverVersionMajor = m_client->GetVersionMajor();
+    m_settings.m_serverVersionMinor = m_client->GetVersionMinor();
+    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "Connected to MongoDB server version %d.%d.%d",
+                m_client->GetVersionMajor(), m_client->GetVersionMinor(), m_client->GetVersionBuild());
+    if (!m_client->IsServerHigherThanOrEqualTo(2, 4))
+    {
+        ThrowKey("MDServerVersionNotSupported");
+    }
+    // The schema map and its catalog come with schema discovery.
+    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "%s",
+                m_loadMetadata ? "No schema map is loaded: this driver cannot read schema maps yet."
+                               : "Loading the schema map is skipped for this connection.");
+
+    reader.ReadEnableTempTableCompression(m_settings);
+    SetProperty(DSI::DSI_CONN_SERVER_NAME, AttributeData::MakeNewWStringAttributeData(m_settings.m_server));
+    SetProperty(DSI::DSI_CONN_USER_NAME, AttributeData::MakeNewWStringAttributeData(m_settings.m_uid));
+    SetProperty(DSI::DSI_CONN_CURRENT_CATALOG, AttributeData::MakeNewWStringAttributeData(m_settings.m_database));
+    SetProperty(DSI::DSI_CONN_SHOULD_COMPRESS,
+                AttributeData::MakeNewUInt16AttributeData(m_settings.m_enableTempTableCompression ? 1 : 0));
+    SetServerVersionProperty();
+}
+
+void MDConnection::SetServerVersionProperty()
+{
+    char version[64];
+    snprintf(version, sizeof(version), "%02d.%02d.%04d", m_client->GetVersionMajor(), m_client->GetVersionMinor(),
+             m_client->GetVersionBuild());
+    SetProperty(DSI::DSI_CONN_DBMS_VER, AttributeData::MakeNewWStringAttributeData(tolva_wstring(version)));
+}
+
+bool MDConnection::Authenticate(bson_error_t& out_error)
+{
+    MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, "Authenticate");
+    ConnectSetError(out_error, 0, 0, "Unknown connection error.");
+    // Only what the user configured: no weaker mechanism and no other source
+    // is ever tried behind their back.
+    const MDAuthKind kind = ClassifyAuthMechanism(m_settings.m_authMechanism);
+    const bool scram = (MD_AUTH_SCRAM_SHA_1 == kind) || (MD_AUTH_SCRAM_SHA_256 == kind);
+    const tolva_wstring& source =
+        (scram && !m_settings.m_uid.IsEmpty()) ? m_settings.m_authSource : m_settings.m_database;
+    return TryToAuthenticate(m_settings.m_authMechanism, source, out_error);
+}
+
+bool MDConnection::TryToAuthenticate(const tolva_wstring& in_mechanism, const tolva_wstring& in_source,
+                                     bson_error_t& io_error)
+{
+    static const char* const FUNCTION = "TryToAuthenticate";
+    MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, FUNCTION);
+    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "Mechanism: %s, Database: %s", in_mechanism.GetAsUTF8().c_str(),
+                in_source.GetAsUTF8().c_str());
+    Support::AutoPtr<MDClient> client;
+    {
+        const ConnectAttemptRestorer restorer(m_settings, in_mechanism, in_source);
+        client = new MDClient(m_settings, GetLog(), m_credentials);
+    }
+    if (m_settings.m_authorizationCheckAtConnect)
+    {
+        const std::string database = m_settings.m_database.GetAsUTF8();
+        mongoc_database_t* handle = client->GetDatabase(database);
+        bson_error_t listError;
+        char** names = client->GetCollectionNames(handle, listError);
+        mongoc_database_destroy(handle);
+        if (nullptr == names)
+        {
+            io_error = listError;
+            return false;
+        }
+        bson_strfreev(names);
+    }
+    m_client = client.Detach();
+    return true;
+}
+
+void MDConnection::Disconnect()
+{
+    MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, "Disconnect");
+    m_client.Clear();
+    m_settings = MDSettings();
+    SetProperty(DSI::DSI_CONN_CURRENT_CATALOG, AttributeData::MakeNewWStringAttributeData(tolva_wstring::Empty()));
+}
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,15 @@
+#include "DataStore/Core/MDErrors.h"
+
+#include "Support/Exceptions/ErrorException.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+void ThrowKey(const char* in_key, const std::vector<Support::tolva_wstring>& in_params)
+{
+    TOLVA_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, Support::tolva_wstring(in_key),
+                                        in_params));
+}
+
+} // namespace DocODBC
+} // namespace Tolva

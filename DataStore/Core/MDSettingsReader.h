@@ -1,0 +1,77 @@
+// Reads the connection keys into MDSettings in the order the connect path
+// needs them, with each key's type, aliases, conditions and checks.
+#pragma once
+
+#include "DataStore/Core/MDSettings.h"
+#include "DriverSupport/Core/DSConnectionSettingProperties.h"
+#include "DriverSupport/Core/DSTypes.h"
+#include "Support/ILogger.h"
+
+#include <string>
+
+namespace Tolva {
+namespace DocODBC {
+
+// How an authMechanism value is understood.
+enum MDAuthKind
+{
+    // Empty: no credentials are read.
+    MD_AUTH_NONE_GIVEN,
+    // "None": credentials, if any, are ignored.
+    MD_AUTH_NONE,
+    MD_AUTH_SCRAM_SHA_1,
+    MD_AUTH_SCRAM_SHA_256,
+    MD_AUTH_MONGODB_CR,
+    MD_AUTH_PLAIN,
+    MD_AUTH_GSSAPI,
+    MD_AUTH_UNKNOWN
+};
+
+// Without regard to case.
+MDAuthKind ClassifyAuthMechanism(const Support::tolva_wstring& in_mechanism);
+
+class MDSettingsReader
+{
+public:
+    // All three must outlive the reader.
+    MDSettingsReader(const DriverSupport::DSSettingsMap& in_settings,
+                     const DriverSupport::DSConnectionSettingProperties& in_props, Support::ILogger& in_log);
+
+    // Every key of the connect, in order, over io_settings (already reset,
+    // with its connect time-out). in_currentCatalog, when not empty, is the
+    // database and Database is not read. Throws the required-setting error
+    // for Server and PWD, and the data store's errors for an unknown
+    // mechanism and a yes/no setting that is neither.
+    void ReadAll(MDSettings& io_settings, const Support::tolva_wstring& in_currentCatalog);
+
+    // Read after the schema-map steps.
+    void ReadEnableTempTableCompression(MDSettings& io_settings);
+
+    // Text of a key; false when absent.
+    bool ReadText(const char* in_key, Support::tolva_wstring& io_value, bool in_required = false);
+
+private:
+    void ReadCredentials(MDSettings& io_settings);
+    void ReadTls(MDSettings& io_settings);
+    void ReadReplicaSet(MDSettings& io_settings);
+    void ReadSampling(MDSettings& io_settings);
+    void ReadWriteConcern(MDSettings& io_settings);
+    void ReadServerSelection(MDSettings& io_settings);
+    void ReadSchemaMapKeys(MDSettings& io_settings);
+
+    bool ReadBool(const char* in_key, bool& io_value);
+    // Yes/no for a key that guards security: anything else fails naming it.
+    bool ReadStrictBool(const char* in_key, bool& io_value);
+    bool ReadUInt16(const char* in_key, tolva_uint16& io_value);
+    bool ReadUInt32(const char* in_key, tolva_uint32& io_value);
+    bool ReadInt32(const char* in_key, tolva_int32& io_value);
+    bool ReadUTF8(const char* in_key, std::string& io_value);
+    bool IsPresent(const char* in_key);
+
+    const DriverSupport::DSSettingsMap& m_settings;
+    const DriverSupport::DSConnectionSettingProperties& m_props;
+    Support::ILogger& m_log;
+};
+
+} // namespace DocODBC
+} // namespace Tolva

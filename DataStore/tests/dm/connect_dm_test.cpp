@@ -1,0 +1,419 @@
+// Connecting to the local servers through unixODBC with the real driver:
+// the data source and DSN-less paths, what a second connect keeps, every
+// authentication the servers allow, TLS with right and wrong authorities and
+// client keys, the refusals, and no password in any log. with_servers.sh
+// starts the servers and names them in the environment.
+#include "tools/tests/helpers.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string Env(const char* in_name)
+{
+    const char* value = getenv(in_name);
+    return (nullptr == value) ? std::string() : std::string(value);
+}
+
+std::string HostOf(const std::string& in_hostPort)
+{
+    return in_hostPort.substr(0, in_hostPort.rfind(':'));
+}
+
+std::string PortOf(const std::string& in_hostPort)
+{
+    return in_hostPort.substr(in_hostPort.rfind(':') + 1);
+}
+
+struct DiagRecord
+{
+    std::string m_state;
+    SQLINTEGER m_native;
+    std::string m_message;
+};
+
+// An environment and a connection handle of the driver manager.
+class DmClient
+{
+public:
+    DmClient()
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
+        EXPECT_EQ(SQL_SUCCESS,
+                  SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
+    }
+    ~DmClient()
+    {
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+
+    SQLRETURN Connect(const std::string& in_text)
+    {
+        SQLCHAR out[2048];
+        SQLSMALLINT length = 0;
+        std::string text = in_text;
+        return SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, out, sizeof(out),
+                                &length, SQL_DRIVER_NOPROMPT);
+    }
+
+    std::string Info(SQLUSMALLINT in_type)
+    {
+        char value[512] = {0};
+        SQLSMALLINT length = 0;
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLGetInfo(m_dbc, in_type, value, sizeof(value), &length))) << in_type;
+        return value;
+    }
+
+    std::string CurrentCatalog()
+    {
+        char value[512] = {0};
+        SQLINTEGER length = 0;
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, value, sizeof(value), &length)));
+        return value;
+    }
+
+    std::vector<DiagRecord> Records()
+    {
+        std::vector<DiagRecord> records;
+        for (SQLSMALLINT number = 1;; ++number)
+        {
+            SQLCHAR state[6] = {0};
+            SQLCHAR message[2048] = {0};
+            SQLINTEGER native = 0;
+            SQLSMALLINT length = 0;
+            if (!SQL_SUCCEEDED(
+                    SQLGetDiagRec(SQL_HANDLE_DBC, m_dbc, number, state, &native, message, sizeof(message), &length)))
+            {
+                return records;
+            }
+            records.push_back({reinterpret_cast<char*>(state), native, reinterpret_cast<char*>(message)});
+        }
+    }
+
+    // The one record of a failed connect, as "STATE message".
+    std::string Failure()
+    {
+        const std::vector<DiagRecord> records = Records();
+        std::string text;
+        for (const DiagRecord& record : records)
+        {
+            text += record.m_state + " " + record.m_message + "\n";
+        }
+        return text;
+    }
+
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+};
+
+std::string PlainServer()
+{
+    return "DRIVER={DocODBC};Server=" + HostOf(Env("MD_DM_PLAIN")) + ";Port=" + PortOf(Env("MD_DM_PLAIN")) + ";";
+}
+
+std::string AuthServer()
+{
+    return "DRIVER={DocODBC};Server=127.0.0.1;Port=" + Env("MD_DM_AUTH_PORT") + ";";
+}
+
+std::string TlsServer(const char* in_portVariable)
+{
+    return "DRIVER={DocODBC};Server=127.0.0.1;Port=" + Env(in_portVariable) + ";SSL=1;";
+}
+
+class ConnectThroughTheDriverManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (Env("MD_DM_AUTH_PORT").empty())
+        {
+            GTEST_SKIP() << "run through with_servers.sh";
+        }
+    }
+};
+
+TEST_F(ConnectThroughTheDriverManager, BothServerKindsWithoutAuthentication)
+{
+    const struct
+    {
+        const char* m_name;
+        std::string m_text;
+        const char* m_version;
+    } cases[] = {
+        {"FerretDB", PlainServer(), "07.00.0042"},
+        {"mongo-java-server",
+         "DRIVER={DocODBC};Server=" + HostOf(Env("MD_DM_JAVA")) + ";Port=" + PortOf(Env("MD_DM_JAVA")) + ";",
+         "04.00.0000"},
+        {"Host instead of Server",
+         "DRIVER={DocODBC};Host=" + HostOf(Env("MD_DM_PLAIN")) + ";Port=" + PortOf(Env("MD_DM_PLAIN")) + ";",
+         "07.00.0042"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        DmClient client;
+        ASSERT_TRUE(SQL_SUCCEEDED(client.Connect(c.m_text))) << client.Failure();
+        EXPECT_EQ("MongoDB", client.Info(SQL_DBMS_NAME));
+        EXPECT_EQ(c.m_version, client.Info(SQL_DBMS_VER));
+        EXPECT_EQ("test", client.CurrentCatalog());
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+    }
+}
+
+TEST_F(ConnectThroughTheDriverManager, ADataSourceConnectsAndDisconnects)
+{
+    DmClient client;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLConnect(client.m_dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>("MongoDSN")),
+                                         SQL_NTS, nullptr, 0, nullptr, 0)))
+        << client.Failure();
+    EXPECT_EQ("MongoDB", client.Info(SQL_DBMS_NAME));
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+}
+
+TEST_F(ConnectThroughTheDriverManager, ASecondConnectKeepsNothingOfTheFirst)
+{
+    DmClient client;
+    ASSERT_TRUE(SQL_SUCCEEDED(client.Connect(AuthServer() + "Database=first;authMechanism=SCRAM-SHA-256;UID=" +
+                                             Env("MD_DM_AUTH_USER") + ";PWD=" + Env("MD_DM_AUTH_PASSWORD"))))
+        << client.Failure();
+    EXPECT_EQ(Env("MD_DM_AUTH_USER"), client.Info(SQL_USER_NAME));
+    EXPECT_EQ("first", client.CurrentCatalog());
+    ASSERT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+
+    ASSERT_TRUE(SQL_SUCCEEDED(client.Connect(PlainServer()))) << client.Failure();
+    EXPECT_EQ("", client.Info(SQL_USER_NAME));
+    EXPECT_EQ("test", client.CurrentCatalog());
+    ASSERT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+}
+
+TEST_F(ConnectThroughTheDriverManager, AuthenticationAgainstAServerWithUsers)
+{
+    const std::string user = ";UID=" + Env("MD_DM_AUTH_USER") + ";PWD=" + Env("MD_DM_AUTH_PASSWORD");
+    const struct
+    {
+        const char* m_name;
+        std::string m_keys;
+        bool m_connects;
+        const char* m_text;
+    } cases[] = {
+        {"SCRAM-SHA-1", "authMechanism=SCRAM-SHA-1" + user, true, ""},
+        {"SCRAM-SHA-256 by its lower-case name", "authMechanism=scram-sha-256" + user, true, ""},
+        {"a password with @ : and /",
+         "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_SPECIAL_USER") + ";PWD={" + Env("MD_DM_SPECIAL_PASSWORD") + "}",
+         true, ""},
+        {"the source by its alias", "authMechanism=SCRAM-SHA-256;AuthenticationDatabase=admin" + user, true, ""},
+        {"a wrong password", "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_AUTH_USER") + ";PWD=wrong", false,
+         "Authentication failed"},
+        // The user lives in admin: no silent second try there.
+        {"a source without the user", "authMechanism=SCRAM-SHA-256;authSource=elsewhere" + user, false,
+         "Authentication failed"},
+        {"PLAIN refused by the server", "authMechanism=PLAIN" + user, false, "(MongoDB error code"},
+        {"an unknown mechanism", "authMechanism=SCRAM-SHA-512" + user, false, "SCRAM-SHA-512"},
+        {"a mechanism the client dropped", "authMechanism=MONGODB-CR" + user, false, "MONGODB-CR"},
+        {"GSSAPI without a Kerberos identity", "authMechanism=GSSAPI", false, "Kerberos credentials"},
+        {"a database name with a dot", "Database=a.b;authMechanism=SCRAM-SHA-256" + user, false,
+         "must not contain a \".\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        DmClient client;
+        const SQLRETURN rc = client.Connect(AuthServer() + c.m_keys);
+        if (c.m_connects)
+        {
+            EXPECT_TRUE(SQL_SUCCEEDED(rc)) << client.Failure();
+            continue;
+        }
+        EXPECT_EQ(SQL_ERROR, rc);
+        const std::vector<DiagRecord> records = client.Records();
+        ASSERT_EQ(1u, records.size()) << client.Failure();
+        EXPECT_EQ("HY000", records[0].m_state);
+        EXPECT_NE(std::string::npos, records[0].m_message.find(c.m_text)) << records[0].m_message;
+        // No error text quotes a password.
+        for (const std::string& secret : {Env("MD_DM_AUTH_PASSWORD"), Env("MD_DM_SPECIAL_PASSWORD")})
+        {
+            EXPECT_EQ(std::string::npos, records[0].m_message.find(secret)) << records[0].m_message;
+        }
+    }
+}
+
+TEST_F(ConnectThroughTheDriverManager, ADeadPortFailsWithTheClientsMessage)
+{
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(0, getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size));
+    close(probe);
+
+    DmClient client;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(client.m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(2), 0));
+    EXPECT_EQ(SQL_ERROR,
+              client.Connect("DRIVER={DocODBC};Server=127.0.0.1;Port=" + std::to_string(ntohs(address.sin_port))));
+    const std::vector<DiagRecord> records = client.Records();
+    ASSERT_EQ(1u, records.size()) << client.Failure();
+    EXPECT_TRUE(("HY000" == records[0].m_state) || ("08001" == records[0].m_state)) << records[0].m_state;
+    EXPECT_NE(std::string::npos, records[0].m_message.find("No suitable servers found")) << records[0].m_message;
+}
+
+TEST_F(ConnectThroughTheDriverManager, BrowseConnectAsksForServerUntilItOrHostIsGiven)
+{
+    const struct
+    {
+        std::string m_text;
+        bool m_serverRequired;
+    } cases[] = {{"DRIVER={DocODBC};", true},
+                 {"DRIVER={DocODBC};Host=" + HostOf(Env("MD_DM_PLAIN")) + ";Port=" + PortOf(Env("MD_DM_PLAIN")) + ";",
+                  false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_text);
+        DmClient client;
+        std::string text = c.m_text;
+        SQLCHAR out[8192] = {0};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLBrowseConnect(client.m_dbc, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, out,
+                                              sizeof(out), &length);
+        const std::string output(reinterpret_cast<char*>(out));
+        const bool asksForServer =
+            (0 == output.find("Server:Server=?")) || (std::string::npos != output.find(";Server:Server=?"));
+        EXPECT_EQ(c.m_serverRequired, asksForServer) << output;
+        if (c.m_serverRequired)
+        {
+            EXPECT_EQ(SQL_NEED_DATA, rc) << output;
+            EXPECT_NE(std::string::npos, output.find("*Port:Port=?")) << output;
+        }
+        else
+        {
+            // Nothing required is missing: the round connects.
+            EXPECT_EQ(SQL_SUCCESS, rc) << client.Failure();
+        }
+    }
+}
+
+TEST_F(ConnectThroughTheDriverManager, TlsWithTheRightAuthorityOnly)
+{
+    const std::string mtlsCa = ";sslCAFile=" + Env("MD_DM_MTLS_CA");
+    const struct
+    {
+        const char* m_name;
+        std::string m_text;
+        bool m_connects;
+        const char* m_failure;
+    } cases[] = {
+        {"the right CA", TlsServer("MD_DM_TLS_PORT") + "sslCAFile=" + Env("MD_DM_TLS_CA"), true, ""},
+        {"a wrong CA", TlsServer("MD_DM_TLS_PORT") + "sslCAFile=" + Env("MD_DM_WRONG_CA"), false,
+         "No suitable servers found"},
+        {"no CA", TlsServer("MD_DM_TLS_PORT"), false, "No suitable servers found"},
+        {"a wrong CA, invalid certificates allowed",
+         TlsServer("MD_DM_TLS_PORT") + "sslCAFile=" + Env("MD_DM_WRONG_CA") + ";sslAllowInvalidCertificates=1", true,
+         ""},
+        {"allowing invalid certificates maybe",
+         TlsServer("MD_DM_TLS_PORT") + "sslCAFile=" + Env("MD_DM_WRONG_CA") + ";sslAllowInvalidCertificates=maybe",
+         false, "sslAllowInvalidCertificates"},
+        {"plain text to a TLS port", "DRIVER={DocODBC};Server=127.0.0.1;Port=" + Env("MD_DM_TLS_PORT"), false,
+         "No suitable servers found"},
+        {"client certificate and key", TlsServer("MD_DM_MTLS_PORT") + "sslPEMKeyFile=" + Env("MD_DM_CLIENT_PEM") + mtlsCa,
+         true, ""},
+        {"a required client certificate missing", TlsServer("MD_DM_MTLS_PORT") + mtlsCa.substr(1), false,
+         "No suitable servers found"},
+        {"an encrypted key with its pass phrase",
+         TlsServer("MD_DM_MTLS_PORT") + "sslPEMKeyFile=" + Env("MD_DM_CLIENT_PEM_ENC") + ";sslPEMKeyPwd=" +
+             Env("MD_DM_KEY_PWD") + mtlsCa,
+         true, ""},
+        {"an encrypted key with a wrong pass phrase",
+         TlsServer("MD_DM_MTLS_PORT") + "sslPEMKeyFile=" + Env("MD_DM_CLIENT_PEM_ENC") + ";sslPEMKeyPwd=nope" + mtlsCa,
+         false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        DmClient client;
+        const SQLRETURN rc = client.Connect(c.m_text);
+        if (c.m_connects)
+        {
+            EXPECT_TRUE(SQL_SUCCEEDED(rc)) << client.Failure();
+            continue;
+        }
+        EXPECT_EQ(SQL_ERROR, rc);
+        EXPECT_NE(std::string::npos, client.Failure().find(c.m_failure)) << client.Failure();
+    }
+}
+
+// Every file below in_directory with its text.
+void LogFilesUnder(const std::string& in_directory, std::vector<std::pair<std::string, std::string>>& io_files)
+{
+    DIR* directory = opendir(in_directory.c_str());
+    if (nullptr == directory)
+    {
+        return;
+    }
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name(entry->d_name);
+        if (("." != name) && (".." != name))
+        {
+            io_files.emplace_back(in_directory + "/" + name, ToolsTest::ReadWholeFile(in_directory + "/" + name));
+        }
+    }
+    closedir(directory);
+}
+
+TEST_F(ConnectThroughTheDriverManager, NoPasswordReachesAnyLog)
+{
+    ToolsTest::TempDir logs;
+    const std::string logKeys = ";LogLevel=TRACE;LogPath=" + logs.Path() + ";";
+    const std::string attempts[] = {
+        AuthServer() + "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_AUTH_USER") + ";PWD=" +
+            Env("MD_DM_AUTH_PASSWORD") + logKeys,
+        AuthServer() + "authMechanism=SCRAM-SHA-1;UID=" + Env("MD_DM_SPECIAL_USER") + ";PWD={" +
+            Env("MD_DM_SPECIAL_PASSWORD") + "}" + logKeys,
+        AuthServer() + "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_AUTH_USER") + ";PWD=never-the-password" +
+            logKeys,
+        TlsServer("MD_DM_MTLS_PORT") + "sslPEMKeyFile=" + Env("MD_DM_CLIENT_PEM_ENC") + ";sslPEMKeyPwd=" +
+            Env("MD_DM_KEY_PWD") + ";sslCAFile=" + Env("MD_DM_MTLS_CA") + logKeys,
+        TlsServer("MD_DM_MTLS_PORT") + "sslPEMKeyFile=" + Env("MD_DM_CLIENT_PEM_ENC") +
+            ";sslPEMKeyPwd=never-the-phrase;sslCAFile=" + Env("MD_DM_MTLS_CA") + logKeys,
+    };
+    for (const std::string& text : attempts)
+    {
+        DmClient client;
+        client.Connect(text);
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    LogFilesUnder(logs.Path(), files);
+    LogFilesUnder(Env("MD_DM_LOGS"), files);
+    ASSERT_FALSE(files.empty());
+    bool sawMaskedPwd = false;
+    bool sawMaskedKeyPwd = false;
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.first);
+        for (const std::string& secret : {Env("MD_DM_AUTH_PASSWORD"), Env("MD_DM_SPECIAL_PASSWORD"),
+                                          std::string("never-the-password"), Env("MD_DM_KEY_PWD"),
+                                          std::string("never-the-phrase"), std::string("p%40ss")})
+        {
+            EXPECT_EQ(std::string::npos, file.second.find(secret)) << secret;
+        }
+        sawMaskedPwd = sawMaskedPwd || (std::string::npos != file.second.find("PWD: *****"));
+        sawMaskedKeyPwd = sawMaskedKeyPwd || (std::string::npos != file.second.find("sslPEMKeyPwd: *****"));
+    }
+    EXPECT_TRUE(sawMaskedPwd);
+    EXPECT_TRUE(sawMaskedKeyPwd);
+}
+
+} // namespace

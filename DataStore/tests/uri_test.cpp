@@ -1,0 +1,190 @@
+// The URI built from the settings, and what the MongoDB client reads back
+// from it: every piece escaped, options in order, and no way to smuggle an
+// option in through a setting.
+#include "md_test_support.h"
+
+#include "DataStore/API/MDClient.h"
+#include "Support/Security/ICredentials.h"
+
+#include <functional>
+#include <mongoc/mongoc.h>
+
+using namespace Tolva;
+using namespace Tolva::DocODBC;
+using Support::tolva_wstring;
+
+namespace {
+
+const char* const URI_DEFAULT_OPTIONS = "connectTimeoutMS=5000&serverSelectionTimeoutMS=5000&serverSelectionTryOnce=true";
+
+std::string UriOf(const std::function<void(MDSettings&)>& in_setup, Support::ICredentials* in_credentials = nullptr)
+{
+    MDSettings settings;
+    settings.m_server = tolva_wstring("127.0.0.1");
+    in_setup(settings);
+    return MDClient::BuildUri(settings, in_credentials);
+}
+
+class UriTestCredentials : public Support::ICredentials
+{
+public:
+    Support::AutoPtr<Support::ISecurityContext> GetSecurityContext(const tolva_wstring&) override
+    {
+        return Support::AutoPtr<Support::ISecurityContext>();
+    }
+    Support::AutoPtr<Support::ISecurityContext> GetSecurityContext(const tolva_wstring&, const tolva_wstring&) override
+    {
+        return Support::AutoPtr<Support::ISecurityContext>();
+    }
+    tolva_wstring GetName() override { return tolva_wstring::CreateFromUTF8("ann@EXAMPLE.COM"); }
+    void* ExecuteAs(PrivilegedAction& in_action) override { return in_action(); }
+};
+
+TEST(MDClientUri, PiecesAndOptionsInOrder)
+{
+    UriTestCredentials kerberos;
+    const struct
+    {
+        const char* m_name;
+        std::function<void(MDSettings&)> m_setup;
+        std::string m_uri;
+        Support::ICredentials* m_credentials;
+    } cases[] = {
+        {"nothing but the server", [](MDSettings&) {}, std::string("mongodb://127.0.0.1/?") + URI_DEFAULT_OPTIONS,
+         nullptr},
+        {"port and database",
+         [](MDSettings& s) {
+             s.m_port = 27018;
+             s.m_database = tolva_wstring("sales");
+         },
+         std::string("mongodb://127.0.0.1:27018/sales?") + URI_DEFAULT_OPTIONS, nullptr},
+        {"password with @ : /",
+         [](MDSettings& s) {
+             s.m_authMechanism = tolva_wstring("SCRAM-SHA-256");
+             s.m_uid = tolva_wstring("ann");
+             s.m_pwd = tolva_wstring("p@ss:w/rd");
+             s.m_authSource = tolva_wstring("admin");
+         },
+         std::string("mongodb://ann:p%40ss%3Aw%2Frd@127.0.0.1/?authSource=admin&authMechanism=SCRAM-SHA-256&") +
+             URI_DEFAULT_OPTIONS,
+         nullptr},
+        {"non-ASCII user as its UTF-8 bytes",
+         [](MDSettings& s) {
+             s.m_authMechanism = tolva_wstring("scram-sha-1");
+             s.m_uid = tolva_wstring::CreateFromUTF8("J\xC3\xBCrgen");
+             s.m_authSource = tolva_wstring("a b");
+         },
+         std::string("mongodb://J%C3%BCrgen@127.0.0.1/?authSource=a%20b&authMechanism=scram-sha-1&") +
+             URI_DEFAULT_OPTIONS,
+         nullptr},
+        {"PLAIN has no authSource",
+         [](MDSettings& s) {
+             s.m_authMechanism = tolva_wstring("PLAIN");
+             s.m_uid = tolva_wstring("ann");
+             s.m_pwd = tolva_wstring("x");
+         },
+         std::string("mongodb://ann:x@127.0.0.1/?authMechanism=PLAIN&") + URI_DEFAULT_OPTIONS, nullptr},
+        {"GSSAPI from the credentials",
+         [](MDSettings& s) {
+             s.m_authMechanism = tolva_wstring("GSSAPI");
+             s.m_gssapiServiceName = tolva_wstring("mongodb");
+         },
+         std::string("mongodb://ann%40EXAMPLE.COM@127.0.0.1/?authMechanism=GSSAPI&gssapiServiceName=mongodb&"
+                     "canonicalizeHostname=true&") +
+             URI_DEFAULT_OPTIONS,
+         &kerberos},
+        {"TLS, replica set and time-outs",
+         [](MDSettings& s) {
+             s.m_ssl = true;
+             s.m_enableReplicaSet = true;
+             s.m_replicaSet = tolva_wstring("rs0");
+             s.m_secondaryServers = tolva_wstring("h2:27019, [::1]:27020,h3");
+             s.m_readPreference = tolva_wstring("secondaryPreferred");
+             s.m_connectTimeoutMS = 10000;
+             s.m_socketTimeoutMS = 0;
+             s.m_serverSelectionTryOnce = false;
+         },
+         "mongodb://127.0.0.1,h2:27019,[::1]:27020,h3/?ssl=true&replicaSet=rs0&readPreference=secondaryPreferred&"
+         "connectTimeoutMS=10000&serverSelectionTimeoutMS=5000&socketTimeoutMS=0&serverSelectionTryOnce=false",
+         nullptr},
+        {"a replica set without a read preference reads from the primary",
+         [](MDSettings& s) {
+             s.m_enableReplicaSet = true;
+             s.m_replicaSet = tolva_wstring("rs0");
+         },
+         std::string("mongodb://127.0.0.1/?replicaSet=rs0&") + URI_DEFAULT_OPTIONS, nullptr},
+        {"members without a set name",
+         [](MDSettings& s) {
+             s.m_enableReplicaSet = true;
+             s.m_secondaryServers = tolva_wstring("h2");
+         },
+         std::string("mongodb://127.0.0.1,h2/?") + URI_DEFAULT_OPTIONS, nullptr},
+        {"a server name cannot add hosts or options",
+         [](MDSettings& s) { s.m_server = tolva_wstring("h1,h2/?tls=false"); },
+         std::string("mongodb://h1%2Ch2%2F%3Ftls%3Dfalse/?") + URI_DEFAULT_OPTIONS, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.m_uri, UriOf(c.m_setup, c.m_credentials)) << c.m_name;
+    }
+}
+
+TEST(MDClientUri, TheClientReadsBackWhatTheSettingsSaid)
+{
+    const std::string uriText = UriOf([](MDSettings& s) {
+        s.m_authMechanism = tolva_wstring("SCRAM-SHA-1");
+        s.m_uid = tolva_wstring::CreateFromUTF8("us@r:\xC3\xA9");
+        s.m_pwd = tolva_wstring("p@ss:w/rd%&?=#");
+        s.m_authSource = tolva_wstring("admin&x=y");
+        s.m_database = tolva_wstring("inventory");
+        s.m_port = 27018;
+    });
+    bson_error_t error;
+    mongoc_uri_t* uri = mongoc_uri_new_with_error(uriText.c_str(), &error);
+    ASSERT_NE(nullptr, uri) << error.message;
+    EXPECT_STREQ("us@r:\xC3\xA9", mongoc_uri_get_username(uri));
+    EXPECT_STREQ("p@ss:w/rd%&?=#", mongoc_uri_get_password(uri));
+    EXPECT_STREQ("admin&x=y", mongoc_uri_get_auth_source(uri));
+    EXPECT_STREQ("SCRAM-SHA-1", mongoc_uri_get_auth_mechanism(uri));
+    EXPECT_STREQ("inventory", mongoc_uri_get_database(uri));
+    const mongoc_host_list_t* hosts = mongoc_uri_get_hosts(uri);
+    ASSERT_NE(nullptr, hosts);
+    EXPECT_STREQ("127.0.0.1", hosts->host);
+    EXPECT_EQ(27018, hosts->port);
+    EXPECT_EQ(nullptr, hosts->next);
+    mongoc_uri_destroy(uri);
+}
+
+TEST(MDClientUri, SecondaryServersAreOnlyHostsAndPorts)
+{
+    for (const char* members : {"h2?tls=false", "h2/x", "h2:99999", "h2:", "h2,,h3", "[::1", "[]", "[::1]x", "a b",
+                                "h2:27017?", "h@h", ","})
+    {
+        const MDTest::ThrownError error = MDTest::ErrorOf([&] {
+            UriOf([&](MDSettings& s) {
+                s.m_enableReplicaSet = true;
+                s.m_secondaryServers = tolva_wstring(members);
+            });
+        });
+        EXPECT_EQ("MDInvalidSecondaryServers", error.m_key) << members;
+    }
+}
+
+TEST(MDClientUri, EscapingKeepsOnlyUnreservedCharacters)
+{
+    EXPECT_EQ("AZaz09-._~", MDClient::URIEscape("AZaz09-._~"));
+    EXPECT_EQ("%20%21%23%24%25%26%2B%2C%2F%3A%3B%3D%3F%40%5B%5D", MDClient::URIEscape(" !#$%&+,/:;=?@[]"));
+    EXPECT_EQ("%C3%A9%00", MDClient::URIEscape(std::string("\xC3\xA9\0", 3)));
+}
+
+TEST(MDClientErrors, NativeErrorCarriesTheMessageAndCode)
+{
+    bson_error_t error;
+    bson_set_error(&error, MONGOC_ERROR_CLIENT, MONGOC_ERROR_CLIENT_AUTHENTICATE, "Authentication failed.");
+    const MDTest::ThrownError thrown = MDTest::ErrorOf([&] { TOLVA_THROW(MDClient::CreateApiError(error)); });
+    EXPECT_EQ("MDNativeError", thrown.m_key);
+    EXPECT_EQ(19780, thrown.m_component);
+    EXPECT_EQ((std::vector<std::string>{"Authentication failed.", "11"}), thrown.m_params);
+}
+
+} // namespace
