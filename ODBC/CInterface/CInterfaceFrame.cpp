@@ -122,16 +122,19 @@ Connection* CInterfaceFrame::GetConnection(SQLHANDLE in_handle, const char* in_f
     return connection;
 }
 
-SQLRETURN CInterfaceFrame::RefuseStatementHandle(const char* in_function)
+Statement* CInterfaceFrame::LookupHandle(Statement*, SQLHANDLE in_handle, const char* in_function)
 {
-    CInterfaceFrameLogError(in_function, "Invalid statement handle.");
-    return SQL_INVALID_HANDLE;
+    return GetStatement(in_handle, in_function);
 }
 
-SQLRETURN CInterfaceFrame::RefuseDescriptorHandle(const char* in_function)
+Statement* CInterfaceFrame::GetStatement(SQLHANDLE in_handle, const char* in_function)
 {
-    CInterfaceFrameLogError(in_function, "Invalid descriptor handle.");
-    return SQL_INVALID_HANDLE;
+    Statement* statement = Driver::GetDriverUnchecked()->GetStatement(in_handle);
+    if (nullptr == statement)
+    {
+        CInterfaceFrameLogError(in_function, "Invalid statement handle.");
+    }
+    return statement;
 }
 
 EncodingType CInterfaceFrame::GetAppCharEncodingFromHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle,
@@ -168,6 +171,11 @@ void CInterfaceFrame::StartEvent(EventHandlerHelper& io_events, Descriptor& in_d
     Connection* connection = in_descriptor.GetParentConnection();
     TOLVA_ASSERT_AS(nullptr != connection, "conn");
     io_events.StartConnectionFunction(connection->GetDSIConnection());
+}
+
+void CInterfaceFrame::StartEvent(EventHandlerHelper& io_events, Statement& in_statement)
+{
+    io_events.StartStatementFunction(in_statement.GetDSIStatement());
 }
 
 void CInterfaceFrame::LogAtBoundary(const ErrorException& in_error, const char* in_function)

@@ -7,6 +7,7 @@
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
+#include "ODBC/Statement/Statement.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/NumberCast.h"
@@ -337,7 +338,11 @@ DiagManager* CInterfaceUtilities::GetDiagManager(Driver& in_driver, SQLSMALLINT 
             Descriptor* descriptor = in_driver.GetDescriptor(in_handle);
             return (nullptr == descriptor) ? nullptr : &descriptor->GetDiagManager();
         }
-        // No statement handle is ever given out yet.
+        case SQL_HANDLE_STMT:
+        {
+            Statement* statement = in_driver.GetStatement(in_handle);
+            return (nullptr == statement) ? nullptr : &statement->GetDiagManager();
+        }
         default: return nullptr;
     }
 }

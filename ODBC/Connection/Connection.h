@@ -62,12 +62,23 @@ public:
     bool IsAutocommitEnabled() const { return m_transactionManager.GetAutoCommitEnabled(); }
     void SetAutocommitEnabled(bool in_enabled) { m_transactionManager.SetAutoCommitEnabled(in_enabled); }
     bool IsTransactionInProgress() const { return m_transactionManager.GetTransactionInProgress(); }
-    // No statements can be allocated on a connection yet.
-    bool HasStatements() const { return false; }
-    void DeleteAllStatements() {}
-    // Each statement ends its part of a finished transaction; there are
-    // none to tell yet.
-    void EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState) {}
+    bool HasStatements();
+    // A new statement, registered and kept in the statement list.
+    SQLHANDLE AllocateStatement();
+    // Unregisters and deletes it, reporting a cursor it had open; false
+    // when the statement is not the connection's.
+    bool DeleteStatement(Statement* in_statement);
+    void DeleteAllStatements();
+    // Each statement ends its part of a finished transaction.
+    void EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState);
+    void NotifyCursorOpened() { m_stateManager.NotifyCursorOpened(); }
+    void NotifyCursorClosed() { m_stateManager.NotifyCursorClosed(1); }
+    // 34000 for a name that is too long, 3C000 for one another statement of
+    // the connection has.
+    void SetCursorNameForStatement(const tolva_wstring& in_name, Statement* in_statement);
+    // Execution holds the connection's lock for the whole call.
+    SQLRETURN SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
+    SQLRETURN SQLExecute(Statement* in_statement);
 
     // The transaction manager's, for the states and the statements.
     bool BeginTransaction(Statement* in_statement) { return m_transactionManager.BeginTransaction(in_statement); }
@@ -210,6 +221,7 @@ private:
     // and its statements.
     CriticalSection m_statementsLock;
     std::vector<ExplicitAppDescriptor*> m_explicitDescriptors;
+    std::vector<Statement*> m_statements;
 };
 
 } // namespace ODBC

@@ -18,6 +18,7 @@
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
+#include "ODBC/Statement/Statement.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/TolvaWStringHelper.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -135,7 +136,8 @@ SQLRETURN ConnectionState::SQLAllocHandle(Connection& in_connection, SQLSMALLINT
         *out_handle = in_connection.AllocateExplicitAppDescriptor();
         return SQL_SUCCESS;
     }
-    RefuseNotYetSupported("statement handles");
+    *out_handle = in_connection.AllocateStatement();
+    return SQL_SUCCESS;
 }
 
 void ConnectionState::RefuseAllocWithoutConnection(Connection& in_connection, const char* in_class,
@@ -222,7 +224,12 @@ SQLRETURN ConnectionState::FreeChildHandle(Connection& in_connection, SQLSMALLIN
         }
         return SQL_SUCCESS;
     }
-    TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidStmt")));
+    Statement* statement = Driver::GetDriverUnchecked()->GetStatement(in_handle);
+    if ((nullptr == statement) || !in_connection.DeleteStatement(statement))
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidStmt")));
+    }
+    return SQL_SUCCESS;
 }
 
 SQLRETURN ConnectionState::SQLGetFunctions(Connection& in_connection, SQLUSMALLINT in_functionId,

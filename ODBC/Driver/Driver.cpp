@@ -10,6 +10,7 @@
 #include "ODBC/Connection/ConnectionState.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Environment/Environment.h"
+#include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
@@ -344,6 +345,13 @@ SQLHANDLE Driver::RegisterConnection(Connection* in_connection)
     TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, DRIVER_NS, DRIVER_CLASS,
                         "RegisterConnection", "unused");
     return m_connectionMap->GenerateHandle(in_connection);
+}
+
+SQLHANDLE Driver::RegisterStatement(Statement* in_statement)
+{
+    TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, DRIVER_NS, DRIVER_CLASS,
+                        "RegisterStatement", "unused");
+    return m_statementMap->GenerateHandle(in_statement);
 }
 
 SQLHANDLE Driver::RegisterImplDescriptor(Descriptor* in_descriptor)

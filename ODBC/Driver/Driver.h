@@ -54,6 +54,7 @@ public:
 
     SQLHANDLE RegisterEnvironment(Environment* in_environment);
     SQLHANDLE RegisterConnection(Connection* in_connection);
+    SQLHANDLE RegisterStatement(Statement* in_statement);
     SQLHANDLE RegisterImplDescriptor(Descriptor* in_descriptor);
     SQLHANDLE RegisterAppDescriptor(AppDescriptor* in_descriptor);
     void UnregisterEnvironment(SQLHANDLE in_handle);

@@ -155,10 +155,9 @@ TEST(ThroughTheDriverManager, ConnectReadInformationAndDiagnostics)
                                                sizeof(origin), &length));
         EXPECT_STREQ("ISO 9075", reinterpret_cast<char*>(origin));
 
-        // Statements cannot be allocated yet.
+        // A statement left allocated goes with the disconnect.
         SQLHSTMT statement = SQL_NULL_HSTMT;
-        EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_STMT, client.m_dbc, &statement));
-        EXPECT_EQ("HYC00", States(Records(SQL_HANDLE_DBC, client.m_dbc)));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, client.m_dbc, &statement));
         EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
     });
 }

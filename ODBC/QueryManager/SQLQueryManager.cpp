@@ -1,0 +1,72 @@
+#include "ODBC/QueryManager/SQLQueryManager.h"
+
+#include "DSI/IDataEngine.h"
+#include "DSI/IQueryExecutor.h"
+#include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/Descriptor/ImplRowDescriptor.h"
+#include "ODBC/Exceptions/ODBCInternalException.h"
+#include "ODBC/Statement/Statement.h"
+
+namespace Tolva {
+namespace ODBC {
+
+SQLQueryManager::SQLQueryManager(Mode in_mode, DSI::IDataEngine& in_dataEngine, const tolva_wstring& in_sql,
+                                 Statement& in_statement)
+    : QueryManager(in_statement)
+{
+    if (MODE_EXECUTE_DIRECT == in_mode)
+    {
+        in_dataEngine.SetDirectExecute();
+    }
+    m_queryExecutor = in_dataEngine.Prepare(in_sql, MODE_PREPARE_AUTO_IPD == in_mode);
+    if (m_queryExecutor.IsNull())
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidExecResults")));
+    }
+    if (MODE_PREPARE_AUTO_IPD == in_mode)
+    {
+        in_statement.GetIPD()->DropRecords();
+        if (0 != m_queryExecutor->GetNumParams())
+        {
+            RefuseNotBuilt("parameters described by the data store");
+        }
+    }
+    if (MODE_EXECUTE_DIRECT != in_mode)
+    {
+        in_statement.GetIRD()->PopulateRecords(m_queryExecutor->GetPrepareMetadata());
+    }
+}
+
+SQLQueryManager::~SQLQueryManager()
+{
+    // The IRD must not keep columns that go with the executor; a newer
+    // query may have described it already.
+    ImplRowDescriptor* ird = GetStatement().GetIRD();
+    if (HasCursor() || ((nullptr != ird->GetColumns()) && (ird->GetColumns() == m_queryExecutor->GetPrepareMetadata())))
+    {
+        CloseCursor();
+    }
+}
+
+void SQLQueryManager::NotifyDoneWithResults()
+{
+    m_queryExecutor->Reset();
+}
+
+tolva_uint16 SQLQueryManager::GetNumParams()
+{
+    return m_queryExecutor->GetNumParams();
+}
+
+const DSI::IColumns* SQLQueryManager::GetPrepareMetadata()
+{
+    return m_queryExecutor->GetPrepareMetadata();
+}
+
+void SQLQueryManager::DoCancelOperation(bool)
+{
+    m_queryExecutor->CancelExecute();
+}
+
+} // namespace ODBC
+} // namespace Tolva
