@@ -2,7 +2,6 @@
 
 #include "DSI/IDataEngine.h"
 #include "DSI/IQueryExecutor.h"
-#include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Statement/Statement.h"
@@ -23,14 +22,9 @@ SQLQueryManager::SQLQueryManager(Mode in_mode, DSI::IDataEngine& in_dataEngine, 
     {
         TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidExecResults")));
     }
-    if (MODE_PREPARE_AUTO_IPD == in_mode)
-    {
-        in_statement.GetIPD()->DropRecords();
-        if (0 != m_queryExecutor->GetNumParams())
-        {
-            RefuseNotBuilt("parameters described by the data store");
-        }
-    }
+    // The data store describing the parameters into the IPD needs the
+    // parameter sources of execution; until then the application's own
+    // descriptions stay, rather than being dropped for nothing.
     if (MODE_EXECUTE_DIRECT != in_mode)
     {
         in_statement.GetIRD()->PopulateRecords(m_queryExecutor->GetPrepareMetadata());

@@ -56,6 +56,7 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
         metadata->m_label = metadata->m_name;
         metadata->m_tableName = tolva_wstring("t");
         metadata->m_nullable = DSI_NULLABLE;
+        metadata->m_unnamed = false;
         metadata->m_charOrBinarySize = 255;
         m_columns.AddColumn(AutoPtr<IColumn>(new DSIResultSetColumn(type, metadata)));
         start = end + 1;
