@@ -3,11 +3,19 @@
 // SQLSetDescRec and the life of explicit descriptors.
 #include "odbc_test_helpers.h"
 
+#include "DSI/IConnection.h"
+#include "ODBC/Connection/Connection.h"
+#include "ODBC/Driver/Driver.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
 #include <cstring>
 #include <sqlucode.h>
 #include <thread>
 
 using namespace ODBCTest;
+using Tolva::Support::EncodingType;
+using Tolva::Support::ENC_UTF16_LE;
+using Tolva::Support::ENC_UTF32_LE;
 
 namespace {
 
@@ -16,7 +24,9 @@ enum DescTestAccess
 {
     DT_NONE,
     DT_R,
-    DT_RW
+    DT_RW,
+    // Setting checks the record and stores nothing; never read.
+    DT_SET
 };
 
 struct DescTestField
@@ -75,6 +85,7 @@ const DescTestField DESC_TEST_FIELDS[] = {
     {SQL_DESC_DATETIME_INTERVAL_CODE, "DATETIME_INTERVAL_CODE", false, 2, DT_RW, DT_RW, DT_R},
     {SQL_DESC_NULLABLE, "NULLABLE", false, 2, DT_NONE, DT_R, DT_R},
     {SQL_DESC_INDICATOR_PTR, "INDICATOR_PTR", false, 8, DT_RW, DT_NONE, DT_NONE},
+    {SQL_DESC_DATA_PTR, "DATA_PTR", false, 8, DT_RW, DT_SET, DT_NONE},
     {SQL_DESC_NAME, "NAME", false, 0, DT_NONE, DT_RW, DT_R},
     {SQL_DESC_UNNAMED, "UNNAMED", false, 2, DT_NONE, DT_RW, DT_R},
     {SQL_DESC_OCTET_LENGTH, "OCTET_LENGTH", false, 8, DT_RW, DT_RW, DT_R},
@@ -402,3 +413,170 @@ void DescTestExplicitLife()
 }
 
 } // namespace
+
+namespace {
+
+// A connected statement prepared with one result column and one bound
+// parameter: its IPD and IRD both have record 1.
+class DescTestStatement : public Handles
+{
+public:
+    DescTestStatement()
+    {
+        EXPECT_EQ(SQL_SUCCESS, Connect());
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+        EXPECT_EQ(SQL_SUCCESS, SQLBindParameter(m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, m_buffer,
+                                                sizeof(m_buffer), &m_indicator));
+        EXPECT_EQ(SQL_SUCCESS, SQLPrepare(m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT a")), SQL_NTS));
+        EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_stmt, SQL_ATTR_IMP_PARAM_DESC, &m_ipd, 0, nullptr));
+        EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_stmt, SQL_ATTR_IMP_ROW_DESC, &m_ird, 0, nullptr));
+    }
+    ~DescTestStatement() { SQLFreeHandle(SQL_HANDLE_STMT, m_stmt); }
+
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    SQLHDESC m_ipd = SQL_NULL_HDESC;
+    SQLHDESC m_ird = SQL_NULL_HDESC;
+    char m_buffer[16] = {0};
+    SQLLEN m_indicator = SQL_NTS;
+};
+
+} // namespace
+
+// Reading every field of each implementation descriptor, and setting it
+// where the table allows, gives the value or the SQLSTATE of the table.
+TEST(ImplementationDescriptors, EveryFieldIsReadAndSetAsTheFieldTableSays)
+{
+    for (const DescTestField& field : DESC_TEST_FIELDS)
+    {
+        for (bool isIrd : {false, true})
+        {
+            DescTestStatement statement;
+            SQLHDESC desc = isIrd ? statement.m_ird : statement.m_ipd;
+            const DescTestAccess access = isIrd ? field.m_ird : field.m_ipd;
+            const char* kind = isIrd ? "IRD" : "IPD";
+            const SQLSMALLINT rec = field.m_isHeader ? 0 : 1;
+            SQLRETURN result = SQL_SUCCESS;
+            DescTestRead(desc, rec, field, result);
+            if ((DT_NONE == access) || (DT_SET == access))
+            {
+                EXPECT_EQ(SQL_ERROR, result) << kind << " " << field.m_name;
+                EXPECT_EQ("HY091", DescTestState(desc)) << kind << " " << field.m_name;
+            }
+            else
+            {
+                EXPECT_TRUE(SQL_SUCCEEDED(result)) << kind << " " << field.m_name << " " << DescTestState(desc);
+            }
+            const SQLINTEGER length = (0 == field.m_width) ? SQL_NTS : 0;
+            SQLPOINTER value = (0 == field.m_width) ? static_cast<SQLPOINTER>(const_cast<char*>("x"))
+                                                    : DescTestValueFor(field.m_field);
+            result = SQLSetDescField(desc, rec, field.m_field, value, length);
+            if ((DT_RW == access) || (DT_SET == access))
+            {
+                EXPECT_EQ(SQL_SUCCESS, result) << kind << " " << field.m_name << " " << DescTestState(desc);
+            }
+            else
+            {
+                // The IRD refuses every change but its two pointers.
+                EXPECT_EQ(SQL_ERROR, result) << kind << " " << field.m_name;
+                EXPECT_EQ(isIrd ? "HY016" : "HY091", DescTestState(desc)) << kind << " " << field.m_name;
+            }
+        }
+    }
+}
+
+TEST(ImplementationDescriptors, ParameterAndRowDescriptorRules)
+{
+    DescTestStatement statement;
+    // A new IPD record.
+    SQLSMALLINT value = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(statement.m_ipd, 2, SQL_DESC_CONCISE_TYPE,
+                                           reinterpret_cast<SQLPOINTER>(SQL_INTEGER), 0));
+    const std::pair<SQLSMALLINT, SQLSMALLINT> fresh[] = {
+        {SQL_DESC_PARAMETER_TYPE, SQL_PARAM_INPUT}, {SQL_DESC_NULLABLE, SQL_NULLABLE}, {SQL_DESC_UNNAMED, SQL_UNNAMED}};
+    for (const auto& field : fresh)
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(statement.m_ipd, 2, field.first, &value, 0, nullptr));
+        EXPECT_EQ(field.second, value) << field.first;
+    }
+    // Streamed parameters are refused; a name makes the record named.
+    EXPECT_EQ(SQL_ERROR, SQLSetDescField(statement.m_ipd, 2, SQL_DESC_PARAMETER_TYPE, reinterpret_cast<SQLPOINTER>(8), 0));
+    EXPECT_EQ("HY105", DescTestState(statement.m_ipd));
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(statement.m_ipd, 2, SQL_DESC_NAME, const_cast<char*>("p1"), SQL_NTS));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(statement.m_ipd, 2, SQL_DESC_UNNAMED, &value, 0, nullptr));
+    EXPECT_EQ(SQL_NAMED, value);
+    EXPECT_EQ(SQL_ERROR, SQLSetDescField(statement.m_ipd, 2, SQL_DESC_UNNAMED, reinterpret_cast<SQLPOINTER>(SQL_NAMED), 0));
+    EXPECT_EQ("HY092", DescTestState(statement.m_ipd));
+    // Beyond the records: 07009 on the IPD, no data on an application
+    // descriptor.
+    EXPECT_EQ(SQL_ERROR, SQLGetDescField(statement.m_ipd, 5, SQL_DESC_TYPE, &value, 0, nullptr));
+    EXPECT_EQ("07009", DescTestState(statement.m_ipd));
+    // The IRD: its count, no bookmark record, its two pointers.
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(statement.m_ird, 0, SQL_DESC_COUNT, &value, 0, nullptr));
+    EXPECT_EQ(1, value);
+    SQLCHAR name[8];
+    SQLINTEGER length = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetDescField(statement.m_ird, 0, SQL_DESC_NAME, name, sizeof(name), &length));
+    EXPECT_EQ("07009", DescTestState(statement.m_ird));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(statement.m_ird, 1, SQL_DESC_NAME, name, sizeof(name), &length));
+    EXPECT_STREQ("a", reinterpret_cast<char*>(name));
+    EXPECT_EQ(SQL_NO_DATA, SQLGetDescRec(statement.m_ird, 2, name, sizeof(name), nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr));
+    SQLUSMALLINT statuses[4];
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(statement.m_ird, 0, SQL_DESC_ARRAY_STATUS_PTR, statuses, 0));
+    // A copy into the IRD is refused; from the IRD into the IPD it takes
+    // names and types.
+    EXPECT_EQ(SQL_ERROR, SQLCopyDesc(statement.m_ipd, statement.m_ird));
+    EXPECT_EQ("HY016", DescTestState(statement.m_ird));
+    EXPECT_EQ(SQL_SUCCESS, SQLCopyDesc(statement.m_ird, statement.m_ipd));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(statement.m_ipd, 1, SQL_DESC_NAME, name, sizeof(name), &length));
+    EXPECT_STREQ("a", reinterpret_cast<char*>(name));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(statement.m_ipd, 1, SQL_DESC_CONCISE_TYPE, &value, 0, nullptr));
+    EXPECT_EQ(SQL_VARCHAR, value);
+}
+
+TEST(ImplementationDescriptors, ANewStatementsRowDescriptorIsNotPrepared)
+{
+    Handles handles(true);
+    ASSERT_EQ(SQL_SUCCESS, handles.Connect());
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &stmt));
+    SQLHDESC ird = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(stmt, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
+    SQLSMALLINT count = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetDescField(ird, 0, SQL_DESC_COUNT, &count, 0, nullptr));
+    EXPECT_EQ("HY007", DescTestState(ird));
+    // A prepared statement without result columns has none.
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("INSERT ?")), SQL_NTS));
+    EXPECT_EQ(SQL_NO_DATA, SQLGetDescField(ird, 0, SQL_DESC_COUNT, &count, 0, nullptr));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, stmt));
+}
+
+// A wide parameter's octet length follows the code unit of the wide data
+// encoding: four bytes a character under UTF-32, so no buffer is sized
+// short.
+TEST(ImplementationDescriptors, WideParameterOctetLengthFollowsTheEncoding)
+{
+    struct Case
+    {
+        SQLSMALLINT m_type;
+        EncodingType m_wideEncoding;
+        SQLLEN m_octetLength;
+    };
+    const Case cases[] = {
+        {SQL_WVARCHAR, ENC_UTF16_LE, 20},
+        {SQL_WVARCHAR, ENC_UTF32_LE, 40},
+        {SQL_VARCHAR, ENC_UTF32_LE, 10},
+    };
+    for (const Case& c : cases)
+    {
+        DescTestStatement statement;
+        Tolva::ODBC::Connection* connection = Tolva::ODBC::Driver::GetDriverUnchecked()->GetConnectionMap().MapHandle(statement.m_dbc);
+        connection->GetDSIConnection()->GetSqlTypeMetadataFactory().SetSqlWCharEncoding(c.m_wideEncoding);
+        EXPECT_EQ(SQL_SUCCESS, SQLBindParameter(statement.m_stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, c.m_type, 10, 0,
+                                                statement.m_buffer, sizeof(statement.m_buffer), &statement.m_indicator));
+        SQLLEN octetLength = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(statement.m_ipd, 2, SQL_DESC_OCTET_LENGTH, &octetLength, 0, nullptr));
+        EXPECT_EQ(c.m_octetLength, octetLength) << c.m_type << " " << c.m_wideEncoding;
+        connection->GetDSIConnection()->GetSqlTypeMetadataFactory().SetSqlWCharEncoding(ENC_UTF16_LE);
+    }
+}
