@@ -11,20 +11,6 @@
 namespace Tolva {
 namespace ODBC {
 
-namespace {
-
-[[noreturn]] void ThrowAppDescKey(DiagState in_state, const char* in_key)
-{
-    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
-}
-
-bool IsAppDescFieldIdentError(const ErrorException& in_error)
-{
-    return DIAG_INVALID_DSCPTR_FIELD_IDENT == in_error.GetStateKey();
-}
-
-} // namespace
-
 AppDescriptor::AppDescriptor(SharedPtr<IMessageSource> in_messageSource, ILogger* in_log,
                              const CriticalSection& in_criticalSection, Connection* in_connection, bool in_bookmarks,
                              SQLSMALLINT in_allocType)
@@ -50,7 +36,7 @@ void AppDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
 {
     if ((SQL_DESC_ALLOC_TYPE == in_field) || (SQL_DESC_NUM_PREC_RADIX == in_field))
     {
-        ThrowAppDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField");
     }
 }
 
@@ -63,7 +49,7 @@ void AppDescriptor::RejectBookmarkRecord(SQLSMALLINT in_recNumber) const
 {
     if ((0 == in_recNumber) && !m_bookmarks)
     {
-        ThrowAppDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
     }
 }
 
@@ -81,7 +67,7 @@ void AppDescriptor::GetField(IWarningListener*, SQLSMALLINT in_recNumber, SQLSMA
         const AppDescriptorRecord* record = FindRecord(in_recNumber);
         if ((nullptr == record) || !record->IsCustomField(in_field) || in_lengthsInChars)
         {
-            ThrowAppDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
         record->GetCustomField(in_field, out_value, in_bufferLength, out_stringLength);
         return;
@@ -104,7 +90,7 @@ void AppDescriptor::SetDescField(SQLSMALLINT in_recNumber, SQLSMALLINT in_field,
     AppDescriptorRecord* record = FindRecord(in_recNumber);
     if ((nullptr == record) || !record->IsCustomField(in_field))
     {
-        ThrowAppDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
     }
     record->SetCustomField(in_field, in_value, in_bufferLength);
 }
@@ -116,7 +102,7 @@ void AppDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_field, SQL
     {
         if (!IsSupportedHeaderField(in_field))
         {
-            ThrowAppDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
         if (SQL_DESC_COUNT == in_field)
         {
@@ -132,7 +118,7 @@ void AppDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_field, SQL
     }
     if (!AppDescriptorRecord::IsSupportedField(in_field) && (SQL_DESC_ENCODING != in_field))
     {
-        ThrowAppDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
     }
     if ((0 == in_recNumber) && !m_bookmarks)
     {
@@ -249,7 +235,7 @@ void AppDescriptor::CheckSequentialRecords(SQLUSMALLINT in_count) const
     }
     if (!sequential)
     {
-        ThrowAppDescKey(DIAG_WRONG_COUNT_FIELD, "DescRecNotSeq");
+        DescriptorHelper::ThrowDescKey(DIAG_WRONG_COUNT_FIELD, "DescRecNotSeq");
     }
 }
 
@@ -356,7 +342,7 @@ void AppDescriptor::CopyDesc(const Descriptor& in_source)
     }
     catch (const ErrorException& e)
     {
-        if (!IsAppDescFieldIdentError(e))
+        if (!DescriptorHelper::IsFieldIdentError(e))
         {
             TR4CE(2, "Rethrowing current exception");
             throw;
@@ -386,7 +372,7 @@ void AppDescriptor::CopyDesc(const Descriptor& in_source)
         }
         catch (const ErrorException& e)
         {
-            if (!IsAppDescFieldIdentError(e))
+            if (!DescriptorHelper::IsFieldIdentError(e))
             {
                 throw;
             }

@@ -18,21 +18,6 @@
 namespace Tolva {
 namespace ODBC {
 
-namespace {
-
-[[noreturn]] void ThrowAppRecordKey(DiagState in_state, const char* in_key)
-{
-    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
-}
-
-template <typename T>
-T ReadAppRecordValue(SQLPOINTER in_value)
-{
-    return *static_cast<const T*>(in_value);
-}
-
-} // namespace
-
 AppDescriptorRecord::AppDescriptorRecord(DSI::IConnection* in_connection, AppDescriptor* in_owner,
                                          SQLUSMALLINT in_recNumber)
     : DescriptorRecord(in_connection, SQL_C_DEFAULT, 0), m_data(in_connection->GetSqlCDataPool().Get(SQL_C_DEFAULT)),
@@ -150,7 +135,7 @@ void AppDescriptorRecord::GetField(SQLSMALLINT in_field, SQLPOINTER out_value, S
             DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 4);
             return;
         }
-        default: ThrowAppRecordKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
+        default: DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
     }
 }
 
@@ -174,11 +159,11 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
     switch (in_field)
     {
         case SQL_DESC_CONCISE_TYPE:
-            OnTypeFieldSet(SetConciseType(ReadAppRecordValue<tolva_int16>(in_value)));
+            OnTypeFieldSet(SetConciseType(DescriptorHelper::ReadValue<tolva_int16>(in_value)));
             return;
         case SQL_DESC_TYPE:
         {
-            const tolva_int16 type = ReadAppRecordValue<tolva_int16>(in_value);
+            const tolva_int16 type = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             const bool changed = type != GetConciseType();
             SetType(type);
             OnTypeFieldSet(changed);
@@ -186,7 +171,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_DATETIME_INTERVAL_CODE:
         {
-            const tolva_int16 code = ReadAppRecordValue<tolva_int16>(in_value);
+            const tolva_int16 code = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             const bool changed = code != m_intervalCode;
             m_intervalCode = code;
             OnTypeFieldSet(changed);
@@ -194,7 +179,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_DATETIME_INTERVAL_PRECISION:
         {
-            const tolva_int32 value = ReadAppRecordValue<tolva_int32>(in_value);
+            const tolva_int32 value = DescriptorHelper::ReadValue<tolva_int32>(in_value);
             const bool unchanged = !metadata.IsLengthOrIntervalPrecisionDefault() &&
                                    (static_cast<tolva_unsigned_native>(value) ==
                                     metadata.GetLengthOrIntervalPrecision()) &&
@@ -210,10 +195,10 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_NUM_PREC_RADIX:
         {
-            const tolva_int32 radix = ReadAppRecordValue<tolva_int32>(in_value);
+            const tolva_int32 radix = DescriptorHelper::ReadValue<tolva_int32>(in_value);
             if ((NUMPREC_NOTAPPLICABLE != radix) && (NUMPREC_BITS != radix) && (NUMPREC_EXACT != radix))
             {
-                ThrowAppRecordKey(DIAG_INVALID_ATTR_VAL, "InvalidNumPrecRadix");
+                DescriptorHelper::ThrowDescKey(DIAG_INVALID_ATTR_VAL, "InvalidNumPrecRadix");
             }
             const bool changed = radix != metadata.GetNumPrecRadix();
             metadata.SetNumPrecRadix(static_cast<NumericPrecisionRadix>(radix));
@@ -222,7 +207,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_LENGTH:
         {
-            const tolva_uint64 length = ReadAppRecordValue<tolva_uint64>(in_value);
+            const tolva_uint64 length = DescriptorHelper::ReadValue<tolva_uint64>(in_value);
             bool changed = length != metadata.GetLengthOrIntervalPrecision();
             metadata.SetLengthOrIntervalPrecision(length);
             if (!isInterval)
@@ -235,7 +220,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_PRECISION:
         {
-            const tolva_int16 precision = ReadAppRecordValue<tolva_int16>(in_value);
+            const tolva_int16 precision = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             const bool unchanged =
                 !metadata.IsPrecisionDefault() && (precision == metadata.GetPrecision()) &&
                 (isInterval ? (precision == metadata.GetScale())
@@ -255,7 +240,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_SCALE:
         {
-            const tolva_int16 scale = ReadAppRecordValue<tolva_int16>(in_value);
+            const tolva_int16 scale = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             bool changed = scale != metadata.GetScale();
             metadata.SetScale(scale);
             if (isInterval)
@@ -268,7 +253,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_OCTET_LENGTH:
         {
-            const tolva_int64 length = ReadAppRecordValue<tolva_int64>(in_value);
+            const tolva_int64 length = DescriptorHelper::ReadValue<tolva_int64>(in_value);
             const bool changed = length != metadata.GetOctetLength();
             metadata.SetOctetLength(length);
             OnTypeFieldSet(changed);
@@ -276,10 +261,10 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_ENCODING:
         {
-            const tolva_int32 encoding = ReadAppRecordValue<tolva_int32>(in_value);
+            const tolva_int32 encoding = DescriptorHelper::ReadValue<tolva_int32>(in_value);
             if ((0 > encoding) || (140 < encoding))
             {
-                ThrowAppRecordKey(DIAG_INVALID_ATTR_VAL, "InvalidEncodingType");
+                DescriptorHelper::ThrowDescKey(DIAG_INVALID_ATTR_VAL, "InvalidEncodingType");
             }
             const bool changed = encoding != metadata.GetEncoding();
             metadata.SetEncoding(static_cast<EncodingType>(encoding));
@@ -292,7 +277,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
             CheckConsistency(GetConciseType(), &metadata);
             m_data->SetBuffer(in_value);
             return;
-        default: ThrowAppRecordKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
+        default: DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
     }
 }
 

@@ -23,11 +23,6 @@ namespace {
 const char* const DESCRIPTOR_NS = "Tolva::ODBC";
 const char* const DESCRIPTOR_CLASS = "Descriptor";
 
-[[noreturn]] void ThrowDescriptorKey(DiagState in_state, const char* in_key)
-{
-    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
-}
-
 } // namespace
 
 Descriptor::Descriptor(SharedPtr<IMessageSource> in_messageSource, ILogger* in_log,
@@ -41,17 +36,17 @@ Descriptor::~Descriptor() {}
 
 void Descriptor::RegisterListener(IDescriptorListener*)
 {
-    ThrowDescriptorKey(DIAG_GENERAL_ERROR, "CannotAssocNonExpDescWithDeleteListener");
+    DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "CannotAssocNonExpDescWithDeleteListener");
 }
 
 void Descriptor::UnregisterListener(IDescriptorListener*)
 {
-    ThrowDescriptorKey(DIAG_GENERAL_ERROR, "CannotAssocNonExpDescWithDeleteListener");
+    DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "CannotAssocNonExpDescWithDeleteListener");
 }
 
 void Descriptor::DropRecord(SQLSMALLINT)
 {
-    ThrowDescriptorKey(DIAG_GENERAL_ERROR, "CannotDropRecOfImplRowDesc");
+    DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "CannotDropRecOfImplRowDesc");
 }
 
 DSI::IConnection* Descriptor::GetDSIConnection() const
@@ -99,7 +94,7 @@ void Descriptor::SetDescField(SQLSMALLINT in_recNumber, SQLSMALLINT in_field, SQ
             SetField(in_recNumber, in_field, &value, in_bufferLength);
             return;
         }
-        default: ThrowDescriptorKey(DIAG_GENERAL_ERROR, "InvalidDescFieldType");
+        default: DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "InvalidDescFieldType");
     }
 }
 
@@ -107,7 +102,7 @@ void Descriptor::SetHeaderField(SQLSMALLINT in_field, SQLPOINTER in_value)
 {
     if (!IsSupportedHeaderField(in_field))
     {
-        ThrowDescriptorKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
     }
     const_cast<Descriptor*>(this)->SetField(0, in_field, in_value, 0);
 }
@@ -116,7 +111,7 @@ void Descriptor::GetHeaderField(SQLSMALLINT in_field, SQLPOINTER out_value, SQLI
 {
     if (!IsSupportedHeaderField(in_field))
     {
-        ThrowDescriptorKey(DIAG_GENERAL_ERROR, "DescFieldNotSupported");
+        DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "DescFieldNotSupported");
     }
     GetField(nullptr, 0, in_field, out_value, 0, out_stringLength, false);
 }
@@ -126,11 +121,11 @@ void Descriptor::GetNonStringField(SQLSMALLINT in_recNumber, SQLSMALLINT in_fiel
     CriticalSectionLock lock(m_criticalSection);
     if (nullptr == out_value)
     {
-        ThrowDescriptorKey(DIAG_GENERAL_ERROR, "InvalidOutputBuff");
+        DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "InvalidOutputBuff");
     }
     if (DescriptorHelper::IsStringField(in_field))
     {
-        ThrowDescriptorKey(DIAG_GENERAL_ERROR, "CannotGetStrDescFieldInNonStrMethod");
+        DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "CannotGetStrDescFieldInNonStrMethod");
     }
     GetField(nullptr, in_recNumber, in_field, out_value, 0, nullptr, false);
 }
@@ -177,7 +172,7 @@ SQLRETURN Descriptor::RunEntry(const char* in_function, SQLSMALLINT in_recNumber
         }
         if (in_checkRecNumber && (0 > in_recNumber))
         {
-            ThrowDescriptorKey(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex");
         }
         const SQLRETURN result = in_body();
         return ((SQL_SUCCESS == result) && m_diagManager.HasWarning()) ? SQL_SUCCESS_WITH_INFO : result;

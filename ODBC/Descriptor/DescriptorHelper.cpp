@@ -108,6 +108,11 @@ const DescHelperField* FindDescHelperField(SQLSMALLINT in_field)
 
 } // namespace
 
+void DescriptorHelper::ThrowDescKey(DiagState in_state, const char* in_key)
+{
+    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
+}
+
 DescFieldType DescriptorHelper::GetStandardFieldType(SQLSMALLINT in_field)
 {
     const DescHelperField* field = FindDescHelperField(in_field);

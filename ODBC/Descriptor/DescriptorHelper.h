@@ -4,6 +4,8 @@
 // output of a field.
 #pragma once
 
+#include "Support/DiagState.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/IWarningListener.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
@@ -60,6 +62,20 @@ enum DescFieldAccess
 class DescriptorHelper
 {
 public:
+    // An error of the ODBC component with no parameters.
+    [[noreturn]] static void ThrowDescKey(DiagState in_state, const char* in_key);
+    // HY091: the descriptor kind lacks the field.
+    static bool IsFieldIdentError(const ErrorException& in_error)
+    {
+        return DIAG_INVALID_DSCPTR_FIELD_IDENT == in_error.GetStateKey();
+    }
+    // The value of an integer field as a setter receives it.
+    template <typename T>
+    static T ReadValue(SQLPOINTER in_value)
+    {
+        return *static_cast<const T*>(in_value);
+    }
+
     // Kind 8 for a field outside the standard table.
     static DescFieldType GetStandardFieldType(SQLSMALLINT in_field);
     // The standard kind, or for other fields the kind of the custom

@@ -14,15 +14,6 @@
 namespace Tolva {
 namespace ODBC {
 
-namespace {
-
-[[noreturn]] void ThrowInconsistencyKey(const char* in_key)
-{
-    TOLVA_THROW(ErrorException(DIAG_INCONSISTENT_DSCPTR_INFO, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
-}
-
-} // namespace
-
 DescriptorRecord::DescriptorRecord(DSI::IConnection* in_connection, SQLSMALLINT in_type, SQLSMALLINT in_intervalCode)
     : m_type(in_type), m_intervalCode(in_intervalCode), m_connection(in_connection),
       m_sqlTypeUtilities(in_connection->GetSqlDataTypeUtilities()),
@@ -45,19 +36,19 @@ void DescriptorRecord::CheckConsistency(SQLSMALLINT in_conciseType, const TypeMe
     }
     if (!IsLegalType(m_type, in_conciseType))
     {
-        ThrowInconsistencyKey("IllegalDescType");
+        DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "IllegalDescType");
     }
     if (!IsLegalConciseType(in_conciseType))
     {
-        ThrowInconsistencyKey("IllegalDescConciseType");
+        DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "IllegalDescConciseType");
     }
     if ((SQL_DATETIME == m_type) && !DescriptorHelper::IsDatetimeCode(m_intervalCode))
     {
-        ThrowInconsistencyKey("InvalidDatetimeCodeIdent");
+        DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidDatetimeCodeIdent");
     }
     if ((SQL_INTERVAL == m_type) && !DescriptorHelper::IsIntervalCode(m_intervalCode))
     {
-        ThrowInconsistencyKey("InvalidIntervalCode");
+        DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidIntervalCode");
     }
     if (nullptr != in_metadata)
     {
@@ -102,7 +93,7 @@ void DescriptorRecord::SetType(SQLSMALLINT in_type)
     {
         if (!DescriptorHelper::IsDatetimeCode(m_intervalCode))
         {
-            ThrowInconsistencyKey("InvalidDatetimeCodeIdent");
+            DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidDatetimeCodeIdent");
         }
         SetConciseType(DescriptorHelper::GetConciseTypeForDatetimeSubcode(m_intervalCode));
         return;
@@ -111,14 +102,14 @@ void DescriptorRecord::SetType(SQLSMALLINT in_type)
     {
         if (!DescriptorHelper::IsIntervalCode(m_intervalCode))
         {
-            ThrowInconsistencyKey("InvalidIntervalCode");
+            DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidIntervalCode");
         }
         SetConciseType(DescriptorHelper::GetConciseTypeForIntervalSubcode(m_intervalCode));
         return;
     }
     if (!IsLegalGeneralType(in_type))
     {
-        ThrowInconsistencyKey("IllegalDescType");
+        DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "IllegalDescType");
     }
     m_type = in_type;
     SetConciseType(in_type);

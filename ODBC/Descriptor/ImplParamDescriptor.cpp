@@ -12,20 +12,6 @@
 namespace Tolva {
 namespace ODBC {
 
-namespace {
-
-[[noreturn]] void ThrowParamDescKey(DiagState in_state, const char* in_key)
-{
-    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
-}
-
-bool IsParamDescFieldIdentError(const ErrorException& in_error)
-{
-    return DIAG_INVALID_DSCPTR_FIELD_IDENT == in_error.GetStateKey();
-}
-
-} // namespace
-
 ImplParamDescriptor::ImplParamDescriptor(SharedPtr<IMessageSource> in_messageSource, ILogger* in_log,
                                          Statement& in_statement)
     : Descriptor(in_messageSource, in_log, in_statement.GetCriticalSection(), in_statement.GetParentConnection()),
@@ -58,7 +44,7 @@ void ImplParamDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
         case SQL_DESC_LOCAL_TYPE_NAME:
         case SQL_DESC_NUM_PREC_RADIX:
         case SQL_DESC_NULLABLE:
-        case SQL_DESC_ALLOC_TYPE: ThrowParamDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField");
+        case SQL_DESC_ALLOC_TYPE: DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField");
         default: return;
     }
 }
@@ -67,7 +53,7 @@ void ImplParamDescriptor::RejectRecordZero(SQLSMALLINT in_recNumber) const
 {
     if (0 == in_recNumber)
     {
-        ThrowParamDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
     }
 }
 
@@ -80,7 +66,7 @@ void ImplParamDescriptor::SetDescField(SQLSMALLINT in_recNumber, SQLSMALLINT in_
         RejectRecordZero(in_recNumber);
         if (SQL_NAMED == reinterpret_cast<intptr_t>(in_value))
         {
-            ThrowParamDescKey(DIAG_INVALID_ATTR_OPT_IDENT, "DescUnnamedNotAllowed");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_ATTR_OPT_IDENT, "DescUnnamedNotAllowed");
         }
         Descriptor::SetDescField(in_recNumber, in_field, in_value, in_bufferLength);
         return;
@@ -102,7 +88,7 @@ void ImplParamDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_fiel
     {
         if (!IsSupportedHeaderField(in_field))
         {
-            ThrowParamDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
         if (SQL_DESC_COUNT == in_field)
         {
@@ -121,7 +107,7 @@ void ImplParamDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_fiel
     }
     if (!ImplParamDescriptorRecord::IsSupportedField(in_field) && (SQL_DESC_DATA_PTR != in_field))
     {
-        ThrowParamDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
     }
     RejectRecordZero(in_recNumber);
     FindOrCreateRecord(in_recNumber)->SetField(in_field, in_value, in_bufferLength);
@@ -143,7 +129,7 @@ void ImplParamDescriptor::GetField(IWarningListener* in_warnings, SQLSMALLINT in
         const ImplParamDescriptorRecord* record = FindRecord(in_recNumber);
         if ((nullptr == record) || !record->IsCustomField(in_field) || in_lengthsInChars)
         {
-            ThrowParamDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
         record->GetCustomField(in_field, out_value, in_bufferLength, out_stringLength);
         return;
@@ -271,7 +257,7 @@ const ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMAL
 {
     if ((0 > in_recNumber) || (static_cast<size_t>(in_recNumber) >= m_records.size()))
     {
-        ThrowParamDescKey(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex");
     }
     const ImplParamDescriptorRecord* record = m_records[static_cast<size_t>(in_recNumber)];
     return (nullptr == record) ? m_defaultRecord : *record;
@@ -307,14 +293,14 @@ void ImplParamDescriptor::CheckSequentialRecordsAndConsistency(SQLUSMALLINT in_c
     CriticalSectionLock lock(GetCriticalSection());
     if (m_header.m_count < static_cast<SQLSMALLINT>(in_count))
     {
-        ThrowParamDescKey(DIAG_WRONG_COUNT_FIELD, "DescRecNotSeq");
+        DescriptorHelper::ThrowDescKey(DIAG_WRONG_COUNT_FIELD, "DescRecNotSeq");
     }
     for (SQLUSMALLINT rec = 1; rec <= in_count; ++rec)
     {
         ImplParamDescriptorRecord* record = FindRecord(static_cast<SQLSMALLINT>(rec));
         if (nullptr == record)
         {
-            ThrowParamDescKey(DIAG_WRONG_COUNT_FIELD, "DescRecNotSeq");
+            DescriptorHelper::ThrowDescKey(DIAG_WRONG_COUNT_FIELD, "DescRecNotSeq");
         }
         record->CheckConsistency(record->GetMetadata().GetSqlType(), &record->GetMetadata());
     }
@@ -337,7 +323,7 @@ void ImplParamDescriptor::CopyDesc(const Descriptor& in_source)
     }
     catch (const ErrorException& e)
     {
-        if (!IsParamDescFieldIdentError(e))
+        if (!DescriptorHelper::IsFieldIdentError(e))
         {
             throw;
         }
@@ -366,7 +352,7 @@ void ImplParamDescriptor::CopyDesc(const Descriptor& in_source)
             }
             catch (const ErrorException& e)
             {
-                if (!IsParamDescFieldIdentError(e))
+                if (!DescriptorHelper::IsFieldIdentError(e))
                 {
                     throw;
                 }
@@ -384,7 +370,7 @@ void ImplParamDescriptor::CopyDesc(const Descriptor& in_source)
         }
         catch (const ErrorException& e)
         {
-            if (!IsParamDescFieldIdentError(e))
+            if (!DescriptorHelper::IsFieldIdentError(e))
             {
                 throw;
             }

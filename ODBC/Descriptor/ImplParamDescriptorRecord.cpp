@@ -20,17 +20,6 @@ namespace ODBC {
 
 namespace {
 
-[[noreturn]] void ThrowParamRecordKey(DiagState in_state, const char* in_key)
-{
-    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
-}
-
-template <typename T>
-T ReadParamRecordValue(SQLPOINTER in_value)
-{
-    return *static_cast<const T*>(in_value);
-}
-
 tolva_int32 ParamRecordOdbcVersion(DSI::IConnection* in_connection)
 {
     const AttributeData* version = in_connection->GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION);
@@ -204,7 +193,7 @@ void ImplParamDescriptorRecord::GetField(IWarningListener* in_warnings, SQLSMALL
             DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 2);
             return;
         }
-        default: ThrowParamRecordKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
+        default: DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
     }
 }
 
@@ -214,12 +203,12 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
     const bool temporal = (SQL_DATETIME == m_type) || (SQL_INTERVAL == m_type);
     switch (in_field)
     {
-        case SQL_DESC_CONCISE_TYPE: SetConciseType(ReadParamRecordValue<tolva_int16>(in_value)); break;
-        case SQL_DESC_UNSIGNED: metadata.SetIsUnsigned(SQL_TRUE == ReadParamRecordValue<tolva_int16>(in_value)); break;
-        case SQL_DESC_CASE_SENSITIVE: m_caseSensitive = ReadParamRecordValue<tolva_int32>(in_value); break;
+        case SQL_DESC_CONCISE_TYPE: SetConciseType(DescriptorHelper::ReadValue<tolva_int16>(in_value)); break;
+        case SQL_DESC_UNSIGNED: metadata.SetIsUnsigned(SQL_TRUE == DescriptorHelper::ReadValue<tolva_int16>(in_value)); break;
+        case SQL_DESC_CASE_SENSITIVE: m_caseSensitive = DescriptorHelper::ReadValue<tolva_int32>(in_value); break;
         case SQL_DESC_DATETIME_INTERVAL_PRECISION:
         {
-            const tolva_int32 value = ReadParamRecordValue<tolva_int32>(in_value);
+            const tolva_int32 value = DescriptorHelper::ReadValue<tolva_int32>(in_value);
             metadata.SetLengthOrIntervalPrecision(static_cast<tolva_unsigned_native>(value));
             if (!temporal && !metadata.IsApproximateNumericType())
             {
@@ -229,24 +218,24 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
         }
         case SQL_DESC_PARAMETER_TYPE:
         {
-            const tolva_int16 direction = ReadParamRecordValue<tolva_int16>(in_value);
+            const tolva_int16 direction = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             if ((SQL_PARAM_INPUT != direction) && (SQL_PARAM_INPUT_OUTPUT != direction) &&
                 (SQL_PARAM_OUTPUT != direction))
             {
                 if (((SQL_PARAM_INPUT_OUTPUT_STREAM == direction) || (SQL_PARAM_OUTPUT_STREAM == direction)) &&
-                    (SQL_OV_ODBC3_80 <= m_odbcVersion))
+                    (static_cast<tolva_int32>(SQL_OV_ODBC3_80) <= m_odbcVersion))
                 {
                     TR4CE(2, "Stream parameters not supported YET");
                 }
                 TR4CE(2, "InvalidParameterType: %d", static_cast<int>(direction));
-                ThrowParamRecordKey(DIAG_INVALID_PARAM_TYPE, "InvalidParameterType");
+                DescriptorHelper::ThrowDescKey(DIAG_INVALID_PARAM_TYPE, "InvalidParameterType");
             }
             m_parameterType = direction;
             break;
         }
         case SQL_DESC_TYPE:
         {
-            const tolva_int16 type = ReadParamRecordValue<tolva_int16>(in_value);
+            const tolva_int16 type = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             if (IsLegalConciseType(type))
             {
                 SetConciseType(type);
@@ -259,7 +248,7 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
         }
         case SQL_DESC_LENGTH:
         {
-            const tolva_uint64 length = ReadParamRecordValue<tolva_uint64>(in_value);
+            const tolva_uint64 length = DescriptorHelper::ReadValue<tolva_uint64>(in_value);
             if (SQL_INTERVAL == m_type)
             {
                 metadata.SetColumnSize(static_cast<tolva_uint32>(length));
@@ -282,7 +271,7 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
         }
         case SQL_DESC_PRECISION:
         {
-            const tolva_int16 precision = ReadParamRecordValue<tolva_int16>(in_value);
+            const tolva_int16 precision = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             if (!metadata.IsApproximateNumericType())
             {
                 metadata.SetPrecision(precision);
@@ -299,7 +288,7 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
         }
         case SQL_DESC_SCALE:
         {
-            const tolva_int16 scale = ReadParamRecordValue<tolva_int16>(in_value);
+            const tolva_int16 scale = DescriptorHelper::ReadValue<tolva_int16>(in_value);
             metadata.SetScale(scale);
             if (temporal)
             {
@@ -307,9 +296,9 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
             }
             break;
         }
-        case SQL_DESC_DATETIME_INTERVAL_CODE: m_intervalCode = ReadParamRecordValue<tolva_int16>(in_value); break;
-        case SQL_DESC_NULLABLE: m_nullable = ReadParamRecordValue<tolva_int16>(in_value); break;
-        case SQL_DESC_UNNAMED: m_unnamed = ReadParamRecordValue<tolva_int16>(in_value); break;
+        case SQL_DESC_DATETIME_INTERVAL_CODE: m_intervalCode = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
+        case SQL_DESC_NULLABLE: m_nullable = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
+        case SQL_DESC_UNNAMED: m_unnamed = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
         case SQL_DESC_DATA_PTR: CheckConsistency(metadata.GetSqlType(), &metadata); return;
         case SQL_DESC_NAME:
         {
@@ -321,9 +310,9 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
             break;
         }
         case SQL_DESC_OCTET_LENGTH:
-            metadata.SetOctetLength(static_cast<tolva_signed_native>(ReadParamRecordValue<tolva_int64>(in_value)));
+            metadata.SetOctetLength(static_cast<tolva_signed_native>(DescriptorHelper::ReadValue<tolva_int64>(in_value)));
             break;
-        default: ThrowParamRecordKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
+        default: DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
     }
     OnFieldSet();
 }

@@ -20,11 +20,6 @@ namespace ODBC {
 
 namespace {
 
-[[noreturn]] void ThrowRowDescKey(DiagState in_state, const char* in_key)
-{
-    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), -1, -1));
-}
-
 [[noreturn]] void ThrowRowDescValue(const char* in_field, int in_value)
 {
     TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, tolva_wstring("DescFieldValueNotSupported"),
@@ -58,7 +53,7 @@ void ImplRowDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
 {
     if ((SQL_DESC_ARRAY_STATUS_PTR != in_field) && (SQL_DESC_ROWS_PROCESSED_PTR != in_field))
     {
-        ThrowRowDescKey(DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc");
+        DescriptorHelper::ThrowDescKey(DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc");
     }
 }
 
@@ -67,20 +62,20 @@ void ImplRowDescriptor::SetField(SQLSMALLINT, SQLSMALLINT in_field, SQLPOINTER i
     CriticalSectionLock lock(GetCriticalSection());
     if (!IsSupportedHeaderField(in_field))
     {
-        ThrowRowDescKey(DIAG_GENERAL_ERROR, "DescFieldNotSupported");
+        DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "DescFieldNotSupported");
     }
     m_header.SetField(in_field, in_value);
 }
 
 void ImplRowDescriptor::CopyDesc(const Descriptor&)
 {
-    ThrowRowDescKey(DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc");
+    DescriptorHelper::ThrowDescKey(DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc");
 }
 
 void ImplRowDescriptor::SetRecord(SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLLEN, SQLSMALLINT, SQLSMALLINT, SQLPOINTER,
                                   SQLLEN*, SQLLEN*)
 {
-    ThrowRowDescKey(DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc");
+    DescriptorHelper::ThrowDescKey(DIAG_CANT_MODIFY_ROW_DSCPTR, "CannotModImpRowDesc");
 }
 
 void ImplRowDescriptor::PopulateRecords(const DSI::IColumns* in_columns)
@@ -124,7 +119,7 @@ void ImplRowDescriptor::GetField(IWarningListener* in_warnings, SQLSMALLINT in_r
         {
             if (!m_isPopulated)
             {
-                ThrowRowDescKey(DIAG_STMT_NOT_PREPARED, "StmtNotPrep");
+                DescriptorHelper::ThrowDescKey(DIAG_STMT_NOT_PREPARED, "StmtNotPrep");
             }
             if (0 == m_header.m_count)
             {
@@ -138,13 +133,13 @@ void ImplRowDescriptor::GetField(IWarningListener* in_warnings, SQLSMALLINT in_r
     {
         if (DescriptorHelper::IsHeaderField(in_field))
         {
-            ThrowRowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
         SqlTypeMetadata* metadata = GetColumn(in_recNumber).GetMetadata();
         const auto& custom = metadata->GetCustomFields();
         if ((custom.end() == custom.find(in_field)) || in_lengthsInChars)
         {
-            ThrowRowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
         Attributes::ExtractAttrData(in_warnings, metadata->GetField(in_field), in_bufferLength, out_value,
                                     out_stringLength);
@@ -152,7 +147,7 @@ void ImplRowDescriptor::GetField(IWarningListener* in_warnings, SQLSMALLINT in_r
     }
     if (!m_isPopulated)
     {
-        ThrowRowDescKey(DIAG_STMT_NOT_PREPARED, "StmtNotPrep");
+        DescriptorHelper::ThrowDescKey(DIAG_STMT_NOT_PREPARED, "StmtNotPrep");
     }
     if (0 == in_recNumber)
     {
@@ -161,7 +156,7 @@ void ImplRowDescriptor::GetField(IWarningListener* in_warnings, SQLSMALLINT in_r
         {
             TOLVA_THROW(ODBCInternalException(tolva_wstring("BookmarkColumnNotSupported")));
         }
-        ThrowRowDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
     }
     GetRecordField(in_warnings, GetColumn(in_recNumber), in_field, out_value, in_bufferLength, out_stringLength,
                    in_lengthsInChars);
@@ -175,11 +170,11 @@ void ImplRowDescriptor::GetRecord(IWarningListener* in_warnings, SQLSMALLINT in_
     CriticalSectionLock lock(GetCriticalSection());
     if (0 == in_recNumber)
     {
-        ThrowRowDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
+        DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported");
     }
     if (!m_isPopulated)
     {
-        ThrowRowDescKey(DIAG_STMT_NOT_PREPARED, "StmtNotPrep");
+        DescriptorHelper::ThrowDescKey(DIAG_STMT_NOT_PREPARED, "StmtNotPrep");
     }
     DSI::IColumn& column = GetColumn(in_recNumber);
     if ((nullptr != out_name) || (nullptr != out_stringLength))
@@ -353,7 +348,7 @@ void ImplRowDescriptor::GetRecordField(IWarningListener* in_warnings, DSI::IColu
         case SQL_DESC_DATA_SOURCE_TYPE: write16(metadata.GetDataSourceType()); return;
         case SQL_DESC_ENCODING: write32(metadata.GetEncoding()); return;
         case SQL_DESC_DATA_TYPE_VERSION: write16(metadata.GetDataTypeVersion()); return;
-        default: ThrowRowDescKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
+        default: DescriptorHelper::ThrowDescKey(DIAG_GENERAL_ERROR, "InvalidDescFieldIdent");
     }
 }
 

@@ -7,7 +7,6 @@
 namespace Tolva {
 namespace ODBC {
 
-
 StatementStateResult StatementState10::SQLParamData(SQLPOINTER*)
 {
     QueryManager::RefuseNotBuilt("data at execution");

@@ -21,7 +21,8 @@ StatementState5::StatementState5(Statement* in_statement) : StatementStateCursor
     queryManager->InitializeCursor();
 }
 
-StatementStateResult StatementState5::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus)
+StatementStateResult StatementState5::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset,
+                                                       SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus)
 {
     LogEntrance("StatementState5", "SQLExtendedFetch");
     const SQLRETURN result = DoExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus);

@@ -11,7 +11,8 @@ class StatementState5 : public StatementStateCursor
 public:
     explicit StatementState5(Statement* in_statement);
 
-    StatementStateResult SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus) override;
+    StatementStateResult SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount,
+                                          SQLUSMALLINT* out_rowStatus) override;
     StatementStateResult SQLFetch() override;
     StatementStateResult SQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset) override;
     StatementStateResult SQLSetPos(SQLSETPOSIROW in_row, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType) override;

@@ -1,19 +1,12 @@
 #include "ODBC/Statement/StatementState7.h"
 
-#include "ODBC/Attributes/Attributes.h"
-#include "ODBC/Attributes/StatementAttributes.h"
-#include "ODBC/Exceptions/ODBCInternalException.h"
-#include "ODBC/QueryManager/QueryManager.h"
-#include "ODBC/Statement/Statement.h"
-#include "Support/AttributeData.h"
-
 #include <sqlext.h>
 
 namespace Tolva {
 namespace ODBC {
 
-
-StatementStateResult StatementState7::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus)
+StatementStateResult StatementState7::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset,
+                                                       SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus)
 {
     LogEntrance("StatementState7", "SQLExtendedFetch");
     return {nullptr, DoExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus)};
@@ -29,37 +22,16 @@ StatementStateResult StatementState7::SQLFetchScroll(SQLSMALLINT, SQLLEN)
     RefuseSequence();
 }
 
-void StatementState7::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength)
+void StatementState7::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
+                                      SQLINTEGER* out_stringLength)
 {
-    if (SQL_ATTR_ROW_NUMBER != in_attribute)
-    {
-        StatementState::SQLGetStmtAttrW(in_attribute, out_value, in_bufferLength, out_stringLength);
-        return;
-    }
-    Statement& statement = GetStatement();
-    QueryManager* queryManager = statement.GetQueryManager();
-    if (nullptr == queryManager)
-    {
-        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidQueryMgr")));
-    }
-    AutoPtr<AttributeData> row(AttributeData::MakeNewUIntNativeAttributeData(queryManager->GetCursorRow()));
-    Attributes::ExtractAttrData(&statement.GetDiagManager(), *row, in_bufferLength, out_value, out_stringLength);
+    DoGetStmtAttrPositioned(in_attribute, out_value, in_bufferLength, out_stringLength);
 }
 
-StatementStateResult StatementState7::SQLSetPos(SQLSETPOSIROW , SQLUSMALLINT , SQLUSMALLINT )
+StatementStateResult StatementState7::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
 {
     LogEntrance("StatementState7", "SQLSetPos");
-    Statement& statement = GetStatement();
-    const AttributeData* cursorType = statement.GetAttributes()->GetAttribute(SQL_ATTR_CURSOR_TYPE);
-    if ((nullptr != cursorType) && (SQL_CURSOR_FORWARD_ONLY != cursorType->GetUIntNativeValue()))
-    {
-        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidCursorType")));
-    }
-    if (statement.GetQueryManager()->IsCursorOnValidRow())
-    {
-        ThrowStateKey(DIAG_INVALID_CURSOR_POS, "InvalidForwardSetPosOper");
-    }
-    ThrowStateKey(DIAG_INVALID_CURSOR_POS, "InvalidCursorPos");
+    DoSetPositioned();
 }
 
 } // namespace ODBC

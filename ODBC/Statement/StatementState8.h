@@ -9,7 +9,8 @@ namespace ODBC {
 class StatementState8 : public StatementStateNeedData
 {
 public:
-    StatementState8(Statement* in_statement, NeedDataSource in_source) : StatementStateNeedData(in_statement, in_source) {}
+    StatementState8(Statement* in_statement, NeedDataSource in_source) : StatementStateNeedData(in_statement, in_source)
+    {}
 
     StatementStateResult SQLParamData(SQLPOINTER* out_value) override;
 };

@@ -7,7 +7,6 @@
 namespace Tolva {
 namespace ODBC {
 
-
 StatementStateResult StatementState9::SQLPutData(SQLPOINTER, SQLLEN)
 {
     QueryManager::RefuseNotBuilt("data at execution");

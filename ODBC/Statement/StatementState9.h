@@ -9,7 +9,8 @@ namespace ODBC {
 class StatementState9 : public StatementStateNeedData
 {
 public:
-    StatementState9(Statement* in_statement, NeedDataSource in_source) : StatementStateNeedData(in_statement, in_source) {}
+    StatementState9(Statement* in_statement, NeedDataSource in_source) : StatementStateNeedData(in_statement, in_source)
+    {}
 
     StatementStateResult SQLPutData(SQLPOINTER in_data, SQLLEN in_strLenOrInd) override;
 };

@@ -14,12 +14,14 @@ StatementStateAllocated::StatementStateAllocated(Statement* in_statement) : Stat
     in_statement->ReplaceQueryManager(nullptr);
 }
 
-StatementStateResult StatementStateAllocated::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*, SQLLEN*)
+StatementStateResult StatementStateAllocated::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT,
+                                                               SQLSMALLINT*, SQLLEN*)
 {
     RefuseSequence();
 }
 
-void StatementStateAllocated::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+void StatementStateAllocated::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*,
+                                              SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
 {
     RefuseSequence();
 }
@@ -60,7 +62,8 @@ StatementStateResult StatementStateAllocated::SQLPrepareW(SQLWCHAR* in_text, SQL
     return {StateAfterPrepare(), SQL_SUCCESS};
 }
 
-StatementStateResult StatementStateAllocated::ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_arguments)
+StatementStateResult StatementStateAllocated::ExecuteCatalogFunction(CatalogFunctionId in_id,
+                                                                     const std::vector<Variant>& in_arguments)
 {
     LogEntrance("StatementStateAllocated", "ExecuteCatalogFunction");
     DoExecuteCatalogFunction(in_id, in_arguments);

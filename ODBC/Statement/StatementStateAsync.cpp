@@ -7,8 +7,7 @@
 namespace Tolva {
 namespace ODBC {
 
-
-void StatementStateAsync::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER , SQLINTEGER )
+void StatementStateAsync::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER, SQLINTEGER)
 {
     if (Statement::IsSpecialAttrToSetOnStmt(in_attribute))
     {

@@ -1,5 +1,6 @@
 #include "ODBC/Statement/StatementStateCursor.h"
 
+#include "ODBC/Attributes/Attributes.h"
 #include "ODBC/Attributes/StatementAttributes.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
@@ -20,8 +21,7 @@ namespace ODBC {
 
 StatementStateCursor::StatementStateCursor(Statement* in_statement, bool in_isPositioned)
     : StatementState(in_statement, true), m_isPositioned(in_isPositioned)
-{
-}
+{}
 
 SQLRETURN StatementStateCursor::DoFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
 {
@@ -36,10 +36,9 @@ SQLRETURN StatementStateCursor::DoFetchScroll(SQLSMALLINT in_orientation, SQLLEN
     {
         lock.reset(new CriticalSectionLock(ard->GetCriticalSection()));
     }
-    const SQLRETURN result =
-        queryManager->FetchRowset(in_orientation, in_offset, static_cast<SQLULEN>(ard->GetHeader().m_arraySize),
-                                  statement.GetIRD()->GetHeader().m_arrayStatusPtr,
-                                  statement.GetIRD()->GetHeader().m_rowsProcessedPtr);
+    const SQLRETURN result = queryManager->FetchRowset(
+        in_orientation, in_offset, static_cast<SQLULEN>(ard->GetHeader().m_arraySize),
+        statement.GetIRD()->GetHeader().m_arrayStatusPtr, statement.GetIRD()->GetHeader().m_rowsProcessedPtr);
     TOLVA_ASSERT((SQL_SUCCESS == result) || (SQL_SUCCESS_WITH_INFO == result) || (SQL_NO_DATA == result) ||
                  (SQL_ERROR == result));
     m_isPositioned = SQL_SUCCEEDED(result);
@@ -62,8 +61,7 @@ SQLRETURN StatementStateCursor::DoExtendedFetch(SQLUSMALLINT in_orientation, SQL
     SQLULEN rowCount = 0;
     const SQLRETURN result = queryManager->FetchRowset(
         static_cast<SQLSMALLINT>(in_orientation), in_offset,
-        (nullptr == rowsetSize) ? 1 : static_cast<SQLULEN>(rowsetSize->GetUIntNativeValue()), out_rowStatus,
-        &rowCount);
+        (nullptr == rowsetSize) ? 1 : static_cast<SQLULEN>(rowsetSize->GetUIntNativeValue()), out_rowStatus, &rowCount);
     if (nullptr != out_rowCount)
     {
         *out_rowCount = rowCount;
@@ -72,6 +70,39 @@ SQLRETURN StatementStateCursor::DoExtendedFetch(SQLUSMALLINT in_orientation, SQL
                  (SQL_ERROR == result));
     m_isPositioned = SQL_SUCCEEDED(result);
     return result;
+}
+
+void StatementStateCursor::DoGetStmtAttrPositioned(SQLINTEGER in_attribute, SQLPOINTER out_value,
+                                                   SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength)
+{
+    if (SQL_ATTR_ROW_NUMBER != in_attribute)
+    {
+        StatementState::SQLGetStmtAttrW(in_attribute, out_value, in_bufferLength, out_stringLength);
+        return;
+    }
+    Statement& statement = GetStatement();
+    QueryManager* queryManager = statement.GetQueryManager();
+    if (nullptr == queryManager)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidQueryMgr")));
+    }
+    AutoPtr<AttributeData> row(AttributeData::MakeNewUIntNativeAttributeData(queryManager->GetCursorRow()));
+    Attributes::ExtractAttrData(&statement.GetDiagManager(), *row, in_bufferLength, out_value, out_stringLength);
+}
+
+void StatementStateCursor::DoSetPositioned()
+{
+    Statement& statement = GetStatement();
+    const AttributeData* cursorType = statement.GetAttributes()->GetAttribute(SQL_ATTR_CURSOR_TYPE);
+    if ((nullptr != cursorType) && (SQL_CURSOR_FORWARD_ONLY != cursorType->GetUIntNativeValue()))
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidCursorType")));
+    }
+    if (statement.GetQueryManager()->IsCursorOnValidRow())
+    {
+        ThrowStateKey(DIAG_INVALID_CURSOR_POS, "InvalidForwardSetPosOper");
+    }
+    ThrowStateKey(DIAG_INVALID_CURSOR_POS, "InvalidCursorPos");
 }
 
 StatementState* StatementStateCursor::CloseCursorState()
@@ -165,14 +196,14 @@ StatementStateResult StatementStateCursor::SQLExecute()
         const SQLRETURN result = DoExecute();
         switch (result)
         {
-            case SQL_SUCCESS:
-            case SQL_SUCCESS_WITH_INFO: return {StateAfterExecution(), result};
-            case SQL_NO_DATA: return {new StatementState4(&GetStatement()), result};
-            case SQL_NEED_DATA: return {new StatementState8(&GetStatement(), NEED_DATA_FROM_EXECUTE), result};
-            case SQL_ERROR:
-                GetStatement().ReplaceQueryManager(nullptr);
-                return {new StatementState1(&GetStatement()), result};
-            default: TOLVA_ABORT("Unexpected result %d", static_cast<int>(result));
+        case SQL_SUCCESS:
+        case SQL_SUCCESS_WITH_INFO: return {StateAfterExecution(), result};
+        case SQL_NO_DATA: return {new StatementState4(&GetStatement()), result};
+        case SQL_NEED_DATA: return {new StatementState8(&GetStatement(), NEED_DATA_FROM_EXECUTE), result};
+        case SQL_ERROR:
+            GetStatement().ReplaceQueryManager(nullptr);
+            return {new StatementState1(&GetStatement()), result};
+        default: TOLVA_ABORT("Unexpected result %d", static_cast<int>(result));
         }
     }
     catch (...)
@@ -191,7 +222,9 @@ StatementState* StatementStateCursor::SQLFreeStmt(SQLUSMALLINT in_option)
     return CloseCursorState();
 }
 
-StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType,
+                                                      SQLPOINTER out_target, SQLLEN in_bufferLength,
+                                                      SQLLEN* out_strLenOrInd)
 {
     LogEntrance("StatementStateCursor", "SQLGetData");
     if (!m_isPositioned)
@@ -249,7 +282,8 @@ StatementStateResult StatementStateCursor::SQLPrepareW(SQLWCHAR* in_text, SQLINT
     }
 }
 
-StatementStateResult StatementStateCursor::ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_arguments)
+StatementStateResult StatementStateCursor::ExecuteCatalogFunction(CatalogFunctionId in_id,
+                                                                  const std::vector<Variant>& in_arguments)
 {
     LogEntrance("StatementStateCursor", "ExecuteCatalogFunction");
     if (!IsCursorAbandonable())

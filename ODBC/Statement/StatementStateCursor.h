@@ -19,13 +19,15 @@ public:
     StatementStateResult SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) override;
     StatementStateResult SQLExecute() override;
     StatementState* SQLFreeStmt(SQLUSMALLINT in_option) override;
-    StatementStateResult SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd) override;
+    StatementStateResult SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                                    SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd) override;
     StatementStateResult SQLMoreResults() override;
     void SQLRowCount(SQLLEN* out_rowCount) override;
     void SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_length) override;
     void SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length) override;
     StatementStateResult SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length) override;
-    StatementStateResult ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_arguments) override;
+    StatementStateResult ExecuteCatalogFunction(CatalogFunctionId in_id,
+                                                const std::vector<Variant>& in_arguments) override;
 
 protected:
     // The fetch of SQLFetch and SQLFetchScroll: the ARD's array size.
@@ -36,6 +38,12 @@ protected:
     // Closes the cursor: S3 for a prepared query, else S1.
     StatementState* CloseCursorState();
     bool IsPositioned() const { return m_isPositioned; }
+    // SQLGetStmtAttrW on a positioned cursor: SQL_ATTR_ROW_NUMBER is the
+    // cursor's row.
+    void DoGetStmtAttrPositioned(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
+                                 SQLINTEGER* out_stringLength);
+    // SQLSetPos on a positioned cursor: a forward-only cursor refuses it.
+    [[noreturn]] void DoSetPositioned();
 
 private:
     bool m_isPositioned;

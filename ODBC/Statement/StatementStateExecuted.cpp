@@ -11,8 +11,9 @@
 namespace Tolva {
 namespace ODBC {
 
-
-StatementStateResult StatementStateExecuted::SQLColAttributeW(SQLUSMALLINT , SQLUSMALLINT in_field, SQLPOINTER , SQLSMALLINT , SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttr)
+StatementStateResult StatementStateExecuted::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT in_field, SQLPOINTER,
+                                                              SQLSMALLINT, SQLSMALLINT* out_stringLength,
+                                                              SQLLEN* out_numericAttr)
 {
     if (SQL_DESC_COUNT != in_field)
     {
@@ -21,7 +22,8 @@ StatementStateResult StatementStateExecuted::SQLColAttributeW(SQLUSMALLINT , SQL
     return DoColAttributeOnlyCount(in_field, out_stringLength, out_numericAttr);
 }
 
-void StatementStateExecuted::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+void StatementStateExecuted::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*,
+                                             SQLSMALLINT*, SQLSMALLINT*)
 {
     RefuseCursorState();
 }
@@ -151,7 +153,8 @@ StatementStateResult StatementStateExecuted::SQLPrepareW(SQLWCHAR* in_text, SQLI
     }
 }
 
-StatementStateResult StatementStateExecuted::ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_arguments)
+StatementStateResult StatementStateExecuted::ExecuteCatalogFunction(CatalogFunctionId in_id,
+                                                                    const std::vector<Variant>& in_arguments)
 {
     LogEntrance("StatementStateExecuted", "ExecuteCatalogFunction");
     return DoCatalogReplacing(in_id, in_arguments);

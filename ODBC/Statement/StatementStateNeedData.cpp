@@ -18,28 +18,27 @@ namespace ODBC {
 
 StatementStateNeedData::StatementStateNeedData(Statement* in_statement, NeedDataSource in_source)
     : StatementStateRefusing(in_statement), m_needDataSource(in_source)
-{
-}
+{}
 
 StatementState* StatementStateNeedData::MakeNewLeaveNeedDataState()
 {
     Statement& statement = GetStatement();
     switch (m_needDataSource)
     {
-        case NEED_DATA_FROM_EXEC_DIRECT: return new StatementState1(&statement);
-        case NEED_DATA_FROM_EXECUTE:
+    case NEED_DATA_FROM_EXEC_DIRECT: return new StatementState1(&statement);
+    case NEED_DATA_FROM_EXECUTE:
+    {
+        QueryManager* queryManager = statement.GetQueryManager();
+        if ((nullptr != queryManager) && (nullptr != queryManager->GetPrepareMetadata()))
         {
-            QueryManager* queryManager = statement.GetQueryManager();
-            if ((nullptr != queryManager) && (nullptr != queryManager->GetPrepareMetadata()))
-            {
-                return new StatementState3(&statement);
-            }
-            return new StatementState2(&statement);
+            return new StatementState3(&statement);
         }
-        case NEED_DATA_FROM_S7: return new StatementState7(&statement);
-        case NEED_DATA_FROM_S5: return new StatementState5(&statement);
-        case NEED_DATA_FROM_S6: return new StatementState6(&statement);
-        default: TOLVA_ABORT("Invalid need data source %d", static_cast<int>(m_needDataSource));
+        return new StatementState2(&statement);
+    }
+    case NEED_DATA_FROM_S7: return new StatementState7(&statement);
+    case NEED_DATA_FROM_S5: return new StatementState5(&statement);
+    case NEED_DATA_FROM_S6: return new StatementState6(&statement);
+    default: TOLVA_ABORT("Invalid need data source %d", static_cast<int>(m_needDataSource));
     }
 }
 
@@ -64,7 +63,7 @@ StatementState* StatementStateNeedData::SQLCancel()
     return MakeNewLeaveNeedDataState();
 }
 
-void StatementStateNeedData::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER , SQLINTEGER )
+void StatementStateNeedData::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER, SQLINTEGER)
 {
     if (Statement::IsSpecialAttrToSetOnStmt(in_attribute) && GetStatement().GetPreparedBySQLPrepare())
     {

@@ -1,18 +1,17 @@
 #include "ODBC/Statement/StatementStateRefusing.h"
 
-
 #include <sqlext.h>
 
 namespace Tolva {
 namespace ODBC {
-
 
 void StatementStateRefusing::SQLBindCol(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
 {
     RefuseSequence();
 }
 
-void StatementStateRefusing::SQLBindParameter(SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+void StatementStateRefusing::SQLBindParameter(SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,
+                                              SQLPOINTER, SQLLEN, SQLLEN*)
 {
     RefuseSequence();
 }
@@ -22,12 +21,14 @@ StatementState* StatementStateRefusing::SQLCloseCursor()
     RefuseSequence();
 }
 
-StatementStateResult StatementStateRefusing::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*, SQLLEN*)
+StatementStateResult StatementStateRefusing::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT,
+                                                              SQLSMALLINT*, SQLLEN*)
 {
     RefuseSequence();
 }
 
-void StatementStateRefusing::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+void StatementStateRefusing::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*,
+                                             SQLSMALLINT*, SQLSMALLINT*)
 {
     RefuseSequence();
 }
