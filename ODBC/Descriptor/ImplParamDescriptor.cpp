@@ -265,16 +265,7 @@ const ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMAL
 
 void ImplParamDescriptor::UpdateCount()
 {
-    SQLSMALLINT count = 0;
-    for (size_t slot = m_records.size(); slot > 1; --slot)
-    {
-        if (nullptr != m_records[slot - 1])
-        {
-            count = static_cast<SQLSMALLINT>(slot - 1);
-            break;
-        }
-    }
-    m_header.m_count = count;
+    m_header.m_count = DescriptorHelper::GetHighestRecordNumber(m_records);
 }
 
 void ImplParamDescriptor::DropRecords()
