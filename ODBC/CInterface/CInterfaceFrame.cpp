@@ -2,6 +2,7 @@
 
 #include "DSI/IConnection.h"
 #include "Support/LogHelpers.h"
+#include "Support/TolvaAbort.h"
 
 #include "tools/CRTFunctions.h"
 
@@ -86,6 +87,21 @@ Connection* CInterfaceFrame::LookupHandle(Connection*, SQLHANDLE in_handle, cons
     return GetConnection(in_handle, in_function);
 }
 
+Descriptor* CInterfaceFrame::LookupHandle(Descriptor*, SQLHANDLE in_handle, const char* in_function)
+{
+    return GetDescriptor(in_handle, in_function);
+}
+
+Descriptor* CInterfaceFrame::GetDescriptor(SQLHANDLE in_handle, const char* in_function)
+{
+    Descriptor* descriptor = Driver::GetDriverUnchecked()->GetDescriptor(in_handle);
+    if (nullptr == descriptor)
+    {
+        CInterfaceFrameLogError(in_function, "Invalid descriptor handle.");
+    }
+    return descriptor;
+}
+
 Environment* CInterfaceFrame::GetEnvironment(SQLHANDLE in_handle, const char* in_function)
 {
     Environment* environment = Driver::GetDriverUnchecked()->GetEnvironment(in_handle);
@@ -106,16 +122,19 @@ Connection* CInterfaceFrame::GetConnection(SQLHANDLE in_handle, const char* in_f
     return connection;
 }
 
-SQLRETURN CInterfaceFrame::RefuseStatementHandle(const char* in_function)
+Statement* CInterfaceFrame::LookupHandle(Statement*, SQLHANDLE in_handle, const char* in_function)
 {
-    CInterfaceFrameLogError(in_function, "Invalid statement handle.");
-    return SQL_INVALID_HANDLE;
+    return GetStatement(in_handle, in_function);
 }
 
-SQLRETURN CInterfaceFrame::RefuseDescriptorHandle(const char* in_function)
+Statement* CInterfaceFrame::GetStatement(SQLHANDLE in_handle, const char* in_function)
 {
-    CInterfaceFrameLogError(in_function, "Invalid descriptor handle.");
-    return SQL_INVALID_HANDLE;
+    Statement* statement = Driver::GetDriverUnchecked()->GetStatement(in_handle);
+    if (nullptr == statement)
+    {
+        CInterfaceFrameLogError(in_function, "Invalid statement handle.");
+    }
+    return statement;
 }
 
 EncodingType CInterfaceFrame::GetAppCharEncodingFromHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle,
@@ -145,6 +164,18 @@ void CInterfaceFrame::StartEvent(EventHandlerHelper& io_events, Environment& in_
 void CInterfaceFrame::StartEvent(EventHandlerHelper& io_events, Connection& in_connection)
 {
     io_events.StartConnectionFunction(in_connection.GetDSIConnection());
+}
+
+void CInterfaceFrame::StartEvent(EventHandlerHelper& io_events, Descriptor& in_descriptor)
+{
+    Connection* connection = in_descriptor.GetParentConnection();
+    TOLVA_ASSERT_AS(nullptr != connection, "conn");
+    io_events.StartConnectionFunction(connection->GetDSIConnection());
+}
+
+void CInterfaceFrame::StartEvent(EventHandlerHelper& io_events, Statement& in_statement)
+{
+    io_events.StartStatementFunction(in_statement.GetDSIStatement());
 }
 
 void CInterfaceFrame::LogAtBoundary(const ErrorException& in_error, const char* in_function)

@@ -7,6 +7,8 @@
 #include "ODBC/CInterface/FPExceptionDisabler.h"
 #include "ODBC/CInterface/ProfileLogger.h"
 #include "ODBC/Connection/Connection.h"
+#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Statement/Statement.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
 #include "Support/DiagState.h"
@@ -49,9 +51,8 @@ public:
     // no such handle.
     static Environment* GetEnvironment(SQLHANDLE in_handle, const char* in_function);
     static Connection* GetConnection(SQLHANDLE in_handle, const char* in_function);
-    // No statement or descriptor handle exists yet: logged and refused.
-    static SQLRETURN RefuseStatementHandle(const char* in_function);
-    static SQLRETURN RefuseDescriptorHandle(const char* in_function);
+    static Descriptor* GetDescriptor(SQLHANDLE in_handle, const char* in_function);
+    static Statement* GetStatement(SQLHANDLE in_handle, const char* in_function);
 
     // The application character encoding that applies to the handle.
     static EncodingType GetAppCharEncodingFromHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle,
@@ -82,10 +83,16 @@ public:
     // GetEnvironment or GetConnection, chosen by the pointer's type.
     static Environment* LookupHandle(Environment*, SQLHANDLE in_handle, const char* in_function);
     static Connection* LookupHandle(Connection*, SQLHANDLE in_handle, const char* in_function);
+    static Descriptor* LookupHandle(Descriptor*, SQLHANDLE in_handle, const char* in_function);
+    static Statement* LookupHandle(Statement*, SQLHANDLE in_handle, const char* in_function);
 
-private:
     static void StartEvent(EventHandlerHelper& io_events, Environment& in_environment);
     static void StartEvent(EventHandlerHelper& io_events, Connection& in_connection);
+    // Descriptors have no data store object: their connection's stands in.
+    static void StartEvent(EventHandlerHelper& io_events, Descriptor& in_descriptor);
+    static void StartEvent(EventHandlerHelper& io_events, Statement& in_statement);
+
+private:
     static void LogAtBoundary(const ErrorException& in_error, const char* in_function);
 
     static std::atomic<int> s_driverState;

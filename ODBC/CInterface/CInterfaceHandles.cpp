@@ -193,13 +193,40 @@ SQLRETURN DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
                     break;
                 }
                 case SQL_HANDLE_STMT:
+                {
                     HandlesLog(log, LOG_INFO, "SQLFreeHandle", "Freeing statement handle.");
-                    result = CInterfaceFrame::RefuseStatementHandle("SQLFreeHandle");
+                    Statement* statement = CInterfaceFrame::GetStatement(in_handle, "SQLFreeHandle");
+                    if (nullptr == statement)
+                    {
+                        result = SQL_INVALID_HANDLE;
+                        break;
+                    }
+                    CInterfaceFrame::StartEvent(events, *statement);
+                    result = statement->GetParentConnection()->SQLFreeHandle(SQL_HANDLE_STMT, in_handle);
                     break;
+                }
                 case SQL_HANDLE_DESC:
+                {
                     HandlesLog(log, LOG_INFO, "SQLFreeHandle", "Freeing descriptor handle.");
-                    result = CInterfaceFrame::RefuseDescriptorHandle("SQLFreeHandle");
+                    Descriptor* descriptor = CInterfaceFrame::GetDescriptor(in_handle, "SQLFreeHandle");
+                    if (nullptr == descriptor)
+                    {
+                        result = SQL_INVALID_HANDLE;
+                        break;
+                    }
+                    CInterfaceFrame::StartEvent(events, *descriptor);
+                    if (!descriptor->IsExplicit())
+                    {
+                        // A statement's own descriptors go with the statement.
+                        CInterfaceFrame::LogErrorMessage<Descriptor>(in_handle, DIAG_INVALID_USE_AUTO_DSCPTR_HANDLE,
+                                                                     tolva_wstring("InvalidUseOfImplDescHandle"),
+                                                                     "SQLFreeHandle");
+                        result = SQL_ERROR;
+                        break;
+                    }
+                    result = descriptor->GetParentConnection()->SQLFreeHandle(SQL_HANDLE_DESC, in_handle);
                     break;
+                }
                 default: result = SQL_ERROR; break;
             }
         }
@@ -212,6 +239,10 @@ SQLRETURN DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
             else if (SQL_HANDLE_DBC == in_handleType)
             {
                 CInterfaceFrame::LogODBCApiException<Connection>(in_handle, "SQLFreeHandle");
+            }
+            else if (SQL_HANDLE_STMT == in_handleType)
+            {
+                CInterfaceFrame::LogODBCApiException<Statement>(in_handle, "SQLFreeHandle");
             }
             result = SQL_ERROR;
         }
@@ -347,9 +378,10 @@ SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLINT Option)
     {
         return SQL_ERROR;
     }
-    FPExceptionDisabler floatingPoint;
-    ProfileLogger profile("SQLFreeStmt");
-    return CInterfaceFrame::RefuseStatementHandle("SQLFreeStmt");
+    return CInterfaceFrame::RunDirect<Statement>("SQLFreeStmt", SQL_API_SQLFREESTMT, StatementHandle, false,
+                                                 [&](Statement& in_statement) {
+                                                     return in_statement.SQLFreeStmt(Option);
+                                                 });
 }
 
 SQLRETURN SQL_API SQLDriverLoad(void)

@@ -1,10 +1,15 @@
-// The statement, catalog and descriptor functions. Statements and
-// descriptors cannot be allocated yet (a connection refuses them with
-// HYC00), so no handle of theirs exists: each of these functions passes the
-// driver-state guard and answers SQL_INVALID_HANDLE, which is all the
-// boundary there is until statements land.
+// The statement functions: preparing and executing, fetching, describing,
+// binding, counting, cancelling and closing. The statement does every ODBC
+// check; these functions move the arguments across, convert narrow text and
+// choose the dispatch.
 #include "ODBC/CInterface/CInterfaceFrame.h"
+#include "ODBC/CInterface/CInterfaceUtilities.h"
+#include "ODBC/CInterface/StatementCallTask.h"
+#include "ODBC/Descriptor/DescriptorHelper.h"
+#include "Support/LogHelpers.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -14,398 +19,379 @@ using namespace Tolva::ODBC;
 
 namespace {
 
-SQLRETURN RefuseStatementCall(const char* in_function, int in_line)
+// The direct functions report every failure by the general rule.
+const bool STATEMENTS_GENERAL = false;
+
+SQLRETURN StatementsRefuseLength(Statement& in_statement)
 {
-    if (!CInterfaceFrame::CheckDriverAlive(in_function, in_line))
-    {
-        return SQL_ERROR;
-    }
-    FPExceptionDisabler floatingPoint;
-    ProfileLogger profile(in_function);
-    return CInterfaceFrame::RefuseStatementHandle(in_function);
+    in_statement.GetDiagManager().Clear();
+    in_statement.GetDiagManager().PostError(DIAG_INVALID_STR_OR_BUFFER_LENGTH, ODBC_ERROR,
+                                            tolva_wstring("InvalidStrOrBuffLen"), -1, -1);
+    return SQL_ERROR;
 }
 
-SQLRETURN RefuseDescriptorCall(const char* in_function, int in_line)
+EncodingType StatementsAppEncoding(Statement& in_statement)
 {
-    if (!CInterfaceFrame::CheckDriverAlive(in_function, in_line))
+    return in_statement.GetParentConnection()->GetAppCharEncoding();
+}
+
+template <typename Body>
+SQLRETURN StatementsDirect(const char* in_function, tolva_uint16 in_functionID, SQLHSTMT in_handle, Body in_body)
+{
+    if (!CInterfaceFrame::CheckDriverAlive(in_function, __LINE__))
+    {
+        return SQL_ERROR;
+    }
+    return CInterfaceFrame::RunDirect<Statement>(in_function, in_functionID, in_handle, STATEMENTS_GENERAL, in_body);
+}
+
+template <tolva_uint16 ID, typename Call>
+SQLRETURN StatementsTask(const char* in_function, SQLHSTMT in_handle, Call in_call)
+{
+    if (!CInterfaceFrame::CheckDriverAlive(in_function, __LINE__))
     {
         return SQL_ERROR;
     }
     FPExceptionDisabler floatingPoint;
-    ProfileLogger profile(in_function);
-    // Descriptor functions carry a second entrance record.
-    ProfileLogger::LogEntrance(Driver::GetDriverUnchecked()->GetDSILog(), in_function);
-    return CInterfaceFrame::RefuseDescriptorHandle(in_function);
+    return DoStatementTask<ID>(in_function, in_handle, in_call);
 }
 
 } // namespace
 
 extern "C" {
 
-SQLRETURN SQL_API SQLPrepare(SQLHSTMT, SQLCHAR*, SQLINTEGER)
+SQLRETURN SQL_API SQLPrepareW(SQLHSTMT StatementHandle, SQLWCHAR* StatementText, SQLINTEGER TextLength)
 {
-    return RefuseStatementCall("SQLPrepare", __LINE__);
+    return StatementsTask<SQL_API_SQLPREPARE>("SQLPrepareW", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLPrepareW(StatementText, TextLength);
+    });
 }
 
-SQLRETURN SQL_API SQLPrepareW(SQLHSTMT, SQLWCHAR*, SQLINTEGER)
+SQLRETURN SQL_API SQLPrepare(SQLHSTMT StatementHandle, SQLCHAR* StatementText, SQLINTEGER TextLength)
 {
-    return RefuseStatementCall("SQLPrepareW", __LINE__);
+    return StatementsTask<SQL_API_SQLPREPARE>("SQLPrepare", StatementHandle, [=](Statement& in_statement) {
+        if (nullptr == StatementText)
+        {
+            return in_statement.SQLPrepareW(nullptr, TextLength);
+        }
+        const CInterfaceUtilities::NarrowInput text(StatementText, TextLength, false, false);
+        return in_statement.SQLPrepareW(text.GetText(), text.GetLength());
+    });
 }
 
-SQLRETURN SQL_API SQLExecDirect(SQLHSTMT, SQLCHAR*, SQLINTEGER)
+SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT StatementHandle, SQLWCHAR* StatementText, SQLINTEGER TextLength)
 {
-    return RefuseStatementCall("SQLExecDirect", __LINE__);
+    return StatementsTask<SQL_API_SQLEXECDIRECT>("SQLExecDirectW", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.GetParentConnection()->SQLExecDirectW(&in_statement, StatementText, TextLength);
+    });
 }
 
-SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT, SQLWCHAR*, SQLINTEGER)
+SQLRETURN SQL_API SQLExecDirect(SQLHSTMT StatementHandle, SQLCHAR* StatementText, SQLINTEGER TextLength)
 {
-    return RefuseStatementCall("SQLExecDirectW", __LINE__);
+    return StatementsTask<SQL_API_SQLEXECDIRECT>("SQLExecDirect", StatementHandle, [=](Statement& in_statement) {
+        Connection* connection = in_statement.GetParentConnection();
+        if (nullptr == StatementText)
+        {
+            return connection->SQLExecDirectW(&in_statement, nullptr, TextLength);
+        }
+        const CInterfaceUtilities::NarrowInput text(StatementText, TextLength, false, false);
+        return connection->SQLExecDirectW(&in_statement, text.GetText(), text.GetLength());
+    });
 }
 
-SQLRETURN SQL_API SQLExecute(SQLHSTMT)
+SQLRETURN SQL_API SQLExecute(SQLHSTMT StatementHandle)
 {
-    return RefuseStatementCall("SQLExecute", __LINE__);
+    return StatementsTask<SQL_API_SQLEXECUTE>("SQLExecute", StatementHandle, [](Statement& in_statement) {
+        return in_statement.GetParentConnection()->SQLExecute(&in_statement);
+    });
 }
 
-SQLRETURN SQL_API SQLFetch(SQLHSTMT)
+SQLRETURN SQL_API SQLFetch(SQLHSTMT StatementHandle)
 {
-    return RefuseStatementCall("SQLFetch", __LINE__);
+    return StatementsTask<SQL_API_SQLFETCH>("SQLFetch", StatementHandle,
+                                            [](Statement& in_statement) { return in_statement.SQLFetch(); });
 }
 
-SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT, SQLSMALLINT, SQLLEN)
+SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT StatementHandle, SQLSMALLINT FetchOrientation, SQLLEN FetchOffset)
 {
-    return RefuseStatementCall("SQLFetchScroll", __LINE__);
+    return StatementsTask<SQL_API_SQLFETCHSCROLL>("SQLFetchScroll", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLFetchScroll(FetchOrientation, FetchOffset);
+    });
 }
 
-SQLRETURN SQL_API SQLGetData(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLSMALLINT TargetType,
+                             SQLPOINTER TargetValue, SQLLEN BufferLength, SQLLEN* StrLen_or_IndPtr)
 {
-    return RefuseStatementCall("SQLGetData", __LINE__);
+    if (Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously)
+    {
+        return StatementsTask<SQL_API_SQLGETDATA>("SQLGetData", StatementHandle, [=](Statement& in_statement) {
+            return in_statement.SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_IndPtr);
+        });
+    }
+    if (!CInterfaceFrame::CheckDriverAlive("SQLGetData", __LINE__))
+    {
+        return SQL_ERROR;
+    }
+    try
+    {
+        Statement* statement = CInterfaceFrame::GetStatement(StatementHandle, "SQLGetData");
+        if (nullptr == statement)
+        {
+            return SQL_INVALID_HANDLE;
+        }
+        std::unique_ptr<CriticalSectionLock> lock;
+        if (!Driver::s_disableOdbcAsyncExecution)
+        {
+            lock.reset(new CriticalSectionLock(statement->GetTaskCondition()));
+        }
+        if (nullptr != statement->GetTask())
+        {
+            TR4CE(1, "Already have an asynchronous task executing on this statement, DM should detect this!");
+            return SQL_ERROR;
+        }
+        if (statement->m_operationExecutingSynchronously.load(std::memory_order_acquire))
+        {
+            TR4CE(1, "Already have a synchronous task executing on this statement, DM should detect this!");
+            return SQL_ERROR;
+        }
+        return statement->SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_IndPtr);
+    }
+    catch (...)
+    {
+        CInterfaceFrame::ReportCurrentException<Statement>(StatementHandle, "SQLGetData");
+        return SQL_ERROR;
+    }
 }
 
-SQLRETURN SQL_API SQLPutData(SQLHSTMT, SQLPOINTER, SQLLEN)
+SQLRETURN SQL_API SQLMoreResults(SQLHSTMT StatementHandle)
 {
-    return RefuseStatementCall("SQLPutData", __LINE__);
+    return StatementsTask<SQL_API_SQLMORERESULTS>("SQLMoreResults", StatementHandle,
+                                                  [](Statement& in_statement) { return in_statement.SQLMoreResults(); });
 }
 
-SQLRETURN SQL_API SQLParamData(SQLHSTMT, SQLPOINTER*)
+SQLRETURN SQL_API SQLNumParams(SQLHSTMT StatementHandle, SQLSMALLINT* ParameterCountPtr)
 {
-    return RefuseStatementCall("SQLParamData", __LINE__);
+    return StatementsTask<SQL_API_SQLNUMPARAMS>("SQLNumParams", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLNumParams(ParameterCountPtr);
+    });
 }
 
-SQLRETURN SQL_API SQLNumParams(SQLHSTMT, SQLSMALLINT*)
+SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT StatementHandle, SQLSMALLINT* ColumnCountPtr)
 {
-    return RefuseStatementCall("SQLNumParams", __LINE__);
+    return StatementsTask<SQL_API_SQLNUMRESULTCOLS>("SQLNumResultCols", StatementHandle,
+                                                    [=](Statement& in_statement) {
+                                                        return in_statement.SQLNumResultCols(ColumnCountPtr);
+                                                    });
 }
 
-SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT, SQLSMALLINT*)
+SQLRETURN SQL_API SQLParamData(SQLHSTMT StatementHandle, SQLPOINTER* ValuePtrPtr)
 {
-    return RefuseStatementCall("SQLNumResultCols", __LINE__);
+    return StatementsTask<SQL_API_SQLPARAMDATA>("SQLParamData", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLParamData(ValuePtrPtr);
+    });
 }
 
-SQLRETURN SQL_API SQLSetPos(SQLHSTMT, SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
+SQLRETURN SQL_API SQLPutData(SQLHSTMT StatementHandle, SQLPOINTER DataPtr, SQLLEN StrLen_or_Ind)
 {
-    return RefuseStatementCall("SQLSetPos", __LINE__);
+    return StatementsTask<SQL_API_SQLPUTDATA>("SQLPutData", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLPutData(DataPtr, StrLen_or_Ind);
+    });
 }
 
-SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+SQLRETURN SQL_API SQLSetPos(SQLHSTMT StatementHandle, SQLSETPOSIROW RowNumber, SQLUSMALLINT Operation,
+                            SQLUSMALLINT LockType)
 {
-    return RefuseStatementCall("SQLDescribeParam", __LINE__);
+    return StatementsTask<SQL_API_SQLSETPOS>("SQLSetPos", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLSetPos(RowNumber, Operation, LockType);
+    });
 }
 
-SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT StatementHandle, SQLUSMALLINT ParameterNumber, SQLSMALLINT* DataTypePtr,
+                                   SQLULEN* ParameterSizePtr, SQLSMALLINT* DecimalDigitsPtr, SQLSMALLINT* NullablePtr)
 {
-    return RefuseStatementCall("SQLDescribeCol", __LINE__);
+    return StatementsTask<SQL_API_SQLDESCRIBEPARAM>("SQLDescribeParam", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLDescribeParam(ParameterNumber, DataTypePtr, ParameterSizePtr, DecimalDigitsPtr,
+                                             NullablePtr);
+    });
 }
 
-SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLWCHAR* ColumnName,
+                                  SQLSMALLINT BufferLength, SQLSMALLINT* NameLengthPtr, SQLSMALLINT* DataTypePtr,
+                                  SQLULEN* ColumnSizePtr, SQLSMALLINT* DecimalDigitsPtr, SQLSMALLINT* NullablePtr)
 {
-    return RefuseStatementCall("SQLDescribeColW", __LINE__);
+    return StatementsTask<SQL_API_SQLDESCRIBECOL>("SQLDescribeColW", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLDescribeColW(ColumnNumber, ColumnName, BufferLength, NameLengthPtr, DataTypePtr,
+                                            ColumnSizePtr, DecimalDigitsPtr, NullablePtr);
+    });
 }
 
-SQLRETURN SQL_API SQLColAttribute(SQLHSTMT, SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*, SQLLEN*)
+SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLCHAR* ColumnName,
+                                 SQLSMALLINT BufferLength, SQLSMALLINT* NameLengthPtr, SQLSMALLINT* DataTypePtr,
+                                 SQLULEN* ColumnSizePtr, SQLSMALLINT* DecimalDigitsPtr, SQLSMALLINT* NullablePtr)
 {
-    return RefuseStatementCall("SQLColAttribute", __LINE__);
+    return StatementsTask<SQL_API_SQLDESCRIBECOL>("SQLDescribeCol", StatementHandle, [=](Statement& in_statement) {
+        if ((nullptr != ColumnName) && (0 > BufferLength))
+        {
+            return StatementsRefuseLength(in_statement);
+        }
+        CInterfaceUtilities::NarrowOutput output(ColumnName, BufferLength, false,
+                                                 CInterfaceUtilities::FAIL_ABOVE_SMALLINT);
+        const SQLRETURN result = in_statement.SQLDescribeColW(
+            ColumnNumber, output.GetScratch(),
+            (nullptr == ColumnName) ? BufferLength : static_cast<SQLSMALLINT>(output.GetScratchLength()),
+            NameLengthPtr, DataTypePtr, ColumnSizePtr, DecimalDigitsPtr, NullablePtr);
+        if (!SQL_SUCCEEDED(result) || (nullptr == ColumnName))
+        {
+            return result;
+        }
+        return output.FinishAndReport(result, NameLengthPtr, StatementsAppEncoding(in_statement),
+                                      in_statement.GetDiagManager());
+    });
 }
 
-SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT, SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*, SQLLEN*)
+SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLUSMALLINT FieldIdentifier,
+                                   SQLPOINTER CharacterAttributePtr, SQLSMALLINT BufferLength,
+                                   SQLSMALLINT* StringLengthPtr, SQLLEN* NumericAttributePtr)
 {
-    return RefuseStatementCall("SQLColAttributeW", __LINE__);
+    return StatementsTask<SQL_API_SQLCOLATTRIBUTE>("SQLColAttributeW", StatementHandle, [=](Statement& in_statement) {
+        return in_statement.SQLColAttributeW(ColumnNumber, FieldIdentifier, CharacterAttributePtr, BufferLength,
+                                             StringLengthPtr, NumericAttributePtr);
+    });
 }
 
-SQLRETURN SQL_API SQLMoreResults(SQLHSTMT)
+SQLRETURN SQL_API SQLColAttribute(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLUSMALLINT FieldIdentifier,
+                                  SQLPOINTER CharacterAttributePtr, SQLSMALLINT BufferLength,
+                                  SQLSMALLINT* StringLengthPtr, SQLLEN* NumericAttributePtr)
 {
-    return RefuseStatementCall("SQLMoreResults", __LINE__);
+    return StatementsTask<SQL_API_SQLCOLATTRIBUTE>("SQLColAttribute", StatementHandle, [=](Statement& in_statement) {
+        if (!DescriptorHelper::IsStringField(static_cast<SQLSMALLINT>(FieldIdentifier)))
+        {
+            return in_statement.SQLColAttributeW(ColumnNumber, FieldIdentifier, CharacterAttributePtr, BufferLength,
+                                                 StringLengthPtr, NumericAttributePtr);
+        }
+        if (0 > BufferLength)
+        {
+            return StatementsRefuseLength(in_statement);
+        }
+        CInterfaceUtilities::NarrowOutput output(static_cast<SQLCHAR*>(CharacterAttributePtr), BufferLength, true,
+                                                 CInterfaceUtilities::FAIL_ABOVE_SMALLINT);
+        const SQLRETURN result = in_statement.SQLColAttributeW(
+            ColumnNumber, FieldIdentifier, output.GetScratch(),
+            (nullptr == CharacterAttributePtr) ? BufferLength : static_cast<SQLSMALLINT>(output.GetScratchLength()),
+            StringLengthPtr, NumericAttributePtr);
+        if (nullptr != StringLengthPtr)
+        {
+            *StringLengthPtr = static_cast<SQLSMALLINT>(*StringLengthPtr / CInterfaceUtilities::GetDriverManagerCodeUnit());
+        }
+        if (!SQL_SUCCEEDED(result) || (nullptr == CharacterAttributePtr))
+        {
+            return result;
+        }
+        return output.FinishAndReport(result, StringLengthPtr, StatementsAppEncoding(in_statement),
+                                      in_statement.GetDiagManager());
+    });
 }
 
-SQLRETURN SQL_API SQLBindCol(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+SQLRETURN SQL_API SQLBindCol(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLSMALLINT TargetType,
+                             SQLPOINTER TargetValuePtr, SQLLEN BufferLength, SQLLEN* StrLen_or_IndPtr)
 {
-    return RefuseStatementCall("SQLBindCol", __LINE__);
+    return StatementsDirect("SQLBindCol", SQL_API_SQLBINDCOL, StatementHandle, [&](Statement& in_statement) {
+        return in_statement.SQLBindCol(ColumnNumber, TargetType, TargetValuePtr, BufferLength, StrLen_or_IndPtr);
+    });
 }
 
-SQLRETURN SQL_API SQLBindParameter(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+SQLRETURN SQL_API SQLBindParameter(SQLHSTMT StatementHandle, SQLUSMALLINT ParameterNumber,
+                                   SQLSMALLINT InputOutputType, SQLSMALLINT ValueType, SQLSMALLINT ParameterType,
+                                   SQLULEN ColumnSize, SQLSMALLINT DecimalDigits, SQLPOINTER ParameterValuePtr,
+                                   SQLLEN BufferLength, SQLLEN* StrLen_or_IndPtr)
 {
-    return RefuseStatementCall("SQLBindParameter", __LINE__);
+    return StatementsDirect("SQLBindParameter", SQL_API_SQLBINDPARAMETER, StatementHandle, [&](Statement& in_statement) {
+        SQLLEN length = BufferLength;
+        if (SQL_SETPARAM_VALUE_MAX == length)
+        {
+            ILogger* log = in_statement.GetLog();
+            if ((nullptr != log) && (LOG_INFO <= log->GetLogLevel()))
+            {
+                log->LogInfo("Tolva::ODBC", "<NAMESPACE SCOPE>", "SQLBindParameter",
+                             "BufferLength was SQL_SETPARAM_VALUE_MAX, assuming it covers the entire remaining "
+                             "address space (up to INT32_MAX bytes).");
+            }
+            // The bytes from the value to the top of the address space.
+            const uintptr_t room = ~reinterpret_cast<uintptr_t>(ParameterValuePtr);
+            length = static_cast<SQLLEN>(std::min<uintptr_t>(room, 2147483647u));
+        }
+        else if (0 > length)
+        {
+            char text[64];
+            std::snprintf(text, sizeof(text), "BufferLength was negative: %zd", static_cast<ssize_t>(length));
+            TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, tolva_wstring("GenErr1"),
+                                       std::vector<tolva_wstring>{tolva_wstring(text)}, -1, -1));
+        }
+        return in_statement.SQLBindParameter(ParameterNumber, InputOutputType, ValueType, ParameterType, ColumnSize,
+                                             DecimalDigits, ParameterValuePtr, length, StrLen_or_IndPtr);
+    });
 }
 
-SQLRETURN SQL_API SQLCancel(SQLHSTMT)
+SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT StatementHandle, SQLUSMALLINT FetchOrientation, SQLLEN FetchOffset,
+                                   SQLULEN* RowCountPtr, SQLUSMALLINT* RowStatusArray)
 {
-    return RefuseStatementCall("SQLCancel", __LINE__);
-}
-
-SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT)
-{
-    return RefuseStatementCall("SQLCloseCursor", __LINE__);
-}
-
-SQLRETURN SQL_API SQLTables(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLTables", __LINE__);
-}
-
-SQLRETURN SQL_API SQLTablesW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLTablesW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLColumns(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLColumns", __LINE__);
-}
-
-SQLRETURN SQL_API SQLColumnsW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLColumnsW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLColumnPrivileges(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLColumnPrivileges", __LINE__);
-}
-
-SQLRETURN SQL_API SQLColumnPrivilegesW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLColumnPrivilegesW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLForeignKeys(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLForeignKeys", __LINE__);
-}
-
-SQLRETURN SQL_API SQLForeignKeysW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLForeignKeysW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLPrimaryKeys", __LINE__);
-}
-
-SQLRETURN SQL_API SQLPrimaryKeysW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLPrimaryKeysW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLProcedureColumns(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLProcedureColumns", __LINE__);
-}
-
-SQLRETURN SQL_API SQLProcedureColumnsW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLProcedureColumnsW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLProcedures(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLProcedures", __LINE__);
-}
-
-SQLRETURN SQL_API SQLProceduresW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLProceduresW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSpecialColumns(SQLHSTMT, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
-{
-    return RefuseStatementCall("SQLSpecialColumns", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSpecialColumnsW(SQLHSTMT, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
-{
-    return RefuseStatementCall("SQLSpecialColumnsW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLStatistics(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
-{
-    return RefuseStatementCall("SQLStatistics", __LINE__);
-}
-
-SQLRETURN SQL_API SQLStatisticsW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
-{
-    return RefuseStatementCall("SQLStatisticsW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLTablePrivileges(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLTablePrivileges", __LINE__);
-}
-
-SQLRETURN SQL_API SQLTablePrivilegesW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLTablePrivilegesW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLGetTypeInfo", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetTypeInfoW(SQLHSTMT, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLGetTypeInfoW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*)
-{
-    return RefuseStatementCall("SQLGetStmtAttr", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetStmtAttrW(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*)
-{
-    return RefuseStatementCall("SQLGetStmtAttrW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER)
-{
-    return RefuseStatementCall("SQLSetStmtAttr", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetStmtAttrW(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER)
-{
-    return RefuseStatementCall("SQLSetStmtAttrW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetStmtOption(SQLHSTMT, SQLUSMALLINT, SQLULEN)
-{
-    return RefuseStatementCall("SQLSetStmtOption", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetCursorName(SQLHSTMT, SQLCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLSetCursorName", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetCursorNameW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT)
-{
-    return RefuseStatementCall("SQLSetCursorNameW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLCopyDesc(SQLHDESC, SQLHDESC)
-{
-    return RefuseDescriptorCall("SQLCopyDesc", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescField(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER, SQLINTEGER*)
-{
-    return RefuseDescriptorCall("SQLGetDescField", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescFieldW(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER, SQLINTEGER*)
-{
-    return RefuseDescriptorCall("SQLGetDescFieldW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescRec(SQLHDESC, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*, SQLLEN*, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*)
-{
-    return RefuseDescriptorCall("SQLGetDescRec", __LINE__);
-}
-
-SQLRETURN SQL_API SQLGetDescRecW(SQLHDESC, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*, SQLLEN*, SQLSMALLINT*, SQLSMALLINT*, SQLSMALLINT*)
-{
-    return RefuseDescriptorCall("SQLGetDescRecW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetDescField(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER)
-{
-    return RefuseDescriptorCall("SQLSetDescField", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetDescFieldW(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER)
-{
-    return RefuseDescriptorCall("SQLSetDescFieldW", __LINE__);
-}
-
-SQLRETURN SQL_API SQLSetDescRec(SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLLEN, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN*, SQLLEN*)
-{
-    return RefuseDescriptorCall("SQLSetDescRec", __LINE__);
-}
-
-SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT, SQLUSMALLINT, SQLLEN, SQLULEN* pcrow, SQLUSMALLINT* rgfRowStatus)
-{
-    const SQLRETURN result = RefuseStatementCall("SQLExtendedFetch", __LINE__);
+    const SQLRETURN result = StatementsDirect(
+        "SQLExtendedFetch", SQL_API_SQLEXTENDEDFETCH, StatementHandle, [&](Statement& in_statement) {
+            return in_statement.SQLExtendedFetch(FetchOrientation, FetchOffset, RowCountPtr, RowStatusArray);
+        });
     if (SQL_INVALID_HANDLE == result)
     {
-        if (nullptr != pcrow)
+        if (nullptr != RowCountPtr)
         {
-            *pcrow = 0;
+            *RowCountPtr = 0;
         }
-        if (nullptr != rgfRowStatus)
+        if (nullptr != RowStatusArray)
         {
-            rgfRowStatus[0] = 0;
+            RowStatusArray[0] = 0;
         }
     }
     return result;
 }
 
-SQLRETURN SQL_API SQLRowCount(SQLHSTMT, SQLLEN* RowCount)
+SQLRETURN SQL_API SQLRowCount(SQLHSTMT StatementHandle, SQLLEN* RowCountPtr)
 {
-    const SQLRETURN result = RefuseStatementCall("SQLRowCount", __LINE__);
-    if ((SQL_INVALID_HANDLE == result) && (nullptr != RowCount))
+    const SQLRETURN result = StatementsDirect("SQLRowCount", SQL_API_SQLROWCOUNT, StatementHandle,
+                                              [&](Statement& in_statement) { return in_statement.SQLRowCount(RowCountPtr); });
+    if ((SQL_INVALID_HANDLE == result) && (nullptr != RowCountPtr))
     {
-        *RowCount = -1;
+        *RowCountPtr = -1;
     }
     return result;
 }
 
-SQLRETURN SQL_API SQLGetCursorName(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT* NameLength)
+SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT StatementHandle)
 {
-    const SQLRETURN result = RefuseStatementCall("SQLGetCursorName", __LINE__);
-    if ((SQL_INVALID_HANDLE == result) && (nullptr != NameLength))
-    {
-        *NameLength = 0;
-    }
-    return result;
+    return StatementsDirect("SQLCloseCursor", SQL_API_SQLCLOSECURSOR, StatementHandle,
+                            [](Statement& in_statement) { return in_statement.SQLCloseCursor(); });
 }
 
-SQLRETURN SQL_API SQLGetCursorNameW(SQLHSTMT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT* pcbCursor)
+SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
 {
-    const SQLRETURN result = RefuseStatementCall("SQLGetCursorNameW", __LINE__);
-    if ((SQL_INVALID_HANDLE == result) && (nullptr != pcbCursor))
-    {
-        *pcbCursor = 0;
-    }
-    return result;
+    return StatementsDirect("SQLCancel", SQL_API_SQLCANCEL, StatementHandle,
+                            [](Statement& in_statement) { return in_statement.SQLCancel(); });
 }
 
 SQLRETURN SQL_API SQLCancelHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle)
 {
-    if (SQL_HANDLE_STMT == HandleType)
-    {
-        return RefuseStatementCall("SQLCancelHandle", __LINE__);
-    }
     if (!CInterfaceFrame::CheckDriverAlive("SQLCancelHandle", __LINE__))
     {
         return SQL_ERROR;
     }
-    if (SQL_HANDLE_DBC != HandleType)
+    ProfileLogger profile("SQLCancelHandle");
+    switch (HandleType)
     {
-        return SQL_ERROR;
+        case SQL_HANDLE_STMT: return SQLCancel(InputHandle);
+        case SQL_HANDLE_DBC:
+            return CInterfaceFrame::RunDirect<Connection>(
+                "SQLCancelHandle", SQL_API_SQLCANCELHANDLE, InputHandle, false,
+                [](Connection& in_connection) { return in_connection.SQLCancelHandle(); });
+        default: return SQL_ERROR;
     }
-    return CInterfaceFrame::RunDirect<Connection>(
-        "SQLCancelHandle", SQL_API_SQLCANCELHANDLE, InputHandle, false,
-        [](Connection& in_connection) { return in_connection.SQLCancelHandle(); });
 }
 
 } // extern "C"

@@ -1,9 +1,13 @@
 #include "ODBC/CInterface/CInterfaceUtilities.h"
 
+#include "ODBC/Descriptor/Descriptor.h"
+
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Connection/ConnectionNameTables.h"
+#include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
+#include "ODBC/Statement/Statement.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/NumberCast.h"
@@ -329,7 +333,16 @@ DiagManager* CInterfaceUtilities::GetDiagManager(Driver& in_driver, SQLSMALLINT 
             Connection* connection = in_driver.GetConnectionMap().MapHandle(in_handle);
             return (nullptr == connection) ? nullptr : &connection->GetDiagManager();
         }
-        // No statement or descriptor handle is ever given out yet.
+        case SQL_HANDLE_DESC:
+        {
+            Descriptor* descriptor = in_driver.GetDescriptor(in_handle);
+            return (nullptr == descriptor) ? nullptr : &descriptor->GetDiagManager();
+        }
+        case SQL_HANDLE_STMT:
+        {
+            Statement* statement = in_driver.GetStatement(in_handle);
+            return (nullptr == statement) ? nullptr : &statement->GetDiagManager();
+        }
         default: return nullptr;
     }
 }

@@ -8,6 +8,7 @@
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Driver/IODBCTask.h"
+#include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/LocalizableStringVecBuilder.h"
 #include "Support/PlatformAbstraction/ConditionVariable.h"
@@ -152,6 +153,11 @@ private:
     static void StartEvent(EventHandlerHelper& io_events, Connection& in_connection)
     {
         io_events.StartConnectionFunction(in_connection.GetDSIConnection());
+    }
+
+    static void StartEvent(EventHandlerHelper& io_events, Statement& in_statement)
+    {
+        io_events.StartStatementFunction(in_statement.GetDSIStatement());
     }
 
     void LogUnexpected()

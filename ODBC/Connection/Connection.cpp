@@ -92,6 +92,8 @@ Connection::~Connection()
             Impl::SwallowLoggingFailure(__FILE__, CONNECTION_NS, CONNECTION_CLASS, "~Connection", __LINE__);
         }
     }
+    DeleteAllStatements();
+    DeleteAllExplicitAppDescriptors();
     delete m_attributes;
     delete m_dsiConnection;
     for (auto& entry : m_infoValues)

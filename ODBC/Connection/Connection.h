@@ -20,6 +20,7 @@
 
 #include <map>
 #include <sqltypes.h>
+#include <vector>
 
 namespace Tolva {
 namespace DSI {
@@ -29,9 +30,11 @@ class IConnection;
 
 namespace ODBC {
 
+class AppDescriptor;
 class ConnectionAttributes;
 class ConnectionSettings;
 class Environment;
+class ExplicitAppDescriptor;
 class Statement;
 
 class Connection : public ODBCTaskContainer, public ObjectWithHandle
@@ -59,12 +62,23 @@ public:
     bool IsAutocommitEnabled() const { return m_transactionManager.GetAutoCommitEnabled(); }
     void SetAutocommitEnabled(bool in_enabled) { m_transactionManager.SetAutoCommitEnabled(in_enabled); }
     bool IsTransactionInProgress() const { return m_transactionManager.GetTransactionInProgress(); }
-    // No statements can be allocated on a connection yet.
-    bool HasStatements() const { return false; }
-    void DeleteAllStatements() {}
-    // Each statement ends its part of a finished transaction; there are
-    // none to tell yet.
-    void EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState) {}
+    bool HasStatements();
+    // A new statement, registered and kept in the statement list.
+    SQLHANDLE AllocateStatement();
+    // Unregisters and deletes it, reporting a cursor it had open; false
+    // when the statement is not the connection's.
+    bool DeleteStatement(Statement* in_statement);
+    void DeleteAllStatements();
+    // Each statement ends its part of a finished transaction.
+    void EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState);
+    void NotifyCursorOpened() { m_stateManager.NotifyCursorOpened(); }
+    void NotifyCursorClosed() { m_stateManager.NotifyCursorClosed(1); }
+    // 34000 for a name that is too long, 3C000 for one another statement of
+    // the connection has.
+    void SetCursorNameForStatement(const tolva_wstring& in_name, Statement* in_statement);
+    // Execution holds the connection's lock for the whole call.
+    SQLRETURN SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
+    SQLRETURN SQLExecute(Statement* in_statement);
 
     // The transaction manager's, for the states and the statements.
     bool BeginTransaction(Statement* in_statement) { return m_transactionManager.BeginTransaction(in_statement); }
@@ -101,6 +115,16 @@ public:
     void OnChildStatementEnteringNeedData();
     void OnChildStatementExitingNeedData();
     bool HasStatementsInAsyncOrNeedData(tolva_uint32& out_numAsync, tolva_uint32& out_numNeedData);
+
+    // The application descriptors allocated on the connection. Deleting one
+    // unregisters its handle first; the statements that use it fall back to
+    // their own.
+    // A new descriptor, registered and owned by the connection.
+    SQLHANDLE AllocateExplicitAppDescriptor();
+    void AddExplicitAppDescriptor(ExplicitAppDescriptor* in_descriptor);
+    // False when the connection does not own it.
+    bool DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor);
+    void DeleteAllExplicitAppDescriptors();
 
     // The per-call wrappers.
     SQLRETURN SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle);
@@ -193,6 +217,11 @@ private:
     tolva_uint32 m_numChildStatementsInAsync;
     tolva_uint32 m_numChildStatementsInNeedData;
     bool m_cancelPending;
+    // The statement-list lock: outside every other lock of the connection
+    // and its statements.
+    CriticalSection m_statementsLock;
+    std::vector<ExplicitAppDescriptor*> m_explicitDescriptors;
+    std::vector<Statement*> m_statements;
 };
 
 } // namespace ODBC

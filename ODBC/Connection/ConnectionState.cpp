@@ -15,8 +15,10 @@
 #include "ODBC/Connection/ConnectionState5.h"
 #include "ODBC/Connection/ConnectionState6.h"
 #include "ODBC/Connection/ODBCFunctionsHelper.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
+#include "ODBC/Statement/Statement.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/TolvaWStringHelper.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -129,9 +131,13 @@ SQLRETURN ConnectionState::SQLAllocHandle(Connection& in_connection, SQLSMALLINT
     LogEntrance(in_connection, CONNECTION_STATE_CLASS, "SQLAllocHandle");
     CheckChildHandleType(in_handleType, "AllocNonStmtDescInConn");
     TOLVA_ASSERT_AS(nullptr != out_handle, "OutputHandlePtr");
-    // The one place where statements and descriptors would begin: without
-    // them no statement or descriptor handle can ever exist.
-    RefuseNotYetSupported((SQL_HANDLE_STMT == in_handleType) ? "statement handles" : "descriptor handles");
+    if (SQL_HANDLE_DESC == in_handleType)
+    {
+        *out_handle = in_connection.AllocateExplicitAppDescriptor();
+        return SQL_SUCCESS;
+    }
+    *out_handle = in_connection.AllocateStatement();
+    return SQL_SUCCESS;
 }
 
 void ConnectionState::RefuseAllocWithoutConnection(Connection& in_connection, const char* in_class,
@@ -165,6 +171,8 @@ SQLRETURN ConnectionState::SQLCancelHandle(Connection& in_connection)
 
 SQLRETURN ConnectionState::DisconnectDataStore(Connection& in_connection)
 {
+    // A disconnect frees what was allocated on the connection.
+    in_connection.DeleteAllExplicitAppDescriptors();
     DSI::IConnection* connection = in_connection.GetDSIConnection();
     connection->Disconnect();
     connection->SetProperty(DSI::DSI_CONN_CONNECTION_STRING,
@@ -207,10 +215,21 @@ SQLRETURN ConnectionState::SQLFreeHandle(Connection& in_connection, SQLSMALLINT 
 SQLRETURN ConnectionState::FreeChildHandle(Connection& in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
     CheckChildHandleType(in_handleType, "FreeNonStmtDescInConn");
-    // No statement or explicit descriptor can be allocated yet, so no
-    // handle names one.
-    TOLVA_THROW(ODBCInternalException(tolva_wstring((SQL_HANDLE_STMT == in_handleType) ? "InvalidStmt"
-                                                                                      : "InvalidAppDesc")));
+    if (SQL_HANDLE_DESC == in_handleType)
+    {
+        AppDescriptor* descriptor = Driver::GetDriverUnchecked()->GetAppDescriptor(in_handle);
+        if ((nullptr == descriptor) || !in_connection.DeleteExplicitAppDescriptor(descriptor))
+        {
+            TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidAppDesc")));
+        }
+        return SQL_SUCCESS;
+    }
+    Statement* statement = Driver::GetDriverUnchecked()->GetStatement(in_handle);
+    if ((nullptr == statement) || !in_connection.DeleteStatement(statement))
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidStmt")));
+    }
+    return SQL_SUCCESS;
 }
 
 SQLRETURN ConnectionState::SQLGetFunctions(Connection& in_connection, SQLUSMALLINT in_functionId,

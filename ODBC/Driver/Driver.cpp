@@ -8,7 +8,9 @@
 #include "ODBC/ConnectionSettings/ODBCIniReader.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Connection/ConnectionState.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Environment/Environment.h"
+#include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
@@ -343,6 +345,48 @@ SQLHANDLE Driver::RegisterConnection(Connection* in_connection)
     TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, DRIVER_NS, DRIVER_CLASS,
                         "RegisterConnection", "unused");
     return m_connectionMap->GenerateHandle(in_connection);
+}
+
+SQLHANDLE Driver::RegisterStatement(Statement* in_statement)
+{
+    TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, DRIVER_NS, DRIVER_CLASS,
+                        "RegisterStatement", "unused");
+    return m_statementMap->GenerateHandle(in_statement);
+}
+
+SQLHANDLE Driver::RegisterImplDescriptor(Descriptor* in_descriptor)
+{
+    TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, DRIVER_NS, DRIVER_CLASS,
+                        "RegisterImplDescriptor", "unused");
+    return m_descriptorMap->GenerateHandle(in_descriptor);
+}
+
+SQLHANDLE Driver::RegisterAppDescriptor(AppDescriptor* in_descriptor)
+{
+    TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, DRIVER_NS, DRIVER_CLASS,
+                        "RegisterAppDescriptor", "unused");
+    return m_appDescriptorMap->GenerateHandle(in_descriptor);
+}
+
+AppDescriptor* Driver::GetAppDescriptor(SQLHANDLE in_handle) const
+{
+    // Without validation a handle is any descriptor's address: the type is
+    // asked of the object.
+    return dynamic_cast<AppDescriptor*>(GetDescriptor(in_handle));
+}
+
+Descriptor* Driver::GetDescriptor(SQLHANDLE in_handle) const
+{
+    if (!m_isHandleValidationEnabled)
+    {
+        return m_descriptorMap->MapHandle(in_handle);
+    }
+    AppDescriptor* application = m_appDescriptorMap->MapHandle(in_handle);
+    if (nullptr != application)
+    {
+        return application;
+    }
+    return m_descriptorMap->MapHandle(in_handle);
 }
 
 void Driver::UnregisterEnvironment(SQLHANDLE in_handle)

@@ -54,6 +54,9 @@ public:
 
     SQLHANDLE RegisterEnvironment(Environment* in_environment);
     SQLHANDLE RegisterConnection(Connection* in_connection);
+    SQLHANDLE RegisterStatement(Statement* in_statement);
+    SQLHANDLE RegisterImplDescriptor(Descriptor* in_descriptor);
+    SQLHANDLE RegisterAppDescriptor(AppDescriptor* in_descriptor);
     void UnregisterEnvironment(SQLHANDLE in_handle);
     void UnregisterConnection(SQLHANDLE in_handle);
     void UnregisterStatement(SQLHANDLE in_handle);
@@ -63,6 +66,12 @@ public:
     Environment* GetEnvironment(SQLHANDLE in_handle) const { return m_environmentMap->MapHandle(in_handle); }
     HandleMap<Connection>& GetConnectionMap() const { return *m_connectionMap; }
     HandleMap<Statement>& GetStatementMap() const { return *m_statementMap; }
+    Statement* GetStatement(SQLHANDLE in_handle) const { return m_statementMap->MapHandle(in_handle); }
+    // An application descriptor, implicit or explicit; null for any other
+    // handle.
+    AppDescriptor* GetAppDescriptor(SQLHANDLE in_handle) const;
+    // A descriptor of any kind; null when the handle names none.
+    Descriptor* GetDescriptor(SQLHANDLE in_handle) const;
     bool IsHandleValidationEnabled() const { return m_isHandleValidationEnabled; }
 
     // Read once per driver life from the settings of the same names.

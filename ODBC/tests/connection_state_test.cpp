@@ -126,7 +126,7 @@ TEST(ConnectionStates, EveryOperationInEveryState)
              SQLHANDLE out = nullptr;
              return c.SQLAllocHandle(SQL_HANDLE_STMT, nullptr, &out);
          },
-         {StateErr("08003"), StateErr("08003"), StateErr("HYC00"), StateErr("HYC00"), StateErr("HYC00")}},
+         {StateErr("08003"), StateErr("08003"), STATE_OK, STATE_OK, STATE_OK}},
         {"SQLAllocHandle(DBC)",
          [](Connection& c) {
              SQLHANDLE out = nullptr;

@@ -113,23 +113,16 @@ TEST(Handles, NullAndUnknownHandlesAreRefusedWithoutRecords)
     EXPECT_TRUE(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc).empty());
 }
 
-TEST(Handles, StatementsAndDescriptorsAreRefusedUntilTheyExist)
+TEST(Handles, StatementsNeedAConnectedConnection)
 {
     Handles handles(true);
     SQLHANDLE out = SQL_NULL_HANDLE;
     EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &out));
     EXPECT_EQ("08003", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc))) << "not connected";
     ASSERT_EQ(SQL_SUCCESS, handles.Connect());
-    for (SQLSMALLINT type : {SQL_HANDLE_STMT, SQL_HANDLE_DESC})
-    {
-        EXPECT_EQ(SQL_ERROR, SQLAllocHandle(type, handles.m_dbc, &out));
-        EXPECT_EQ(SQL_NULL_HANDLE, out);
-        const std::vector<DiagRecordText> records = ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc);
-        ASSERT_EQ(1u, records.size());
-        EXPECT_EQ("HYC00", records[0].m_state);
-        EXPECT_NE(std::string::npos, records[0].m_message.find("This version of the driver does not support"))
-            << records[0].m_message;
-    }
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &out));
+    EXPECT_NE(static_cast<SQLHANDLE>(SQL_NULL_HANDLE), out);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, out));
 }
 
 TEST(Handles, WithValidationOnHandlesAreSmallNumbersAndStaleOnesAreRefused)

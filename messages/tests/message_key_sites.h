@@ -96,6 +96,8 @@ const KeySiteRule KEY_SITE_RULES[] = {
      R"re(\b\w*Exception\s*\(\s*DIAG_\w+\s*,\s*)re" MESSAGE_KEY_LITERAL, FOLDER_COMPONENT, 0, 1},
     {"throw helpers taking the key", "Throw",
      R"re(\b(?:ThrowKey|ThrowWithParams|ThrowWithText)\s*(?:<[^<>()]*>)?\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
+    {"throw helpers taking a state and the key", "Key(",
+     R"re(\bThrow\w*Key\s*\(\s*(?:DIAG_\w+\s*,\s*)?"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
     {"user-agent character errors", "UserAgent",
      R"re(\b(?:ThrowUserAgentCharacter|CheckUserAgentToken)\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},
     {"named key constants", "ey(", R"re(\bs_\w*[Kk]ey\s*\(\s*"([^"\\]+)")re", FOLDER_COMPONENT, 0, 1},

@@ -1,4 +1,5 @@
 #include "odbc_test_store.h"
+#include "odbc_test_engine.h"
 
 #include "DSI/DSIDriverFactory.h"
 #include "DSI/Exceptions/DSIException.h"
@@ -123,7 +124,7 @@ const DefaultConnStrBehaviourMap& StoreConnection::GetDefaultConnStrBehaviour()
 
 IStatement* StoreConnection::CreateStatement()
 {
-    TOLVA_THROW(DSIException(tolva_wstring("FuncNotSupported")));
+    return new StoreStatement(this);
 }
 
 } // namespace ODBCTest

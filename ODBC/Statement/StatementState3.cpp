@@ -1,0 +1,15 @@
+#include "ODBC/Statement/StatementState3.h"
+
+#include <sqlext.h>
+
+namespace Tolva {
+namespace ODBC {
+
+StatementStateResult StatementState3::SQLExecute()
+{
+    LogEntrance("StatementState3", "SQLExecute");
+    return ExecuteOutcome(DoExecute(), true);
+}
+
+} // namespace ODBC
+} // namespace Tolva

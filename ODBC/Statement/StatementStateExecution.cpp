@@ -1,0 +1,304 @@
+// Preparing, executing and catalog functions as the states drive them. The
+// data engine prepares SQL text here; running a query, its results and the
+// catalog results stop at the query manager's boundary.
+#include "ODBC/Statement/StatementState.h"
+
+#include "DSI/DSIDriverSingleton.h"
+#include "DSI/IConnection.h"
+#include "DSI/IDriver.h"
+#include "DSI/IDataEngine.h"
+#include "DSI/IResult.h"
+#include "ODBC/Attributes/StatementAttributes.h"
+#include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
+#include "ODBC/CatalogFunctions/CatalogFunctionUtilities.h"
+#include "ODBC/Connection/Connection.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
+#include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/Descriptor/ImplRowDescriptor.h"
+#include "ODBC/Exceptions/ODBCInternalException.h"
+#include "ODBC/QueryManager/SQLQueryManager.h"
+#include "ODBC/Statement/Statement.h"
+#include "ODBC/Statement/StatementState1.h"
+#include "ODBC/Statement/StatementState2.h"
+#include "ODBC/Statement/StatementState3.h"
+#include "ODBC/Statement/StatementState4.h"
+#include "ODBC/Statement/StatementState5.h"
+#include "ODBC/Statement/StatementState8.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/ICU/IODBCStringConverter.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/Platform.h"
+
+#include <limits>
+#include <new>
+#include <sqlext.h>
+
+namespace Tolva {
+namespace ODBC {
+
+namespace {
+
+// A negative count other than SQL_NTS is HY090.
+tolva_wstring ExecutionConvertText(SQLWCHAR* in_text, SQLINTEGER in_length)
+{
+    if ((0 > in_length) && (SQL_NTS != in_length))
+    {
+        StatementState::ThrowStateKey(DIAG_INVALID_STR_OR_BUFFER_LENGTH, "InvalidStrOrBuffLen");
+    }
+    if (nullptr == in_text)
+    {
+        StatementState::ThrowStateKey(DIAG_INVALID_NULL_PTR, "InvalidNullPtr");
+    }
+    tolva_wstring text;
+    Platform::GetPlatform()->GetODBCStringConverter()->ConvertSQLWCHARCharsToWString(
+        reinterpret_cast<const tolva_byte*>(in_text), in_length, false, text, false);
+    return text;
+}
+
+bool ExecutionAttributeIsOn(Statement& in_statement, SQLINTEGER in_attribute)
+{
+    const AttributeData* value = in_statement.GetAttributes()->GetAttribute(in_attribute);
+    return (nullptr != value) && (SQL_TRUE == value->GetUIntNativeValue());
+}
+
+} // namespace
+
+SQLQueryManager* StatementState::InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_isExecDirect)
+{
+    Statement& statement = GetStatement();
+    const tolva_wstring text = ExecutionConvertText(in_text, in_length);
+    try
+    {
+        DSI::IDataEngine& engine = statement.GetOrCreateDataEngine();
+        SQLQueryManager::Mode mode = SQLQueryManager::MODE_EXECUTE_DIRECT;
+        if (!in_isExecDirect)
+        {
+            mode = ExecutionAttributeIsOn(statement, SQL_ATTR_ENABLE_AUTO_IPD) ? SQLQueryManager::MODE_PREPARE_AUTO_IPD
+                                                                              : SQLQueryManager::MODE_PREPARE;
+        }
+        return new SQLQueryManager(mode, engine, text, statement);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ThrowStateKey(DIAG_GENERAL_ERROR, "MemAllocErr");
+    }
+}
+
+SQLRETURN StatementState::DoPrepare(SQLWCHAR* in_text, SQLINTEGER in_length)
+{
+    Statement& statement = GetStatement();
+    if (!statement.GetParentConnection()->BeginTransaction(&statement))
+    {
+        return SQL_ERROR;
+    }
+    // A text that cannot be read leaves the previous query in place.
+    ExecutionConvertText(in_text, in_length);
+    statement.ReplaceQueryManager(nullptr);
+    SQLQueryManager* queryManager = InternalPrepare(in_text, in_length, false);
+    statement.ReplaceQueryManager(queryManager);
+    statement.SetPreparedBySQLPrepare(true);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN StatementState::DoExecDirect(SQLWCHAR* in_text, SQLINTEGER in_length)
+{
+    Statement& statement = GetStatement();
+    statement.SetPreparedBySQLPrepare(false);
+    statement.ReplaceQueryManager(nullptr);
+    try
+    {
+        SQLQueryManager* queryManager = InternalPrepare(in_text, in_length, true);
+        statement.ReplaceQueryManager(queryManager);
+        const SQLRETURN result = InternalExecute(*queryManager);
+        if (SQL_ERROR == result)
+        {
+            statement.ReplaceQueryManager(nullptr);
+        }
+        return result;
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(statement.GetLog(), __FILE__, "Tolva::ODBC", "StatementState",
+                                            "DoExecDirect", __LINE__);
+        statement.ReplaceQueryManager(nullptr);
+        throw;
+    }
+}
+
+SQLRETURN StatementState::InternalExecute(QueryManager& io_queryManager)
+{
+    Statement& statement = GetStatement();
+    AppDescriptor* apd = statement.GetCurrentAPD();
+    CriticalSectionLock apdLock(apd->GetCriticalSection());
+    CriticalSectionLock ipdLock(statement.GetIPD()->GetCriticalSection());
+    apd->CaptureBindOffset();
+    statement.CheckAndThrowCanceledOperation();
+    return io_queryManager.ExecuteQuery();
+}
+
+SQLRETURN StatementState::DoExecute()
+{
+    QueryManager* queryManager = GetStatement().GetQueryManager();
+    if (nullptr == queryManager)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidQueryMgr")));
+    }
+    return InternalExecute(*queryManager);
+}
+
+StatementState* StatementState::StateAfterExecution()
+{
+    QueryManager* queryManager = GetStatement().GetQueryManager();
+    DSI::IResult* result = (nullptr == queryManager) ? nullptr : queryManager->GetCurrentResult();
+    if ((nullptr != result) && (DSI::RESULT_SET == result->GetResultType()))
+    {
+        return new StatementState5(&GetStatement());
+    }
+    return new StatementState4(&GetStatement());
+}
+
+StatementState* StatementState::StateAfterPrepare()
+{
+    QueryManager* queryManager = GetStatement().GetQueryManager();
+    if ((nullptr != queryManager) && (nullptr != queryManager->GetPrepareMetadata()))
+    {
+        return new StatementState3(&GetStatement());
+    }
+    return new StatementState2(&GetStatement());
+}
+
+StatementStateResult StatementState::ExecDirectOutcome(SQLRETURN in_code, bool in_toAllocatedOnError)
+{
+    switch (in_code)
+    {
+        case SQL_NEED_DATA: return {new StatementState8(&GetStatement(), NEED_DATA_FROM_EXEC_DIRECT), in_code};
+        case SQL_ERROR:
+            return {in_toAllocatedOnError ? new StatementState1(&GetStatement()) : nullptr, in_code};
+        default: return {StateAfterExecution(), in_code};
+    }
+}
+
+StatementStateResult StatementState::DoExecDirectReplacing(SQLWCHAR* in_text, SQLINTEGER in_length)
+{
+    try
+    {
+        return ExecDirectOutcome(DoExecDirect(in_text, in_length), true);
+    }
+    catch (...)
+    {
+        return DiscardAfterFailure();
+    }
+}
+
+StatementStateResult StatementState::DoCatalogReplacing(CatalogFunctionId in_id,
+                                                        const std::vector<Variant>& in_arguments)
+{
+    try
+    {
+        DoExecuteCatalogFunction(in_id, in_arguments);
+        return {new StatementState5(&GetStatement()), SQL_SUCCESS};
+    }
+    catch (const std::bad_alloc&)
+    {
+        GetStatement().ReplaceQueryManager(nullptr);
+        GetStatement().GetDiagManager().PostError(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, tolva_wstring("MemAllocErr"), -1, -1);
+        return {new StatementState1(&GetStatement()), SQL_ERROR};
+    }
+    catch (...)
+    {
+        return DiscardAfterFailure();
+    }
+}
+
+void StatementState::DoExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_arguments)
+{
+    Statement& statement = GetStatement();
+    const bool metadataId = ExecutionAttributeIsOn(statement, SQL_ATTR_METADATA_ID);
+    CatalogFunctionUtilities::ValidateParametersForCatalogFunction(&statement, in_id, in_arguments, metadataId);
+    CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(&statement, in_id, in_arguments,
+                                                                               metadataId);
+    CatalogFunctionInfo::GetInstance().GetDSIMetadataTableIdForCatalogFunctionId(in_id);
+    statement.CheckAndThrowCanceledOperation();
+    // The catalog result needs a cursor over it before it is any use.
+    QueryManager::RefuseNotBuilt("catalog function results");
+}
+
+bool StatementState::IsRelaxedStateMachine()
+{
+    const AttributeData* value =
+        DSI::DSIDriverSingleton::GetDSIDriver()->GetProperty(DSI::DSI_DRIVER_RELAXED_STATEMENT_STATE_MACHINE);
+    return (nullptr != value) && (0 != (value->GetUInt32Value() & 1));
+}
+
+StatementStateResult StatementState::DoMoreResults(bool in_fromCursor)
+{
+    Statement& statement = GetStatement();
+    if (!statement.GetParentConnection()->BeginTransaction(&statement))
+    {
+        return {nullptr, SQL_ERROR};
+    }
+    QueryManager* queryManager = statement.GetQueryManager();
+    if (nullptr == queryManager)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidQueryMgr")));
+    }
+    if (in_fromCursor)
+    {
+        queryManager->CloseCursor();
+    }
+    if (!queryManager->MoveToNextResult())
+    {
+        if (statement.GetPreparedBySQLPrepare())
+        {
+            StatementState* next = in_fromCursor ? static_cast<StatementState*>(new StatementState3(&statement))
+                                                 : static_cast<StatementState*>(new StatementState2(&statement));
+            return {next, SQL_NO_DATA};
+        }
+        return {new StatementState1(&statement), SQL_NO_DATA};
+    }
+    DSI::IResult* result = queryManager->GetCurrentResult();
+    statement.GetIRD()->PopulateRecords((nullptr == result) ? nullptr : result->GetSelectColumns());
+    if ((nullptr != result) && (DSI::RESULT_SET == result->GetResultType()))
+    {
+        return {new StatementState5(&statement), SQL_SUCCESS};
+    }
+    return {in_fromCursor ? new StatementState4(&statement) : nullptr, SQL_SUCCESS};
+}
+
+void StatementState::DoRowCount(SQLLEN* out_rowCount)
+{
+    LogEntrance("StatementState", "SQLRowCount");
+    if (nullptr == out_rowCount)
+    {
+        return;
+    }
+    Statement& statement = GetStatement();
+    QueryManager* queryManager = statement.GetQueryManager();
+    if (nullptr == queryManager)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidQueryMgr")));
+    }
+    DSI::IResult* result = queryManager->GetCurrentResult();
+    if (nullptr == result)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidExecResults")));
+    }
+    tolva_uint64 count = 0;
+    if (!result->GetRowCount(count))
+    {
+        *out_rowCount = -1;
+        return;
+    }
+    if (static_cast<tolva_uint64>(std::numeric_limits<SQLLEN>::max()) < count)
+    {
+        *out_rowCount = -1;
+        statement.GetDiagManager().PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, tolva_wstring("SQLRowcountTruncation"),
+                                               std::vector<tolva_wstring>{NumberConverter::ConvertUInt64ToWString(count)},
+                                               -1, -1);
+        return;
+    }
+    *out_rowCount = static_cast<SQLLEN>(count);
+}
+
+} // namespace ODBC
+} // namespace Tolva

@@ -1,0 +1,76 @@
+#include "ODBC/Statement/StatementStateNeedData.h"
+
+#include "DSI/IStatement.h"
+#include "ODBC/QueryManager/QueryManager.h"
+#include "ODBC/Statement/Statement.h"
+#include "ODBC/Statement/StatementState1.h"
+#include "ODBC/Statement/StatementState2.h"
+#include "ODBC/Statement/StatementState3.h"
+#include "ODBC/Statement/StatementState5.h"
+#include "ODBC/Statement/StatementState6.h"
+#include "ODBC/Statement/StatementState7.h"
+#include "Support/TolvaAbort.h"
+
+#include <sqlext.h>
+
+namespace Tolva {
+namespace ODBC {
+
+StatementStateNeedData::StatementStateNeedData(Statement* in_statement, NeedDataSource in_source)
+    : StatementStateRefusing(in_statement), m_needDataSource(in_source)
+{}
+
+StatementState* StatementStateNeedData::MakeNewLeaveNeedDataState()
+{
+    Statement& statement = GetStatement();
+    switch (m_needDataSource)
+    {
+    case NEED_DATA_FROM_EXEC_DIRECT: return new StatementState1(&statement);
+    case NEED_DATA_FROM_EXECUTE:
+    {
+        QueryManager* queryManager = statement.GetQueryManager();
+        if ((nullptr != queryManager) && (nullptr != queryManager->GetPrepareMetadata()))
+        {
+            return new StatementState3(&statement);
+        }
+        return new StatementState2(&statement);
+    }
+    case NEED_DATA_FROM_S7: return new StatementState7(&statement);
+    case NEED_DATA_FROM_S5: return new StatementState5(&statement);
+    case NEED_DATA_FROM_S6: return new StatementState6(&statement);
+    default: TOLVA_ABORT("Invalid need data source %d", static_cast<int>(m_needDataSource));
+    }
+}
+
+bool StatementStateNeedData::IsNeedDataState() const
+{
+    return true;
+}
+
+StatementState* StatementStateNeedData::SQLCancel()
+{
+    LogEntrance("StatementStateNeedData", "SQLCancel");
+    Statement& statement = GetStatement();
+    if (statement.IsInCancelableFunction())
+    {
+        statement.GetDSIStatement()->OnCancel();
+        return nullptr;
+    }
+    if (nullptr != statement.GetQueryManager())
+    {
+        statement.GetQueryManager()->CancelOperation(false);
+    }
+    return MakeNewLeaveNeedDataState();
+}
+
+void StatementStateNeedData::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER, SQLINTEGER)
+{
+    if (Statement::IsSpecialAttrToSetOnStmt(in_attribute) && GetStatement().GetPreparedBySQLPrepare())
+    {
+        ThrowStateKey(DIAG_ATTR_CANT_BE_SET, "AttrCantBeSetNow");
+    }
+    RefuseSequence();
+}
+
+} // namespace ODBC
+} // namespace Tolva
