@@ -59,7 +59,11 @@ void DSIExtProcedure::Close()
     for (IResult* result = results->GetCurrentResult(); nullptr != result;
          result = results->Next() ? results->GetCurrentResult() : nullptr)
     {
-        result->CloseCursor();
+        // A row count has no cursor to close, and refuses to be asked.
+        if (ROW_COUNT != result->GetResultType())
+        {
+            result->CloseCursor();
+        }
     }
     results->Reset();
 }
