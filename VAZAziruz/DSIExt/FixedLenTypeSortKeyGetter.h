@@ -27,7 +27,7 @@ template <typename T>
 class FixedLenTypeSortKeyGetter : public Support::ISortKeyGetter
 {
 public:
-    static const size_t KEY_LENGTH = T::SORTKEY_LENGTH;
+    static constexpr size_t KEY_LENGTH = T::SORTKEY_LENGTH;
 
     // The value is the T its buffer holds; the key buffer holds KEY_LENGTH
     // bytes. A record that writes a shorter key gets zeros after it, which

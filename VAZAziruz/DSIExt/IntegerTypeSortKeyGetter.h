@@ -29,7 +29,7 @@ template <typename T, void (*Encode)(T, tolva_byte*, tolva_uint16), void (*Decod
 class IntegerTypeSortKeyGetter : public Support::ISortKeyGetter
 {
 public:
-    static const size_t KEY_LENGTH = sizeof(T);
+    static constexpr size_t KEY_LENGTH = sizeof(T);
 
     // The value is the T its buffer holds; the key buffer holds KEY_LENGTH bytes.
     size_t GetSortKey(const void* in_data, size_t, void* out_key, size_t in_keyLength) override
