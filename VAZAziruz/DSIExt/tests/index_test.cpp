@@ -2,7 +2,9 @@
 // column conditions and seek conditions.
 #include "index_support.h"
 
+#include "VAZAziruz/DSIExt/AEIndexUtilities.h"
 #include "VAZAziruz/DSIExt/DSIExtAttachedKeyBuffer.h"
+#include "VAZAziruz/DSIExt/DSIExtColumnRef.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnInSetCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnPrefixCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnRangeCondition.h"
@@ -497,4 +499,68 @@ TEST_F(DSIExtIndexTest, RangeConditionEnds)
     EXPECT_EQ("melon", IndexSegmentText(text.GetMaximumSegment()));
     EXPECT_EQ("apple", IndexSegmentText(clone->GetAsColumnRange()->GetMinimumSegment()));
     EXPECT_EQ(DSIEXT_ENDPOINT_EXCLUSIVE, clone->GetAsColumnRange()->GetMaximumType());
+}
+
+TEST_F(DSIExtIndexTest, ConversionsThatKeepASeekExact)
+{
+    const struct
+    {
+        tolva_int16 m_value;
+        tolva_int16 m_column;
+        bool m_expected;
+    } cases[] = {
+        {SQL_INTEGER, SQL_BIGINT, true},
+        {SQL_VARCHAR, SQL_WVARCHAR, true},
+        {SQL_INTEGER, SQL_VARCHAR, false},
+        {SQL_TYPE_DATE, SQL_VARCHAR, false},
+        {SQL_TYPE_TIMESTAMP, SQL_TYPE_DATE, false},
+        {SQL_TYPE_TIMESTAMP, SQL_TYPE_TIME, false},
+        {SQL_TIMESTAMP, SQL_DATE, false},
+        {SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP, true},
+        {SQL_INTERVAL_HOUR, SQL_INTERVAL_DAY, false},
+        {SQL_INTERVAL_HOUR, SQL_INTERVAL_DAY_TO_HOUR, true},
+        {SQL_INTERVAL_HOUR, SQL_INTERVAL_MINUTE_TO_SECOND, true},
+        {SQL_INTERVAL_DAY, SQL_INTERVAL_DAY, true},
+        {SQL_INTERVAL_DAY, SQL_INTERVAL_YEAR, false},
+        {SQL_INTERVAL_YEAR, SQL_INTERVAL_YEAR_TO_MONTH, true},
+        {SQL_INTERVAL_MONTH, SQL_INTERVAL_YEAR, false},
+        {SQL_INTERVAL_MINUTE, SQL_INTERVAL_HOUR, false},
+        {SQL_INTERVAL_HOUR_TO_MINUTE, SQL_INTERVAL_SECOND, true},
+        {SQL_INTERVAL_SECOND, SQL_INTERVAL_MINUTE, false},
+        {SQL_INTERVAL_SECOND, SQL_INTERVAL_DAY_TO_SECOND, true},
+        {SQL_INTERVAL_DAY_TO_SECOND, SQL_INTERVAL_DAY_TO_MINUTE, false},
+        {SQL_INTERVAL_DAY, SQL_INTEGER, false},
+    };
+    for (const auto& c : cases)
+    {
+        AutoPtr<SqlTypeMetadata> value(NewTypeMetadata(c.m_value));
+        AutoPtr<SqlTypeMetadata> column(NewTypeMetadata(c.m_column));
+        EXPECT_EQ(c.m_expected, AEIndexUtilities::IsSupportedConversionForIndexing(*value, *column))
+            << c.m_value << " into " << c.m_column;
+    }
+    AutoPtr<SqlTypeMetadata> value(NewTypeMetadata(SQL_INTEGER));
+    AutoPtr<SqlTypeMetadata> own(NewTypeMetadata(SQL_INTEGER));
+    own->SetUserDataType(9);
+    EXPECT_FALSE(AEIndexUtilities::IsSupportedConversionForIndexing(*value, *own));
+}
+
+TEST_F(DSIExtIndexTest, ColumnReferencesShareTheirTable)
+{
+    DSIExtColumnRef none;
+    EXPECT_TRUE(none.m_table.IsNull());
+    EXPECT_EQ(SE_INVALID_COLUMN_NUMBER, none.m_colIndex);
+    {
+        DSIExtColumnRef ref(SharedPtr<DSIExtResultSet>(m_table.Get()), 1);
+        tolva_wstring name;
+        GetColumn(ref)->GetName(name);
+        EXPECT_EQ("name", name.GetAsUTF8());
+        none = ref;
+    }
+    // The copy keeps the table alive after the reference it came from.
+    tolva_wstring name;
+    GetColumn(none)->GetName(name);
+    EXPECT_EQ("name", name.GetAsUTF8());
+    EXPECT_DEATH(DSIExtColumnRef(SharedPtr<DSIExtResultSet>(), 0), "in_table");
+    EXPECT_DEATH(DSIExtColumnRef(SharedPtr<DSIExtResultSet>(m_table.Get()), SE_INVALID_COLUMN_NUMBER),
+                 "SE_INVALID_COLUMN_NUMBER");
 }
