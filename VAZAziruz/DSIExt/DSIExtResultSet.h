@@ -43,7 +43,7 @@ public:
     };
 
     // The row count of a batch that cannot tell it.
-    static const size_t UNKNOWN_DML_ROW_COUNT = static_cast<size_t>(-1);
+    static constexpr size_t UNKNOWN_DML_ROW_COUNT = static_cast<size_t>(-1);
 
     // Refuses: "BulkFetch".
     tolva_unsigned_native BulkFetch(tolva_unsigned_native in_rowsetSize,

@@ -141,22 +141,25 @@ DSIExtSortedResultSet::DSIExtSortedResultSet(const IMemoryContext& in_memoryCont
                                              const std::vector<SESortSpec>& in_sortSpecs,
                                              DSIExtCustomBehaviorProvider* in_provider, unsigned int in_nullCollation,
                                              bool in_shouldCompress)
-    : m_statement(nullptr),
-      m_memoryContext(in_memoryContext),
-      m_provider(in_provider),
-      m_shouldCompress(in_shouldCompress),
-      m_source(in_source),
-      m_position(-1),
-      m_moved(false)
+    : DSIExtSortedResultSet(nullptr, in_memoryContext, in_source, in_sortSpecs, in_provider, in_nullCollation,
+                            in_shouldCompress)
 {
-    InitializeData(in_sortSpecs, in_nullCollation);
 }
 
 DSIExtSortedResultSet::DSIExtSortedResultSet(IStatement& in_statement, const IMemoryContext& in_memoryContext,
                                              AutoPtr<IResult> in_source, const std::vector<SESortSpec>& in_sortSpecs,
                                              DSIExtCustomBehaviorProvider* in_provider, unsigned int in_nullCollation,
                                              bool in_shouldCompress)
-    : m_statement(&in_statement),
+    : DSIExtSortedResultSet(&in_statement, in_memoryContext, in_source, in_sortSpecs, in_provider, in_nullCollation,
+                            in_shouldCompress)
+{
+}
+
+DSIExtSortedResultSet::DSIExtSortedResultSet(IStatement* in_statement, const IMemoryContext& in_memoryContext,
+                                             AutoPtr<IResult> in_source, const std::vector<SESortSpec>& in_sortSpecs,
+                                             DSIExtCustomBehaviorProvider* in_provider, unsigned int in_nullCollation,
+                                             bool in_shouldCompress)
+    : m_statement(in_statement),
       m_memoryContext(in_memoryContext),
       m_provider(in_provider),
       m_shouldCompress(in_shouldCompress),

@@ -68,6 +68,10 @@ public:
 private:
     struct SortedRows;
 
+    DSIExtSortedResultSet(DSI::IStatement* in_statement, const DSI::IMemoryContext& in_memoryContext,
+                          Support::AutoPtr<DSI::IResult> in_source, const std::vector<SESortSpec>& in_sortSpecs,
+                          DSIExtCustomBehaviorProvider* in_provider, unsigned int in_nullCollation,
+                          bool in_shouldCompress);
     DSIExtSortedResultSet(const DSIExtSortedResultSet&) = delete;
     DSIExtSortedResultSet& operator=(const DSIExtSortedResultSet&) = delete;
 

@@ -23,44 +23,23 @@ size_t FixedSortKeyUsedLength(const tolva_byte*, size_t in_keyLength)
 template <>
 size_t FixedSortKeyUsedLength<Support::TDWExactNumericType>(const tolva_byte* in_key, size_t in_keyLength);
 
+// A record that writes a shorter key gets zeros after it, which keeps equal
+// values' keys equal and never changes an order, since a record's key is
+// never the start of another's.
 template <typename T>
-class FixedLenTypeSortKeyGetter : public Support::ISortKeyGetter
+class FixedLenTypeSortKeyGetter : public FixedSortKeyGetterBase<FixedLenTypeSortKeyGetter<T>, T::SORTKEY_LENGTH>
 {
 public:
-    static const size_t KEY_LENGTH = T::SORTKEY_LENGTH;
-
-    // The value is the T its buffer holds; the key buffer holds KEY_LENGTH
-    // bytes. A record that writes a shorter key gets zeros after it, which
-    // keeps equal values' keys equal and never changes an order, since a
-    // record's key is never the start of another's.
-    size_t GetSortKey(const void* in_data, size_t, void* out_key, size_t in_keyLength) override
+    static void WriteKey(const void* in_data, tolva_byte* out_key)
     {
-        TOLVA_ASSERT(in_data && out_key);
-        TOLVA_ASSERT(in_keyLength >= KEY_LENGTH);
-        tolva_byte* key = static_cast<tolva_byte*>(out_key);
-        const size_t written = static_cast<const T*>(in_data)->GetSortKey(key, KEY_LENGTH);
-        TOLVA_ASSERT(written <= KEY_LENGTH);
-        memset(key + written, 0, KEY_LENGTH - written);
-        return KEY_LENGTH;
+        const size_t written = static_cast<const T*>(in_data)->GetSortKey(out_key, T::SORTKEY_LENGTH);
+        TOLVA_ASSERT(written <= T::SORTKEY_LENGTH);
+        memset(out_key + written, 0, T::SORTKEY_LENGTH - written);
     }
 
-    size_t GetSortKeyLength(const void*, size_t) override { return KEY_LENGTH; }
-
-    bool GetSortKeyProperty(Support::SortKeyProperties in_property) override
+    static void ReadKey(const tolva_byte* in_key, void* out_value)
     {
-        return FixedSortKeyProperty(in_property);
-    }
-
-    // The whole value at once: the offset and the size are not read.
-    bool RetrieveData(const void* in_key, size_t in_keyLength, Support::SqlData& io_data, tolva_signed_native,
-                      tolva_signed_native) override
-    {
-        TOLVA_ASSERT(in_key);
-        TOLVA_ASSERT(in_keyLength >= KEY_LENGTH);
-        const tolva_byte* key = static_cast<const tolva_byte*>(in_key);
-        *static_cast<T*>(io_data.GetBuffer()) = T(key, FixedSortKeyUsedLength<T>(key, KEY_LENGTH), true);
-        io_data.SetNull(false);
-        return false;
+        *static_cast<T*>(out_value) = T(in_key, FixedSortKeyUsedLength<T>(in_key, T::SORTKEY_LENGTH), true);
     }
 };
 

@@ -15,7 +15,7 @@ class IUseableIndexMetadata : public IIndexMetadata
 public:
     // How far an index stays usable on the target of a write; 0 is not at all.
     typedef tolva_uint32 DMLSupport;
-    static const DMLSupport DML_SUPPORT_NONE = 0;
+    static constexpr DMLSupport DML_SUPPORT_NONE = 0;
 
     const IUseableIndexMetadata* GetAsUseableIndexMetadata() const override { return this; }
     bool IsUseable() const override { return true; }

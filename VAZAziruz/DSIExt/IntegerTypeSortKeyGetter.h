@@ -14,31 +14,22 @@
 namespace Tolva {
 namespace VAZAziruz {
 
-// Both properties hold for every fixed-length getter of the engine; any
-// other property number is a broken invariant.
-inline bool FixedSortKeyProperty(Support::SortKeyProperties in_property)
-{
-    if ((Support::IsFixedLength != in_property) && (Support::CanConstructOriginalKey != in_property))
-    {
-        TOLVA_ABORT("Invalid Sort Key Property.");
-    }
-    return true;
-}
-
-template <typename T, void (*Encode)(T, tolva_byte*, tolva_uint16), void (*Decode)(T&, const tolva_byte*, tolva_uint16)>
-class IntegerTypeSortKeyGetter : public Support::ISortKeyGetter
+// What every fixed-length getter of the engine shares: keys of KeyLength
+// bytes, both properties true (any other property number is a broken
+// invariant), and whole values rebuilt at once, the offset and the size not
+// read. Derived writes a key (WriteKey) and reads one back (ReadKey).
+template <typename Derived, size_t KeyLength>
+class FixedSortKeyGetterBase : public Support::ISortKeyGetter
 {
 public:
-    static const size_t KEY_LENGTH = sizeof(T);
+    static constexpr size_t KEY_LENGTH = KeyLength;
 
-    // The value is the T its buffer holds; the key buffer holds KEY_LENGTH bytes.
+    // The value is what its buffer holds; the key buffer holds KEY_LENGTH bytes.
     size_t GetSortKey(const void* in_data, size_t, void* out_key, size_t in_keyLength) override
     {
         TOLVA_ASSERT(in_data && out_key);
         TOLVA_ASSERT(in_keyLength >= KEY_LENGTH);
-        T value;
-        memcpy(&value, in_data, sizeof(T));
-        Encode(value, static_cast<tolva_byte*>(out_key), static_cast<tolva_uint16>(KEY_LENGTH));
+        Derived::WriteKey(in_data, static_cast<tolva_byte*>(out_key));
         return KEY_LENGTH;
     }
 
@@ -46,20 +37,41 @@ public:
 
     bool GetSortKeyProperty(Support::SortKeyProperties in_property) override
     {
-        return FixedSortKeyProperty(in_property);
+        if ((Support::IsFixedLength != in_property) && (Support::CanConstructOriginalKey != in_property))
+        {
+            TOLVA_ABORT("Invalid Sort Key Property.");
+        }
+        return true;
     }
 
-    // The whole value at once: the offset and the size are not read.
     bool RetrieveData(const void* in_key, size_t in_keyLength, Support::SqlData& io_data, tolva_signed_native,
                       tolva_signed_native) override
     {
         TOLVA_ASSERT(in_key);
         TOLVA_ASSERT(in_keyLength >= KEY_LENGTH);
-        T value = 0;
-        Decode(value, static_cast<const tolva_byte*>(in_key), static_cast<tolva_uint16>(KEY_LENGTH));
-        memcpy(io_data.GetBuffer(), &value, sizeof(T));
+        Derived::ReadKey(static_cast<const tolva_byte*>(in_key), io_data.GetBuffer());
         io_data.SetNull(false);
         return false;
+    }
+};
+
+template <typename T, void (*Encode)(T, tolva_byte*, tolva_uint16), void (*Decode)(T&, const tolva_byte*, tolva_uint16)>
+class IntegerTypeSortKeyGetter
+    : public FixedSortKeyGetterBase<IntegerTypeSortKeyGetter<T, Encode, Decode>, sizeof(T)>
+{
+public:
+    static void WriteKey(const void* in_data, tolva_byte* out_key)
+    {
+        T value;
+        memcpy(&value, in_data, sizeof(T));
+        Encode(value, out_key, static_cast<tolva_uint16>(sizeof(T)));
+    }
+
+    static void ReadKey(const tolva_byte* in_key, void* out_value)
+    {
+        T value = 0;
+        Decode(value, in_key, static_cast<tolva_uint16>(sizeof(T)));
+        memcpy(out_value, &value, sizeof(T));
     }
 };
 

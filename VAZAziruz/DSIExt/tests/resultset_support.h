@@ -3,6 +3,8 @@
 // engine's simple result set.
 #pragma once
 
+#include "catalog_support.h"
+
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -32,26 +34,8 @@ using namespace Tolva::DSI;
 using namespace Tolva::VAZAziruz;
 
 // The platform and the process-wide type services for one test, gone again
-// afterwards.
-class EngineTypeServices
-{
-public:
-    EngineTypeServices()
-    {
-        Platform::InitializePlatform(false, Platform::ODBC);
-        SupportTest::InstallTypeUtilities();
-        SingletonWrapperT<SqlTypeMetadataFactory>::SetInstance(new SqlTypeMetadataFactory());
-        SingletonWrapperT<SqlDataFactory>::SetInstance(new SqlDataFactory());
-    }
-    ~EngineTypeServices()
-    {
-        SingletonWrapperT<SqlDataFactory>::SetInstance(nullptr);
-        SingletonWrapperT<SqlTypeMetadataFactory>::SetInstance(nullptr);
-        SingletonWrapperT<SqlDataTypeUtilities>::SetInstance(nullptr);
-        SingletonWrapperT<SqlCDataTypeUtilities>::SetInstance(nullptr);
-        Platform::UninitializePlatform();
-    }
-};
+// afterwards: the catalog tests' own.
+typedef CatalogTest::CatalogServices EngineTypeServices;
 
 inline SqlTypeMetadata* NewTypeMetadata(tolva_int16 in_sqlType, bool in_isUnsigned = false)
 {
