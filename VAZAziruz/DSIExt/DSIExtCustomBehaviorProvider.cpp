@@ -1,6 +1,12 @@
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 
+#include "VAZAziruz/DSIExt/DSIExtCellComparatorFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtCoercionHandler.h"
+#include "VAZAziruz/DSIExt/DSIExtFunctorFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtHasherFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtSupportedConversions.h"
+#include "VAZAziruz/DSIExt/DSIExtSupportedSqlTypeForHashAggregation.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -18,12 +24,44 @@ DSIExtCustomBehaviorProvider::DSIExtCustomBehaviorProvider(IConnection& in_conne
 
 DSIExtCustomBehaviorProvider::~DSIExtCustomBehaviorProvider()
 {
+    m_sortKeyGetterFactory.Clear();
+    m_hasherFactory.Clear();
+    m_supportedSqlTypeForHashAggregation.Clear();
+    m_supportedConversions.Clear();
+    m_functorFactory.Clear();
+    m_cellComparatorFactory.Clear();
+    m_coercionHandler.Clear();
 }
 
 void DSIExtCustomBehaviorProvider::Initialize(DSIExtSqlDataEngine& in_engine)
 {
     m_dataEngine = &in_engine;
+    InitializeCoercionHandler();
+    InitializeCellComparatorFactory();
+    InitializeFunctorFactory();
+    InitializeHasherFactory();
     InitializeSortKeyGetterFactory();
+    InitializeSupportedSqlTypeForHashAggregation();
+}
+
+void DSIExtCustomBehaviorProvider::InitializeCellComparatorFactory()
+{
+    SetCellComparatorFactory(new DSIExtCellComparatorFactory());
+}
+
+void DSIExtCustomBehaviorProvider::InitializeCoercionHandler()
+{
+    SetCoercionHandler(new DSIExtCoercionHandler());
+}
+
+void DSIExtCustomBehaviorProvider::InitializeHasherFactory()
+{
+    SetHasherFactory(new DSIExtHasherFactory());
+}
+
+void DSIExtCustomBehaviorProvider::InitializeFunctorFactory()
+{
+    SetFunctorFactory(new DSIExtFunctorFactory());
 }
 
 void DSIExtCustomBehaviorProvider::InitializeSortKeyGetterFactory()
@@ -33,6 +71,42 @@ void DSIExtCustomBehaviorProvider::InitializeSortKeyGetterFactory()
 
 void DSIExtCustomBehaviorProvider::InitializeSupportedConversions()
 {
+    SetSupportedConversions(new DSIExtSupportedConversions());
+}
+
+void DSIExtCustomBehaviorProvider::InitializeSupportedSqlTypeForHashAggregation()
+{
+    SetSupportedSqlTypeForHashAggregation(new DSIExtSupportedSqlTypeForHashAggregation(m_connection));
+}
+
+void DSIExtCustomBehaviorProvider::SetCoercionHandler(ICoercionHandler* in_handler)
+{
+    m_coercionHandler = in_handler;
+}
+
+void DSIExtCustomBehaviorProvider::SetCellComparatorFactory(ICellComparatorFactory* in_factory)
+{
+    m_cellComparatorFactory = in_factory;
+}
+
+void DSIExtCustomBehaviorProvider::SetFunctorFactory(IFunctorFactory* in_factory)
+{
+    m_functorFactory = in_factory;
+}
+
+void DSIExtCustomBehaviorProvider::SetSupportedConversions(ISupportedConversions* in_conversions)
+{
+    m_supportedConversions = in_conversions;
+}
+
+void DSIExtCustomBehaviorProvider::SetSupportedSqlTypeForHashAggregation(ISupportedSqlTypeForHashAggregation* in_types)
+{
+    m_supportedSqlTypeForHashAggregation = in_types;
+}
+
+void DSIExtCustomBehaviorProvider::SetHasherFactory(DSIExtHasherFactory* in_factory)
+{
+    m_hasherFactory = in_factory;
 }
 
 void DSIExtCustomBehaviorProvider::SetSortKeyGetterFactory(DSIExtSortKeyGetterFactory* in_factory)

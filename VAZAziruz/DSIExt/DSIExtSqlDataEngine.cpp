@@ -11,6 +11,8 @@
 #include "VAZAziruz/DSIExt/DSIExtAggregateFunction.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeValueExpression.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtParserConnection.h"
 #include "VAZAziruz/DSIExt/DSIExtPassdownInformation.h"
@@ -201,4 +203,16 @@ AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::CreateMetadataHelper()
 DSIExtCustomBehaviorProvider* DSIExtSqlDataEngine::CreateCustomBehaviorProvider()
 {
     return new DSIExtCustomBehaviorProvider(*GetStatement()->GetParentConnection());
+}
+
+SharedPtr<DSIExtNativeResultSet> DSIExtSqlDataEngine::CreateNativeResultSet(const tolva_wstring&,
+                                                                           const std::vector<tolva_wstring>&)
+{
+    DSIClientErrors::ThrowFuncNotSupported();
+}
+
+SharedPtr<DSIExtNativeValueExpression> DSIExtSqlDataEngine::CreateNativeValueExpression(
+    const tolva_wstring&, const std::vector<tolva_wstring>&)
+{
+    DSIClientErrors::ThrowFuncNotSupported();
 }

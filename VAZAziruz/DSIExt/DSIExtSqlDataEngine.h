@@ -23,6 +23,8 @@ class AEStatements;
 class DSIExtAggregateFunction;
 class DSIExtCustomBehaviorProvider;
 class DSIExtMetadataHelper;
+class DSIExtNativeResultSet;
+class DSIExtNativeValueExpression;
 class DSIExtOperationHandlerFactory;
 class DSIExtPassdownInformation;
 class DSIExtProcedure;
@@ -114,6 +116,12 @@ public:
     virtual Support::AutoPtr<DSIExtMetadataHelper> CreateMetadataHelper();
     // Owned by the caller.
     virtual DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider();
+    // A data store that runs native statements or values overrides these;
+    // here they throw "FuncNotSupported".
+    virtual Support::SharedPtr<DSIExtNativeResultSet> CreateNativeResultSet(
+        const Support::tolva_wstring& in_nativeText, const std::vector<Support::tolva_wstring>& in_parameterNames);
+    virtual Support::SharedPtr<DSIExtNativeValueExpression> CreateNativeValueExpression(
+        const Support::tolva_wstring& in_nativeText, const std::vector<Support::tolva_wstring>& in_parameterNames);
     // Owned by the caller; the executor is prepared.
     virtual DSI::IQueryExecutor* CreateQueryExecutor(Support::AutoPtr<AEStatements> in_statements);
 

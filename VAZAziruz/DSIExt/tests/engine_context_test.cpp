@@ -2,6 +2,7 @@
 
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "VAZAziruz/DSIExt/DSIExtFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtRNG.h"
 #include "VAZAziruz/DSIExt/TableSpecification.h"
 
@@ -143,12 +144,45 @@ TEST_F(EngineContext, CancellationGoesThroughTheStatementsMemoryContext)
     EXPECT_FALSE(canceled);
 }
 
-TEST_F(EngineContext, TheDefaultProviderInstallsItsFactoriesOnInitialize)
+// A data store that changes one factory keeps the defaults of the others.
+class EngineTestProvider : public DSIExtCustomBehaviorProvider
 {
-    DSIExtCustomBehaviorProvider provider;
-    EXPECT_EQ(nullptr, provider.GetSortKeyGetterFactory());
-    EXPECT_NE(nullptr, m_engine->GetContext()->GetCustomBehaviorProvider()->GetSortKeyGetterFactory());
-    EXPECT_EQ(m_engine.get(), m_engine->GetContext()->GetCustomBehaviorProvider()->GetDataEngine());
+public:
+    explicit EngineTestProvider(IConnection& in_connection) : DSIExtCustomBehaviorProvider(in_connection) {}
+    void InitializeFunctorFactory() override { SetFunctorFactory(m_own = new DSIExtFunctorFactory()); }
+    IFunctorFactory* m_own = nullptr;
+};
+
+class ProviderEngine : public EngineTestDataEngine
+{
+public:
+    using EngineTestDataEngine::EngineTestDataEngine;
+    DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override
+    {
+        m_provider = new EngineTestProvider(*GetStatement()->GetParentConnection());
+        return m_provider;
+    }
+    EngineTestProvider* m_provider = nullptr;
+};
+
+TEST_F(EngineContext, TheProviderInstallsItsFactoriesOnInitialize)
+{
+    DSIExtCustomBehaviorProvider bare;
+    EXPECT_EQ(nullptr, bare.GetSortKeyGetterFactory());
+    EXPECT_EQ(nullptr, bare.GetCoercionHandler());
+    EXPECT_EQ(nullptr, bare.GetSupportedConversions());
+    ProviderEngine engine(m_objects.m_statement.Get());
+    DSIExtCustomBehaviorProvider& provider = *engine.GetContext()->GetCustomBehaviorProvider();
+    EXPECT_EQ(engine.m_provider, &provider);
+    EXPECT_EQ(engine.m_provider->m_own, provider.GetFunctorFactory());
+    EXPECT_NE(nullptr, engine.m_provider->m_own);
+    EXPECT_NE(nullptr, provider.GetSortKeyGetterFactory());
+    EXPECT_NE(nullptr, provider.GetCoercionHandler());
+    EXPECT_NE(nullptr, provider.GetCellComparatorFactory());
+    EXPECT_NE(nullptr, provider.GetHasherFactory());
+    EXPECT_NE(nullptr, provider.GetSupportedSqlTypeForHashAggregation());
+    EXPECT_NE(nullptr, provider.GetSupportedConversions()) << "installed by the context after Initialize";
+    EXPECT_EQ(&engine, provider.GetDataEngine());
 }
 
 TEST_F(EngineContext, PrepareParsesThenStopsAtTheEnginesBoundary)
