@@ -9,16 +9,16 @@ using namespace Tolva::VAZAziruz;
 
 DSIExtCatalogSchemasOnlyMetadataSource::DSIExtCatalogSchemasOnlyMetadataSource(
     const DSIMetadataRestrictions& in_restrictions, AutoPtr<DSIExtMetadataHelper> in_helper)
-    : DSIMetadataSource(in_restrictions), m_metadataHelper(DSIExtMetadataOutput::CheckHelper(in_helper))
+    : DSIExtTableListingMetadataSource(in_restrictions, in_helper)
 {
 }
 
 bool DSIExtCatalogSchemasOnlyMetadataSource::Move(DSIDirection in_direction, tolva_signed_native)
 {
     DSIExtMetadataOutput::CheckForwardMove(in_direction);
-    while (m_metadataHelper->GetNextTable(m_identifier))
+    while (NextTable())
     {
-        if (m_catalogSchemas[m_identifier.m_catalog].insert(m_identifier.m_schema).second)
+        if (m_catalogSchemas[GetTable().m_catalog].insert(GetTable().m_schema).second)
         {
             return true;
         }
@@ -32,9 +32,9 @@ bool DSIExtCatalogSchemasOnlyMetadataSource::GetMetadata(DSIOutputMetadataColumn
     switch (in_columnTag)
     {
         case DSI_CATALOG_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(m_identifier.m_catalog, io_data, in_offset, in_maxSize);
+            return DSIExtMetadataOutput::Text(GetTable().m_catalog, io_data, in_offset, in_maxSize);
         case DSI_SCHEMA_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(m_identifier.m_schema, io_data, in_offset, in_maxSize);
+            return DSIExtMetadataOutput::Text(GetTable().m_schema, io_data, in_offset, in_maxSize);
         default: DSIExtMetadataOutput::ThrowUnknownTag(in_columnTag);
     }
 }

@@ -1,9 +1,7 @@
 // The catalog and schema pairs of the helper's tables, each once.
 #pragma once
 
-#include "DSI/Client/DSIMetadataSource.h"
-#include "Support/AutoPtr.h"
-#include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
+#include "VAZAziruz/DSIExt/DSIExtTableListingMetadataSource.h"
 
 #include <map>
 #include <set>
@@ -11,20 +9,16 @@
 namespace Tolva {
 namespace VAZAziruz {
 
-class DSIExtCatalogSchemasOnlyMetadataSource : public DSI::DSIMetadataSource
+class DSIExtCatalogSchemasOnlyMetadataSource : public DSIExtTableListingMetadataSource
 {
 public:
-    // A null helper throws SEInvalidArgumentException.
     DSIExtCatalogSchemasOnlyMetadataSource(const DSI::DSIMetadataRestrictions& in_restrictions, Support::AutoPtr<DSIExtMetadataHelper> in_helper);
 
-    void CloseCursor() override {}
     bool GetMetadata(DSI::DSIOutputMetadataColumnTag in_columnTag, Support::SqlData* io_data,
                      tolva_signed_native in_offset, tolva_signed_native in_maxSize) override;
     bool Move(DSI::DSIDirection in_direction, tolva_signed_native in_offset) override;
 
 private:
-    Support::AutoPtr<DSIExtMetadataHelper> m_metadataHelper;
-    _Identifier m_identifier;
     std::map<Support::tolva_wstring, std::set<Support::tolva_wstring>> m_catalogSchemas;
 };
 

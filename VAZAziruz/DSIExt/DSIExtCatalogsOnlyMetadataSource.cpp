@@ -9,16 +9,16 @@ using namespace Tolva::VAZAziruz;
 
 DSIExtCatalogsOnlyMetadataSource::DSIExtCatalogsOnlyMetadataSource(const DSIMetadataRestrictions& in_restrictions,
                                                                    AutoPtr<DSIExtMetadataHelper> in_helper)
-    : DSIMetadataSource(in_restrictions), m_metadataHelper(DSIExtMetadataOutput::CheckHelper(in_helper))
+    : DSIExtTableListingMetadataSource(in_restrictions, in_helper)
 {
 }
 
 bool DSIExtCatalogsOnlyMetadataSource::Move(DSIDirection in_direction, tolva_signed_native)
 {
     DSIExtMetadataOutput::CheckForwardMove(in_direction);
-    while (m_metadataHelper->GetNextTable(m_identifier))
+    while (NextTable())
     {
-        if (m_catalogs.insert(m_identifier.m_catalog).second)
+        if (m_catalogs.insert(GetTable().m_catalog).second)
         {
             return true;
         }
@@ -32,7 +32,7 @@ bool DSIExtCatalogsOnlyMetadataSource::GetMetadata(DSIOutputMetadataColumnTag in
     switch (in_columnTag)
     {
         case DSI_CATALOG_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(m_identifier.m_catalog, io_data, in_offset, in_maxSize);
+            return DSIExtMetadataOutput::Text(GetTable().m_catalog, io_data, in_offset, in_maxSize);
         case DSI_REMARKS_COLUMN_TAG: return DSIExtMetadataOutput::Null(io_data);
         default: DSIExtMetadataOutput::ThrowUnknownTag(in_columnTag);
     }

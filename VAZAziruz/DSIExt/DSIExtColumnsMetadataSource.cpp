@@ -109,12 +109,14 @@ bool DSIExtColumnsMetadataSource::GetMetadata(DSIOutputMetadataColumnTag in_colu
                                               tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
     TOLVA_ASSERT(m_currentColumn >= 0);
-    const _Identifier& table = GetIdentifier();
+    bool answered = false;
+    const bool more = GetIdentifierData(in_columnTag, io_data, in_offset, in_maxSize, answered);
+    if (answered)
+    {
+        return more;
+    }
     switch (in_columnTag)
     {
-        case DSI_CATALOG_NAME_COLUMN_TAG: return DSIExtMetadataOutput::Text(table.m_catalog, io_data, in_offset, in_maxSize);
-        case DSI_SCHEMA_NAME_COLUMN_TAG: return DSIExtMetadataOutput::Text(table.m_schema, io_data, in_offset, in_maxSize);
-        case DSI_TABLE_NAME_COLUMN_TAG: return DSIExtMetadataOutput::Text(table.m_name, io_data, in_offset, in_maxSize);
         case DSI_REMARKS_COLUMN_TAG:
         case DSI_COLUMN_DEF_COLUMN_TAG:
         case DSI_COLUMN_HASDEFAULT_COLUMN_TAG:

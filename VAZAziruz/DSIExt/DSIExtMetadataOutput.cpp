@@ -71,6 +71,7 @@ void DSIExtMetadataOutput::ReportUnopenedListedObject(DSIExtSqlDataEngine& in_en
     ILogger* log = in_engine.GetLog();
     if (nullptr != log)
     {
+        // The engine's own words for the open that found nothing.
         if (in_isProcedure)
         {
             log->LogWarning("Tolva::DSIExt", in_className, "Move",
@@ -115,15 +116,14 @@ void DSIExtMetadataOutput::LogFailedListedObject(DSIExtSqlDataEngine& in_engine,
         return;
     }
     ErrorException::LogCurrentException(log, __FILE__, "Tolva::DSIExt", in_className, "Move", __LINE__);
-    const std::string catalog = LogName(in_identifier.m_catalog);
-    const std::string schema = LogName(in_identifier.m_schema);
-    const std::string name = LogName(in_identifier.m_name);
+    const std::string names[] = {LogName(in_identifier.m_catalog), LogName(in_identifier.m_schema),
+                                 LogName(in_identifier.m_name)};
     if (in_isProcedure)
     {
         log->LogError("Tolva::DSIExt", in_className, "Move",
                       "Exception thrown when calling Tolva::DSIExt::DSIExtSqlDataEngine::OpenProcedure(%s, %s, %s), "
                       "even though that Catalog/Schema/ProcedureName was returned from the metadata helper!",
-                      catalog.c_str(), schema.c_str(), name.c_str());
+                      names[0].c_str(), names[1].c_str(), names[2].c_str());
     }
     else
     {
@@ -131,6 +131,13 @@ void DSIExtMetadataOutput::LogFailedListedObject(DSIExtSqlDataEngine& in_engine,
                       "Exception thrown when calling Tolva::DSIExt::DSIExtSqlDataEngine::OpenTable(%s, %s, %s, "
                       "TABLE_OPEN_READ_ONLY) returned NULL, even though that Catalog/Schema/TableName was returned "
                       "from the metadata helper!",
-                      catalog.c_str(), schema.c_str(), name.c_str());
+                      names[0].c_str(), names[1].c_str(), names[2].c_str());
     }
+}
+
+tolva_wstring DSIExtMetadataOutput::RestrictionOf(const DSIMetadataRestrictions& in_restrictions,
+                                                  DSIOutputMetadataColumnTag in_tag)
+{
+    DSIMetadataRestrictions::const_iterator found = in_restrictions.find(in_tag);
+    return (in_restrictions.end() == found) ? tolva_wstring() : found->second;
 }

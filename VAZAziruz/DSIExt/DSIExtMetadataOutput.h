@@ -3,6 +3,7 @@
 // flag; the shared refusals of a move other than next and of an unknown column.
 #pragma once
 
+#include "DSI/Client/DSIMetadataRestrictions.h"
 #include "DSI/Client/DSIOutputMetadataColumnTag.h"
 #include "DSI/DSITypes.h"
 #include "Support/AutoPtr.h"
@@ -46,6 +47,10 @@ public:
     static void CheckForwardMove(DSI::DSIDirection in_direction);
     // BadColumnException "InvalidColumnNum" with the tag.
     [[noreturn]] static void ThrowUnknownTag(DSI::DSIOutputMetadataColumnTag in_tag);
+
+    // The restriction of a column, a null string when there is none.
+    static Support::tolva_wstring RestrictionOf(const DSI::DSIMetadataRestrictions& in_restrictions,
+                                                DSI::DSIOutputMetadataColumnTag in_tag);
 
     // A null helper throws SEInvalidArgumentException.
     static Support::AutoPtr<DSIExtMetadataHelper> CheckHelper(Support::AutoPtr<DSIExtMetadataHelper> in_helper);

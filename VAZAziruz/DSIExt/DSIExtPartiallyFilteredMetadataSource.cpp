@@ -12,23 +12,13 @@ using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
-namespace {
-
-tolva_wstring PartialRestrictionOf(const DSIMetadataRestrictions& in_restrictions, DSIOutputMetadataColumnTag in_tag)
-{
-    DSIMetadataRestrictions::const_iterator found = in_restrictions.find(in_tag);
-    return (in_restrictions.end() == found) ? tolva_wstring() : found->second;
-}
-
-} // namespace
-
 DSIExtPartiallyFilteredMetadataSource::DSIExtPartiallyFilteredMetadataSource(
     const DSIMetadataRestrictions& in_restrictions, AutoPtr<DSIExtMetadataHelper> in_helper,
     DSIOutputMetadataColumnTag in_procedureOrTableColumnTag, bool in_isODBC2)
     : DSIMetadataSource(in_restrictions),
-      m_catalogRestriction(PartialRestrictionOf(in_restrictions, DSI_CATALOG_NAME_COLUMN_TAG)),
-      m_schemaRestriction(PartialRestrictionOf(in_restrictions, DSI_SCHEMA_NAME_COLUMN_TAG)),
-      m_nameRestriction(PartialRestrictionOf(in_restrictions, in_procedureOrTableColumnTag)),
+      m_catalogRestriction(DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_CATALOG_NAME_COLUMN_TAG)),
+      m_schemaRestriction(DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_SCHEMA_NAME_COLUMN_TAG)),
+      m_nameRestriction(DSIExtMetadataOutput::RestrictionOf(in_restrictions, in_procedureOrTableColumnTag)),
       m_metadataHelper(DSIExtMetadataOutput::CheckHelper(in_helper)), m_procedureOrTableColumnTag(in_procedureOrTableColumnTag),
       m_isODBC2(in_isODBC2)
 {
@@ -147,4 +137,25 @@ SharedPtr<DSIExtProcedure> DSIExtPartiallyFilteredMetadataSource::OpenNextListed
         DSIExtMetadataOutput::ReportUnopenedListedObject(in_engine, in_className, true, m_identifier);
     }
     return SharedPtr<DSIExtProcedure>();
+}
+
+bool DSIExtPartiallyFilteredMetadataSource::GetIdentifierData(DSIOutputMetadataColumnTag in_columnTag, SqlData* io_data,
+                                                              tolva_signed_native in_offset,
+                                                              tolva_signed_native in_maxSize, bool& out_answered) const
+{
+    out_answered = true;
+    if (DSI_CATALOG_NAME_COLUMN_TAG == in_columnTag)
+    {
+        return DSIExtMetadataOutput::Text(m_identifier.m_catalog, io_data, in_offset, in_maxSize);
+    }
+    if (DSI_SCHEMA_NAME_COLUMN_TAG == in_columnTag)
+    {
+        return DSIExtMetadataOutput::Text(m_identifier.m_schema, io_data, in_offset, in_maxSize);
+    }
+    if (m_procedureOrTableColumnTag == in_columnTag)
+    {
+        return DSIExtMetadataOutput::Text(m_identifier.m_name, io_data, in_offset, in_maxSize);
+    }
+    out_answered = false;
+    return false;
 }

@@ -41,6 +41,11 @@ protected:
     Support::SharedPtr<DSIExtProcedure> OpenNextListedProcedure(DSIExtSqlDataEngine& in_engine,
                                                                 const char* in_className);
 
+    // Answers the catalog, schema and name columns from the current object;
+    // false in out_answered for any other column.
+    bool GetIdentifierData(DSI::DSIOutputMetadataColumnTag in_columnTag, Support::SqlData* io_data,
+                           tolva_signed_native in_offset, tolva_signed_native in_maxSize, bool& out_answered) const;
+
     const _Identifier& GetIdentifier() const { return m_identifier; }
     bool IsODBC2() const { return m_isODBC2; }
 

@@ -15,12 +15,6 @@ using namespace Tolva::VAZAziruz;
 
 namespace {
 
-tolva_wstring PrimaryKeyRestriction(const DSIMetadataRestrictions& in_restrictions, DSIOutputMetadataColumnTag in_tag)
-{
-    DSIMetadataRestrictions::const_iterator found = in_restrictions.find(in_tag);
-    return (in_restrictions.end() == found) ? tolva_wstring() : found->second;
-}
-
 DSIExtSqlDataEngine* CheckedPrimaryKeyEngine(DSIExtSqlDataEngine* in_dataEngine)
 {
     if (nullptr == in_dataEngine)
@@ -37,13 +31,13 @@ DSIExtPrimaryKeysMetadataSource::DSIExtPrimaryKeysMetadataSource(const DSIMetada
     : DSIMetadataSource(in_restrictions), m_currentSegment(-1), m_primaryKey(nullptr)
 {
     DSIExtSqlDataEngine* engine = CheckedPrimaryKeyEngine(in_dataEngine);
-    const tolva_wstring table = PrimaryKeyRestriction(in_restrictions, DSI_PRIMARY_KEY_TABLE_NAME_COLUMN_TAG);
+    const tolva_wstring table = DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_PRIMARY_KEY_TABLE_NAME_COLUMN_TAG);
     if (table.IsNull())
     {
         return;
     }
-    m_table = engine->OpenTable(PrimaryKeyRestriction(in_restrictions, DSI_PRIMARY_KEY_CATALOG_NAME_COLUMN_TAG),
-                                PrimaryKeyRestriction(in_restrictions, DSI_PRIMARY_KEY_SCHEMA_NAME_COLUMN_TAG), table,
+    m_table = engine->OpenTable(DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_PRIMARY_KEY_CATALOG_NAME_COLUMN_TAG),
+                                DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_PRIMARY_KEY_SCHEMA_NAME_COLUMN_TAG), table,
                                 TABLE_OPEN_READ_ONLY);
     if (m_table.IsNull())
     {

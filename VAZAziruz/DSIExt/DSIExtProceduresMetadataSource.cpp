@@ -40,15 +40,14 @@ bool DSIExtProceduresMetadataSource::Move(DSIDirection in_direction, tolva_signe
 bool DSIExtProceduresMetadataSource::GetMetadata(DSIOutputMetadataColumnTag in_columnTag, SqlData* io_data,
                                                  tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
-    const _Identifier& procedure = GetIdentifier();
+    bool answered = false;
+    const bool more = GetIdentifierData(in_columnTag, io_data, in_offset, in_maxSize, answered);
+    if (answered)
+    {
+        return more;
+    }
     switch (in_columnTag)
     {
-        case DSI_CATALOG_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(procedure.m_catalog, io_data, in_offset, in_maxSize);
-        case DSI_SCHEMA_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(procedure.m_schema, io_data, in_offset, in_maxSize);
-        case DSI_PROCEDURE_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(procedure.m_name, io_data, in_offset, in_maxSize);
         case DSI_NUM_INPUT_PARAMS_COLUMN_TAG:
         case DSI_NUM_OUTPUT_PARAMS_COLUMN_TAG:
         case DSI_NUM_RESULT_SETS_COLUMN_TAG: return DSIExtMetadataOutput::Int32(-1, io_data);

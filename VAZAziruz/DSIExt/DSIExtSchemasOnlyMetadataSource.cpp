@@ -9,7 +9,7 @@ using namespace Tolva::VAZAziruz;
 
 DSIExtSchemasOnlyMetadataSource::DSIExtSchemasOnlyMetadataSource(const DSIMetadataRestrictions& in_restrictions,
                                                                  AutoPtr<DSIExtMetadataHelper> in_helper)
-    : DSIMetadataSource(in_restrictions), m_metadataHelper(DSIExtMetadataOutput::CheckHelper(in_helper))
+    : DSIExtTableListingMetadataSource(in_restrictions, in_helper)
 {
     DSIMetadataRestrictions::const_iterator catalog = in_restrictions.find(DSI_CATALOG_NAME_COLUMN_TAG);
     if (in_restrictions.end() != catalog)
@@ -21,14 +21,14 @@ DSIExtSchemasOnlyMetadataSource::DSIExtSchemasOnlyMetadataSource(const DSIMetada
 bool DSIExtSchemasOnlyMetadataSource::Move(DSIDirection in_direction, tolva_signed_native)
 {
     DSIExtMetadataOutput::CheckForwardMove(in_direction);
-    while (m_metadataHelper->GetNextTable(m_identifier))
+    while (NextTable())
     {
         if (!m_catalogRestriction.IsNull() &&
-            (m_identifier.m_catalog.IsNull() || !m_catalogRestriction.IsEqual(m_identifier.m_catalog, false)))
+            (GetTable().m_catalog.IsNull() || !m_catalogRestriction.IsEqual(GetTable().m_catalog, false)))
         {
             continue;
         }
-        if (m_schemas.insert(m_identifier.m_schema).second)
+        if (m_schemas.insert(GetTable().m_schema).second)
         {
             return true;
         }
@@ -42,7 +42,7 @@ bool DSIExtSchemasOnlyMetadataSource::GetMetadata(DSIOutputMetadataColumnTag in_
     switch (in_columnTag)
     {
         case DSI_SCHEMA_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(m_identifier.m_schema, io_data, in_offset, in_maxSize);
+            return DSIExtMetadataOutput::Text(GetTable().m_schema, io_data, in_offset, in_maxSize);
         case DSI_CHAR_SET_CATALOG_COLUMN_TAG:
         case DSI_CHAR_SET_SCHEMA_COLUMN_TAG:
         case DSI_CHAR_SET_NAME_COLUMN_TAG:

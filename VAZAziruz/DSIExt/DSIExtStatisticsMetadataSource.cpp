@@ -16,16 +16,6 @@ using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
-namespace {
-
-tolva_wstring StatisticsRestriction(const DSIMetadataRestrictions& in_restrictions, DSIOutputMetadataColumnTag in_tag)
-{
-    DSIMetadataRestrictions::const_iterator found = in_restrictions.find(in_tag);
-    return (in_restrictions.end() == found) ? tolva_wstring() : found->second;
-}
-
-} // namespace
-
 DSIExtStatisticsMetadataSource::DSIExtStatisticsMetadataSource(const DSIMetadataRestrictions& in_restrictions,
                                                                DSIExtSqlDataEngine* in_dataEngine)
     : DSIMetadataSource(in_restrictions), m_currentSegment(-1), m_nextIndex(0), m_currentIndex(nullptr),
@@ -36,7 +26,7 @@ DSIExtStatisticsMetadataSource::DSIExtStatisticsMetadataSource(const DSIMetadata
         SETHROW_INVALID_ARG("DSIExt/DSIExtStatisticsMetadataSource");
     }
     OpenTable(in_restrictions, in_dataEngine);
-    const tolva_wstring unique = StatisticsRestriction(in_restrictions, DSI_UNIQUE_TAG);
+    const tolva_wstring unique = DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_UNIQUE_TAG);
     if (!unique.IsNull())
     {
         m_uniqueOnly = (SQL_INDEX_UNIQUE == NumberConverter::ConvertWStringToInt32(unique, true));
@@ -50,10 +40,10 @@ DSIExtStatisticsMetadataSource::~DSIExtStatisticsMetadataSource()
 void DSIExtStatisticsMetadataSource::OpenTable(const DSIMetadataRestrictions& in_restrictions,
                                                DSIExtSqlDataEngine* in_dataEngine)
 {
-    const tolva_wstring table = StatisticsRestriction(in_restrictions, DSI_TABLE_NAME_COLUMN_TAG);
+    const tolva_wstring table = DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_TABLE_NAME_COLUMN_TAG);
     TOLVA_ASSERT(!table.IsNull());
-    m_currentTable = in_dataEngine->OpenTable(StatisticsRestriction(in_restrictions, DSI_CATALOG_NAME_COLUMN_TAG),
-                                              StatisticsRestriction(in_restrictions, DSI_SCHEMA_NAME_COLUMN_TAG), table,
+    m_currentTable = in_dataEngine->OpenTable(DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_CATALOG_NAME_COLUMN_TAG),
+                                              DSIExtMetadataOutput::RestrictionOf(in_restrictions, DSI_SCHEMA_NAME_COLUMN_TAG), table,
                                               TABLE_OPEN_READ_ONLY);
 }
 

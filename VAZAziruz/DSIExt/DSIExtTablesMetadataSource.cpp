@@ -32,14 +32,14 @@ bool DSIExtTablesMetadataSource::Move(DSIDirection in_direction, tolva_signed_na
 bool DSIExtTablesMetadataSource::GetMetadata(DSIOutputMetadataColumnTag in_columnTag, SqlData* io_data,
                                              tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
+    bool answered = false;
+    const bool more = GetIdentifierData(in_columnTag, io_data, in_offset, in_maxSize, answered);
+    if (answered)
+    {
+        return more;
+    }
     switch (in_columnTag)
     {
-        case DSI_CATALOG_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(GetIdentifier().m_catalog, io_data, in_offset, in_maxSize);
-        case DSI_SCHEMA_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(GetIdentifier().m_schema, io_data, in_offset, in_maxSize);
-        case DSI_TABLE_NAME_COLUMN_TAG:
-            return DSIExtMetadataOutput::Text(GetIdentifier().m_name, io_data, in_offset, in_maxSize);
         case DSI_TABLE_TYPE_COLUMN_TAG: return DSIExtMetadataOutput::Text(TABLE_STR, io_data, in_offset, in_maxSize);
         case DSI_REMARKS_COLUMN_TAG:
         case DSI_DATE_CREATED_COLUMN_TAG:
