@@ -243,3 +243,24 @@ TEST(EngineRandomNumbers, SeededSequencesRepeatAndStayInRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatementMemoryContexts, OnePerStatementWhileHeld)
+{
+    EngineTestObjects objects;
+    IStatement* statement = objects.m_statement.Get();
+    {
+        SharedPtr<StatementMemoryContext> first = StatementMemoryContext::Create(statement);
+        SharedPtr<StatementMemoryContext> second = StatementMemoryContext::Create(statement);
+        EXPECT_EQ(first.Get(), second.Get());
+        EXPECT_EQ(static_cast<const void*>(first.Get()), first->GetQuerySpecificID());
+        EXPECT_EQ(0u, first->GetQueryTimeOut());
+    }
+    objects.m_statement->SetProperty(DSI_STMT_QUERY_TIMEOUT, AttributeData::MakeNewUIntNativeAttributeData(5));
+    SharedPtr<StatementMemoryContext> later = StatementMemoryContext::Create(statement);
+    EXPECT_EQ(5000u, later->GetQueryTimeOut());
+    EXPECT_FALSE(later->IsCanceled());
+}
+
+} // namespace
