@@ -1,0 +1,24 @@
+// What every request for memory carries: the statement's cancel flag, the id
+// that groups the requesters of one query, and how long it may wait.
+#pragma once
+
+#include "Support/ThreadSafeSharedObject.h"
+
+namespace Tolva {
+namespace DSI {
+
+// Names one requester of memory; a query's id is one too.
+typedef const void* MemoryToken;
+
+class IMemoryContext : public ThreadSafeSharedObject
+{
+public:
+    // Turns true when the statement is cancelled; valid while the context lives.
+    virtual const volatile bool& IsCanceled() const = 0;
+    virtual MemoryToken GetQuerySpecificID() const = 0;
+    // Milliseconds; 0 for no limit.
+    virtual tolva_uint32 GetQueryTimeOut() const = 0;
+};
+
+} // namespace DSI
+} // namespace Tolva

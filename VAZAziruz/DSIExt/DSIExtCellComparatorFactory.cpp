@@ -1,0 +1,12 @@
+#include "VAZAziruz/DSIExt/DSIExtCellComparatorFactory.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+ICellComparator* DSIExtCellComparatorFactory::MakeNewCellComparator(Support::SqlTypeMetadata*)
+{
+    return nullptr;
+}
+
+} // namespace VAZAziruz
+} // namespace Tolva

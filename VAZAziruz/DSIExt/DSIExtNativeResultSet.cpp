@@ -1,0 +1,23 @@
+#include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
+
+#include "DSI/Exceptions/DSIException.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeValueExpression.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+DSIExtNativeResultSet::DSIExtNativeResultSet(const Support::tolva_wstring& in_nativeText)
+    : m_nativeText(in_nativeText)
+{
+    RequireNativeText(in_nativeText, "DSIExtNativeResultSet", __LINE__);
+}
+
+Support::AutoPtr<DSI::IColumns> DSIExtNativeResultSet::GetColumns(const AEValueList&)
+{
+    TOLVA_THROW(DSI::DSIException(Support::DIAG_GENERAL_ERROR,
+                                  Support::LocalizableDiagnostic(DSI_ERROR, L"EmptyColumnsClauseError",
+                                                                 std::vector<Support::tolva_wstring>())));
+}
+
+} // namespace VAZAziruz
+} // namespace Tolva

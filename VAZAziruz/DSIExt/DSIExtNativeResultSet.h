@@ -1,0 +1,37 @@
+// Text in the data store's own query language used as a whole relational
+// source of a statement, passed through untouched. A data store that offers
+// native queries derives from it, together with the tree nodes that read
+// it; shared through SharedPtr.
+#pragma once
+
+#include "DSI/IColumns.h"
+#include "Support/AutoPtr.h"
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "Support/UnsafeSharedObject.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class AEValueList;
+
+class DSIExtNativeResultSet : public Support::UnsafeSharedObject
+{
+public:
+    // Empty text throws SELogicErrorException.
+    explicit DSIExtNativeResultSet(const Support::tolva_wstring& in_nativeText);
+
+    // The columns of the native result as the statement's columns clause
+    // describes them; refuses here ("EmptyColumnsClauseError").
+    virtual Support::AutoPtr<DSI::IColumns> GetColumns(const AEValueList& in_columnsClause);
+
+    const Support::tolva_wstring& GetNativeText() const { return m_nativeText; }
+
+protected:
+    ~DSIExtNativeResultSet() override = default;
+
+private:
+    const Support::tolva_wstring m_nativeText;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

@@ -1,0 +1,218 @@
+#include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
+
+#include "DSI/DSIPropertyUtilities.h"
+#include "DSI/Client/DSIClientErrors.h"
+#include "DSI/Exceptions/DSIExceptionUtilities.h"
+#include "DSI/IStatement.h"
+#include "Support/ILogger.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/AEStatements.h"
+#include "VAZAziruz/DSIExt/DSIExtAggregateFunction.h"
+#include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeValueExpression.h"
+#include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtParserConnection.h"
+#include "VAZAziruz/DSIExt/DSIExtPassdownInformation.h"
+#include "VAZAziruz/DSIExt/DSIExtProcedure.h"
+#include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
+#include "VAZAziruz/DSIExt/DSIExtResultSet.h"
+#include "VAZAziruz/DSIExt/DSIExtScalarFunction.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/DSIExt/TableSpecification.h"
+#include "VAZAziruz/Parser/PSParseTreeLog.h"
+#include "VAZAziruz/Parser/PSParser.h"
+#include "VAZAziruz/Parser/PSRootParseNode.h"
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+DSIExtSqlDataEngine::DSIExtSqlDataEngine(IStatement* in_statement, bool in_setDefaults)
+    : DSIDataEngine(CheckedEngineStatement(in_statement))
+{
+    if (in_setDefaults)
+    {
+        SetDefaultPropertyValues();
+    }
+}
+
+IStatement* DSIExtSqlDataEngine::CheckedEngineStatement(IStatement* in_statement)
+{
+    if (nullptr == in_statement)
+    {
+        SETHROW_INVALID_ARG("DSIExt/DSIExtSqlDataEngine");
+    }
+    return in_statement;
+}
+
+DSIExtSqlDataEngine::~DSIExtSqlDataEngine()
+{
+    DSIPropertyUtilities::DeletePropertyValues(m_properties);
+    m_context.Reset();
+}
+
+void DSIExtSqlDataEngine::SetDefaultPropertyValues()
+{
+    for (DSIExtDataEnginePropertyKey key : GetAllDataEngineProperties())
+    {
+        SetProperty(key, MakeDefaultDataEnginePropertyValue(key));
+    }
+}
+
+const AttributeData* DSIExtSqlDataEngine::GetProperty(DSIExtDataEnginePropertyKey in_key)
+{
+    DSIExtDataEnginePropertyMap::const_iterator found = m_properties.find(in_key);
+    if (m_properties.end() == found)
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_DATAENGINE_PROP),
+                                        std::vector<tolva_wstring>(1, NumberConverter::ConvertInt32ToWString(in_key))));
+    }
+    return found->second;
+}
+
+const DSIExtDataEnginePropertyMap& DSIExtSqlDataEngine::GetPropertyMap()
+{
+    return m_properties;
+}
+
+void DSIExtSqlDataEngine::SetProperty(DSIExtDataEnginePropertyKey in_key, AttributeData* in_value)
+{
+    AutoPtr<AttributeData> value(in_value);
+    AttributeData*& slot = m_properties[in_key];
+    delete slot;
+    slot = value.Detach();
+}
+
+DSIExtDataEngineContext* DSIExtSqlDataEngine::GetContext()
+{
+    if (m_context.IsNull())
+    {
+        m_context = new DSIExtDataEngineContext(GetStatement(), this);
+    }
+    return m_context.Get();
+}
+
+IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
+{
+    const bool skipLimitChecks = DSIExtIsPropertySet(GetProperty(DSIEXT_DATAENGINE_PROP_SKIP_KEYWORD_CHECK));
+    DSIExtParserConnection parserConnection(*GetStatement()->GetParentConnection());
+    AutoPtr<PSRootParseNode> root(PSParser().Parse(&parserConnection, in_sqlQuery, skipLimitChecks));
+    // Dynamic parameters register with the context while the tree is built.
+    GetContext();
+    if (!root.IsNull())
+    {
+        OnSqlParsed(in_sqlQuery, *root);
+    }
+    // The statement runs only once its algebraic tree can be built from the
+    // parse tree; until then the engine's "not supported".
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+}
+
+void DSIExtSqlDataEngine::OnSqlParsed(const tolva_wstring&, PSRootParseNode& in_root)
+{
+    if (!DSIExtIsPropertySet(GetProperty(DSIEXT_DATAENGINE_PROP_PARSE_TREE_LOG)))
+    {
+        return;
+    }
+    PSParseTreeLog log(tolva_wstring(L"ParseTree.log"));
+    log.LogTrace("Tolva::VAZAziruz", "DSIExtSqlDataEngine", "OnSqlParsed",
+                 "ParseTree ==========================================================");
+    log.DumpParseTreeToLog(in_root.GetRootNode());
+}
+
+IQueryExecutor* DSIExtSqlDataEngine::CreateQueryExecutor(AutoPtr<AEStatements> in_statements)
+{
+    SharedPtr<DSIExtDataEngineContext> context(GetContext());
+    AutoPtr<DSIExtQueryExecutor> executor(new DSIExtQueryExecutor(in_statements, context, GetStatement()->GetLog()));
+    executor->PrepareResults();
+    return executor.Detach();
+}
+
+void DSIExtSqlDataEngine::OnBeginExecution(IExecutionContext&)
+{
+}
+
+void DSIExtSqlDataEngine::OnExecutionComplete()
+{
+}
+
+void DSIExtSqlDataEngine::BeginCreateTable(SharedPtr<TableSpecification>)
+{
+    DSIClientErrors::ThrowFuncNotSupported();
+}
+
+void DSIExtSqlDataEngine::CreateTable(SharedPtr<TableSpecification>)
+{
+    DSIClientErrors::ThrowFuncNotSupported();
+}
+
+void DSIExtSqlDataEngine::DropTable(const tolva_wstring&, const tolva_wstring&, const tolva_wstring&,
+                                    DSIExtTableDropOption)
+{
+    DSIClientErrors::ThrowFuncNotSupported();
+}
+
+bool DSIExtSqlDataEngine::DoesTableExist(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
+                                         const tolva_wstring& in_table)
+{
+    ILogger* log = GetLog();
+    if (nullptr != log)
+    {
+        log->LogFunctionEntrance("Tolva::VAZAziruz", "DSIExtSqlDataEngine", "DoesTableExist");
+    }
+    return !OpenTable(in_catalog, in_schema, in_table, TABLE_OPEN_READ_ONLY).IsNull();
+}
+
+SharedPtr<DSIExtAggregateFunction> DSIExtSqlDataEngine::OpenAggregateFunction(const tolva_wstring&, SESetQuantifier,
+                                                                              unsigned long)
+{
+    return SharedPtr<DSIExtAggregateFunction>();
+}
+
+SharedPtr<DSIExtProcedure> DSIExtSqlDataEngine::OpenProcedure(const tolva_wstring&, const tolva_wstring&,
+                                                              const tolva_wstring&)
+{
+    return SharedPtr<DSIExtProcedure>();
+}
+
+SharedPtr<DSIExtScalarFunction> DSIExtSqlDataEngine::OpenScalarFunction(const tolva_wstring&, unsigned long)
+{
+    return SharedPtr<DSIExtScalarFunction>();
+}
+
+AutoPtr<DSIExtOperationHandlerFactory> DSIExtSqlDataEngine::CreateOperationHandlerFactory()
+{
+    return AutoPtr<DSIExtOperationHandlerFactory>();
+}
+
+DSIExtPassdownInformation* DSIExtSqlDataEngine::CreatePassdownInformation()
+{
+    return new DSIExtPassdownInformation();
+}
+
+AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::CreateMetadataHelper()
+{
+    return AutoPtr<DSIExtMetadataHelper>();
+}
+
+DSIExtCustomBehaviorProvider* DSIExtSqlDataEngine::CreateCustomBehaviorProvider()
+{
+    return new DSIExtCustomBehaviorProvider(*GetStatement()->GetParentConnection());
+}
+
+SharedPtr<DSIExtNativeResultSet> DSIExtSqlDataEngine::CreateNativeResultSet(const tolva_wstring&,
+                                                                           const std::vector<tolva_wstring>&)
+{
+    DSIClientErrors::ThrowFuncNotSupported();
+}
+
+SharedPtr<DSIExtNativeValueExpression> DSIExtSqlDataEngine::CreateNativeValueExpression(
+    const tolva_wstring&, const std::vector<tolva_wstring>&)
+{
+    DSIClientErrors::ThrowFuncNotSupported();
+}

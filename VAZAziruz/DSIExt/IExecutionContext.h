@@ -1,0 +1,47 @@
+// What the execution tree sees of one execution over its parameter sets:
+// the set running, and where it reports errors and warnings per set.
+#pragma once
+
+#include "Support/Exceptions/ErrorException.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class IExecutionContext
+{
+public:
+    // Told as the execution moves through the parameter sets.
+    class Listener
+    {
+    public:
+        enum Result
+        {
+            OK = 0
+        };
+
+        virtual void OnNewParameterSet(size_t) {}
+        // Must answer OK.
+        virtual Result OnParameterSetComplete(size_t) { return OK; }
+        virtual void OnParameterSetFailed(size_t) {}
+
+    protected:
+        ~Listener() {}
+    };
+
+    // 1-based; 0 before the first set.
+    virtual size_t GetCurrentParameterSet() const = 0;
+    virtual size_t GetParameterSetCount() const = 0;
+    // Posts the error for the set (its row number) and marks the set failed.
+    virtual void PostError(size_t in_parameterSet, const Support::ErrorException& in_error) = 0;
+    virtual void NotifyError(size_t in_parameterSet) = 0;
+    virtual void PostWarning(size_t in_parameterSet, const Support::ErrorException& in_warning) = 0;
+    // One listener at a time.
+    virtual void RegisterListener(Listener& in_listener) = 0;
+    virtual void UnregisterListener(Listener& in_listener) = 0;
+
+protected:
+    ~IExecutionContext() {}
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

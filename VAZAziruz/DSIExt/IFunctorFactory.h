@@ -1,0 +1,34 @@
+// A data store's own arithmetic, comparison and negation for its types;
+// nothing leaves the engine's own functions in force.
+#pragma once
+
+#include "Support/AutoPtr.h"
+#include "VAZAziruz/DSIExt/DSIExtBinaryFunctor.h"
+#include "VAZAziruz/DSIExt/DSIExtUnaryFunctor.h"
+#include "VAZAziruz/DSIExt/SETypes.h"
+
+namespace Tolva {
+namespace Support {
+class SqlTypeMetadata;
+} // namespace Support
+namespace DSI {
+class DSIColumnMetadata;
+} // namespace DSI
+
+namespace VAZAziruz {
+
+class IFunctorFactory
+{
+public:
+    virtual ~IFunctorFactory() {}
+
+    virtual Support::AutoPtr<DSIExtBinaryFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType in_operation,
+                                                                                Support::SqlTypeMetadata* in_type) = 0;
+    virtual Support::AutoPtr<DSIExtBinaryFunctor> CreateComparisonFunctor(
+        SEComparisonType in_comparison, Support::SqlTypeMetadata* in_type,
+        const DSI::DSIColumnMetadata& in_columnMetadata) = 0;
+    virtual Support::AutoPtr<DSIExtUnaryFunctor> CreateNegationFunctor(Support::SqlTypeMetadata* in_type) = 0;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

@@ -1,0 +1,451 @@
+#include "engine_test_support.h"
+
+#include "DSI/Client/DSIResults.h"
+#include "DSI/Client/DSISimpleRowCountResult.h"
+#include "DSI/IParameterSetIter.h"
+#include "DSI/IParameterSetStatusSet.h"
+#include "DSI/IParameterSource.h"
+#include "VAZAziruz/AETree/AEStatements.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutionContext.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/ETree/ETResultFactory.h"
+
+#include <cstring>
+
+using namespace EngineTest;
+
+namespace {
+
+// A parameter source of one number whose value may be pushed.
+class ExecutorTestSource : public IParameterSource
+{
+public:
+    ExecutorTestSource(tolva_uint16 in_number, bool in_isPushed, tolva_int16 in_sqlType = SQL_VARCHAR,
+                       std::string in_data = std::string())
+        : m_number(in_number), m_isPushed(in_isPushed), m_sqlType(in_sqlType), m_data(std::move(in_data))
+    {
+    }
+
+    tolva_int32 GetIntervalPrecision() const override { return 0; }
+    tolva_uint32 GetLength() const override { return 0; }
+    tolva_wstring GetName() const override { return tolva_wstring(); }
+    tolva_int16 GetNumPrecRadix() const override { return 0; }
+    DSIParameterType GetParameterType() const override { return DSI_PARAM_INPUT; }
+    tolva_int16 GetPrecision() const override { return 0; }
+    tolva_int16 GetScale() const override { return 0; }
+    EncodingType GetEncoding() const override { return ENC_UTF8; }
+    tolva_int16 GetSqlType() const override { return m_sqlType; }
+    DSINullable IsNullable() const override { return DSI_NULLABLE; }
+    bool IsUnsigned() const override { return false; }
+    tolva_uint16 GetParameterNumber() const override { return m_number; }
+    bool IsCaseSensitive() const override { return false; }
+    bool IsUnnamed() const override { return true; }
+    const SqlTypeMetadata* GetMetadata() const override { return nullptr; }
+    void SetCaseSensitive(bool) override {}
+    void SetIntervalPrecision(tolva_int32) override {}
+    void SetLength(tolva_uint32) override {}
+    void SetName(const tolva_wstring&) override {}
+    void SetParameterType(DSIParameterType) override {}
+    void SetPrecision(tolva_int16) override {}
+    void SetScale(tolva_int16) override {}
+    void SetEncoding(EncodingType) override {}
+    void SetNullable(DSINullable) override {}
+    void SetSQLType(tolva_int16) override {}
+    void SetUnnamed(bool) override {}
+    tolva_int32 GetOctetLength() const override { return 0; }
+    tolva_int16 GetDataSourceType() const override { return 0; }
+    bool HasBindingChanged() const override { return false; }
+    void SetUnsigned(bool) override {}
+    SqlData* GetSqlDataForOutput() override { return nullptr; }
+    bool IsPushedValue() const override { return m_isPushed; }
+    bool IsNull() const override { return false; }
+    bool IsInputDefaultValue() const override { return false; }
+    const void* GetInputData(tolva_uint32& out_length) override
+    {
+        out_length = static_cast<tolva_uint32>(m_data.size());
+        return m_data.data();
+    }
+    SqlData* GetInputSqlData() override { return nullptr; }
+
+    tolva_uint16 m_number;
+    bool m_isPushed;
+    tolva_int16 m_sqlType;
+    std::string m_data;
+};
+
+// N parameter sets over the same sources.
+class ExecutorTestSets : public IParameterSet, public IParameterSetIter
+{
+public:
+    explicit ExecutorTestSets(size_t in_count, IParamSourceVector in_sources = IParamSourceVector())
+        : m_count(in_count), m_sources(std::move(in_sources))
+    {
+    }
+
+    void GetParamSources(IParamSourceVector& out_paramSources) override { out_paramSources = m_sources; }
+    tolva_uint16 GetTotalNumParams() override { return static_cast<tolva_uint16>(m_sources.size()); }
+    bool Next() override { return ++m_position <= m_count; }
+    IParameterSet* GetParameterSet() override { return this; }
+    tolva_unsigned_native GetParameterSetIndex() override { return m_position; }
+    tolva_unsigned_native GetParameterSetCount() override { return m_count; }
+    bool IsEmpty() override { return 0 == m_count; }
+
+private:
+    size_t m_count;
+    IParamSourceVector m_sources;
+    size_t m_position = 0;
+};
+
+// Statuses by 1-based set; a recorded failure is kept, as the ODBC layer's are.
+class ExecutorTestStatuses : public IParameterSetStatusSet
+{
+public:
+    explicit ExecutorTestStatuses(size_t in_count) : m_statuses(in_count, DSI_PARAMSET_UNUSED) {}
+
+    DSIParamSetStatus GetStatus(tolva_unsigned_native in_index) override { return m_statuses.at(in_index - 1); }
+    void SetStatus(tolva_unsigned_native in_index, DSIParamSetStatus in_status) override
+    {
+        DSIParamSetStatus& status = m_statuses.at(in_index - 1);
+        if (DSI_PARAMSET_ERROR != status)
+        {
+            status = in_status;
+        }
+    }
+    tolva_unsigned_native GetStatusSetCount() override { return m_statuses.size(); }
+    bool IsEmpty() override { return m_statuses.empty(); }
+
+    std::vector<DSIParamSetStatus> m_statuses;
+};
+
+// What the stub factory does with each set.
+struct ExecutorTestScript
+{
+    std::set<size_t> m_failingSets;
+    // The executor is cancelled once this set has run.
+    size_t m_cancelAfter = 0;
+    DSIExtQueryExecutor* m_executor = nullptr;
+    std::vector<size_t> m_ran;
+    std::vector<std::string> m_pushed;
+    int m_executions = 0;
+};
+
+class ExecutorTestFactory : public ETResultFactory
+{
+public:
+    explicit ExecutorTestFactory(ExecutorTestScript& in_script) : m_script(in_script) {}
+
+    class Run : public Execution
+    {
+    public:
+        Run(ETResultFactory& in_factory, size_t in_count, ExecutorTestScript& in_script)
+            : Execution(in_factory, in_count), m_script(in_script)
+        {
+        }
+
+        void ExecuteCurrentParameterSet(size_t in_set, const IParamSourceVector&, const IParamSourceVector&,
+                                        const PushedParamDataMap* in_pushedData) override
+        {
+            m_script.m_ran.push_back(in_set);
+            if (nullptr != in_pushedData)
+            {
+                for (const PushedParamDataMap::value_type& parameter : *in_pushedData)
+                {
+                    const PushedParamData& piece = parameter.second.front();
+                    m_script.m_pushed.push_back(std::to_string(parameter.first) + "=" +
+                                                std::string(reinterpret_cast<const char*>(piece.m_data.get()),
+                                                            piece.m_length));
+                }
+            }
+            if (m_script.m_failingSets.count(in_set) > 0)
+            {
+                TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)));
+            }
+            m_done.push_back(in_set);
+            if ((in_set == m_script.m_cancelAfter) && (nullptr != m_script.m_executor))
+            {
+                m_script.m_executor->CancelExecute();
+            }
+        }
+
+        ExecutorTestScript& m_script;
+        std::vector<size_t> m_done;
+    };
+
+    tolva_wstring GetETreeLog() override { return tolva_wstring("tree"); }
+    AutoPtr<Execution> Execute(size_t in_count, bool, DSIExtExecutionContext&) override
+    {
+        ++m_script.m_executions;
+        return AutoPtr<Execution>(new Run(*this, in_count, m_script));
+    }
+    AutoPtr<IResults> GetResults(AutoPtr<Execution> in_execution, IParameterSetStatusSet&) override
+    {
+        AutoPtr<DSIResults> results(new DSIResults());
+        for (size_t set : static_cast<Run&>(*in_execution).m_done)
+        {
+            results->AddResult(AutoPtr<IResult>(new DSISimpleRowCountResult(static_cast<tolva_unsigned_native>(set))),
+                               set);
+        }
+        return AutoPtr<IResults>(results.Detach());
+    }
+
+private:
+    ExecutorTestScript& m_script;
+};
+
+class ExecutorTestStatement : public AEStatement
+{
+};
+
+class StubbedExecutor : public DSIExtQueryExecutor
+{
+public:
+    StubbedExecutor(AutoPtr<AEStatements> in_statements, SharedPtr<DSIExtDataEngineContext> in_context,
+                    ExecutorTestScript& in_script)
+        : DSIExtQueryExecutor(in_statements, in_context, nullptr), m_script(in_script)
+    {
+    }
+
+protected:
+    AutoPtr<ETResultFactory> CreateResultFactory(AEStatement&) override
+    {
+        return AutoPtr<ETResultFactory>(new ExecutorTestFactory(m_script));
+    }
+
+private:
+    ExecutorTestScript& m_script;
+};
+
+// The engine with counts of its execution hooks.
+class CountingEngine : public EngineTestDataEngine
+{
+public:
+    using EngineTestDataEngine::EngineTestDataEngine;
+    void OnBeginExecution(IExecutionContext&) override { ++m_begun; }
+    void OnExecutionComplete() override { ++m_completed; }
+    int m_begun = 0;
+    int m_completed = 0;
+};
+
+AutoPtr<AEStatements> OneStatement()
+{
+    AutoPtr<AEStatements> statements(new AEStatements());
+    statements->AddStatement(AutoPtr<AEStatement>(new ExecutorTestStatement()));
+    return statements;
+}
+
+std::vector<std::string> RowCountsOf(IResults& io_results)
+{
+    std::vector<std::string> counts;
+    for (IResult* result = io_results.GetCurrentResult(); nullptr != result;
+         result = io_results.Next() ? io_results.GetCurrentResult() : nullptr)
+    {
+        tolva_uint64 count = 0;
+        EXPECT_TRUE(result->GetRowCount(count));
+        counts.push_back(std::to_string(count));
+    }
+    return counts;
+}
+
+class Executor : public ::testing::Test
+{
+protected:
+    void MakeExecutor()
+    {
+        m_engine.reset(new CountingEngine(m_objects.m_statement.Get()));
+        if (m_pushDuringExecute)
+        {
+            m_engine->SetProperty(DSIEXT_DATAENGINE_PROP_PUSHED_PARAMS,
+                                  AttributeData::MakeNewWStringAttributeData(tolva_wstring("Y")));
+        }
+        m_executor.reset(new StubbedExecutor(OneStatement(), SharedPtr<DSIExtDataEngineContext>(m_engine->GetContext()),
+                                             m_script));
+        m_executor->PrepareResults();
+        m_script.m_executor = m_executor.get();
+    }
+
+    std::vector<std::string> Run(size_t in_sets, IParamSourceVector in_sources = IParamSourceVector())
+    {
+        ExecutorTestSets input(in_sets, in_sources);
+        ExecutorTestSets output(in_sets);
+        m_statuses.reset(new ExecutorTestStatuses(in_sets));
+        m_executor->Execute(&m_objects.m_listener, &input, &output, m_statuses.get());
+        return RowCountsOf(*m_executor->GetResults());
+    }
+
+    std::vector<std::string> Posts() const
+    {
+        std::vector<std::string> posts;
+        for (const SupportTest::RecordingWarningListener::Post& post : m_objects.m_listener.m_posts)
+        {
+            posts.push_back(post.Text());
+        }
+        return posts;
+    }
+
+    EngineTestObjects m_objects;
+    std::unique_ptr<CountingEngine> m_engine;
+    ExecutorTestScript m_script;
+    std::unique_ptr<StubbedExecutor> m_executor;
+    std::unique_ptr<ExecutorTestStatuses> m_statuses;
+    bool m_pushDuringExecute = false;
+};
+
+TEST_F(Executor, AFailedSetIsMarkedAndTheOthersRun)
+{
+    MakeExecutor();
+    m_script.m_failingSets = {2};
+    EXPECT_EQ((std::vector<std::string>{"1", "3"}), Run(3));
+    EXPECT_EQ((std::vector<size_t>{1, 2, 3}), m_script.m_ran);
+    EXPECT_EQ((std::vector<DSIParamSetStatus>{DSI_PARAMSET_SUCCESS, DSI_PARAMSET_ERROR, DSI_PARAMSET_SUCCESS}),
+              m_statuses->m_statuses);
+    EXPECT_EQ((std::vector<std::string>{"error 22012 DivisionByZero 2/-1"}), Posts());
+    EXPECT_EQ(1, m_engine->m_begun);
+    EXPECT_EQ(1, m_engine->m_completed);
+}
+
+TEST_F(Executor, AnOdbc2ApplicationStopsAtTheFirstFailedSet)
+{
+    m_objects.m_environment->SetProperty(DSI_ENV_ODBC_VERSION, AttributeData::MakeNewInt32AttributeData(2));
+    MakeExecutor();
+    m_script.m_failingSets = {2};
+    EXPECT_EQ((std::vector<std::string>{"1"}), Run(3));
+    EXPECT_EQ((std::vector<size_t>{1, 2}), m_script.m_ran);
+    EXPECT_EQ((std::vector<DSIParamSetStatus>{DSI_PARAMSET_SUCCESS, DSI_PARAMSET_ERROR, DSI_PARAMSET_UNUSED}),
+              m_statuses->m_statuses);
+    EXPECT_EQ((std::vector<std::string>{"error 22012 DivisionByZero 2/-1"}), Posts());
+}
+
+TEST_F(Executor, ACancelBetweenSetsFailsTheNextSetWithHY008)
+{
+    MakeExecutor();
+    m_script.m_cancelAfter = 1;
+    EXPECT_EQ((std::vector<std::string>{"1"}), Run(3));
+    EXPECT_EQ((std::vector<size_t>{1}), m_script.m_ran) << "set 3 never starts";
+    EXPECT_EQ((std::vector<DSIParamSetStatus>{DSI_PARAMSET_SUCCESS, DSI_PARAMSET_ERROR, DSI_PARAMSET_UNUSED}),
+              m_statuses->m_statuses);
+    EXPECT_EQ((std::vector<std::string>{"error HY008 OperationCanceled 2/-1"}), Posts());
+    // Cancelled, the executor refuses to run again until the cancel is cleared.
+    const ErrorException refused = EngineErrorOf([&] { Run(1); });
+    EXPECT_EQ("HY008", EngineStateOf(refused));
+    m_executor->ClearCancel();
+    EXPECT_EQ((std::vector<std::string>{"1"}), Run(1));
+}
+
+TEST_F(Executor, NoParameterSetsGiveEmptyResultsWithoutRunning)
+{
+    MakeExecutor();
+    EXPECT_TRUE(Run(0).empty());
+    EXPECT_EQ(0, m_script.m_executions);
+    EXPECT_EQ(0, m_engine->m_begun);
+}
+
+TEST_F(Executor, PushedDuringExecutionIsAskedFromTheLastParameterOn)
+{
+    m_pushDuringExecute = true;
+    MakeExecutor();
+    EXPECT_EQ(IQueryExecutor::PUSH_PARAMS_DURING_EXECUTE, m_executor->GetPushedParamMode());
+    ExecutorTestSource first(1, true), second(2, false), third(3, true);
+    ExecutorTestSets input(1, {&first, &second, &third});
+    ExecutorTestSets output(1);
+    ExecutorTestStatuses statuses(1);
+    m_executor->Execute(&m_objects.m_listener, &input, &output, &statuses);
+    EXPECT_TRUE(m_script.m_ran.empty()) << "the set waits for its data";
+    std::vector<tolva_uint16> asked;
+    tolva_unsigned_native set = 0;
+    tolva_uint16 parameter = 0;
+    while (m_executor->GetNextPushedParamRequested(set, parameter))
+    {
+        EXPECT_EQ(1u, set);
+        asked.push_back(parameter);
+        ExecutorTestSource piece(parameter, true, SQL_VARCHAR, "v" + std::to_string(parameter));
+        m_executor->PushParamData(set, &piece);
+        m_executor->PushParamData(set, &piece);
+        ASSERT_LT(asked.size(), 5u);
+    }
+    EXPECT_EQ((std::vector<tolva_uint16>{3, 1}), asked);
+    EXPECT_EQ((std::vector<size_t>{1}), m_script.m_ran);
+    EXPECT_EQ((std::vector<std::string>{"1=v1v1", "3=v3v3"}), m_script.m_pushed);
+    IQueryExecutor::Result outcome = IQueryExecutor::EXECUTION_PENDING_SUCCESS;
+    EXPECT_FALSE(m_executor->GetResults(outcome).IsNull());
+    EXPECT_EQ(IQueryExecutor::EXECUTION_COMPLETE, outcome);
+}
+
+TEST_F(Executor, DataPushedBeforeAnExecutionServesItAndIsDroppedAfter)
+{
+    MakeExecutor();
+    ExecutorTestSource piece(2, false, SQL_VARCHAR, "ab");
+    m_executor->PushParamData(1, &piece);
+    piece.m_data = "cd";
+    m_executor->PushParamData(1, &piece);
+    m_executor->FinalizePushedParamData();
+    Run(1);
+    EXPECT_EQ((std::vector<std::string>{"2=abcd"}), m_script.m_pushed);
+    m_script.m_pushed.clear();
+    Run(1);
+    EXPECT_TRUE(m_script.m_pushed.empty());
+}
+
+TEST_F(Executor, PreparingAndDescribingRules)
+{
+    MakeExecutor();
+    EXPECT_EQ(0, m_executor->GetNumParams());
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&] { m_executor->GetExecutionTreeLog(); })));
+    AutoPtr<AEStatements> two(new AEStatements());
+    two->AddStatement(AutoPtr<AEStatement>(new ExecutorTestStatement()));
+    two->AddStatement(AutoPtr<AEStatement>(new ExecutorTestStatement()));
+    StubbedExecutor twice(two, SharedPtr<DSIExtDataEngineContext>(m_engine->GetContext()), m_script);
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&] { twice.PrepareResults(); })));
+    // Without an execution tree the engine's own factory refuses.
+    DSIExtQueryExecutor plain(OneStatement(), SharedPtr<DSIExtDataEngineContext>(m_engine->GetContext()), nullptr);
+    const ErrorException notYet = EngineErrorOf([&] { plain.PrepareResults(); });
+    EXPECT_EQ("HYC00", EngineStateOf(notYet));
+}
+
+TEST(PushedPieces, JoinedOnlyWhenTheyCanBe)
+{
+    const auto piece = [](tolva_int16 in_type, const std::string& in_bytes) {
+        PushedParamData data;
+        data.m_sqlType = in_type;
+        data.m_length = static_cast<tolva_uint32>(in_bytes.size());
+        data.m_data.reset(new tolva_byte[in_bytes.size() + 1]);
+        std::memcpy(data.m_data.get(), in_bytes.data(), in_bytes.size());
+        return data;
+    };
+    EngineTypeServices services;
+    struct Case
+    {
+        std::vector<std::pair<tolva_int16, std::string>> m_pieces;
+        const char* m_key;
+        std::string m_joined;
+    };
+    const Case cases[] = {
+        {{{SQL_VARCHAR, "ab"}, {SQL_VARCHAR, "cd"}}, "", "abcd"},
+        {{{SQL_VARBINARY, "x"}}, "", "x"},
+        {{{SQL_INTEGER, "1234"}, {SQL_INTEGER, "5678"}}, "CantPushFixedLengthDataInParts", ""},
+        {{{SQL_VARCHAR, "ab"}, {SQL_VARBINARY, "cd"}}, "InvalidPushedParamConversion", ""},
+        {{}, "InvalidPushedParamConversion", ""},
+    };
+    for (const Case& c : cases)
+    {
+        PushedParamDataMap data;
+        std::vector<PushedParamData>& pieces = data[1];
+        for (const auto& p : c.m_pieces)
+        {
+            pieces.push_back(piece(p.first, p.second));
+        }
+        if (0 == std::strlen(c.m_key))
+        {
+            MergePushedParamPieces(data);
+            ASSERT_EQ(1u, data[1].size());
+            EXPECT_EQ(c.m_joined, std::string(reinterpret_cast<const char*>(data[1][0].m_data.get()), data[1][0].m_length));
+        }
+        else
+        {
+            EXPECT_EQ(c.m_key, EngineKeyOf(EngineErrorOf([&] { MergePushedParamPieces(data); })));
+        }
+    }
+}
+
+} // namespace

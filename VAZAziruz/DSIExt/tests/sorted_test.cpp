@@ -1,0 +1,192 @@
+// The sorted result set: a source read whole and given back in the order of
+// its sort keys, NULLs placed by the null collation, text by its collation.
+#include "resultset_support.h"
+#include "test_data_store.h"
+
+#include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
+#include "VAZAziruz/DSIExt/DSIExtSortedResultSet.h"
+
+#include <gtest/gtest.h>
+
+using namespace ResultSetTest;
+
+namespace {
+
+// The sort reads nothing of its memory context yet: any storage stands in.
+struct SortedTestMemoryContext
+{
+    alignas(16) unsigned char m_storage[64] = {};
+    const IMemoryContext& Get() const { return *reinterpret_cast<const IMemoryContext*>(m_storage); }
+};
+
+// Rows of (INTEGER n, WVARCHAR name, DOUBLE x).
+MemoryTable* NewSortedSource(const std::vector<TestRow>& in_rows)
+{
+    return new MemoryTable({NewColumn("n", SQL_INTEGER), NewColumn("name", SQL_WVARCHAR), NewColumn("x", SQL_DOUBLE)},
+                           in_rows);
+}
+
+std::vector<std::string> SortedColumnValues(IResult& in_result, tolva_uint16 in_column)
+{
+    std::vector<std::string> values;
+    while (in_result.Move(DSI_DIR_NEXT, 1))
+    {
+        values.push_back(ReadCellText(in_result, in_column));
+    }
+    return values;
+}
+
+const std::vector<TestRow>& SortedRowsFixture()
+{
+    static const std::vector<TestRow> rows = {
+        {TestCell::Int(3), TestCell::Text("cherry"), TestCell::Double(2.5)},
+        {TestCell::Null(), TestCell::Text("apple"), TestCell::Double(-1)},
+        {TestCell::Int(-7), TestCell::Text("banana"), TestCell::Null()},
+        {TestCell::Int(3), TestCell::Text("apple"), TestCell::Double(0.25)},
+        {TestCell::Int(10), TestCell::Null(), TestCell::Double(100)},
+    };
+    return rows;
+}
+
+class DSIExtSortedResultSetTest : public ::testing::Test
+{
+protected:
+    std::vector<std::string> SortedBy(const std::vector<SESortSpec>& in_specs, unsigned int in_nullCollation,
+                                      tolva_uint16 in_column)
+    {
+        DSIExtSortedResultSet sorted(m_memory.Get(), AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())),
+                                     in_specs, nullptr, in_nullCollation, false);
+        return SortedColumnValues(sorted, in_column);
+    }
+
+    EngineTypeServices m_services;
+    SortedTestMemoryContext m_memory;
+};
+
+} // namespace
+
+TEST_F(DSIExtSortedResultSetTest, KeysDirectionsAndNullCollations)
+{
+    const struct
+    {
+        const char* m_name;
+        std::vector<SESortSpec> m_specs;
+        unsigned int m_nullCollation;
+        tolva_uint16 m_column;
+        std::vector<std::string> m_expected;
+    } cases[] = {
+        {"n ascending, NULL low", {{0, true}}, SQL_NC_LOW, 0, {"<NULL>", "-7", "3", "3", "10"}},
+        {"n descending, NULL low", {{0, false}}, SQL_NC_LOW, 0, {"10", "3", "3", "-7", "<NULL>"}},
+        {"n ascending, NULL high", {{0, true}}, SQL_NC_HIGH, 0, {"-7", "3", "3", "10", "<NULL>"}},
+        {"n descending, NULL high", {{0, false}}, SQL_NC_HIGH, 0, {"<NULL>", "10", "3", "3", "-7"}},
+        {"n descending, NULL at the start", {{0, false}}, SQL_NC_START, 0, {"<NULL>", "10", "3", "3", "-7"}},
+        {"n ascending, NULL at the end", {{0, true}}, SQL_NC_END, 0, {"-7", "3", "3", "10", "<NULL>"}},
+        // Equal first keys fall to the second, here name.
+        {"n then name", {{0, true}, {1, true}}, SQL_NC_LOW, 1, {"apple", "banana", "apple", "cherry", "<NULL>"}},
+        {"name then n descending", {{1, true}, {0, false}}, SQL_NC_LOW, 0, {"10", "3", "<NULL>", "-7", "3"}},
+        // Approximate numbers have no sort keys and compare by value.
+        {"x ascending", {{2, true}}, SQL_NC_LOW, 2, {"<NULL>", "-1", "0.25", "2.5", "100"}},
+        // Without keys the source's order stays.
+        {"no keys", {}, SQL_NC_LOW, 1, {"cherry", "apple", "banana", "apple", "<NULL>"}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.m_expected, SortedBy(c.m_specs, c.m_nullCollation, c.m_column)) << c.m_name;
+    }
+}
+
+TEST_F(DSIExtSortedResultSetTest, TheFirstMoveLandsOnTheFirstRowAndReadsAreWhole)
+{
+    MemoryTable* source = NewSortedSource(SortedRowsFixture());
+    DSIExtSortedResultSet sorted(m_memory.Get(), AutoPtr<IResult>(source), {{1, false}}, nullptr, SQL_NC_LOW, false);
+    // The source was read whole and closed; every column was needed.
+    EXPECT_EQ(1, source->m_closeCount);
+    for (tolva_uint16 column = 0; column < 3; ++column)
+    {
+        EXPECT_TRUE(source->GetDataNeeded(column));
+    }
+    // Its columns, in its order, after its cursor was closed.
+    ASSERT_EQ(3, sorted.GetSelectColumns()->GetColumnCount());
+    tolva_wstring name;
+    sorted.GetSelectColumns()->GetColumn(1)->GetName(name);
+    EXPECT_EQ("name", name.GetAsUTF8());
+    tolva_uint64 count = 0;
+    EXPECT_TRUE(sorted.GetRowCount(count));
+    EXPECT_EQ(5u, count);
+
+    EXPECT_TRUE(sorted.Move(DSI_DIR_NEXT, 1));
+    EXPECT_EQ("cherry", ReadCellText(sorted, 1));
+    EXPECT_EQ("3", ReadCellText(sorted, 0));
+    EXPECT_EQ("2.5", ReadCellText(sorted, 2));
+    EXPECT_TRUE(sorted.Move(DSI_DIR_NEXT, 1));
+    EXPECT_EQ("banana", ReadCellText(sorted, 1));
+
+    // Text in pieces: the offset counts bytes of the value.
+    IColumn* column = sorted.GetSelectColumns()->GetColumn(1);
+    AutoPtr<SqlData> piece = SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*column->GetMetadata());
+    const tolva_int32 unit = static_cast<tolva_int32>(EncodingInfo::GetNumBytesInCodeUnit(column->GetMetadata()->GetEncoding()));
+    EXPECT_TRUE(sorted.RetrieveData(1, piece.Get(), 0, 2 * unit));
+    EXPECT_EQ("ba", tolva_wstring(piece->GetBuffer(), 2 * unit, column->GetMetadata()->GetEncoding()).GetAsUTF8());
+    EXPECT_FALSE(sorted.RetrieveData(1, piece.Get(), 2 * unit, RETRIEVE_ALL_DATA));
+    EXPECT_EQ("nana", tolva_wstring(piece->GetBuffer(), static_cast<tolva_int32>(piece->GetLength()),
+                                    column->GetMetadata()->GetEncoding())
+                          .GetAsUTF8());
+
+    // Back to the first row; then on past the end.
+    EXPECT_TRUE(sorted.Move(DSI_DIR_FIRST, 0));
+    EXPECT_EQ("cherry", ReadCellText(sorted, 1));
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(sorted.Move(DSI_DIR_NEXT, 1));
+    }
+    EXPECT_FALSE(sorted.Move(DSI_DIR_NEXT, 1));
+    EXPECT_FALSE(sorted.Move(DSI_DIR_NEXT, 1));
+
+    // Closing starts over.
+    sorted.CloseCursor();
+    EXPECT_TRUE(sorted.Move(DSI_DIR_PRIOR, 1));
+    EXPECT_EQ("cherry", ReadCellText(sorted, 1));
+}
+
+TEST_F(DSIExtSortedResultSetTest, EmptySourcesRefusalsAndTheStatementsConnection)
+{
+    DSIExtSortedResultSet empty(m_memory.Get(), AutoPtr<IResult>(NewSortedSource({})), {{0, true}}, nullptr,
+                                SQL_NC_LOW, false);
+    EXPECT_FALSE(empty.Move(DSI_DIR_NEXT, 1));
+    EXPECT_EQ(RESULT_SET, empty.GetResultType());
+    EXPECT_EQ(nullptr, empty.MarkCell(0));
+    std::set<unsigned int> columns;
+    EXPECT_FALSE(empty.IsBulkFetchSupported(columns));
+
+    const auto keyOf = [](const std::function<void()>& in_call) {
+        try
+        {
+            in_call();
+        }
+        catch (const ErrorException& e)
+        {
+            return SupportTest::ShapeOf(e).m_key;
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ("FuncNotSupported", keyOf([&] { empty.BulkFetch(1, {}); }));
+    EXPECT_EQ("CursorTypeNotSupported", keyOf([&] { empty.SetCursorType(static_cast<DSICursorType>(1)); }));
+    EXPECT_EQ("InvalidArgument", keyOf([&] {
+                  DSIExtSortedResultSet none(m_memory.Get(), AutoPtr<IResult>(), {}, nullptr, SQL_NC_LOW, false);
+              }));
+    EXPECT_EQ("InvalidArgument", keyOf([&] {
+                  DSIExtSortedResultSet outOfRange(m_memory.Get(), AutoPtr<IResult>(NewSortedSource({})), {{3, true}},
+                                                   nullptr, SQL_NC_LOW, false);
+              }));
+    DSIExtSortedResultSet moved(m_memory.Get(), AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())), {}, nullptr,
+                                SQL_NC_LOW, false);
+    ASSERT_TRUE(moved.Move(DSI_DIR_NEXT, 1));
+    EXPECT_EQ("ResultSetTraverseDirNotSupported", keyOf([&] { moved.Move(DSI_DIR_PRIOR, 1); }));
+
+    // With a statement, its connection makes the value holders.
+    DSITest::TestObjects objects;
+    DSIExtSortedResultSet viaStatement(*objects.m_statement, m_memory.Get(),
+                                       AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())), {{0, false}}, nullptr,
+                                       SQL_NC_HIGH, true);
+    EXPECT_EQ((std::vector<std::string>{"<NULL>", "10", "3", "3", "-7"}), SortedColumnValues(viaStatement, 0));
+}
