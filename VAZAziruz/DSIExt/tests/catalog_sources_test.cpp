@@ -64,6 +64,35 @@ TEST_F(CatalogSources, TablesAreListedSortedByCatalogAndName)
     EXPECT_EQ(expected, ReadRows(*result, {0, 1, 2, 3, 4}));
 }
 
+// SQLTables' special forms: the distinct catalogs, schemas, or pairs of
+// both, in ODBC's order, whatever order the helper lists its tables in.
+TEST_F(CatalogSources, TheListingFormsOfTablesAreDistinctAndSorted)
+{
+    AddTable("B", "s2", "more", {{"id", SQL_INTEGER}});
+    AddTable("A", "s1", "other", {{"id", SQL_INTEGER}});
+    const struct
+    {
+        const char* m_name;
+        DSIMetadataTableID m_table;
+        std::vector<std::string> m_arguments;
+        std::vector<tolva_uint16> m_columns;
+        CatalogRows m_expected;
+    } cases[] = {
+        {"catalogs", DSI_CATALOGONLY_METADATA, {}, {0, 1, 2}, {{"A", "<NULL>", "<NULL>"}, {"B", "<NULL>", "<NULL>"}}},
+        // The schemas of every catalog: the catalog restriction is null.
+        {"schemas", DSI_SCHEMAONLY_METADATA, {"<NULL>"}, {0, 1, 2}, {{"<NULL>", "<NULL>", "<NULL>"},
+                                                              {"<NULL>", "s1", "<NULL>"},
+                                                              {"<NULL>", "s2", "<NULL>"}}},
+        {"catalogs and schemas", DSI_CATALOGSCHEMAONLY_METADATA, {"<NULL>", "<NULL>"}, {0, 1},
+         {{"A", "<NULL>"}, {"A", "s1"}, {"B", "<NULL>"}, {"B", "s2"}}},
+    };
+    for (const auto& c : cases)
+    {
+        AutoPtr<IResult> result(Catalog(c.m_table, CatalogArguments(c.m_arguments)));
+        EXPECT_EQ(c.m_expected, ReadRows(*result, c.m_columns)) << c.m_name;
+    }
+}
+
 TEST_F(CatalogSources, TablesTakeTheNamePatternThemselves)
 {
     AddTable("A", "<NULL>", "orders2", {{"id", SQL_INTEGER}});
