@@ -35,6 +35,9 @@ public:
     // Safe to repeat; the server calls must not be used afterwards.
     void Disconnect();
     const MDSettings& GetSetting() const { return m_settings; }
+    // The lock of every use of the client and its cursors; callers stepping
+    // a cursor themselves hold it (it is recursive).
+    const Support::CriticalSection& GetCriticalSection() const { return m_criticalSection; }
 
     // ---- server calls; what they return is the caller's to destroy ----
     mongoc_database_t* GetDatabase(const std::string& in_name);
