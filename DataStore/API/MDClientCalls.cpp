@@ -286,6 +286,7 @@ void MDClient::GetViews(const std::string& in_database, std::vector<std::string>
     static const char* const FUNCTION = "GetViews";
     MD_LOG_ENTRANCE(m_log, CLIENT_CALLS_CLASS, FUNCTION);
     out_views.clear();
+    Support::CriticalSectionLock lock(m_criticalSection);
     mongoc_database_t* database = GetDatabase(in_database);
     // The cursor reads every batch of the listing, not only the first.
     mongoc_cursor_t* cursor = FindCollections(database, nullptr);

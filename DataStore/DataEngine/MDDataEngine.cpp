@@ -5,6 +5,8 @@
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
+#include "DataStore/DataEngine/MDTable.h"
+#include "DataStore/DataEngine/Metadata/MDColumnsMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDForeignKeysMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDMetadataHelper.h"
 #include "DataStore/DataEngine/Metadata/MDPrimaryKeysMetadataSource.h"
@@ -76,6 +78,8 @@ DSI::DSIMetadataSource* MDDataEngine::MakeNewMetadataTable(DSI::DSIMetadataTable
             m_catalog.GetCatalogs(catalogs);
             return new DriverSupport::DSCatalogOnlyMetadataSource(in_restrictions, catalogs);
         }
+        case DSI::DSI_COLUMNS_METADATA:
+            return new MDColumnsMetadataSource(in_restrictions, CreateMetadataHelper(), this, m_settings, GetLog());
         case DSI::DSI_FOREIGN_KEYS_METADATA:
             return new MDForeignKeysMetadataSource(in_restrictions, in_filterAsIdentifier, m_catalog);
         case DSI::DSI_PRIMARY_KEYS_METADATA:
@@ -118,9 +122,13 @@ SharedPtr<VAZAziruz::DSIExtResultSet> MDDataEngine::OpenTable(const tolva_wstrin
     }
     if (VAZAziruz::TABLE_OPEN_READ_ONLY != in_openType)
     {
+        // The writing result set is not part of this engine yet: refused
+        // rather than answered by a table that would drop the changes.
         ThrowDataEngineRefusalKey("MDWriteNotAvailable");
     }
-    return SharedPtr<VAZAziruz::DSIExtResultSet>();
+    const tolva_wstring name = tolva_wstring::CreateFromUTF8(metadata.m_dsiiName);
+    return SharedPtr<VAZAziruz::DSIExtResultSet>(
+        new MDTable(m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener()));
 }
 
 AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> MDDataEngine::CreateOperationHandlerFactory()

@@ -7,6 +7,7 @@
 
 #include "DSI/IEnvironment.h"
 #include "DataStore/DataEngine/MDDataEngine.h"
+#include "DataStore/DataEngine/Metadata/MDColumnsMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDForeignKeysMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDMetadataHelper.h"
 #include "DataStore/DataEngine/Metadata/MDPrimaryKeysMetadataSource.h"
@@ -68,6 +69,7 @@ TEST_F(EngineCatalog, MakesItsOwnSourcesAndLeavesTheRestToTheFramework)
         {DSI::DSI_SCHEMAONLY_METADATA, none},
         {DSI::DSI_TABLETYPEONLY_METADATA, none},
         {DSI::DSI_TABLE_PRIVILEGES_METADATA, none},
+        {DSI::DSI_COLUMNS_METADATA, is(static_cast<DocODBC::MDColumnsMetadataSource*>(nullptr))},
         {DSI::DSI_COLUMN_PRIVILEGES_METADATA, none},
         {DSI::DSI_FOREIGN_KEYS_METADATA, is(static_cast<DocODBC::MDForeignKeysMetadataSource*>(nullptr))},
         {DSI::DSI_PRIMARY_KEYS_METADATA, is(static_cast<DocODBC::MDPrimaryKeysMetadataSource*>(nullptr))},

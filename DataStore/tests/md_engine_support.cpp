@@ -2,6 +2,7 @@
 
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/DSITypeUtilities.h"
+#include "DSI/IDriver.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "DSI/IEnvironment.h"
@@ -13,6 +14,7 @@
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <sqlext.h>
 

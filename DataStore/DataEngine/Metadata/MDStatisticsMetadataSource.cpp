@@ -108,15 +108,20 @@ void MDStatisticsMetadataSource::InitMetadata(MDClient& in_client, const MDMetad
         m_rows.push_back(row);
     }
 
-    mongoc_cursor_t* cursor = in_client.FindIndexes(database, collection);
-    const bson_t* index = nullptr;
-    while (mongoc_cursor_next(cursor, &index))
-    {
-        AddIndexRows(*index, table);
-    }
     bson_error_t error;
-    const bool failed = mongoc_cursor_error(cursor, &error) && ((0 != error.domain) || (0 != error.code));
-    mongoc_cursor_destroy(cursor);
+    bool failed = false;
+    {
+        // The cursor shares the client with the connection's other statements.
+        Support::CriticalSectionLock lock(in_client.GetCriticalSection());
+        mongoc_cursor_t* cursor = in_client.FindIndexes(database, collection);
+        const bson_t* index = nullptr;
+        while (mongoc_cursor_next(cursor, &index))
+        {
+            AddIndexRows(*index, table);
+        }
+        failed = mongoc_cursor_error(cursor, &error) && ((0 != error.domain) || (0 != error.code));
+        mongoc_cursor_destroy(cursor);
+    }
     if (failed)
     {
         m_rows.clear();
