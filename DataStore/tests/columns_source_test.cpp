@@ -31,8 +31,7 @@ protected:
         {
             GTEST_SKIP() << "no test server: run the tests with ./dev test";
         }
-        m_database.Insert("people", {R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})"});
-        m_database.Insert("things", {R"({"_id": 1, "parts": [{"n": 1}]})"});
+        MDTest::InsertCatalogSample(m_database);
     }
 
     Support::AutoPtr<DSI::IResult> Columns(MDTest::EngineSession& io_session, const std::string& in_table)

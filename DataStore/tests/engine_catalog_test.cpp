@@ -29,7 +29,7 @@ using MDTest::TextRows;
 
 namespace {
 
-// A scratch database with two collections, connected and sampled.
+// The catalog sample, connected and sampled.
 class EngineCatalog : public ::testing::Test
 {
 protected:
@@ -39,8 +39,7 @@ protected:
         {
             GTEST_SKIP() << "no test server: run the tests with ./dev test";
         }
-        m_database.Insert("people", {R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})"});
-        m_database.Insert("things", {R"({"_id": 1, "parts": [{"n": 1}]})"});
+        MDTest::InsertCatalogSample(m_database);
         ASSERT_EQ("", m_session.Connect());
     }
 

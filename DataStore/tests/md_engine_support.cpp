@@ -125,6 +125,12 @@ Support::AutoPtr<DSI::IResult> EngineSession::TypeInfoResult(tolva_int16 in_sqlT
         Support::tolva_wstring("\""), false));
 }
 
+void InsertCatalogSample(ScratchDatabase& io_database)
+{
+    io_database.Insert("people", {R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})"});
+    io_database.Insert("things", {R"({"_id": 1, "parts": [{"n": 1}]})"});
+}
+
 std::string CatalogCellText(DSI::IResult& in_result, tolva_uint16 in_column)
 {
     DSI::IColumn* column = in_result.GetSelectColumns()->GetColumn(in_column);

@@ -75,6 +75,10 @@ private:
     SupportTest::RecordingWarningListener m_listener;
 };
 
+// The sample the catalog tests read: "people" {_id, name, address.city} and
+// "things" {_id, parts: [{n}]}, which samples as "things" and "things_parts".
+void InsertCatalogSample(ScratchDatabase& io_database);
+
 // Cells as text: "<NULL>", numbers in decimal, character data as UTF-8.
 std::string CatalogCellText(Tolva::DSI::IResult& in_result, tolva_uint16 in_column);
 TextRows ReadCatalogRows(Tolva::DSI::IResult& in_result, const std::vector<tolva_uint16>& in_columns);
