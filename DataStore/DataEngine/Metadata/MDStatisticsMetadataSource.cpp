@@ -49,17 +49,6 @@ bool StatisticsIsHashed(const bson_iter_t& in_value)
     return BSON_ITER_HOLDS_UTF8(&in_value) && StatisticsIsNamed(bson_iter_utf8(&in_value, nullptr), "hashed");
 }
 
-// A whole number written as wide as the cell's column is.
-bool StatisticsWhole(tolva_int64 in_value, Support::SqlData* io_data)
-{
-    switch (io_data->GetMetadata()->GetSqlType())
-    {
-        case SQL_SMALLINT: return DSIExtMetadataOutput::Int16(static_cast<tolva_int16>(in_value), io_data);
-        case SQL_BIGINT: return DSIExtMetadataOutput::Number(in_value, io_data);
-        default: return DSIExtMetadataOutput::Int32(static_cast<tolva_int32>(in_value), io_data);
-    }
-}
-
 bool StatisticsText(const std::string& in_utf8, Support::SqlData* io_data, tolva_signed_native in_offset,
                     tolva_signed_native in_maxSize)
 {
@@ -229,9 +218,9 @@ bool MDStatisticsMetadataSource::GetMetadata(DSI::DSIOutputMetadataColumnTag in_
             return DSIExtMetadataOutput::Text(row.m_catalog, io_data, in_offset, in_maxSize);
         case DSI::DSI_TABLE_NAME_COLUMN_TAG:
             return DSIExtMetadataOutput::Text(row.m_table, io_data, in_offset, in_maxSize);
-        case DSI::DSI_INDEX_TYPE_COLUMN_TAG: return StatisticsWhole(row.m_type, io_data);
+        case DSI::DSI_INDEX_TYPE_COLUMN_TAG: return DSIExtMetadataOutput::Whole(row.m_type, io_data);
         case DSI::DSI_INDEX_CARDINALITY_COLUMN_TAG:
-            return tableStat ? StatisticsWhole(row.m_cardinality, io_data) : DSIExtMetadataOutput::Null(io_data);
+            return tableStat ? DSIExtMetadataOutput::Whole(row.m_cardinality, io_data) : DSIExtMetadataOutput::Null(io_data);
         case DSI::DSI_SCHEMA_NAME_COLUMN_TAG:
         case DSI::DSI_INDEX_PAGES_COLUMN_TAG:
         case DSI::DSI_INDEX_FILTER_CONDITION_COLUMN_TAG: return DSIExtMetadataOutput::Null(io_data);
@@ -252,10 +241,10 @@ bool MDStatisticsMetadataSource::GetMetadata(DSI::DSIOutputMetadataColumnTag in_
     }
     switch (in_columnTag)
     {
-        case DSI::DSI_NON_UNIQUE_INDEX_COLUMN_TAG: return StatisticsWhole(row.m_nonUnique ? 1 : 0, io_data);
+        case DSI::DSI_NON_UNIQUE_INDEX_COLUMN_TAG: return DSIExtMetadataOutput::Whole(row.m_nonUnique ? 1 : 0, io_data);
         case DSI::DSI_INDEX_QUALIFIER_COLUMN_TAG:
         case DSI::DSI_INDEX_NAME_COLUMN_TAG: return StatisticsText(row.m_indexName, io_data, in_offset, in_maxSize);
-        case DSI::DSI_ORDINAL_POSITION_COLUMN_TAG: return StatisticsWhole(row.m_ordinal, io_data);
+        case DSI::DSI_ORDINAL_POSITION_COLUMN_TAG: return DSIExtMetadataOutput::Whole(row.m_ordinal, io_data);
         case DSI::DSI_COLUMN_NAME_COLUMN_TAG: return StatisticsText(row.m_column, io_data, in_offset, in_maxSize);
         case DSI::DSI_INDEX_SORT_SEQUENCE_COLUMN_TAG:
             return StatisticsText(row.m_sortOrder, io_data, in_offset, in_maxSize);

@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIOutputMetadataColumnTag.h"
 #include "VAZAziruz/DSIExt/DSIExtCatalogSchemasOnlyMetadataSource.h"
 #include "VAZAziruz/DSIExt/DSIExtCatalogsOnlyMetadataSource.h"
+#include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"
 #include "VAZAziruz/DSIExt/DSIExtSchemasOnlyMetadataSource.h"
 #include "VAZAziruz/DSIExt/DSIExtTablesMetadataSource.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -324,3 +325,38 @@ TEST_F(CatalogSources, ListingSourcesRestrictWithoutPatternsAndKeepDistinctNames
 }
 
 } // namespace
+
+// A source's number fills the whole cell, whatever width its column has in
+// that result (ORDINAL_POSITION is SMALLINT in one result, INTEGER in another).
+TEST_F(CatalogSources, WholeNumbersFillTheirCellsWidth)
+{
+    const struct
+    {
+        SQLSMALLINT m_type;
+        tolva_int64 m_value;
+    } cases[] = {{SQL_TINYINT, -3}, {SQL_SMALLINT, 7}, {SQL_INTEGER, 70000}, {SQL_INTEGER, 2}, {SQL_BIGINT, -5000000000LL}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_type);
+        AutoPtr<SqlTypeMetadata> type(NewTypeMetadata(c.m_type));
+        AutoPtr<SqlData> data(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*type));
+        std::memset(data->GetBuffer(), 0xFF, data->GetLength());
+        DSIExtMetadataOutput::Whole(c.m_value, data.Get());
+        tolva_int64 read = 0;
+        switch (c.m_type)
+        {
+            case SQL_TINYINT: read = *static_cast<tolva_int8*>(data->GetBuffer()); break;
+            case SQL_SMALLINT: read = *static_cast<tolva_int16*>(data->GetBuffer()); break;
+            case SQL_INTEGER: read = *static_cast<tolva_int32*>(data->GetBuffer()); break;
+            default: read = *static_cast<tolva_int64*>(data->GetBuffer()); break;
+        }
+        EXPECT_FALSE(data->IsNull());
+        EXPECT_EQ(c.m_value, read);
+    }
+    // The narrow writers follow the cell too.
+    AutoPtr<SqlTypeMetadata> integer(NewTypeMetadata(SQL_INTEGER));
+    AutoPtr<SqlData> cell(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*integer));
+    std::memset(cell->GetBuffer(), 0xFF, cell->GetLength());
+    DSIExtMetadataOutput::Int16(3, cell.Get());
+    EXPECT_EQ(3, *static_cast<tolva_int32*>(cell->GetBuffer()));
+}
