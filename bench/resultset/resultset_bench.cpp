@@ -16,6 +16,7 @@
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "bench/common/BenchHelpers.h"
+#include "bench/common/BenchLoad.h"
 #include "testing/datagen/DataGenerator.h"
 
 #include <cstdio>
@@ -31,38 +32,6 @@ using namespace Tolva::DocODBC;
 namespace {
 
 const char* const RESULTSET_FIELDS[] = {"_id", "seq", "ts", "kind", "value"};
-
-bool LoadEvents(mongoc_client_t* in_client, const std::string& in_database, int64_t in_count)
-{
-    const Testing::DataGenerator generator(7, in_count);
-    mongoc_collection_t* collection = mongoc_client_get_collection(in_client, in_database.c_str(), "events");
-    bool ok = true;
-    bson_t* batch[1000];
-    size_t size = 0;
-    for (int64_t i = 0; ok && (i < in_count); ++i)
-    {
-        bson_t* document = bson_new();
-        generator.Make("events", i, document);
-        batch[size++] = document;
-        if ((1000 == size) || (i + 1 == in_count))
-        {
-            bson_error_t error;
-            ok = mongoc_collection_insert_many(collection, const_cast<const bson_t**>(batch), size, nullptr, nullptr,
-                                               &error);
-            if (!ok)
-            {
-                std::fprintf(stderr, "insert failed: %s\n", error.message);
-            }
-            for (size_t sent = 0; sent < size; ++sent)
-            {
-                bson_destroy(batch[sent]);
-            }
-            size = 0;
-        }
-    }
-    mongoc_collection_destroy(collection);
-    return ok;
-}
 
 // The bare loop: the same find, each field read as the result set delivers it.
 int64_t BareLoop(mongoc_client_t* in_client, const std::string& in_database, uint32_t in_batchSize)
@@ -170,7 +139,7 @@ int main(int argc, char** argv)
     Support::SingletonWrapperT<Support::SqlTypeMetadataFactory>::SetInstance(new Support::SqlTypeMetadataFactory());
     const std::string database = "resultset_bench_" + std::to_string(getpid());
     mongoc_client_t* raw = mongoc_client_new(uri.c_str());
-    if ((nullptr == raw) || !LoadEvents(raw, database, count))
+    if ((nullptr == raw) || !TolvaBench::LoadGenerated(raw, database, "events", Testing::DataGenerator(7, count), count))
     {
         return 1;
     }
