@@ -320,6 +320,13 @@ struct ConvertTextResult
     }
 };
 
+std::string ConvertDecimalText(const bson_decimal128_t& in_value)
+{
+    char text[BSON_DECIMAL128_STRING];
+    bson_decimal128_to_string(&in_value, text);
+    return text;
+}
+
 // The text of a value for a character target; m_known false when it has none.
 ConvertTextResult ConvertToText(const bson_value_t& in_value)
 {
@@ -410,13 +417,9 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
         result.Own(std::to_string(v.v_int64));
         break;
     case BSON_TYPE_DECIMAL128:
-    {
-        char text[BSON_DECIMAL128_STRING];
-        bson_decimal128_to_string(&v.v_decimal128, text);
-        result.Own(text);
+        result.Own(ConvertDecimalText(v.v_decimal128));
         result.m_capped = false;
         break;
-    }
     case BSON_TYPE_MAXKEY:
         result.Own("{ \"$maxKey\": 1 }");
         result.m_capped = false;
@@ -453,12 +456,8 @@ bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool&
         out_text = std::to_string(v.v_int64);
         return true;
     case BSON_TYPE_DECIMAL128:
-    {
-        char text[BSON_DECIMAL128_STRING];
-        bson_decimal128_to_string(&v.v_decimal128, text);
-        out_text = text;
+        out_text = ConvertDecimalText(v.v_decimal128);
         return true;
-    }
     default:
         return false;
     }

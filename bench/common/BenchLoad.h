@@ -1,15 +1,40 @@
-// Loading generated documents into a server for the timing programs, in
-// batches of 1000.
+// The server of a timing program and its data: the URI from the command
+// line or the test servers' variables, the data store's settings for it, and
+// generated documents loaded in batches of 1000.
 #pragma once
 
+#include "DataStore/Core/MDSettings.h"
 #include "testing/datagen/DataGenerator.h"
 
 #include <mongoc/mongoc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace TolvaBench {
+
+// argv[1], else $DOCODBC_TEST_URI_JAVA, else $DOCODBC_TEST_URI; empty when none.
+inline std::string ServerUri(int argc, char** argv)
+{
+    const char* fromEnvironment = std::getenv("DOCODBC_TEST_URI_JAVA");
+    if (nullptr == fromEnvironment)
+    {
+        fromEnvironment = std::getenv("DOCODBC_TEST_URI");
+    }
+    return (argc > 1) ? argv[1] : (nullptr == fromEnvironment) ? "" : fromEnvironment;
+}
+
+// Host, port and database of a "mongodb://host:port/" URI.
+inline void PointSettingsAt(const std::string& in_uri, const std::string& in_database,
+                            Tolva::DocODBC::MDSettings& io_settings)
+{
+    std::string hosts = in_uri.substr(std::string("mongodb://").size());
+    hosts = hosts.substr(0, hosts.find_first_of("/?"));
+    io_settings.m_server = Tolva::Support::tolva_wstring::CreateFromUTF8(hosts.substr(0, hosts.rfind(':')));
+    io_settings.m_port = static_cast<Tolva::tolva_uint16>(std::stoul(hosts.substr(hosts.rfind(':') + 1)));
+    io_settings.m_database = Tolva::Support::tolva_wstring::CreateFromUTF8(in_database);
+}
 
 inline bool LoadGenerated(mongoc_client_t* in_client, const std::string& in_database, const std::string& in_collection,
                           const Tolva::Testing::DataGenerator& in_generator, int64_t in_count)

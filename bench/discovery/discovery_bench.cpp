@@ -26,12 +26,7 @@ const int64_t DISCOVERY_DOCUMENTS = 100000;
 
 int main(int argc, char** argv)
 {
-    const char* fromEnvironment = std::getenv("DOCODBC_TEST_URI_JAVA");
-    if (nullptr == fromEnvironment)
-    {
-        fromEnvironment = std::getenv("DOCODBC_TEST_URI");
-    }
-    const std::string uri = (argc > 1) ? argv[1] : (nullptr == fromEnvironment) ? "" : fromEnvironment;
+    const std::string uri = TolvaBench::ServerUri(argc, argv);
     if (uri.empty())
     {
         std::fprintf(stderr, "usage: discovery_bench URI (or set DOCODBC_TEST_URI_JAVA)\n");
@@ -47,11 +42,7 @@ int main(int argc, char** argv)
     }
 
     MDSettings settings;
-    std::string hosts = uri.substr(std::string("mongodb://").size());
-    hosts = hosts.substr(0, hosts.find_first_of("/?"));
-    settings.m_server = Support::tolva_wstring::CreateFromUTF8(hosts.substr(0, hosts.rfind(':')));
-    settings.m_port = static_cast<tolva_uint16>(std::stoul(hosts.substr(hosts.rfind(':') + 1)));
-    settings.m_database = Support::tolva_wstring::CreateFromUTF8(database);
+    TolvaBench::PointSettingsAt(uri, database, settings);
     settings.m_samplingLimit = 1000;
     int status = 0;
     {

@@ -122,12 +122,7 @@ MDTableMetadata EventsTable(const std::string& in_database)
 
 int main(int argc, char** argv)
 {
-    const char* fromEnvironment = std::getenv("DOCODBC_TEST_URI_JAVA");
-    if (nullptr == fromEnvironment)
-    {
-        fromEnvironment = std::getenv("DOCODBC_TEST_URI");
-    }
-    const std::string uri = (argc > 1) ? argv[1] : (nullptr == fromEnvironment) ? "" : fromEnvironment;
+    const std::string uri = TolvaBench::ServerUri(argc, argv);
     const int64_t count = (argc > 2) ? std::atoll(argv[2]) : 1000000;
     if (uri.empty() || (count <= 0))
     {
@@ -145,11 +140,7 @@ int main(int argc, char** argv)
     }
 
     MDSettings settings;
-    std::string hosts = uri.substr(std::string("mongodb://").size());
-    hosts = hosts.substr(0, hosts.find_first_of("/?"));
-    settings.m_server = Support::tolva_wstring::CreateFromUTF8(hosts.substr(0, hosts.rfind(':')));
-    settings.m_port = static_cast<tolva_uint16>(std::stoul(hosts.substr(hosts.rfind(':') + 1)));
-    settings.m_database = Support::tolva_wstring::CreateFromUTF8(database);
+    TolvaBench::PointSettingsAt(uri, database, settings);
     int status = 0;
     {
         MDClient client(settings, nullptr, nullptr);
