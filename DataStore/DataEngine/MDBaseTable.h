@@ -113,6 +113,12 @@ protected:
     Support::IWarningListener* m_listener;
 
 private:
+    // A fixed-size cell from in_convert(T&), which answers false for a BSON
+    // type the target does not take (MDConvError).
+    template <typename T, typename Converter>
+    bool ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data,
+                          Converter in_convert);
+
     // The next document of the cursor or of the buffers, or none.
     const bson_t* NextSourceDocument();
     const bson_t* NextBufferedDocument();

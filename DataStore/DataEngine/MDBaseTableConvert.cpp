@@ -320,6 +320,13 @@ struct ConvertTextResult
     }
 };
 
+std::string ConvertDecimalText(const bson_decimal128_t& in_value)
+{
+    char text[BSON_DECIMAL128_STRING];
+    bson_decimal128_to_string(&in_value, text);
+    return text;
+}
+
 // The text of a value for a character target; m_known false when it has none.
 ConvertTextResult ConvertToText(const bson_value_t& in_value)
 {
@@ -410,13 +417,9 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
         result.Own(std::to_string(v.v_int64));
         break;
     case BSON_TYPE_DECIMAL128:
-    {
-        char text[BSON_DECIMAL128_STRING];
-        bson_decimal128_to_string(&v.v_decimal128, text);
-        result.Own(text);
+        result.Own(ConvertDecimalText(v.v_decimal128));
         result.m_capped = false;
         break;
-    }
     case BSON_TYPE_MAXKEY:
         result.Own("{ \"$maxKey\": 1 }");
         result.m_capped = false;
@@ -453,12 +456,8 @@ bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool&
         out_text = std::to_string(v.v_int64);
         return true;
     case BSON_TYPE_DECIMAL128:
-    {
-        char text[BSON_DECIMAL128_STRING];
-        bson_decimal128_to_string(&v.v_decimal128, text);
-        out_text = text;
+        out_text = ConvertDecimalText(v.v_decimal128);
         return true;
-    }
     default:
         return false;
     }
@@ -641,6 +640,19 @@ bool ConvertToTimestamp(const bson_value_t& in_value, Support::TDWTimestamp& out
 
 } // namespace
 
+template <typename T, typename Converter>
+bool MDBaseTable::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data,
+                                   Converter in_convert)
+{
+    T cell{};
+    if (!in_convert(cell))
+    {
+        ThrowConversionError(*m_columns, in_column, *io_data->GetMetadata(), in_value);
+    }
+    ConvertSetFixed(io_data, cell);
+    return false;
+}
+
 bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, SqlData* io_data,
                               tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
@@ -676,15 +688,8 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
         return ConvertOutputText(text.m_text, length, io_data, in_offset, in_maxSize);
     }
     case Support::TDW_SQL_BIT:
-    {
-        tolva_uint8 bit = 0;
-        if (!ConvertToBit(value, bit))
-        {
-            ThrowConversionError(*m_columns, in_column, target, value);
-        }
-        ConvertSetFixed(io_data, bit);
-        return false;
-    }
+        return ConvertFixedCell<tolva_uint8>(in_column, value, io_data,
+                                             [&](tolva_uint8& out_bit) { return ConvertToBit(value, out_bit); });
     case Support::TDW_SQL_BINARY:
     case Support::TDW_SQL_VARBINARY:
     case Support::TDW_SQL_LONGVARBINARY:
@@ -720,55 +725,25 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
         return false;
     }
     case Support::TDW_SQL_SINTEGER:
-    {
-        tolva_int32 number = 0;
-        if (!ConvertToInteger(value, in_column, m_listener, number))
-        {
-            ThrowConversionError(*m_columns, in_column, target, value);
-        }
-        ConvertSetFixed(io_data, number);
-        return false;
-    }
+        return ConvertFixedCell<tolva_int32>(in_column, value, io_data, [&](tolva_int32& out_number) {
+            return ConvertToInteger(value, in_column, m_listener, out_number);
+        });
     case Support::TDW_SQL_SBIGINT:
-    {
-        tolva_int64 number = 0;
-        if (!ConvertToBigInt(value, in_column, m_listener, number))
-        {
-            ThrowConversionError(*m_columns, in_column, target, value);
-        }
-        ConvertSetFixed(io_data, number);
-        return false;
-    }
+        return ConvertFixedCell<tolva_int64>(in_column, value, io_data, [&](tolva_int64& out_number) {
+            return ConvertToBigInt(value, in_column, m_listener, out_number);
+        });
     case Support::TDW_SQL_UBIGINT:
-    {
-        tolva_uint64 number = 0;
-        if (!ConvertToUBigInt(value, number))
-        {
-            ThrowConversionError(*m_columns, in_column, target, value);
-        }
-        ConvertSetFixed(io_data, number);
-        return false;
-    }
+        return ConvertFixedCell<tolva_uint64>(in_column, value, io_data,
+                                              [&](tolva_uint64& out_number) { return ConvertToUBigInt(value, out_number); });
     case Support::TDW_SQL_DOUBLE:
-    {
-        double number = 0;
-        if (!ConvertToDouble(value, m_listener, number))
-        {
-            ThrowConversionError(*m_columns, in_column, target, value);
-        }
-        ConvertSetFixed(io_data, number);
-        return false;
-    }
+        return ConvertFixedCell<double>(in_column, value, io_data, [&](double& out_number) {
+            return ConvertToDouble(value, m_listener, out_number);
+        });
     case Support::TDW_SQL_TYPE_TIMESTAMP:
-    {
-        Support::TDWTimestamp timestamp;
-        if (!ConvertToTimestamp(value, timestamp))
-        {
-            ThrowConversionError(*m_columns, in_column, target, value);
-        }
-        ConvertSetFixed(io_data, timestamp);
-        return false;
-    }
+        return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, io_data,
+                                                       [&](Support::TDWTimestamp& out_timestamp) {
+                                                           return ConvertToTimestamp(value, out_timestamp);
+                                                       });
     case Support::TDW_SQL_GUID:
     {
         const uint8_t* bytes = nullptr;

@@ -3,6 +3,9 @@
 #include "md_result_set_support.h"
 
 #include "DataStore/Core/MDErrors.h"
+#include "DataStore/DataEngine/MDAggregationResult.h"
+#include "DataStore/DataEngine/MDJoinTable.h"
+#include "DataStore/Sampling/MDResultSetMetadata.h"
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
@@ -131,9 +134,106 @@ TEST_P(MDTableReading, TheFindCarriesItsOptionsTheProjectionAndTheFilter)
     }
 }
 
+TEST_P(MDTableReading, AColumnNeededAfterARewindIsReadToo)
+{
+    MD_REQUIRE_SERVER(m_database);
+    MDTest::InsertNumbered(m_database, "numbers", 3);
+    std::unique_ptr<MDTest::StoreClient> store = Store(2);
+    std::unique_ptr<MDTable> table = MDTest::OpenTable(*store, NumberedTable("numbers"), m_listener);
+    table->SetDataNeeded(2, true);
+    MDTest::Row row;
+    ASSERT_TRUE(MDTest::ReadRow(*table, row));
+    EXPECT_EQ((MDTest::Row{"NULL", "NULL", "s0"}), row);
+    table->Reset();
+    table->SetDataNeeded(1, true);
+    ASSERT_TRUE(MDTest::ReadRow(*table, row));
+    EXPECT_EQ((MDTest::Row{"NULL", "0", "s0"}), row);
+    // Rewinding again keeps the same cells.
+    for (int i = 0; i < 3; ++i)
+    {
+        table->Reset();
+        ASSERT_TRUE(MDTest::ReadRow(*table, row));
+        EXPECT_EQ((MDTest::Row{"NULL", "0", "s0"}), row);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MDTableReading, ::testing::ValuesIn(RESULT_SET_PUMP_MODES),
                          [](const ::testing::TestParamInfo<ResultSetPumpMode>& in_info) {
                              return std::string(in_info.param.m_name);
                          });
+
+class MDTablePassdown : public MDTableReading
+{
+};
+
+TEST_F(MDTablePassdown, FiltersPipelinesAndJoinColumnsAsThePassDownSeesThem)
+{
+    MD_REQUIRE_SERVER(m_database);
+    MDTest::InsertNumbered(m_database, "numbers", 4);
+    MDTest::StoreClient store(m_database);
+    std::unique_ptr<MDTable> table = MDTest::OpenTable(store, NumberedTable("numbers"), m_listener);
+    std::vector<MDBsonHolder> stages;
+    table->GetAggregationPipeline(stages);
+    EXPECT_TRUE(stages.empty());
+    EXPECT_TRUE(table->SupportsAggregationPipeline());
+    MDBsonHolder filter(BCON_NEW("n", BCON_INT32(1)));
+    table->SetFilter(filter);
+    table->GetAggregationPipeline(stages);
+    ASSERT_EQ(1u, stages.size());
+    char* json = bson_as_json(stages[0].Get(), nullptr);
+    EXPECT_EQ(R"({ "$match" : { "n" : 1 } })", std::string(json));
+    bson_free(json);
+    EXPECT_EQ(1u, MDTest::ReadAllRows(*table).size());
+    // Taken over by the pass-down: the scan reads everything again.
+    EXPECT_TRUE(table->StartFilterPassdown());
+    table->CloseCursor();
+    EXPECT_EQ(4u, MDTest::ReadAllRows(*table).size());
+    EXPECT_TRUE(table->TakeFilter().IsNull());
+    EXPECT_EQ(Support::tolva_wstring::Empty(), [&] {
+        Support::tolva_wstring schema(L"x");
+        table->GetSchemaName(schema);
+        return schema;
+    }());
+    EXPECT_FALSE(table->HasRowCount());
+    EXPECT_EQ(static_cast<tolva_unsigned_native>(-1), table->GetRowCount());
+
+    MDTableMetadata virtualTable = NumberedTable("numbers");
+    virtualTable.m_parent = "numbers";
+    virtualTable.m_sourceField = "arr";
+    EXPECT_FALSE(MDTest::OpenTable(store, virtualTable, m_listener)->SupportsAggregationPipeline());
+
+    // A join result numbers the right operand's columns after the left's.
+    std::vector<MDColumnMetadata> five;
+    for (int i = 0; i < 5; ++i)
+    {
+        five.push_back(MDTest::MakeColumn("c" + std::to_string(i), "c" + std::to_string(i), 4));
+    }
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> left(
+        MDTest::OpenTable(store, MDTest::MakeTable(m_database.Name(), "numbers", five), m_listener).release());
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> right(
+        MDTest::OpenTable(store, NumberedTable("numbers"), m_listener).release());
+    const MDTableMetadata joined = NumberedTable("numbers");
+    Support::AutoPtr<DSI::DSIResultSetColumns> columns =
+        MDResultSetMetadata::Create(m_database.Name(), joined, store.m_settings);
+    MDJoinTable join(store.m_settings, *store.m_client, columns, joined, left.Get(), right.Get(), &store.m_log,
+                     &m_listener);
+    EXPECT_EQ(3, join.ResolveColumn(left, 3));
+    EXPECT_EQ(8, join.ResolveColumn(right, 3));
+    EXPECT_EQ(0xFFFF, join.ResolveColumn(right, 0xFFFE));
+    EXPECT_FALSE(join.StartFilterPassdown());
+    Support::tolva_wstring name;
+    join.GetTableName(name);
+    EXPECT_EQ("unnamed_join_result", name.GetAsUTF8());
+
+    // A result set that holds no filter of its own refuses to give one.
+    std::vector<std::string> sourceNames{"n"};
+    Support::AutoPtr<DSI::DSIResultSetColumns> aggregateColumns =
+        MDResultSetMetadata::Create(m_database.Name(), NumberedTable("numbers"), store.m_settings);
+    std::vector<MDBsonHolder> none;
+    MDAggregationResult aggregate(store.m_settings, *store.m_client, Support::tolva_wstring("db"),
+                                  Support::tolva_wstring("numbers"), aggregateColumns, &store.m_log, &m_listener,
+                                  sourceNames, {VAZAziruz::SE_FUNCT_SUM}, none, false);
+    EXPECT_TRUE(MDTest::ErrorOf([&] { aggregate.TakeFilter(); }).m_thrown);
+}
 
 } // namespace
