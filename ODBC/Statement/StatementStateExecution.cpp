@@ -1,6 +1,6 @@
-// Preparing, executing and catalog functions as the states drive them. The
-// data engine prepares SQL text here; running a query, its results and the
-// catalog results stop at the query manager's boundary.
+// Preparing, executing and catalog functions as the states drive them: the
+// query managers are built and installed here, and the IRD and the
+// diagnostic header follow the current result.
 #include "ODBC/Statement/StatementState.h"
 
 #include "DSI/DSIDriverSingleton.h"
@@ -16,7 +16,9 @@
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
+#include "ODBC/QueryManager/CatalogQueryManager.h"
 #include "ODBC/QueryManager/SQLQueryManager.h"
+#include "Support/TolvaAbort.h"
 #include "ODBC/Statement/Statement.h"
 #include "ODBC/Statement/StatementState1.h"
 #include "ODBC/Statement/StatementState2.h"
@@ -55,6 +57,12 @@ tolva_wstring ExecutionConvertText(SQLWCHAR* in_text, SQLINTEGER in_length)
     return text;
 }
 
+// An empty text, not a null one.
+bool ExecutionIsEmptyText(const tolva_wstring& in_text)
+{
+    return !in_text.IsNull() && in_text.IsEmpty();
+}
+
 bool ExecutionAttributeIsOn(Statement& in_statement, SQLINTEGER in_attribute)
 {
     const AttributeData* value = in_statement.GetAttributes()->GetAttribute(in_attribute);
@@ -70,11 +78,11 @@ SQLQueryManager* StatementState::InternalPrepare(SQLWCHAR* in_text, SQLINTEGER i
     try
     {
         DSI::IDataEngine& engine = statement.GetOrCreateDataEngine();
-        SQLQueryManager::Mode mode = SQLQueryManager::MODE_EXECUTE_DIRECT;
+        QueryExecutor::Mode mode = QueryExecutor::MODE_EXECUTE_DIRECT;
         if (!in_isExecDirect)
         {
-            mode = ExecutionAttributeIsOn(statement, SQL_ATTR_ENABLE_AUTO_IPD) ? SQLQueryManager::MODE_PREPARE_AUTO_IPD
-                                                                              : SQLQueryManager::MODE_PREPARE;
+            mode = ExecutionAttributeIsOn(statement, SQL_ATTR_ENABLE_AUTO_IPD) ? QueryExecutor::MODE_PREPARE_AUTO_IPD
+                                                                              : QueryExecutor::MODE_PREPARE;
         }
         return new SQLQueryManager(mode, engine, text, statement);
     }
@@ -131,9 +139,43 @@ SQLRETURN StatementState::InternalExecute(QueryManager& io_queryManager)
     AppDescriptor* apd = statement.GetCurrentAPD();
     CriticalSectionLock apdLock(apd->GetCriticalSection());
     CriticalSectionLock ipdLock(statement.GetIPD()->GetCriticalSection());
+    QueryExecutor* executor = io_queryManager.GetQueryExecutor();
+    TOLVA_ASSERT_AS(nullptr != executor, "queryExec");
+    executor->ResetAndCheckExecuteErrors();
     apd->CaptureBindOffset();
     statement.CheckAndThrowCanceledOperation();
-    return io_queryManager.ExecuteQuery();
+    const SQLRETURN result = executor->Execute();
+    CompleteExecution(io_queryManager, result);
+    return result;
+}
+
+void StatementState::CompleteExecution(QueryManager& io_queryManager, SQLRETURN in_code)
+{
+    Statement& statement = GetStatement();
+    switch (in_code)
+    {
+    case SQL_SUCCESS:
+    case SQL_SUCCESS_WITH_INFO:
+    case SQL_NO_DATA:
+    {
+        DSI::IResult* result = io_queryManager.GetCurrentResult();
+        if (nullptr != result)
+        {
+            DSI::IColumns* columns = result->GetSelectColumns();
+            statement.GetDiagManager().OnNewResult(*result);
+            statement.GetIRD()->PopulateRecords(columns);
+        }
+        else
+        {
+            statement.GetDiagManager().OnNoResult();
+            statement.GetIRD()->PopulateRecords(nullptr);
+        }
+        return;
+    }
+    case SQL_ERROR:
+    case SQL_NEED_DATA: return;
+    default: TOLVA_ABORT("Unexpected return value %d", static_cast<int>(in_code));
+    }
 }
 
 SQLRETURN StatementState::DoExecute()
@@ -214,13 +256,55 @@ void StatementState::DoExecuteCatalogFunction(CatalogFunctionId in_id, const std
 {
     Statement& statement = GetStatement();
     const bool metadataId = ExecutionAttributeIsOn(statement, SQL_ATTR_METADATA_ID);
-    CatalogFunctionUtilities::ValidateParametersForCatalogFunction(&statement, in_id, in_arguments, metadataId);
-    CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(&statement, in_id, in_arguments,
+    CatalogFunctionId id = in_id;
+    if ((CATALOG_TABLES == id) && !metadataId && (4 <= in_arguments.size()))
+    {
+        const tolva_wstring& catalog = in_arguments[0].GetWStringValue();
+        const tolva_wstring& schema = in_arguments[1].GetWStringValue();
+        const tolva_wstring& table = in_arguments[2].GetWStringValue();
+        const tolva_wstring& types = in_arguments[3].GetWStringValue();
+        const tolva_wstring all("%");
+        if ((catalog == all) && ExecutionIsEmptyText(schema) && ExecutionIsEmptyText(table))
+        {
+            id = CATALOG_TABLES_CATALOGS;
+        }
+        else if (ExecutionIsEmptyText(catalog) && (schema == all) && ExecutionIsEmptyText(table))
+        {
+            id = CATALOG_TABLES_SCHEMAS;
+        }
+        else if (ExecutionIsEmptyText(catalog) && ExecutionIsEmptyText(schema) && ExecutionIsEmptyText(table) &&
+                 (types == all))
+        {
+            id = CATALOG_TABLES_TABLE_TYPES;
+        }
+    }
+    CatalogFunctionUtilities::ValidateParametersForCatalogFunction(&statement, id, in_arguments, metadataId);
+    CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(&statement, id, in_arguments,
                                                                                metadataId);
-    CatalogFunctionInfo::GetInstance().GetDSIMetadataTableIdForCatalogFunctionId(in_id);
+    const DSI::DSIMetadataTableID tableId =
+        CatalogFunctionInfo::GetInstance().GetDSIMetadataTableIdForCatalogFunctionId(id);
+    statement.ReplaceQueryManager(nullptr);
+    DSI::IDataEngine& engine = statement.GetOrCreateDataEngine();
+    Connection* connection = statement.GetParentConnection();
+    const AttributeData* escape = connection->GetInfo(SQL_SEARCH_PATTERN_ESCAPE);
+    const AttributeData* quote = connection->GetInfo(SQL_IDENTIFIER_QUOTE_CHAR);
+    const tolva_wstring escapeText = (nullptr == escape) ? tolva_wstring() : *escape->GetWStringValue();
+    const tolva_wstring quoteText = (nullptr == quote) ? tolva_wstring() : *quote->GetWStringValue();
     statement.CheckAndThrowCanceledOperation();
-    // The catalog result needs a cursor over it before it is any use.
-    QueryManager::RefuseNotBuilt("catalog function results");
+    AutoPtr<DSI::IResult> result;
+    if (DSI::DSI_SCHEMAONLY_METADATA == tableId)
+    {
+        std::vector<Variant> arguments(in_arguments);
+        arguments[0] = Variant(CatalogFunctionUtilities::GetFilterForNullCatalog(tableId, statement, false));
+        result = engine.MakeNewMetadataResult(tableId, arguments, escapeText, quoteText, metadataId);
+    }
+    else
+    {
+        result = engine.MakeNewMetadataResult(tableId, in_arguments, escapeText, quoteText, metadataId);
+    }
+    statement.GetIRD()->PopulateRecords(result->GetSelectColumns());
+    statement.ReplaceQueryManager(new CatalogQueryManager(result.Detach(), statement));
+    statement.SetPreparedBySQLPrepare(false);
 }
 
 bool StatementState::IsRelaxedStateMachine()
