@@ -253,7 +253,7 @@ void FetchBenchRunChild(const char* in_library, const char* in_connection, long 
     for (const FetchBenchCase& c : FETCH_BENCH_CASES)
     {
         double best = 1e30;
-        for (int repetition = 0; repetition < 3; ++repetition)
+        for (int repetition = 0; repetition < 5; ++repetition)
         {
             best = std::min(best, FetchBenchPass(api, dbc, query, c.m_way, c.m_rowset, in_rows));
         }
