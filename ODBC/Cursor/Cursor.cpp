@@ -22,16 +22,6 @@
 namespace Tolva {
 namespace ODBC {
 
-namespace {
-
-SQLLEN* CursorElementAt(SQLLEN* in_base, tolva_signed_native in_offset)
-{
-    return (nullptr == in_base) ? nullptr
-                                : reinterpret_cast<SQLLEN*>(reinterpret_cast<tolva_byte*>(in_base) + in_offset);
-}
-
-} // namespace
-
 Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in_diagManager, bool in_useBookmarks,
                bool in_restrictedOrder)
     : m_statement(in_statement), m_result(in_result), m_diagManager(in_diagManager),
@@ -289,8 +279,8 @@ SQLUSMALLINT Cursor::FetchRow(tolva_uint64 in_rowInRowset)
             continue;
         }
         record->SetOffset(in_rowInRowset);
-        SQLLEN* length = CursorElementAt(record->GetOctetLengthPtr(), record->GetLengthIndicatorOffset());
-        SQLLEN* indicator = CursorElementAt(record->GetIndicatorPtr(), record->GetLengthIndicatorOffset());
+        SQLLEN* length = record->GetOctetLengthAtOffset();
+        SQLLEN* indicator = record->GetIndicatorAtOffset();
         try
         {
             int outcome = CONVERTER_OUTPUT_DONE;

@@ -73,17 +73,7 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
             m_adaptor.GetData(m_sourceOffset, static_cast<tolva_signed_native>(std::min(limit - requested, chunk)));
         if (data->IsNull())
         {
-            if (0 != m_sourceOffset)
-            {
-                TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidSrcData")));
-            }
-            m_target->SetNull(true);
-            const int outcome = OutputDataConverter::SetTargetNull(io_indicator);
-            if (CONVERTER_OUTPUT_NULL_WITHOUT_INDICATOR != outcome)
-            {
-                m_moreData = false;
-            }
-            return outcome;
+            return OnNullChunk(io_indicator);
         }
         requested += data->GetLength();
         const tolva_int64 capacity = m_target->GetMetadata()->GetCapacity();

@@ -34,18 +34,8 @@ bool OutputDataCopyStrategy<N>::RetrieveChunk(tolva_signed_native in_maxSize, in
     SqlData* data = m_adaptor.GetData(m_sourceOffset, in_maxSize);
     if (data->IsNull())
     {
-        if (0 != m_sourceOffset)
-        {
-            TR4CE(1, "DSII returned NULL data _after_ initial retrieval.");
-            TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidSrcData")));
-        }
-        m_target->SetNull(true);
-        out_outcome = OutputDataConverter::SetTargetNull(io_indicator);
-        if (CONVERTER_OUTPUT_DONE == out_outcome)
-        {
-            m_moreInSource = false;
-            m_moreData = false;
-        }
+        out_outcome = OnNullChunk(io_indicator);
+        m_moreInSource = m_moreInSource && (CONVERTER_OUTPUT_DONE != out_outcome);
         return true;
     }
     m_moreInSource = m_adaptor.HasDataRemaining();

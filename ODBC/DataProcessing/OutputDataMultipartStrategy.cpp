@@ -1,7 +1,11 @@
 #include "ODBC/DataProcessing/OutputDataMultipartStrategy.h"
 
 #include "DSI/DSIDriverSingleton.h"
+#include "ODBC/DataProcessing/OutputDataConverter.h"
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
+#include "ODBC/Exceptions/ODBCInternalException.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "tools/tools.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
@@ -26,6 +30,22 @@ void OutputDataMultipartStrategy::Reset()
     {
         ChildReInitialize();
     }
+}
+
+int OutputDataMultipartStrategy::OnNullChunk(SQLLEN* io_indicator)
+{
+    if (0 != m_sourceOffset)
+    {
+        TR4CE(1, "DSII returned NULL data _after_ initial retrieval.");
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidSrcData")));
+    }
+    m_target->SetNull(true);
+    const int outcome = OutputDataConverter::SetTargetNull(io_indicator);
+    if (CONVERTER_OUTPUT_DONE == outcome)
+    {
+        m_moreData = false;
+    }
+    return outcome;
 }
 
 tolva_int64 OutputDataMultipartStrategy::AddRemainingLength(tolva_int64 in_total, bool in_withBudget)

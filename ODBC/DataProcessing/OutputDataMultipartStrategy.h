@@ -43,6 +43,9 @@ protected:
     // SQL_NO_TOTAL when that is not allowed, runs past the budget (if one
     // applies) or overflows.
     tolva_int64 AddRemainingLength(tolva_int64 in_total, bool in_withBudget);
+    // A null chunk: the value is null at its first retrieval, a broken
+    // source after it. The outcome of SetTargetNull.
+    int OnNullChunk(SQLLEN* io_indicator);
 
     OutputDataMultipartConverter& m_converter;
     OutputDataSourceAdaptor& m_adaptor;

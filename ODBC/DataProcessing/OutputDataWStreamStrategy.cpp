@@ -86,17 +86,7 @@ int OutputDataWStreamStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
             SqlData* data = m_adaptor.GetData(m_sourceOffset, m_chunkSize);
             if (data->IsNull())
             {
-                if (0 != m_sourceOffset)
-                {
-                    TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidSrcData")));
-                }
-                m_target->SetNull(true);
-                const int outcome = OutputDataConverter::SetTargetNull(io_indicator);
-                if (CONVERTER_OUTPUT_NULL_WITHOUT_INDICATOR != outcome)
-                {
-                    m_moreData = false;
-                }
-                return outcome;
+                return OnNullChunk(io_indicator);
             }
             m_sourceOffset += data->GetLength();
             m_streamConverter->SetSource(data->GetBuffer(), data->GetLength());

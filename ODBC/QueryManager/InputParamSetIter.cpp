@@ -15,12 +15,6 @@ namespace ODBC {
 
 namespace {
 
-SQLLEN* InputIterElementAt(SQLLEN* in_base, tolva_signed_native in_offset)
-{
-    return (nullptr == in_base) ? nullptr
-                                : reinterpret_cast<SQLLEN*>(reinterpret_cast<tolva_byte*>(in_base) + in_offset);
-}
-
 bool InputIterIsAtExec(const SQLLEN* in_octetLength)
 {
     return (nullptr != in_octetLength) &&
@@ -83,9 +77,9 @@ void InputParamSetIter::PullInput(tolva_uint64 in_row)
                     AppDescriptorRecord* laterRecord = m_apd.FindRecord(static_cast<SQLSMALLINT>(later));
                     laterRecord->SetOffset(in_row);
                     const SQLLEN* octet =
-                        InputIterElementAt(laterRecord->GetOctetLengthPtr(), laterRecord->GetLengthIndicatorOffset());
+                        laterRecord->GetOctetLengthAtOffset();
                     const SQLLEN* indicator =
-                        InputIterElementAt(laterRecord->GetIndicatorPtr(), laterRecord->GetLengthIndicatorOffset());
+                        laterRecord->GetIndicatorAtOffset();
                     if (InputIterIsAtExec(octet) && ((nullptr == indicator) || (SQL_NULL_DATA != *indicator)) &&
                         (nullptr != m_cache) && m_cache->HasContext(later))
                     {
@@ -107,13 +101,13 @@ void InputParamSetIter::ConvertOne(ExecuteParamSource& io_source, AppDescriptorR
 {
     io_source.ResetForRow();
     const tolva_signed_native set = m_set.GetParameterSetIndex();
-    SQLLEN* indicator = InputIterElementAt(in_record.GetIndicatorPtr(), in_record.GetLengthIndicatorOffset());
+    SQLLEN* indicator = in_record.GetIndicatorAtOffset();
     SqlCData& data = in_record.GetData();
     if ((nullptr == data.GetBuffer()) && (nullptr != indicator) && ((0 <= *indicator) || (SQL_NTS == *indicator)))
     {
         ParamValueConverter::ThrowInvalidUseOfNullPointerException(set, in_paramNum);
     }
-    SQLLEN* octet = InputIterElementAt(in_record.GetOctetLengthPtr(), in_record.GetLengthIndicatorOffset());
+    SQLLEN* octet = in_record.GetOctetLengthAtOffset();
     if (m_converter.ConvertInputParamValue(octet, indicator, data, set, in_paramNum, io_source))
     {
         return;

@@ -22,16 +22,6 @@
 namespace Tolva {
 namespace ODBC {
 
-namespace {
-
-SQLLEN* OutputIterElementAt(SQLLEN* in_base, tolva_signed_native in_offset)
-{
-    return (nullptr == in_base) ? nullptr
-                                : reinterpret_cast<SQLLEN*>(reinterpret_cast<tolva_byte*>(in_base) + in_offset);
-}
-
-} // namespace
-
 OutputParamSetIter::OutputParamSetIter(Statement& in_statement, ParameterSetStatusSet& in_statusSet,
                                        const ParameterSets& in_sets, tolva_uint16 in_numParams)
     : m_statement(in_statement), m_apd(nullptr), m_set(*in_statement.GetIPD(), in_numParams, false),
@@ -111,8 +101,8 @@ void OutputParamSetIter::PushOutput()
         ExecuteParamSource& source = *binding.first;
         AppDescriptorRecord& record = *binding.second;
         const tolva_uint16 parameter = source.GetParameterNumber();
-        SQLLEN* indicator = OutputIterElementAt(record.GetIndicatorPtr(), record.GetLengthIndicatorOffset());
-        SQLLEN* length = OutputIterElementAt(record.GetOctetLengthPtr(), record.GetLengthIndicatorOffset());
+        SQLLEN* indicator = record.GetIndicatorAtOffset();
+        SQLLEN* length = record.GetOctetLengthAtOffset();
         if (nullptr == record.GetDataPtr())
         {
             if ((nullptr != indicator) && (SQL_NULL_DATA == *indicator))

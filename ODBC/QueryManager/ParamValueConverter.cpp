@@ -29,22 +29,7 @@ namespace {
 // Source bytes per produced byte of text read as hexadecimal digits.
 tolva_signed_native ParamHexDivisor(EncodingType in_encoding)
 {
-    switch (EncodingInfo::GetNumBytesInCodeUnit(in_encoding))
-    {
-    case 2: return 4;
-    case 4: return 8;
-    default: return 2;
-    }
-}
-
-tolva_signed_native ParamWideFactor(EncodingType in_encoding)
-{
-    switch (EncodingInfo::GetNumBytesInCodeUnit(in_encoding))
-    {
-    case 2: return 2;
-    case 4: return 4;
-    default: return 1;
-    }
+    return 2 * static_cast<tolva_signed_native>(EncodingInfo::GetNumBytesInCodeUnit(in_encoding));
 }
 
 } // namespace
@@ -140,7 +125,7 @@ void ParamValueConverter::SizeTarget(SqlCData& in_source, SqlData& io_target, to
     {
         if (sql.IsWideCharacterType())
         {
-            capacity *= static_cast<tolva_uint64>(ParamWideFactor(sql.GetEncoding()));
+            capacity *= EncodingInfo::GetNumBytesInCodeUnit(sql.GetEncoding());
         }
         if (c.IsBinaryType())
         {

@@ -34,18 +34,7 @@ const tolva_signed_native PUSHED_DEFAULT_CHUNK_SIZE = 65532;
 
 tolva_uint64 PushedWidthOf(const SqlTypeMetadata& in_metadata)
 {
-    if (!in_metadata.IsAnyCharacterType())
-    {
-        return 1;
-    }
-    switch (in_metadata.GetEncoding())
-    {
-    case ENC_UTF16_LE:
-    case ENC_UTF16_BE: return 2;
-    case ENC_UTF32_LE:
-    case ENC_UTF32_BE: return 4;
-    default: return 1;
-    }
+    return in_metadata.IsAnyCharacterType() ? EncodingInfo::GetNumBytesInCodeUnit(in_metadata.GetEncoding()) : 1;
 }
 
 } // namespace

@@ -25,12 +25,6 @@ namespace ODBC {
 
 namespace {
 
-SQLLEN* ExecutionElementAt(SQLLEN* in_base, tolva_signed_native in_offset)
-{
-    return (nullptr == in_base) ? nullptr
-                                : reinterpret_cast<SQLLEN*>(reinterpret_cast<tolva_byte*>(in_base) + in_offset);
-}
-
 // Pieces of a value the ODBC layer converts itself go to the store: the
 // first adds a value, the others extend it.
 class ExecutionCacheTarget : public ConversionTarget
@@ -192,8 +186,8 @@ bool QueryExecutor::Execution::FindNextDataAtExecParam(ParameterSets::Iterator& 
     do
     {
         record->SetOffset(io_iterator.GetApplicationRow());
-        const SQLLEN* octet = ExecutionElementAt(record->GetOctetLengthPtr(), record->GetLengthIndicatorOffset());
-        const SQLLEN* indicator = ExecutionElementAt(record->GetIndicatorPtr(), record->GetLengthIndicatorOffset());
+        const SQLLEN* octet = record->GetOctetLengthAtOffset();
+        const SQLLEN* indicator = record->GetIndicatorAtOffset();
         const bool atExec =
             (nullptr != octet) && ((SQL_DATA_AT_EXEC == *octet) || (SQL_LEN_DATA_AT_EXEC_OFFSET >= *octet));
         if (atExec && ((nullptr == indicator) || (SQL_NULL_DATA != *indicator)))
