@@ -8,6 +8,7 @@
 #include "DSI/IDriver.h"
 #include "DSI/IDataEngine.h"
 #include "DSI/IResult.h"
+#include "DSI/IStatement.h"
 #include "ODBC/Attributes/StatementAttributes.h"
 #include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
 #include "ODBC/CatalogFunctions/CatalogFunctionUtilities.h"
@@ -28,6 +29,7 @@
 #include "ODBC/Statement/StatementState8.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/ICU/IODBCStringConverter.h"
+#include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/Platform.h"
 
@@ -74,7 +76,22 @@ bool ExecutionAttributeIsOn(Statement& in_statement, SQLINTEGER in_attribute)
 SQLQueryManager* StatementState::InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_isExecDirect)
 {
     Statement& statement = GetStatement();
-    const tolva_wstring text = ExecutionConvertText(in_text, in_length);
+    tolva_wstring text = ExecutionConvertText(in_text, in_length);
+    DSI::IDriver* driver = DSI::DSIDriverSingleton::GetDSIDriver();
+    const AttributeData* logQuery = driver->GetProperty(DSI::DSI_DRIVER_LOG_QUERY_AT_PREPARE);
+    if ((nullptr != logQuery) && (4 == logQuery->GetInt32Value()))
+    {
+        TOLVA_LOG_AND_TR4CE(statement.GetLog(), Impl::LOG_AND_TR4CE_INFO, LOG_INFO, "Tolva::ODBC", "StatementState",
+                            "InternalPrepare", "Preparing query: %s",
+                            text.GetAsAnsiString(tolva_wstring::GetAppCharEncoding()).c_str());
+    }
+    const AttributeData* nativeFirst = driver->GetProperty(DSI::DSI_DRIVER_NATIVE_SQL_BEFORE_PREPARE);
+    if ((nullptr != nativeFirst) && (1 == nativeFirst->GetInt32Value()))
+    {
+        tolva_wstring native;
+        statement.GetDSIStatement()->GetParentConnection()->ToNativeSQL(text, native);
+        text = native;
+    }
     try
     {
         DSI::IDataEngine& engine = statement.GetOrCreateDataEngine();

@@ -232,6 +232,25 @@ TEST(FetchingThroughTheDriverManager, GetDataInPartsAndItsRefusals)
     });
 }
 
+TEST(FetchingThroughTheDriverManager, AnEmptyValueFitsABufferOfOneCodeUnit)
+{
+    InFreshProcess([] {
+        StatementClient client;
+        char bound[1] = {'x'};
+        SQLLEN boundLength = -7;
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("SELECT e=, f=abc"), SQL_NTS));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 1, SQL_C_CHAR, bound, sizeof(bound), &boundLength));
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(client.m_stmt)) << client.StmtStates();
+        EXPECT_EQ(0, bound[0]);
+        EXPECT_EQ(0, boundLength);
+        char part[1] = {'x'};
+        SQLLEN partLength = -7;
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetData(client.m_stmt, 2, SQL_C_CHAR, part, sizeof(part), &partLength));
+        EXPECT_EQ("01004", client.StmtStates()) << "a value that does not fit still is cut";
+        EXPECT_EQ(3, partLength);
+    });
+}
+
 TEST(FetchingThroughTheDriverManager, RowCountsAndNoData)
 {
     struct Case
