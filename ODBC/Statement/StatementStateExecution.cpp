@@ -349,6 +349,7 @@ StatementStateResult StatementState::DoMoreResults(bool in_fromCursor)
     }
     if (!queryManager->MoveToNextResult())
     {
+        statement.GetDiagManager().OnNoResult();
         if (statement.GetPreparedBySQLPrepare())
         {
             StatementState* next = in_fromCursor ? static_cast<StatementState*>(new StatementState3(&statement))
@@ -358,8 +359,13 @@ StatementStateResult StatementState::DoMoreResults(bool in_fromCursor)
         return {new StatementState1(&statement), SQL_NO_DATA};
     }
     DSI::IResult* result = queryManager->GetCurrentResult();
-    statement.GetIRD()->PopulateRecords((nullptr == result) ? nullptr : result->GetSelectColumns());
-    if ((nullptr != result) && (DSI::RESULT_SET == result->GetResultType()))
+    if (nullptr == result)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidStmtResultType")));
+    }
+    statement.GetIRD()->PopulateRecords(result->GetSelectColumns());
+    statement.GetDiagManager().OnNewResult(*result);
+    if (DSI::RESULT_SET == result->GetResultType())
     {
         return {new StatementState5(&statement), SQL_SUCCESS};
     }

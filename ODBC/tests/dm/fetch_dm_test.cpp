@@ -232,6 +232,48 @@ TEST(FetchingThroughTheDriverManager, GetDataInPartsAndItsRefusals)
     });
 }
 
+TEST(FetchingThroughTheDriverManager, WideCharactersInPartsAndBound)
+{
+    InFreshProcess([] {
+        StatementClient client;
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("SELECT x=abcdefghij, y=abcdefghij"), SQL_NTS));
+        SQLWCHAR bound[4];
+        SQLLEN boundLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 2, SQL_C_WCHAR, bound, sizeof(bound), &boundLength));
+        ASSERT_EQ(SQL_SUCCESS_WITH_INFO, SQLFetch(client.m_stmt));
+        EXPECT_EQ(20, boundLength) << "a bound column reads ahead for the whole length";
+        EXPECT_EQ(SQLWCHAR('a'), bound[0]);
+        EXPECT_EQ(0, bound[3]);
+        struct Part
+        {
+            SQLRETURN m_result;
+            const char* m_text;
+            SQLLEN m_length;
+        };
+        const Part parts[] = {{SQL_SUCCESS_WITH_INFO, "abc", SQL_NO_TOTAL},
+                              {SQL_SUCCESS_WITH_INFO, "def", SQL_NO_TOTAL},
+                              {SQL_SUCCESS_WITH_INFO, "ghi", SQL_NO_TOTAL},
+                              {SQL_SUCCESS, "j", 2}};
+        for (const Part& part : parts)
+        {
+            SQLWCHAR buffer[4] = {0, 0, 0, 0};
+            SQLLEN length = 0;
+            ASSERT_EQ(part.m_result, SQLGetData(client.m_stmt, 1, SQL_C_WCHAR, buffer, sizeof(buffer), &length))
+                << part.m_text;
+            std::string text;
+            for (int i = 0; (i < 4) && (0 != buffer[i]); ++i)
+            {
+                text += static_cast<char>(buffer[i]);
+            }
+            EXPECT_EQ(part.m_text, text);
+            EXPECT_EQ(part.m_length, length) << part.m_text;
+        }
+        SQLWCHAR buffer[4];
+        SQLLEN length = 0;
+        EXPECT_EQ(SQL_NO_DATA, SQLGetData(client.m_stmt, 1, SQL_C_WCHAR, buffer, sizeof(buffer), &length));
+    });
+}
+
 TEST(FetchingThroughTheDriverManager, AnEmptyValueFitsABufferOfOneCodeUnit)
 {
     InFreshProcess([] {
