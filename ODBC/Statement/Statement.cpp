@@ -278,17 +278,26 @@ void Statement::DropDescriptor(Descriptor* in_descriptor)
 
 void Statement::ReplaceQueryManager(QueryManager* in_queryManager)
 {
-    CriticalSectionLock lock(m_cancelCriticalSection);
-    if (in_queryManager != m_queryManager)
+    QueryManager* oldQueryManager = nullptr;
+    DSI::IDataEngine* oldDataEngine = nullptr;
     {
-        delete m_queryManager;
-        m_queryManager = in_queryManager;
+        // A cancel sees either query manager whole. The old one goes after
+        // the cancel lock: closing its cursor takes the statement's lock,
+        // which comes before the cancel lock.
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        if (in_queryManager != m_queryManager)
+        {
+            oldQueryManager = m_queryManager;
+            m_queryManager = in_queryManager;
+        }
+        if (nullptr == in_queryManager)
+        {
+            oldDataEngine = m_dataEngine;
+            m_dataEngine = nullptr;
+        }
     }
-    if (nullptr == in_queryManager)
-    {
-        delete m_dataEngine;
-        m_dataEngine = nullptr;
-    }
+    delete oldQueryManager;
+    delete oldDataEngine;
 }
 
 void Statement::CheckAndThrowCanceledOperation()
