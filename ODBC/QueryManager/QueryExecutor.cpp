@@ -1,6 +1,8 @@
 #include "ODBC/QueryManager/QueryExecutor.h"
 
 #include "DSI/IDataEngine.h"
+#include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/Descriptor/ImplParamDescriptorPopulator.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/QueryManager/QueryExecutorExecution.h"
@@ -25,8 +27,16 @@ QueryExecutor::QueryExecutor(Mode in_mode, DSI::IDataEngine& in_dataEngine, cons
     {
         TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidExecResults")));
     }
-    // The engine describing the parameters into the IPD is not offered:
-    // the application's own descriptions stay rather than being dropped.
+    if (m_autoPopulateIPD)
+    {
+        ImplParamDescriptor& ipd = *in_statement.GetIPD();
+        ipd.DropRecords();
+        if (0 != m_queryExecutor->GetNumParams())
+        {
+            ImplParamDescriptorPopulator populator(ipd, 0);
+            m_queryExecutor->PopulateParameters(&populator);
+        }
+    }
     if (MODE_EXECUTE_DIRECT != in_mode)
     {
         in_statement.GetIRD()->PopulateRecords(m_queryExecutor->GetPrepareMetadata());

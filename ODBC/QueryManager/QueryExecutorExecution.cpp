@@ -5,6 +5,7 @@
 #include "DSI/IStatement.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/Descriptor/ImplParamDescriptorPopulator.h"
 #include "ODBC/Descriptor/PushParamSource.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
@@ -77,7 +78,6 @@ QueryExecutor::Execution::Execution(Statement& in_statement, DSI::IQueryExecutor
     : m_statement(in_statement), m_executor(in_executor), m_converter(in_statement, 0), m_cacheParameter(1),
       m_numParams(0), m_hasNumParams(false), m_waitingForCachedValue(false), m_currentApplicationRow(0)
 {
-    (void)in_autoPopulated;
     SQLULEN* processed = in_statement.GetIPD()->GetHeader().m_rowsProcessedPtr;
     if (nullptr != processed)
     {
@@ -88,6 +88,11 @@ QueryExecutor::Execution::Execution(Statement& in_statement, DSI::IQueryExecutor
     ImplParamDescriptor& ipd = *in_statement.GetIPD();
     apd.CheckSequentialRecords(count);
     ipd.CheckSequentialRecordsAndConsistency(count);
+    if (!in_autoPopulated && (0 != count))
+    {
+        ImplParamDescriptorPopulator modifier(ipd, count);
+        in_executor.UpdateParameters(modifier);
+    }
     TypeConversionInfo& types = in_statement.GetDSIStatement()->GetParentConnection()->GetTypeConversionInfo();
     for (tolva_uint16 k = 1; k <= count; ++k)
     {

@@ -180,6 +180,9 @@ TEST(ParametersThroughTheDriverManager, RefusedPiecesEndTheSequence)
             SQLLEN atExec = SQL_DATA_AT_EXEC;
             ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_INPUT, c.m_cType, c.m_sqlType, 3, 0,
                                                     reinterpret_cast<SQLPOINTER>(1), 0, &atExec));
+            // The parameter keeps the application's description.
+            ASSERT_EQ(SQL_SUCCESS, ParametersDMSetAttr(client.m_stmt, SQL_ATTR_ENABLE_AUTO_IPD,
+                                                       reinterpret_cast<SQLPOINTER>(SQL_FALSE)));
             ASSERT_EQ(SQL_SUCCESS, SQLPrepare(client.m_stmt, SqlText("ECHO ?"), SQL_NTS));
             ASSERT_EQ(SQL_NEED_DATA, SQLExecute(client.m_stmt));
             SQLPOINTER token = nullptr;
@@ -217,5 +220,40 @@ TEST(ParametersThroughTheDriverManager, LongValuesReachTheEngineInChunks)
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(client.m_stmt, &value[0], static_cast<SQLLEN>(value.size())));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(client.m_stmt, &token));
         EXPECT_EQ(std::vector<std::string>({"100000[65532,34468]"}), ParametersDMRows(client.m_stmt, 1));
+    });
+}
+
+TEST(ParametersThroughTheDriverManager, TheEngineDescribesTheParametersIntoTheIPD)
+{
+    InFreshProcess([] {
+        StatementClient client;
+        ASSERT_EQ(SQL_SUCCESS, ParametersDMSetAttr(client.m_stmt, SQL_ATTR_ENABLE_AUTO_IPD, reinterpret_cast<SQLPOINTER>(SQL_TRUE)));
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepare(client.m_stmt, SqlText("ECHO ? ?"), SQL_NTS));
+        for (SQLUSMALLINT parameter = 1; parameter <= 2; ++parameter)
+        {
+            SQLSMALLINT type = 0, digits = -1, nullable = -1;
+            SQLULEN size = 0;
+            ASSERT_EQ(SQL_SUCCESS, SQLDescribeParam(client.m_stmt, parameter, &type, &size, &digits, &nullable))
+                << client.StmtStates();
+            EXPECT_EQ(SQL_VARCHAR, type);
+            EXPECT_EQ(20u, size);
+            EXPECT_EQ(SQL_NO_NULLS, nullable);
+        }
+        SQLHDESC ipd = SQL_NULL_HDESC;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(client.m_stmt, SQL_ATTR_IMP_PARAM_DESC, &ipd, 0, nullptr));
+        SQLCHAR name[16] = {0};
+        SQLINTEGER length = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(ipd, 2, SQL_DESC_NAME, name, sizeof(name), &length));
+        EXPECT_STREQ("p2", reinterpret_cast<char*>(name));
+        // Bound afterwards, the values go with the described types.
+        char first[8] = "one";
+        SQLINTEGER second = 2;
+        SQLLEN lengths[2] = {SQL_NTS, 0};
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0, first,
+                                                sizeof(first), &lengths[0]));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_VARCHAR, 20, 0, &second,
+                                                0, &lengths[1]));
+        ASSERT_EQ(SQL_SUCCESS, SQLExecute(client.m_stmt)) << client.StmtStates();
+        EXPECT_EQ(std::vector<std::string>({"one|2"}), ParametersDMRows(client.m_stmt, 2));
     });
 }

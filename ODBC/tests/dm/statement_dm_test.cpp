@@ -134,6 +134,7 @@ TEST(StatementsThroughTheDriverManager, DescriptorFieldsOverTheKindsOfDescriptor
         SQLLEN indicator = SQL_NTS;
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
                                                 buffer, sizeof(buffer), &indicator));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(client.m_stmt, SQL_ATTR_ENABLE_AUTO_IPD, reinterpret_cast<SQLPOINTER>(SQL_FALSE), 0));
         ASSERT_EQ(SQL_SUCCESS, SQLPrepare(client.m_stmt, StatementDMText("SELECT a"), SQL_NTS));
         SQLHDESC descriptors[4] = {SQL_NULL_HDESC, SQL_NULL_HDESC, SQL_NULL_HDESC, SQL_NULL_HDESC};
         const SQLINTEGER attributes[4] = {SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_PARAM_DESC,

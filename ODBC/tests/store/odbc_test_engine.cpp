@@ -4,6 +4,7 @@
 #include "DSI/Client/DSISimpleRowCountResult.h"
 #include "DSI/Exceptions/DSIException.h"
 #include "DSI/IConnection.h"
+#include "DSI/IParameterManager.h"
 #include "DSI/IParameterSet.h"
 #include "DSI/IParameterSetIter.h"
 #include "DSI/IParameterSetStatusSet.h"
@@ -166,6 +167,19 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
         start = end + 1;
     }
     m_prepared = new StoreResultSet(m_connection, m_columns, m_rows);
+}
+
+void StoreQueryExecutor::PopulateParameters(IParameterManager* in_manager)
+{
+    for (tolva_uint16 i = 1; i <= m_numParams; ++i)
+    {
+        IParameterSource* source = in_manager->RegisterParameter(i);
+        source->SetSQLType(SQL_VARCHAR);
+        source->SetLength(20);
+        source->SetParameterType(DSI_PARAM_INPUT);
+        source->SetNullable(DSI_NO_NULLS);
+        source->SetName(tolva_wstring("p" + std::to_string(i)));
+    }
 }
 
 const IColumns* StoreQueryExecutor::GetPrepareMetadata()

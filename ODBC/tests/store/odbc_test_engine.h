@@ -13,7 +13,9 @@
 // - "ERRSET k" fails parameter set k, "SKIPOUT k" leaves the output
 //   parameters of set k unwritten (others get "out" and the set number, or
 //   100 times the set number);
-// - every "?" is a parameter, and a text with "FAIL" is refused (42000).
+// - every "?" is a parameter, and a text with "FAIL" is refused (42000);
+//   described by the engine, each is an input VARCHAR(20) without NULLs
+//   named p1, p2, ...
 // Catalog calls are written, one line each, to the file named by
 // ODBCTEST_CATALOG_LOG before the default catalog results answer them.
 #pragma once
@@ -57,7 +59,8 @@ public:
     void CancelExecute() override {}
     void ClearCancel() override {}
     const IColumns* GetPrepareMetadata() override;
-    void PopulateParameters(IParameterManager*) override {}
+    // Every parameter is an input VARCHAR(20) named p1, p2, ...
+    void PopulateParameters(IParameterManager* in_manager) override;
     void PushParamData(tolva_unsigned_native in_parameterSet, IParameterSource* in_parameterSource) override;
     void FinalizePushedParamData() override {}
     void Execute(IWarningListener* in_warningListener, IParameterSetIter* in_inputs, IParameterSetIter* in_outputs,
