@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DSI/DSITypes.h"
+#include "ODBC/CatalogFunctions/CatalogFunctionId.h"
 #include "ODBC/Connection/ConnectionStateManager.h"
 #include "ODBC/Connection/ConnectionTransactionManager.h"
 #include "ODBC/Driver/ODBCTaskContainer.h"
@@ -17,6 +18,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"
 #include "Support/Security/ICredentials.h"
+#include "Support/Variant.h"
 
 #include <map>
 #include <sqltypes.h>
@@ -79,6 +81,9 @@ public:
     // Execution holds the connection's lock for the whole call.
     SQLRETURN SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
     SQLRETURN SQLExecute(Statement* in_statement);
+    // A catalog function of the statement, under the connection's lock.
+    SQLRETURN ExecuteCatalogFunction(Statement* in_statement, CatalogFunctionId in_id,
+                                     const std::vector<Variant>& in_arguments);
 
     // The transaction manager's, for the states and the statements.
     bool BeginTransaction(Statement* in_statement) { return m_transactionManager.BeginTransaction(in_statement); }

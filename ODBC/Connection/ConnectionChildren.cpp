@@ -122,6 +122,16 @@ SQLRETURN Connection::SQLExecute(Statement* in_statement)
     return result;
 }
 
+SQLRETURN Connection::ExecuteCatalogFunction(Statement* in_statement, CatalogFunctionId in_id,
+                                             const std::vector<Variant>& in_arguments)
+{
+    StepUtilities::SendStepMessage("GetConnectionLock_ExecuteCatalogFunction");
+    CriticalSectionLock lock(m_criticalSection);
+    const SQLRETURN result = in_statement->ExecuteCatalogFunction(in_id, in_arguments);
+    StepUtilities::SendStepMessage("FreeConnectionLock_ExecuteCatalogFunction");
+    return result;
+}
+
 SQLHANDLE Connection::AllocateExplicitAppDescriptor()
 {
     AutoPtr<ExplicitAppDescriptor> descriptor(

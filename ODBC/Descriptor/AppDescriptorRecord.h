@@ -51,10 +51,20 @@ public:
     SQLPOINTER GetDataPtr() const;
     SQLUSMALLINT GetRecNumber() const { return m_recNumber; }
     tolva_signed_native GetLengthIndicatorOffset() const { return m_lengthIndicatorOffset; }
+    // The octet-length and indicator elements of the row SetOffset addressed;
+    // null for a pointer that is not set.
+    SQLLEN* GetOctetLengthAtOffset() const { return AtLengthIndicatorOffset(m_octetLengthPtr); }
+    SQLLEN* GetIndicatorAtOffset() const { return AtLengthIndicatorOffset(m_indicatorPtr); }
     tolva_signed_native GetLengthIndicatorStride() const { return m_lengthIndicatorStride; }
     tolva_signed_native GetDataStride() const { return m_dataStride; }
 
 private:
+    SQLLEN* AtLengthIndicatorOffset(SQLLEN* in_base) const
+    {
+        return (nullptr == in_base) ? nullptr
+                                    : reinterpret_cast<SQLLEN*>(reinterpret_cast<tolva_byte*>(in_base) + m_lengthIndicatorOffset);
+    }
+
     // A type field was written: the buffer goes, and a change is counted.
     void OnTypeFieldSet(bool in_changed);
 

@@ -1,5 +1,6 @@
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 
+#include "ODBC/Connection/Connection.h"
 #include "ODBC/Descriptor/DescriptorHelper.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/ErrorException.h"

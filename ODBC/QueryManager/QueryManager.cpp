@@ -1,7 +1,11 @@
 #include "ODBC/QueryManager/QueryManager.h"
 
+#include "DSI/DSIDriverSingleton.h"
+#include "DSI/IDriver.h"
 #include "DSI/IResult.h"
+#include "DSI/IStatement.h"
 #include "ODBC/Attributes/StatementAttributes.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Statement/Statement.h"
@@ -12,25 +16,22 @@
 namespace Tolva {
 namespace ODBC {
 
-QueryManager::QueryManager(Statement& in_statement) : m_statement(in_statement), m_hasCursor(false) {}
+QueryManager::QueryManager(Statement& in_statement) : m_statement(in_statement), m_rowsetSize(1)
+{
+    const AttributeData* rowsetSize = in_statement.GetDSIStatement()->GetProperty(DSI::DSI_STMT_ROWSET_SIZE);
+    if (nullptr != rowsetSize)
+    {
+        m_rowsetSize = rowsetSize->GetUIntNativeValue();
+    }
+}
 
 QueryManager::~QueryManager() {}
 
-void QueryManager::RefuseNotBuilt(const char* in_what)
-{
-    TOLVA_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, tolva_wstring("NotYetSupported"),
-                               std::vector<tolva_wstring>{tolva_wstring(in_what)}, -1, -1));
-}
-
-SQLRETURN QueryManager::ExecuteQuery()
-{
-    RefuseNotBuilt("statement execution");
-}
-
 void QueryManager::InitializeCursor()
 {
-    TOLVA_ASSERT_AS(!m_hasCursor, "!m_cursor");
-    if (nullptr == GetCurrentResult())
+    TOLVA_ASSERT_AS(m_cursor.IsNull(), "!m_cursor");
+    DSI::IResult* result = GetCurrentResult();
+    if (nullptr == result)
     {
         TOLVA_THROW(ODBCInternalException(tolva_wstring("NoMoreDataToFetch")));
     }
@@ -39,29 +40,63 @@ void QueryManager::InitializeCursor()
     {
         TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidCursorType")));
     }
-    m_hasCursor = true;
+    const AttributeData* bookmarks = m_statement.GetAttributes()->GetAttribute(SQL_ATTR_USE_BOOKMARKS);
+    const AttributeData* order =
+        DSI::DSIDriverSingleton::GetDSIDriver()->GetProperty(DSI::DSI_RETRIEVE_DATA_ORDER_RESTRICTION);
+    const bool useBookmarks = (nullptr != bookmarks) && (SQL_UB_VARIABLE == bookmarks->GetUIntNativeValue());
+    const bool restricted = (nullptr != order) && (1 != order->GetInt16Value());
+    m_cursor = new ForwardOnlyCursor(m_statement, result, &m_statement.GetDiagManager(), useBookmarks, restricted);
 }
 
-SQLRETURN QueryManager::FetchRowset(SQLSMALLINT, SQLLEN, SQLULEN, SQLUSMALLINT*, SQLULEN*)
+SQLRETURN QueryManager::FetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLULEN in_rowsetSize,
+                                    SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched)
 {
-    RefuseNotBuilt("fetching rows");
+    if (m_cursor.IsNull())
+    {
+        InitializeCursor();
+    }
+    if (in_rowsetSize != m_rowsetSize)
+    {
+        DSI::IStatement& statement = *m_statement.GetDSIStatement();
+        AttributeData* value = AttributeData::MakeNewUIntNativeAttributeData(in_rowsetSize);
+        AttributeData* similar = statement.GetNewSimilarValue(DSI::DSI_STMT_ROWSET_SIZE, value);
+        if ((nullptr != similar) && (similar != value))
+        {
+            delete value;
+            value = similar;
+        }
+        statement.SetProperty(DSI::DSI_STMT_ROWSET_SIZE, value);
+        m_rowsetSize = in_rowsetSize;
+    }
+    return m_cursor->FetchRowset(in_orientation, in_offset, in_rowsetSize, *m_statement.GetCurrentARD(), out_rowStatus,
+                                 out_rowsFetched);
 }
 
 void QueryManager::CloseCursor()
 {
     m_statement.GetIRD()->Reset();
-    m_hasCursor = false;
+    m_cursor = nullptr;
 }
 
 tolva_uint64 QueryManager::GetCursorRow()
 {
-    TOLVA_ASSERT_AS(m_hasCursor, "m_cursor");
-    return 0;
+    TOLVA_ASSERT_AS(!m_cursor.IsNull(), "m_cursor");
+    return m_cursor->GetCurrentRow();
 }
 
-SQLRETURN QueryManager::GetData(AppDescriptor&, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+bool QueryManager::IsCursorOnValidRow() const
 {
-    RefuseNotBuilt("SQLGetData");
+    return !m_cursor.IsNull() && (Cursor::IN_RESULT_SET == m_cursor->GetLocation());
+}
+
+SQLRETURN QueryManager::GetData(AppDescriptor& in_ard, SQLUSMALLINT in_column, SQLSMALLINT in_targetType,
+                                SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+{
+    if (m_cursor.IsNull())
+    {
+        TOLVA_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, tolva_wstring("InvalidCursorPos"), -1, -1));
+    }
+    return m_cursor->GetData(in_ard, in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
 }
 
 } // namespace ODBC

@@ -23,7 +23,6 @@
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
-#include <memory>
 #include <sqlext.h>
 
 namespace Tolva {
@@ -279,24 +278,26 @@ void Statement::DropDescriptor(Descriptor* in_descriptor)
 
 void Statement::ReplaceQueryManager(QueryManager* in_queryManager)
 {
-    // Swapped under the cancel lock, under which a cancel reads them, and freed
-    // after it: closing a cursor takes the statement lock, which is always
-    // taken before the cancel lock. The query manager goes before the engine.
-    std::unique_ptr<DSI::IDataEngine> oldEngine;
-    std::unique_ptr<QueryManager> oldManager;
+    QueryManager* oldQueryManager = nullptr;
+    DSI::IDataEngine* oldDataEngine = nullptr;
     {
+        // A cancel sees either query manager whole. The old one goes after
+        // the cancel lock: closing its cursor takes the statement's lock,
+        // which comes before the cancel lock.
         CriticalSectionLock lock(m_cancelCriticalSection);
         if (in_queryManager != m_queryManager)
         {
-            oldManager.reset(m_queryManager);
+            oldQueryManager = m_queryManager;
             m_queryManager = in_queryManager;
         }
         if (nullptr == in_queryManager)
         {
-            oldEngine.reset(m_dataEngine);
+            oldDataEngine = m_dataEngine;
             m_dataEngine = nullptr;
         }
     }
+    delete oldQueryManager;
+    delete oldDataEngine;
 }
 
 void Statement::CheckAndThrowCanceledOperation()

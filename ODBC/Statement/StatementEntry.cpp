@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <sqlext.h>
 
 namespace Tolva {
@@ -47,10 +48,10 @@ public:
     {
         if ((CONNECTION_LOCK == in_lock) && !Driver::s_allowIncreasedStmtConc)
         {
-            m_connectionLock.reset(new CriticalSectionLock(in_statement.m_connection->GetCriticalSection()));
+            m_connectionLock.emplace(in_statement.m_connection->GetCriticalSection());
         }
-        m_statementLock.reset(new CriticalSectionLock(in_statement.m_criticalSection));
-        m_cancelLock.reset(new CriticalSectionLock(in_statement.m_cancelCriticalSection));
+        m_statementLock.emplace(in_statement.m_criticalSection);
+        m_cancelLock.emplace(in_statement.m_cancelCriticalSection);
         if (in_statement.m_isCancelPending)
         {
             in_statement.m_dsiStatement->ClearCancel();
@@ -83,9 +84,11 @@ private:
     Statement& m_statement;
     EntrySection m_section;
     const char* m_freeLockStep;
-    std::unique_ptr<CriticalSectionLock> m_connectionLock;
-    std::unique_ptr<CriticalSectionLock> m_statementLock;
-    std::unique_ptr<CriticalSectionLock> m_cancelLock;
+    // Held in place: every call of every statement function, SQLGetData
+    // once per cell, passes here.
+    std::optional<CriticalSectionLock> m_connectionLock;
+    std::optional<CriticalSectionLock> m_statementLock;
+    std::optional<CriticalSectionLock> m_cancelLock;
 };
 
 void Statement::PostCaughtFailure(const char* in_function)

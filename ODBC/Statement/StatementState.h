@@ -108,6 +108,8 @@ protected:
     SQLQueryManager* InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_isExecDirect);
     SQLRETURN DoExecDirect(SQLWCHAR* in_text, SQLINTEGER in_length);
     SQLRETURN InternalExecute(QueryManager& io_queryManager);
+    // The IRD and the diagnostic header follow the current result.
+    void CompleteExecution(QueryManager& io_queryManager, SQLRETURN in_code);
     SQLRETURN DoExecute();
     void DoExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_arguments);
     // The state after a successful execution: S5 for a result set, else S4.

@@ -1,6 +1,6 @@
-// Preparing, executing and catalog functions as the states drive them. The
-// data engine prepares SQL text here; running a query, its results and the
-// catalog results stop at the query manager's boundary.
+// Preparing, executing and catalog functions as the states drive them: the
+// query managers are built and installed here, and the IRD and the
+// diagnostic header follow the current result.
 #include "ODBC/Statement/StatementState.h"
 
 #include "DSI/DSIDriverSingleton.h"
@@ -8,6 +8,7 @@
 #include "DSI/IDriver.h"
 #include "DSI/IDataEngine.h"
 #include "DSI/IResult.h"
+#include "DSI/IStatement.h"
 #include "ODBC/Attributes/StatementAttributes.h"
 #include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
 #include "ODBC/CatalogFunctions/CatalogFunctionUtilities.h"
@@ -16,7 +17,9 @@
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
+#include "ODBC/QueryManager/CatalogQueryManager.h"
 #include "ODBC/QueryManager/SQLQueryManager.h"
+#include "Support/TolvaAbort.h"
 #include "ODBC/Statement/Statement.h"
 #include "ODBC/Statement/StatementState1.h"
 #include "ODBC/Statement/StatementState2.h"
@@ -26,6 +29,7 @@
 #include "ODBC/Statement/StatementState8.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/ICU/IODBCStringConverter.h"
+#include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/Platform.h"
 
@@ -55,6 +59,12 @@ tolva_wstring ExecutionConvertText(SQLWCHAR* in_text, SQLINTEGER in_length)
     return text;
 }
 
+// An empty text, not a null one.
+bool ExecutionIsEmptyText(const tolva_wstring& in_text)
+{
+    return !in_text.IsNull() && in_text.IsEmpty();
+}
+
 bool ExecutionAttributeIsOn(Statement& in_statement, SQLINTEGER in_attribute)
 {
     const AttributeData* value = in_statement.GetAttributes()->GetAttribute(in_attribute);
@@ -66,15 +76,30 @@ bool ExecutionAttributeIsOn(Statement& in_statement, SQLINTEGER in_attribute)
 SQLQueryManager* StatementState::InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_isExecDirect)
 {
     Statement& statement = GetStatement();
-    const tolva_wstring text = ExecutionConvertText(in_text, in_length);
+    tolva_wstring text = ExecutionConvertText(in_text, in_length);
+    DSI::IDriver* driver = DSI::DSIDriverSingleton::GetDSIDriver();
+    const AttributeData* logQuery = driver->GetProperty(DSI::DSI_DRIVER_LOG_QUERY_AT_PREPARE);
+    if ((nullptr != logQuery) && (4 == logQuery->GetInt32Value()))
+    {
+        TOLVA_LOG_AND_TR4CE(statement.GetLog(), Impl::LOG_AND_TR4CE_INFO, LOG_INFO, "Tolva::ODBC", "StatementState",
+                            "InternalPrepare", "Preparing query: %s",
+                            text.GetAsAnsiString(tolva_wstring::GetAppCharEncoding()).c_str());
+    }
+    const AttributeData* nativeFirst = driver->GetProperty(DSI::DSI_DRIVER_NATIVE_SQL_BEFORE_PREPARE);
+    if ((nullptr != nativeFirst) && (1 == nativeFirst->GetInt32Value()))
+    {
+        tolva_wstring native;
+        statement.GetDSIStatement()->GetParentConnection()->ToNativeSQL(text, native);
+        text = native;
+    }
     try
     {
         DSI::IDataEngine& engine = statement.GetOrCreateDataEngine();
-        SQLQueryManager::Mode mode = SQLQueryManager::MODE_EXECUTE_DIRECT;
+        QueryExecutor::Mode mode = QueryExecutor::MODE_EXECUTE_DIRECT;
         if (!in_isExecDirect)
         {
-            mode = ExecutionAttributeIsOn(statement, SQL_ATTR_ENABLE_AUTO_IPD) ? SQLQueryManager::MODE_PREPARE_AUTO_IPD
-                                                                              : SQLQueryManager::MODE_PREPARE;
+            mode = ExecutionAttributeIsOn(statement, SQL_ATTR_ENABLE_AUTO_IPD) ? QueryExecutor::MODE_PREPARE_AUTO_IPD
+                                                                              : QueryExecutor::MODE_PREPARE;
         }
         return new SQLQueryManager(mode, engine, text, statement);
     }
@@ -131,9 +156,43 @@ SQLRETURN StatementState::InternalExecute(QueryManager& io_queryManager)
     AppDescriptor* apd = statement.GetCurrentAPD();
     CriticalSectionLock apdLock(apd->GetCriticalSection());
     CriticalSectionLock ipdLock(statement.GetIPD()->GetCriticalSection());
+    QueryExecutor* executor = io_queryManager.GetQueryExecutor();
+    TOLVA_ASSERT_AS(nullptr != executor, "queryExec");
+    executor->ResetAndCheckExecuteErrors();
     apd->CaptureBindOffset();
     statement.CheckAndThrowCanceledOperation();
-    return io_queryManager.ExecuteQuery();
+    const SQLRETURN result = executor->Execute();
+    CompleteExecution(io_queryManager, result);
+    return result;
+}
+
+void StatementState::CompleteExecution(QueryManager& io_queryManager, SQLRETURN in_code)
+{
+    Statement& statement = GetStatement();
+    switch (in_code)
+    {
+    case SQL_SUCCESS:
+    case SQL_SUCCESS_WITH_INFO:
+    case SQL_NO_DATA:
+    {
+        DSI::IResult* result = io_queryManager.GetCurrentResult();
+        if (nullptr != result)
+        {
+            DSI::IColumns* columns = result->GetSelectColumns();
+            statement.GetDiagManager().OnNewResult(*result);
+            statement.GetIRD()->PopulateRecords(columns);
+        }
+        else
+        {
+            statement.GetDiagManager().OnNoResult();
+            statement.GetIRD()->PopulateRecords(nullptr);
+        }
+        return;
+    }
+    case SQL_ERROR:
+    case SQL_NEED_DATA: return;
+    default: TOLVA_ABORT("Unexpected return value %d", static_cast<int>(in_code));
+    }
 }
 
 SQLRETURN StatementState::DoExecute()
@@ -214,13 +273,55 @@ void StatementState::DoExecuteCatalogFunction(CatalogFunctionId in_id, const std
 {
     Statement& statement = GetStatement();
     const bool metadataId = ExecutionAttributeIsOn(statement, SQL_ATTR_METADATA_ID);
-    CatalogFunctionUtilities::ValidateParametersForCatalogFunction(&statement, in_id, in_arguments, metadataId);
-    CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(&statement, in_id, in_arguments,
+    CatalogFunctionId id = in_id;
+    if ((CATALOG_TABLES == id) && !metadataId && (4 <= in_arguments.size()))
+    {
+        const tolva_wstring& catalog = in_arguments[0].GetWStringValue();
+        const tolva_wstring& schema = in_arguments[1].GetWStringValue();
+        const tolva_wstring& table = in_arguments[2].GetWStringValue();
+        const tolva_wstring& types = in_arguments[3].GetWStringValue();
+        const tolva_wstring all("%");
+        if ((catalog == all) && ExecutionIsEmptyText(schema) && ExecutionIsEmptyText(table))
+        {
+            id = CATALOG_TABLES_CATALOGS;
+        }
+        else if (ExecutionIsEmptyText(catalog) && (schema == all) && ExecutionIsEmptyText(table))
+        {
+            id = CATALOG_TABLES_SCHEMAS;
+        }
+        else if (ExecutionIsEmptyText(catalog) && ExecutionIsEmptyText(schema) && ExecutionIsEmptyText(table) &&
+                 (types == all))
+        {
+            id = CATALOG_TABLES_TABLE_TYPES;
+        }
+    }
+    CatalogFunctionUtilities::ValidateParametersForCatalogFunction(&statement, id, in_arguments, metadataId);
+    CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(&statement, id, in_arguments,
                                                                                metadataId);
-    CatalogFunctionInfo::GetInstance().GetDSIMetadataTableIdForCatalogFunctionId(in_id);
+    const DSI::DSIMetadataTableID tableId =
+        CatalogFunctionInfo::GetInstance().GetDSIMetadataTableIdForCatalogFunctionId(id);
+    statement.ReplaceQueryManager(nullptr);
+    DSI::IDataEngine& engine = statement.GetOrCreateDataEngine();
+    Connection* connection = statement.GetParentConnection();
+    const AttributeData* escape = connection->GetInfo(SQL_SEARCH_PATTERN_ESCAPE);
+    const AttributeData* quote = connection->GetInfo(SQL_IDENTIFIER_QUOTE_CHAR);
+    const tolva_wstring escapeText = (nullptr == escape) ? tolva_wstring() : *escape->GetWStringValue();
+    const tolva_wstring quoteText = (nullptr == quote) ? tolva_wstring() : *quote->GetWStringValue();
     statement.CheckAndThrowCanceledOperation();
-    // The catalog result needs a cursor over it before it is any use.
-    QueryManager::RefuseNotBuilt("catalog function results");
+    AutoPtr<DSI::IResult> result;
+    if (DSI::DSI_SCHEMAONLY_METADATA == tableId)
+    {
+        std::vector<Variant> arguments(in_arguments);
+        arguments[0] = Variant(CatalogFunctionUtilities::GetFilterForNullCatalog(tableId, statement, false));
+        result = engine.MakeNewMetadataResult(tableId, arguments, escapeText, quoteText, metadataId);
+    }
+    else
+    {
+        result = engine.MakeNewMetadataResult(tableId, in_arguments, escapeText, quoteText, metadataId);
+    }
+    statement.GetIRD()->PopulateRecords(result->GetSelectColumns());
+    statement.ReplaceQueryManager(new CatalogQueryManager(result.Detach(), statement));
+    statement.SetPreparedBySQLPrepare(false);
 }
 
 bool StatementState::IsRelaxedStateMachine()
@@ -248,6 +349,7 @@ StatementStateResult StatementState::DoMoreResults(bool in_fromCursor)
     }
     if (!queryManager->MoveToNextResult())
     {
+        statement.GetDiagManager().OnNoResult();
         if (statement.GetPreparedBySQLPrepare())
         {
             StatementState* next = in_fromCursor ? static_cast<StatementState*>(new StatementState3(&statement))
@@ -257,8 +359,13 @@ StatementStateResult StatementState::DoMoreResults(bool in_fromCursor)
         return {new StatementState1(&statement), SQL_NO_DATA};
     }
     DSI::IResult* result = queryManager->GetCurrentResult();
-    statement.GetIRD()->PopulateRecords((nullptr == result) ? nullptr : result->GetSelectColumns());
-    if ((nullptr != result) && (DSI::RESULT_SET == result->GetResultType()))
+    if (nullptr == result)
+    {
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("InvalidStmtResultType")));
+    }
+    statement.GetIRD()->PopulateRecords(result->GetSelectColumns());
+    statement.GetDiagManager().OnNewResult(*result);
+    if (DSI::RESULT_SET == result->GetResultType())
     {
         return {new StatementState5(&statement), SQL_SUCCESS};
     }

@@ -1,6 +1,7 @@
 #include "ODBC/Statement/StatementStateNeedData.h"
 
 #include "DSI/IStatement.h"
+#include "ODBC/QueryManager/QueryExecutor.h"
 #include "ODBC/QueryManager/QueryManager.h"
 #include "ODBC/Statement/Statement.h"
 #include "ODBC/Statement/StatementState1.h"
@@ -9,6 +10,10 @@
 #include "ODBC/Statement/StatementState5.h"
 #include "ODBC/Statement/StatementState6.h"
 #include "ODBC/Statement/StatementState7.h"
+#include "ODBC/Statement/StatementState9.h"
+#include "Support/Exceptions/ErrorException.h"
+
+#include <new>
 #include "Support/TolvaAbort.h"
 
 #include <sqlext.h>
@@ -40,6 +45,67 @@ StatementState* StatementStateNeedData::MakeNewLeaveNeedDataState()
     case NEED_DATA_FROM_S6: return new StatementState6(&statement);
     default: TOLVA_ABORT("Invalid need data source %d", static_cast<int>(m_needDataSource));
     }
+}
+
+QueryExecutor& StatementStateNeedData::GetExecutor()
+{
+    QueryManager* queryManager = GetStatement().GetQueryManager();
+    TOLVA_ASSERT_AS(nullptr != queryManager, "queryManager");
+    QueryExecutor* executor = queryManager->GetQueryExecutor();
+    TOLVA_ASSERT_AS(nullptr != executor, "queryExec");
+    return *executor;
+}
+
+StatementStateResult StatementStateNeedData::LeaveAfterFailure()
+{
+    Statement& statement = GetStatement();
+    DiagManager& diagnostics = statement.GetDiagManager();
+    try
+    {
+        throw;
+    }
+    catch (const ErrorException& e)
+    {
+        diagnostics.PostError(e);
+    }
+    catch (const std::bad_alloc&)
+    {
+        diagnostics.PostError(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, tolva_wstring("MemAllocErr"), -1, -1);
+    }
+    catch (...)
+    {
+        diagnostics.PostError(ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, tolva_wstring("GenErr1"),
+                                             std::vector<tolva_wstring>{ErrorException::GetCurrentExceptionMessage()},
+                                             -1, -1));
+    }
+    ErrorException::LogCurrentException(statement.GetLog(), __FILE__, "Tolva::ODBC", "StatementStateNeedData",
+                                        "LeaveAfterFailure", __LINE__);
+    return LeaveAfterError();
+}
+
+StatementStateResult StatementStateNeedData::LeaveAfterError()
+{
+    QueryManager* queryManager = GetStatement().GetQueryManager();
+    if ((nullptr != queryManager) && (nullptr != queryManager->GetQueryExecutor()))
+    {
+        queryManager->GetQueryExecutor()->CancelExecute(false);
+    }
+    return {MakeNewLeaveNeedDataState(), SQL_ERROR};
+}
+
+StatementState* StatementStateNeedData::NextNeedData(SQLPOINTER* out_value, bool& out_more)
+{
+    out_more = true;
+    SQLPOINTER pointer = GetExecutor().GetNextNeedDataPtr(out_more);
+    if (!out_more)
+    {
+        return nullptr;
+    }
+    if (nullptr != out_value)
+    {
+        *out_value = pointer;
+    }
+    return new StatementState9(&GetStatement(), m_needDataSource);
 }
 
 bool StatementStateNeedData::IsNeedDataState() const

@@ -7,6 +7,8 @@
 namespace Tolva {
 namespace ODBC {
 
+class QueryExecutor;
+
 class StatementStateNeedData : public StatementStateRefusing
 {
 public:
@@ -21,6 +23,15 @@ public:
 protected:
     // The state the sequence returns to.
     StatementState* MakeNewLeaveNeedDataState();
+    QueryExecutor& GetExecutor();
+    // Inside a catch: the failure is posted, the execution abandoned and
+    // the sequence left.
+    StatementStateResult LeaveAfterFailure();
+    // The execution abandoned after SQL_ERROR, whose records are posted.
+    StatementStateResult LeaveAfterError();
+    // The next parameter's data pointer: S9 and SQL_NEED_DATA, or null
+    // when none is left.
+    StatementState* NextNeedData(SQLPOINTER* out_value, bool& out_more);
 
 private:
     NeedDataSource m_needDataSource;

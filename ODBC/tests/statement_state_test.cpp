@@ -1,8 +1,8 @@
 // The statement state machine, in-process: every statement function in
 // every state S1 to S12, through the exported functions. A statement is put
-// into a state by installing the state object itself, over a query manager
-// of the test whose result has one column; its fetch and execution answer
-// at once, so the transitions they cause can be seen.
+// into a state S2 to S7 by installing the state object itself over a query
+// of the test store, prepared or executed; the need-data states are reached
+// by executing with a data-at-execution parameter.
 #include "odbc_test_helpers.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
@@ -12,7 +12,7 @@
 #include "DSI/IConnection.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/Driver/Driver.h"
-#include "ODBC/QueryManager/QueryManager.h"
+#include "ODBC/QueryManager/SQLQueryManager.h"
 #include "ODBC/Statement/Statement.h"
 #include "ODBC/Statement/StatementState1.h"
 #include "ODBC/Statement/StatementState10.h"
@@ -38,58 +38,22 @@ using namespace Tolva::ODBC;
 
 namespace {
 
-// A result set of one VARCHAR column "a" and no rows.
-class StateTableResult : public DSI::DSISimpleResultSet
+// The query of a state: prepared states hold a prepared query, the
+// executed ones its result (a row count, or a result set of one column
+// "a" and no rows).
+QueryManager* StateTableQuery(Statement& in_statement, int in_state)
 {
-public:
-    explicit StateTableResult(DSI::IConnection& in_connection) : m_columns(true)
+    const bool rows = (3 == in_state) || ((5 <= in_state) && (in_state <= 7));
+    SQLQueryManager* queryManager =
+        new SQLQueryManager(QueryExecutor::MODE_PREPARE, in_statement.GetOrCreateDataEngine(),
+                            tolva_wstring(rows ? "SELECT a ROWS 0 ?" : "UPDATE 1 ?"), in_statement);
+    if (4 <= in_state)
     {
-        AutoPtr<SqlTypeMetadata> type(in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_VARCHAR));
-        AutoPtr<DSI::DSIColumnMetadata> metadata(new DSI::DSIColumnMetadata());
-        metadata->m_name = tolva_wstring("a");
-        metadata->m_charOrBinarySize = 10;
-        m_columns.AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(type, metadata)));
+        queryManager->GetQueryExecutor()->ResetAndCheckExecuteErrors();
+        EXPECT_EQ(SQL_SUCCESS, queryManager->GetQueryExecutor()->Execute());
     }
-
-    bool HasRowCount() override { return false; }
-    DSI::IColumns* GetSelectColumns() override { return &m_columns; }
-    bool RetrieveData(tolva_uint16, SqlData*, tolva_signed_native, tolva_signed_native) override { return false; }
-
-protected:
-    void DoCloseCursor() override {}
-    bool MoveToNextRow() override { return false; }
-
-private:
-    DSI::DSIResultSetColumns m_columns;
-};
-
-// Execution succeeds at once with the result; fetching finds no rows.
-class StateTableQueryManager : public QueryManager
-{
-public:
-    StateTableQueryManager(Statement& in_statement, bool in_hasResultColumns)
-        : QueryManager(in_statement), m_result(*in_statement.GetParentConnection()->GetDSIConnection()),
-          m_hasResultColumns(in_hasResultColumns)
-    {
-    }
-
-    DSI::IResult* GetCurrentResult() override { return &m_result; }
-    const DSI::IColumns* GetPrepareMetadata() override
-    {
-        return m_hasResultColumns ? m_result.GetSelectColumns() : nullptr;
-    }
-    void DoCancelOperation(bool) override {}
-    SQLRETURN ExecuteQuery() override { return SQL_SUCCESS; }
-    SQLRETURN FetchRowset(SQLSMALLINT, SQLLEN, SQLULEN, SQLUSMALLINT*, SQLULEN*) override { return SQL_NO_DATA; }
-    SQLRETURN GetData(AppDescriptor&, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) override
-    {
-        return SQL_NO_DATA;
-    }
-
-private:
-    StateTableResult m_result;
-    bool m_hasResultColumns;
-};
+    return queryManager;
+}
 
 int StateTableNumber(Statement& in_statement)
 {
@@ -127,10 +91,25 @@ public:
         {
             return;
         }
-        statement.ReplaceQueryManager(new StateTableQueryManager(statement, 2 != in_state));
+        if ((8 <= in_state) && (in_state <= 10))
+        {
+            m_indicator = SQL_DATA_AT_EXEC;
+            EXPECT_EQ(SQL_NEED_DATA, SQLExecDirect(m_stmt, (SQLCHAR*)"INSERT ?", SQL_NTS));
+            SQLPOINTER value = nullptr;
+            if (9 <= in_state)
+            {
+                EXPECT_EQ(SQL_NEED_DATA, SQLParamData(m_stmt, &value));
+            }
+            if (10 == in_state)
+            {
+                EXPECT_EQ(SQL_SUCCESS, SQLPutData(m_stmt, m_buffer, 1));
+            }
+            return;
+        }
+        statement.ReplaceQueryManager(StateTableQuery(statement, in_state));
         if ((3 == in_state) || ((5 <= in_state) && (in_state <= 7)))
         {
-            statement.GetIRD()->PopulateRecords(statement.GetQueryManager()->GetCurrentResult()->GetSelectColumns());
+            statement.GetIRD()->PopulateRecords(statement.GetQueryManager()->GetPrepareMetadata());
         }
         switch (in_state)
         {
@@ -144,9 +123,6 @@ public:
                 statement.TransitionState((6 == in_state) ? static_cast<StatementState*>(new StatementState6(&statement))
                                                           : static_cast<StatementState*>(new StatementState7(&statement)));
                 break;
-            case 8: statement.TransitionState(new StatementState8(&statement, NEED_DATA_FROM_EXEC_DIRECT)); break;
-            case 9: statement.TransitionState(new StatementState9(&statement, NEED_DATA_FROM_EXEC_DIRECT)); break;
-            case 10: statement.TransitionState(new StatementState10(&statement, NEED_DATA_FROM_EXEC_DIRECT)); break;
             case 11: statement.TransitionState(new StatementState11(&statement)); break;
             case 12: statement.TransitionState(new StatementState12(&statement)); break;
             default: break;
@@ -170,7 +146,8 @@ public:
     SQLLEN m_indicator = SQL_NTS;
 };
 
-// A cell: "ok", "F" (HY010), "C" (24000), "P" (07005), "N" (SQL_NO_DATA) or
+// A cell: "ok", "F" (HY010), "C" (24000), "P" (07005), "N" (SQL_NO_DATA),
+// "D" (SQL_NEED_DATA) or
 // "E:SQLSTATE" (SQL_ERROR), with ">n" when the statement moves to Sn.
 struct StateTableCell
 {
@@ -191,6 +168,10 @@ StateTableCell ParseStateTableCell(const std::string& in_text, int in_current)
     if ("N" == code)
     {
         return {SQL_NO_DATA, "", next};
+    }
+    if ("D" == code)
+    {
+        return {SQL_NEED_DATA, "", next};
     }
     if ("F" == code)
     {
@@ -231,8 +212,6 @@ SQLWCHAR* StateTableWide(const char* in_text)
 
 TEST(StatementStates, EveryFunctionInEveryState)
 {
-    // Execution, data at execution and catalog results stop at the
-    // boundary of what the driver runs (HYC00).
     const StateTableRow rows[] = {
         {"SQLBindCol", [](StateTableStatement& s) { return SQLBindCol(s.m_stmt, 1, SQL_C_CHAR, s.m_buffer, 16, &s.m_indicator); },
          {"ok", "ok", "ok", "ok", "ok", "ok", "ok", "F", "F", "F", "F", "F"}},
@@ -276,7 +255,7 @@ TEST(StatementStates, EveryFunctionInEveryState)
          {"F", "ok", "ok", "F", "F", "F", "F", "F", "F", "F", "F", "F"}},
         {"SQLExecDirect",
          [](StateTableStatement& s) { return SQLExecDirect(s.m_stmt, (SQLCHAR*)"SELECT a", SQL_NTS); },
-         {"E:HYC00", "E:HYC00>1", "E:HYC00>1", "E:HYC00>1", "C", "C", "C", "F", "F", "F", "F", "F"}},
+         {"ok>5", "ok>5", "ok>5", "ok>5", "C", "C", "C", "F", "F", "F", "F", "F"}},
         {"SQLExecute", [](StateTableStatement& s) { return SQLExecute(s.m_stmt); },
          {"F", "ok>4", "ok>5", "F", "F", "F", "F", "F", "F", "F", "F", "F"}},
         {"SQLExtendedFetch",
@@ -307,13 +286,13 @@ TEST(StatementStates, EveryFunctionInEveryState)
              SQLLEN length = 0;
              return SQLGetData(s.m_stmt, 1, SQL_C_CHAR, data, sizeof(data), &length);
          },
-         {"F", "F", "F", "C", "C", "N", "N", "F", "F", "F", "F", "F"}},
+         {"F", "F", "F", "C", "C", "E:07009", "E:07009", "F", "F", "F", "F", "F"}},
         {"SQLGetStmtAttr(ROW_NUMBER)",
          [](StateTableStatement& s) {
              SQLULEN row = 0;
              return SQLGetStmtAttr(s.m_stmt, SQL_ATTR_ROW_NUMBER, &row, 0, nullptr);
          },
-         {"C", "C", "C", "C", "C", "ok", "ok", "F", "F", "F", "F", "F"}},
+         {"C", "C", "C", "C", "C", "C", "C", "F", "F", "F", "F", "F"}},
         {"SQLGetStmtAttr(QUERY_TIMEOUT)",
          [](StateTableStatement& s) {
              SQLULEN timeout = 0;
@@ -339,11 +318,11 @@ TEST(StatementStates, EveryFunctionInEveryState)
              SQLPOINTER value = nullptr;
              return SQLParamData(s.m_stmt, &value);
          },
-         {"F", "F", "F", "F", "F", "F", "F", "E:HYC00", "F", "E:HYC00", "F", "F"}},
+         {"F", "F", "F", "F", "F", "F", "F", "D>9", "F", "ok>4", "F", "F"}},
         {"SQLPrepare", [](StateTableStatement& s) { return SQLPrepare(s.m_stmt, (SQLCHAR*)"SELECT a", SQL_NTS); },
          {"ok>3", "ok>3", "ok>3", "ok>3", "C", "C", "C", "F", "F", "F", "F", "F"}},
         {"SQLPutData", [](StateTableStatement& s) { return SQLPutData(s.m_stmt, s.m_buffer, 1); },
-         {"F", "F", "F", "F", "F", "F", "F", "F", "E:HYC00", "E:HYC00", "F", "F"}},
+         {"F", "F", "F", "F", "F", "F", "F", "F", "ok>10", "ok", "F", "F"}},
         {"SQLRowCount",
          [](StateTableStatement& s) {
              SQLLEN count = 0;
@@ -367,7 +346,7 @@ TEST(StatementStates, EveryFunctionInEveryState)
              const std::vector<Variant> arguments(4, Variant(tolva_wstring("")));
              return s.GetStatement().ExecuteCatalogFunction(CATALOG_TABLES, arguments);
          },
-         {"E:HYC00", "E:HYC00>1", "E:HYC00>1", "E:HYC00>1", "C", "C", "C", "F", "F", "F", "F", "F"}},
+         {"ok>5", "ok>5", "ok>5", "ok>5", "C", "C", "C", "F", "F", "F", "F", "F"}},
     };
     for (const StateTableRow& row : rows)
     {

@@ -94,6 +94,30 @@ struct Client
     SQLHDBC m_dbc = SQL_NULL_HDBC;
 };
 
+// A connected client with one statement.
+struct StatementClient : Client
+{
+    explicit StatementClient(SQLINTEGER in_version = SQL_OV_ODBC3) : Client(in_version)
+    {
+        EXPECT_EQ(SQL_SUCCESS, Connect("DRIVER={DocODBC Test};SERVER=here;"));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+    }
+    ~StatementClient()
+    {
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        SQLDisconnect(m_dbc);
+    }
+
+    std::string StmtStates() const { return States(Records(SQL_HANDLE_STMT, m_stmt)); }
+
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+};
+
+inline SQLCHAR* SqlText(const char* in_text)
+{
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text));
+}
+
 template <typename Body>
 void InFreshProcess(Body in_body)
 {

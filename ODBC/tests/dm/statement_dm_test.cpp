@@ -8,25 +8,6 @@ using namespace DMTest;
 
 namespace {
 
-// A connected client with one statement.
-struct StatementClient : Client
-{
-    StatementClient()
-    {
-        EXPECT_EQ(SQL_SUCCESS, Connect("DRIVER={DocODBC Test};SERVER=here;"));
-        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
-    }
-    ~StatementClient()
-    {
-        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        SQLDisconnect(m_dbc);
-    }
-
-    std::string StmtStates() const { return States(Records(SQL_HANDLE_STMT, m_stmt)); }
-
-    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
-};
-
 SQLCHAR* StatementDMText(const char* in_text)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text));
@@ -63,12 +44,12 @@ TEST(StatementsThroughTheDriverManager, AFreshStatementAndTheStatesPrepareReache
                                             reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0));
         EXPECT_EQ("HY011", client.StmtStates());
 
-        // S3: with result columns. Running it stops at the driver's boundary.
+        // S3: with result columns; executed, a cursor is open.
         ASSERT_EQ(SQL_SUCCESS, SQLPrepare(client.m_stmt, StatementDMText("SELECT a, b"), SQL_NTS));
         EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(client.m_stmt, &count));
         EXPECT_EQ(2, count);
-        EXPECT_EQ(SQL_ERROR, SQLExecute(client.m_stmt));
-        EXPECT_EQ("HYC00", client.StmtStates());
+        EXPECT_EQ(SQL_SUCCESS, SQLExecute(client.m_stmt));
+        EXPECT_EQ(SQL_SUCCESS, SQLCloseCursor(client.m_stmt));
         // A text the data engine refuses loses the prepared query.
         EXPECT_EQ(SQL_ERROR, SQLPrepare(client.m_stmt, StatementDMText("FAIL"), SQL_NTS));
         EXPECT_EQ("42000", client.StmtStates());
@@ -153,6 +134,7 @@ TEST(StatementsThroughTheDriverManager, DescriptorFieldsOverTheKindsOfDescriptor
         SQLLEN indicator = SQL_NTS;
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
                                                 buffer, sizeof(buffer), &indicator));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(client.m_stmt, SQL_ATTR_ENABLE_AUTO_IPD, reinterpret_cast<SQLPOINTER>(SQL_FALSE), 0));
         ASSERT_EQ(SQL_SUCCESS, SQLPrepare(client.m_stmt, StatementDMText("SELECT a"), SQL_NTS));
         SQLHDESC descriptors[4] = {SQL_NULL_HDESC, SQL_NULL_HDESC, SQL_NULL_HDESC, SQL_NULL_HDESC};
         const SQLINTEGER attributes[4] = {SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_PARAM_DESC,

@@ -1,14 +1,79 @@
 #include "odbc_test_engine.h"
 
-#include "DSI/Client/DSIColumnMetadata.h"
-#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResults.h"
+#include "DSI/Client/DSISimpleRowCountResult.h"
 #include "DSI/Exceptions/DSIException.h"
 #include "DSI/IConnection.h"
-#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "DSI/IParameterManager.h"
+#include "DSI/IParameterSet.h"
+#include "DSI/IParameterSetIter.h"
+#include "DSI/IParameterSetStatusSet.h"
+#include "DSI/IParameterSource.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <sqlext.h>
 
 namespace ODBCTest {
+
+namespace {
+
+std::string EngineTrim(const std::string& in_text)
+{
+    const size_t first = in_text.find_first_not_of(' ');
+    if (std::string::npos == first)
+    {
+        return std::string();
+    }
+    return in_text.substr(first, in_text.find_last_not_of(' ') - first + 1);
+}
+
+// The numbers that follow each occurrence of in_word.
+std::set<tolva_unsigned_native> EngineNumbersAfter(const std::string& in_text, const std::string& in_word)
+{
+    std::set<tolva_unsigned_native> numbers;
+    for (size_t at = in_text.find(in_word); std::string::npos != at; at = in_text.find(in_word, at + 1))
+    {
+        numbers.insert(std::strtoull(in_text.c_str() + at + in_word.size(), nullptr, 10));
+    }
+    return numbers;
+}
+
+StoreColumnSpec EngineColumn(const std::string& in_text)
+{
+    StoreColumnSpec spec{in_text, StoreColumnSpec::NAMED_TEXT, std::string()};
+    const size_t equals = in_text.find('=');
+    const size_t colon = in_text.find(':');
+    if (std::string::npos != equals)
+    {
+        spec.m_name = in_text.substr(0, equals);
+        spec.m_literal = in_text.substr(equals + 1);
+        spec.m_kind = ("NULL" == spec.m_literal) ? StoreColumnSpec::NULL_TEXT : StoreColumnSpec::LITERAL_TEXT;
+    }
+    else if (std::string::npos != colon)
+    {
+        spec.m_name = in_text.substr(0, colon);
+        const std::string type = in_text.substr(colon + 1);
+        spec.m_kind = ("INTEGER" == type)  ? StoreColumnSpec::ROW_INTEGER
+                      : ("DOUBLE" == type) ? StoreColumnSpec::ROW_DOUBLE
+                                           : StoreColumnSpec::TEXT20;
+    }
+    return spec;
+}
+
+std::string EngineArgument(const Variant& in_value)
+{
+    return in_value.GetWStringValue().IsNull() ? std::string("<null>") : in_value.GetWStringValue().GetAsUTF8();
+}
+
+} // namespace
 
 IDataEngine* StoreStatement::CreateDataEngine()
 {
@@ -20,8 +85,30 @@ IQueryExecutor* StoreDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
     return new StoreQueryExecutor(*GetStatement(), in_sqlQuery);
 }
 
+IResult* StoreDataEngine::MakeNewMetadataResult(DSIMetadataTableID in_metadataTableID,
+                                                const std::vector<Variant>& in_filterValues,
+                                                const tolva_wstring& in_escapeChar,
+                                                const tolva_wstring& in_identifierQuoteChar, bool in_filterAsIdentifier)
+{
+    const char* logPath = std::getenv("ODBCTEST_CATALOG_LOG");
+    if (nullptr != logPath)
+    {
+        std::ofstream log(logPath, std::ios::app);
+        log << static_cast<int>(in_metadataTableID);
+        for (const Variant& value : in_filterValues)
+        {
+            log << '|' << EngineArgument(value);
+        }
+        log << "|esc=" << in_escapeChar.GetAsUTF8() << "|quote=" << in_identifierQuoteChar.GetAsUTF8()
+            << "|id=" << (in_filterAsIdentifier ? 1 : 0) << '\n';
+    }
+    return DSIDataEngine::MakeNewMetadataResult(in_metadataTableID, in_filterValues, in_escapeChar,
+                                                in_identifierQuoteChar, in_filterAsIdentifier);
+}
+
 StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wstring& in_sqlQuery)
-    : m_columns(true), m_hasResult(false), m_numParams(0)
+    : m_connection(*in_statement.GetParentConnection()), m_kind(KIND_CHANGE), m_rows(1), m_rowCount(0),
+      m_numParams(0), m_listener(nullptr)
 {
     const std::string text = in_sqlQuery.GetAsUTF8();
     if (std::string::npos != text.find("FAIL"))
@@ -32,45 +119,246 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
     {
         m_numParams = static_cast<tolva_uint16>(m_numParams + (('?' == c) ? 1 : 0));
     }
+    m_errorSets = EngineNumbersAfter(text, "ERRSET ");
+    m_skipOutputSets = EngineNumbersAfter(text, "SKIPOUT ");
+    if (0 == text.compare(0, 7, "ECHOLEN"))
+    {
+        m_kind = KIND_ECHO_LENGTH;
+    }
+    else if (0 == text.compare(0, 4, "ECHO"))
+    {
+        m_kind = KIND_ECHO;
+    }
+    else if (0 == text.compare(0, 7, "UPDATE "))
+    {
+        m_kind = KIND_UPDATE;
+        m_rowCount = std::strtoull(text.c_str() + 7, nullptr, 10);
+    }
+    if ((KIND_ECHO == m_kind) || (KIND_ECHO_LENGTH == m_kind))
+    {
+        for (tolva_uint16 i = 1; i <= m_numParams; ++i)
+        {
+            m_columns.push_back({"p" + std::to_string(i), StoreColumnSpec::STORED_TEXT, std::string()});
+        }
+        m_prepared = new StoreResultSet(m_connection, m_columns, 0);
+        return;
+    }
     if (0 != text.compare(0, 7, "SELECT "))
     {
         return;
     }
-    m_hasResult = true;
-    SqlTypeMetadataFactory& factory = in_statement.GetParentConnection()->GetSqlTypeMetadataFactory();
-    size_t start = 7;
-    while (start < text.size())
+    m_kind = KIND_SELECT;
+    std::string list = text.substr(7);
+    const size_t rows = list.find(" ROWS ");
+    if (std::string::npos != rows)
     {
-        size_t end = text.find(',', start);
+        m_rows = std::strtoull(list.c_str() + rows + 6, nullptr, 10);
+        list = list.substr(0, rows);
+    }
+    size_t start = 0;
+    while (start < list.size())
+    {
+        size_t end = list.find(',', start);
         if (std::string::npos == end)
         {
-            end = text.size();
+            end = list.size();
         }
-        std::string name = text.substr(start, end - start);
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        AutoPtr<SqlTypeMetadata> type(factory.CreateNewSqlTypeMetadata(SQL_VARCHAR));
-        type->SetLengthOrIntervalPrecision(255);
-        AutoPtr<DSIColumnMetadata> metadata(new DSIColumnMetadata());
-        metadata->m_name = tolva_wstring(name);
-        metadata->m_label = metadata->m_name;
-        metadata->m_tableName = tolva_wstring("t");
-        metadata->m_nullable = DSI_NULLABLE;
-        metadata->m_unnamed = false;
-        metadata->m_charOrBinarySize = 255;
-        m_columns.AddColumn(AutoPtr<IColumn>(new DSIResultSetColumn(type, metadata)));
+        m_columns.push_back(EngineColumn(EngineTrim(list.substr(start, end - start))));
         start = end + 1;
+    }
+    m_prepared = new StoreResultSet(m_connection, m_columns, m_rows);
+}
+
+void StoreQueryExecutor::PopulateParameters(IParameterManager* in_manager)
+{
+    for (tolva_uint16 i = 1; i <= m_numParams; ++i)
+    {
+        IParameterSource* source = in_manager->RegisterParameter(i);
+        source->SetSQLType(SQL_VARCHAR);
+        source->SetLength(20);
+        source->SetParameterType(DSI_PARAM_INPUT);
+        source->SetNullable(DSI_NO_NULLS);
+        source->SetName(tolva_wstring("p" + std::to_string(i)));
     }
 }
 
 const IColumns* StoreQueryExecutor::GetPrepareMetadata()
 {
-    return m_hasResult ? &m_columns : nullptr;
+    return m_prepared.IsNull() ? nullptr : m_prepared->GetSelectColumns();
 }
 
-void StoreQueryExecutor::Execute(IWarningListener*, IParameterSetIter*, IParameterSetIter*, IParameterSetStatusSet*)
+void StoreQueryExecutor::PushParamData(tolva_unsigned_native in_parameterSet, IParameterSource* in_parameterSource)
 {
-    TOLVA_THROW(DSIException(tolva_wstring("FuncNotSupported")));
+    Pushed& pushed = m_pushed[std::make_pair(in_parameterSet, in_parameterSource->GetParameterNumber())];
+    if (in_parameterSource->IsInputDefaultValue())
+    {
+        pushed.m_isDefault = true;
+        return;
+    }
+    SqlData* piece = in_parameterSource->GetInputSqlData();
+    if (piece->IsNull())
+    {
+        pushed.m_isNull = true;
+        return;
+    }
+    pushed.m_bytes.append(static_cast<const char*>(piece->GetBuffer()), piece->GetLength());
+    pushed.m_pieces.push_back(piece->GetLength());
+}
+
+bool StoreQueryExecutor::RenderInput(IParameterSource& in_source, tolva_unsigned_native in_set, std::string& out_text)
+{
+    const bool lengths = (KIND_ECHO_LENGTH == m_kind);
+    if (in_source.IsInputDefaultValue())
+    {
+        out_text = "DEFAULT";
+        return true;
+    }
+    if (in_source.IsPushedValue())
+    {
+        const Pushed& pushed = m_pushed[std::make_pair(in_set, in_source.GetParameterNumber())];
+        if (pushed.m_isDefault)
+        {
+            out_text = "DEFAULT";
+            return true;
+        }
+        if (pushed.m_isNull)
+        {
+            return false;
+        }
+        out_text = pushed.m_bytes;
+        if (lengths)
+        {
+            out_text = std::to_string(pushed.m_bytes.size()) + "[";
+            for (size_t i = 0; i < pushed.m_pieces.size(); ++i)
+            {
+                out_text += (0 == i ? "" : ",") + std::to_string(pushed.m_pieces[i]);
+            }
+            out_text += "]";
+        }
+        return true;
+    }
+    if (in_source.IsNull())
+    {
+        return false;
+    }
+    SqlData& value = *in_source.GetInputSqlData();
+    if (value.GetMetadata()->IsCharacterOrBinaryType())
+    {
+        out_text.assign(static_cast<const char*>(value.GetBuffer()), value.GetLength());
+    }
+    else
+    {
+        char buffer[256] = {0};
+        SqlCData target(m_connection.GetSqlCTypeMetadataFactory(), SQL_C_CHAR);
+        target.SetBuffer(buffer);
+        target.GetMetadata()->SetOctetLength(sizeof(buffer));
+        target.SetLength(sizeof(buffer));
+        AutoPtr<ISqlToCConverter> converter =
+            m_connection.GetSqlConverterFactory().CreateNewSqlToCConverter(value, target, m_listener);
+        AutoPtr<ConversionResult> result(converter->Convert(value, target));
+        out_text.assign(buffer, static_cast<size_t>(target.GetConvertedLength()));
+    }
+    if (lengths)
+    {
+        out_text = std::to_string(out_text.size());
+    }
+    return true;
+}
+
+void StoreQueryExecutor::WriteOutputs(IParameterSetIter& io_outputs, tolva_unsigned_native in_set)
+{
+    if (0 != m_skipOutputSets.count(in_set))
+    {
+        return;
+    }
+    IParamSourceVector sources;
+    io_outputs.GetParameterSet()->GetParamSources(sources);
+    for (IParameterSource* source : sources)
+    {
+        SqlData* value = source->GetSqlDataForOutput();
+        value->SetNull(false);
+        if (value->GetMetadata()->IsCharacterType())
+        {
+            const std::string text = "out" + std::to_string(in_set);
+            value->SetLength(static_cast<tolva_uint32>(text.size()));
+            std::memcpy(value->GetBuffer(), text.data(), text.size());
+        }
+        else if (SQL_INTEGER == value->GetMetadata()->GetSqlType())
+        {
+            *static_cast<tolva_int32*>(value->GetBuffer()) = static_cast<tolva_int32>(100 * in_set);
+        }
+    }
+}
+
+void StoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParameterSetIter* in_inputs,
+                                 IParameterSetIter* in_outputs, IParameterSetStatusSet* in_statuses)
+{
+    m_listener = in_warningListener;
+    AutoPtr<StoreResultSet> echo;
+    if ((KIND_ECHO == m_kind) || (KIND_ECHO_LENGTH == m_kind))
+    {
+        echo = new StoreResultSet(m_connection, m_columns, 0);
+    }
+    tolva_uint64 sets = 0;
+    const bool hasOutputs = (nullptr != in_outputs) && !in_outputs->IsEmpty();
+    while ((nullptr != in_inputs) && in_inputs->Next())
+    {
+        const tolva_unsigned_native set = in_inputs->GetParameterSetIndex();
+        ++sets;
+        if (hasOutputs)
+        {
+            in_outputs->Next();
+        }
+        if (0 != m_errorSets.count(set))
+        {
+            in_warningListener->PostError(DIAG_GENERAL_ERROR, DSI_ERROR, tolva_wstring("TestStoreRefused"),
+                                          static_cast<tolva_signed_native>(set), -1);
+            in_statuses->SetStatus(set, DSI_PARAMSET_ERROR);
+            continue;
+        }
+        if (!echo.IsNull())
+        {
+            IParamSourceVector sources;
+            in_inputs->GetParameterSet()->GetParamSources(sources);
+            std::vector<std::string> cells(m_numParams);
+            std::vector<bool> nulls(m_numParams, true);
+            for (IParameterSource* source : sources)
+            {
+                const tolva_uint16 number = source->GetParameterNumber();
+                nulls[number - 1] = !RenderInput(*source, set, cells[number - 1]);
+            }
+            echo->AddStoredRow(cells, nulls);
+        }
+        if (hasOutputs)
+        {
+            WriteOutputs(*in_outputs, set);
+        }
+        in_statuses->SetStatus(set, DSI_PARAMSET_SUCCESS);
+    }
+    if (hasOutputs)
+    {
+        in_outputs->Next();
+    }
+    switch (m_kind)
+    {
+    case KIND_SELECT: m_result.reset(new StoreResultSet(m_connection, m_columns, m_rows)); break;
+    case KIND_ECHO:
+    case KIND_ECHO_LENGTH: m_result.reset(echo.Detach()); break;
+    case KIND_UPDATE: m_result.reset(new DSISimpleRowCountResult(m_rowCount, true)); break;
+    case KIND_CHANGE: m_result.reset(new DSISimpleRowCountResult(sets, true)); break;
+    }
+    m_pushed.clear();
+}
+
+AutoPtr<IQueryExecutor::Results> StoreQueryExecutor::GetResults(Result& out_result)
+{
+    out_result = EXECUTION_COMPLETE;
+    AutoPtr<DSIResults> results(new DSIResults());
+    if (m_result)
+    {
+        results->AddResult(m_result.release());
+    }
+    return WrapIResults(AutoPtr<IResults>(results.Detach()));
 }
 
 } // namespace ODBCTest

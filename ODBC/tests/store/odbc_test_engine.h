@@ -1,18 +1,36 @@
-// The data engine of the test store. It prepares a small language: "SELECT
-// a, b, ..." describes a result of VARCHAR(255) columns of those names,
-// every "?" is a parameter, and a text with "FAIL" is refused. Nothing is
-// ever executed.
+// The data engine of the test store. It runs a small language:
+// - "SELECT c1, c2, ... [ROWS n]" gives n rows (1 unless said); a column
+//   "name" is VARCHAR(255) holding the name and the row number, "name=text"
+//   holds text in every row ("name=NULL" NULL), "name:INTEGER" the row
+//   number, "name:DOUBLE" the row number plus a half and "name:TEXT20" a
+//   VARCHAR(20) of twenty letters;
+// - "ECHO ? ..." gives one row per parameter set the engine read, one
+//   VARCHAR column per parameter holding its value as text ("DEFAULT" for
+//   the default value); "ECHOLEN" gives instead each value's length and, for
+//   a value pushed in pieces, the sizes of the pieces ("100000[65532,34468]");
+// - "UPDATE n" changes n rows; any other text changes one row per
+//   parameter set;
+// - "ERRSET k" fails parameter set k, "SKIPOUT k" leaves the output
+//   parameters of set k unwritten (others get "out" and the set number, or
+//   100 times the set number);
+// - every "?" is a parameter, and a text with "FAIL" is refused (42000);
+//   described by the engine, each is an input VARCHAR(20) without NULLs
+//   named p1, p2, ...
+// Catalog calls are written, one line each, to the file named by
+// ODBCTEST_CATALOG_LOG before the default catalog results answer them.
 #pragma once
 
-#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/DSIDataEngine.h"
 #include "DSI/DSIStatement.h"
 #include "DSI/IQueryExecutor.h"
+#include "odbc_test_result.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
 
 namespace ODBCTest {
-
-using namespace Tolva;
-using namespace Tolva::DSI;
 
 class StoreStatement : public DSIStatement
 {
@@ -28,6 +46,9 @@ public:
     explicit StoreDataEngine(IStatement* in_statement) : DSIDataEngine(in_statement) {}
 
     IQueryExecutor* Prepare(const tolva_wstring& in_sqlQuery) override;
+    IResult* MakeNewMetadataResult(DSIMetadataTableID in_metadataTableID, const std::vector<Variant>& in_filterValues,
+                                   const tolva_wstring& in_escapeChar, const tolva_wstring& in_identifierQuoteChar,
+                                   bool in_filterAsIdentifier) override;
 };
 
 class StoreQueryExecutor : public IQueryExecutor
@@ -38,16 +59,48 @@ public:
     void CancelExecute() override {}
     void ClearCancel() override {}
     const IColumns* GetPrepareMetadata() override;
-    void PopulateParameters(IParameterManager*) override {}
-    void PushParamData(tolva_unsigned_native, IParameterSource*) override {}
+    // Every parameter is an input VARCHAR(20) named p1, p2, ...
+    void PopulateParameters(IParameterManager* in_manager) override;
+    void PushParamData(tolva_unsigned_native in_parameterSet, IParameterSource* in_parameterSource) override;
     void FinalizePushedParamData() override {}
-    void Execute(IWarningListener*, IParameterSetIter*, IParameterSetIter*, IParameterSetStatusSet*) override;
+    void Execute(IWarningListener* in_warningListener, IParameterSetIter* in_inputs, IParameterSetIter* in_outputs,
+                 IParameterSetStatusSet* in_statuses) override;
+    AutoPtr<Results> GetResults(Result& out_result) override;
     tolva_uint16 GetNumParams() override { return m_numParams; }
 
 private:
-    DSIResultSetColumns m_columns;
-    bool m_hasResult;
+    enum Kind
+    {
+        KIND_SELECT,
+        KIND_ECHO,
+        KIND_ECHO_LENGTH,
+        KIND_UPDATE,
+        KIND_CHANGE
+    };
+    struct Pushed
+    {
+        bool m_isNull = false;
+        bool m_isDefault = false;
+        std::string m_bytes;
+        std::vector<size_t> m_pieces;
+    };
+
+    // The value of one input source as the ECHO forms show it.
+    bool RenderInput(IParameterSource& in_source, tolva_unsigned_native in_set, std::string& out_text);
+    void WriteOutputs(IParameterSetIter& io_outputs, tolva_unsigned_native in_set);
+
+    IConnection& m_connection;
+    Kind m_kind;
+    std::vector<StoreColumnSpec> m_columns;
+    tolva_unsigned_native m_rows;
+    tolva_uint64 m_rowCount;
+    std::set<tolva_unsigned_native> m_errorSets;
+    std::set<tolva_unsigned_native> m_skipOutputSets;
+    AutoPtr<StoreResultSet> m_prepared;
     tolva_uint16 m_numParams;
+    std::map<std::pair<tolva_unsigned_native, tolva_uint16>, Pushed> m_pushed;
+    std::unique_ptr<IResult> m_result;
+    IWarningListener* m_listener;
 };
 
 } // namespace ODBCTest

@@ -80,6 +80,22 @@ void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSetti
         SetProperty(DSI_CONN_TXN_CAPABLE, AttributeData::MakeNewUInt16AttributeData(SQL_TC_ALL));
     }
     m_failCommit = StoreSettingIsOn(in_connectionSettings, "FAILCOMMIT");
+    const auto escape = in_connectionSettings.find(tolva_wstring("ESCAPE"));
+    if (in_connectionSettings.end() != escape)
+    {
+        const tolva_wstring& text = escape->second.GetWStringValue();
+        SetProperty(DSI_CONN_SEARCH_PATTERN_ESCAPE,
+                    AttributeData::MakeNewWStringAttributeData((tolva_wstring("none") == text) ? tolva_wstring("") : text));
+    }
+    const auto maxName = in_connectionSettings.find(tolva_wstring("MAXNAME"));
+    if (in_connectionSettings.end() != maxName)
+    {
+        SetProperty(DSI_CONN_MAX_TABLE_NAME_LEN, AttributeData::MakeNewUInt16AttributeData(maxName->second.GetUInt16Value()));
+    }
+    if (StoreSettingIsOn(in_connectionSettings, "NOCATALOG"))
+    {
+        SetProperty(DSI_CONN_CATALOG_NAME, AttributeData::MakeNewWStringAttributeData(tolva_wstring("N")));
+    }
 }
 
 void StoreConnection::Commit()

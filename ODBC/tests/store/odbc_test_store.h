@@ -55,7 +55,9 @@ public:
 // password "bad" is refused as a wrong credential (28000). THROW=1 makes
 // Connect throw a standard exception, REFUSE=1 a data store error. TXN=1
 // connects a data source with transactions; FAILCOMMIT=1 makes its commits
-// fail. QUERYTIMEOUT gives new statements their default query timeout. The
+// fail. QUERYTIMEOUT gives new statements their default query timeout,
+// ESCAPE the search-pattern escape ("none" for an empty one), MAXNAME the
+// longest table name and NOCATALOG=1 a store without catalogs. The
 // prompt dialog is always cancelled.
 class StoreConnection : public DSIConnection
 {

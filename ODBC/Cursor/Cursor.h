@@ -1,0 +1,145 @@
+// The base of the statement's cursor over a DSI result: the column
+// bookkeeping, the validation of the bound columns, the conversion of one
+// row into the bound buffers and SQLGetData. The forward-only cursor adds
+// positioning, the row limit and the rowset loop.
+#pragma once
+
+#include "ODBC/DataProcessing/OutputDataFixedWidthConverter.h"
+#include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
+#include "Support/AutoPtr.h"
+#include "tools/uuid.h"
+
+#include <sqltypes.h>
+#include <vector>
+
+namespace Tolva {
+namespace DSI {
+class IConnection;
+class IResult;
+} // namespace DSI
+
+namespace Support {
+class SqlCData;
+class SqlCDataPool;
+class SqlTypeMetadata;
+class TypeConversionInfo;
+} // namespace Support
+
+namespace ODBC {
+
+class AppDescriptor;
+class AppDescriptorRecord;
+class DiagManager;
+class Statement;
+
+class Cursor
+{
+public:
+    enum Location
+    {
+        BEFORE_RESULT_SET = 0,
+        IN_RESULT_SET = 1,
+        AFTER_RESULT_SET = 2
+    };
+
+    Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in_diagManager, bool in_useBookmarks,
+           bool in_restrictedOrder);
+    // Closes the result's cursor; a failure becomes a diagnostic.
+    virtual ~Cursor();
+
+    virtual tolva_uint64 GetCurrentRow() = 0;
+
+    SQLRETURN FetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, tolva_uint64 in_rowsetSize,
+                          AppDescriptor& in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched);
+    SQLRETURN GetData(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                      SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
+    Location GetLocation() const { return m_location; }
+    // 07006 "DataConvNotSupported" for a pair without a converter.
+    void CheckForIllegalConversion(SQLSMALLINT in_sqlType, SQLSMALLINT in_cType, tolva_uint16 in_column);
+
+protected:
+    struct ColumnInfo
+    {
+        SqlTypeMetadata* m_metadata;
+        SQLSMALLINT m_sqlType;
+        bool m_isCharOrBinary;
+    };
+
+    // One bound column and its converter.
+    struct RecordCache
+    {
+        AppDescriptorRecord* m_record = nullptr;
+        SqlCData* m_data = nullptr;
+        bool m_seen = false;
+        tolva_uint64 m_changeCounter = 0;
+        bool m_changed = false;
+        AutoPtr<OutputDataMultipartConverter> m_multipart;
+        AutoPtr<OutputDataFixedWidthConverter> m_fixedWidth;
+    };
+
+    // One column's SQLGetData state.
+    struct GetDataCache
+    {
+        bool m_initialized = false;
+        SQLSMALLINT m_previousType = 0;
+        AutoPtr<SqlCData> m_data;
+        AutoPtr<OutputDataMultipartConverter> m_multipart;
+        AutoPtr<OutputDataFixedWidthConverter> m_fixedWidth;
+        bool m_usesArd = false;
+        tolva_uint64 m_ardRecordCounter = 0;
+    };
+
+    virtual SQLRETURN DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, tolva_uint64 in_rowsetSize,
+                                    AppDescriptor& in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched) = 0;
+    virtual void CheckForGetDataErrors(tolva_uint16 in_column);
+    virtual void OnTruncation(tolva_uint64 in_row, tolva_uint16 in_column) = 0;
+    virtual void FlushTruncationWarnings() = 0;
+
+    // True when a binding changed since the last validation.
+    bool CheckBoundColumns(AppDescriptor& in_ard);
+    void CreateConverters();
+    // SQL_ROW_SUCCESS, SQL_ROW_SUCCESS_WITH_INFO or SQL_ROW_ERROR.
+    SQLUSMALLINT FetchRow(tolva_uint64 in_rowInRowset);
+    // Every bound record addresses row in_row of its arrays.
+    void AddressBoundRecords(tolva_uint64 in_row);
+    void EmptyGetDataPermissions() { m_getDataPermissions.clear(); }
+    // The C type SQL_C_DEFAULT stands for on column in_column (from 1).
+    SQLSMALLINT ResolveDefaultCType(tolva_uint16 in_column, SQLSMALLINT in_cType) const;
+    bool IsTextualCType(SQLSMALLINT in_cType) const;
+
+    Statement& m_statement;
+    DSI::IResult* m_result;
+    DiagManager* m_diagManager;
+    DSI::IConnection& m_connection;
+    tolva_uint16 m_columnCount;
+    std::vector<ColumnInfo> m_columns;
+    tolva_uint16 m_highestBoundRecord;
+    std::vector<RecordCache> m_recordCaches;
+    std::vector<GetDataCache> m_getDataCaches;
+    Location m_location;
+    bool m_useBookmarks;
+    bool m_restrictedOrder;
+    TypeConversionInfo& m_typeConversionInfo;
+    SqlCDataPool& m_cDataPool;
+    bool m_hasArdSnapshot;
+    UUID m_ardIdentity;
+    tolva_uint64 m_ardChangeCounter;
+    std::vector<tolva_byte> m_getDataPermissions;
+    tolva_uint16 m_lastGetDataColumn;
+    bool m_inOrder;
+    bool m_getDataOnThisRow;
+    bool m_boundColumnsValidatedForFetch;
+
+private:
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    void ComputeGetDataPermissions();
+    // The GetData steps: the value holder for the call, then the retrieval.
+    bool SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
+                            SQLLEN in_bufferLength);
+    int RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd);
+};
+
+} // namespace ODBC
+} // namespace Tolva

@@ -1,0 +1,302 @@
+// SQLGetData on the cursor: the checks, the value holder of each column and
+// the retrieval in parts.
+#include "ODBC/Cursor/Cursor.h"
+
+#include "DSI/IStatement.h"
+#include "DSI/ODBCSemantics.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
+#include "ODBC/Driver/Driver.h"
+#include "ODBC/Exceptions/DataWarningOrError.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "ODBC/Statement/Statement.h"
+#include "Support/LogHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCDataPool.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <memory>
+#include <sqlext.h>
+
+namespace Tolva {
+namespace ODBC {
+
+namespace {
+
+[[noreturn]] void CursorGetDataRefuse(DiagState in_state, const char* in_key, tolva_signed_native in_row,
+                                      tolva_int32 in_column)
+{
+    TOLVA_THROW(ErrorException(in_state, ODBC_ERROR, tolva_wstring(in_key), in_row, in_column));
+}
+
+} // namespace
+
+void Cursor::CheckForGetDataErrors(tolva_uint16 in_column)
+{
+    if (0 == in_column)
+    {
+        CursorGetDataRefuse(DIAG_INVALID_DSCPTR_INDEX, "BookmarkColumnNotSupported", -1, -1);
+    }
+    if (in_column > m_columnCount)
+    {
+        CursorGetDataRefuse(DIAG_INVALID_DSCPTR_INDEX, "InvalidColNumInResultSet", 0, in_column);
+    }
+    if ((in_column >= m_getDataPermissions.size()) || (0 == m_getDataPermissions[in_column]))
+    {
+        CursorGetDataRefuse(DIAG_INVALID_DSCPTR_INDEX, "InvalidColNumInResultSet", 0, in_column);
+    }
+    if (m_restrictedOrder && (in_column < m_lastGetDataColumn))
+    {
+        m_inOrder = false;
+        CursorGetDataRefuse(DIAG_INVALID_DSCPTR_INDEX, "NotAllowedToGetSpecifiedColumn", 0, in_column);
+    }
+    if (IN_RESULT_SET != m_location)
+    {
+        CursorGetDataRefuse(DIAG_INVALID_CURSOR_STATE, "InvalidCursorPos", -1, -1);
+    }
+}
+
+bool Cursor::SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
+                                SQLLEN in_bufferLength)
+{
+    GetDataCache& cache = m_getDataCaches[in_column - 1];
+    bool rebuild = true;
+    if ((SQL_ARD_TYPE == in_targetType) || (SQL_C_DEFAULT == in_targetType))
+    {
+        std::unique_ptr<CriticalSectionLock> lock;
+        if (in_ard.IsExplicit())
+        {
+            lock.reset(new CriticalSectionLock(in_ard.GetCriticalSection()));
+        }
+        AppDescriptorRecord* record = in_ard.FindRecord(static_cast<SQLSMALLINT>(in_column));
+        SQLSMALLINT cType = SQL_C_DEFAULT;
+        if (SQL_ARD_TYPE == in_targetType)
+        {
+            if (nullptr == record)
+            {
+                CursorGetDataRefuse(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex", -1, -1);
+            }
+            cType = record->GetConciseType();
+        }
+        const bool kept = !cache.m_data.IsNull() && (cache.m_data->GetMetadata()->GetSqlCType() == cType);
+        if (kept)
+        {
+            cache.m_data->SetNull(false);
+        }
+        else if (!cache.m_data.IsNull())
+        {
+            cache.m_data->SetSqlCType(cType);
+        }
+        else
+        {
+            cache.m_data = m_cDataPool.Get(cType);
+        }
+        const tolva_uint64 counter = in_ard.GetRecordChangeCounter(in_column);
+        const bool sameVersion = cache.m_usesArd && m_hasArdSnapshot && (in_ard.GetIdentity() == m_ardIdentity) &&
+                                 (cache.m_ardRecordCounter == counter);
+        bool copied = false;
+        if ((nullptr != record) && !sameVersion)
+        {
+            const SqlCTypeMetadata& from = *record->GetData().GetMetadata();
+            SqlCTypeMetadata& to = *cache.m_data->GetMetadata();
+            to.SetLengthOrIntervalPrecision(from.GetLengthOrIntervalPrecision());
+            to.SetPrecision(from.GetPrecision());
+            to.SetScale(from.GetScale());
+            copied = true;
+        }
+        if ((SQL_C_DEFAULT == in_targetType) && (nullptr == record) && cache.m_usesArd)
+        {
+            cache.m_data->SetSqlCType(SQL_C_DEFAULT);
+        }
+        cache.m_usesArd = true;
+        cache.m_ardRecordCounter = counter;
+        rebuild = !kept || copied;
+        if (!m_hasArdSnapshot || (in_ard.GetIdentity() != m_ardIdentity))
+        {
+            m_hasArdSnapshot = true;
+            m_ardIdentity = in_ard.GetIdentity();
+            for (tolva_uint16 i = 0; i < m_columnCount; ++i)
+            {
+                if (i + 1 != in_column)
+                {
+                    m_getDataCaches[i].m_initialized = false;
+                    m_getDataCaches[i].m_usesArd = false;
+                }
+            }
+            for (RecordCache& entry : m_recordCaches)
+            {
+                entry.m_record = nullptr;
+                entry.m_data = nullptr;
+                entry.m_seen = false;
+                entry.m_changed = false;
+            }
+            m_ardChangeCounter = in_ard.GetChangeCounter();
+            m_boundColumnsValidatedForFetch = false;
+        }
+        else if (in_ard.GetChangeCounter() != m_ardChangeCounter)
+        {
+            m_ardChangeCounter = in_ard.GetChangeCounter();
+            m_boundColumnsValidatedForFetch = false;
+        }
+    }
+    else
+    {
+        if (cache.m_initialized && (cache.m_previousType == in_targetType) && !cache.m_usesArd)
+        {
+            rebuild = false;
+        }
+        else
+        {
+            cache.m_initialized = false;
+            cache.m_usesArd = false;
+            if (cache.m_data.IsNull())
+            {
+                cache.m_data = m_cDataPool.Get(in_targetType);
+            }
+            else
+            {
+                cache.m_data->SetSqlCType(in_targetType);
+            }
+        }
+        if (SQL_C_CHAR == in_targetType)
+        {
+            cache.m_data->SetLength(in_bufferLength);
+        }
+        cache.m_initialized = true;
+        cache.m_previousType = in_targetType;
+    }
+    return rebuild;
+}
+
+int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd)
+{
+    GetDataCache& cache = m_getDataCaches[in_column - 1];
+    SqlCData& holder = *cache.m_data;
+    const SQLSMALLINT holderType = holder.GetMetadata()->GetSqlCType();
+    if (m_getDataOnThisRow && (m_lastGetDataColumn == in_column))
+    {
+        if (cache.m_multipart.IsNull() || !cache.m_multipart->GetStrategy()->HasMoreData())
+        {
+            if (!m_inOrder)
+            {
+                CursorGetDataRefuse(DIAG_INVALID_DSCPTR_INDEX, "NotAllowedToGetSpecifiedColumn", 0, in_column);
+            }
+            TOLVA_LOG_AND_TR4CE(m_statement.GetLog(), Impl::LOG_AND_TR4CE_WARNING, LOG_WARNING, "Tolva::ODBC",
+                                "Cursor", "GetData", "%s", "Tried to fetch past the end of a column?");
+            return -1;
+        }
+        OutputDataMultipartStrategy* strategy = cache.m_multipart->GetStrategy();
+        if (ResolveDefaultCType(in_column, holderType) != strategy->GetCType())
+        {
+            CursorGetDataRefuse(DIAG_GENERAL_ERROR, "ChangeTypesInMultipartSQLGetDataNotSupported", 0, in_column);
+        }
+        strategy->SetTarget(&holder);
+        return cache.m_multipart->Convert(io_strLenOrInd, io_strLenOrInd, 1);
+    }
+    const ColumnInfo& column = m_columns[in_column - 1];
+    if (column.m_isCharOrBinary && IsTextualCType(holderType))
+    {
+        try
+        {
+            bool made = false;
+            if (!cache.m_multipart.IsNull())
+            {
+                cache.m_multipart->ResetForNewValue();
+            }
+            else
+            {
+                cache.m_fixedWidth = nullptr;
+                CheckForIllegalConversion(column.m_sqlType, holderType, in_column);
+                cache.m_multipart = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+                    m_connection, m_diagManager, in_column, *m_result, false);
+                made = true;
+            }
+            const SQLSMALLINT resolved = ResolveDefaultCType(in_column, holderType);
+            if (made || in_rebuild || (nullptr == cache.m_multipart->GetStrategy()) ||
+                (cache.m_multipart->GetStrategy()->GetCType() != resolved))
+            {
+                cache.m_multipart->InitializeStrategy(resolved);
+            }
+            cache.m_multipart->GetStrategy()->SetTarget(&holder);
+            return cache.m_multipart->Convert(io_strLenOrInd, io_strLenOrInd, 1);
+        }
+        catch (...)
+        {
+            cache.m_multipart = nullptr;
+            throw;
+        }
+    }
+    bool rebuild = in_rebuild;
+    if (cache.m_fixedWidth.IsNull())
+    {
+        cache.m_multipart = nullptr;
+        CheckForIllegalConversion(column.m_sqlType, holderType, in_column);
+        cache.m_fixedWidth = OutputDataFixedWidthConverter::MakeNewResultSetFixedWidthConverter(
+            m_connection, m_diagManager, static_cast<tolva_uint16>(in_column - 1), *m_result);
+        rebuild = true;
+    }
+    cache.m_fixedWidth->SetTarget(holder, rebuild);
+    return cache.m_fixedWidth->ConvertFixedWidthType(io_strLenOrInd, io_strLenOrInd, 1);
+}
+
+SQLRETURN Cursor::GetData(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
+                          SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+{
+    CheckForGetDataErrors(in_column);
+    const bool rebuild = SetUpGetDataHolder(in_ard, in_column, in_targetType, in_bufferLength);
+    GetDataCache& cache = m_getDataCaches[in_column - 1];
+    SqlCData& holder = *cache.m_data;
+    holder.SetBuffer(out_target);
+    holder.SetOffset(0);
+    holder.GetMetadata()->SetOctetLength(in_bufferLength);
+    DSI::ODBCSemantics* semantics = Driver::GetDriverUnchecked()->GetODBCSemantics();
+    TOLVA_ASSERT_AS(nullptr != semantics, "m_odbcSemantics");
+    semantics->SqlGetDataPreHook(*m_statement.GetDSIStatement(), in_column, *m_columns[in_column - 1].m_metadata,
+                                 holder);
+    // A fixed-size C type ignores the buffer length, so 0 there is no probe.
+    const bool probe = (0 == holder.GetMetadata()->GetOctetLength()) && !holder.GetMetadata()->HasFixedCapacity() &&
+                       cache.m_multipart.IsNull();
+    if (probe)
+    {
+        CheckForIllegalConversion(m_columns[in_column - 1].m_sqlType, holder.GetMetadata()->GetSqlCType(), in_column);
+        if (nullptr != out_strLenOrInd)
+        {
+            *out_strLenOrInd = SQL_NO_TOTAL;
+        }
+    }
+    const int outcome = RetrieveGetData(in_column, rebuild, out_strLenOrInd);
+    if (-1 == outcome)
+    {
+        return SQL_NO_DATA;
+    }
+    if (probe)
+    {
+        cache.m_multipart = nullptr;
+    }
+    else
+    {
+        m_lastGetDataColumn = in_column;
+        m_inOrder = true;
+        m_getDataOnThisRow = true;
+    }
+    switch (outcome)
+    {
+    case CONVERTER_OUTPUT_DONE: return SQL_SUCCESS;
+    case CONVERTER_OUTPUT_NULL_WITHOUT_INDICATOR:
+        m_diagManager->PostDataWarningOrError(
+            DataWarningOrError(true, DIAG_INDICATOR_VAR_NOT_SUPPLIED, tolva_wstring("NullIndPtrNotSupplied"), 1, in_column));
+        return SQL_ERROR;
+    case CONVERTER_OUTPUT_TRUNCATED:
+    {
+        const DiagManager::CellCoordinate cell = {1, in_column};
+        m_diagManager->PostTruncationWarnings(&cell, 1);
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    default: TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(outcome));
+    }
+}
+
+} // namespace ODBC
+} // namespace Tolva

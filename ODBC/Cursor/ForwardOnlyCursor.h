@@ -1,0 +1,51 @@
+// The only cursor of the driver: it moves forward one rowset at a time,
+// keeps the row limit, buffers the truncation warnings of a rowset and
+// posts them together in row order.
+#pragma once
+
+#include "ODBC/Cursor/Cursor.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+
+namespace Tolva {
+namespace ODBC {
+
+class ForwardOnlyCursor : public Cursor
+{
+public:
+    ForwardOnlyCursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in_diagManager,
+                      bool in_useBookmarks, bool in_restrictedOrder);
+    ~ForwardOnlyCursor() override;
+
+    // 24000 unless the cursor is on a rowset.
+    tolva_uint64 GetCurrentRow() override;
+
+    static const size_t TRUNCATION_BUFFER_SIZE = 100;
+
+protected:
+    SQLRETURN DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, tolva_uint64 in_rowsetSize,
+                            AppDescriptor& in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched) override;
+    // HY109 after a rowset of more than one row, then the checks of the base.
+    void CheckForGetDataErrors(tolva_uint16 in_column) override;
+    void OnTruncation(tolva_uint64 in_row, tolva_uint16 in_column) override;
+    void FlushTruncationWarnings() override;
+
+private:
+    // HY106 unless the orientation may be emulated by moving forward.
+    void PositionForEmulatedFetchOrientation(SQLSMALLINT in_orientation, SQLLEN in_offset);
+    void SkipRows(tolva_uint64 in_count);
+    // True when the rowset went through the data store's bulk path.
+    bool FetchBulk(tolva_uint64 in_rowsetSize, SQLRETURN& out_result);
+
+    DiagManager::CellCoordinate m_truncations[TRUNCATION_BUFFER_SIZE];
+    size_t m_truncationCount;
+    tolva_uint64 m_currentRow;
+    tolva_uint64 m_rowLimit;
+    bool m_rowLimitFromSemantics;
+    tolva_uint64 m_lastRowsetSize;
+    bool m_bulkSupported;
+    bool m_bulkRebuild;
+    bool m_strictOrientation;
+};
+
+} // namespace ODBC
+} // namespace Tolva

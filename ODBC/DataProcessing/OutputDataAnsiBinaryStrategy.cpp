@@ -1,0 +1,135 @@
+#include "ODBC/DataProcessing/OutputDataAnsiBinaryStrategy.h"
+
+#include "DSI/DSIDriverSingleton.h"
+#include "DSI/IConnection.h"
+#include "ODBC/DataProcessing/OutputDataConverter.h"
+#include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
+#include "ODBC/DataProcessing/OutputDataSourceAdaptor.h"
+#include "ODBC/Exceptions/ODBCInternalException.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <algorithm>
+#include <limits>
+#include <sqlext.h>
+
+namespace Tolva {
+namespace ODBC {
+
+OutputDataAnsiBinaryStrategy::OutputDataAnsiBinaryStrategy(OutputDataMultipartConverter& in_converter,
+                                                           tolva_int16 in_cType)
+    : OutputDataMultipartStrategy(in_converter, in_cType, true), m_sqlToCCapacity(-1),
+      m_window(in_converter.GetConnection().GetSqlCTypeMetadataFactory(), in_cType),
+      m_isHex(((SQL_C_CHAR == in_cType) || (SQL_C_WCHAR == in_cType)) &&
+              in_converter.GetAdaptor().GetMetadata().IsBinaryType()),
+      m_codeUnit(1)
+{
+    if (SQL_C_WCHAR == in_cType)
+    {
+        m_codeUnit = EncodingInfo::GetNumBytesInCodeUnit(tolva_wstring::GetDriverManagerEncoding());
+    }
+}
+
+OutputDataAnsiBinaryStrategy::~OutputDataAnsiBinaryStrategy() {}
+
+tolva_int64 OutputDataAnsiBinaryStrategy::GetSourceLimit(tolva_int64 in_targetLength) const
+{
+    if (!m_isHex)
+    {
+        return in_targetLength;
+    }
+    if (in_targetLength <= m_codeUnit)
+    {
+        return 0;
+    }
+    return (in_targetLength - m_codeUnit) / (2 * m_codeUnit);
+}
+
+int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
+{
+    const tolva_int64 targetLength = std::max<tolva_signed_native>(0, m_target->GetMetadata()->GetOctetLength());
+    const tolva_int64 limit = GetSourceLimit(targetLength);
+    const tolva_int64 divisor = m_isHex ? 2 * m_codeUnit : 1;
+    const tolva_int64 chunk = std::max<tolva_int32>(1, DSI::DSIDriverSingleton::GetMaxRetrieveDataChunkSize());
+    if (m_window.GetMetadata()->GetSqlCType() != m_target->GetMetadata()->GetSqlCType())
+    {
+        m_window.SetSqlCType(m_target->GetMetadata()->GetSqlCType());
+    }
+    m_target->SetNull(false);
+    DSI::IConnection& connection = m_converter.GetConnection();
+    tolva_int64 written = 0;
+    tolva_int64 requested = 0;
+    do
+    {
+        SqlData* data =
+            m_adaptor.GetData(m_sourceOffset, static_cast<tolva_signed_native>(std::min(limit - requested, chunk)));
+        if (data->IsNull())
+        {
+            return OnNullChunk(io_indicator);
+        }
+        requested += data->GetLength();
+        const tolva_int64 capacity = m_target->GetMetadata()->GetCapacity();
+        if (m_sqlToC.IsNull() || (capacity != m_sqlToCCapacity))
+        {
+            m_sqlToC = connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*data, m_window,
+                                                                                  m_converter.GetDiagManager());
+            m_sqlToCCapacity = capacity;
+        }
+        m_window.SetBuffer(static_cast<tolva_byte*>(m_target->GetBufferAtOffset()) + written);
+        m_window.GetMetadata()->SetOctetLength(static_cast<tolva_signed_native>(targetLength - written));
+        m_window.SetLength(static_cast<tolva_signed_native>(targetLength - written));
+        m_window.SetOffset(0);
+        m_window.SetConvertedLength(0);
+        m_window.SetNull(false);
+        AutoPtr<ConversionResult> result(m_sqlToC->Convert(*data, m_window));
+        const tolva_int64 produced = std::min<tolva_int64>(m_window.GetConvertedLength(), data->GetLength() * divisor);
+        written += produced;
+        m_sourceOffset += static_cast<tolva_uint64>(produced / divisor);
+        m_moreData = m_adaptor.HasDataRemaining();
+        // A cut here is reported by the caller through the outcome.
+        if (!result.IsNull() && (CONV_STRING_TRUNCATION != result->conversionState))
+        {
+            result->Check(*m_converter.GetDiagManager(), 0, 0, true);
+        }
+        if (0 == data->GetLength())
+        {
+            break;
+        }
+    } while (m_moreData && (requested < limit));
+    m_target->SetConvertedLength(static_cast<tolva_signed_native>(written));
+    if (nullptr != io_indicator)
+    {
+        *io_indicator = 0;
+    }
+    const int outcome = m_moreData ? CONVERTER_OUTPUT_TRUNCATED : CONVERTER_OUTPUT_DONE;
+    if (nullptr == io_length)
+    {
+        return outcome;
+    }
+    tolva_int64 total = written;
+    if (m_moreData)
+    {
+        const tolva_int64 rest = AddRemainingLength(0, false);
+        if ((SQL_NO_TOTAL == rest) || (rest > (std::numeric_limits<tolva_int64>::max() - written) / divisor))
+        {
+            total = SQL_NO_TOTAL;
+        }
+        else
+        {
+            total += rest * divisor;
+        }
+    }
+    *io_length = static_cast<SQLLEN>(total);
+    return outcome;
+}
+
+} // namespace ODBC
+} // namespace Tolva

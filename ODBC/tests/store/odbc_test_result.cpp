@@ -1,0 +1,121 @@
+#include "odbc_test_result.h"
+
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/IConnection.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <cstring>
+#include <sqlext.h>
+
+namespace ODBCTest {
+
+StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnSpec>& in_columns,
+                               tolva_unsigned_native in_rowCount)
+    : m_columns(true), m_specs(in_columns), m_rowCount(in_rowCount), m_row(0)
+{
+    SqlTypeMetadataFactory& factory = in_connection.GetSqlTypeMetadataFactory();
+    for (const StoreColumnSpec& spec : in_columns)
+    {
+        tolva_int16 type = SQL_VARCHAR;
+        tolva_uint32 size = 255;
+        switch (spec.m_kind)
+        {
+        case StoreColumnSpec::ROW_INTEGER: type = SQL_INTEGER; size = 10; break;
+        case StoreColumnSpec::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
+        case StoreColumnSpec::TEXT20: size = 20; break;
+        default: break;
+        }
+        AutoPtr<SqlTypeMetadata> metadata(factory.CreateNewSqlTypeMetadata(type));
+        if (SQL_VARCHAR == type)
+        {
+            metadata->SetLengthOrIntervalPrecision(size);
+        }
+        AutoPtr<DSIColumnMetadata> column(new DSIColumnMetadata());
+        column->m_name = tolva_wstring(spec.m_name);
+        column->m_label = column->m_name;
+        column->m_tableName = tolva_wstring("t");
+        column->m_nullable = DSI_NULLABLE;
+        column->m_unnamed = false;
+        column->m_charOrBinarySize = size;
+        m_columns.AddColumn(AutoPtr<IColumn>(new DSIResultSetColumn(metadata, column)));
+    }
+}
+
+void StoreResultSet::AddStoredRow(const std::vector<std::string>& in_cells, const std::vector<bool>& in_null)
+{
+    m_cells.push_back(in_cells);
+    m_nullCells.push_back(in_null);
+    m_rowCount = m_cells.size();
+}
+
+bool StoreResultSet::MoveToNextRow()
+{
+    if (m_row >= m_rowCount)
+    {
+        return false;
+    }
+    ++m_row;
+    return true;
+}
+
+tolva_int64 StoreResultSet::OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
+                                       tolva_signed_native in_maxSize)
+{
+    const size_t offset = std::min<size_t>(in_length, static_cast<size_t>(in_offset));
+    const size_t available = in_length - offset;
+    const size_t length = (0 > in_maxSize) ? available : std::min<size_t>(available, static_cast<size_t>(in_maxSize));
+    io_data.SetNull(false);
+    io_data.SetLength(static_cast<tolva_uint32>(length));
+    if (0 != length)
+    {
+        std::memcpy(io_data.GetBuffer(), in_text + offset, length);
+    }
+    return static_cast<tolva_int64>(available);
+}
+
+tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_data, tolva_uint64 in_offset,
+                                         tolva_signed_native in_maxSize)
+{
+    const StoreColumnSpec& spec = m_specs[in_column];
+    switch (spec.m_kind)
+    {
+    case StoreColumnSpec::NAMED_TEXT:
+        m_scratch = spec.m_name + std::to_string(m_row);
+        return OutputText(m_scratch.data(), m_scratch.size(), io_data, in_offset, in_maxSize);
+    case StoreColumnSpec::LITERAL_TEXT:
+        return OutputText(spec.m_literal.data(), spec.m_literal.size(), io_data, in_offset, in_maxSize);
+    case StoreColumnSpec::NULL_TEXT: io_data.SetNull(true); return 0;
+    case StoreColumnSpec::ROW_INTEGER:
+        io_data.SetNull(false);
+        *static_cast<tolva_int32*>(io_data.GetBuffer()) = static_cast<tolva_int32>(m_row);
+        return 4;
+    case StoreColumnSpec::ROW_DOUBLE:
+        io_data.SetNull(false);
+        *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(m_row) + 0.5;
+        return 8;
+    case StoreColumnSpec::TEXT20:
+    {
+        char text[20];
+        for (int i = 0; i < 20; ++i)
+        {
+            text[i] = static_cast<char>('a' + ((m_row + static_cast<tolva_unsigned_native>(i)) % 26));
+        }
+        return OutputText(text, sizeof(text), io_data, in_offset, in_maxSize);
+    }
+    case StoreColumnSpec::STORED_TEXT:
+    default:
+    {
+        if (m_nullCells[m_row - 1][in_column])
+        {
+            io_data.SetNull(true);
+            return 0;
+        }
+        const std::string& cell = m_cells[m_row - 1][in_column];
+        return OutputText(cell.data(), cell.size(), io_data, in_offset, in_maxSize);
+    }
+    }
+}
+
+} // namespace ODBCTest

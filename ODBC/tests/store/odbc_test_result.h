@@ -1,0 +1,82 @@
+// The results of the test store: result sets whose cells are made from the
+// row number as each row is reached (so a million rows cost nothing to
+// hold), or held as given, and row counts.
+#pragma once
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/DSISimpleResultSet.h"
+
+namespace Tolva {
+namespace DSI {
+class IConnection;
+} // namespace DSI
+} // namespace Tolva
+
+#include <string>
+#include <vector>
+
+namespace ODBCTest {
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+
+// One column of a test result and how its cells are made.
+struct StoreColumnSpec
+{
+    enum Kind
+    {
+        // VARCHAR(255): the name followed by the row number.
+        NAMED_TEXT,
+        // VARCHAR(255): the same text in every row.
+        LITERAL_TEXT,
+        // VARCHAR(255): NULL in every row.
+        NULL_TEXT,
+        // INTEGER: the row number.
+        ROW_INTEGER,
+        // DOUBLE: the row number plus a half.
+        ROW_DOUBLE,
+        // VARCHAR(20): twenty letters that change with the row.
+        TEXT20,
+        // VARCHAR(255): the cells held in the result's rows.
+        STORED_TEXT
+    };
+
+    std::string m_name;
+    Kind m_kind;
+    std::string m_literal;
+};
+
+class StoreResultSet : public DSISimpleResultSet
+{
+public:
+    StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnSpec>& in_columns,
+                   tolva_unsigned_native in_rowCount);
+    // The stored cells, one row at a time; a null cell is marked by in_null.
+    void AddStoredRow(const std::vector<std::string>& in_cells, const std::vector<bool>& in_null);
+
+    using DSISimpleResultSet::RetrieveData;
+    tolva_int64 RetrieveData(tolva_uint16 in_column, SqlData& io_data, tolva_uint64 in_offset,
+                             tolva_signed_native in_maxSize) override;
+    IColumns* GetSelectColumns() override { return &m_columns; }
+    bool HasRowCount() override { return true; }
+    using DSISimpleResultSet::GetRowCount;
+    tolva_unsigned_native GetRowCount() override { return m_rowCount; }
+
+protected:
+    void DoCloseCursor() override {}
+    bool MoveToNextRow() override;
+
+private:
+    tolva_int64 OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
+                           tolva_signed_native in_maxSize);
+
+    DSIResultSetColumns m_columns;
+    std::vector<StoreColumnSpec> m_specs;
+    tolva_unsigned_native m_rowCount;
+    tolva_unsigned_native m_row;
+    std::vector<std::vector<std::string>> m_cells;
+    std::vector<std::vector<bool>> m_nullCells;
+    std::string m_scratch;
+};
+
+} // namespace ODBCTest

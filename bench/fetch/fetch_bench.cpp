@@ -1,0 +1,331 @@
+// The cost of fetching a test result of the test store's driver: rows of
+// ten columns (three integers, three doubles, four 20-character texts)
+// through SQLFetch with bound columns (rowsets of 1 and 100, column- and
+// row-wise) and through SQLGetData. Each way runs through unixODBC and
+// again against the driver's own exports, so that the driver manager's
+// share shows. Prints nanoseconds per cell; asserts nothing about speed.
+//
+//   fetch_bench [rows]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <sql.h>
+#include <sqlext.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The ODBC functions the bench calls, from libodbc or from the driver.
+struct FetchBenchApi
+{
+    SQLRETURN (*AllocHandle)(SQLSMALLINT, SQLHANDLE, SQLHANDLE*);
+    SQLRETURN (*SetEnvAttr)(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+    SQLRETURN (*DriverConnect)(SQLHDBC, SQLHWND, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*,
+                               SQLUSMALLINT);
+    SQLRETURN (*ExecDirect)(SQLHSTMT, SQLCHAR*, SQLINTEGER);
+    SQLRETURN (*SetStmtAttr)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+    SQLRETURN (*BindCol)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
+    SQLRETURN (*Fetch)(SQLHSTMT);
+    SQLRETURN (*GetData)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
+    SQLRETURN (*CloseCursor)(SQLHSTMT);
+    SQLRETURN (*FreeHandle)(SQLSMALLINT, SQLHANDLE);
+    SQLRETURN (*FreeStmt)(SQLHSTMT, SQLUSMALLINT);
+    SQLRETURN (*Disconnect)(SQLHDBC);
+    SQLRETURN (*GetDiagRec)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT,
+                            SQLSMALLINT*);
+};
+
+template <typename F>
+void FetchBenchLoad(void* in_library, const char* in_name, F& out_function)
+{
+    out_function = reinterpret_cast<F>(dlsym(in_library, in_name));
+    if (nullptr == out_function)
+    {
+        std::fprintf(stderr, "missing %s\n", in_name);
+        std::exit(2);
+    }
+}
+
+FetchBenchApi FetchBenchOpen(const char* in_library)
+{
+    void* library = dlopen(in_library, RTLD_NOW | RTLD_LOCAL);
+    if (nullptr == library)
+    {
+        std::fprintf(stderr, "cannot load %s: %s\n", in_library, dlerror());
+        std::exit(2);
+    }
+    FetchBenchApi api;
+    FetchBenchLoad(library, "SQLAllocHandle", api.AllocHandle);
+    FetchBenchLoad(library, "SQLSetEnvAttr", api.SetEnvAttr);
+    FetchBenchLoad(library, "SQLDriverConnect", api.DriverConnect);
+    FetchBenchLoad(library, "SQLExecDirect", api.ExecDirect);
+    FetchBenchLoad(library, "SQLSetStmtAttr", api.SetStmtAttr);
+    FetchBenchLoad(library, "SQLBindCol", api.BindCol);
+    FetchBenchLoad(library, "SQLFetch", api.Fetch);
+    FetchBenchLoad(library, "SQLGetData", api.GetData);
+    FetchBenchLoad(library, "SQLCloseCursor", api.CloseCursor);
+    FetchBenchLoad(library, "SQLFreeHandle", api.FreeHandle);
+    FetchBenchLoad(library, "SQLFreeStmt", api.FreeStmt);
+    FetchBenchLoad(library, "SQLDisconnect", api.Disconnect);
+    FetchBenchLoad(library, "SQLGetDiagRec", api.GetDiagRec);
+    return api;
+}
+
+void FetchBenchCheck(SQLRETURN in_result, const char* in_what)
+{
+    if (!SQL_SUCCEEDED(in_result))
+    {
+        std::fprintf(stderr, "%s failed (%d)\n", in_what, static_cast<int>(in_result));
+        std::exit(3);
+    }
+}
+
+const int FETCH_BENCH_COLUMNS = 10;
+
+// One row as the row-wise layout binds it.
+struct FetchBenchRow
+{
+    SQLINTEGER m_integers[3];
+    SQLLEN m_integerLengths[3];
+    double m_doubles[3];
+    SQLLEN m_doubleLengths[3];
+    char m_texts[4][24];
+    SQLLEN m_textLengths[4];
+};
+
+enum FetchBenchWay
+{
+    BOUND_COLUMN_WISE,
+    BOUND_ROW_WISE,
+    GET_DATA
+};
+
+// Seconds for one pass over the result.
+double FetchBenchPass(const FetchBenchApi& in_api, SQLHDBC in_dbc, const std::string& in_query, FetchBenchWay in_way,
+                      SQLULEN in_rowset, long in_rows)
+{
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    FetchBenchCheck(in_api.AllocHandle(SQL_HANDLE_STMT, in_dbc, &stmt), "SQLAllocHandle");
+    FetchBenchCheck(in_api.SetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(in_rowset), 0),
+                    "SQL_ATTR_ROW_ARRAY_SIZE");
+    std::vector<FetchBenchRow> rows(in_rowset);
+    std::vector<SQLINTEGER> integers(3 * in_rowset);
+    std::vector<double> doubles(3 * in_rowset);
+    std::vector<char> texts(4 * 24 * in_rowset);
+    std::vector<SQLLEN> lengths(FETCH_BENCH_COLUMNS * in_rowset);
+    SQLULEN fetched = 0;
+    FetchBenchCheck(in_api.SetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), "SQL_ATTR_ROWS_FETCHED_PTR");
+    FetchBenchCheck(in_api.ExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_query.c_str())), SQL_NTS),
+                    "SQLExecDirect");
+    if (BOUND_ROW_WISE == in_way)
+    {
+        FetchBenchCheck(in_api.SetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE,
+                                           reinterpret_cast<SQLPOINTER>(sizeof(FetchBenchRow)), 0),
+                        "SQL_ATTR_ROW_BIND_TYPE");
+        FetchBenchRow& first = rows[0];
+        for (int c = 0; c < 3; ++c)
+        {
+            in_api.BindCol(stmt, static_cast<SQLUSMALLINT>(1 + c), SQL_C_SLONG, &first.m_integers[c], 0,
+                           &first.m_integerLengths[c]);
+            in_api.BindCol(stmt, static_cast<SQLUSMALLINT>(4 + c), SQL_C_DOUBLE, &first.m_doubles[c], 0,
+                           &first.m_doubleLengths[c]);
+        }
+        for (int c = 0; c < 4; ++c)
+        {
+            in_api.BindCol(stmt, static_cast<SQLUSMALLINT>(7 + c), SQL_C_CHAR, first.m_texts[c], 24,
+                           &first.m_textLengths[c]);
+        }
+    }
+    else if (BOUND_COLUMN_WISE == in_way)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            in_api.BindCol(stmt, static_cast<SQLUSMALLINT>(1 + c), SQL_C_SLONG, &integers[c * in_rowset], 0,
+                           &lengths[c * in_rowset]);
+            in_api.BindCol(stmt, static_cast<SQLUSMALLINT>(4 + c), SQL_C_DOUBLE, &doubles[c * in_rowset], 0,
+                           &lengths[(3 + c) * in_rowset]);
+        }
+        for (int c = 0; c < 4; ++c)
+        {
+            in_api.BindCol(stmt, static_cast<SQLUSMALLINT>(7 + c), SQL_C_CHAR, &texts[c * 24 * in_rowset], 24,
+                           &lengths[(6 + c) * in_rowset]);
+        }
+    }
+    long seen = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (SQL_NO_DATA != in_api.Fetch(stmt))
+    {
+        if (GET_DATA == in_way)
+        {
+            SQLINTEGER integer = 0;
+            double real = 0;
+            char text[24];
+            SQLLEN length = 0;
+            for (SQLUSMALLINT c = 1; c <= 3; ++c)
+            {
+                in_api.GetData(stmt, c, SQL_C_SLONG, &integer, 0, &length);
+            }
+            for (SQLUSMALLINT c = 4; c <= 6; ++c)
+            {
+                in_api.GetData(stmt, c, SQL_C_DOUBLE, &real, 0, &length);
+            }
+            for (SQLUSMALLINT c = 7; c <= 10; ++c)
+            {
+                in_api.GetData(stmt, c, SQL_C_CHAR, text, sizeof(text), &length);
+            }
+        }
+        seen += static_cast<long>(fetched);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (seen != in_rows)
+    {
+        std::fprintf(stderr, "fetched %ld rows of %ld\n", seen, in_rows);
+        std::exit(4);
+    }
+    in_api.CloseCursor(stmt);
+    in_api.FreeHandle(SQL_HANDLE_STMT, stmt);
+    return took.count();
+}
+
+struct FetchBenchCase
+{
+    const char* m_name;
+    FetchBenchWay m_way;
+    SQLULEN m_rowset;
+};
+
+const FetchBenchCase FETCH_BENCH_CASES[] = {
+    {"bound, rowset 1, column-wise", BOUND_COLUMN_WISE, 1},
+    {"bound, rowset 1, row-wise", BOUND_ROW_WISE, 1},
+    {"bound, rowset 100, column-wise", BOUND_COLUMN_WISE, 100},
+    {"bound, rowset 100, row-wise", BOUND_ROW_WISE, 100},
+    {"SQLGetData, rowset 1", GET_DATA, 1},
+};
+const int FETCH_BENCH_CASE_COUNT = sizeof(FETCH_BENCH_CASES) / sizeof(FETCH_BENCH_CASES[0]);
+
+// Runs every case with one API in a child process and writes the seconds
+// of each to the pipe.
+void FetchBenchRunChild(const char* in_library, const char* in_connection, long in_rows, int in_pipe)
+{
+    // Without a driver manager the driver still wants the installer library
+    // in the process and the load call a driver manager makes first.
+    dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_GLOBAL);
+    const FetchBenchApi api = FetchBenchOpen(in_library);
+    if (0 != std::strcmp(in_library, "libodbc.so.2"))
+    {
+        void* driver = dlopen(in_library, RTLD_NOW | RTLD_LOCAL);
+        void (*load)() = reinterpret_cast<void (*)()>(dlsym(driver, "SQLDriverLoad"));
+        if (nullptr != load)
+        {
+            load();
+        }
+    }
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    FetchBenchCheck(api.AllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), "SQLAllocHandle(ENV)");
+    FetchBenchCheck(api.SetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                    "SQL_ATTR_ODBC_VERSION");
+    FetchBenchCheck(api.AllocHandle(SQL_HANDLE_DBC, env, &dbc), "SQLAllocHandle(DBC)");
+    SQLCHAR out[512];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN connected = api.DriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_connection)),
+                                                  SQL_NTS, out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(connected))
+    {
+        SQLCHAR state[6] = {0};
+        SQLCHAR message[512] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        api.GetDiagRec(SQL_HANDLE_DBC, dbc, 1, state, &native, message, sizeof(message), &length);
+        std::fprintf(stderr, "SQLDriverConnect: %s %s\n", state, message);
+        std::exit(3);
+    }
+    const std::string query = "SELECT i1:INTEGER, i2:INTEGER, i3:INTEGER, d1:DOUBLE, d2:DOUBLE, d3:DOUBLE, "
+                              "t1:TEXT20, t2:TEXT20, t3:TEXT20, t4:TEXT20 ROWS " +
+                              std::to_string(in_rows);
+    for (const FetchBenchCase& c : FETCH_BENCH_CASES)
+    {
+        double best = 1e30;
+        for (int repetition = 0; repetition < 5; ++repetition)
+        {
+            best = std::min(best, FetchBenchPass(api, dbc, query, c.m_way, c.m_rowset, in_rows));
+        }
+        if (sizeof(best) != write(in_pipe, &best, sizeof(best)))
+        {
+            std::exit(5);
+        }
+    }
+    api.Disconnect(dbc);
+    api.FreeHandle(SQL_HANDLE_DBC, dbc);
+    api.FreeHandle(SQL_HANDLE_ENV, env);
+}
+
+std::vector<double> FetchBenchRun(const char* in_library, const char* in_connection, long in_rows)
+{
+    int fds[2];
+    if (0 != pipe(fds))
+    {
+        std::exit(6);
+    }
+    const pid_t child = fork();
+    if (0 == child)
+    {
+        close(fds[0]);
+        FetchBenchRunChild(in_library, in_connection, in_rows, fds[1]);
+        close(fds[1]);
+        std::_Exit(0);
+    }
+    close(fds[1]);
+    std::vector<double> seconds(FETCH_BENCH_CASE_COUNT, 0.0);
+    for (double& value : seconds)
+    {
+        if (sizeof(value) != read(fds[0], &value, sizeof(value)))
+        {
+            std::fprintf(stderr, "the run through %s ended early\n", in_library);
+            std::exit(7);
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long rows = (argc > 1) ? std::strtol(argv[1], nullptr, 10) : 1000000;
+    char directory[] = "/tmp/fetch_bench.XXXXXX";
+    if (nullptr == mkdtemp(directory))
+    {
+        return 1;
+    }
+    const std::string odbcinst = std::string(directory) + "/odbcinst.ini";
+    std::ofstream(odbcinst) << "[DocODBC Test]\nDriver = " << FETCH_BENCH_DRIVER << "\n";
+    setenv("ODBCSYSINI", directory, 1);
+    setenv("ODBCINSTINI", "odbcinst.ini", 1);
+    const std::vector<double> throughManager =
+        FetchBenchRun("libodbc.so.2", "DRIVER={DocODBC Test};SERVER=bench;", rows);
+    const std::vector<double> direct = FetchBenchRun(FETCH_BENCH_DRIVER, "DRIVER={ODBC Test Store};SERVER=bench;", rows);
+    unlink(odbcinst.c_str());
+    rmdir(directory);
+    const double cells = static_cast<double>(rows) * FETCH_BENCH_COLUMNS;
+    std::printf("%ld rows x %d columns\n", rows, FETCH_BENCH_COLUMNS);
+    std::printf("%-34s %16s %16s %12s\n", "", "unixODBC ns/cell", "driver ns/cell", "DM share");
+    for (int i = 0; i < FETCH_BENCH_CASE_COUNT; ++i)
+    {
+        const double managed = throughManager[i] * 1e9 / cells;
+        const double own = direct[i] * 1e9 / cells;
+        std::printf("%-34s %16.1f %16.1f %11.1f%%\n", FETCH_BENCH_CASES[i].m_name, managed, own,
+                    100.0 * (managed - own) / managed);
+    }
+    return 0;
+}
