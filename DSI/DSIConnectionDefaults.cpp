@@ -2,6 +2,7 @@
 #include "DSI/DSIConnection.h"
 
 #include "DSI/DSIConnProperties.h"
+#include "DSI/DSIConversionDefaults.h"
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/IDriver.h"
 #include "DSI/IEnvironment.h"
@@ -36,7 +37,8 @@ const ConnTextDefault s_connTextDefaults[] = {
     {DSI_CONN_CONNECTION_STRING, ""},        {DSI_CONN_TRANSLATE_LIB, ""},
 };
 
-// Numeric keys whose default is not 0.
+// Numeric keys whose default is not 0, besides the conversions of each SQL
+// type, which come from DSIConversionDefaults.
 const std::pair<DSIConnPropertyKey, tolva_uint64> s_connNumericDefaults[] = {
     {DSI_CONN_AGGREGATE_FUNCTIONS, 0x7F},
     {DSI_CONN_ALTER_DOMAIN, 1},
@@ -65,31 +67,6 @@ const std::pair<DSIConnPropertyKey, tolva_uint64> s_connNumericDefaults[] = {
     {DSI_CONN_SQL_CONFORMANCE, 1},
     {DSI_CONN_STRING_FUNCTIONS, 0x77FFF},
     {DSI_CONN_SUBQUERIES, 0x1F},
-    {DSI_CONN_SUPPORTED_SQL_BIGINT_CONVERSIONS, 0xF87FFF},
-    {DSI_CONN_SUPPORTED_SQL_BINARY_CONVERSIONS, 0xE40F01},
-    {DSI_CONN_SUPPORTED_SQL_BIT_CONVERSIONS, 0xE47FFF},
-    {DSI_CONN_SUPPORTED_SQL_CHAR_CONVERSIONS, 0x1FFFFFF},
-    {DSI_CONN_SUPPORTED_SQL_GUID_CONVERSIONS, 0x1E00F01},
-    {DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS, 0xE28F01},
-    {DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS, 0xF863FF},
-    {DSI_CONN_SUPPORTED_SQL_DOUBLE_CONVERSIONS, 0xF87FFF},
-    {DSI_CONN_SUPPORTED_SQL_FLOAT_CONVERSIONS, 0xF87FFF},
-    {DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS, 0xF87FFF},
-    {DSI_CONN_SUPPORTED_SQL_INTERVAL_YEAR_MONTH_CONVERSIONS, 0xE86F1F},
-    {DSI_CONN_SUPPORTED_SQL_INTERVAL_DAY_TIME_CONVERSIONS, 0xF06F1F},
-    {DSI_CONN_SUPPORTED_SQL_LONGVARBINARY_CONVERSIONS, 0xE40F01},
-    {DSI_CONN_SUPPORTED_SQL_LONGVARCHAR_CONVERSIONS, 0x1FBF3FF},
-    {DSI_CONN_SUPPORTED_SQL_NUMERIC_CONVERSIONS, 0xF863FF},
-    {DSI_CONN_SUPPORTED_SQL_REAL_CONVERSIONS, 0xF87FFF},
-    {DSI_CONN_SUPPORTED_SQL_SMALLINT_CONVERSIONS, 0xF87FFF},
-    {DSI_CONN_SUPPORTED_SQL_TIME_CONVERSIONS, 0xE30F01},
-    {DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS, 0xE38F01},
-    {DSI_CONN_SUPPORTED_SQL_TINYINT_CONVERSIONS, 0xF87FFF},
-    {DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS, 0xE40F01},
-    {DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS, 0x1FFFFFF},
-    {DSI_CONN_SUPPORTED_SQL_WCHAR_CONVERSIONS, 0x1FFFFFF},
-    {DSI_CONN_SUPPORTED_SQL_WLONGVARCHAR_CONVERSIONS, 0x1FBF3FF},
-    {DSI_CONN_SUPPORTED_SQL_WVARCHAR_CONVERSIONS, 0x1FFFFFF},
     {DSI_CONN_SYSTEM_FUNCTIONS, 7},
     {DSI_CONN_TIMEDATE_ADD_INTERVALS, 0x1FF},
     {DSI_CONN_TIMEDATE_DIFF_INTERVALS, 0x1FF},
@@ -155,8 +132,12 @@ void DSIConnection::SetDefaultPropertyValues()
     {
         texts[row.m_key] = row.m_text;
     }
-    const std::map<DSIConnPropertyKey, tolva_uint64> numbers(std::begin(s_connNumericDefaults),
-                                                             std::end(s_connNumericDefaults));
+    std::map<DSIConnPropertyKey, tolva_uint64> numbers(std::begin(s_connNumericDefaults),
+                                                       std::end(s_connNumericDefaults));
+    for (const DSIConversionDefault* row = DSIConversionDefaults::Begin(); row != DSIConversionDefaults::End(); ++row)
+    {
+        numbers[row->m_property] = row->m_targets;
+    }
     const std::map<DSIConnPropertyKey, DSIDriverPropertyKey> copies(std::begin(s_connDriverCopies),
                                                                     std::end(s_connDriverCopies));
     IDriver* driver = GetParentEnvironment()->GetParentDriver();

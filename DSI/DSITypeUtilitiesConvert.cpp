@@ -53,6 +53,12 @@ void ConvertWholeString(const void* in_value, tolva_size_t in_length, EncodingTy
         units = reinterpret_cast<const char16_t*>(text.GetConstBuffer());
         unitCount = static_cast<tolva_uint32>(text.GetLength());
     }
+    if (0 == unitCount)
+    {
+        // A holder that never had a value may have no buffer to convert into.
+        io_data.SetLength(0);
+        return;
+    }
     IWStringConverter* converter = Platform::GetPlatform()->GetWStringConverter();
     const tolva_int32 upperBound = converter->GetUpperBoundLengthAsEncoding(units, unitCount, in_targetEnc);
     io_data.SetLength(static_cast<tolva_uint32>(upperBound));

@@ -1,8 +1,11 @@
 #include "test_data_store.h"
 
 #include "DSI/DSIConnProperties.h"
+#include "DSI/DSIConversionDefaults.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sqlext.h>
 #include <stdexcept>
 
@@ -79,6 +82,28 @@ TEST_F(FreshConnection, TheDefaultsAreThoseOfTheTable)
     const std::string collation = connection.GetProperty(DSI_CONN_COLLATION_SEQ)->GetWStringValue()->GetAsUTF8();
     EXPECT_EQ(tolva_wstring::GetEncodingName(tolva_wstring::GetDatabaseWCharEncoding()) + std::string("_BINARY"),
               collation);
+}
+
+// Every SQL_CONVERT_ property is filled from the conversion table, and the
+// codes that share a property share its mask, so no row's order decides.
+TEST_F(FreshConnection, EachConversionPropertyHasOneMaskFromTheTable)
+{
+    TestConnection connection(&m_environment);
+    std::map<DSIConnPropertyKey, tolva_uint32> masks;
+    std::set<tolva_int16> codes;
+    for (const DSIConversionDefault* row = DSIConversionDefaults::Begin(); row != DSIConversionDefaults::End(); ++row)
+    {
+        EXPECT_TRUE(codes.insert(row->m_sqlType).second) << "code " << row->m_sqlType << " twice";
+        EXPECT_EQ(row, DSIConversionDefaults::Find(row->m_sqlType));
+        EXPECT_NE(0u, row->m_bit & row->m_targets) << "code " << row->m_sqlType << " converts to itself";
+        const auto found = masks.emplace(row->m_property, row->m_targets);
+        EXPECT_EQ(found.first->second, row->m_targets) << DSIConnProperties::GetPropertyName(row->m_property).GetAsUTF8();
+        EXPECT_EQ(row->m_targets, NumberOf(*connection.GetProperty(row->m_property)));
+    }
+    // One property of each SQL_CONVERT_ information type the connection reports.
+    EXPECT_EQ(25u, masks.size());
+    EXPECT_EQ(nullptr, DSIConversionDefaults::Find(-150));
+    EXPECT_EQ(nullptr, DSIConversionDefaults::Find(0));
 }
 
 TEST_F(FreshConnection, DriverValuesAreCopiedWhenTheConnectionIsMade)

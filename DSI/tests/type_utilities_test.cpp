@@ -179,6 +179,14 @@ TEST_F(ValueOutput, ConvertedPiecesAddUpToTheWholeText)
     EXPECT_FALSE(DSITypeUtilities::OutputWVarCharStringData(tolva_wstring::Empty(), &data, 0, RETRIEVE_ALL_DATA));
     EXPECT_FALSE(data.IsNull());
     EXPECT_EQ(0u, data.GetLength());
+    // Also into a holder that never had a value, wide or narrow.
+    for (EncodingType encoding : {ENC_UTF8, ENC_UTF16_LE, ENC_UTF32_LE})
+    {
+        SqlData& fresh = Value(SQL_WVARCHAR, TDW_BUFFER_OWNED, encoding);
+        EXPECT_FALSE(DSITypeUtilities::OutputWVarCharStringData(tolva_wstring::Empty(), &fresh, 0, RETRIEVE_ALL_DATA));
+        EXPECT_FALSE(fresh.IsNull());
+        EXPECT_EQ(0u, fresh.GetLength()) << encoding;
+    }
 }
 
 TEST_F(ValueOutput, TypeNamesComeFromTheSharedUtilities)

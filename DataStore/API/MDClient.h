@@ -35,6 +35,9 @@ public:
     // Safe to repeat; the server calls must not be used afterwards.
     void Disconnect();
     const MDSettings& GetSetting() const { return m_settings; }
+    // The lock of every use of the client and its cursors; callers stepping
+    // a cursor themselves hold it (it is recursive).
+    const Support::CriticalSection& GetCriticalSection() const { return m_criticalSection; }
 
     // ---- server calls; what they return is the caller's to destroy ----
     mongoc_database_t* GetDatabase(const std::string& in_name);
@@ -46,9 +49,10 @@ public:
     // Errors come back through the cursor.
     mongoc_cursor_t* FindCollections(mongoc_database_t* in_database, const bson_t* in_filterOrNull);
     mongoc_cursor_t* FindIndexes(const std::string& in_database, const std::string& in_collection);
-    // The document count of $collStats; false (and an error line) when it
-    // cannot be read.
-    bool GetCollectionStats(const std::string& in_database, const std::string& in_collection, int& out_count);
+    // The document count of $collStats, whatever numeric type the server
+    // wrote it in; false (and an error line) when it cannot be read.
+    bool GetCollectionStats(const std::string& in_database, const std::string& in_collection,
+                            tolva_int64& out_count);
     // Without options: skip 0, limit 0, batchSize 4096.
     mongoc_cursor_t* Query(mongoc_collection_t* in_collection, const bson_t* in_filter, const bson_t* in_optionsOrNull);
     // in_pipeline holds the array "pipeline".
@@ -59,7 +63,8 @@ public:
     // With the client's write concern when none is given.
     mongoc_bulk_operation_t* CreateBulkOperation(mongoc_collection_t* in_collection, bool in_ordered,
                                                  const mongoc_write_concern_t* in_writeConcernOrNull);
-    // The names of the database's views (first batch of listCollections).
+    // The names of the database's views, from every batch of listCollections;
+    // "MDViewlistRetrievalError" when the listing breaks off part way.
     void GetViews(const std::string& in_database, std::vector<std::string>& out_views);
 
     void RetrieveServerVersion();

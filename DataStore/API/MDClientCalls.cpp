@@ -5,6 +5,8 @@
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 
+#include <cmath>
+
 namespace Tolva {
 namespace DocODBC {
 
@@ -23,6 +25,32 @@ std::string CallsJson(const bson_t* in_document)
     const std::string json = (nullptr == text) ? std::string("null") : std::string(text);
     bson_free(text);
     return json;
+}
+
+// A document count as the server wrote it: a 32- or 64-bit integer or a
+// whole double, never negative.
+bool CallsCount(const bson_iter_t& in_iter, tolva_int64& out_count)
+{
+    tolva_int64 count = -1;
+    if (BSON_ITER_HOLDS_INT32(&in_iter) || BSON_ITER_HOLDS_INT64(&in_iter))
+    {
+        count = bson_iter_as_int64(&in_iter);
+    }
+    else if (BSON_ITER_HOLDS_DOUBLE(&in_iter))
+    {
+        const double value = bson_iter_double(&in_iter);
+        // 2^63 is the first double beyond the 64-bit range.
+        if ((value >= 0.0) && (value < 9223372036854775808.0) && (std::floor(value) == value))
+        {
+            count = static_cast<tolva_int64>(value);
+        }
+    }
+    if (count < 0)
+    {
+        return false;
+    }
+    out_count = count;
+    return true;
 }
 
 } // namespace
@@ -106,7 +134,8 @@ mongoc_cursor_t* MDClient::FindIndexes(const std::string& in_database, const std
     return cursor;
 }
 
-bool MDClient::GetCollectionStats(const std::string& in_database, const std::string& in_collection, int& out_count)
+bool MDClient::GetCollectionStats(const std::string& in_database, const std::string& in_collection,
+                                  tolva_int64& out_count)
 {
     static const char* const FUNCTION = "GetCollectionStats";
     MD_LOG_ENTRANCE(m_log, CLIENT_CALLS_CLASS, FUNCTION);
@@ -124,8 +153,7 @@ bool MDClient::GetCollectionStats(const std::string& in_database, const std::str
     bson_iter_t iter;
     if (mongoc_cursor_next(cursor, &reply) && bson_iter_init_find(&iter, reply, "count"))
     {
-        out_count = static_cast<int>(bson_iter_as_int64(&iter));
-        found = true;
+        found = CallsCount(iter, out_count);
     }
     bson_error_t error;
     if (!found && mongoc_cursor_error(cursor, &error))
@@ -255,45 +283,43 @@ mongoc_bulk_operation_t* MDClient::CreateBulkOperation(mongoc_collection_t* in_c
 
 void MDClient::GetViews(const std::string& in_database, std::vector<std::string>& out_views)
 {
-    MD_LOG_ENTRANCE(m_log, CLIENT_CALLS_CLASS, "GetViews");
+    static const char* const FUNCTION = "GetViews";
+    MD_LOG_ENTRANCE(m_log, CLIENT_CALLS_CLASS, FUNCTION);
     out_views.clear();
-    bson_t command;
-    bson_init(&command);
-    BSON_APPEND_DOUBLE(&command, "listCollections", 1.0);
-    bson_t reply;
-    bson_error_t error;
-    const bool ok = mongoc_client_command_simple(m_client, in_database.c_str(), &command, nullptr, &reply, &error);
-    bson_destroy(&command);
-    bson_iter_t batch;
-    bson_iter_t element;
-    if (ok && bson_iter_init(&batch, &reply) && bson_iter_find_descendant(&batch, "cursor.firstBatch", &element) &&
-        BSON_ITER_HOLDS_ARRAY(&element) && bson_iter_recurse(&element, &batch))
+    Support::CriticalSectionLock lock(m_criticalSection);
+    mongoc_database_t* database = GetDatabase(in_database);
+    // The cursor reads every batch of the listing, not only the first.
+    mongoc_cursor_t* cursor = FindCollections(database, nullptr);
+    const bson_t* document = nullptr;
+    bool read = false;
+    while (mongoc_cursor_next(cursor, &document))
     {
-        while (bson_iter_next(&batch) && BSON_ITER_HOLDS_DOCUMENT(&batch))
+        read = true;
+        bson_iter_t name;
+        bson_iter_t type;
+        if (bson_iter_init_find(&type, document, "type") && BSON_ITER_HOLDS_UTF8(&type) &&
+            (0 == strcmp(bson_iter_utf8(&type, nullptr), "view")) && bson_iter_init_find(&name, document, "name") &&
+            BSON_ITER_HOLDS_UTF8(&name))
         {
-            bson_iter_t member;
-            if (!bson_iter_recurse(&batch, &member))
-            {
-                bson_destroy(&reply);
-                ThrowKey("MDViewlistRetrievalError", {Support::tolva_wstring::CreateFromUTF8(in_database)});
-            }
-            std::string name;
-            while (bson_iter_next(&member))
-            {
-                const char* key = bson_iter_key(&member);
-                if ((0 == strcmp(key, "name")) && BSON_ITER_HOLDS_UTF8(&member))
-                {
-                    name = bson_iter_utf8(&member, nullptr);
-                }
-                else if ((0 == strcmp(key, "type")) && BSON_ITER_HOLDS_UTF8(&member) &&
-                         (0 == strcmp(bson_iter_utf8(&member, nullptr), "view")))
-                {
-                    out_views.push_back(name);
-                }
-            }
+            out_views.push_back(bson_iter_utf8(&name, nullptr));
         }
     }
-    bson_destroy(&reply);
+    bson_error_t error;
+    const bool failed = mongoc_cursor_error(cursor, &error);
+    mongoc_cursor_destroy(cursor);
+    mongoc_database_destroy(database);
+    if (failed)
+    {
+        MD_LOG_ERROR(m_log, CLIENT_CALLS_CLASS, FUNCTION, "Error from listCollections: %s (code: %u)", error.message,
+                     error.code);
+        // A listing refused outright has no views to give; one broken off
+        // after some batches would give only part of them.
+        if (read)
+        {
+            out_views.clear();
+            ThrowKey("MDViewlistRetrievalError", {Support::tolva_wstring::CreateFromUTF8(in_database)});
+        }
+    }
 }
 
 } // namespace DocODBC

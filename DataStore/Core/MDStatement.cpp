@@ -1,8 +1,7 @@
 #include "DataStore/Core/MDStatement.h"
 
-#include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
-#include "Support/Exceptions/ErrorException.h"
+#include "DataStore/DataEngine/MDDataEngine.h"
 
 namespace Tolva {
 namespace DocODBC {
@@ -19,8 +18,7 @@ MDStatement::~MDStatement()
 DSI::IDataEngine* MDStatement::CreateDataEngine()
 {
     MD_LOG_ENTRANCE(GetLog(), "MDStatement", "CreateDataEngine");
-    TOLVA_THROW(Support::ErrorException(Support::DIAG_OPTL_FEAT_NOT_IMPLD, MD_ERROR,
-                                        Support::tolva_wstring("MDDataEngineNotAvailable")));
+    return new MDDataEngine(this, *m_settings);
 }
 
 } // namespace DocODBC

@@ -1,5 +1,5 @@
-// The data store's statement over its connection's settings. Its data
-// engine is not there yet: asking for one is refused as not implemented.
+// The data store's statement over its connection's settings; each data
+// engine it creates is the caller's.
 #pragma once
 
 #include "DSI/DSIStatement.h"

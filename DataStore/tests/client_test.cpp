@@ -184,7 +184,7 @@ TEST_P(MDClientOnServer, WritesListsAndReadsThroughTheWrappedCalls)
     EXPECT_TRUE(m_log.Saw("db.items.aggregate(\n    [ { \"$match\" : { \"_id\" : { \"$gt\" : 2 } } } ],\n    { })"));
 
     // Not every server has $collStats: a count, when there is one, is right.
-    int count = -1;
+    tolva_int64 count = -1;
     if (m_client->GetCollectionStats(m_database, "items", count))
     {
         EXPECT_EQ(4, count);

@@ -23,6 +23,7 @@
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <memory>
 #include <sqlext.h>
 
 namespace Tolva {
@@ -278,16 +279,23 @@ void Statement::DropDescriptor(Descriptor* in_descriptor)
 
 void Statement::ReplaceQueryManager(QueryManager* in_queryManager)
 {
-    CriticalSectionLock lock(m_cancelCriticalSection);
-    if (in_queryManager != m_queryManager)
+    // Swapped under the cancel lock, under which a cancel reads them, and freed
+    // after it: closing a cursor takes the statement lock, which is always
+    // taken before the cancel lock. The query manager goes before the engine.
+    std::unique_ptr<DSI::IDataEngine> oldEngine;
+    std::unique_ptr<QueryManager> oldManager;
     {
-        delete m_queryManager;
-        m_queryManager = in_queryManager;
-    }
-    if (nullptr == in_queryManager)
-    {
-        delete m_dataEngine;
-        m_dataEngine = nullptr;
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        if (in_queryManager != m_queryManager)
+        {
+            oldManager.reset(m_queryManager);
+            m_queryManager = in_queryManager;
+        }
+        if (nullptr == in_queryManager)
+        {
+            oldEngine.reset(m_dataEngine);
+            m_dataEngine = nullptr;
+        }
     }
 }
 

@@ -32,6 +32,8 @@ public:
 
 protected:
     DSIExtSqlDataEngine* GetDataEngine() const { return m_dataEngine; }
+    // The table whose columns are being listed, null before the first move.
+    DSIExtResultSet* GetCurrentTable() const { return m_table.Get(); }
     tolva_int32 GetCurrentColumnIndex() const { return m_currentColumn; }
 
 private:

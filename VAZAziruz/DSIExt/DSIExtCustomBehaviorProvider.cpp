@@ -2,6 +2,7 @@
 
 #include "VAZAziruz/DSIExt/DSIExtCellComparatorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtCoercionHandler.h"
+#include "VAZAziruz/DSIExt/DSIExtColumnFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtHasherFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
@@ -28,6 +29,7 @@ DSIExtCustomBehaviorProvider::~DSIExtCustomBehaviorProvider()
     m_hasherFactory.Clear();
     m_supportedSqlTypeForHashAggregation.Clear();
     m_supportedConversions.Clear();
+    m_columnFactory.Clear();
     m_functorFactory.Clear();
     m_cellComparatorFactory.Clear();
     m_coercionHandler.Clear();
@@ -39,6 +41,7 @@ void DSIExtCustomBehaviorProvider::Initialize(DSIExtSqlDataEngine& in_engine)
     InitializeCoercionHandler();
     InitializeCellComparatorFactory();
     InitializeFunctorFactory();
+    InitializeColumnFactory();
     InitializeHasherFactory();
     InitializeSortKeyGetterFactory();
     InitializeSupportedSqlTypeForHashAggregation();
@@ -57,6 +60,16 @@ void DSIExtCustomBehaviorProvider::InitializeCoercionHandler()
 void DSIExtCustomBehaviorProvider::InitializeHasherFactory()
 {
     SetHasherFactory(new DSIExtHasherFactory());
+}
+
+void DSIExtCustomBehaviorProvider::InitializeColumnFactory(DSIExtSqlDataEngine* in_engine)
+{
+    SetColumnFactory(new DSIExtColumnFactory(in_engine));
+}
+
+void DSIExtCustomBehaviorProvider::InitializeColumnFactory()
+{
+    InitializeColumnFactory(m_dataEngine);
 }
 
 void DSIExtCustomBehaviorProvider::InitializeFunctorFactory()
@@ -92,6 +105,11 @@ void DSIExtCustomBehaviorProvider::SetCellComparatorFactory(ICellComparatorFacto
 void DSIExtCustomBehaviorProvider::SetFunctorFactory(IFunctorFactory* in_factory)
 {
     m_functorFactory = in_factory;
+}
+
+void DSIExtCustomBehaviorProvider::SetColumnFactory(DSIExtColumnFactory* in_factory)
+{
+    m_columnFactory = in_factory;
 }
 
 void DSIExtCustomBehaviorProvider::SetSupportedConversions(ISupportedConversions* in_conversions)

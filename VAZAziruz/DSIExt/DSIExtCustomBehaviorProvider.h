@@ -14,6 +14,7 @@ class IConnection;
 
 namespace VAZAziruz {
 
+class DSIExtColumnFactory;
 class DSIExtHasherFactory;
 class DSIExtSortKeyGetterFactory;
 class DSIExtSqlDataEngine;
@@ -37,6 +38,7 @@ public:
     ICoercionHandler* GetCoercionHandler() const { return m_coercionHandler.Get(); }
     ICellComparatorFactory* GetCellComparatorFactory() const { return m_cellComparatorFactory.Get(); }
     IFunctorFactory* GetFunctorFactory() const { return m_functorFactory.Get(); }
+    DSIExtColumnFactory* GetColumnFactory() const { return m_columnFactory.Get(); }
     ISupportedConversions* GetSupportedConversions() const { return m_supportedConversions.Get(); }
     ISupportedSqlTypeForHashAggregation* GetSupportedSqlTypeForHashAggregation() const
     {
@@ -51,6 +53,10 @@ public:
     virtual void InitializeCellComparatorFactory();
     virtual void InitializeCoercionHandler();
     virtual void InitializeHasherFactory();
+    // Over the given engine; the one without arguments passes the engine
+    // Initialize recorded, so an override of this one takes effect there.
+    virtual void InitializeColumnFactory(DSIExtSqlDataEngine* in_engine);
+    virtual void InitializeColumnFactory();
     virtual void InitializeFunctorFactory();
     virtual void InitializeSortKeyGetterFactory();
     virtual void InitializeSupportedConversions();
@@ -62,6 +68,7 @@ protected:
     void SetCoercionHandler(ICoercionHandler* in_handler);
     void SetCellComparatorFactory(ICellComparatorFactory* in_factory);
     void SetFunctorFactory(IFunctorFactory* in_factory);
+    void SetColumnFactory(DSIExtColumnFactory* in_factory);
     void SetSupportedConversions(ISupportedConversions* in_conversions);
     void SetSupportedSqlTypeForHashAggregation(ISupportedSqlTypeForHashAggregation* in_types);
     void SetHasherFactory(DSIExtHasherFactory* in_factory);
@@ -75,6 +82,7 @@ private:
     Support::AutoPtr<ICoercionHandler> m_coercionHandler;
     Support::AutoPtr<ICellComparatorFactory> m_cellComparatorFactory;
     Support::AutoPtr<IFunctorFactory> m_functorFactory;
+    Support::AutoPtr<DSIExtColumnFactory> m_columnFactory;
     Support::AutoPtr<ISupportedConversions> m_supportedConversions;
     Support::AutoPtr<ISupportedSqlTypeForHashAggregation> m_supportedSqlTypeForHashAggregation;
     Support::AutoPtr<DSIExtHasherFactory> m_hasherFactory;

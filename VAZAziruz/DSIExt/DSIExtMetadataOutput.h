@@ -8,8 +8,10 @@
 #include "DSI/DSITypes.h"
 #include "Support/AutoPtr.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <cstring>
+#include <sqlext.h>
 #include <string>
 
 namespace Tolva {
@@ -34,8 +36,21 @@ public:
         return false;
     }
 
-    static bool Int16(tolva_int16 in_value, Support::SqlData* io_data) { return Number(in_value, io_data); }
-    static bool Int32(tolva_int32 in_value, Support::SqlData* io_data) { return Number(in_value, io_data); }
+    // A whole number written as wide as the cell's column is: one output
+    // column can be SMALLINT in one catalog result and INTEGER in another.
+    static bool Whole(tolva_int64 in_value, Support::SqlData* io_data)
+    {
+        switch (io_data->GetMetadata()->GetSqlType())
+        {
+            case SQL_TINYINT: return Number(static_cast<tolva_int8>(in_value), io_data);
+            case SQL_SMALLINT: return Number(static_cast<tolva_int16>(in_value), io_data);
+            case SQL_BIGINT: return Number(in_value, io_data);
+            default: return Number(static_cast<tolva_int32>(in_value), io_data);
+        }
+    }
+
+    static bool Int16(tolva_int16 in_value, Support::SqlData* io_data) { return Whole(in_value, io_data); }
+    static bool Int32(tolva_int32 in_value, Support::SqlData* io_data) { return Whole(in_value, io_data); }
 
     static bool Null(Support::SqlData* io_data)
     {

@@ -47,7 +47,7 @@ private:
     // Under m_criticalSection.
     void ClearNow();
 
-    CriticalSection m_criticalSection;
+    Support::CriticalSection m_criticalSection;
     bool m_clearPending;
     size_t m_referenceCount;
     ParameterCache m_cache;

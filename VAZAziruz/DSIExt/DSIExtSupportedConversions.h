@@ -1,5 +1,6 @@
-// The engine's conversions between SQL types, as the masks of allowed
-// targets that ODBC's SQLGetInfo conversion information uses.
+// The engine's conversions between SQL types: the masks of allowed targets
+// that the connection also reports through SQLGetInfo by default (one table,
+// DSIConversionDefaults, serves both).
 #pragma once
 
 #include "VAZAziruz/DSIExt/ISupportedConversions.h"

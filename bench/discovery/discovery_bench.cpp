@@ -6,6 +6,7 @@
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/Metadata/MDMetadata.h"
 #include "bench/common/BenchHelpers.h"
+#include "bench/common/BenchLoad.h"
 #include "testing/datagen/DataGenerator.h"
 
 #include <cstdio>
@@ -21,48 +22,11 @@ namespace {
 
 const int64_t DISCOVERY_DOCUMENTS = 100000;
 
-bool LoadCustomers(mongoc_client_t* in_client, const std::string& in_database)
-{
-    const Testing::DataGenerator generator(1, DISCOVERY_DOCUMENTS);
-    mongoc_collection_t* collection = mongoc_client_get_collection(in_client, in_database.c_str(), "customers");
-    bool ok = true;
-    bson_t* batch[1000];
-    size_t count = 0;
-    for (int64_t i = 0; ok && (i < DISCOVERY_DOCUMENTS); ++i)
-    {
-        bson_t* document = bson_new();
-        generator.Make("customers", i, document);
-        batch[count++] = document;
-        if ((1000 == count) || (i + 1 == DISCOVERY_DOCUMENTS))
-        {
-            bson_error_t error;
-            ok = mongoc_collection_insert_many(collection, const_cast<const bson_t**>(batch), count,
-                                               nullptr, nullptr, &error);
-            if (!ok)
-            {
-                std::fprintf(stderr, "insert failed: %s\n", error.message);
-            }
-            for (size_t sent = 0; sent < count; ++sent)
-            {
-                bson_destroy(batch[sent]);
-            }
-            count = 0;
-        }
-    }
-    mongoc_collection_destroy(collection);
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const char* fromEnvironment = std::getenv("DOCODBC_TEST_URI_JAVA");
-    if (nullptr == fromEnvironment)
-    {
-        fromEnvironment = std::getenv("DOCODBC_TEST_URI");
-    }
-    const std::string uri = (argc > 1) ? argv[1] : (nullptr == fromEnvironment) ? "" : fromEnvironment;
+    const std::string uri = TolvaBench::ServerUri(argc, argv);
     if (uri.empty())
     {
         std::fprintf(stderr, "usage: discovery_bench URI (or set DOCODBC_TEST_URI_JAVA)\n");
@@ -71,17 +35,14 @@ int main(int argc, char** argv)
     mongoc_init();
     const std::string database = "discovery_bench_" + std::to_string(getpid());
     mongoc_client_t* raw = mongoc_client_new(uri.c_str());
-    if ((nullptr == raw) || !LoadCustomers(raw, database))
+    if ((nullptr == raw) || !TolvaBench::LoadGenerated(raw, database, "customers", Testing::DataGenerator(1, DISCOVERY_DOCUMENTS),
+                                                      DISCOVERY_DOCUMENTS))
     {
         return 1;
     }
 
     MDSettings settings;
-    std::string hosts = uri.substr(std::string("mongodb://").size());
-    hosts = hosts.substr(0, hosts.find_first_of("/?"));
-    settings.m_server = Support::tolva_wstring::CreateFromUTF8(hosts.substr(0, hosts.rfind(':')));
-    settings.m_port = static_cast<tolva_uint16>(std::stoul(hosts.substr(hosts.rfind(':') + 1)));
-    settings.m_database = Support::tolva_wstring::CreateFromUTF8(database);
+    TolvaBench::PointSettingsAt(uri, database, settings);
     settings.m_samplingLimit = 1000;
     int status = 0;
     {

@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIOutputMetadataColumnTag.h"
 #include "VAZAziruz/DSIExt/DSIExtCatalogSchemasOnlyMetadataSource.h"
 #include "VAZAziruz/DSIExt/DSIExtCatalogsOnlyMetadataSource.h"
+#include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"
 #include "VAZAziruz/DSIExt/DSIExtSchemasOnlyMetadataSource.h"
 #include "VAZAziruz/DSIExt/DSIExtTablesMetadataSource.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -62,6 +63,35 @@ TEST_F(CatalogSources, TablesAreListedSortedByCatalogAndName)
         {"B", "<NULL>", "items", "TABLE", "<NULL>"},
     };
     EXPECT_EQ(expected, ReadRows(*result, {0, 1, 2, 3, 4}));
+}
+
+// SQLTables' special forms: the distinct catalogs, schemas, or pairs of
+// both, in ODBC's order, whatever order the helper lists its tables in.
+TEST_F(CatalogSources, TheListingFormsOfTablesAreDistinctAndSorted)
+{
+    AddTable("B", "s2", "more", {{"id", SQL_INTEGER}});
+    AddTable("A", "s1", "other", {{"id", SQL_INTEGER}});
+    const struct
+    {
+        const char* m_name;
+        DSIMetadataTableID m_table;
+        std::vector<std::string> m_arguments;
+        std::vector<tolva_uint16> m_columns;
+        CatalogRows m_expected;
+    } cases[] = {
+        {"catalogs", DSI_CATALOGONLY_METADATA, {}, {0, 1, 2}, {{"A", "<NULL>", "<NULL>"}, {"B", "<NULL>", "<NULL>"}}},
+        // The schemas of every catalog: the catalog restriction is null.
+        {"schemas", DSI_SCHEMAONLY_METADATA, {"<NULL>"}, {0, 1, 2}, {{"<NULL>", "<NULL>", "<NULL>"},
+                                                              {"<NULL>", "s1", "<NULL>"},
+                                                              {"<NULL>", "s2", "<NULL>"}}},
+        {"catalogs and schemas", DSI_CATALOGSCHEMAONLY_METADATA, {"<NULL>", "<NULL>"}, {0, 1},
+         {{"A", "<NULL>"}, {"A", "s1"}, {"B", "<NULL>"}, {"B", "s2"}}},
+    };
+    for (const auto& c : cases)
+    {
+        AutoPtr<IResult> result(Catalog(c.m_table, CatalogArguments(c.m_arguments)));
+        EXPECT_EQ(c.m_expected, ReadRows(*result, c.m_columns)) << c.m_name;
+    }
 }
 
 TEST_F(CatalogSources, TablesTakeTheNamePatternThemselves)
@@ -295,3 +325,38 @@ TEST_F(CatalogSources, ListingSourcesRestrictWithoutPatternsAndKeepDistinctNames
 }
 
 } // namespace
+
+// A source's number fills the whole cell, whatever width its column has in
+// that result (ORDINAL_POSITION is SMALLINT in one result, INTEGER in another).
+TEST_F(CatalogSources, WholeNumbersFillTheirCellsWidth)
+{
+    const struct
+    {
+        SQLSMALLINT m_type;
+        tolva_int64 m_value;
+    } cases[] = {{SQL_TINYINT, -3}, {SQL_SMALLINT, 7}, {SQL_INTEGER, 70000}, {SQL_INTEGER, 2}, {SQL_BIGINT, -5000000000LL}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_type);
+        AutoPtr<SqlTypeMetadata> type(NewTypeMetadata(c.m_type));
+        AutoPtr<SqlData> data(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*type));
+        std::memset(data->GetBuffer(), 0xFF, data->GetLength());
+        DSIExtMetadataOutput::Whole(c.m_value, data.Get());
+        tolva_int64 read = 0;
+        switch (c.m_type)
+        {
+            case SQL_TINYINT: read = *static_cast<tolva_int8*>(data->GetBuffer()); break;
+            case SQL_SMALLINT: read = *static_cast<tolva_int16*>(data->GetBuffer()); break;
+            case SQL_INTEGER: read = *static_cast<tolva_int32*>(data->GetBuffer()); break;
+            default: read = *static_cast<tolva_int64*>(data->GetBuffer()); break;
+        }
+        EXPECT_FALSE(data->IsNull());
+        EXPECT_EQ(c.m_value, read);
+    }
+    // The narrow writers follow the cell too.
+    AutoPtr<SqlTypeMetadata> integer(NewTypeMetadata(SQL_INTEGER));
+    AutoPtr<SqlData> cell(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*integer));
+    std::memset(cell->GetBuffer(), 0xFF, cell->GetLength());
+    DSIExtMetadataOutput::Int16(3, cell.Get());
+    EXPECT_EQ(3, *static_cast<tolva_int32*>(cell->GetBuffer()));
+}

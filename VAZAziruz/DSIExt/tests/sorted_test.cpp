@@ -3,6 +3,7 @@
 #include "resultset_support.h"
 #include "test_data_store.h"
 
+#include "DSI/StatementMemoryContext.h"
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
 #include "VAZAziruz/DSIExt/DSIExtSortedResultSet.h"
 
@@ -11,13 +12,6 @@
 using namespace ResultSetTest;
 
 namespace {
-
-// The sort reads nothing of its memory context yet: any storage stands in.
-struct SortedTestMemoryContext
-{
-    alignas(16) unsigned char m_storage[64] = {};
-    const IMemoryContext& Get() const { return *reinterpret_cast<const IMemoryContext*>(m_storage); }
-};
 
 // Rows of (INTEGER n, WVARCHAR name, DOUBLE x).
 MemoryTable* NewSortedSource(const std::vector<TestRow>& in_rows)
@@ -51,16 +45,20 @@ const std::vector<TestRow>& SortedRowsFixture()
 class DSIExtSortedResultSetTest : public ::testing::Test
 {
 protected:
+    DSIExtSortedResultSetTest() : m_memory(StatementMemoryContext::Create(m_objects.m_statement.Get())) {}
+
     std::vector<std::string> SortedBy(const std::vector<SESortSpec>& in_specs, unsigned int in_nullCollation,
                                       tolva_uint16 in_column)
     {
-        DSIExtSortedResultSet sorted(m_memory.Get(), AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())),
+        DSIExtSortedResultSet sorted(*m_memory, AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())),
                                      in_specs, nullptr, in_nullCollation, false);
         return SortedColumnValues(sorted, in_column);
     }
 
     EngineTypeServices m_services;
-    SortedTestMemoryContext m_memory;
+    DSITest::TestObjects m_objects;
+    // The statement's own memory context, as the engine hands it to a sort.
+    SharedPtr<StatementMemoryContext> m_memory;
 };
 
 } // namespace
@@ -98,7 +96,7 @@ TEST_F(DSIExtSortedResultSetTest, KeysDirectionsAndNullCollations)
 TEST_F(DSIExtSortedResultSetTest, TheFirstMoveLandsOnTheFirstRowAndReadsAreWhole)
 {
     MemoryTable* source = NewSortedSource(SortedRowsFixture());
-    DSIExtSortedResultSet sorted(m_memory.Get(), AutoPtr<IResult>(source), {{1, false}}, nullptr, SQL_NC_LOW, false);
+    DSIExtSortedResultSet sorted(*m_memory, AutoPtr<IResult>(source), {{1, false}}, nullptr, SQL_NC_LOW, false);
     // The source was read whole and closed; every column was needed.
     EXPECT_EQ(1, source->m_closeCount);
     for (tolva_uint16 column = 0; column < 3; ++column)
@@ -150,7 +148,7 @@ TEST_F(DSIExtSortedResultSetTest, TheFirstMoveLandsOnTheFirstRowAndReadsAreWhole
 
 TEST_F(DSIExtSortedResultSetTest, EmptySourcesRefusalsAndTheStatementsConnection)
 {
-    DSIExtSortedResultSet empty(m_memory.Get(), AutoPtr<IResult>(NewSortedSource({})), {{0, true}}, nullptr,
+    DSIExtSortedResultSet empty(*m_memory, AutoPtr<IResult>(NewSortedSource({})), {{0, true}}, nullptr,
                                 SQL_NC_LOW, false);
     EXPECT_FALSE(empty.Move(DSI_DIR_NEXT, 1));
     EXPECT_EQ(RESULT_SET, empty.GetResultType());
@@ -172,20 +170,19 @@ TEST_F(DSIExtSortedResultSetTest, EmptySourcesRefusalsAndTheStatementsConnection
     EXPECT_EQ("FuncNotSupported", keyOf([&] { empty.BulkFetch(1, {}); }));
     EXPECT_EQ("CursorTypeNotSupported", keyOf([&] { empty.SetCursorType(static_cast<DSICursorType>(1)); }));
     EXPECT_EQ("InvalidArgument", keyOf([&] {
-                  DSIExtSortedResultSet none(m_memory.Get(), AutoPtr<IResult>(), {}, nullptr, SQL_NC_LOW, false);
+                  DSIExtSortedResultSet none(*m_memory, AutoPtr<IResult>(), {}, nullptr, SQL_NC_LOW, false);
               }));
     EXPECT_EQ("InvalidArgument", keyOf([&] {
-                  DSIExtSortedResultSet outOfRange(m_memory.Get(), AutoPtr<IResult>(NewSortedSource({})), {{3, true}},
+                  DSIExtSortedResultSet outOfRange(*m_memory, AutoPtr<IResult>(NewSortedSource({})), {{3, true}},
                                                    nullptr, SQL_NC_LOW, false);
               }));
-    DSIExtSortedResultSet moved(m_memory.Get(), AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())), {}, nullptr,
+    DSIExtSortedResultSet moved(*m_memory, AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())), {}, nullptr,
                                 SQL_NC_LOW, false);
     ASSERT_TRUE(moved.Move(DSI_DIR_NEXT, 1));
     EXPECT_EQ("ResultSetTraverseDirNotSupported", keyOf([&] { moved.Move(DSI_DIR_PRIOR, 1); }));
 
     // With a statement, its connection makes the value holders.
-    DSITest::TestObjects objects;
-    DSIExtSortedResultSet viaStatement(*objects.m_statement, m_memory.Get(),
+    DSIExtSortedResultSet viaStatement(*m_objects.m_statement, *m_memory,
                                        AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())), {{0, false}}, nullptr,
                                        SQL_NC_HIGH, true);
     EXPECT_EQ((std::vector<std::string>{"<NULL>", "10", "3", "3", "-7"}), SortedColumnValues(viaStatement, 0));

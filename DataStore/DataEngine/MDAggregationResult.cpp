@@ -1,0 +1,400 @@
+#include "DataStore/DataEngine/MDAggregationResult.h"
+
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
+#include "Support/Exceptions/InvalidArgumentException.h"
+
+#include <string_view>
+
+namespace Tolva {
+namespace DocODBC {
+
+namespace {
+
+const char* const AGGREGATION_CLASS = "MDAggregationResult";
+const char* const AGGREGATION_GROUP_KEY_PREFIX = "_id.";
+const tolva_uint32 AGGREGATION_NO_LEVEL = static_cast<tolva_uint32>(-1);
+
+bool AggregationViewDocument(const bson_value_t& in_value, bson_t& out_document)
+{
+    return (BSON_TYPE_DOCUMENT == in_value.value_type) &&
+           bson_init_static(&out_document, in_value.value.v_doc.data, in_value.value.v_doc.data_len);
+}
+
+} // namespace
+
+MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient& in_client,
+                                         const Support::tolva_wstring& in_catalogName,
+                                         const Support::tolva_wstring& in_tableName,
+                                         Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns,
+                                         Support::ILogger* in_logger, Support::IWarningListener* in_listener,
+                                         const std::vector<std::string>& in_sourceNames,
+                                         const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
+                                         std::vector<MDBsonHolder>& io_stages, bool in_grouped)
+    : MDBaseTable(in_settings, in_client, in_catalogName, in_tableName, io_columns, in_logger, in_listener),
+      m_sourceNames(in_sourceNames),
+      m_aggregateFunctions(in_aggregateFunctions),
+      m_stages(std::move(io_stages)),
+      m_grouped(in_grouped),
+      m_state(STATE_NOT_STARTED),
+      m_document(nullptr)
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MDAggregationResult");
+    io_stages.clear();
+}
+
+MDAggregationResult::~MDAggregationResult()
+{
+    ReleaseCursor();
+}
+
+tolva_uint16 MDAggregationResult::UnprojectedColumn(tolva_uint16 in_column) const
+{
+    return (IsProjected() && (in_column < m_projectionMap.size())) ? m_projectionMap[in_column] : in_column;
+}
+
+bool MDAggregationResult::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data,
+                                       tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+{
+    if (STATE_EMPTY_AGGREGATE_ROW == m_state)
+    {
+        const tolva_uint16 original = UnprojectedColumn(in_column);
+        const bool isCount = (original < m_aggregateFunctions.size()) &&
+                             ((VAZAziruz::SE_FUNCT_COUNT == m_aggregateFunctions[original]) ||
+                              (VAZAziruz::SE_FUNCT_COUNT_STAR == m_aggregateFunctions[original]));
+        if (!isCount)
+        {
+            return ConvertData(in_column, nullptr, io_data, in_offset, in_maxSize);
+        }
+        bson_value_t zero;
+        zero.value_type = BSON_TYPE_INT64;
+        zero.value.v_int64 = 0;
+        return ConvertData(in_column, &zero, io_data, in_offset, in_maxSize);
+    }
+    return ConvertData(in_column, GetValue(in_column), io_data, in_offset, in_maxSize);
+}
+
+void MDAggregationResult::HandleNewSourceRow(const bson_t& in_document)
+{
+    m_document = &in_document;
+    for (DocumentInfo& level : m_levels)
+    {
+        level.m_resolved = false;
+        for (MDBsonValue& value : level.m_values)
+        {
+            value.m_present = false;
+        }
+    }
+}
+
+void MDAggregationResult::ResolveLevel(tolva_uint32 in_level)
+{
+    // The unresolved levels from in_level up to the output document or to a
+    // level already walked, walked downwards from there.
+    std::vector<tolva_uint32> chain;
+    tolva_uint32 level = in_level;
+    while ((AGGREGATION_NO_LEVEL != level) && !m_levels[level].m_resolved)
+    {
+        chain.push_back(level);
+        level = m_levels[level].m_parent.m_level;
+    }
+    bson_t view;
+    const bson_t* document = nullptr;
+    if (AGGREGATION_NO_LEVEL == level)
+    {
+        document = m_document;
+    }
+    else
+    {
+        const ColumnLocator& parent = m_levels[chain.back()].m_parent;
+        const DocumentInfo& resolved = m_levels[parent.m_level];
+        const MDBsonValue& value = resolved.m_values[parent.m_slot];
+        if (value.m_present && AggregationViewDocument(value.m_value, view))
+        {
+            document = &view;
+        }
+    }
+    for (std::size_t i = chain.size(); i > 0; --i)
+    {
+        DocumentInfo& info = m_levels[chain[i - 1]];
+        bson_iter_t iterator;
+        if ((nullptr != document) && !info.m_fields.empty() && bson_iter_init(&iterator, document))
+        {
+            std::size_t remaining = info.m_fields.size();
+            while ((remaining > 0) && bson_iter_next(&iterator))
+            {
+                const std::string_view key(bson_iter_key(&iterator), bson_iter_key_len(&iterator));
+                const auto found = info.m_fields.find(key);
+                if ((info.m_fields.end() != found) && !info.m_values[found->second].m_present)
+                {
+                    info.m_values[found->second].m_value = *bson_iter_value(&iterator);
+                    info.m_values[found->second].m_present = true;
+                    --remaining;
+                }
+            }
+        }
+        info.m_resolved = true;
+        document = nullptr;
+        if (i > 1)
+        {
+            const tolva_uint32 slot = m_levels[chain[i - 2]].m_parent.m_slot;
+            if (info.m_values[slot].m_present && AggregationViewDocument(info.m_values[slot].m_value, view))
+            {
+                document = &view;
+            }
+        }
+    }
+}
+
+const bson_value_t* MDAggregationResult::GetValue(tolva_uint16 in_column)
+{
+    const tolva_uint16 column = UnprojectedColumn(in_column);
+    if ((column >= m_locators.size()) || (AGGREGATION_NO_LEVEL == m_locators[column].m_level) ||
+        (nullptr == m_document))
+    {
+        return nullptr;
+    }
+    const ColumnLocator& locator = m_locators[column];
+    if (!m_levels[locator.m_level].m_resolved)
+    {
+        ResolveLevel(locator.m_level);
+    }
+    const DocumentInfo& level = m_levels[locator.m_level];
+    const MDBsonValue& value = level.m_values[locator.m_slot];
+    return value.m_present ? &value.m_value : nullptr;
+}
+
+tolva_uint32 MDAggregationResult::FieldSlot(DocumentInfo& io_level, const std::string& in_field)
+{
+    const auto found = io_level.m_fields.find(in_field);
+    if (io_level.m_fields.end() != found)
+    {
+        return found->second;
+    }
+    const tolva_uint32 slot = static_cast<tolva_uint32>(io_level.m_fields.size());
+    io_level.m_fields.emplace(in_field, slot);
+    return slot;
+}
+
+void MDAggregationResult::InitCursor()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "InitCursor");
+    std::vector<ColumnLocator> locators(m_sourceNames.size());
+    std::vector<DocumentInfo> levels(1);
+    const std::size_t prefixLength = std::char_traits<char>::length(AGGREGATION_GROUP_KEY_PREFIX);
+    for (std::size_t i = 0; i < m_sourceNames.size(); ++i)
+    {
+        if (!IsProjected() && !GetDataNeeded(static_cast<tolva_uint16>(i)))
+        {
+            continue;
+        }
+        const std::string& name = m_sourceNames[i];
+        if (0 != name.compare(0, prefixLength, AGGREGATION_GROUP_KEY_PREFIX))
+        {
+            locators[i].m_level = 0;
+            locators[i].m_slot = FieldSlot(levels[0], name);
+            continue;
+        }
+        // A group key: inside "_id", the rest one field name, dots and all.
+        const tolva_uint32 idSlot = FieldSlot(levels[0], "_id");
+        if (levels.size() < 2)
+        {
+            levels.emplace_back();
+            levels[1].m_parent.m_level = 0;
+            levels[1].m_parent.m_slot = idSlot;
+        }
+        locators[i].m_level = 1;
+        locators[i].m_slot = FieldSlot(levels[1], name.substr(prefixLength));
+    }
+    for (DocumentInfo& level : levels)
+    {
+        level.m_values.resize(level.m_fields.size());
+    }
+    m_locators.swap(locators);
+    m_levels.swap(levels);
+    m_document = nullptr;
+
+    MDBsonHolder pipeline(bson_new());
+    bson_t stages;
+    BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
+    for (std::size_t i = 0; i < m_stages.size(); ++i)
+    {
+        const std::string key = std::to_string(i);
+        bson_append_document(&stages, key.c_str(), static_cast<int>(key.size()), m_stages[i].Get());
+    }
+    bson_append_array_end(pipeline.Get(), &stages);
+    MDBsonHolder options(bson_new());
+    tolva_int64 batchSize = 0;
+    // Without a batch size the server uses its own; 0 would make the first
+    // batch empty.
+    if (GetBatchSizeOption(batchSize))
+    {
+        BSON_APPEND_INT32(options.Get(), "batchSize", static_cast<tolva_int32>(batchSize));
+    }
+    BSON_APPEND_BOOL(options.Get(), "allowDiskUse", true);
+
+    Support::tolva_wstring catalogName;
+    Support::tolva_wstring tableName;
+    GetCatalogName(catalogName);
+    GetTableName(tableName);
+    mongoc_collection_t* collection = m_client.GetCollection(catalogName.GetAsUTF8(), tableName.GetAsUTF8());
+    if (nullptr == collection)
+    {
+        ThrowKey("MDFileOpenError", {tableName});
+    }
+    ClearExhausted();
+    mongoc_cursor_t* cursor = m_client.QueryAggregate(collection, pipeline.Get(), options.Get());
+    mongoc_collection_destroy(collection);
+    SetCursor(cursor);
+}
+
+bool MDAggregationResult::MoveToNextRow()
+{
+    if ((STATE_EMPTY_AGGREGATE_ROW == m_state) || (STATE_FINISHED == m_state))
+    {
+        m_state = STATE_FINISHED;
+        return false;
+    }
+    bool first = false;
+    if (STATE_NOT_STARTED == m_state)
+    {
+        InitCursor();
+        if (m_settings.m_enableDoubleBuffer)
+        {
+            StartDoubleBuffer();
+        }
+        m_state = STATE_READING;
+        first = true;
+    }
+    if (NewSourceRow(*this))
+    {
+        return true;
+    }
+    m_state = STATE_FINISHED;
+    ThrowPendingCursorError();
+    if (first && !m_grouped)
+    {
+        m_state = STATE_EMPTY_AGGREGATE_ROW;
+        return true;
+    }
+    return false;
+}
+
+void MDAggregationResult::MoveToBeforeFirstRow()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MoveToBeforeFirstRow");
+    ReleaseCursor();
+    m_document = nullptr;
+    m_state = STATE_NOT_STARTED;
+}
+
+void MDAggregationResult::DoCloseCursor()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "DoCloseCursor");
+    ReleaseCursor();
+    m_document = nullptr;
+    m_state = STATE_NOT_STARTED;
+    m_locators.clear();
+    m_levels.clear();
+}
+
+std::string MDAggregationResult::GetColumnType(tolva_uint16) const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetColumnType");
+    return ColumnType::ToString(ColumnType::NONE);
+}
+
+tolva_uint16 MDAggregationResult::GetOriginalColIndex(tolva_uint16 in_column) const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetOriginalColIndex");
+    return HasProjectionMap() ? m_projectionMap.at(in_column) : in_column;
+}
+
+void MDAggregationResult::GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetSourceName");
+    out_sourceName = m_sourceNames.at(in_column);
+}
+
+KeyType::Value MDAggregationResult::GetKeyType(tolva_uint16) const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetKeyType");
+    return KeyType::KEY_NONE;
+}
+
+bool MDAggregationResult::GetTableMetadata(MDTableMetadata&) const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetTableMetadata");
+    return false;
+}
+
+bool MDAggregationResult::HasProjectionMap() const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "HasProjectionMap");
+    return IsProjected() && !m_projectionMap.empty();
+}
+
+void MDAggregationResult::SetFilter(MDBsonHolder& io_filter)
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SetFilter");
+    if (io_filter.IsNull())
+    {
+        TOLVA_THROW(Support::InvalidArgumentException(
+            Support::SupportError(Support::TL_ERR_INVALID_ARG),
+            std::vector<Support::tolva_wstring>{Support::tolva_wstring("DataEngine/MDAggregationResult"),
+                                                Support::tolva_wstring(std::to_string(__LINE__))}));
+    }
+    MDBsonHolder stage(bson_new());
+    BSON_APPEND_DOCUMENT(stage.Get(), "$match", io_filter.Get());
+    io_filter.Reset();
+    m_stages.push_back(std::move(stage));
+}
+
+bool MDAggregationResult::StartFilterPassdown()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "StartFilterPassdown");
+    return true;
+}
+
+bool MDAggregationResult::SupportsAggregationPipeline() const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SupportsAggregationPipeline");
+    return m_grouped;
+}
+
+void MDAggregationResult::GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages)
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetAggregationPipeline");
+    io_stages.clear();
+    for (const MDBsonHolder& stage : m_stages)
+    {
+        io_stages.emplace_back(bson_copy(stage.Get()));
+    }
+}
+
+bool MDAggregationResult::IsAggregationResult() const
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "IsAggregationResult");
+    return true;
+}
+
+Support::SharedPtr<MDAggregationResult> MDAggregationResult::CreateProjectionPassdownResult(
+    Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const std::vector<tolva_uint16>& in_map)
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "CreateProjectionPassdownResult");
+    Support::tolva_wstring catalogName;
+    Support::tolva_wstring tableName;
+    GetCatalogName(catalogName);
+    GetTableName(tableName);
+    Support::SharedPtr<MDAggregationResult> result(
+        new MDAggregationResult(m_settings, m_client, catalogName, tableName, io_columns, m_logger, m_listener,
+                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped));
+    result->SetProjectionMap(in_map);
+    result->SetProjected(true);
+    return result;
+}
+
+} // namespace DocODBC
+} // namespace Tolva

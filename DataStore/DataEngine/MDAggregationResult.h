@@ -1,0 +1,107 @@
+// The result set of an aggregation passed down to the server: one
+// aggregate cursor over the pipeline, each output document one row. Columns
+// are named by source names into the output: a top-level field, or "_id."
+// and a group key inside the "_id" sub-document. An ungrouped aggregation
+// over no input still gives the one row SQL requires.
+#pragma once
+
+#include "DataStore/DataEngine/MDBaseTable.h"
+#include "DataStore/DataEngine/MDWalkRecords.h"
+#include "VAZAziruz/DSIExt/SETypes.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDAggregationResult : public MDBaseTable
+{
+public:
+    // The stages move in (io_stages is left empty). The collection read is
+    // in_tableName in in_catalogName.
+    MDAggregationResult(const MDSettings& in_settings, MDClient& in_client,
+                        const Support::tolva_wstring& in_catalogName, const Support::tolva_wstring& in_tableName,
+                        Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, Support::ILogger* in_logger,
+                        Support::IWarningListener* in_listener, const std::vector<std::string>& in_sourceNames,
+                        const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
+                        std::vector<MDBsonHolder>& io_stages, bool in_grouped);
+    ~MDAggregationResult() override;
+
+    bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
+                      tolva_signed_native in_maxSize) override;
+    using MDBaseTable::RetrieveData;
+    // The column's value in the current output document, or null.
+    const bson_value_t* GetValue(tolva_uint16 in_column);
+
+    std::string GetColumnType(tolva_uint16 in_column) const override;
+    tolva_uint16 GetOriginalColIndex(tolva_uint16 in_column) const override;
+    void GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const override;
+    KeyType::Value GetKeyType(tolva_uint16 in_column) const override;
+    bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
+    bool HasProjectionMap() const override;
+    // One more {"$match": filter} at the end of the pipeline.
+    void SetFilter(MDBsonHolder& io_filter) override;
+    bool StartFilterPassdown() override;
+    bool SupportsAggregationPipeline() const override;
+    // io_stages is emptied, then holds copies of this result's stages.
+    void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) override;
+    bool IsAggregationResult() const override;
+
+    void SetProjectionMap(const std::vector<tolva_uint16>& in_map) { m_projectionMap = in_map; }
+    // A new result over the given columns that reads this one's columns
+    // through in_map; the pipeline moves into it.
+    Support::SharedPtr<MDAggregationResult> CreateProjectionPassdownResult(
+        Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const std::vector<tolva_uint16>& in_map);
+
+    // The row pump's action on a new document.
+    void HandleNewSourceRow(const bson_t& in_document);
+
+protected:
+    void DoCloseCursor() override;
+    void MoveToBeforeFirstRow() override;
+    bool MoveToNextRow() override;
+
+private:
+    struct ColumnLocator
+    {
+        tolva_uint32 m_level = static_cast<tolva_uint32>(-1);
+        tolva_uint32 m_slot = 0;
+    };
+
+    struct DocumentInfo
+    {
+        std::map<std::string, tolva_uint32, std::less<>> m_fields;
+        // One per slot, present or not.
+        std::vector<MDBsonValue> m_values;
+        ColumnLocator m_parent;
+        bool m_resolved = false;
+    };
+
+    enum State
+    {
+        STATE_NOT_STARTED = 0,
+        STATE_READING = 1,
+        STATE_EMPTY_AGGREGATE_ROW = 2,
+        STATE_FINISHED = 3
+    };
+
+    tolva_uint16 UnprojectedColumn(tolva_uint16 in_column) const;
+    tolva_uint32 FieldSlot(DocumentInfo& io_level, const std::string& in_field);
+    void InitCursor();
+    void ResolveLevel(tolva_uint32 in_level);
+
+    std::vector<std::string> m_sourceNames;
+    std::vector<VAZAziruz::SEAggrFunctionID> m_aggregateFunctions;
+    std::vector<MDBsonHolder> m_stages;
+    bool m_grouped;
+    State m_state;
+    std::vector<tolva_uint16> m_projectionMap;
+    std::vector<ColumnLocator> m_locators;
+    std::vector<DocumentInfo> m_levels;
+    const bson_t* m_document;
+};
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,117 @@
+#include "DataStore/DataEngine/MDBaseTable.h"
+
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
+#include "DSI/IColumn.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+namespace {
+
+const char* const BASE_TABLE_CLASS = "MDBaseTable";
+
+} // namespace
+
+MDBaseTable::MDBaseTable(const MDSettings& in_settings, MDClient& in_client,
+                         const Support::tolva_wstring& in_catalogName, const Support::tolva_wstring& in_tableName,
+                         Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, Support::ILogger* in_logger,
+                         Support::IWarningListener* in_listener)
+    : m_settings(in_settings),
+      m_client(in_client),
+      m_columns(io_columns.Detach()),
+      m_logger(in_logger),
+      m_listener(in_listener),
+      m_catalogName(in_catalogName),
+      m_tableName(in_tableName),
+      m_cursor(nullptr),
+      m_doubleBuffer(nullptr),
+      m_currentBuffer(nullptr),
+      m_cursorDocument(nullptr),
+      m_exhausted(false),
+      m_projected(false)
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "MDBaseTable");
+    const tolva_uint16 count = m_columns.IsNull() ? 0 : m_columns->GetColumnCount();
+    m_columnSizes.reserve(count);
+    for (tolva_uint16 column = 0; column < count; ++column)
+    {
+        m_columnSizes.push_back(m_columns->GetColumn(column)->GetColumnSize());
+    }
+}
+
+MDBaseTable::~MDBaseTable()
+{
+    ReleaseCursor();
+}
+
+bool MDBaseTable::HasRowCount()
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "HasRowCount");
+    return false;
+}
+
+tolva_unsigned_native MDBaseTable::GetRowCount()
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "GetRowCount");
+    return static_cast<tolva_unsigned_native>(-1);
+}
+
+DSI::IColumns* MDBaseTable::GetSelectColumns()
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "GetSelectColumns");
+    return m_columns.Get();
+}
+
+void MDBaseTable::GetCatalogName(Support::tolva_wstring& out_name)
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "GetCatalogName");
+    out_name = m_catalogName;
+}
+
+void MDBaseTable::GetSchemaName(Support::tolva_wstring& out_name)
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "GetSchemaName");
+    out_name = Support::tolva_wstring::Empty();
+}
+
+void MDBaseTable::GetTableName(Support::tolva_wstring& out_name)
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "GetTableName");
+    out_name = m_tableName;
+}
+
+tolva_uint16 MDBaseTable::GetColumnCount() const
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "GetColumnCount");
+    return m_columns.IsNull() ? 0 : m_columns->GetColumnCount();
+}
+
+bool MDBaseTable::HasProjectionMap() const
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "HasProjectionMap");
+    return false;
+}
+
+MDBsonHolder MDBaseTable::TakeFilter()
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "TakeFilter");
+    SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "TakeFilter");
+}
+
+bool MDBaseTable::IsAggregationResult() const
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "IsAggregationResult");
+    return false;
+}
+
+bool MDBaseTable::GetBatchSizeOption(tolva_int64& out_batchSize) const
+{
+    out_batchSize = static_cast<tolva_int64>(m_settings.m_batchSize);
+    return 0 != m_settings.m_batchSize;
+}
+
+} // namespace DocODBC
+} // namespace Tolva

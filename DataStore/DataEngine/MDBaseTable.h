@@ -1,0 +1,145 @@
+// The base of the data store's result sets: the names, the columns, the
+// MongoDB cursor, the conversion of a cell and the row pump that hands the
+// derived class one document at a time, either straight from the cursor or
+// through a double buffer whose worker thread reads whole batches ahead.
+#pragma once
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/MongoBuffer.h"
+#include "DataStore/Metadata/MDMetadataEnums.h"
+#include "DriverSupport/DoubleBuffer/DoubleBufferManager.h"
+#include "Support/AutoPtr.h"
+#include "Support/ILogger.h"
+#include "Support/IWarningListener.h"
+#include "VAZAziruz/DSIExt/DSIExtSimpleResultSet.h"
+
+#include <mongoc/mongoc.h>
+
+#include <string>
+#include <vector>
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDClient;
+class MDTableMetadata;
+struct MDSettings;
+
+class MDBaseTable : public VAZAziruz::DSIExtSimpleResultSet
+{
+public:
+    // The columns move in (io_columns is left empty).
+    MDBaseTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_catalogName,
+                const Support::tolva_wstring& in_tableName, Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns,
+                Support::ILogger* in_logger, Support::IWarningListener* in_listener);
+    ~MDBaseTable() override;
+
+    bool HasRowCount() override;
+    // All bits set: no count.
+    tolva_unsigned_native GetRowCount() override;
+    using DSI::IResult::GetRowCount;
+    DSI::IColumns* GetSelectColumns() override;
+    void GetCatalogName(Support::tolva_wstring& out_name) override;
+    // Always empty.
+    void GetSchemaName(Support::tolva_wstring& out_name) override;
+    void GetTableName(Support::tolva_wstring& out_name) override;
+
+    // ---- what the pass-down and the writing side call ----
+    virtual std::string GetColumnType(tolva_uint16 in_column) const = 0;
+    virtual tolva_uint16 GetOriginalColIndex(tolva_uint16 in_column) const = 0;
+    virtual void GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const = 0;
+    virtual KeyType::Value GetKeyType(tolva_uint16 in_column) const = 0;
+    virtual bool GetTableMetadata(MDTableMetadata& out_metadata) const = 0;
+    virtual tolva_uint16 GetColumnCount() const;
+    virtual bool HasProjectionMap() const;
+    // Takes the filter; what the table held before may come back in io_filter.
+    virtual void SetFilter(MDBsonHolder& io_filter) = 0;
+    virtual bool StartFilterPassdown() = 0;
+    virtual bool SupportsAggregationPipeline() const = 0;
+    // Appends the stages equivalent to this result set.
+    virtual void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) = 0;
+    // Refuses here ("TakeFilter").
+    virtual MDBsonHolder TakeFilter();
+    virtual bool IsAggregationResult() const;
+
+    // Writes in_value (none: NULL) into io_data as the column's SQL type; true
+    // when more of a text or binary value remains beyond the delivered piece.
+    bool ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
+                     tolva_signed_native in_offset, tolva_signed_native in_maxSize);
+
+    void SetProjected(bool in_projected) { m_projected = in_projected; }
+    bool IsProjected() const { return m_projected; }
+
+protected:
+    // Starts the worker over the two row buffers; right after the cursor
+    // was opened, when EnableDoubleBuffer is on.
+    void StartDoubleBuffer();
+    // Stops and joins the worker; nothing when none runs.
+    void StopDoubleBuffer();
+    bool IsDoubleBufferRunning() const { return nullptr != m_doubleBuffer; }
+    // The derived class opens the cursor; this takes it over.
+    void SetCursor(mongoc_cursor_t* in_cursor);
+    // Stops the worker, then releases the cursor and the held document.
+    void ReleaseCursor();
+    void ClearExhausted() { m_exhausted = false; }
+
+    // Makes the next document current and hands it to
+    // in_resultSet.HandleNewSourceRow; false when none is left.
+    template <typename T>
+    bool NewSourceRow(T& in_resultSet)
+    {
+        const bson_t* document = NextSourceDocument();
+        if (nullptr == document)
+        {
+            return false;
+        }
+        in_resultSet.HandleNewSourceRow(*document);
+        return true;
+    }
+
+    // After NewSourceRow answered false: throws MDNativeError when the
+    // cursor or the last buffer ended with an error.
+    void ThrowPendingCursorError();
+
+    // The find or aggregate option "batchSize": false when the server's
+    // default is to be used (BatchSize 0).
+    bool GetBatchSizeOption(tolva_int64& out_batchSize) const;
+
+    const MDSettings& m_settings;
+    MDClient& m_client;
+    Support::AutoPtr<DSI::DSIResultSetColumns> m_columns;
+    Support::ILogger* m_logger;
+    Support::IWarningListener* m_listener;
+
+private:
+    // A fixed-size cell from in_convert(T&), which answers false for a BSON
+    // type the target does not take (MDConvError).
+    template <typename T, typename Converter>
+    bool ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data,
+                          Converter in_convert);
+
+    // The next document of the cursor or of the buffers, or none.
+    const bson_t* NextSourceDocument();
+    const bson_t* NextBufferedDocument();
+
+    // The producer on the worker thread: fills io_buffer with one batch.
+    static int fetchData(void* in_manager, void* in_resultSet, void* io_buffer);
+    int FillBuffer(MongoBuffer& io_buffer);
+
+    Support::tolva_wstring m_catalogName;
+    Support::tolva_wstring m_tableName;
+    MongoBuffer m_buffers[2];
+    mongoc_cursor_t* m_cursor;
+    MDBsonHolder m_heldDocument;
+    DriverSupport::DBMHandle m_doubleBuffer;
+    MongoBuffer* m_currentBuffer;
+    const bson_t* m_cursorDocument;
+    // Written by the producer, read after the buffers changed hands.
+    bool m_exhausted;
+    std::vector<tolva_uint32> m_columnSizes;
+    bool m_projected;
+};
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,764 @@
+// MDBaseTable::ConvertData: a BSON value into the SqlData of a column, by a
+// fixed matrix of target SQL type and BSON type. Numeric values that do not
+// fit the target are errors (22003), text that is not a number is 22018, a
+// lost fraction is a warning; text and binary values go out piece by piece.
+#include "DataStore/DataEngine/MDBaseTable.h"
+
+#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDLog.h"
+#include "DriverSupport/DateTime/DSConversionUtils.h"
+#include "DSI/DSITypeUtilities.h"
+#include "DSI/IColumn.h"
+#include "Support/Exceptions/NumberConversionInvalidDataException.h"
+#include "Support/Exceptions/NumberConversionOutOfRangeException.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWGuid.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Tolva {
+namespace DocODBC {
+
+using Support::NumberConverter;
+using Support::SqlData;
+using Support::tolva_wstring;
+
+namespace {
+
+// 2 to the 63rd: the first double above every 64-bit integer.
+const double CONVERT_TWO_POW_63 = 9223372036854775808.0;
+
+const char* ConvertBinaryTypeName(bson_subtype_t in_subtype)
+{
+    switch (in_subtype)
+    {
+    case BSON_SUBTYPE_BINARY:
+        return "BINARY(BINARY)";
+    case BSON_SUBTYPE_FUNCTION:
+        return "BINARY(FUNCTION)";
+    case BSON_SUBTYPE_BINARY_DEPRECATED:
+        return "BINARY(BINARY_DEPRECATED)";
+    case BSON_SUBTYPE_UUID_DEPRECATED:
+        return "BINARY(UUID_DEPRECATED)";
+    case BSON_SUBTYPE_UUID:
+        return "BINARY(UUID)";
+    case BSON_SUBTYPE_MD5:
+        return "BINARY(MD5)";
+    case BSON_SUBTYPE_USER:
+        return "BINARY(USER)";
+    default:
+        return "BINARY(UNKNOWN)";
+    }
+}
+
+const char* ConvertBsonTypeName(const bson_value_t& in_value)
+{
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        return "DOUBLE";
+    case BSON_TYPE_UTF8:
+        return "UTF8";
+    case BSON_TYPE_DOCUMENT:
+        return "DOCUMENT";
+    case BSON_TYPE_ARRAY:
+        return "ARRAY";
+    case BSON_TYPE_BINARY:
+        return ConvertBinaryTypeName(in_value.value.v_binary.subtype);
+    case BSON_TYPE_UNDEFINED:
+        return "UNDEFINED";
+    case BSON_TYPE_OID:
+        return "OID";
+    case BSON_TYPE_BOOL:
+        return "BOOL";
+    case BSON_TYPE_DATE_TIME:
+        return "DATE_TIME";
+    case BSON_TYPE_NULL:
+        return "NULL";
+    case BSON_TYPE_REGEX:
+        return "REGEX";
+    case BSON_TYPE_DBPOINTER:
+        return "DBPOINTER";
+    case BSON_TYPE_CODE:
+        return "CODE";
+    case BSON_TYPE_SYMBOL:
+        return "SYMBOL";
+    case BSON_TYPE_CODEWSCOPE:
+        return "CODEWSCOPE";
+    case BSON_TYPE_INT32:
+        return "INT32";
+    case BSON_TYPE_TIMESTAMP:
+        return "TIMESTAMP";
+    case BSON_TYPE_INT64:
+        return "INT64";
+    case BSON_TYPE_MAXKEY:
+        return "MAXKEY";
+    case BSON_TYPE_MINKEY:
+        return "MINKEY";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+// {"value": in_value} as JSON, for the conversion error.
+std::string ConvertValueJson(const bson_value_t& in_value)
+{
+    bson_t document;
+    bson_init(&document);
+    bson_append_value(&document, "value", 5, &in_value);
+    char* text = bson_as_json(&document, nullptr);
+    std::string json = (nullptr == text) ? std::string() : std::string(text);
+    bson_free(text);
+    bson_destroy(&document);
+    return json;
+}
+
+[[noreturn]] void ThrowConversionError(DSI::IColumns& in_columns, tolva_uint16 in_column,
+                                       const Support::SqlTypeMetadata& in_target, const bson_value_t& in_value)
+{
+    tolva_wstring name;
+    in_columns.GetColumn(in_column)->GetName(name);
+    std::vector<tolva_wstring> params;
+    params.push_back(name);
+    params.push_back(tolva_wstring(std::to_string(static_cast<unsigned>(in_column) + 1)));
+    params.push_back(tolva_wstring(ConvertBsonTypeName(in_value)));
+    params.push_back(in_target.GetLocalTypeName());
+    params.push_back(tolva_wstring::CreateFromUTF8(ConvertValueJson(in_value)));
+    TOLVA_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, tolva_wstring("MDConvError"), params,
+                                        -1, static_cast<tolva_int32>(in_column)));
+}
+
+[[noreturn]] void ThrowOutOfRange(tolva_uint16 in_column)
+{
+    TOLVA_THROW(Support::ErrorException(Support::DIAG_NUM_VAL_OUT_OF_RANGE, MD_ERROR,
+                                        tolva_wstring("MDNumValOutOfRange"), -1,
+                                        static_cast<tolva_int32>(in_column)));
+}
+
+void PostConvertWarning(Support::IWarningListener* in_listener, Support::DiagState in_state, const char* in_key)
+{
+    if (nullptr != in_listener)
+    {
+        in_listener->PostWarning(in_state, MD_ERROR, tolva_wstring(in_key), -1, -1);
+    }
+}
+
+// A double truncated toward zero into an integer type whose range is
+// [in_low, in_high): outside it (NaN included) is an error; a lost
+// fraction a warning.
+template <typename T>
+T ConvertDoubleToInteger(double in_value, double in_low, double in_high, tolva_uint16 in_column,
+                         Support::IWarningListener* in_listener)
+{
+    if (std::isnan(in_value) || (in_value < in_low) || (in_value >= in_high))
+    {
+        ThrowOutOfRange(in_column);
+    }
+    const double truncated = std::trunc(in_value);
+    if (truncated != in_value)
+    {
+        PostConvertWarning(in_listener, Support::DIAG_FRACTIONAL_TRUNC, "MDFracTrunc");
+    }
+    return static_cast<T>(truncated);
+}
+
+// The text without leading and trailing spaces.
+void ConvertTrimSpaces(const char*& io_text, std::size_t& io_length)
+{
+    while ((io_length > 0) && (' ' == io_text[0]))
+    {
+        ++io_text;
+        --io_length;
+    }
+    while ((io_length > 0) && (' ' == io_text[io_length - 1]))
+    {
+        --io_length;
+    }
+}
+
+// The whole text as a number of type T: text that is not one is 22018, a
+// number beyond T is 22003.
+template <typename T>
+T ConvertTextToNumber(const char* in_text, std::size_t in_length)
+{
+    ConvertTrimSpaces(in_text, in_length);
+    try
+    {
+        return NumberConverter::ConvertStringToType<T>(in_text, in_length, true);
+    }
+    catch (const Support::NumberConversionInvalidDataException& e)
+    {
+        Support::ErrorException error(e);
+        error.SetStateKey(Support::DIAG_INVALID_CHAR_VAL_FOR_CAST);
+        TOLVA_THROW(error);
+    }
+    catch (const Support::NumberConversionOutOfRangeException& e)
+    {
+        Support::ErrorException error(e);
+        error.SetStateKey(Support::DIAG_NUM_VAL_OUT_OF_RANGE);
+        TOLVA_THROW(error);
+    }
+}
+
+// The bytes of a binary value that hold data: the old binary form has a
+// length prefix of its own.
+bool ConvertBinaryBytes(const bson_value_t& in_value, const uint8_t*& out_data, std::size_t& out_length)
+{
+    const bson_subtype_t subtype = in_value.value.v_binary.subtype;
+    out_data = in_value.value.v_binary.data;
+    out_length = in_value.value.v_binary.data_len;
+    if (BSON_SUBTYPE_BINARY_DEPRECATED == subtype)
+    {
+        if (out_length < 4)
+        {
+            return false;
+        }
+        out_data += 4;
+        out_length -= 4;
+        return true;
+    }
+    return (BSON_SUBTYPE_BINARY == subtype) || (BSON_SUBTYPE_UUID_DEPRECATED == subtype) ||
+           (BSON_SUBTYPE_UUID == subtype);
+}
+
+// 16 bytes in RFC 4122 order.
+Support::TDWGuid ConvertGuid(const uint8_t* in_bytes)
+{
+    const tolva_uint32 data1 = (static_cast<tolva_uint32>(in_bytes[0]) << 24) |
+                               (static_cast<tolva_uint32>(in_bytes[1]) << 16) |
+                               (static_cast<tolva_uint32>(in_bytes[2]) << 8) | in_bytes[3];
+    const tolva_uint16 data2 = static_cast<tolva_uint16>((in_bytes[4] << 8) | in_bytes[5]);
+    const tolva_uint16 data3 = static_cast<tolva_uint16>((in_bytes[6] << 8) | in_bytes[7]);
+    Support::TDWGuid guid(data1, data2, data3, in_bytes + 8);
+    guid.IsValid = true;
+    return guid;
+}
+
+bool ConvertIsUuidBinary(const bson_value_t& in_value)
+{
+    const bson_subtype_t subtype = in_value.value.v_binary.subtype;
+    return ((BSON_SUBTYPE_UUID_DEPRECATED == subtype) || (BSON_SUBTYPE_UUID == subtype)) &&
+           (16 == in_value.value.v_binary.data_len);
+}
+
+// The length of at most in_cap bytes of UTF-8 text that does not end
+// inside a character.
+std::size_t ConvertCapUtf8(const char* in_text, std::size_t in_length, std::size_t in_cap)
+{
+    if (in_length <= in_cap)
+    {
+        return in_length;
+    }
+    std::size_t length = in_cap;
+    while ((length > 0) && (0x80 == (static_cast<unsigned char>(in_text[length]) & 0xC0)))
+    {
+        --length;
+    }
+    return length;
+}
+
+bool ConvertOutputText(const char* in_text, std::size_t in_length, SqlData* io_data, tolva_signed_native in_offset,
+                       tolva_signed_native in_maxSize)
+{
+    const std::size_t offset = static_cast<std::size_t>(in_offset);
+    if (offset > in_length)
+    {
+        return DSI::DSITypeUtilities::OutputVarCharStringData(in_text, 0, io_data, 0, in_maxSize);
+    }
+    return DSI::DSITypeUtilities::OutputVarCharStringData(in_text, in_length, io_data, in_offset, in_maxSize);
+}
+
+bool ConvertOutputBytes(const void* in_bytes, std::size_t in_length, SqlData* io_data, tolva_signed_native in_offset,
+                        tolva_signed_native in_maxSize)
+{
+    const std::size_t offset = static_cast<std::size_t>(in_offset);
+    if (offset > in_length)
+    {
+        return DSI::DSITypeUtilities::OutputVarBinaryData(in_bytes, 0, io_data, 0, in_maxSize);
+    }
+    return DSI::DSITypeUtilities::OutputVarBinaryData(in_bytes, in_length, io_data, in_offset, in_maxSize);
+}
+
+template <typename T>
+void ConvertSetFixed(SqlData* io_data, const T& in_value)
+{
+    *static_cast<T*>(io_data->GetBuffer()) = in_value;
+    io_data->SetNull(false);
+}
+
+struct ConvertTextResult
+{
+    std::string m_owned;
+    const char* m_text = nullptr;
+    std::size_t m_length = 0;
+    // Capped at the column size (and at this many bytes when not 0).
+    bool m_capped = true;
+    std::size_t m_limit = 0;
+    bool m_known = true;
+
+    void Own(std::string in_text)
+    {
+        m_owned = std::move(in_text);
+        m_text = m_owned.data();
+        m_length = m_owned.size();
+    }
+    void Borrow(const char* in_text, std::size_t in_length)
+    {
+        m_text = in_text;
+        m_length = in_length;
+    }
+    void OwnJson(char* in_json, std::size_t in_length)
+    {
+        Own((nullptr == in_json) ? std::string() : std::string(in_json, in_length));
+        bson_free(in_json);
+    }
+};
+
+std::string ConvertDecimalText(const bson_decimal128_t& in_value)
+{
+    char text[BSON_DECIMAL128_STRING];
+    bson_decimal128_to_string(&in_value, text);
+    return text;
+}
+
+// The text of a value for a character target; m_known false when it has none.
+ConvertTextResult ConvertToText(const bson_value_t& in_value)
+{
+    ConvertTextResult result;
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        result.Own(NumberConverter::ConvertDouble64ToString(v.v_double));
+        break;
+    case BSON_TYPE_UTF8:
+        result.Borrow(v.v_utf8.str, v.v_utf8.len);
+        break;
+    case BSON_TYPE_DOCUMENT:
+    case BSON_TYPE_ARRAY:
+    {
+        bson_t inner;
+        if (!bson_init_static(&inner, v.v_doc.data, v.v_doc.data_len))
+        {
+            result.m_known = false;
+            break;
+        }
+        std::size_t length = 0;
+        char* json = (BSON_TYPE_DOCUMENT == in_value.value_type) ? bson_as_json(&inner, &length)
+                                                                 : bson_array_as_json(&inner, &length);
+        result.OwnJson(json, length);
+        break;
+    }
+    case BSON_TYPE_BINARY:
+        if (ConvertIsUuidBinary(in_value))
+        {
+            result.Own(ConvertGuid(v.v_binary.data).ToString());
+            result.m_limit = 36;
+        }
+        else
+        {
+            result.m_known = false;
+        }
+        break;
+    case BSON_TYPE_UNDEFINED:
+        result.Own("{ \"$undefined\": true }");
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_OID:
+    {
+        char hex[25];
+        bson_oid_to_string(&v.v_oid, hex);
+        result.Own(std::string(hex, 24));
+        result.m_limit = 24;
+        break;
+    }
+    case BSON_TYPE_BOOL:
+        result.Own(v.v_bool ? "1" : "0");
+        break;
+    case BSON_TYPE_DATE_TIME:
+    {
+        Support::TDWTimestamp timestamp;
+        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(v.v_datetime, timestamp);
+        result.Own(timestamp.ToString(9, false));
+        break;
+    }
+    case BSON_TYPE_REGEX:
+        result.Own(std::string("{ \"$regex\": \"") + v.v_regex.regex + "\", \"$options\": \"" +
+                   ((nullptr == v.v_regex.options) ? "" : v.v_regex.options) + "\" }");
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_CODE:
+        result.Borrow(v.v_code.code, v.v_code.code_len);
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_SYMBOL:
+        result.Borrow(v.v_symbol.symbol, v.v_symbol.len);
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_CODEWSCOPE:
+        result.Own("Unsupported JavaScript with Scope");
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_INT32:
+        result.Own(std::to_string(v.v_int32));
+        break;
+    case BSON_TYPE_TIMESTAMP:
+        result.Own("{ \"$timestamp\": { \"t\": " + std::to_string(v.v_timestamp.timestamp) +
+                   ", \"i\": " + std::to_string(v.v_timestamp.increment) + " } }");
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_INT64:
+        result.Own(std::to_string(v.v_int64));
+        break;
+    case BSON_TYPE_DECIMAL128:
+        result.Own(ConvertDecimalText(v.v_decimal128));
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_MAXKEY:
+        result.Own("{ \"$maxKey\": 1 }");
+        result.m_capped = false;
+        break;
+    case BSON_TYPE_MINKEY:
+        result.Own("{ \"$minKey\": 1 }");
+        result.m_capped = false;
+        break;
+    default:
+        result.m_known = false;
+        break;
+    }
+    return result;
+}
+
+// The decimal text a NUMERIC target is set from; false when the type has none.
+bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool& out_checked)
+{
+    const auto& v = in_value.value;
+    out_checked = true;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        out_text = NumberConverter::ConvertDouble64ToString(v.v_double);
+        out_checked = false;
+        return true;
+    case BSON_TYPE_BOOL:
+        out_text = v.v_bool ? "1" : "0";
+        return true;
+    case BSON_TYPE_INT32:
+        out_text = std::to_string(v.v_int32);
+        return true;
+    case BSON_TYPE_INT64:
+        out_text = std::to_string(v.v_int64);
+        return true;
+    case BSON_TYPE_DECIMAL128:
+        out_text = ConvertDecimalText(v.v_decimal128);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ConvertToBit(const bson_value_t& in_value, tolva_uint8& out_bit)
+{
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_UTF8:
+    {
+        const std::string text(v.v_utf8.str, v.v_utf8.len);
+        if ("true" == text)
+        {
+            out_bit = 1;
+        }
+        else if ("false" == text)
+        {
+            out_bit = 0;
+        }
+        else if ((1 == text.size()) && NumberConverter::IsDigit(text[0]))
+        {
+            out_bit = ('0' == text[0]) ? 0 : 1;
+        }
+        else
+        {
+            out_bit = (0 != ConvertTextToNumber<tolva_int64>(text.data(), text.size())) ? 1 : 0;
+        }
+        return true;
+    }
+    case BSON_TYPE_BOOL:
+        out_bit = v.v_bool ? 1 : 0;
+        return true;
+    case BSON_TYPE_INT32:
+        out_bit = (0 != v.v_int32) ? 1 : 0;
+        return true;
+    case BSON_TYPE_INT64:
+        out_bit = (0 != v.v_int64) ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ConvertToInteger(const bson_value_t& in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
+                      tolva_int32& out_number)
+{
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        out_number = ConvertDoubleToInteger<tolva_int32>(v.v_double, -2147483648.0, 2147483648.0, in_column,
+                                                         in_listener);
+        return true;
+    case BSON_TYPE_UTF8:
+        out_number = ConvertTextToNumber<tolva_int32>(v.v_utf8.str, v.v_utf8.len);
+        return true;
+    case BSON_TYPE_BOOL:
+        out_number = v.v_bool ? 1 : 0;
+        return true;
+    case BSON_TYPE_INT32:
+        out_number = v.v_int32;
+        return true;
+    case BSON_TYPE_INT64:
+        if ((v.v_int64 < std::numeric_limits<tolva_int32>::min()) ||
+            (v.v_int64 > std::numeric_limits<tolva_int32>::max()))
+        {
+            ThrowOutOfRange(in_column);
+        }
+        out_number = static_cast<tolva_int32>(v.v_int64);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ConvertToBigInt(const bson_value_t& in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
+                     tolva_int64& out_number)
+{
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        out_number = ConvertDoubleToInteger<tolva_int64>(v.v_double, -CONVERT_TWO_POW_63, CONVERT_TWO_POW_63,
+                                                         in_column, in_listener);
+        return true;
+    case BSON_TYPE_UTF8:
+        out_number = ConvertTextToNumber<tolva_int64>(v.v_utf8.str, v.v_utf8.len);
+        return true;
+    case BSON_TYPE_ARRAY:
+    {
+        bson_t array;
+        out_number = bson_init_static(&array, v.v_doc.data, v.v_doc.data_len) ? bson_count_keys(&array) : 0;
+        return true;
+    }
+    case BSON_TYPE_BOOL:
+        out_number = v.v_bool ? 1 : 0;
+        return true;
+    case BSON_TYPE_INT32:
+        out_number = v.v_int32;
+        return true;
+    case BSON_TYPE_INT64:
+        out_number = v.v_int64;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ConvertToUBigInt(const bson_value_t& in_value, tolva_uint64& out_number)
+{
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_INT32:
+        out_number = static_cast<tolva_uint64>(v.v_int32);
+        return v.v_int32 >= 0;
+    case BSON_TYPE_INT64:
+        out_number = static_cast<tolva_uint64>(v.v_int64);
+        return v.v_int64 >= 0;
+    case BSON_TYPE_BOOL:
+        out_number = v.v_bool ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ConvertToDouble(const bson_value_t& in_value, Support::IWarningListener* in_listener, double& out_number)
+{
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        out_number = v.v_double;
+        return true;
+    case BSON_TYPE_UTF8:
+        out_number = ConvertTextToNumber<double>(v.v_utf8.str, v.v_utf8.len);
+        return true;
+    case BSON_TYPE_BOOL:
+        out_number = v.v_bool ? 1.0 : 0.0;
+        return true;
+    case BSON_TYPE_INT32:
+        out_number = v.v_int32;
+        return true;
+    case BSON_TYPE_INT64:
+        out_number = static_cast<double>(v.v_int64);
+        // 2^63 itself is no 64-bit integer, so nothing rounded up to it came back.
+        if ((out_number >= CONVERT_TWO_POW_63) || (static_cast<tolva_int64>(out_number) != v.v_int64))
+        {
+            PostConvertWarning(in_listener, Support::DIAG_NUM_VAL_OUT_OF_RANGE, "MDNumValOutOfRange");
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ConvertToTimestamp(const bson_value_t& in_value, Support::TDWTimestamp& out_timestamp)
+{
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_DATE_TIME:
+        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(v.v_datetime, out_timestamp);
+        return true;
+    case BSON_TYPE_TIMESTAMP:
+        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(static_cast<tolva_int64>(v.v_timestamp.timestamp) * 1000,
+                                                               out_timestamp);
+        return true;
+    case BSON_TYPE_UTF8:
+        // The constructor checks the fields too, not only the form.
+        out_timestamp = Support::TDWTimestamp(v.v_utf8.str, v.v_utf8.len, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+template <typename T, typename Converter>
+bool MDBaseTable::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data,
+                                   Converter in_convert)
+{
+    T cell{};
+    if (!in_convert(cell))
+    {
+        ThrowConversionError(*m_columns, in_column, *io_data->GetMetadata(), in_value);
+    }
+    ConvertSetFixed(io_data, cell);
+    return false;
+}
+
+bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, SqlData* io_data,
+                              tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+{
+    MD_LOG_ENTRANCE(m_logger, "MDBaseTable", "ConvertData");
+    if ((nullptr == in_value) || (BSON_TYPE_NULL == in_value->value_type))
+    {
+        io_data->SetNull(true);
+        return false;
+    }
+    const bson_value_t& value = *in_value;
+    const Support::SqlTypeMetadata& target = *io_data->GetMetadata();
+    const std::size_t columnSize = (in_column < m_columnSizes.size()) ? m_columnSizes[in_column] : 0;
+    switch (target.GetTDWType())
+    {
+    case Support::TDW_SQL_CHAR:
+    case Support::TDW_SQL_VARCHAR:
+    case Support::TDW_SQL_LONGVARCHAR:
+    case Support::TDW_SQL_WCHAR:
+    case Support::TDW_SQL_WVARCHAR:
+    case Support::TDW_SQL_WLONGVARCHAR:
+    {
+        ConvertTextResult text = ConvertToText(value);
+        if (!text.m_known)
+        {
+            ThrowConversionError(*m_columns, in_column, target, value);
+        }
+        std::size_t length = text.m_length;
+        if (text.m_capped)
+        {
+            const std::size_t cap = (0 == text.m_limit) ? columnSize : std::min(columnSize, text.m_limit);
+            length = ConvertCapUtf8(text.m_text, length, cap);
+        }
+        return ConvertOutputText(text.m_text, length, io_data, in_offset, in_maxSize);
+    }
+    case Support::TDW_SQL_BIT:
+        return ConvertFixedCell<tolva_uint8>(in_column, value, io_data,
+                                             [&](tolva_uint8& out_bit) { return ConvertToBit(value, out_bit); });
+    case Support::TDW_SQL_BINARY:
+    case Support::TDW_SQL_VARBINARY:
+    case Support::TDW_SQL_LONGVARBINARY:
+    {
+        const uint8_t* bytes = nullptr;
+        std::size_t length = 0;
+        if (BSON_TYPE_OID == value.value_type)
+        {
+            bytes = value.value.v_oid.bytes;
+            length = std::min<std::size_t>(12, columnSize);
+        }
+        else if ((BSON_TYPE_BINARY == value.value_type) && ConvertBinaryBytes(value, bytes, length))
+        {
+            length = std::min(length, columnSize);
+        }
+        else
+        {
+            ThrowConversionError(*m_columns, in_column, target, value);
+        }
+        return ConvertOutputBytes(bytes, length, io_data, in_offset, in_maxSize);
+    }
+    case Support::TDW_SQL_NUMERIC:
+    case Support::TDW_SQL_DECIMAL:
+    {
+        std::string text;
+        bool checked = true;
+        if (!ConvertExactText(value, text, checked))
+        {
+            ThrowConversionError(*m_columns, in_column, target, value);
+        }
+        static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer())->Set(text, checked);
+        io_data->SetNull(false);
+        return false;
+    }
+    case Support::TDW_SQL_SINTEGER:
+        return ConvertFixedCell<tolva_int32>(in_column, value, io_data, [&](tolva_int32& out_number) {
+            return ConvertToInteger(value, in_column, m_listener, out_number);
+        });
+    case Support::TDW_SQL_SBIGINT:
+        return ConvertFixedCell<tolva_int64>(in_column, value, io_data, [&](tolva_int64& out_number) {
+            return ConvertToBigInt(value, in_column, m_listener, out_number);
+        });
+    case Support::TDW_SQL_UBIGINT:
+        return ConvertFixedCell<tolva_uint64>(in_column, value, io_data,
+                                              [&](tolva_uint64& out_number) { return ConvertToUBigInt(value, out_number); });
+    case Support::TDW_SQL_DOUBLE:
+        return ConvertFixedCell<double>(in_column, value, io_data, [&](double& out_number) {
+            return ConvertToDouble(value, m_listener, out_number);
+        });
+    case Support::TDW_SQL_TYPE_TIMESTAMP:
+        return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, io_data,
+                                                       [&](Support::TDWTimestamp& out_timestamp) {
+                                                           return ConvertToTimestamp(value, out_timestamp);
+                                                       });
+    case Support::TDW_SQL_GUID:
+    {
+        const uint8_t* bytes = nullptr;
+        std::size_t length = 0;
+        if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length) || (16 != length))
+        {
+            ThrowConversionError(*m_columns, in_column, target, value);
+        }
+        ConvertSetFixed(io_data, ConvertGuid(bytes));
+        return false;
+    }
+    default:
+        ThrowKey("MDUnknownType", {target.GetLocalTypeName()});
+    }
+}
+
+} // namespace DocODBC
+} // namespace Tolva

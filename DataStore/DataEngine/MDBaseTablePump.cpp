@@ -1,0 +1,177 @@
+// The row pump of MDBaseTable: documents straight from the cursor, or
+// through two row buffers that a worker thread fills a batch at a time.
+// Buffers change hands only through the double-buffer manager's queues; the
+// client's lock covers every cursor step on either thread.
+#include "DataStore/DataEngine/MDBaseTable.h"
+
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+namespace {
+
+const char* const PUMP_CLASS = "MDBaseTable";
+
+// Documents per buffer when BatchSize leaves the batches to the server.
+const std::size_t PUMP_DEFAULT_BUFFER_DOCUMENTS = 4096;
+
+} // namespace
+
+void MDBaseTable::StartDoubleBuffer()
+{
+    MD_LOG_ENTRANCE(m_logger, PUMP_CLASS, "StartDoubleBuffer");
+    StopDoubleBuffer();
+    m_currentBuffer = nullptr;
+    m_doubleBuffer = DriverSupport::DBMCreate();
+    DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, &m_buffers[0]);
+    DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, &m_buffers[1]);
+    DriverSupport::DBMSetRequestBufferCallback(m_doubleBuffer, &MDBaseTable::fetchData);
+    DriverSupport::DBMSetUserData(m_doubleBuffer, this);
+    DriverSupport::DBMBegin(m_doubleBuffer);
+}
+
+void MDBaseTable::StopDoubleBuffer()
+{
+    MD_LOG_ENTRANCE(m_logger, PUMP_CLASS, "StopDoubleBuffer");
+    if (nullptr == m_doubleBuffer)
+    {
+        return;
+    }
+    DriverSupport::DBMStop(m_doubleBuffer);
+    DriverSupport::DBMJoin(m_doubleBuffer);
+    DriverSupport::DBMDestroy(m_doubleBuffer);
+    m_doubleBuffer = nullptr;
+    m_currentBuffer = nullptr;
+}
+
+void MDBaseTable::SetCursor(mongoc_cursor_t* in_cursor)
+{
+    ReleaseCursor();
+    m_cursor = in_cursor;
+}
+
+void MDBaseTable::ReleaseCursor()
+{
+    // The worker may be inside the cursor: it goes first.
+    StopDoubleBuffer();
+    m_heldDocument.Reset();
+    m_cursorDocument = nullptr;
+    m_currentBuffer = nullptr;
+    if (nullptr != m_cursor)
+    {
+        Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+        mongoc_cursor_destroy(m_cursor);
+        m_cursor = nullptr;
+    }
+}
+
+int MDBaseTable::fetchData(void*, void* in_resultSet, void* io_buffer)
+{
+    return static_cast<MDBaseTable*>(in_resultSet)->FillBuffer(*static_cast<MongoBuffer*>(io_buffer));
+}
+
+int MDBaseTable::FillBuffer(MongoBuffer& io_buffer)
+{
+    Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+    if (m_exhausted || (nullptr == m_cursor))
+    {
+        return 0;
+    }
+    if (!mongoc_cursor_more(m_cursor))
+    {
+        m_exhausted = true;
+        return 0;
+    }
+    const std::size_t capacity =
+        (0 == m_settings.m_batchSize) ? PUMP_DEFAULT_BUFFER_DOCUMENTS : static_cast<std::size_t>(m_settings.m_batchSize);
+    io_buffer.Clear();
+    io_buffer.m_documents.reserve(capacity);
+    bson_set_error(&io_buffer.m_error, 0, 0, "%s", "No error");
+    const bson_t* document = nullptr;
+    while (io_buffer.m_documents.size() < capacity)
+    {
+        if (!mongoc_cursor_next(m_cursor, &document))
+        {
+            // An error travels with the buffer; the consumer raises it after
+            // the complete batches before it.
+            mongoc_cursor_error(m_cursor, &io_buffer.m_error);
+            m_exhausted = true;
+            break;
+        }
+        io_buffer.m_documents.emplace_back(bson_copy(document));
+    }
+    return 1;
+}
+
+const bson_t* MDBaseTable::NextSourceDocument()
+{
+    if (nullptr != m_doubleBuffer)
+    {
+        return NextBufferedDocument();
+    }
+    if (nullptr == m_cursor)
+    {
+        return nullptr;
+    }
+    Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+    if (!mongoc_cursor_next(m_cursor, &m_cursorDocument))
+    {
+        m_cursorDocument = nullptr;
+    }
+    return m_cursorDocument;
+}
+
+const bson_t* MDBaseTable::NextBufferedDocument()
+{
+    if ((nullptr != m_currentBuffer) && m_currentBuffer->HasError())
+    {
+        return nullptr;
+    }
+    if ((nullptr == m_currentBuffer) || (m_currentBuffer->m_next >= m_currentBuffer->m_documents.size()))
+    {
+        m_currentBuffer = static_cast<MongoBuffer*>(DriverSupport::DBMGetNextBuffer(m_doubleBuffer));
+        if ((nullptr == m_currentBuffer) || m_currentBuffer->HasError() ||
+            (m_currentBuffer->m_next >= m_currentBuffer->m_documents.size()))
+        {
+            return nullptr;
+        }
+    }
+    m_heldDocument = std::move(m_currentBuffer->m_documents[m_currentBuffer->m_next++]);
+    if (m_currentBuffer->m_next >= m_currentBuffer->m_documents.size())
+    {
+        // Every document is out: the worker may refill it at once.
+        DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, m_currentBuffer);
+        m_currentBuffer = nullptr;
+    }
+    return m_heldDocument.Get();
+}
+
+void MDBaseTable::ThrowPendingCursorError()
+{
+    bson_error_t error;
+    bool failed = false;
+    if (nullptr != m_doubleBuffer)
+    {
+        failed = (nullptr != m_currentBuffer) && m_currentBuffer->HasError();
+        if (failed)
+        {
+            error = m_currentBuffer->m_error;
+        }
+    }
+    else if (nullptr != m_cursor)
+    {
+        Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+        failed = mongoc_cursor_error(m_cursor, &error);
+    }
+    if (failed)
+    {
+        MD_LOG_ERROR(m_logger, PUMP_CLASS, "ThrowPendingCursorError", "%s (code: %u)", error.message, error.code);
+        TOLVA_THROW(MDClient::CreateApiError(error));
+    }
+}
+
+} // namespace DocODBC
+} // namespace Tolva

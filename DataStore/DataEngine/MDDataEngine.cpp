@@ -1,0 +1,149 @@
+#include "DataStore/DataEngine/MDDataEngine.h"
+
+#include "DSI/IStatement.h"
+#include "DataStore/Core/MDConnection.h"
+#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
+#include "DataStore/DataEngine/MDTable.h"
+#include "DataStore/DataEngine/Metadata/MDColumnsMetadataSource.h"
+#include "DataStore/DataEngine/Metadata/MDForeignKeysMetadataSource.h"
+#include "DataStore/DataEngine/Metadata/MDMetadataHelper.h"
+#include "DataStore/DataEngine/Metadata/MDPrimaryKeysMetadataSource.h"
+#include "DataStore/DataEngine/Metadata/MDStatisticsMetadataSource.h"
+#include "DataStore/DataEngine/Metadata/MDTypeInfoMetadataSource.h"
+#include "DataStore/Metadata/MDMetadata.h"
+#include "DriverSupport/Metadata/DSCatalogOnlyMetadataSource.h"
+#include "Support/AttributeData.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtProcedure.h"
+#include "VAZAziruz/DSIExt/DSIExtResultSet.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+using Support::AutoPtr;
+using Support::SharedPtr;
+using Support::tolva_wstring;
+
+namespace {
+
+const char* const DATA_ENGINE_CLASS = "MDDataEngine";
+const char* const DATA_ENGINE_COPY_PROCEDURE = "_md_collection_copy";
+
+// A statement reaches the data engine only on a connected connection.
+MDConnection& DataEngineConnection(DSI::IStatement* in_statement)
+{
+    MDConnection* connection = dynamic_cast<MDConnection*>(in_statement->GetParentConnection());
+    TOLVA_ASSERT_AS((nullptr != connection) && (nullptr != connection->GetClient()) &&
+                        (nullptr != connection->GetMetadata()),
+                    "a data engine needs a connected MDConnection");
+    return *connection;
+}
+
+[[noreturn]] void ThrowDataEngineRefusalKey(const char* in_key)
+{
+    TOLVA_THROW(Support::ErrorException(Support::DIAG_OPTL_FEAT_NOT_IMPLD, MD_ERROR, tolva_wstring(in_key)));
+}
+
+} // namespace
+
+MDDataEngine::MDDataEngine(DSI::IStatement* in_statement, MDSettings& in_settings)
+    : VAZAziruz::DSIExtSqlDataEngine(in_statement, true),
+      m_client(*DataEngineConnection(in_statement).GetClient()),
+      m_catalog(*DataEngineConnection(in_statement).GetMetadata()), m_settings(in_settings)
+{
+    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "MDDataEngine");
+    SetProperty(VAZAziruz::DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING,
+                Support::AttributeData::MakeNewWStringAttributeData(tolva_wstring("Y")));
+}
+
+MDDataEngine::~MDDataEngine()
+{
+}
+
+DSI::DSIMetadataSource* MDDataEngine::MakeNewMetadataTable(DSI::DSIMetadataTableID in_metadataTableID,
+                                                           const DSI::DSIMetadataRestrictions& in_restrictions,
+                                                           const tolva_wstring&, const tolva_wstring&,
+                                                           bool in_filterAsIdentifier)
+{
+    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "MakeNewMetadataTable");
+    switch (in_metadataTableID)
+    {
+        case DSI::DSI_CATALOGONLY_METADATA:
+        {
+            std::vector<tolva_wstring> catalogs;
+            m_catalog.GetCatalogs(catalogs);
+            return new DriverSupport::DSCatalogOnlyMetadataSource(in_restrictions, catalogs);
+        }
+        case DSI::DSI_COLUMNS_METADATA:
+            return new MDColumnsMetadataSource(in_restrictions, CreateMetadataHelper(), this, m_settings, GetLog());
+        case DSI::DSI_FOREIGN_KEYS_METADATA:
+            return new MDForeignKeysMetadataSource(in_restrictions, in_filterAsIdentifier, m_catalog);
+        case DSI::DSI_PRIMARY_KEYS_METADATA:
+            return new MDPrimaryKeysMetadataSource(in_restrictions, in_filterAsIdentifier, m_catalog);
+        case DSI::DSI_STATISTICS_METADATA:
+            return new MDStatisticsMetadataSource(in_restrictions, m_client, m_catalog, m_settings);
+        case DSI::DSI_TYPE_INFO_METADATA: return new MDTypeInfoMetadataSource(in_restrictions, IsODBCVersion3());
+        default: return nullptr;
+    }
+}
+
+SharedPtr<VAZAziruz::DSIExtProcedure> MDDataEngine::OpenProcedure(const tolva_wstring&, const tolva_wstring&,
+                                                                  const tolva_wstring& in_procedure)
+{
+    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "OpenProcedure");
+    if (in_procedure.IsEqual(tolva_wstring(DATA_ENGINE_COPY_PROCEDURE), false))
+    {
+        // The copy needs the pass-down of its query, which this engine does not have.
+        ThrowDataEngineRefusalKey("MDCollectionCopyNotAvailable");
+    }
+    return SharedPtr<VAZAziruz::DSIExtProcedure>();
+}
+
+SharedPtr<VAZAziruz::DSIExtResultSet> MDDataEngine::OpenTable(const tolva_wstring& in_catalog,
+                                                              const tolva_wstring& in_schema,
+                                                              const tolva_wstring& in_table,
+                                                              VAZAziruz::DSIExtTableOpenType in_openType)
+{
+    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "OpenTable");
+    if (!in_schema.IsEmpty())
+    {
+        return SharedPtr<VAZAziruz::DSIExtResultSet>();
+    }
+    const tolva_wstring& catalog = in_catalog.IsEmpty() ? m_settings.m_database : in_catalog;
+    MDTableMetadata metadata;
+    AutoPtr<DSI::DSIResultSetColumns> columns(m_catalog.GetTableMetadata(catalog, in_table, metadata));
+    if (columns.IsNull() || (0 == columns->GetColumnCount()))
+    {
+        return SharedPtr<VAZAziruz::DSIExtResultSet>();
+    }
+    if (VAZAziruz::TABLE_OPEN_READ_ONLY != in_openType)
+    {
+        // The writing result set is not part of this engine yet: refused
+        // rather than answered by a table that would drop the changes.
+        ThrowDataEngineRefusalKey("MDWriteNotAvailable");
+    }
+    const tolva_wstring name = tolva_wstring::CreateFromUTF8(metadata.m_dsiiName);
+    return SharedPtr<VAZAziruz::DSIExtResultSet>(
+        new MDTable(m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener()));
+}
+
+AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> MDDataEngine::CreateOperationHandlerFactory()
+{
+    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "CreateOperationHandlerFactory");
+    // Without pass-down handlers every filter, join and aggregate runs in the
+    // engine, whatever EnablePassdownOptimization says: the results are the same.
+    return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>();
+}
+
+AutoPtr<VAZAziruz::DSIExtMetadataHelper> MDDataEngine::CreateMetadataHelper()
+{
+    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "CreateMetadataHelper");
+    return AutoPtr<VAZAziruz::DSIExtMetadataHelper>(new MDMetadataHelper(GetStatement(), m_catalog));
+}
+
+} // namespace DocODBC
+} // namespace Tolva

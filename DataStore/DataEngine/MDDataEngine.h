@@ -1,0 +1,58 @@
+// The data store's SQL data engine, one per statement: the engine framework
+// parses, plans and runs the SQL; this engine opens the catalog's tables as
+// result sets over their collections, names the collection-copy procedure,
+// and answers the catalog functions the data store knows better than the
+// framework (columns with their MongoDB source, keys, index statistics, the
+// types it can hold, the list of databases).
+#pragma once
+
+#include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDClient;
+class MDMetadata;
+struct MDSettings;
+
+class MDDataEngine : public VAZAziruz::DSIExtSqlDataEngine
+{
+public:
+    // The statement's parent connection must be connected: its client and
+    // catalog are borrowed, as are the settings.
+    MDDataEngine(DSI::IStatement* in_statement, MDSettings& in_settings);
+    ~MDDataEngine() override;
+
+    // Null leaves the catalog table to the framework's source.
+    DSI::DSIMetadataSource* MakeNewMetadataTable(DSI::DSIMetadataTableID in_metadataTableID,
+                                                 const DSI::DSIMetadataRestrictions& in_restrictions,
+                                                 const Support::tolva_wstring& in_escapeChar,
+                                                 const Support::tolva_wstring& in_identifierQuoteChar,
+                                                 bool in_filterAsIdentifier) override;
+    using VAZAziruz::DSIExtSqlDataEngine::MakeNewMetadataTable;
+    // "_md_collection_copy" in any case; null for any other name.
+    Support::SharedPtr<VAZAziruz::DSIExtProcedure> OpenProcedure(const Support::tolva_wstring& in_catalog,
+                                                                 const Support::tolva_wstring& in_schema,
+                                                                 const Support::tolva_wstring& in_procedure) override;
+    // Null for a schema (the data store has none) and for a table the catalog
+    // does not know; an empty catalog is the Database setting's.
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> OpenTable(const Support::tolva_wstring& in_catalog,
+                                                             const Support::tolva_wstring& in_schema,
+                                                             const Support::tolva_wstring& in_table,
+                                                             VAZAziruz::DSIExtTableOpenType in_openType) override;
+    // Null: every operation runs in the engine.
+    Support::AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> CreateOperationHandlerFactory() override;
+    Support::AutoPtr<VAZAziruz::DSIExtMetadataHelper> CreateMetadataHelper() override;
+
+    MDClient& GetClient() const { return m_client; }
+    const MDMetadata& GetCatalog() const { return m_catalog; }
+    const MDSettings& GetSettings() const { return m_settings; }
+
+private:
+    MDClient& m_client;
+    const MDMetadata& m_catalog;
+    MDSettings& m_settings;
+};
+
+} // namespace DocODBC
+} // namespace Tolva

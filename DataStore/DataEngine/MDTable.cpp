@@ -1,0 +1,271 @@
+#include "DataStore/DataEngine/MDTable.h"
+
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
+#include "DataStore/DataEngine/MDSourceName.h"
+#include "Support/Exceptions/InvalidArgumentException.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+namespace {
+
+const char* const TABLE_CLASS = "MDTable";
+
+} // namespace
+
+MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
+                 Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const MDTableMetadata& in_tableMetadata,
+                 Support::ILogger* in_logger, Support::IWarningListener* in_listener)
+    : MDBaseTable(in_settings, in_client, Support::tolva_wstring::CreateFromUTF8(in_tableMetadata.m_catalogName),
+                  in_tableName, io_columns, in_logger, in_listener),
+      m_metadata(in_tableMetadata),
+      m_walk(in_logger, in_tableMetadata.m_isBasaltTable, in_settings.m_enableRelaxedExtendedJson,
+             in_settings.m_enableIdxIndicatorForEmptyVT, in_settings.m_enableIdxIndicatorForNullVT),
+      m_started(false),
+      m_finished(false)
+{
+    if (nullptr == in_logger)
+    {
+        TOLVA_THROW(Support::InvalidArgumentException(
+            Support::SupportError(Support::TL_ERR_INVALID_ARG),
+            std::vector<Support::tolva_wstring>{Support::tolva_wstring("DataEngine/MDTable"),
+                                                Support::tolva_wstring(std::to_string(__LINE__))}));
+    }
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "MDTable");
+    m_metadata.MapColumns(m_columnMap);
+}
+
+MDTable::~MDTable()
+{
+    ReleaseCursor();
+}
+
+const MDColumnMetadata& MDTable::ColumnMetadata(tolva_uint16 in_column) const
+{
+    return m_metadata.m_columns[m_columnMap.at(in_column)];
+}
+
+bool MDTable::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
+                           tolva_signed_native in_maxSize)
+{
+    return ConvertData(in_column, m_walk.Get(in_column), io_data, in_offset, in_maxSize);
+}
+
+std::string MDTable::GetColumnType(tolva_uint16 in_column) const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetColumnType");
+    return ColumnMetadata(in_column).m_columnType;
+}
+
+tolva_uint16 MDTable::GetOriginalColIndex(tolva_uint16 in_column) const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetOriginalColIndex");
+    return in_column;
+}
+
+void MDTable::GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetSourceName");
+    out_sourceName = ColumnMetadata(in_column).m_sourceName;
+}
+
+KeyType::Value MDTable::GetKeyType(tolva_uint16 in_column) const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetKeyType");
+    return static_cast<KeyType::Value>(ColumnMetadata(in_column).m_keyType);
+}
+
+bool MDTable::GetTableMetadata(MDTableMetadata& out_metadata) const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetTableMetadata");
+    out_metadata = m_metadata;
+    return true;
+}
+
+void MDTable::SetFilter(MDBsonHolder& io_filter)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SetFilter");
+    m_filter.Swap(io_filter);
+}
+
+MDBsonHolder MDTable::TakeFilter()
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "TakeFilter");
+    return std::move(m_filter);
+}
+
+bool MDTable::StartFilterPassdown()
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "StartFilterPassdown");
+    m_filter.Reset();
+    return true;
+}
+
+bool MDTable::SupportsAggregationPipeline() const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SupportsAggregationPipeline");
+    return m_metadata.m_parent.empty();
+}
+
+void MDTable::GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetAggregationPipeline");
+    if (m_filter.IsNull())
+    {
+        return;
+    }
+    MDBsonHolder stage(bson_new());
+    BSON_APPEND_DOCUMENT(stage.Get(), "$match", m_filter.Get());
+    io_stages.push_back(std::move(stage));
+}
+
+bool MDTable::IsAggregationResult() const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "IsAggregationResult");
+    return false;
+}
+
+bool MDTable::IsColumnRequested(tolva_uint16) const
+{
+    return false;
+}
+
+void MDTable::InitCursor()
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "InitCursor");
+    Support::tolva_wstring tableName;
+    GetTableName(tableName);
+    const tolva_uint16 columnCount = GetColumnCount();
+    std::vector<bool> needed(columnCount, false);
+    bool anyNew = false;
+    for (tolva_uint16 column = 0; column < columnCount; ++column)
+    {
+        needed[column] = GetDataNeeded(column) || IsColumnRequested(column) || IsProjected();
+        anyNew = anyNew || (needed[column] && ((column >= m_requested.size()) || !m_requested[column]));
+    }
+    // A rewound scan reads the same columns with the requests it has; only
+    // a column needed anew lays the walk out again.
+    if (anyNew && !m_requested.empty())
+    {
+        m_walk.ClearColumnMap();
+        m_walk.Initialize(m_metadata);
+        m_requested.clear();
+    }
+    if (m_requested.empty())
+    {
+        m_requested.assign(columnCount, false);
+        for (tolva_uint16 column = 0; column < columnCount; ++column)
+        {
+            if (needed[column])
+            {
+                m_walk.RequestColumn(column, ColumnMetadata(column));
+                m_requested[column] = true;
+            }
+        }
+    }
+    bool wholeDocument = false;
+    for (tolva_uint16 column = 0; column < columnCount; ++column)
+    {
+        wholeDocument = wholeDocument ||
+                        (m_requested[column] && (MDSourceName::DOCUMENT_AS_JSON == ColumnMetadata(column).m_sourceName));
+    }
+    m_walk.ResolveColumnMap();
+
+    MDBsonHolder options(bson_new());
+    BSON_APPEND_INT64(options.Get(), "skip", 0);
+    BSON_APPEND_INT64(options.Get(), "limit", 0);
+    tolva_int64 batchSize = 0;
+    // Without a batch size the server uses its own; a batchSize of 0 would
+    // make its first batch empty.
+    if (GetBatchSizeOption(batchSize))
+    {
+        BSON_APPEND_INT64(options.Get(), "batchSize", batchSize);
+    }
+    BSON_APPEND_BOOL(options.Get(), "noCursorTimeout", m_settings.m_noCursorTimeout);
+    if (!wholeDocument)
+    {
+        MDBsonHolder projection = m_walk.BuildProjection();
+        BSON_APPEND_DOCUMENT(options.Get(), "projection", projection.Get());
+    }
+
+    mongoc_collection_t* collection = m_client.GetCollection(m_metadata.m_catalogName, m_metadata.m_sourceName);
+    if (nullptr == collection)
+    {
+        ThrowKey("MDFileOpenError", {tableName});
+    }
+    ClearExhausted();
+    bson_t empty;
+    bson_init(&empty);
+    mongoc_cursor_t* cursor = m_client.Query(collection, m_filter.IsNull() ? &empty : m_filter.Get(), options.Get());
+    bson_destroy(&empty);
+    mongoc_collection_destroy(collection);
+    SetCursor(cursor);
+}
+
+bool MDTable::RetrieveAndHandleNewSourceRow()
+{
+    if (NewSourceRow(*this))
+    {
+        return true;
+    }
+    m_finished = true;
+    ThrowPendingCursorError();
+    return false;
+}
+
+bool MDTable::MoveToNextRow()
+{
+    if (m_finished)
+    {
+        return false;
+    }
+    if (!m_started)
+    {
+        m_walk.Initialize(m_metadata);
+        InitCursor();
+        if (m_settings.m_enableDoubleBuffer)
+        {
+            StartDoubleBuffer();
+        }
+        m_started = true;
+        if (!RetrieveAndHandleNewSourceRow())
+        {
+            return false;
+        }
+    }
+    for (;;)
+    {
+        if (m_walk.Move())
+        {
+            return true;
+        }
+        if (!RetrieveAndHandleNewSourceRow())
+        {
+            return false;
+        }
+    }
+}
+
+void MDTable::MoveToBeforeFirstRow()
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "MoveToBeforeFirstRow");
+    ReleaseCursor();
+    m_started = false;
+    m_finished = false;
+}
+
+void MDTable::DoCloseCursor()
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "DoCloseCursor");
+    ReleaseCursor();
+    m_started = false;
+    m_finished = false;
+    m_walk.ClearColumnMap();
+    m_requested.clear();
+}
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,76 @@
+// The result set of one table: a collection, or a virtual table of an
+// array inside its documents. One find cursor per scan, filtered by what
+// the filter pass-down handed over and projected to the top-level fields
+// the query needs; the document walk turns each document into its rows.
+#pragma once
+
+#include "DataStore/DataEngine/MDBaseTable.h"
+#include "DataStore/DataEngine/MDQueryContext.h"
+#include "DataStore/Metadata/MDTableMetadata.h"
+
+#include <vector>
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDTable : public MDBaseTable
+{
+public:
+    // in_tableName: the table's SQL name; the collection is the metadata's
+    // sourceName in its catalog. The columns move in.
+    MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
+            Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const MDTableMetadata& in_tableMetadata,
+            Support::ILogger* in_logger, Support::IWarningListener* in_listener);
+    ~MDTable() override;
+
+    bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
+                      tolva_signed_native in_maxSize) override;
+    using MDBaseTable::RetrieveData;
+
+    std::string GetColumnType(tolva_uint16 in_column) const override;
+    tolva_uint16 GetOriginalColIndex(tolva_uint16 in_column) const override;
+    void GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const override;
+    KeyType::Value GetKeyType(tolva_uint16 in_column) const override;
+    bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
+    void SetFilter(MDBsonHolder& io_filter) override;
+    MDBsonHolder TakeFilter() override;
+    // Drops the held filter.
+    bool StartFilterPassdown() override;
+    // Not for a virtual table.
+    bool SupportsAggregationPipeline() const override;
+    // {"$match": filter} when a filter is held.
+    void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) override;
+    bool IsAggregationResult() const override;
+    // Columns a subclass must read although the engine does not ask for them.
+    virtual bool IsColumnRequested(tolva_uint16 in_column) const;
+
+    // The row pump's action on a new document.
+    void HandleNewSourceRow(const bson_t& in_document) { m_walk.SetRow(in_document); }
+
+protected:
+    void DoCloseCursor() override;
+    void MoveToBeforeFirstRow() override;
+    bool MoveToNextRow() override;
+
+    const MDTableMetadata& GetMetadata() const { return m_metadata; }
+    const MDQueryContext& GetWalk() const { return m_walk; }
+
+private:
+    const MDColumnMetadata& ColumnMetadata(tolva_uint16 in_column) const;
+    // Requests the needed columns (again only when new ones are needed) and
+    // opens the find cursor.
+    void InitCursor();
+    bool RetrieveAndHandleNewSourceRow();
+
+    MDTableMetadata m_metadata;
+    MDQueryContext m_walk;
+    std::vector<tolva_uint32> m_columnMap;
+    // The columns the walk holds requests for.
+    std::vector<bool> m_requested;
+    MDBsonHolder m_filter;
+    bool m_started;
+    bool m_finished;
+};
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,153 @@
+// The aggregation result set against the java server (FerretDB answers
+// every accumulator after the first of a $group with 0): output documents
+// as rows, group keys inside "_id", the one row of an empty ungrouped
+// aggregate, filters and projections passed onto it.
+#include "md_result_set_support.h"
+
+#include "DataStore/DataEngine/MDAggregationResult.h"
+#include "DataStore/Sampling/MDResultSetMetadata.h"
+
+using namespace Tolva;
+using namespace Tolva::DocODBC;
+
+namespace {
+
+MDBsonHolder AggregationJson(const std::string& in_json)
+{
+    bson_error_t error;
+    MDBsonHolder document(bson_new_from_json(reinterpret_cast<const uint8_t*>(in_json.c_str()), -1, &error));
+    EXPECT_FALSE(document.IsNull()) << in_json << ": " << error.message;
+    return document;
+}
+
+std::string AggregationText(const bson_t* in_document)
+{
+    char* json = bson_as_json(in_document, nullptr);
+    const std::string text(json);
+    bson_free(json);
+    return text;
+}
+
+class MDAggregationReading : public ::testing::Test
+{
+protected:
+    MDAggregationReading() : m_database(MDTest::JAVA_SERVER, "mdaggregate") {}
+
+    void SetUp() override
+    {
+        if (m_database.IsAvailable())
+        {
+            m_store.reset(new MDTest::StoreClient(m_database));
+        }
+    }
+
+    // Columns named and typed as given (4 INTEGER, -5 BIGINT, 8 DOUBLE).
+    std::unique_ptr<MDAggregationResult> Open(const std::string& in_collection,
+                                              const std::vector<std::pair<std::string, tolva_int16>>& in_columns,
+                                              const std::vector<VAZAziruz::SEAggrFunctionID>& in_functions,
+                                              const std::vector<std::string>& in_stages, bool in_grouped)
+    {
+        std::vector<std::string> sourceNames;
+        Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns(in_columns, sourceNames);
+        std::vector<MDBsonHolder> stages;
+        for (const std::string& stage : in_stages)
+        {
+            stages.push_back(AggregationJson(stage));
+        }
+        std::unique_ptr<MDAggregationResult> result(new MDAggregationResult(
+            m_store->m_settings, *m_store->m_client, Support::tolva_wstring::CreateFromUTF8(m_database.Name()),
+            Support::tolva_wstring::CreateFromUTF8(in_collection), columns, &m_store->m_log, &m_listener,
+            sourceNames, in_functions, stages, in_grouped));
+        EXPECT_TRUE(stages.empty());
+        return result;
+    }
+
+    Support::AutoPtr<DSI::DSIResultSetColumns> Columns(
+        const std::vector<std::pair<std::string, tolva_int16>>& in_columns, std::vector<std::string>& out_sourceNames)
+    {
+        std::vector<MDColumnMetadata> metadata;
+        for (const auto& column : in_columns)
+        {
+            metadata.push_back(MDTest::MakeColumn(column.first, column.first, column.second));
+            out_sourceNames.push_back(column.first);
+        }
+        return MDResultSetMetadata::Create(m_database.Name(), MDTest::MakeTable(m_database.Name(), "agg", metadata),
+                                           m_store->m_settings);
+    }
+
+    MDTest::ScratchDatabase m_database;
+    MDTest::TypeServicesScope m_types;
+    SupportTest::RecordingWarningListener m_listener;
+    std::unique_ptr<MDTest::StoreClient> m_store;
+};
+
+TEST_F(MDAggregationReading, AnUngroupedAggregateOverNothingGivesItsOneRow)
+{
+    MD_REQUIRE_SERVER(m_database);
+    const char* group = R"({"$group": {"_id": null, "s": {"$sum": "$y"}, "c": {"$sum": 1}}})";
+    for (bool doubleBuffer : {true, false})
+    {
+        SCOPED_TRACE(doubleBuffer);
+        m_store->m_settings.m_enableDoubleBuffer = doubleBuffer;
+        std::unique_ptr<MDAggregationResult> result =
+            Open("empty", {{"s", 8}, {"c", -5}}, {VAZAziruz::SE_FUNCT_SUM, VAZAziruz::SE_FUNCT_COUNT_STAR}, {group},
+                 false);
+        EXPECT_EQ((MDTest::Rows{{"NULL", "0"}}), MDTest::ReadAllRows(*result));
+        EXPECT_FALSE(result->Move(DSI::DSI_DIR_NEXT, 1));
+        // With GROUP BY keys there is no row.
+        std::unique_ptr<MDAggregationResult> grouped =
+            Open("empty", {{"_id", 4}, {"c", -5}}, {VAZAziruz::SE_FUNCT_MAX, VAZAziruz::SE_FUNCT_COUNT_STAR},
+                 {R"({"$group": {"_id": "$x", "c": {"$sum": 1}}})"}, true);
+        EXPECT_TRUE(MDTest::ReadAllRows(*grouped).empty());
+    }
+}
+
+TEST_F(MDAggregationReading, GroupKeysComeFromTheIdDocumentAndMissingFieldsAreNull)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_database.Insert("sales", {R"({"k": 5, "v": 4})", R"({"k": 5, "v": 6})", R"({"k": 7, "w": 1})"});
+    std::unique_ptr<MDAggregationResult> result =
+        Open("sales", {{"_id.k", 4}, {"a", 4}, {"m", 4}},
+             {VAZAziruz::SE_FUNCT_MAX, VAZAziruz::SE_FUNCT_SUM, VAZAziruz::SE_FUNCT_MAX},
+             {R"({"$group": {"_id": {"k": "$k"}, "a": {"$sum": "$v"}, "m": {"$max": "$w"}}})",
+              R"({"$sort": {"_id.k": 1}})"},
+             true);
+    EXPECT_EQ((MDTest::Rows{{"5", "10", "NULL"}, {"7", "0", "1"}}), MDTest::ReadAllRows(*result));
+    // A filter passed onto the result is its pipeline's last stage.
+    MDBsonHolder filter(AggregationJson(R"({"a": {"$gt": 5}})"));
+    result->SetFilter(filter);
+    EXPECT_TRUE(filter.IsNull());
+    std::vector<MDBsonHolder> stages;
+    stages.push_back(AggregationJson(R"({"$limit": 1})"));
+    result->GetAggregationPipeline(stages);
+    ASSERT_EQ(3u, stages.size());
+    EXPECT_EQ(R"({ "$match" : { "a" : { "$gt" : 5 } } })", AggregationText(stages[2].Get()));
+    result->CloseCursor();
+    EXPECT_EQ((MDTest::Rows{{"5", "10", "NULL"}}), MDTest::ReadAllRows(*result));
+    EXPECT_TRUE(result->IsAggregationResult());
+    EXPECT_TRUE(result->SupportsAggregationPipeline());
+    EXPECT_FALSE(result->GetTableMetadata(*std::make_unique<MDTableMetadata>()));
+
+    MDBsonHolder none;
+    EXPECT_TRUE(MDTest::ErrorOf([&] { result->SetFilter(none); }).m_thrown);
+}
+
+TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_database.Insert("sales", {R"({"k": 5, "v": 4})", R"({"k": 7, "v": 6})"});
+    std::unique_ptr<MDAggregationResult> result =
+        Open("sales", {{"_id.k", 4}, {"a", 4}}, {VAZAziruz::SE_FUNCT_MAX, VAZAziruz::SE_FUNCT_SUM},
+             {R"({"$group": {"_id": {"k": "$k"}, "a": {"$sum": "$v"}}})", R"({"$sort": {"_id.k": 1}})"}, true);
+    std::vector<std::string> unused;
+    Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns({{"a", 4}}, unused);
+    Support::SharedPtr<MDAggregationResult> projected = result->CreateProjectionPassdownResult(columns, {1});
+    std::vector<MDBsonHolder> stages;
+    result->GetAggregationPipeline(stages);
+    EXPECT_TRUE(stages.empty());
+    EXPECT_TRUE(projected->HasProjectionMap());
+    EXPECT_EQ(1, projected->GetOriginalColIndex(0));
+    EXPECT_EQ((MDTest::Rows{{"4"}, {"6"}}), MDTest::ReadAllRows(*projected));
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// BSON values into SQL data, cell by cell, through a collection result set
+// of the local server: the matrix of targets and BSON types, the caps of the
+// column size, pieces of long values, range errors, strict number text and
+// the warnings of lost fractions.
+#include "md_result_set_support.h"
+
+#include "DSI/DSITypeUtilities.h"
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/SQLState.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+using namespace Tolva;
+using namespace Tolva::DocODBC;
+
+namespace {
+
+// Column 0 is VARCHAR(3), column 1 VARCHAR(255).
+const tolva_uint16 CONVERT_SHORT = 0;
+const tolva_uint16 CONVERT_WIDE = 1;
+
+struct ConvertCase
+{
+    // The value of "v" in extended JSON; none: the field is missing.
+    const char* m_value;
+    tolva_int16 m_sqlType;
+    // The text of the cell, or "error <SQLSTATE> <key>".
+    std::string m_expected;
+    // "<SQLSTATE> <key>" of a warning, or empty.
+    std::string m_warning;
+    tolva_uint16 m_column = CONVERT_WIDE;
+    bool m_unsigned = false;
+    // The conversion error's BSON type name, when one is expected.
+    const char* m_typeName = nullptr;
+};
+
+class MDConvertData : public ::testing::Test
+{
+protected:
+    MDConvertData() : m_database(MDTest::FERRETDB, "mdconvert") {}
+
+    void SetUp() override
+    {
+        if (!m_database.IsAvailable())
+        {
+            return;
+        }
+        m_store.reset(new MDTest::StoreClient(m_database));
+        m_table = MDTest::OpenTable(*m_store,
+                                    MDTest::MakeTable(m_database.Name(), "c",
+                                                      {MDTest::MakeColumn("short", "s", 12, 0, 3),
+                                                       MDTest::MakeColumn("text", "t", 12, 0, 255)}),
+                                    m_listener);
+    }
+
+    Support::AutoPtr<Support::SqlData> NewData(tolva_int16 in_sqlType, bool in_unsigned)
+    {
+        m_metadata.push_back(std::unique_ptr<Support::SqlTypeMetadata>(
+            Support::SingletonWrapperT<Support::SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(
+                in_sqlType, in_unsigned)));
+        Support::SqlDataFactory factory;
+        return Support::AutoPtr<Support::SqlData>(factory.CreateNewSqlData(m_metadata.back().get()));
+    }
+
+    // The cell text or the error, and the warnings posted meanwhile.
+    std::string Convert(const ConvertCase& in_case, std::string& out_warning, std::string& out_typeName)
+    {
+        const std::string json = (nullptr == in_case.m_value) ? std::string("{}")
+                                                              : std::string("{\"v\": ") + in_case.m_value + "}";
+        bson_error_t error;
+        MDBsonHolder document(bson_new_from_json(reinterpret_cast<const uint8_t*>(json.c_str()), -1, &error));
+        EXPECT_FALSE(document.IsNull()) << json << ": " << error.message;
+        bson_iter_t iterator;
+        const bson_value_t* value = (!document.IsNull() && bson_iter_init_find(&iterator, document.Get(), "v"))
+                                        ? bson_iter_value(&iterator)
+                                        : nullptr;
+        Support::AutoPtr<Support::SqlData> data = NewData(in_case.m_sqlType, in_case.m_unsigned);
+        m_listener.m_posts.clear();
+        std::string result;
+        try
+        {
+            m_table->ConvertData(in_case.m_column, value, data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+            result = MDTest::CellText(*data);
+        }
+        catch (const Support::ErrorException& e)
+        {
+            result = "error " + std::string(Support::SQLState(e.GetStateKey()).c_str()) + " " +
+                     e.GetMessageKeyOrText().GetAsUTF8();
+            if (("MDConvError" == e.GetMessageKeyOrText().GetAsUTF8()) && (e.GetMessageParams()->size() > 2))
+            {
+                out_typeName = (*e.GetMessageParams())[2].GetAsUTF8();
+            }
+        }
+        out_warning.clear();
+        for (const auto& post : m_listener.m_posts)
+        {
+            out_warning += post.m_sqlState + " " + post.m_keyOrText;
+        }
+        return result;
+    }
+
+    void Check(const std::vector<ConvertCase>& in_cases)
+    {
+        for (const ConvertCase& c : in_cases)
+        {
+            SCOPED_TRACE(std::string((nullptr == c.m_value) ? "missing" : c.m_value) + " as SQL type " +
+                         std::to_string(c.m_sqlType));
+            std::string warning;
+            std::string typeName;
+            EXPECT_EQ(c.m_expected, Convert(c, warning, typeName));
+            EXPECT_EQ(c.m_warning, warning);
+            if (nullptr != c.m_typeName)
+            {
+                EXPECT_EQ(c.m_typeName, typeName);
+            }
+        }
+    }
+
+    MDTest::ScratchDatabase m_database;
+    MDTest::TypeServicesScope m_types;
+    SupportTest::RecordingWarningListener m_listener;
+    std::unique_ptr<MDTest::StoreClient> m_store;
+    std::unique_ptr<MDTable> m_table;
+    std::vector<std::unique_ptr<Support::SqlTypeMetadata>> m_metadata;
+};
+
+const char* const CONVERT_UUID = R"({"$binary": {"base64": "ASNFZ4mrze8BI0VniavN7w==", "subType": "04"}})";
+
+TEST_F(MDConvertData, NumbersFollowTheTargetsRangeAndFraction)
+{
+    MD_REQUIRE_SERVER(m_database);
+    Check({
+        {nullptr, 4, "NULL", ""},
+        {"null", 4, "NULL", ""},
+        {"null", 12, "NULL", ""},
+        {"3.7", 4, "3", "01S07 MDFracTrunc"},
+        {"-3.7", 4, "-3", "01S07 MDFracTrunc"},
+        {"3e10", 4, "error 22003 MDNumValOutOfRange", ""},
+        {R"({"$numberDouble": "NaN"})", 4, "error 22003 MDNumValOutOfRange", ""},
+        {R"({"$numberLong": "4294967296"})", 4, "error 22003 MDNumValOutOfRange", ""},
+        {R"({"$numberLong": "-2147483648"})", 4, "-2147483648", ""},
+        {"9223372036854775808.0", -5, "error 22003 MDNumValOutOfRange", ""},
+        {"-9223372036854775808.0", -5, "-9223372036854775808", ""},
+        {"[1, 2, 3]", -5, "3", ""},
+        {"true", -5, "1", ""},
+        {R"({"$numberLong": "9007199254740993"})", 8, "9007199254740992", "22003 MDNumValOutOfRange"},
+        {R"({"$numberLong": "9007199254740992"})", 8, "9007199254740992", ""},
+        {R"({"$numberLong": "9223372036854775807"})", 8, "9.2233720368547758e+18", "22003 MDNumValOutOfRange"},
+        {"-1", -5, "error HY000 MDConvError", "", CONVERT_WIDE, true, "INT32"},
+        {R"({"$numberLong": "-1"})", -5, "error HY000 MDConvError", "", CONVERT_WIDE, true, "INT64"},
+        {"7", -5, "7", "", CONVERT_WIDE, true},
+        {"\"1.5\"", 2, "error HY000 MDConvError", "", CONVERT_WIDE, false, "UTF8"},
+        {R"({"$numberLong": "12"})", 2, "12", ""},
+        {"5", 5, "error HY000 MDUnknownType", ""},
+    });
+}
+
+TEST_F(MDConvertData, NumberTextIsReadStrictly)
+{
+    MD_REQUIRE_SERVER(m_database);
+    Check({
+        {"\" 42 \"", 4, "42", ""},
+        {"\"abc\"", 4, "error 22018 StrToNumConvFailed", ""},
+        {"\"12abc\"", 4, "error 22018 StrToNumConvFailed", ""},
+        {"\"99999999999\"", 4, "error 22003 StrToNumConvFailedOverflow", ""},
+        {"\"-12\"", -5, "-12", ""},
+        {"\"12abc\"", -5, "error 22018 StrToNumConvFailed", ""},
+        {"\"2.5\"", 8, "2.5", ""},
+        {"\"abc\"", 8, "error 22018 StrToNumConvFailed", ""},
+        {"\"true\"", -7, "1", ""},
+        {"\"false\"", -7, "0", ""},
+        {"\"7\"", -7, "1", ""},
+        {"\"0\"", -7, "0", ""},
+        {"\"12\"", -7, "1", ""},
+        {"\"True\"", -7, "error 22018 StrToNumConvFailed", ""},
+    });
+}
+
+TEST_F(MDConvertData, TextsOfEveryBsonTypeAreCappedByTheColumnSize)
+{
+    MD_REQUIRE_SERVER(m_database);
+    Check({
+        {"\"abcdef\"", 12, "abc", "", CONVERT_SHORT},
+        {"\"\xc3\xa9\xc3\xa9\xc3\xa9\"", 12, "\xc3\xa9", "", CONVERT_SHORT},
+        {R"({"a": 1, "b": [true]})", 12, R"({ "a" : 1, "b" : [ true ] })", ""},
+        {"[1, \"x\"]", -9, R"([ 1, "x" ])", ""},
+        {"true", 12, "1", ""},
+        {"false", 12, "0", ""},
+        {R"({"$oid": "65A1B2C3D4E5F60718293A4B"})", 12, "65a1b2c3d4e5f60718293a4b", ""},
+        {R"({"$date": "2024-01-02T03:04:05Z"})", 12, "2024-01-02 03:04:05", ""},
+        {R"({"$date": "2024-01-02T03:04:05.120Z"})", 12, "2024-01-02 03:04:05.120000000", ""},
+        {CONVERT_UUID, 12, "01234567-89AB-CDEF-0123-456789ABCDEF", ""},
+        {R"({"$binary": {"base64": "AAE=", "subType": "00"}})", 12, "error HY000 MDConvError", "", CONVERT_WIDE,
+         false, "BINARY(BINARY)"},
+        {R"({"$numberLong": "-5"})", 12, "-5", ""},
+        {"2.5", 12, "2.5", ""},
+        {R"({"$timestamp": {"t": 7, "i": 2}})", 12, R"({ "$timestamp": { "t": 7, "i": 2 } })", ""},
+        // Texts that stand for a type are never cut.
+        {R"({"$minKey": 1})", 12, R"({ "$minKey": 1 })", "", CONVERT_SHORT},
+        {R"({"$oid": "65a1b2c3d4e5f60718293a4b"})", 12, "65a", "", CONVERT_SHORT},
+    });
+}
+
+TEST_F(MDConvertData, BinaryGuidAndTimestampTargets)
+{
+    MD_REQUIRE_SERVER(m_database);
+    Check({
+        {R"({"$binary": {"base64": "AAE=", "subType": "00"}})", -3, std::string("\x00\x01", 2), ""},
+        {R"({"$binary": {"base64": "AwAAAAECAw==", "subType": "02"}})", -3, "\x01\x02\x03", ""},
+        {R"({"$binary": {"base64": "AAE=", "subType": "05"}})", -3, "error HY000 MDConvError", "", CONVERT_WIDE,
+         false, "BINARY(MD5)"},
+        {CONVERT_UUID, -11, "01234567-89AB-CDEF-0123-456789ABCDEF", ""},
+        {R"({"$binary": {"base64": "AAE=", "subType": "04"}})", -11, "error HY000 MDConvError", ""},
+        {"\"x\"", -11, "error HY000 MDConvError", ""},
+        {R"({"$timestamp": {"t": 86400, "i": 9}})", 93, "1970-01-02 00:00:00", ""},
+        {R"({"$date": "1969-12-31T23:59:59.500Z"})", 93, "1969-12-31 23:59:59.500000000", ""},
+        {"\"2024-05-06 07:08:09\"", 93, "2024-05-06 07:08:09", ""},
+        {"5", 93, "error HY000 MDConvError", ""},
+    });
+}
+
+TEST_F(MDConvertData, LongTextsGoOutPieceByPiece)
+{
+    MD_REQUIRE_SERVER(m_database);
+    MDBsonHolder document(BCON_NEW("v", BCON_UTF8("abcdef")));
+    bson_iter_t iterator;
+    ASSERT_TRUE(bson_iter_init_find(&iterator, document.Get(), "v"));
+    Support::AutoPtr<Support::SqlData> data = NewData(12, false);
+    EXPECT_TRUE(m_table->ConvertData(CONVERT_WIDE, bson_iter_value(&iterator), data.Get(), 0, 4));
+    EXPECT_EQ("abcd", MDTest::CellText(*data));
+    EXPECT_FALSE(m_table->ConvertData(CONVERT_WIDE, bson_iter_value(&iterator), data.Get(), 4, 4));
+    EXPECT_EQ("ef", MDTest::CellText(*data));
+}
+
+} // namespace
