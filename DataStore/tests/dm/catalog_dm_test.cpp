@@ -3,6 +3,8 @@
 // with an array, so a virtual table too), listed by SQLTables, SQLColumns,
 // SQLPrimaryKeys, SQLStatistics and SQLGetTypeInfo for ODBC 3 and ODBC 2
 // applications. with_servers.sh names the server in the environment.
+#include "md_dm_support.h"
+
 #include <gtest/gtest.h>
 #include <mongoc/mongoc.h>
 #include <sql.h>
@@ -20,12 +22,6 @@ typedef std::vector<std::vector<std::string>> CatRows;
 
 const char* const CAT_NULL = "<NULL>";
 
-std::string CatEnv(const char* in_name)
-{
-    const char* value = getenv(in_name);
-    return (nullptr == value) ? std::string() : std::string(value);
-}
-
 // The database every case lists: made before the first connect samples it,
 // dropped after the last case.
 class CatScratch
@@ -38,7 +34,7 @@ public:
         mongoc_init();
         std::random_device random;
         s_name = "catdm_" + std::to_string(getpid()) + "_" + std::to_string(random() % 1000000);
-        const std::string uri = "mongodb://" + CatEnv("MD_DM_PLAIN") + "/?serverSelectionTimeoutMS=10000";
+        const std::string uri = "mongodb://" + MDDMTest::Env("MD_DM_PLAIN") + "/?serverSelectionTimeoutMS=10000";
         s_client = mongoc_client_new(uri.c_str());
         ASSERT_NE(nullptr, s_client) << uri;
         Insert("people", R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})");
@@ -102,7 +98,7 @@ public:
         EXPECT_EQ(SQL_SUCCESS, SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
                                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(in_version)), 0));
         EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
-        const std::string hostPort = CatEnv("MD_DM_PLAIN");
+        const std::string hostPort = MDDMTest::Env("MD_DM_PLAIN");
         std::string text = "DRIVER={DocODBC};Server=" + hostPort.substr(0, hostPort.rfind(':')) +
                            ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) + ";Database=" + CatScratch::Name() +
                            ";";
@@ -110,7 +106,7 @@ public:
         SQLSMALLINT length = 0;
         m_connected = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, CatText(text), SQL_NTS, out, sizeof(out), &length,
                                                      SQL_DRIVER_NOPROMPT));
-        EXPECT_TRUE(m_connected) << Diagnostics(SQL_HANDLE_DBC, m_dbc);
+        EXPECT_TRUE(m_connected) << MDDMTest::DiagText(SQL_HANDLE_DBC, m_dbc);
         if (m_connected)
         {
             EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
@@ -130,25 +126,7 @@ public:
     bool IsConnected() const { return m_connected; }
     SQLHSTMT Handle() const { return m_stmt; }
 
-    static std::string Diagnostics(SQLSMALLINT in_type, SQLHANDLE in_handle)
-    {
-        std::string text;
-        for (SQLSMALLINT number = 1;; ++number)
-        {
-            SQLCHAR state[6] = {0};
-            SQLCHAR message[1024] = {0};
-            SQLINTEGER native = 0;
-            SQLSMALLINT length = 0;
-            if (!SQL_SUCCEEDED(
-                    SQLGetDiagRec(in_type, in_handle, number, state, &native, message, sizeof(message), &length)))
-            {
-                return text;
-            }
-            text += std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(message) + "\n";
-        }
-    }
-
-    std::string Diagnostics() const { return Diagnostics(SQL_HANDLE_STMT, m_stmt); }
+    std::string Diagnostics() const { return MDDMTest::DiagText(SQL_HANDLE_STMT, m_stmt); }
 
     // The result's columns as SQLDescribeCol gives them.
     std::vector<CatColumn> Columns() const
@@ -228,7 +206,7 @@ class CatalogThroughTheDriverManager : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!CatEnv("MD_DM_PLAIN").empty())
+        if (!MDDMTest::Env("MD_DM_PLAIN").empty())
         {
             CatScratch::Create();
         }
@@ -237,7 +215,7 @@ protected:
 
     void SetUp() override
     {
-        if (CatEnv("MD_DM_PLAIN").empty())
+        if (MDDMTest::Env("MD_DM_PLAIN").empty())
         {
             GTEST_SKIP() << "run through with_servers.sh";
         }
