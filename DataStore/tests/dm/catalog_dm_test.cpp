@@ -362,11 +362,35 @@ TEST_F(CatalogThroughTheDriverManager, KeysAndStatisticsOfACollection)
     CatStatement statement(SQL_OV_ODBC3);
     ASSERT_TRUE(statement.IsConnected());
     const std::string db = Db();
-    ASSERT_EQ(SQL_SUCCESS, SQLPrimaryKeys(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0, CatText("people"),
-                                          SQL_NTS))
-        << statement.Diagnostics();
-    const CatRows keys = {{db, CAT_NULL, "people", "_id", "1", CAT_NULL}};
-    EXPECT_EQ(keys, statement.Rows({1, 2, 3, 4, 5, 6}));
+    const struct
+    {
+        const char* m_table;
+        CatRows m_keys;
+    } keyCases[] = {
+        {"people", {{db, CAT_NULL, "people", "_id", "1", CAT_NULL}}},
+        // An array's table is keyed by its parent's id and the element's index.
+        {"things_parts",
+         {{db, CAT_NULL, "things_parts", "_id", "1", CAT_NULL},
+          {db, CAT_NULL, "things_parts", "things_parts_dim1_idx", "2", CAT_NULL}}},
+        {"nothing", {}},
+    };
+    for (const auto& c : keyCases)
+    {
+        SCOPED_TRACE(c.m_table);
+        ASSERT_EQ(SQL_SUCCESS, SQLPrimaryKeys(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0,
+                                              CatText(c.m_table), SQL_NTS))
+            << statement.Diagnostics();
+        EXPECT_EQ(c.m_keys, statement.Rows({1, 2, 3, 4, 5, 6}));
+    }
+
+    // Virtual and unknown tables have no statistics.
+    for (const char* table : {"things_parts", "nothing"})
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLStatistics(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0, CatText(table),
+                                             SQL_NTS, SQL_INDEX_ALL, SQL_QUICK))
+            << statement.Diagnostics();
+        EXPECT_TRUE(statement.Rows({3}).empty()) << table;
+    }
 
     ASSERT_EQ(SQL_SUCCESS, SQLStatistics(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0, CatText("people"),
                                          SQL_NTS, SQL_INDEX_ALL, SQL_QUICK))
