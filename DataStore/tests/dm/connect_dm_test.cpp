@@ -3,6 +3,7 @@
 // authentication the servers allow, TLS with right and wrong authorities and
 // client keys, the refusals, and no password in any log. with_servers.sh
 // starts the servers and names them in the environment.
+#include "md_dm_support.h"
 #include "tools/tests/helpers.h"
 
 #include <algorithm>
@@ -18,11 +19,8 @@
 
 namespace {
 
-std::string Env(const char* in_name)
-{
-    const char* value = getenv(in_name);
-    return (nullptr == value) ? std::string() : std::string(value);
-}
+using MDDMTest::DiagRecord;
+using MDDMTest::Env;
 
 std::string HostOf(const std::string& in_hostPort)
 {
@@ -33,13 +31,6 @@ std::string PortOf(const std::string& in_hostPort)
 {
     return in_hostPort.substr(in_hostPort.rfind(':') + 1);
 }
-
-struct DiagRecord
-{
-    std::string m_state;
-    SQLINTEGER m_native;
-    std::string m_message;
-};
 
 // An environment and a connection handle of the driver manager.
 class DmClient
@@ -84,35 +75,10 @@ public:
         return value;
     }
 
-    std::vector<DiagRecord> Records()
-    {
-        std::vector<DiagRecord> records;
-        for (SQLSMALLINT number = 1;; ++number)
-        {
-            SQLCHAR state[6] = {0};
-            SQLCHAR message[2048] = {0};
-            SQLINTEGER native = 0;
-            SQLSMALLINT length = 0;
-            if (!SQL_SUCCEEDED(
-                    SQLGetDiagRec(SQL_HANDLE_DBC, m_dbc, number, state, &native, message, sizeof(message), &length)))
-            {
-                return records;
-            }
-            records.push_back({reinterpret_cast<char*>(state), native, reinterpret_cast<char*>(message)});
-        }
-    }
+    std::vector<DiagRecord> Records() { return MDDMTest::DiagRecords(SQL_HANDLE_DBC, m_dbc); }
 
     // The one record of a failed connect, as "STATE message".
-    std::string Failure()
-    {
-        const std::vector<DiagRecord> records = Records();
-        std::string text;
-        for (const DiagRecord& record : records)
-        {
-            text += record.m_state + " " + record.m_message + "\n";
-        }
-        return text;
-    }
+    std::string Failure() { return MDDMTest::DiagText(SQL_HANDLE_DBC, m_dbc); }
 
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
