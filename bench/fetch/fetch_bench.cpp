@@ -5,7 +5,8 @@
 // again against the driver's own exports, so that the driver manager's
 // share shows. Prints nanoseconds per cell; asserts nothing about speed.
 //
-//   fetch_bench [rows]
+//   fetch_bench [rows] [both|dm|driver]
+// With "dm" or "driver" only that half runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -303,6 +304,7 @@ std::vector<double> FetchBenchRun(const char* in_library, const char* in_connect
 int main(int argc, char** argv)
 {
     const long rows = (argc > 1) ? std::strtol(argv[1], nullptr, 10) : 1000000;
+    const std::string which = (argc > 2) ? argv[2] : "both";
     char directory[] = "/tmp/fetch_bench.XXXXXX";
     if (nullptr == mkdtemp(directory))
     {
@@ -312,9 +314,11 @@ int main(int argc, char** argv)
     std::ofstream(odbcinst) << "[DocODBC Test]\nDriver = " << FETCH_BENCH_DRIVER << "\n";
     setenv("ODBCSYSINI", directory, 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
+    const std::vector<double> none(FETCH_BENCH_CASE_COUNT, 0.0);
     const std::vector<double> throughManager =
-        FetchBenchRun("libodbc.so.2", "DRIVER={DocODBC Test};SERVER=bench;", rows);
-    const std::vector<double> direct = FetchBenchRun(FETCH_BENCH_DRIVER, "DRIVER={ODBC Test Store};SERVER=bench;", rows);
+        ("driver" == which) ? none : FetchBenchRun("libodbc.so.2", "DRIVER={DocODBC Test};SERVER=bench;", rows);
+    const std::vector<double> direct =
+        ("dm" == which) ? none : FetchBenchRun(FETCH_BENCH_DRIVER, "DRIVER={ODBC Test Store};SERVER=bench;", rows);
     unlink(odbcinst.c_str());
     rmdir(directory);
     const double cells = static_cast<double>(rows) * FETCH_BENCH_COLUMNS;
@@ -325,7 +329,7 @@ int main(int argc, char** argv)
         const double managed = throughManager[i] * 1e9 / cells;
         const double own = direct[i] * 1e9 / cells;
         std::printf("%-34s %16.1f %16.1f %11.1f%%\n", FETCH_BENCH_CASES[i].m_name, managed, own,
-                    100.0 * (managed - own) / managed);
+                    (0.0 == managed) || (0.0 == own) ? 0.0 : 100.0 * (managed - own) / managed);
     }
     return 0;
 }

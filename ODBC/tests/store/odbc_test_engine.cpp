@@ -46,26 +46,26 @@ std::set<tolva_unsigned_native> EngineNumbersAfter(const std::string& in_text, c
     return numbers;
 }
 
-StoreColumnSpec EngineColumn(const std::string& in_text)
+StoreColumnKind EngineColumn(const std::string& in_text)
 {
-    StoreColumnSpec spec{in_text, StoreColumnSpec::NAMED_TEXT, std::string()};
+    StoreColumnKind column{in_text, StoreColumnKind::NAMED_TEXT, std::string()};
     const size_t equals = in_text.find('=');
     const size_t colon = in_text.find(':');
     if (std::string::npos != equals)
     {
-        spec.m_name = in_text.substr(0, equals);
-        spec.m_literal = in_text.substr(equals + 1);
-        spec.m_kind = ("NULL" == spec.m_literal) ? StoreColumnSpec::NULL_TEXT : StoreColumnSpec::LITERAL_TEXT;
+        column.m_name = in_text.substr(0, equals);
+        column.m_literal = in_text.substr(equals + 1);
+        column.m_kind = ("NULL" == column.m_literal) ? StoreColumnKind::NULL_TEXT : StoreColumnKind::LITERAL_TEXT;
     }
     else if (std::string::npos != colon)
     {
-        spec.m_name = in_text.substr(0, colon);
+        column.m_name = in_text.substr(0, colon);
         const std::string type = in_text.substr(colon + 1);
-        spec.m_kind = ("INTEGER" == type)  ? StoreColumnSpec::ROW_INTEGER
-                      : ("DOUBLE" == type) ? StoreColumnSpec::ROW_DOUBLE
-                                           : StoreColumnSpec::TEXT20;
+        column.m_kind = ("INTEGER" == type)  ? StoreColumnKind::ROW_INTEGER
+                      : ("DOUBLE" == type) ? StoreColumnKind::ROW_DOUBLE
+                                           : StoreColumnKind::TEXT20;
     }
-    return spec;
+    return column;
 }
 
 std::string EngineArgument(const Variant& in_value)
@@ -138,7 +138,7 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
     {
         for (tolva_uint16 i = 1; i <= m_numParams; ++i)
         {
-            m_columns.push_back({"p" + std::to_string(i), StoreColumnSpec::STORED_TEXT, std::string()});
+            m_columns.push_back({"p" + std::to_string(i), StoreColumnKind::STORED_TEXT, std::string()});
         }
         m_prepared = new StoreResultSet(m_connection, m_columns, 0);
         return;

@@ -91,7 +91,7 @@ private:
 
     IConnection& m_connection;
     Kind m_kind;
-    std::vector<StoreColumnSpec> m_columns;
+    std::vector<StoreColumnKind> m_columns;
     tolva_unsigned_native m_rows;
     tolva_uint64 m_rowCount;
     std::set<tolva_unsigned_native> m_errorSets;

@@ -11,20 +11,20 @@
 
 namespace ODBCTest {
 
-StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnSpec>& in_columns,
+StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnKind>& in_columns,
                                tolva_unsigned_native in_rowCount)
-    : m_columns(true), m_specs(in_columns), m_rowCount(in_rowCount), m_row(0)
+    : m_columns(true), m_kinds(in_columns), m_rowCount(in_rowCount), m_row(0)
 {
     SqlTypeMetadataFactory& factory = in_connection.GetSqlTypeMetadataFactory();
-    for (const StoreColumnSpec& spec : in_columns)
+    for (const StoreColumnKind& kind : in_columns)
     {
         tolva_int16 type = SQL_VARCHAR;
         tolva_uint32 size = 255;
-        switch (spec.m_kind)
+        switch (kind.m_kind)
         {
-        case StoreColumnSpec::ROW_INTEGER: type = SQL_INTEGER; size = 10; break;
-        case StoreColumnSpec::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
-        case StoreColumnSpec::TEXT20: size = 20; break;
+        case StoreColumnKind::ROW_INTEGER: type = SQL_INTEGER; size = 10; break;
+        case StoreColumnKind::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
+        case StoreColumnKind::TEXT20: size = 20; break;
         default: break;
         }
         AutoPtr<SqlTypeMetadata> metadata(factory.CreateNewSqlTypeMetadata(type));
@@ -33,7 +33,7 @@ StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<Sto
             metadata->SetLengthOrIntervalPrecision(size);
         }
         AutoPtr<DSIColumnMetadata> column(new DSIColumnMetadata());
-        column->m_name = tolva_wstring(spec.m_name);
+        column->m_name = tolva_wstring(kind.m_name);
         column->m_label = column->m_name;
         column->m_tableName = tolva_wstring("t");
         column->m_nullable = DSI_NULLABLE;
@@ -78,24 +78,24 @@ tolva_int64 StoreResultSet::OutputText(const char* in_text, size_t in_length, Sq
 tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_data, tolva_uint64 in_offset,
                                          tolva_signed_native in_maxSize)
 {
-    const StoreColumnSpec& spec = m_specs[in_column];
-    switch (spec.m_kind)
+    const StoreColumnKind& column = m_kinds[in_column];
+    switch (column.m_kind)
     {
-    case StoreColumnSpec::NAMED_TEXT:
-        m_scratch = spec.m_name + std::to_string(m_row);
+    case StoreColumnKind::NAMED_TEXT:
+        m_scratch = column.m_name + std::to_string(m_row);
         return OutputText(m_scratch.data(), m_scratch.size(), io_data, in_offset, in_maxSize);
-    case StoreColumnSpec::LITERAL_TEXT:
-        return OutputText(spec.m_literal.data(), spec.m_literal.size(), io_data, in_offset, in_maxSize);
-    case StoreColumnSpec::NULL_TEXT: io_data.SetNull(true); return 0;
-    case StoreColumnSpec::ROW_INTEGER:
+    case StoreColumnKind::LITERAL_TEXT:
+        return OutputText(column.m_literal.data(), column.m_literal.size(), io_data, in_offset, in_maxSize);
+    case StoreColumnKind::NULL_TEXT: io_data.SetNull(true); return 0;
+    case StoreColumnKind::ROW_INTEGER:
         io_data.SetNull(false);
         *static_cast<tolva_int32*>(io_data.GetBuffer()) = static_cast<tolva_int32>(m_row);
         return 4;
-    case StoreColumnSpec::ROW_DOUBLE:
+    case StoreColumnKind::ROW_DOUBLE:
         io_data.SetNull(false);
         *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(m_row) + 0.5;
         return 8;
-    case StoreColumnSpec::TEXT20:
+    case StoreColumnKind::TEXT20:
     {
         char text[20];
         for (int i = 0; i < 20; ++i)
@@ -104,7 +104,7 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         }
         return OutputText(text, sizeof(text), io_data, in_offset, in_maxSize);
     }
-    case StoreColumnSpec::STORED_TEXT:
+    case StoreColumnKind::STORED_TEXT:
     default:
     {
         if (m_nullCells[m_row - 1][in_column])

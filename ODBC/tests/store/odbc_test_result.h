@@ -21,7 +21,7 @@ using namespace Tolva;
 using namespace Tolva::DSI;
 
 // One column of a test result and how its cells are made.
-struct StoreColumnSpec
+struct StoreColumnKind
 {
     enum Kind
     {
@@ -49,7 +49,7 @@ struct StoreColumnSpec
 class StoreResultSet : public DSISimpleResultSet
 {
 public:
-    StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnSpec>& in_columns,
+    StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnKind>& in_columns,
                    tolva_unsigned_native in_rowCount);
     // The stored cells, one row at a time; a null cell is marked by in_null.
     void AddStoredRow(const std::vector<std::string>& in_cells, const std::vector<bool>& in_null);
@@ -71,7 +71,7 @@ private:
                            tolva_signed_native in_maxSize);
 
     DSIResultSetColumns m_columns;
-    std::vector<StoreColumnSpec> m_specs;
+    std::vector<StoreColumnKind> m_kinds;
     tolva_unsigned_native m_rowCount;
     tolva_unsigned_native m_row;
     std::vector<std::vector<std::string>> m_cells;
