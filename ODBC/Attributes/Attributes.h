@@ -33,6 +33,10 @@ public:
     // Once per listener.
     void RegisterListener(IAttributeChangedListener* in_listener);
 
+    // Held by a listener that reads this store's values and then registers,
+    // so that the values it read stay valid and no change falls between.
+    const CriticalSection& GetCriticalSection() const { return m_criticalSection; }
+
     // Writes a typed value to the application's buffer; a text that does not
     // fit is cut and warned about to in_listener (01004).
     static void ExtractAttrData(IWarningListener* in_listener, const AttributeData& in_data,
@@ -48,7 +52,6 @@ protected:
     // Null when the store holds no value.
     AttributeData* FindValue(SQLINTEGER in_attribute) const;
     IWarningListener* GetWarningListener() const { return m_warningListener; }
-    const CriticalSection& GetCriticalSection() const { return m_criticalSection; }
 
 private:
     Attributes(const Attributes&) = delete;

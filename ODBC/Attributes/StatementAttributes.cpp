@@ -50,9 +50,15 @@ StatementAttributes::StatementAttributes(Statement& in_statement, Connection& in
     : Attributes(&in_statement.GetDiagManager()), m_statement(in_statement),
       m_connectionAttributes(in_connection.GetAttributes())
 {
-    SetODBCAttrDefaults(m_connectionAttributes);
-    SetDSIStmtPropDefaults(m_connectionAttributes);
-    m_connectionAttributes.RegisterListener(this);
+    {
+        // The connection's values are read and the listener registered under
+        // its lock: a value read there is a pointer that SQLSetConnectAttr on
+        // another thread may replace, and no change may fall between the two.
+        CriticalSectionLock lock(m_connectionAttributes.GetCriticalSection());
+        SetODBCAttrDefaults(m_connectionAttributes);
+        SetDSIStmtPropDefaults(m_connectionAttributes);
+        m_connectionAttributes.RegisterListener(this);
+    }
     const tolva_uint64 timeout = in_connection.GetDefaultQueryTimeout();
     if (0 != timeout)
     {

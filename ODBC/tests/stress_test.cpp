@@ -1,5 +1,5 @@
-// Two threads on shared handles: allocation and release, attributes,
-// information and diagnostics, a bounded number of rounds each.
+// Two threads on shared handles: allocation and release (statements among
+// them), attributes, information and diagnostics, a bounded number of rounds each.
 #include "odbc_test_helpers.h"
 
 #include <thread>
@@ -24,6 +24,11 @@ void StressRounds(SQLHENV in_env, SQLHDBC in_dbc, std::atomic<int>& io_failures)
         ok = ok && (SQL_SUCCESS == SQLSetConnectAttr(in_dbc, SQL_ATTR_METADATA_ID,
                                                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(round % 2)), 0));
         ok = ok && (SQL_SUCCESS == SQLGetConnectAttr(in_dbc, SQL_ATTR_METADATA_ID, &value, sizeof(value), &length));
+        // A new statement reads the connection's attributes while the other
+        // thread sets them.
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        ok = ok && (SQL_SUCCESS == SQLAllocHandle(SQL_HANDLE_STMT, in_dbc, &stmt));
+        ok = ok && (SQL_SUCCESS == SQLFreeHandle(SQL_HANDLE_STMT, stmt));
         SQLINTEGER version = 0;
         ok = ok && (SQL_SUCCESS == SQLGetEnvAttr(in_env, SQL_ATTR_ODBC_VERSION, &version, sizeof(version), &length));
         SQLCHAR name[64];
