@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo's ODBC half: registers the driver with unixODBC in a private
 # odbcinst.ini (never /etc), connects through isql, shows the server version
-# the driver read, and queries the sample data.
+# the driver read, lists the sampled tables and columns, and queries the
+# sample data.
 # usage: demo_odbc.sh <work dir> <driver .so> <mongodb:// URI>
 set -euo pipefail
 
@@ -48,13 +49,20 @@ version=$(grep -ho 'Connected to MongoDB server version [0-9.]*' "$odbc"/logs/*.
 printf '\033[1m==> %s\033[0m\n' "the driver's connection log says" >&2
 echo "$version"
 
+# isql's "help" lists the tables (SQLTables) and "help customers" their
+# columns (SQLColumns): the relational view the driver sampled.
+printf '\033[1m==> %s\033[0m\n' "the tables and the columns of customers, sampled at connect" >&2
+out=$(printf 'help\nhelp customers\n' | isql -v -b -m24 DocODBCDemo 2>&1) || true
+printf '%s\n' "$out"
+grep -q 'customers' <<<"$out" || { echo "demo: SQLTables did not list the sample's collections" >&2; exit 1; }
+
 printf '\033[1m==> %s\033[0m\n' "a query through isql" >&2
 query="SELECT cust_no, name, address_city FROM customers WHERE cust_no <= 5"
 out=$(echo "$query" | isql -v -b DocODBCDemo 2>&1) || true
 printf '%s\n' "$out"
-# Statements are not there yet: allocating one is refused with HYC00.
+# The SQL engine cannot build a query plan yet: preparing is refused with HYC00.
 if grep -q 'HYC00\|S1C00' <<<"$out"; then
-  printf '\033[1m==> %s\033[0m\n' "the driver connects but cannot run statements yet: the demo ends here" >&2
+  printf '\033[1m==> %s\033[0m\n' "the driver lists the catalog but cannot plan queries yet: the demo ends here" >&2
 elif grep -q 'ERROR' <<<"$out"; then
   exit 1
 fi
