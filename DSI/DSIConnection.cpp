@@ -7,6 +7,7 @@
 #include "DSI/Exceptions/InvalidCatalogException.h"
 #include "DSI/IDriver.h"
 #include "DSI/IEnvironment.h"
+#include "DSI/SqlToCBulkConverterFactory.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
@@ -211,13 +212,13 @@ const AttributeData* DSIConnection::GetProperty(DSIConnPropertyKey in_key)
 
 const ISqlToCBulkConverterFactory& DSIConnection::GetSqlToCBulkConverterFactory()
 {
+    // Taken before the lock below, which it takes itself.
+    SqlCTypeMetadataFactory& cMetadataFactory = GetSqlCTypeMetadataFactory();
     // Statements of one connection may fetch on different threads: made once.
     CriticalSectionLock lock(m_criticalSection);
     if (m_sqlToCBulkConverterFactory.IsNull())
     {
-        // No bulk converters are built into the driver yet; the cursor then
-        // converts row by row.
-        TOLVA_THROW(DSIException(DIAG_OPTL_FEAT_NOT_IMPLD, "FuncNotSupported"));
+        m_sqlToCBulkConverterFactory = new SqlToCBulkConverterFactory(*m_sqlConverterFactory, cMetadataFactory);
     }
     return *m_sqlToCBulkConverterFactory;
 }

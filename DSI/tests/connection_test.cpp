@@ -5,7 +5,13 @@
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Exceptions/InvalidCatalogException.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
+#include "DSI/ISqlToCBulkConverter.h"
+#include "DSI/ISqlToCBulkConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/tests/recording_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -149,8 +155,30 @@ TEST_F(Connection, WhatTheBaseCannotDoFailsClearly)
     EXPECT_EQ("GenErr1", noFilters.GetMessageKeyOrText().GetAsUTF8());
     EXPECT_EQ("Tolva::DSI::DSIConnection::GetMetadataFilterFactory returned NULL",
               (*noFilters.GetMessageParams())[0].GetAsUTF8());
-    const ErrorException noBulk = ErrorOf([&]() { m_connection.GetSqlToCBulkConverterFactory(); });
-    EXPECT_EQ("HYC00", SqlStateOf(noBulk));
+    // The bulk converter factory is made once; it declines character data
+    // into a character type (read in parts row by row) and a pair without
+    // a converter, and offers the others.
+    const ISqlToCBulkConverterFactory& bulk = m_connection.GetSqlToCBulkConverterFactory();
+    EXPECT_EQ(&bulk, &m_connection.GetSqlToCBulkConverterFactory());
+    SupportTest::RecordingWarningListener listener;
+    SqlTypeMetadataFactory& sqlTypes = m_connection.GetSqlTypeMetadataFactory();
+    SqlCTypeMetadataFactory& cTypes = m_connection.GetSqlCTypeMetadataFactory();
+    struct BulkPair
+    {
+        tolva_int16 m_sqlType;
+        tolva_int16 m_cType;
+        bool m_offered;
+    };
+    const BulkPair pairs[] = {{SQL_VARCHAR, SQL_C_CHAR, false},   {SQL_VARCHAR, SQL_C_BINARY, false},
+                              {SQL_INTEGER, SQL_C_SLONG, true},   {SQL_INTEGER, SQL_C_CHAR, true},
+                              {SQL_VARCHAR, SQL_C_SLONG, true},   {SQL_INTEGER, SQL_C_TYPE_DATE, false}};
+    for (const BulkPair& pair : pairs)
+    {
+        AutoPtr<SqlTypeMetadata> sqlType(sqlTypes.CreateNewSqlTypeMetadata(pair.m_sqlType));
+        AutoPtr<SqlCTypeMetadata> cType(cTypes.CreateNewSqlCTypeMetadata(pair.m_cType));
+        EXPECT_EQ(pair.m_offered, !bulk.Create(*sqlType, *cType, listener).IsNull())
+            << pair.m_sqlType << " to " << pair.m_cType;
+    }
     tolva_wstring native;
     m_connection.ToNativeSQL(tolva_wstring("SELECT {fn UCASE(a)} FROM t"), native);
     EXPECT_EQ("SELECT {fn UCASE(a)} FROM t", native.GetAsUTF8());

@@ -1,14 +1,22 @@
 #include "ODBC/Cursor/ForwardOnlyCursor.h"
 
+#include "DSI/IColumn.h"
+#include "DSI/IColumns.h"
+#include "DSI/IConnection.h"
 #include "DSI/IResult.h"
+#include "DSI/ISqlToCBulkConverterFactory.h"
 #include "DSI/IStatement.h"
 #include "DSI/ODBCSemantics.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
+#include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/Statement/Statement.h"
+#include "Support/ILogger.h"
+#include "Support/LogHelpers.h"
 #include "Support/TolvaAbort.h"
 
+#include <algorithm>
 #include <set>
 #include <sqlext.h>
 
@@ -143,7 +151,8 @@ void ForwardOnlyCursor::PositionForEmulatedFetchOrientation(SQLSMALLINT in_orien
     ForwardCursorRefuseOrientation();
 }
 
-bool ForwardOnlyCursor::FetchBulk(tolva_uint64 in_rowsetSize, SQLRETURN&)
+bool ForwardOnlyCursor::FetchBulk(tolva_uint64 in_rowsetSize, tolva_uint64 in_statusCount,
+                                  SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched, SQLRETURN& out_result)
 {
     if (0 == in_rowsetSize)
     {
@@ -179,17 +188,168 @@ bool ForwardOnlyCursor::FetchBulk(tolva_uint64 in_rowsetSize, SQLRETURN&)
             return false;
         }
         m_bulkSupported = m_result->IsBulkFetchSupported(columns);
-        if (!m_bulkSupported)
+        if (!m_bulkSupported || !RebuildBulkProcessors())
         {
             return false;
         }
-        // The connection's bulk converter factory offers no converter for
-        // any pair of types, as when building a column's processor fails:
-        // the rowset goes row by row.
+        m_bulkRebuild = false;
+    }
+    else
+    {
+        ResetBulkProcessors();
+    }
+    tolva_uint64 fetched = 0;
+    while (fetched < in_rowsetSize)
+    {
+        const tolva_uint64 delivered = m_result->BulkFetch(
+            static_cast<tolva_unsigned_native>(in_rowsetSize - fetched), m_bulkProcessorViews);
+        if (0 == delivered)
+        {
+            break;
+        }
+        fetched += delivered;
+        if (fetched > in_rowsetSize)
+        {
+            TOLVA_ABORT("BulkFetch delivered %llu rows of a rowset of %llu", static_cast<unsigned long long>(fetched),
+                        static_cast<unsigned long long>(in_rowsetSize));
+        }
+    }
+    AddressBoundRecords(fetched + 1);
+    if (nullptr != out_rowsFetched)
+    {
+        *out_rowsFetched = static_cast<SQLULEN>(fetched);
+    }
+    m_currentRow += m_lastRowsetSize;
+    m_lastRowsetSize = fetched;
+    for (tolva_uint64 j = fetched; (nullptr != out_rowStatus) && (j < in_statusCount); ++j)
+    {
+        out_rowStatus[j] = SQL_ROW_NOROW;
+    }
+    if (0 == fetched)
+    {
+        m_location = AFTER_RESULT_SET;
+        out_result = SQL_NO_DATA;
+        return true;
+    }
+    if (fetched < in_rowsetSize)
+    {
+        m_location = AFTER_RESULT_SET;
+    }
+    else
+    {
+        m_location = IN_RESULT_SET;
+    }
+    out_result = FinishBulkRowset(fetched, out_rowStatus);
+    return true;
+}
+
+bool ForwardOnlyCursor::RebuildBulkProcessors()
+{
+    m_bulkProcessors.clear();
+    m_bulkProcessorViews.clear();
+    DSI::IColumns* columns = m_result->GetSelectColumns();
+    try
+    {
+        const DSI::ISqlToCBulkConverterFactory& factory = m_connection.GetSqlToCBulkConverterFactory();
+        for (tolva_uint16 i = 1; i <= m_columnCount; ++i)
+        {
+            RecordCache& entry = m_recordCaches[i];
+            if (nullptr == entry.m_data)
+            {
+                continue;
+            }
+            AppDescriptorRecord& record = *entry.m_record;
+            const tolva_signed_native capacity = entry.m_data->GetMetadata()->GetCapacity();
+            m_bulkProcessors.emplace_back(new SqlToCBulkConverterWrapper(
+                static_cast<tolva_uint16>(i - 1), *columns->GetColumn(static_cast<tolva_uint16>(i - 1))->GetMetadata(),
+                *entry.m_data->GetMetadata(),
+                (nullptr == entry.m_data->GetBuffer()) ? nullptr : entry.m_data->GetBufferAtOffset(), capacity,
+                record.GetDataStride(), record.GetOctetLengthAtOffset(), record.GetIndicatorAtOffset(),
+                record.GetLengthIndicatorStride(), *m_diagManager, m_typeConversionInfo, factory));
+            m_bulkProcessorViews.push_back(m_bulkProcessors.back().get());
+        }
+    }
+    catch (...)
+    {
+        // A pair of types without a bulk converter: this binding goes row by row.
+        TOLVA_LOG_AND_TR4CE(m_statement.GetLog(), Impl::LOG_AND_TR4CE_WARNING, LOG_WARNING, "Tolva::ODBC",
+                            "ForwardOnlyCursor", "FetchBulk", "%s", "No bulk converter; fetching row by row.");
+        m_bulkProcessors.clear();
+        m_bulkProcessorViews.clear();
         m_bulkSupported = false;
         m_bulkRebuild = true;
+        return false;
     }
-    return false;
+    return true;
+}
+
+void ForwardOnlyCursor::ResetBulkProcessors()
+{
+    for (std::unique_ptr<SqlToCBulkConverterWrapper>& processor : m_bulkProcessors)
+    {
+        const tolva_uint16 column = static_cast<tolva_uint16>(processor->GetColumnIndex() + 1);
+        RecordCache& entry = m_recordCaches[column];
+        AppDescriptorRecord& record = *entry.m_record;
+        processor->Reset((nullptr == entry.m_data->GetBuffer()) ? nullptr : entry.m_data->GetBufferAtOffset(),
+                         entry.m_data->GetMetadata()->GetCapacity(), record.GetDataStride(),
+                         record.GetOctetLengthAtOffset(), record.GetIndicatorAtOffset(),
+                         record.GetLengthIndicatorStride());
+    }
+}
+
+SQLRETURN ForwardOnlyCursor::FinishBulkRowset(tolva_uint64 in_fetched, SQLUSMALLINT* io_rowStatus)
+{
+    SQLUSMALLINT* statuses = io_rowStatus;
+    if (nullptr == statuses)
+    {
+        m_bulkStatusScratch.assign(in_fetched, SQL_ROW_SUCCESS);
+        statuses = m_bulkStatusScratch.data();
+    }
+    for (tolva_uint64 i = 0; i < in_fetched; ++i)
+    {
+        statuses[i] = SQL_ROW_SUCCESS;
+    }
+    std::vector<DiagManager::CellCoordinate> truncations;
+    for (std::unique_ptr<SqlToCBulkConverterWrapper>& processor : m_bulkProcessors)
+    {
+        SqlToCBulkConverterWrapper::DiagnosticListener& listener = processor->GetListener();
+        for (tolva_unsigned_native row : listener.GetRowsWithWarning())
+        {
+            if ((1 <= row) && (row <= in_fetched) && (SQL_ROW_ERROR != statuses[row - 1]))
+            {
+                statuses[row - 1] = SQL_ROW_SUCCESS_WITH_INFO;
+            }
+        }
+        for (tolva_unsigned_native row : listener.GetRowsWithError())
+        {
+            if ((1 <= row) && (row <= in_fetched))
+            {
+                statuses[row - 1] = SQL_ROW_ERROR;
+            }
+        }
+        listener.DrainCachedWarnings(truncations);
+    }
+    // Posted in the order the cells were converted: row by row, then column.
+    std::stable_sort(truncations.begin(), truncations.end(),
+                     [](const DiagManager::CellCoordinate& in_left, const DiagManager::CellCoordinate& in_right) {
+                         return in_left.m_row < in_right.m_row;
+                     });
+    if (!truncations.empty())
+    {
+        m_diagManager->PostTruncationWarnings(truncations.data(), truncations.size());
+    }
+    tolva_uint64 errorRows = 0;
+    bool hasInfo = false;
+    for (tolva_uint64 i = 0; i < in_fetched; ++i)
+    {
+        errorRows += (SQL_ROW_ERROR == statuses[i]) ? 1 : 0;
+        hasInfo = hasInfo || (SQL_ROW_SUCCESS != statuses[i]);
+    }
+    if (errorRows == in_fetched)
+    {
+        return SQL_ERROR;
+    }
+    return hasInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
 SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, tolva_uint64 in_rowsetSize,
@@ -243,7 +403,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     in_ard.CaptureBindOffset();
     AddressBoundRecords(1);
     SQLRETURN bulkResult = SQL_SUCCESS;
-    if (FetchBulk(rowsetSize, bulkResult))
+    if (FetchBulk(rowsetSize, in_rowsetSize, out_rowStatus, out_rowsFetched, bulkResult))
     {
         EmptyGetDataPermissions();
         return bulkResult;

@@ -4,7 +4,11 @@
 #pragma once
 
 #include "ODBC/Cursor/Cursor.h"
+#include "ODBC/Cursor/SqlToCBulkConverterWrapper.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
+
+#include <memory>
+#include <vector>
 
 namespace Tolva {
 namespace ODBC {
@@ -34,7 +38,13 @@ private:
     void PositionForEmulatedFetchOrientation(SQLSMALLINT in_orientation, SQLLEN in_offset);
     void SkipRows(tolva_uint64 in_count);
     // True when the rowset went through the data store's bulk path.
-    bool FetchBulk(tolva_uint64 in_rowsetSize, SQLRETURN& out_result);
+    bool FetchBulk(tolva_uint64 in_rowsetSize, tolva_uint64 in_statusCount, SQLUSMALLINT* out_rowStatus,
+                   SQLULEN* out_rowsFetched, SQLRETURN& out_result);
+    // False, with no processors left, when a column has no bulk converter.
+    bool RebuildBulkProcessors();
+    void ResetBulkProcessors();
+    // Sets the statuses of the n rows delivered and posts their truncations.
+    SQLRETURN FinishBulkRowset(tolva_uint64 in_fetched, SQLUSMALLINT* io_rowStatus);
 
     DiagManager::CellCoordinate m_truncations[TRUNCATION_BUFFER_SIZE];
     size_t m_truncationCount;
@@ -45,6 +55,9 @@ private:
     bool m_bulkSupported;
     bool m_bulkRebuild;
     bool m_strictOrientation;
+    std::vector<std::unique_ptr<SqlToCBulkConverterWrapper>> m_bulkProcessors;
+    std::vector<DSI::IBulkProcessor*> m_bulkProcessorViews;
+    std::vector<SQLUSMALLINT> m_bulkStatusScratch;
 };
 
 } // namespace ODBC

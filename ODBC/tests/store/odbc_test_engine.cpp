@@ -62,6 +62,7 @@ StoreColumnKind EngineColumn(const std::string& in_text)
         column.m_name = in_text.substr(0, colon);
         const std::string type = in_text.substr(colon + 1);
         column.m_kind = ("INTEGER" == type)  ? StoreColumnKind::ROW_INTEGER
+                      : ("SPARSE" == type) ? StoreColumnKind::SPARSE_INTEGER
                       : ("DOUBLE" == type) ? StoreColumnKind::ROW_DOUBLE
                                            : StoreColumnKind::TEXT20;
     }
@@ -108,7 +109,7 @@ IResult* StoreDataEngine::MakeNewMetadataResult(DSIMetadataTableID in_metadataTa
 
 StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wstring& in_sqlQuery)
     : m_connection(*in_statement.GetParentConnection()), m_kind(KIND_CHANGE), m_rows(1), m_rowCount(0),
-      m_numParams(0), m_listener(nullptr)
+      m_numParams(0), m_listener(nullptr), m_bulk(false)
 {
     const std::string text = in_sqlQuery.GetAsUTF8();
     if (std::string::npos != text.find("FAIL"))
@@ -149,6 +150,12 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
     }
     m_kind = KIND_SELECT;
     std::string list = text.substr(7);
+    const size_t bulk = list.find(" BULK");
+    if (std::string::npos != bulk)
+    {
+        m_bulk = true;
+        list.erase(bulk, 5);
+    }
     const size_t rows = list.find(" ROWS ");
     if (std::string::npos != rows)
     {
@@ -341,7 +348,16 @@ void StoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParamete
     }
     switch (m_kind)
     {
-    case KIND_SELECT: m_result.reset(new StoreResultSet(m_connection, m_columns, m_rows)); break;
+    case KIND_SELECT:
+    {
+        std::unique_ptr<StoreResultSet> result(new StoreResultSet(m_connection, m_columns, m_rows));
+        if (m_bulk)
+        {
+            result->OfferBulkFetch();
+        }
+        m_result = std::move(result);
+        break;
+    }
     case KIND_ECHO:
     case KIND_ECHO_LENGTH: m_result.reset(echo.Detach()); break;
     case KIND_UPDATE: m_result.reset(new DSISimpleRowCountResult(m_rowCount, true)); break;

@@ -1,9 +1,10 @@
 // The data engine of the test store. It runs a small language:
-// - "SELECT c1, c2, ... [ROWS n]" gives n rows (1 unless said); a column
-//   "name" is VARCHAR(255) holding the name and the row number, "name=text"
-//   holds text in every row ("name=NULL" NULL), "name:INTEGER" the row
-//   number, "name:DOUBLE" the row number plus a half and "name:TEXT20" a
-//   VARCHAR(20) of twenty letters;
+// - "SELECT c1, c2, ... [ROWS n] [BULK]" gives n rows (1 unless said); a
+//   column "name" is VARCHAR(255) holding the name and the row number,
+//   "name=text" holds text in every row ("name=NULL" NULL), "name:INTEGER"
+//   the row number, "name:SPARSE" the same but NULL in every third row,
+//   "name:DOUBLE" the row number plus a half and "name:TEXT20" a
+//   VARCHAR(20) of twenty letters; with BULK the result offers bulk fetch;
 // - "ECHO ? ..." gives one row per parameter set the engine read, one
 //   VARCHAR column per parameter holding its value as text ("DEFAULT" for
 //   the default value); "ECHOLEN" gives instead each value's length and, for
@@ -101,6 +102,8 @@ private:
     std::map<std::pair<tolva_unsigned_native, tolva_uint16>, Pushed> m_pushed;
     std::unique_ptr<IResult> m_result;
     IWarningListener* m_listener;
+    // "BULK" in a SELECT: the result offers bulk fetch.
+    bool m_bulk;
 };
 
 } // namespace ODBCTest

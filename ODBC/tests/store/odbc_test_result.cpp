@@ -2,18 +2,43 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/AbstractColumnSegment.h"
+#include "DSI/DSITypeUtilities.h"
+#include "DSI/IBulkProcessor.h"
 #include "DSI/IConnection.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <sqlext.h>
 
 namespace ODBCTest {
 
+namespace {
+
+// Cells of one column taken from the rows of a bulk fetch.
+class StoreColumnSegment : public AbstractColumnSegment
+{
+public:
+    StoreColumnSegment(SqlData* const* in_cells, tolva_unsigned_native in_count)
+        : m_cells(in_cells), m_count(in_count)
+    {}
+    tolva_unsigned_native GetRowCount() const override { return m_count; }
+    SqlData& GetValue(tolva_unsigned_native in_row) const override { return *m_cells[in_row]; }
+
+private:
+    SqlData* const* m_cells;
+    tolva_unsigned_native m_count;
+};
+
+} // namespace
+
 StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnKind>& in_columns,
                                tolva_unsigned_native in_rowCount)
-    : m_columns(true), m_kinds(in_columns), m_rowCount(in_rowCount), m_row(0)
+    : m_connection(in_connection), m_offersBulk(false), m_columns(true), m_kinds(in_columns), m_rowCount(in_rowCount), m_row(0)
 {
     SqlTypeMetadataFactory& factory = in_connection.GetSqlTypeMetadataFactory();
     for (const StoreColumnKind& kind : in_columns)
@@ -22,7 +47,8 @@ StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<Sto
         tolva_uint32 size = 255;
         switch (kind.m_kind)
         {
-        case StoreColumnKind::ROW_INTEGER: type = SQL_INTEGER; size = 10; break;
+        case StoreColumnKind::ROW_INTEGER:
+        case StoreColumnKind::SPARSE_INTEGER: type = SQL_INTEGER; size = 10; break;
         case StoreColumnKind::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
         case StoreColumnKind::TEXT20: size = 20; break;
         default: break;
@@ -60,6 +86,40 @@ bool StoreResultSet::MoveToNextRow()
     return true;
 }
 
+tolva_unsigned_native StoreResultSet::DoBulkFetch(tolva_unsigned_native in_rowsetSize,
+                                                 const std::vector<IBulkProcessor*>& in_bulkProcessors)
+{
+    static const tolva_unsigned_native SEGMENT_ROWS = 3;
+    std::vector<std::vector<std::unique_ptr<SqlData>>> cells(in_bulkProcessors.size());
+    tolva_unsigned_native rows = 0;
+    while ((rows < in_rowsetSize) && MoveToNextRow())
+    {
+        for (size_t p = 0; p < in_bulkProcessors.size(); ++p)
+        {
+            const tolva_uint16 column = in_bulkProcessors[p]->GetColumnIndex();
+            SqlTypeMetadata& metadata = *m_columns.GetColumn(column)->GetMetadata();
+            std::unique_ptr<SqlData> cell(m_connection.GetSqlDataFactory().CreateNewSqlData(metadata).Detach());
+            RetrieveData(column, *cell, 0, RETRIEVE_ALL_DATA);
+            cells[p].push_back(std::move(cell));
+        }
+        ++rows;
+    }
+    for (size_t p = 0; p < in_bulkProcessors.size(); ++p)
+    {
+        std::vector<SqlData*> column;
+        for (std::unique_ptr<SqlData>& cell : cells[p])
+        {
+            column.push_back(cell.get());
+        }
+        for (tolva_unsigned_native first = 0; first < rows; first += SEGMENT_ROWS)
+        {
+            const StoreColumnSegment segment(column.data() + first, std::min(SEGMENT_ROWS, rows - first));
+            in_bulkProcessors[p]->Process(segment);
+        }
+    }
+    return rows;
+}
+
 tolva_int64 StoreResultSet::OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
                                        tolva_signed_native in_maxSize)
 {
@@ -91,6 +151,10 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         io_data.SetNull(false);
         *static_cast<tolva_int32*>(io_data.GetBuffer()) = static_cast<tolva_int32>(m_row);
         return 4;
+    case StoreColumnKind::SPARSE_INTEGER:
+        io_data.SetNull(0 == m_row % 3);
+        *static_cast<tolva_int32*>(io_data.GetBuffer()) = static_cast<tolva_int32>(m_row);
+        return io_data.IsNull() ? 0 : 4;
     case StoreColumnKind::ROW_DOUBLE:
         io_data.SetNull(false);
         *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(m_row) + 0.5;

@@ -12,6 +12,7 @@ class IConnection;
 } // namespace DSI
 } // namespace Tolva
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ struct StoreColumnKind
         // VARCHAR(20): twenty letters that change with the row.
         TEXT20,
         // VARCHAR(255): the cells held in the result's rows.
-        STORED_TEXT
+        STORED_TEXT,
+        // INTEGER: the row number, NULL in every third row.
+        SPARSE_INTEGER
     };
 
     std::string m_name;
@@ -51,6 +54,10 @@ class StoreResultSet : public DSISimpleResultSet
 public:
     StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnKind>& in_columns,
                    tolva_unsigned_native in_rowCount);
+    // From now on the result offers bulk fetch for every column; a column's
+    // cells reach its processor in segments of at most three rows.
+    void OfferBulkFetch() { m_offersBulk = true; }
+    bool IsBulkFetchSupported(std::set<unsigned int>&) override { return m_offersBulk; }
     // The stored cells, one row at a time; a null cell is marked by in_null.
     void AddStoredRow(const std::vector<std::string>& in_cells, const std::vector<bool>& in_null);
 
@@ -65,11 +72,15 @@ public:
 protected:
     void DoCloseCursor() override {}
     bool MoveToNextRow() override;
+    tolva_unsigned_native DoBulkFetch(tolva_unsigned_native in_rowsetSize,
+                                      const std::vector<IBulkProcessor*>& in_bulkProcessors) override;
 
 private:
     tolva_int64 OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
                            tolva_signed_native in_maxSize);
 
+    IConnection& m_connection;
+    bool m_offersBulk;
     DSIResultSetColumns m_columns;
     std::vector<StoreColumnKind> m_kinds;
     tolva_unsigned_native m_rowCount;
