@@ -76,19 +76,20 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
             return OnNullChunk(io_indicator);
         }
         requested += data->GetLength();
-        const tolva_int64 capacity = m_target->GetMetadata()->GetCapacity();
-        if (m_sqlToC.IsNull() || (capacity != m_sqlToCCapacity))
-        {
-            m_sqlToC = connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*data, m_window,
-                                                                                  m_converter.GetDiagManager());
-            m_sqlToCCapacity = capacity;
-        }
         m_window.SetBuffer(static_cast<tolva_byte*>(m_target->GetBufferAtOffset()) + written);
         m_window.GetMetadata()->SetOctetLength(static_cast<tolva_signed_native>(targetLength - written));
         m_window.SetLength(static_cast<tolva_signed_native>(targetLength - written));
         m_window.SetOffset(0);
         m_window.SetConvertedLength(0);
         m_window.SetNull(false);
+        // A converter takes the room of its target when it is made.
+        const tolva_int64 room = targetLength - written;
+        if (m_sqlToC.IsNull() || (room != m_sqlToCCapacity))
+        {
+            m_sqlToC = connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*data, m_window,
+                                                                                  m_converter.GetDiagManager());
+            m_sqlToCCapacity = room;
+        }
         AutoPtr<ConversionResult> result(m_sqlToC->Convert(*data, m_window));
         const tolva_int64 produced = std::min<tolva_int64>(m_window.GetConvertedLength(), data->GetLength() * divisor);
         written += produced;
