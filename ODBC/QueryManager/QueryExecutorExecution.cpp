@@ -394,6 +394,18 @@ SQLRETURN QueryExecutor::Execution::RunEngine(AutoPtr<ExecutionResults>& out_res
         }
         return FinishExecution(out_results);
     }
+    catch (...)
+    {
+        RethrowEngineFailure(in_className, "DoCompleteExecution");
+    }
+}
+
+void QueryExecutor::Execution::RethrowEngineFailure(const char* in_className, const char* in_operation)
+{
+    try
+    {
+        throw;
+    }
     catch (const DSI::BadDefaultParamException& e)
     {
         SetParamsProcessed();
@@ -403,8 +415,8 @@ SQLRETURN QueryExecutor::Execution::RunEngine(AutoPtr<ExecutionResults>& out_res
     }
     catch (...)
     {
-        ErrorException::LogCurrentException(m_statement.GetLog(), __FILE__, "Tolva::ODBC", in_className,
-                                            "DoCompleteExecution", __LINE__);
+        ErrorException::LogCurrentException(m_statement.GetLog(), __FILE__, "Tolva::ODBC", in_className, in_operation,
+                                            __LINE__);
         SetParamsProcessed();
         throw;
     }

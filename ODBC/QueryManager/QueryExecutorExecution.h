@@ -67,6 +67,9 @@ protected:
     // The rows-processed count as the engine left it.
     void SetParamsProcessed();
     SQLRETURN RunEngine(AutoPtr<ExecutionResults>& out_results, const char* in_className);
+    // Called in a catch block: the engine's failure as the application
+    // sees it, with the rows-processed count as the engine left it.
+    [[noreturn]] void RethrowEngineFailure(const char* in_className, const char* in_operation);
     // The engine's results once every value is in.
     SQLRETURN FinishExecution(AutoPtr<ExecutionResults>& out_results);
     SQLPOINTER AnswerFor(tolva_uint16 in_param, tolva_uint64 in_applicationRow, bool& io_more);

@@ -1,4 +1,3 @@
-#include "DSI/Exceptions/BadDefaultParamException.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
@@ -95,19 +94,9 @@ void QueryExecutor::StreamingExecution::BeginExecution()
                            context.m_statusSet.get());
         m_engineRunning = true;
     }
-    catch (const DSI::BadDefaultParamException& e)
-    {
-        SetParamsProcessed();
-        ErrorException failure(e);
-        failure.SetStateKey(DIAG_INVALID_DFLT_PARAM);
-        TOLVA_THROW(failure);
-    }
     catch (...)
     {
-        ErrorException::LogCurrentException(m_statement.GetLog(), __FILE__, "Tolva::ODBC", "StreamingQueryExecutor",
-                                            "Execute", __LINE__);
-        SetParamsProcessed();
-        throw;
+        RethrowEngineFailure("StreamingQueryExecutor", "Execute");
     }
 }
 
