@@ -934,3 +934,114 @@ TEST(ConversionMatrixThroughTheDriverManager, AParameterBoundAnewBetweenExecutio
         }
     });
 }
+
+// The parts of one value read into rooms of changing size: each part fills
+// the room it is given and the parts still make the whole.
+TEST(ConversionMatrixThroughTheDriverManager, PartsOfOneValueIntoChangingRooms)
+{
+    InFreshProcess([] {
+        struct Case
+        {
+            const char* m_column;
+            SQLSMALLINT m_cType;
+            std::vector<SQLLEN> m_rooms;
+            std::vector<std::string> m_parts;
+        };
+        const Case cases[] = {
+            {"x=abcdefghij", SQL_C_CHAR, {4, 2, 64}, {"abc", "d", "efghij"}},
+            {"x=abcdefghij", SQL_C_CHAR, {2, 6, 3, 64}, {"a", "bcdef", "gh", "ij"}},
+            {"x=abcdefghij", SQL_C_BINARY, {3, 5, 64}, {"616263", "6465666768", "696a"}},
+            {"x=abcdefghij", SQL_C_BINARY, {6, 1, 64}, {"616263646566", "67", "68696a"}},
+            {"x=abcdefghij", SQL_C_WCHAR, {4, 8, 64}, {"a", "bcd", "efghij"}},
+            {"t:TEXT20", SQL_C_WCHAR, {22, 4, 64}, {"bcdefghijk", "l", "mnopqrstu"}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_column) + " as C type " + std::to_string(c.m_cType));
+            StatementClient client;
+            const std::string select = std::string("SELECT ") + c.m_column;
+            ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText(select.c_str()), SQL_NTS));
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(client.m_stmt));
+            for (size_t part = 0; part < c.m_rooms.size(); ++part)
+            {
+                SCOPED_TRACE("part " + std::to_string(part + 1));
+                const SQLLEN room = c.m_rooms[part];
+                unsigned char buffer[MATRIX_BUFFER];
+                std::memset(buffer, 0xEE, sizeof(buffer));
+                std::memset(buffer, 0, static_cast<size_t>(room));
+                SQLLEN length = -99;
+                const bool last = (part + 1 == c.m_rooms.size());
+                EXPECT_EQ(last ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO,
+                          SQLGetData(client.m_stmt, 1, c.m_cType, buffer, room, &length));
+                const SQLLEN shown = (SQL_C_BINARY == c.m_cType) ? std::min(room, length < 0 ? room : length) : room;
+                EXPECT_EQ(c.m_parts[part], MatrixShow(c.m_cType, buffer, shown));
+                for (size_t i = static_cast<size_t>(room); i < sizeof(buffer); ++i)
+                {
+                    ASSERT_EQ(0xEE, buffer[i]) << "written past the room at " << i;
+                }
+            }
+            unsigned char after[8];
+            SQLLEN length = -99;
+            EXPECT_EQ(SQL_NO_DATA, SQLGetData(client.m_stmt, 1, c.m_cType, after, sizeof(after), &length));
+        }
+    });
+}
+
+// Output parameters of three rows written back through each kind of
+// converter: the engine writes "out" and the row's number into text, 100
+// times it into an integer.
+TEST(ConversionMatrixThroughTheDriverManager, OutputParametersOfEachKindRowByRow)
+{
+    InFreshProcess([] {
+        struct Case
+        {
+            SQLSMALLINT m_cType;
+            SQLSMALLINT m_sqlType;
+            SQLLEN m_bufferLength;
+            SQLRETURN m_rc;
+            std::vector<std::string> m_values;
+            std::vector<SQLLEN> m_lengths;
+        };
+        const Case cases[] = {
+            {SQL_C_CHAR, SQL_VARCHAR, 8, SQL_SUCCESS, {"out1", "out2", "out3"}, {4, 4, 4}},
+            {SQL_C_CHAR, SQL_VARCHAR, 4, SQL_SUCCESS_WITH_INFO, {"out", "out", "out"}, {4, 4, 4}},
+            {SQL_C_WCHAR, SQL_VARCHAR, 16, SQL_SUCCESS, {"out1", "out2", "out3"}, {8, 8, 8}},
+            {SQL_C_WCHAR, SQL_VARCHAR, 6, SQL_SUCCESS_WITH_INFO, {"ou", "ou", "ou"}, {8, 8, 8}},
+            {SQL_C_BINARY, SQL_VARCHAR, 8, SQL_SUCCESS, {"6f757431", "6f757432", "6f757433"}, {4, 4, 4}},
+            {SQL_C_BINARY, SQL_VARCHAR, 3, SQL_SUCCESS_WITH_INFO, {"6f7574", "6f7574", "6f7574"}, {4, 4, 4}},
+            {SQL_C_CHAR, SQL_INTEGER, 8, SQL_SUCCESS, {"100", "200", "300"}, {3, 3, 3}},
+            {SQL_C_WCHAR, SQL_INTEGER, 16, SQL_SUCCESS, {"100", "200", "300"}, {6, 6, 6}},
+            {SQL_C_DOUBLE, SQL_INTEGER, 8, SQL_SUCCESS, {"100", "200", "300"}, {8, 8, 8}},
+            {SQL_C_SHORT, SQL_INTEGER, 2, SQL_SUCCESS, {"100", "200", "300"}, {2, 2, 2}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE("C type " + std::to_string(c.m_cType) + " from SQL type " + std::to_string(c.m_sqlType) +
+                         " in " + std::to_string(c.m_bufferLength) + " bytes");
+            StatementClient client;
+            unsigned char values[3][MATRIX_BUFFER];
+            std::memset(values, 0, sizeof(values));
+            SQLLEN lengths[3] = {-99, -99, -99};
+            ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(client.m_stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_OUTPUT, c.m_cType, c.m_sqlType, 20, 0,
+                                                    values, c.m_bufferLength, lengths));
+            EXPECT_EQ(c.m_rc, SQLExecDirect(client.m_stmt, SqlText("CALL ?"), SQL_NTS)) << client.StmtStates();
+            for (size_t row = 0; row < 3; ++row)
+            {
+                SCOPED_TRACE("row " + std::to_string(row + 1));
+                // Rows lie c.m_bufferLength bytes apart.
+                const unsigned char* value = &values[0][0] + row * static_cast<size_t>(c.m_bufferLength);
+                unsigned char copy[MATRIX_BUFFER] = {0};
+                std::memcpy(copy, value, static_cast<size_t>(c.m_bufferLength));
+                if (SQL_C_CHAR == c.m_cType || SQL_C_WCHAR == c.m_cType)
+                {
+                    const size_t unit = (SQL_C_WCHAR == c.m_cType) ? 2 : 1;
+                    EXPECT_EQ(0, copy[static_cast<size_t>(c.m_bufferLength) - unit]) << "terminated";
+                }
+                EXPECT_EQ(c.m_values[row],
+                          MatrixShow(c.m_cType, copy, std::min<SQLLEN>(lengths[row], c.m_bufferLength)));
+                EXPECT_EQ(c.m_lengths[row], lengths[row]);
+            }
+        }
+    });
+}
