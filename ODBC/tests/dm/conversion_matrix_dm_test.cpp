@@ -385,6 +385,21 @@ TEST(ConversionMatrixThroughTheDriverManager, ANullWithoutAnIndicatorIsRefused)
     });
 }
 
+namespace {
+
+// The twenty letters of a TEXT20 cell in row in_row (from 1).
+std::string MatrixLetters(SQLULEN in_row)
+{
+    std::string letters;
+    for (SQLULEN i = 0; i < 20; ++i)
+    {
+        letters += static_cast<char>('a' + ((in_row + i) % 26));
+    }
+    return letters;
+}
+
+} // namespace
+
 // Three rows bound column-wise, each column through another converter, so
 // that what one row leaves behind (a cut, a lost fraction, a null, an
 // error) shows in the next.
@@ -414,11 +429,14 @@ TEST(ConversionMatrixThroughTheDriverManager, ARowsetKeepsEachRowToItself)
                   SQLExecDirect(client.m_stmt, SqlText("SELECT t:TEXT20, w:TEXT20, b=hello, d:DOUBLE, s:SPARSE, "
                                                        "n:INTEGER ROWS 3"),
                                 SQL_NTS));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 1, SQL_C_CHAR, text, sizeof(text[0]), textLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 2, SQL_C_WCHAR, wide, sizeof(wide[0]), wideLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 3, SQL_C_BINARY, bytes, sizeof(bytes[0]), bytesLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 4, SQL_C_SLONG, whole, 0, wholeLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 5, SQL_C_SLONG, sparse, 0, sparseLength));
+        const auto bindFive = [&] {
+            return SQL_SUCCEEDED(SQLBindCol(client.m_stmt, 1, SQL_C_CHAR, text, sizeof(text[0]), textLength)) &&
+                   SQL_SUCCEEDED(SQLBindCol(client.m_stmt, 2, SQL_C_WCHAR, wide, sizeof(wide[0]), wideLength)) &&
+                   SQL_SUCCEEDED(SQLBindCol(client.m_stmt, 3, SQL_C_BINARY, bytes, sizeof(bytes[0]), bytesLength)) &&
+                   SQL_SUCCEEDED(SQLBindCol(client.m_stmt, 4, SQL_C_SLONG, whole, 0, wholeLength)) &&
+                   SQL_SUCCEEDED(SQLBindCol(client.m_stmt, 5, SQL_C_SLONG, sparse, 0, sparseLength));
+        };
+        ASSERT_TRUE(bindFive());
         ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 6, SQL_C_BIT, bit, 0, bitLength));
         // Row 1's n is 1; 2 and 3 do not fit a bit (22003).
         EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLFetch(client.m_stmt));
@@ -428,11 +446,7 @@ TEST(ConversionMatrixThroughTheDriverManager, ARowsetKeepsEachRowToItself)
         {
             SCOPED_TRACE("row " + std::to_string(row + 1));
             EXPECT_EQ(expected[row], status[row]);
-            std::string letters;
-            for (int i = 0; i < 20; ++i)
-            {
-                letters += static_cast<char>('a' + ((row + 1 + static_cast<SQLULEN>(i)) % 26));
-            }
+            const std::string letters = MatrixLetters(row + 1);
             if (0 != row)
             {
                 continue; // an error row's cells are undefined
@@ -455,22 +469,14 @@ TEST(ConversionMatrixThroughTheDriverManager, ARowsetKeepsEachRowToItself)
                   SQLExecDirect(client.m_stmt, SqlText("SELECT t:TEXT20, w:TEXT20, b=hello, d:DOUBLE, s:SPARSE "
                                                        "ROWS 3"),
                                 SQL_NTS));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 1, SQL_C_CHAR, text, sizeof(text[0]), textLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 2, SQL_C_WCHAR, wide, sizeof(wide[0]), wideLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 3, SQL_C_BINARY, bytes, sizeof(bytes[0]), bytesLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 4, SQL_C_SLONG, whole, 0, wholeLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 5, SQL_C_SLONG, sparse, 0, sparseLength));
+        ASSERT_TRUE(bindFive());
         std::memset(bytes, 0, sizeof(bytes));
         EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLFetch(client.m_stmt));
         EXPECT_EQ(rows, fetched);
         for (SQLULEN row = 0; row < rows; ++row)
         {
             SCOPED_TRACE("row " + std::to_string(row + 1));
-            std::string letters;
-            for (int i = 0; i < 20; ++i)
-            {
-                letters += static_cast<char>('a' + ((row + 1 + static_cast<SQLULEN>(i)) % 26));
-            }
+            const std::string letters = MatrixLetters(row + 1);
             EXPECT_EQ(SQL_ROW_SUCCESS_WITH_INFO, status[row]);
             EXPECT_EQ(letters.substr(0, 7), std::string(text[row]));
             EXPECT_EQ(20, textLength[row]);
@@ -584,21 +590,6 @@ struct MatrixInCase
     const char* m_echo;
 };
 
-// The rows ECHO gave back, one text each ("NULL" for a null).
-std::vector<std::string> MatrixEchoRows(SQLHSTMT in_stmt)
-{
-    std::vector<std::string> rows;
-    while (SQL_SUCCEEDED(SQLFetch(in_stmt)))
-    {
-        char cell[128] = {0};
-        SQLLEN length = 0;
-        EXPECT_TRUE(SQL_SUCCEEDED(SQLGetData(in_stmt, 1, SQL_C_CHAR, cell, sizeof(cell), &length)));
-        rows.push_back((SQL_NULL_DATA == length) ? std::string("NULL") : std::string(cell));
-    }
-    SQLCloseCursor(in_stmt);
-    return rows;
-}
-
 void MatrixExpectParameter(const MatrixInCase& in_case)
 {
     StatementClient client;
@@ -622,7 +613,7 @@ void MatrixExpectParameter(const MatrixInCase& in_case)
         return;
     }
     ASSERT_EQ(SQL_SUCCESS, executed) << client.StmtStates();
-    EXPECT_EQ(std::vector<std::string>({in_case.m_echo}), MatrixEchoRows(client.m_stmt));
+    EXPECT_EQ(std::vector<std::string>({in_case.m_echo}), ResultRows(client.m_stmt, 1));
 }
 
 } // namespace
@@ -785,7 +776,7 @@ TEST(ConversionMatrixThroughTheDriverManager, ParameterArraysConvertRowByRow)
             {
                 EXPECT_EQ(c.m_statuses[row], statuses[row]) << "row " << row + 1;
             }
-            EXPECT_EQ(c.m_echo, MatrixEchoRows(client.m_stmt));
+            EXPECT_EQ(c.m_echo, ResultRows(client.m_stmt, 1));
         }
     });
 }
@@ -930,7 +921,7 @@ TEST(ConversionMatrixThroughTheDriverManager, AParameterBoundAnewBetweenExecutio
                 continue;
             }
             ASSERT_EQ(SQL_SUCCESS, executed);
-            EXPECT_EQ(std::vector<std::string>({c.m_echo}), MatrixEchoRows(client.m_stmt));
+            EXPECT_EQ(std::vector<std::string>({c.m_echo}), ResultRows(client.m_stmt, 1));
         }
     });
 }

@@ -27,25 +27,6 @@ std::vector<std::string> StreamingDMTakeLog(const std::string& in_path)
     return lines;
 }
 
-std::vector<std::string> StreamingDMRows(SQLHSTMT in_stmt, SQLUSMALLINT in_columns)
-{
-    std::vector<std::string> rows;
-    while (SQL_SUCCEEDED(SQLFetch(in_stmt)))
-    {
-        std::string row;
-        for (SQLUSMALLINT column = 1; column <= in_columns; ++column)
-        {
-            char cell[128] = {0};
-            SQLLEN length = 0;
-            SQLGetData(in_stmt, column, SQL_C_CHAR, cell, sizeof(cell), &length);
-            row += (1 == column ? "" : "|") + ((SQL_NULL_DATA == length) ? std::string("NULL") : std::string(cell));
-        }
-        rows.push_back(row);
-    }
-    SQLCloseCursor(in_stmt);
-    return rows;
-}
-
 // Answers every SQLParamData with "r<row>p<parameter>", the parameter
 // taken from the token and the row from the rows-processed count. Gives
 // the "row:parameter" asked for, in order, and the last return code.
@@ -134,7 +115,7 @@ TEST(StreamingExecutionThroughTheDriverManager, TheEngineAsksForTheValuesWhileIt
         EXPECT_EQ(std::vector<std::string>({"execute", "request 1:1", "push 1:1 4", "request 1:2", "push 1:2 4",
                                             "request 2:1", "push 2:1 4", "request 2:2", "push 2:2 4", "finalize"}),
                   statement.Log());
-        EXPECT_EQ(std::vector<std::string>({"r1p1|r1p2", "r2p1|r2p2"}), StreamingDMRows(statement.m_client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"r1p1|r1p2", "r2p1|r2p2"}), ResultRows(statement.m_client.m_stmt, 2));
         EXPECT_EQ(2u, statement.m_processed);
     });
 }
@@ -174,7 +155,7 @@ TEST(StreamingExecutionThroughTheDriverManager, TheEnginesOrderAndIgnoredRows)
                 }
             }
             EXPECT_EQ(c.m_pushes, pushes) << c.m_what;
-            EXPECT_EQ(c.m_rows, StreamingDMRows(statement.m_client.m_stmt, 2)) << c.m_what;
+            EXPECT_EQ(c.m_rows, ResultRows(statement.m_client.m_stmt, 2)) << c.m_what;
         });
     }
 }
@@ -243,7 +224,7 @@ TEST(StreamingExecutionThroughTheDriverManager, CancelAndValuesTheDriverConverts
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(statement.m_client.m_stmt, const_cast<char*>("abc"), SQL_NTS));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(statement.m_client.m_stmt, &token));
         EXPECT_EQ(std::vector<std::string>({"execute", "request 1:1", "push 1:1 3", "finalize"}), statement.Log());
-        EXPECT_EQ(std::vector<std::string>({"abc|42"}), StreamingDMRows(statement.m_client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"abc|42"}), ResultRows(statement.m_client.m_stmt, 2));
         // The engine asking for the number it already has is refused.
         ASSERT_EQ(SQL_NEED_DATA,
                   SQLExecDirect(statement.m_client.m_stmt, SqlText("ECHO ? ? STREAM REQUEST 1:2"), SQL_NTS));
@@ -267,7 +248,7 @@ TEST(StreamingExecutionThroughTheDriverManager, WithoutValuesAtExecutionTheEngin
         }
         EXPECT_EQ(SQL_SUCCESS, statement.Run("ECHO ? ? STREAM").m_last) << statement.m_client.StmtStates();
         EXPECT_EQ(std::vector<std::string>({"execute", "finalize"}), statement.Log());
-        EXPECT_EQ(std::vector<std::string>({"bound|bound"}), StreamingDMRows(statement.m_client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"bound|bound"}), ResultRows(statement.m_client.m_stmt, 2));
         EXPECT_EQ(SQL_NO_DATA, statement.Run("UPDATE 0 STREAM").m_last);
     });
 }
