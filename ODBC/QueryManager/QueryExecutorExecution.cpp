@@ -277,7 +277,8 @@ bool QueryExecutor::Execution::MoveToNextPushedParamToCache(bool in_advance)
     std::unique_ptr<ExecutionContext> context(new ExecutionContext());
     context->m_statusSet.reset(new ParameterSetStatusSet(m_statement, m_executor, sets));
     context->m_inputs.reset(new InputParamSetIter(m_statement, GetNumParams(), sets,
-                                                  m_converter.GetParamValueConverter(), m_cache.get()));
+                                                  m_converter.GetParamValueConverter(), m_cache.get(),
+                                                  *context->m_statusSet));
     context->m_outputs.reset(new OutputParamSetIter(m_statement, *context->m_statusSet, sets, GetNumParams()));
     m_context = std::move(context);
     return false;

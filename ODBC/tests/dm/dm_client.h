@@ -113,9 +113,9 @@ struct StatementClient : Client
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
 };
 
-// The rows of the current result as text, cells joined by "|", NULL as
-// "NULL"; the cursor is closed at the end.
-inline std::vector<std::string> TextRows(SQLHSTMT in_stmt, SQLUSMALLINT in_columns)
+// The rows of the current result as text, one string a row with its cells
+// joined by "|" ("NULL" for a null); the cursor is closed at the end.
+inline std::vector<std::string> ResultRows(SQLHSTMT in_stmt, SQLUSMALLINT in_columns)
 {
     std::vector<std::string> rows;
     while (SQL_SUCCEEDED(SQLFetch(in_stmt)))

@@ -34,7 +34,7 @@ TEST(ParametersThroughTheDriverManager, IgnoredRowsAreSkippedAndStatusesComeBack
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
                                                 values, 0, lengths));
         ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("ECHO ?"), SQL_NTS));
-        EXPECT_EQ(std::vector<std::string>({"20", "30", "50"}), TextRows(client.m_stmt, 1));
+        EXPECT_EQ(std::vector<std::string>({"20", "30", "50"}), ResultRows(client.m_stmt, 1));
         const SQLUSMALLINT expected[5] = {SQL_PARAM_UNUSED, SQL_PARAM_SUCCESS, SQL_PARAM_SUCCESS, SQL_PARAM_UNUSED,
                                           SQL_PARAM_SUCCESS};
         for (int i = 0; i < 5; ++i)
@@ -50,7 +50,7 @@ TEST(ParametersThroughTheDriverManager, IgnoredRowsAreSkippedAndStatusesComeBack
         EXPECT_EQ(3, row);
         EXPECT_EQ(SQL_PARAM_ERROR, statuses[2]);
         EXPECT_EQ(SQL_PARAM_SUCCESS, statuses[1]);
-        EXPECT_EQ(std::vector<std::string>({"20", "50"}), TextRows(client.m_stmt, 1));
+        EXPECT_EQ(std::vector<std::string>({"20", "50"}), ResultRows(client.m_stmt, 1));
     });
 }
 
@@ -76,7 +76,7 @@ TEST(ParametersThroughTheDriverManager, RowWiseParametersWithABindOffset)
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
                                                 &rows[0].m_number, 0, &rows[0].m_numberLength));
         ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("ECHO ? ?"), SQL_NTS));
-        EXPECT_EQ(std::vector<std::string>({"one|1", "NULL|2"}), TextRows(client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"one|1", "NULL|2"}), ResultRows(client.m_stmt, 2));
     });
 }
 
@@ -126,7 +126,7 @@ TEST(ParametersThroughTheDriverManager, TwoValuesAtExecution)
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(client.m_stmt, const_cast<char*>("abc"), 3));
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(client.m_stmt, const_cast<char*>("def"), SQL_NTS));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(client.m_stmt, &token));
-        EXPECT_EQ(std::vector<std::string>({"abcdef|42"}), TextRows(client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"abcdef|42"}), ResultRows(client.m_stmt, 2));
     });
 }
 
@@ -199,7 +199,7 @@ TEST(ParametersThroughTheDriverManager, LongValuesReachTheEngineInChunks)
         ASSERT_EQ(SQL_NEED_DATA, SQLParamData(client.m_stmt, &token));
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(client.m_stmt, &value[0], static_cast<SQLLEN>(value.size())));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(client.m_stmt, &token));
-        EXPECT_EQ(std::vector<std::string>({"100000[65532,34468]"}), TextRows(client.m_stmt, 1));
+        EXPECT_EQ(std::vector<std::string>({"100000[65532,34468]"}), ResultRows(client.m_stmt, 1));
     });
 }
 
@@ -234,6 +234,6 @@ TEST(ParametersThroughTheDriverManager, TheEngineDescribesTheParametersIntoTheIP
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_VARCHAR, 20, 0, &second,
                                                 0, &lengths[1]));
         ASSERT_EQ(SQL_SUCCESS, SQLExecute(client.m_stmt)) << client.StmtStates();
-        EXPECT_EQ(std::vector<std::string>({"one|2"}), TextRows(client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"one|2"}), ResultRows(client.m_stmt, 2));
     });
 }

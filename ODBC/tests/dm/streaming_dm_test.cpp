@@ -115,7 +115,7 @@ TEST(StreamingExecutionThroughTheDriverManager, TheEngineAsksForTheValuesWhileIt
         EXPECT_EQ(std::vector<std::string>({"execute", "request 1:1", "push 1:1 4", "request 1:2", "push 1:2 4",
                                             "request 2:1", "push 2:1 4", "request 2:2", "push 2:2 4", "finalize"}),
                   statement.Log());
-        EXPECT_EQ(std::vector<std::string>({"r1p1|r1p2", "r2p1|r2p2"}), TextRows(statement.m_client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"r1p1|r1p2", "r2p1|r2p2"}), ResultRows(statement.m_client.m_stmt, 2));
         EXPECT_EQ(2u, statement.m_processed);
     });
 }
@@ -155,7 +155,7 @@ TEST(StreamingExecutionThroughTheDriverManager, TheEnginesOrderAndIgnoredRows)
                 }
             }
             EXPECT_EQ(c.m_pushes, pushes) << c.m_what;
-            EXPECT_EQ(c.m_rows, TextRows(statement.m_client.m_stmt, 2)) << c.m_what;
+            EXPECT_EQ(c.m_rows, ResultRows(statement.m_client.m_stmt, 2)) << c.m_what;
         });
     }
 }
@@ -224,7 +224,7 @@ TEST(StreamingExecutionThroughTheDriverManager, CancelAndValuesTheDriverConverts
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(statement.m_client.m_stmt, const_cast<char*>("abc"), SQL_NTS));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(statement.m_client.m_stmt, &token));
         EXPECT_EQ(std::vector<std::string>({"execute", "request 1:1", "push 1:1 3", "finalize"}), statement.Log());
-        EXPECT_EQ(std::vector<std::string>({"abc|42"}), TextRows(statement.m_client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"abc|42"}), ResultRows(statement.m_client.m_stmt, 2));
         // The engine asking for the number it already has is refused.
         ASSERT_EQ(SQL_NEED_DATA,
                   SQLExecDirect(statement.m_client.m_stmt, SqlText("ECHO ? ? STREAM REQUEST 1:2"), SQL_NTS));
@@ -248,7 +248,7 @@ TEST(StreamingExecutionThroughTheDriverManager, WithoutValuesAtExecutionTheEngin
         }
         EXPECT_EQ(SQL_SUCCESS, statement.Run("ECHO ? ? STREAM").m_last) << statement.m_client.StmtStates();
         EXPECT_EQ(std::vector<std::string>({"execute", "finalize"}), statement.Log());
-        EXPECT_EQ(std::vector<std::string>({"bound|bound"}), TextRows(statement.m_client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"bound|bound"}), ResultRows(statement.m_client.m_stmt, 2));
         EXPECT_EQ(SQL_NO_DATA, statement.Run("UPDATE 0 STREAM").m_last);
     });
 }
