@@ -67,6 +67,9 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
     DSI::IConnection& connection = m_converter.GetConnection();
     tolva_int64 written = 0;
     tolva_int64 requested = 0;
+    // Bytes of the value that were given but did not fit: a source that
+    // hands over its whole value (an output parameter) whatever was asked.
+    tolva_int64 unwritten = 0;
     do
     {
         SqlData* data =
@@ -76,24 +79,33 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
             return OnNullChunk(io_indicator);
         }
         requested += data->GetLength();
-        const tolva_int64 capacity = m_target->GetMetadata()->GetCapacity();
-        if (m_sqlToC.IsNull() || (capacity != m_sqlToCCapacity))
-        {
-            m_sqlToC = connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*data, m_window,
-                                                                                  m_converter.GetDiagManager());
-            m_sqlToCCapacity = capacity;
-        }
         m_window.SetBuffer(static_cast<tolva_byte*>(m_target->GetBufferAtOffset()) + written);
         m_window.GetMetadata()->SetOctetLength(static_cast<tolva_signed_native>(targetLength - written));
         m_window.SetLength(static_cast<tolva_signed_native>(targetLength - written));
         m_window.SetOffset(0);
         m_window.SetConvertedLength(0);
         m_window.SetNull(false);
+        // A converter takes the room of its target when it is made.
+        const tolva_int64 room = targetLength - written;
+        if (m_sqlToC.IsNull() || (room != m_sqlToCCapacity))
+        {
+            m_sqlToC = connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*data, m_window,
+                                                                                  m_converter.GetDiagManager());
+            m_sqlToCCapacity = room;
+        }
         AutoPtr<ConversionResult> result(m_sqlToC->Convert(*data, m_window));
-        const tolva_int64 produced = std::min<tolva_int64>(m_window.GetConvertedLength(), data->GetLength() * divisor);
+        const tolva_int64 given = data->GetLength() * divisor;
+        tolva_int64 produced = std::min<tolva_int64>(m_window.GetConvertedLength(), given);
+        const bool cut = !result.IsNull() && (CONV_STRING_TRUNCATION == result->conversionState);
+        if (cut)
+        {
+            const tolva_int64 fits = m_isHex ? std::max<tolva_int64>(0, room - m_codeUnit) / divisor * divisor : room;
+            produced = std::min(produced, fits);
+            unwritten = given - produced;
+        }
         written += produced;
         m_sourceOffset += static_cast<tolva_uint64>(produced / divisor);
-        m_moreData = m_adaptor.HasDataRemaining();
+        m_moreData = m_adaptor.HasDataRemaining() || (0 != unwritten);
         // A cut here is reported by the caller through the outcome.
         if (!result.IsNull() && (CONV_STRING_TRUNCATION != result->conversionState))
         {
@@ -103,7 +115,7 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
         {
             break;
         }
-    } while (m_moreData && (requested < limit));
+    } while (m_moreData && (0 == unwritten) && (requested < limit));
     m_target->SetConvertedLength(static_cast<tolva_signed_native>(written));
     if (nullptr != io_indicator)
     {
@@ -117,8 +129,9 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
     tolva_int64 total = written;
     if (m_moreData)
     {
+        total += unwritten;
         const tolva_int64 rest = AddRemainingLength(0, false);
-        if ((SQL_NO_TOTAL == rest) || (rest > (std::numeric_limits<tolva_int64>::max() - written) / divisor))
+        if ((SQL_NO_TOTAL == rest) || (rest > (std::numeric_limits<tolva_int64>::max() - total) / divisor))
         {
             total = SQL_NO_TOTAL;
         }

@@ -18,7 +18,7 @@ namespace ODBC {
 OutputDataFixedWidthConverter::OutputDataFixedWidthConverter(DSI::IConnection& in_connection,
                                                              AutoPtr<OutputDataSourceAdaptor> in_adaptor,
                                                              DiagManager* in_diagManager)
-    : OutputDataConverter(in_connection, std::move(in_adaptor), in_diagManager), m_target(nullptr), m_cType(0)
+    : OutputDataConverter(in_connection, std::move(in_adaptor), in_diagManager), m_target(nullptr), m_cType(0), m_capacity(0)
 {}
 
 OutputDataFixedWidthConverter::~OutputDataFixedWidthConverter() {}
@@ -43,11 +43,13 @@ void OutputDataFixedWidthConverter::SetTarget(SqlCData& io_target, bool in_rebui
 {
     m_target = &io_target;
     const tolva_int16 cType = io_target.GetMetadata()->GetSqlCType();
-    if (in_rebuild || m_converter.IsNull() || (cType != m_cType))
+    const tolva_signed_native capacity = io_target.GetMetadata()->GetCapacity();
+    if (in_rebuild || m_converter.IsNull() || (cType != m_cType) || (capacity != m_capacity))
     {
         m_converter = GetConnection().GetSqlConverterFactory().CreateNewSqlToCConverter(
             *GetAdaptor().GetSqlData(), io_target, GetDiagManager());
         m_cType = cType;
+        m_capacity = capacity;
     }
 }
 
@@ -55,6 +57,7 @@ void OutputDataFixedWidthConverter::Clear()
 {
     m_converter = nullptr;
     m_cType = 0;
+    m_capacity = 0;
 }
 
 int OutputDataFixedWidthConverter::ConvertFixedWidthType(SQLLEN* io_length, SQLLEN* io_indicator, tolva_int64 in_row)

@@ -31,8 +31,9 @@ public:
                                                                                       tolva_uint16 in_columnIndex,
                                                                                       DSI::IResult& in_result);
 
-    // Points the converter at a target; a new C type builds a new SQL-to-C
-    // converter, the same one keeps it unless in_rebuild.
+    // Points the converter at a target; a new C type or a new capacity
+    // builds a new SQL-to-C converter (it holds the capacity it was made
+    // for), the same ones keep it unless in_rebuild.
     void SetTarget(SqlCData& io_target, bool in_rebuild);
     SqlCData* GetTarget() const { return m_target; }
     // Deletes the SQL-to-C converter.
@@ -43,6 +44,7 @@ private:
     AutoPtr<ISqlToCConverter> m_converter;
     SqlCData* m_target;
     tolva_int16 m_cType;
+    tolva_signed_native m_capacity;
 };
 
 } // namespace ODBC

@@ -2,6 +2,7 @@
 
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/QueryManager/ParameterSetStatusSet.h"
 #include "ODBC/QueryManager/PreConvertedPushedParameterData.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/LogHelpers.h"
@@ -24,9 +25,10 @@ bool InputIterIsAtExec(const SQLLEN* in_octetLength)
 } // namespace
 
 InputParamSetIter::InputParamSetIter(Statement& in_statement, tolva_uint16 in_numParams, const ParameterSets& in_sets,
-                                     ParamValueConverter& io_converter, PreConvertedPushedParameterData* in_cache)
+                                     ParamValueConverter& io_converter, PreConvertedPushedParameterData* in_cache,
+                                     ParameterSetStatusSet& in_statusSet)
     : m_apd(*in_statement.GetCurrentAPD()), m_set(*in_statement.GetIPD(), in_numParams, true), m_sets(in_sets),
-      m_iterator(in_sets, false), m_cache(in_cache), m_converter(io_converter)
+      m_iterator(in_sets, false), m_cache(in_cache), m_converter(io_converter), m_statusSet(in_statusSet)
 {}
 
 tolva_unsigned_native InputParamSetIter::GetParameterSetIndex()
@@ -91,6 +93,10 @@ void InputParamSetIter::PullInput(tolva_uint64 in_row)
             {
                 TOLVA_ABORT("Unexpected exception occurred: %s", "realigning the converted values");
             }
+            // The row was processed and failed, whether or not the engine
+            // goes on with the next one.
+            m_statusSet.SetStatus(static_cast<tolva_unsigned_native>(m_set.GetParameterSetIndex()),
+                                  DSI::DSI_PARAMSET_ERROR);
             throw;
         }
     }

@@ -12,14 +12,17 @@ namespace ODBC {
 
 class AppDescriptor;
 class AppDescriptorRecord;
+class ParameterSetStatusSet;
 class PreConvertedPushedParameterData;
 
 class InputParamSetIter : public DSI::IParameterSetIter
 {
 public:
-    // Takes io_converter's converters over.
+    // Takes io_converter's converters over. A row whose values do not
+    // convert is marked failed in in_statusSet before the error goes on.
     InputParamSetIter(Statement& in_statement, tolva_uint16 in_numParams, const ParameterSets& in_sets,
-                      ParamValueConverter& io_converter, PreConvertedPushedParameterData* in_cache);
+                      ParamValueConverter& io_converter, PreConvertedPushedParameterData* in_cache,
+                      ParameterSetStatusSet& in_statusSet);
 
     bool Next() override;
     DSI::IParameterSet* GetParameterSet() override { return &m_set; }
@@ -37,6 +40,7 @@ private:
     ParameterSets::Iterator m_iterator;
     PreConvertedPushedParameterData* m_cache;
     ParamValueConverter m_converter;
+    ParameterSetStatusSet& m_statusSet;
 };
 
 } // namespace ODBC

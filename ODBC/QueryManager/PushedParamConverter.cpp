@@ -11,12 +11,13 @@
 #include "ODBC/QueryManager/ParameterSets.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
+#include "Support/PlatformAbstraction/ICU/IWStreamConverterFactory.h"
+#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlData.h"
-#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
 
@@ -42,7 +43,8 @@ tolva_uint64 PushedWidthOf(const SqlTypeMetadata& in_metadata)
 PushedParamConverter::PushedParamConverter(Statement& in_statement, tolva_uint16 in_numParams)
     : m_statement(in_statement), m_paramValueConverter(in_statement), m_hasCurrent(false), m_coord{0, 0},
       m_skip(false), m_source(nullptr), m_kind(SINGLE_SHOT_CONVERTER), m_phase(PHASE_INITIAL), m_capacity(0),
-      m_converted(0), m_lengthEncoding(ENC_US_ASCII), m_sourceEncoding(ENC_US_ASCII), m_chunkSize(0)
+      m_converted(0), m_lengthEncoding(ENC_US_ASCII), m_sourceEncoding(ENC_US_ASCII), m_streamConverter(nullptr),
+      m_chunkSize(0)
 {
     m_cData.resize(in_numParams);
     m_pushSources.resize(in_numParams);
@@ -84,16 +86,14 @@ void PushedParamConverter::OnNewPushedParam(const PushedParamCoord& in_coord, co
                                             bool in_skip, DataParamSource& io_source)
 {
     const bool sameParameter = m_hasCurrent && (m_coord.ParameterNumber == in_coord.ParameterNumber);
-    if (m_hasCurrent && !sameParameter)
-    {
-        OnConversionComplete();
-    }
+    // The value before ends here, also when the same parameter goes on with
+    // its next parameter set.
+    OnConversionComplete();
     m_hasCurrent = true;
     m_coord = in_coord;
     m_skip = in_skip;
     m_phase = PHASE_INITIAL;
     m_converted = 0;
-    m_carry.clear();
     m_source = &io_source;
     io_source.SetInputDefaultValue(false);
     const tolva_uint16 parameter = in_coord.ParameterNumber;
@@ -138,6 +138,9 @@ void PushedParamConverter::OnNewPushedParam(const PushedParamCoord& in_coord, co
     }
     m_lengthEncoding = (SQL_C_BINARY == cType) ? ENC_US_ASCII : sqlMetadata.GetEncoding();
     m_sourceEncoding = cMetadata.GetEncoding();
+    m_streamConverter = (STREAMING_STRING_CONVERTER == m_kind)
+                            ? &StreamConverterFor(m_sourceEncoding, sqlMetadata.GetEncoding())
+                            : nullptr;
     if ((STRING_TO_BINARY_CONVERTER == m_kind) || (STREAMING_STRING_CONVERTER == m_kind))
     {
         m_lengthEncoding = cMetadata.GetEncoding();
@@ -169,11 +172,34 @@ void PushedParamConverter::OnNewPushedParam(const PushedParamCoord& in_coord, co
     m_paramValueConverter.Reset();
 }
 
+IWStreamConverter& PushedParamConverter::StreamConverterFor(EncodingType in_source, EncodingType in_target)
+{
+    const std::pair<EncodingType, EncodingType> key(in_source, in_target);
+    IWStreamConverter* converter = m_streamConverters.Find(key);
+    if (nullptr == converter)
+    {
+        converter = Platform::GetPlatform()
+                        ->GetWStreamConverterFactory()
+                        ->MakeNewWStreamConverter(in_source, in_target, false)
+                        .Detach();
+        m_streamConverters.Insert(key, converter);
+    }
+    converter->ReInitialize();
+    return *converter;
+}
+
 void PushedParamConverter::OnConversionComplete()
 {
-    if (m_hasCurrent && (STREAMING_STRING_CONVERTER == m_kind) && !m_carry.empty())
+    if (!m_hasCurrent || (STREAMING_STRING_CONVERTER != m_kind) || (nullptr == m_streamConverter))
     {
-        m_carry.clear();
+        return;
+    }
+    // Every whole character went out with its piece; what is held now is
+    // the start of a character the value never finished.
+    const bool cut = m_streamConverter->HasUnflushedData();
+    m_streamConverter->ReInitialize();
+    if (cut)
+    {
         TOLVA_THROW(ODBCInternalException(tolva_wstring("FlushFailed")));
     }
 }
@@ -236,6 +262,34 @@ void PushedParamConverter::ConvertAtOnce(const void* in_data, SQLLEN in_length, 
     if ((SINGLE_SHOT_CONVERTER_TO_CHAR_OR_BINARY == m_kind) && !value.IsNull() && (value.GetLength() > m_capacity))
     {
         Refuse(DIAG_STR_RIGHT_TRUNC_ERR, "StrRightTruncErr", SUPPORT_ERROR);
+    }
+}
+
+void PushedParamConverter::ReEncode(const void* in_data, SQLLEN in_length, ConversionTarget& io_target)
+{
+    SqlData& value = *m_source->GetSqlData();
+    const tolva_size_t most = EncodingInfo::GetMaxBytesAfterConversion(static_cast<tolva_size_t>(in_length) + 1,
+                                                                       m_sourceEncoding,
+                                                                       value.GetMetadata()->GetEncoding());
+    const tolva_signed_native room =
+        static_cast<tolva_signed_native>(std::min<tolva_size_t>(most, static_cast<tolva_size_t>(m_chunkSize)));
+    IWStreamConverter& converter = *m_streamConverter;
+    converter.SetSource(in_data, static_cast<tolva_signed_native>(in_length));
+    while (converter.HasTargetDataLeft())
+    {
+        // Grows the value's buffer to the chunk before the converter writes.
+        value.SetLength(static_cast<tolva_uint32>(room));
+        converter.SetTarget(value.GetBuffer(), room);
+        const tolva_int32 written = converter.Convert(false);
+        const tolva_signed_native produced = (0 > written) ? converter.GetBytesWritten() : written;
+        if (0 == produced)
+        {
+            // Only the start of a character is left; it waits for the next piece.
+            break;
+        }
+        value.SetLength(static_cast<tolva_uint32>(produced));
+        Deliver(io_target);
+        AddConvertedBytes(static_cast<tolva_uint64>(produced));
     }
 }
 
@@ -319,29 +373,7 @@ void PushedParamConverter::PutData(const void* in_data, SQLLEN in_length, Conver
         }
         break;
     }
-    case STREAMING_STRING_CONVERTER:
-    {
-        const SQLLEN unit = std::max<SQLLEN>(1, EncodingInfo::GetNumBytesInCodeUnit(m_sourceEncoding));
-        m_carry.insert(m_carry.end(), bytes, bytes + length);
-        const SQLLEN usable = static_cast<SQLLEN>(m_carry.size()) - (static_cast<SQLLEN>(m_carry.size()) % unit);
-        const SQLLEN expansion = std::max<SQLLEN>(
-            1, static_cast<SQLLEN>(EncodingInfo::GetMaxBytesAfterConversion(static_cast<tolva_size_t>(unit),
-                                                                            m_sourceEncoding,
-                                                                            value.GetMetadata()->GetEncoding())));
-        const SQLLEN slice = std::max<SQLLEN>(unit, (m_chunkSize / expansion) * unit);
-        for (SQLLEN offset = 0; offset < usable;)
-        {
-            const SQLLEN piece = std::min<SQLLEN>(usable - offset, slice);
-            const tolva_wstring text(&m_carry[static_cast<size_t>(offset)], static_cast<tolva_int32>(piece),
-                                     m_sourceEncoding);
-            ConvertWStringToSqlData(text, value);
-            Deliver(io_target);
-            AddConvertedBytes(value.GetLength());
-            offset += piece;
-        }
-        m_carry.erase(m_carry.begin(), m_carry.begin() + usable);
-        break;
-    }
+    case STREAMING_STRING_CONVERTER: ReEncode(in_data, length, io_target); break;
     default: TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(m_kind));
     }
 }

@@ -7,10 +7,13 @@
 #include "DSI/IParameterSource.h"
 #include "ODBC/QueryManager/ParamValueConverter.h"
 #include "Support/AutoPtr.h"
+#include "Support/AutoValueMap.h"
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"
+#include "Support/PlatformAbstraction/ICU/IWStreamConverter.h"
 
 #include <memory>
 #include <sqltypes.h>
+#include <utility>
 #include <vector>
 
 namespace Tolva {
@@ -89,6 +92,10 @@ private:
     void AddConvertedBytes(tolva_uint64 in_bytes);
     void Deliver(ConversionTarget& io_target);
     void ConvertAtOnce(const void* in_data, SQLLEN in_length, ConversionTarget& io_target);
+    // Re-encodes one piece through the stream converter; a character cut at
+    // the end of the piece waits in the converter for the next one.
+    void ReEncode(const void* in_data, SQLLEN in_length, ConversionTarget& io_target);
+    IWStreamConverter& StreamConverterFor(EncodingType in_source, EncodingType in_target);
     [[noreturn]] void Refuse(DiagState in_state, const char* in_key, tolva_int32 in_component) const;
 
     Statement& m_statement;
@@ -105,7 +112,9 @@ private:
     tolva_uint64 m_converted;
     EncodingType m_lengthEncoding;
     EncodingType m_sourceEncoding;
-    std::vector<tolva_byte> m_carry;
+    // One per encoding pair, kept for the whole execution.
+    AutoValueMap<std::pair<EncodingType, EncodingType>, IWStreamConverter> m_streamConverters;
+    IWStreamConverter* m_streamConverter;
     tolva_signed_native m_chunkSize;
 };
 

@@ -61,9 +61,8 @@ QueryExecutor::Execution& QueryExecutor::GetExecution()
             m_execution = new ClassicExecution(m_statement, *m_queryExecutor, m_autoPopulateIPD);
             break;
         case DSI::IQueryExecutor::PUSH_PARAMS_DURING_EXECUTE:
-            TOLVA_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, tolva_wstring("NotYetSupported"),
-                                       std::vector<tolva_wstring>{tolva_wstring("parameter data pushed during execution")},
-                                       -1, -1));
+            m_execution = new StreamingExecution(m_statement, *m_queryExecutor, m_autoPopulateIPD);
+            break;
         default: TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(mode));
         }
     }

@@ -35,6 +35,7 @@ public:
 
     class Execution;
     class ClassicExecution;
+    class StreamingExecution;
 
     QueryExecutor(Mode in_mode, DSI::IDataEngine& in_dataEngine, const tolva_wstring& in_sql, Statement& in_statement);
     ~QueryExecutor();

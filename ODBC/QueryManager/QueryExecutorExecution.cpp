@@ -203,14 +203,34 @@ bool QueryExecutor::Execution::FindNextDataAtExecParam(ParameterSets::Iterator& 
     return false;
 }
 
-void QueryExecutor::Execution::MakeCurrent(tolva_uint64 in_applicationRow, tolva_uint16 in_param)
+void QueryExecutor::Execution::MakeCurrent(tolva_uint64 in_applicationRow, tolva_uint16 in_param, bool in_skip)
 {
     const ParameterSets& sets = GetParameterSets();
     const PushedParamCoord coord = {
         static_cast<tolva_unsigned_native>(sets.MapApplicationParameterSetToDSIIParameterSet(in_applicationRow - 1)),
         in_param};
-    m_converter.OnNewPushedParam(coord, sets, false, m_converter.GetPushSource(in_param));
+    m_converter.OnNewPushedParam(coord, sets, in_skip, m_converter.GetPushSource(in_param));
     m_currentApplicationRow = in_applicationRow;
+}
+
+bool QueryExecutor::Execution::IsPushedByExecution(tolva_uint16 in_param)
+{
+    ImplParamDescriptorRecord* ipd = m_statement.GetIPD()->FindRecord(static_cast<SQLSMALLINT>(in_param));
+    AppDescriptorRecord* apd = m_statement.GetCurrentAPD()->FindRecord(static_cast<SQLSMALLINT>(in_param));
+    return (nullptr != ipd) && (SQL_PARAM_OUTPUT != ipd->GetParameterType()) && (nullptr != apd) &&
+           !m_statement.ShouldVELHandlePushedParamsFor(ipd->GetMetadata(), *apd);
+}
+
+bool QueryExecutor::Execution::LocateAndMakeCurrent()
+{
+    PushedParamCoord coord = {0, 0};
+    bool skip = false;
+    if (!LocateNextNeedDataParam(coord, skip))
+    {
+        return false;
+    }
+    MakeCurrent(coord.ParameterSet, coord.ParameterNumber, skip);
+    return true;
 }
 
 bool QueryExecutor::Execution::MoveToNextPushedParamToCache(bool in_advance)
@@ -243,7 +263,7 @@ bool QueryExecutor::Execution::MoveToNextPushedParamToCache(bool in_advance)
                 }
                 if (FindNextDataAtExecParam(*m_cacheIterator, positioned, m_cacheParameter))
                 {
-                    MakeCurrent(m_cacheIterator->GetApplicationRow(), m_cacheParameter);
+                    MakeCurrent(m_cacheIterator->GetApplicationRow(), m_cacheParameter, false);
                     m_waitingForCachedValue = true;
                     return true;
                 }
@@ -257,7 +277,8 @@ bool QueryExecutor::Execution::MoveToNextPushedParamToCache(bool in_advance)
     std::unique_ptr<ExecutionContext> context(new ExecutionContext());
     context->m_statusSet.reset(new ParameterSetStatusSet(m_statement, m_executor, sets));
     context->m_inputs.reset(new InputParamSetIter(m_statement, GetNumParams(), sets,
-                                                  m_converter.GetParamValueConverter(), m_cache.get()));
+                                                  m_converter.GetParamValueConverter(), m_cache.get(),
+                                                  *context->m_statusSet));
     context->m_outputs.reset(new OutputParamSetIter(m_statement, *context->m_statusSet, sets, GetNumParams()));
     m_context = std::move(context);
     return false;
@@ -327,11 +348,9 @@ SQLPOINTER QueryExecutor::Execution::GetNextNeedDataPtr(bool& io_more)
     {
         return AnswerFor(m_converter.GetCoord().ParameterNumber, m_currentApplicationRow, io_more);
     }
-    PushedParamCoord coord = {0, 0};
-    if (LocateNextNeedDataParam(coord))
+    if (LocateAndMakeCurrent())
     {
-        MakeCurrent(coord.ParameterSet, coord.ParameterNumber);
-        return AnswerFor(coord.ParameterNumber, coord.ParameterSet, io_more);
+        return AnswerFor(m_converter.GetCoord().ParameterNumber, m_currentApplicationRow, io_more);
     }
     io_more = false;
     return nullptr;
@@ -374,7 +393,19 @@ SQLRETURN QueryExecutor::Execution::RunEngine(AutoPtr<ExecutionResults>& out_res
             m_executor.Execute(&m_statement.GetDiagManager(), context.m_inputs.get(), context.m_outputs.get(),
                                context.m_statusSet.get());
         }
-        return ExecutionResults::Create(m_statement, m_executor, *context.m_statusSet, *context.m_outputs, out_results);
+        return FinishExecution(out_results);
+    }
+    catch (...)
+    {
+        RethrowEngineFailure(in_className, "DoCompleteExecution");
+    }
+}
+
+void QueryExecutor::Execution::RethrowEngineFailure(const char* in_className, const char* in_operation)
+{
+    try
+    {
+        throw;
     }
     catch (const DSI::BadDefaultParamException& e)
     {
@@ -385,11 +416,17 @@ SQLRETURN QueryExecutor::Execution::RunEngine(AutoPtr<ExecutionResults>& out_res
     }
     catch (...)
     {
-        ErrorException::LogCurrentException(m_statement.GetLog(), __FILE__, "Tolva::ODBC", in_className,
-                                            "DoCompleteExecution", __LINE__);
+        ErrorException::LogCurrentException(m_statement.GetLog(), __FILE__, "Tolva::ODBC", in_className, in_operation,
+                                            __LINE__);
         SetParamsProcessed();
         throw;
     }
+}
+
+SQLRETURN QueryExecutor::Execution::FinishExecution(AutoPtr<ExecutionResults>& out_results)
+{
+    ExecutionContext& context = GetExecutionContext();
+    return ExecutionResults::Create(m_statement, m_executor, *context.m_statusSet, *context.m_outputs, out_results);
 }
 
 QueryExecutor::ClassicExecution::ClassicExecution(Statement& in_statement, DSI::IQueryExecutor& in_executor,
@@ -403,8 +440,9 @@ bool QueryExecutor::ClassicExecution::CancelExecute(bool in_whileRunning)
     return !in_whileRunning;
 }
 
-bool QueryExecutor::ClassicExecution::LocateNextNeedDataParam(PushedParamCoord& out_coord)
+bool QueryExecutor::ClassicExecution::LocateNextNeedDataParam(PushedParamCoord& out_coord, bool& out_skip)
 {
+    out_skip = false;
     const ParameterSets& sets = GetParameterSets();
     bool positioned = false;
     if (m_iterator)
@@ -422,11 +460,7 @@ bool QueryExecutor::ClassicExecution::LocateNextNeedDataParam(PushedParamCoord& 
     const tolva_uint16 count = GetNumParams();
     while (m_currentParameter <= count)
     {
-        ImplParamDescriptorRecord* ipd = m_statement.GetIPD()->FindRecord(static_cast<SQLSMALLINT>(m_currentParameter));
-        AppDescriptorRecord* apd =
-            m_statement.GetCurrentAPD()->FindRecord(static_cast<SQLSMALLINT>(m_currentParameter));
-        const bool input = (nullptr != ipd) && (SQL_PARAM_OUTPUT != ipd->GetParameterType());
-        if (input && (nullptr != apd) && !m_statement.ShouldVELHandlePushedParamsFor(ipd->GetMetadata(), *apd))
+        if (IsPushedByExecution(m_currentParameter))
         {
             if (!m_iterator)
             {
@@ -455,10 +489,8 @@ SQLRETURN QueryExecutor::ClassicExecution::DoExecute(AutoPtr<ExecutionResults>& 
         {
             return SQL_NEED_DATA;
         }
-        PushedParamCoord coord = {0, 0};
-        if (LocateNextNeedDataParam(coord))
+        if (LocateAndMakeCurrent())
         {
-            MakeCurrent(coord.ParameterSet, coord.ParameterNumber);
             return SQL_NEED_DATA;
         }
     }

@@ -113,6 +113,27 @@ struct StatementClient : Client
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
 };
 
+// The rows of the current result as text, one string a row with its cells
+// joined by "|" ("NULL" for a null); the cursor is closed at the end.
+inline std::vector<std::string> ResultRows(SQLHSTMT in_stmt, SQLUSMALLINT in_columns)
+{
+    std::vector<std::string> rows;
+    while (SQL_SUCCEEDED(SQLFetch(in_stmt)))
+    {
+        std::string row;
+        for (SQLUSMALLINT column = 1; column <= in_columns; ++column)
+        {
+            char cell[128] = {0};
+            SQLLEN length = 0;
+            SQLGetData(in_stmt, column, SQL_C_CHAR, cell, sizeof(cell), &length);
+            row += (1 == column ? "" : "|") + ((SQL_NULL_DATA == length) ? std::string("NULL") : std::string(cell));
+        }
+        rows.push_back(row);
+    }
+    SQLCloseCursor(in_stmt);
+    return rows;
+}
+
 inline SQLCHAR* SqlText(const char* in_text)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text));

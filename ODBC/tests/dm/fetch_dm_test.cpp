@@ -274,6 +274,36 @@ TEST(FetchingThroughTheDriverManager, WideCharactersInPartsAndBound)
     });
 }
 
+TEST(FetchingThroughTheDriverManager, TextIntoBinaryBuffersKeepsItsBytes)
+{
+    InFreshProcess([] {
+        StatementClient client;
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("SELECT x=hello, y=hello"), SQL_NTS));
+        unsigned char bound[8] = {0};
+        SQLLEN boundLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(client.m_stmt, 2, SQL_C_BINARY, bound, sizeof(bound), &boundLength));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(client.m_stmt));
+        EXPECT_EQ(5, boundLength);
+        EXPECT_EQ("hello", std::string(reinterpret_cast<char*>(bound), 5));
+        struct Part
+        {
+            SQLRETURN m_result;
+            const char* m_bytes;
+            SQLLEN m_length;
+        };
+        const Part parts[] = {{SQL_SUCCESS_WITH_INFO, "hel", 5}, {SQL_SUCCESS, "lo", 2}};
+        for (const Part& part : parts)
+        {
+            unsigned char buffer[3] = {0, 0, 0};
+            SQLLEN length = 0;
+            ASSERT_EQ(part.m_result, SQLGetData(client.m_stmt, 1, SQL_C_BINARY, buffer, sizeof(buffer), &length))
+                << part.m_bytes;
+            EXPECT_EQ(part.m_length, length) << part.m_bytes;
+            EXPECT_EQ(part.m_bytes, std::string(reinterpret_cast<char*>(buffer), strlen(part.m_bytes)));
+        }
+    });
+}
+
 TEST(FetchingThroughTheDriverManager, AnEmptyValueFitsABufferOfOneCodeUnit)
 {
     InFreshProcess([] {

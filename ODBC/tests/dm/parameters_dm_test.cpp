@@ -10,26 +10,6 @@ using namespace DMTest;
 
 namespace {
 
-// The rows of the current result as text, one string per row.
-std::vector<std::string> ParametersDMRows(SQLHSTMT in_stmt, SQLUSMALLINT in_columns)
-{
-    std::vector<std::string> rows;
-    while (SQL_SUCCEEDED(SQLFetch(in_stmt)))
-    {
-        std::string row;
-        for (SQLUSMALLINT column = 1; column <= in_columns; ++column)
-        {
-            char cell[128] = {0};
-            SQLLEN length = 0;
-            SQLGetData(in_stmt, column, SQL_C_CHAR, cell, sizeof(cell), &length);
-            row += (1 == column ? "" : "|") + ((SQL_NULL_DATA == length) ? std::string("NULL") : std::string(cell));
-        }
-        rows.push_back(row);
-    }
-    SQLCloseCursor(in_stmt);
-    return rows;
-}
-
 SQLRETURN ParametersDMSetAttr(SQLHSTMT in_stmt, SQLINTEGER in_attribute, SQLPOINTER in_value)
 {
     return SQLSetStmtAttr(in_stmt, in_attribute, in_value, 0);
@@ -54,7 +34,7 @@ TEST(ParametersThroughTheDriverManager, IgnoredRowsAreSkippedAndStatusesComeBack
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
                                                 values, 0, lengths));
         ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("ECHO ?"), SQL_NTS));
-        EXPECT_EQ(std::vector<std::string>({"20", "30", "50"}), ParametersDMRows(client.m_stmt, 1));
+        EXPECT_EQ(std::vector<std::string>({"20", "30", "50"}), ResultRows(client.m_stmt, 1));
         const SQLUSMALLINT expected[5] = {SQL_PARAM_UNUSED, SQL_PARAM_SUCCESS, SQL_PARAM_SUCCESS, SQL_PARAM_UNUSED,
                                           SQL_PARAM_SUCCESS};
         for (int i = 0; i < 5; ++i)
@@ -70,7 +50,7 @@ TEST(ParametersThroughTheDriverManager, IgnoredRowsAreSkippedAndStatusesComeBack
         EXPECT_EQ(3, row);
         EXPECT_EQ(SQL_PARAM_ERROR, statuses[2]);
         EXPECT_EQ(SQL_PARAM_SUCCESS, statuses[1]);
-        EXPECT_EQ(std::vector<std::string>({"20", "50"}), ParametersDMRows(client.m_stmt, 1));
+        EXPECT_EQ(std::vector<std::string>({"20", "50"}), ResultRows(client.m_stmt, 1));
     });
 }
 
@@ -96,7 +76,7 @@ TEST(ParametersThroughTheDriverManager, RowWiseParametersWithABindOffset)
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
                                                 &rows[0].m_number, 0, &rows[0].m_numberLength));
         ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("ECHO ? ?"), SQL_NTS));
-        EXPECT_EQ(std::vector<std::string>({"one|1", "NULL|2"}), ParametersDMRows(client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"one|1", "NULL|2"}), ResultRows(client.m_stmt, 2));
     });
 }
 
@@ -146,7 +126,7 @@ TEST(ParametersThroughTheDriverManager, TwoValuesAtExecution)
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(client.m_stmt, const_cast<char*>("abc"), 3));
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(client.m_stmt, const_cast<char*>("def"), SQL_NTS));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(client.m_stmt, &token));
-        EXPECT_EQ(std::vector<std::string>({"abcdef|42"}), ParametersDMRows(client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"abcdef|42"}), ResultRows(client.m_stmt, 2));
     });
 }
 
@@ -219,7 +199,7 @@ TEST(ParametersThroughTheDriverManager, LongValuesReachTheEngineInChunks)
         ASSERT_EQ(SQL_NEED_DATA, SQLParamData(client.m_stmt, &token));
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(client.m_stmt, &value[0], static_cast<SQLLEN>(value.size())));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(client.m_stmt, &token));
-        EXPECT_EQ(std::vector<std::string>({"100000[65532,34468]"}), ParametersDMRows(client.m_stmt, 1));
+        EXPECT_EQ(std::vector<std::string>({"100000[65532,34468]"}), ResultRows(client.m_stmt, 1));
     });
 }
 
@@ -254,6 +234,6 @@ TEST(ParametersThroughTheDriverManager, TheEngineDescribesTheParametersIntoTheIP
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_VARCHAR, 20, 0, &second,
                                                 0, &lengths[1]));
         ASSERT_EQ(SQL_SUCCESS, SQLExecute(client.m_stmt)) << client.StmtStates();
-        EXPECT_EQ(std::vector<std::string>({"one|2"}), ParametersDMRows(client.m_stmt, 2));
+        EXPECT_EQ(std::vector<std::string>({"one|2"}), ResultRows(client.m_stmt, 2));
     });
 }

@@ -69,6 +69,32 @@ StoreColumnKind EngineColumn(const std::string& in_text)
     return column;
 }
 
+// The "s:p" pairs that follow "REQUEST ".
+std::vector<std::pair<tolva_unsigned_native, tolva_uint16>> EngineRequests(const std::string& in_text, bool& out_given)
+{
+    std::vector<std::pair<tolva_unsigned_native, tolva_uint16>> requests;
+    const size_t at = in_text.find("REQUEST ");
+    out_given = (std::string::npos != at);
+    if (out_given)
+    {
+        const char* next = in_text.c_str() + at + 8;
+        for (;;)
+        {
+            char* end = nullptr;
+            const unsigned long long set = std::strtoull(next, &end, 10);
+            if ((end == next) || (':' != *end))
+            {
+                break;
+            }
+            next = end + 1;
+            const unsigned long param = std::strtoul(next, &end, 10);
+            requests.push_back(std::make_pair(static_cast<tolva_unsigned_native>(set), static_cast<tolva_uint16>(param)));
+            next = end;
+        }
+    }
+    return requests;
+}
+
 std::string EngineArgument(const Variant& in_value)
 {
     return in_value.GetWStringValue().IsNull() ? std::string("<null>") : in_value.GetWStringValue().GetAsUTF8();
@@ -109,9 +135,12 @@ IResult* StoreDataEngine::MakeNewMetadataResult(DSIMetadataTableID in_metadataTa
 
 StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wstring& in_sqlQuery)
     : m_connection(*in_statement.GetParentConnection()), m_kind(KIND_CHANGE), m_rows(1), m_rowCount(0),
-      m_numParams(0), m_listener(nullptr), m_bulk(false)
+      m_numParams(0), m_executedSets(0), m_streaming(false), m_requestsGiven(false), m_listener(nullptr),
+      m_bulk(false)
 {
     const std::string text = in_sqlQuery.GetAsUTF8();
+    m_streaming = (std::string::npos != text.find("STREAM"));
+    m_requestPlan = EngineRequests(text, m_requestsGiven);
     if (std::string::npos != text.find("FAIL"))
     {
         TOLVA_THROW(DSIException(DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, tolva_wstring("TestStoreRefused")));
@@ -194,22 +223,89 @@ const IColumns* StoreQueryExecutor::GetPrepareMetadata()
     return m_prepared.IsNull() ? nullptr : m_prepared->GetSelectColumns();
 }
 
+void StoreQueryExecutor::LogStep(const std::string& in_step) const
+{
+    const char* logPath = std::getenv("ODBCTEST_ENGINE_LOG");
+    if (nullptr != logPath)
+    {
+        std::ofstream(logPath, std::ios::app) << in_step << '\n';
+    }
+}
+
+void StoreQueryExecutor::CancelExecute()
+{
+    LogStep("cancel");
+}
+
+bool StoreQueryExecutor::GetNextPushedParamRequested(tolva_unsigned_native& out_parameterSet,
+                                                     tolva_uint16& out_parameter)
+{
+    if (m_requests.empty())
+    {
+        return false;
+    }
+    out_parameterSet = m_requests.front().first;
+    out_parameter = m_requests.front().second;
+    m_requests.erase(m_requests.begin());
+    LogStep("request " + std::to_string(out_parameterSet) + ":" + std::to_string(out_parameter));
+    return true;
+}
+
 void StoreQueryExecutor::PushParamData(tolva_unsigned_native in_parameterSet, IParameterSource* in_parameterSource)
 {
-    Pushed& pushed = m_pushed[std::make_pair(in_parameterSet, in_parameterSource->GetParameterNumber())];
+    const tolva_uint16 param = in_parameterSource->GetParameterNumber();
+    const std::string at = std::to_string(in_parameterSet) + ":" + std::to_string(param);
+    Pushed& pushed = m_pushed[std::make_pair(in_parameterSet, param)];
     if (in_parameterSource->IsInputDefaultValue())
     {
+        LogStep("push " + at + " DEFAULT");
         pushed.m_isDefault = true;
         return;
     }
     SqlData* piece = in_parameterSource->GetInputSqlData();
     if (piece->IsNull())
     {
+        LogStep("push " + at + " NULL");
         pushed.m_isNull = true;
         return;
     }
+    LogStep("push " + at + " " + std::to_string(piece->GetLength()));
     pushed.m_bytes.append(static_cast<const char*>(piece->GetBuffer()), piece->GetLength());
     pushed.m_pieces.push_back(piece->GetLength());
+}
+
+void StoreQueryExecutor::FinalizePushedParamData()
+{
+    if (m_streaming)
+    {
+        LogStep("finalize");
+        MakeResult(m_executedSets);
+    }
+}
+
+bool StoreQueryExecutor::RenderPushed(const ValueAt& in_at, std::string& out_text)
+{
+    const Pushed& pushed = m_pushed[in_at];
+    if (pushed.m_isDefault)
+    {
+        out_text = "DEFAULT";
+        return true;
+    }
+    if (pushed.m_isNull)
+    {
+        return false;
+    }
+    out_text = pushed.m_bytes;
+    if (KIND_ECHO_LENGTH == m_kind)
+    {
+        out_text = std::to_string(pushed.m_bytes.size()) + "[";
+        for (size_t i = 0; i < pushed.m_pieces.size(); ++i)
+        {
+            out_text += (0 == i ? "" : ",") + std::to_string(pushed.m_pieces[i]);
+        }
+        out_text += "]";
+    }
+    return true;
 }
 
 bool StoreQueryExecutor::RenderInput(IParameterSource& in_source, tolva_unsigned_native in_set, std::string& out_text)
@@ -222,27 +318,7 @@ bool StoreQueryExecutor::RenderInput(IParameterSource& in_source, tolva_unsigned
     }
     if (in_source.IsPushedValue())
     {
-        const Pushed& pushed = m_pushed[std::make_pair(in_set, in_source.GetParameterNumber())];
-        if (pushed.m_isDefault)
-        {
-            out_text = "DEFAULT";
-            return true;
-        }
-        if (pushed.m_isNull)
-        {
-            return false;
-        }
-        out_text = pushed.m_bytes;
-        if (lengths)
-        {
-            out_text = std::to_string(pushed.m_bytes.size()) + "[";
-            for (size_t i = 0; i < pushed.m_pieces.size(); ++i)
-            {
-                out_text += (0 == i ? "" : ",") + std::to_string(pushed.m_pieces[i]);
-            }
-            out_text += "]";
-        }
-        return true;
+        return RenderPushed(std::make_pair(in_set, in_source.GetParameterNumber()), out_text);
     }
     if (in_source.IsNull())
     {
@@ -301,11 +377,10 @@ void StoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParamete
                                  IParameterSetIter* in_outputs, IParameterSetStatusSet* in_statuses)
 {
     m_listener = in_warningListener;
-    AutoPtr<StoreResultSet> echo;
-    if ((KIND_ECHO == m_kind) || (KIND_ECHO_LENGTH == m_kind))
-    {
-        echo = new StoreResultSet(m_connection, m_columns, 0);
-    }
+    LogStep("execute");
+    m_echoRows.clear();
+    const bool echo = (KIND_ECHO == m_kind) || (KIND_ECHO_LENGTH == m_kind);
+    std::vector<ValueAt> atExecution;
     tolva_uint64 sets = 0;
     const bool hasOutputs = (nullptr != in_outputs) && !in_outputs->IsEmpty();
     while ((nullptr != in_inputs) && in_inputs->Next())
@@ -323,18 +398,26 @@ void StoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParamete
             in_statuses->SetStatus(set, DSI_PARAMSET_ERROR);
             continue;
         }
-        if (!echo.IsNull())
+        IParamSourceVector sources;
+        in_inputs->GetParameterSet()->GetParamSources(sources);
+        EchoRow row{set, std::vector<std::string>(m_numParams), std::vector<bool>(m_numParams, true), {}};
+        for (IParameterSource* source : sources)
         {
-            IParamSourceVector sources;
-            in_inputs->GetParameterSet()->GetParamSources(sources);
-            std::vector<std::string> cells(m_numParams);
-            std::vector<bool> nulls(m_numParams, true);
-            for (IParameterSource* source : sources)
+            const tolva_uint16 number = source->GetParameterNumber();
+            if (m_streaming && source->IsPushedValue())
             {
-                const tolva_uint16 number = source->GetParameterNumber();
-                nulls[number - 1] = !RenderInput(*source, set, cells[number - 1]);
+                // Not in yet: asked for while the engine runs.
+                row.m_pushed.push_back(number);
+                atExecution.push_back(std::make_pair(set, number));
             }
-            echo->AddStoredRow(cells, nulls);
+            else if (echo)
+            {
+                row.m_nulls[number - 1] = !RenderInput(*source, set, row.m_cells[number - 1]);
+            }
+        }
+        if (echo)
+        {
+            m_echoRows.push_back(row);
         }
         if (hasOutputs)
         {
@@ -346,6 +429,16 @@ void StoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParamete
     {
         in_outputs->Next();
     }
+    m_requests = m_requestsGiven ? m_requestPlan : atExecution;
+    m_executedSets = sets;
+    if (!m_streaming)
+    {
+        MakeResult(sets);
+    }
+}
+
+void StoreQueryExecutor::MakeResult(tolva_uint64 in_sets)
+{
     switch (m_kind)
     {
     case KIND_SELECT:
@@ -359,10 +452,24 @@ void StoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParamete
         break;
     }
     case KIND_ECHO:
-    case KIND_ECHO_LENGTH: m_result.reset(echo.Detach()); break;
-    case KIND_UPDATE: m_result.reset(new DSISimpleRowCountResult(m_rowCount, true)); break;
-    case KIND_CHANGE: m_result.reset(new DSISimpleRowCountResult(sets, true)); break;
+    case KIND_ECHO_LENGTH:
+    {
+        std::unique_ptr<StoreResultSet> echo(new StoreResultSet(m_connection, m_columns, 0));
+        for (EchoRow& row : m_echoRows)
+        {
+            for (tolva_uint16 number : row.m_pushed)
+            {
+                row.m_nulls[number - 1] = !RenderPushed(std::make_pair(row.m_set, number), row.m_cells[number - 1]);
+            }
+            echo->AddStoredRow(row.m_cells, row.m_nulls);
+        }
+        m_result = std::move(echo);
+        break;
     }
+    case KIND_UPDATE: m_result.reset(new DSISimpleRowCountResult(m_rowCount, true)); break;
+    case KIND_CHANGE: m_result.reset(new DSISimpleRowCountResult(in_sets, true)); break;
+    }
+    m_echoRows.clear();
     m_pushed.clear();
 }
 

@@ -14,11 +14,17 @@
 // - "ERRSET k" fails parameter set k, "SKIPOUT k" leaves the output
 //   parameters of set k unwritten (others get "out" and the set number, or
 //   100 times the set number);
+// - "STREAM" makes the engine take the values at execution while it runs:
+//   it asks for them in the order "REQUEST s:p s:p ..." gives (engine
+//   parameter set s, parameter p), else for every value it found at
+//   execution, set by set; ECHO then shows them once all are in;
 // - every "?" is a parameter, and a text with "FAIL" is refused (42000);
 //   described by the engine, each is an input VARCHAR(20) without NULLs
 //   named p1, p2, ...
 // Catalog calls are written, one line each, to the file named by
-// ODBCTEST_CATALOG_LOG before the default catalog results answer them.
+// ODBCTEST_CATALOG_LOG before the default catalog results answer them; the
+// engine's execution steps ("execute", "request s:p", "push s:p n",
+// "finalize", "cancel") to the file named by ODBCTEST_ENGINE_LOG.
 #pragma once
 
 #include "DSI/DSIDataEngine.h"
@@ -57,17 +63,22 @@ class StoreQueryExecutor : public IQueryExecutor
 public:
     StoreQueryExecutor(IStatement& in_statement, const tolva_wstring& in_sqlQuery);
 
-    void CancelExecute() override {}
+    void CancelExecute() override;
     void ClearCancel() override {}
     const IColumns* GetPrepareMetadata() override;
     // Every parameter is an input VARCHAR(20) named p1, p2, ...
     void PopulateParameters(IParameterManager* in_manager) override;
     void PushParamData(tolva_unsigned_native in_parameterSet, IParameterSource* in_parameterSource) override;
-    void FinalizePushedParamData() override {}
+    void FinalizePushedParamData() override;
     void Execute(IWarningListener* in_warningListener, IParameterSetIter* in_inputs, IParameterSetIter* in_outputs,
                  IParameterSetStatusSet* in_statuses) override;
     AutoPtr<Results> GetResults(Result& out_result) override;
     tolva_uint16 GetNumParams() override { return m_numParams; }
+    PushedParamMode GetPushedParamMode() override
+    {
+        return m_streaming ? PUSH_PARAMS_DURING_EXECUTE : PUSH_PARAMS_BEFORE_EXECUTE;
+    }
+    bool GetNextPushedParamRequested(tolva_unsigned_native& out_parameterSet, tolva_uint16& out_parameter) override;
 
 private:
     enum Kind
@@ -86,9 +97,24 @@ private:
         std::vector<size_t> m_pieces;
     };
 
+    typedef std::pair<tolva_unsigned_native, tolva_uint16> ValueAt;
+    // One row of an ECHO result before its pushed values are in.
+    struct EchoRow
+    {
+        tolva_unsigned_native m_set;
+        std::vector<std::string> m_cells;
+        std::vector<bool> m_nulls;
+        std::vector<tolva_uint16> m_pushed;
+    };
+
     // The value of one input source as the ECHO forms show it.
     bool RenderInput(IParameterSource& in_source, tolva_unsigned_native in_set, std::string& out_text);
+    // The same for a value pushed to the engine.
+    bool RenderPushed(const ValueAt& in_at, std::string& out_text);
     void WriteOutputs(IParameterSetIter& io_outputs, tolva_unsigned_native in_set);
+    // The result of the statement once every value is in.
+    void MakeResult(tolva_uint64 in_sets);
+    void LogStep(const std::string& in_step) const;
 
     IConnection& m_connection;
     Kind m_kind;
@@ -99,7 +125,14 @@ private:
     std::set<tolva_unsigned_native> m_skipOutputSets;
     AutoPtr<StoreResultSet> m_prepared;
     tolva_uint16 m_numParams;
-    std::map<std::pair<tolva_unsigned_native, tolva_uint16>, Pushed> m_pushed;
+    std::map<ValueAt, Pushed> m_pushed;
+    std::vector<EchoRow> m_echoRows;
+    tolva_uint64 m_executedSets;
+    bool m_streaming;
+    // The values still to ask for, in order, and those "REQUEST" gives.
+    std::vector<ValueAt> m_requests;
+    std::vector<ValueAt> m_requestPlan;
+    bool m_requestsGiven;
     std::unique_ptr<IResult> m_result;
     IWarningListener* m_listener;
     // "BULK" in a SELECT: the result offers bulk fetch.

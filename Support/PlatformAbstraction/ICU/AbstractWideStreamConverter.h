@@ -16,6 +16,7 @@ public:
     void SetTarget(void* in_buffer, tolva_signed_native in_length) override;
     bool CanConvert(EncodingType in_source, EncodingType in_target) const override;
     tolva_int32 Convert(bool in_flush) override;
+    tolva_signed_native GetBytesWritten() const override { return m_bytesWritten; }
     bool HasTargetDataLeft() const override;
     void ReInitialize() override;
 

@@ -26,6 +26,10 @@ public:
     // once it is finished or when in_flush; -1 when more source is wanted.
     virtual tolva_int32 Convert(bool in_flush) = 0;
 
+    // The bytes written into the current target so far, also while
+    // Convert answers -1.
+    virtual tolva_signed_native GetBytesWritten() const = 0;
+
     // Converted output, or source, is still waiting for a target.
     virtual bool HasTargetDataLeft() const = 0;
 
