@@ -171,10 +171,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_DATETIME_INTERVAL_CODE:
         {
-            const tolva_int16 code = DescriptorHelper::ReadValue<tolva_int16>(in_value);
-            const bool changed = code != m_intervalCode;
-            m_intervalCode = code;
-            OnTypeFieldSet(changed);
+            OnTypeFieldSet(SetDatetimeIntervalCode(DescriptorHelper::ReadValue<tolva_int16>(in_value)));
             return;
         }
         case SQL_DESC_DATETIME_INTERVAL_PRECISION:

@@ -296,7 +296,9 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
             }
             break;
         }
-        case SQL_DESC_DATETIME_INTERVAL_CODE: m_intervalCode = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
+        case SQL_DESC_DATETIME_INTERVAL_CODE:
+            SetDatetimeIntervalCode(DescriptorHelper::ReadValue<tolva_int16>(in_value));
+            break;
         case SQL_DESC_NULLABLE: m_nullable = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
         case SQL_DESC_UNNAMED: m_unnamed = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
         case SQL_DESC_DATA_PTR: CheckConsistency(metadata.GetSqlType(), &metadata); return;
