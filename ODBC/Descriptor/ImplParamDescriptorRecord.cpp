@@ -236,7 +236,9 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
         case SQL_DESC_TYPE:
         {
             const tolva_int16 type = DescriptorHelper::ReadValue<tolva_int16>(in_value);
-            if (IsLegalConciseType(type))
+            // 9 and 10 are SQL_DATETIME and SQL_INTERVAL here, never the
+            // date and time types of ODBC 2 that share their values.
+            if ((SQL_DATETIME != type) && (SQL_INTERVAL != type) && IsLegalConciseType(type))
             {
                 SetConciseType(type);
             }
