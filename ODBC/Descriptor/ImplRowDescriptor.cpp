@@ -131,7 +131,8 @@ void ImplRowDescriptor::GetField(IWarningListener* in_warnings, SQLSMALLINT in_r
     }
     if (!DescriptorHelper::IsSupportedRecordField(DESC_KIND_IRD, in_field))
     {
-        if (DescriptorHelper::IsHeaderField(in_field))
+        // Record 0 has no column whose custom fields could know the field.
+        if (DescriptorHelper::IsHeaderField(in_field) || (0 == in_recNumber))
         {
             DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
