@@ -45,6 +45,7 @@ void ImplParamDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
         case SQL_DESC_LOCAL_TYPE_NAME:
         case SQL_DESC_NUM_PREC_RADIX:
         case SQL_DESC_NULLABLE:
+        case SQL_DESC_ROWVER:
         case SQL_DESC_ALLOC_TYPE: DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField");
         default: return;
     }

@@ -90,6 +90,13 @@ void ImplParamDescriptorRecord::GetField(IWarningListener* in_warnings, SQLSMALL
             DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 2);
             return;
         }
+        case SQL_DESC_ROWVER:
+        {
+            // The store keeps no row-versioning columns.
+            const tolva_int16 value = SQL_FALSE;
+            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 2);
+            return;
+        }
         case SQL_DESC_UNSIGNED:
         {
             const tolva_int16 value = metadata.IsUnsigned() ? SQL_TRUE : SQL_FALSE;
