@@ -32,6 +32,7 @@ AppDescriptor::~AppDescriptor()
     }
 }
 
+// The radix is kept read-only by design: it follows from the C type.
 void AppDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
 {
     if ((SQL_DESC_ALLOC_TYPE == in_field) || (SQL_DESC_NUM_PREC_RADIX == in_field))

@@ -97,6 +97,9 @@ void AppDescriptorRecord::GetField(SQLSMALLINT in_field, SQLPOINTER out_value, S
             DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
             return;
         }
+        // By design, as in ODBC 2: a character or binary record's precision is
+        // its length, and a datetime or interval record's scale is its
+        // seconds precision, the digits SQLDescribeCol reports.
         case SQL_DESC_PRECISION:
         {
             const tolva_int16 value = (numeric || temporal)
