@@ -32,6 +32,7 @@ AppDescriptor::~AppDescriptor()
     }
 }
 
+// The radix is kept read-only by design: it follows from the C type.
 void AppDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
 {
     if ((SQL_DESC_ALLOC_TYPE == in_field) || (SQL_DESC_NUM_PREC_RADIX == in_field))
@@ -190,6 +191,11 @@ AppDescriptorRecord* AppDescriptor::FindOrCreateRecord(SQLSMALLINT in_recNumber)
     if (static_cast<size_t>(in_recNumber) >= m_records.size())
     {
         ResizeRecords(static_cast<size_t>(in_recNumber) + 1);
+    }
+    // Slots above the count may outlive an unbinding, so the count is raised
+    // by the record number, not by the vector growing.
+    if (in_recNumber > m_header.m_count)
+    {
         m_header.m_count = in_recNumber;
     }
     AppDescriptorRecord*& slot = m_records[static_cast<size_t>(in_recNumber)];
@@ -203,7 +209,9 @@ AppDescriptorRecord* AppDescriptor::FindOrCreateRecord(SQLSMALLINT in_recNumber)
 
 const AppDescriptorRecord& AppDescriptor::GetRecordOrDefault(SQLSMALLINT in_recNumber) const
 {
-    if ((0 > in_recNumber) || (static_cast<size_t>(in_recNumber) >= m_records.size()))
+    // Slots above the count may outlive an unbinding: the count decides.
+    if ((0 > in_recNumber) || (in_recNumber > m_header.m_count) ||
+        (static_cast<size_t>(in_recNumber) >= m_records.size()))
     {
         TOLVA_THROW(NoDataException(tolva_wstring("InvalidDescIndex")));
     }

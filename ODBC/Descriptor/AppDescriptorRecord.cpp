@@ -97,6 +97,9 @@ void AppDescriptorRecord::GetField(SQLSMALLINT in_field, SQLPOINTER out_value, S
             DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
             return;
         }
+        // By design, as in ODBC 2: a character or binary record's precision is
+        // its length, and a datetime or interval record's scale is its
+        // seconds precision, the digits SQLDescribeCol reports.
         case SQL_DESC_PRECISION:
         {
             const tolva_int16 value = (numeric || temporal)
@@ -171,10 +174,7 @@ void AppDescriptorRecord::SetField(IWarningListener*, SQLSMALLINT in_field, SQLP
         }
         case SQL_DESC_DATETIME_INTERVAL_CODE:
         {
-            const tolva_int16 code = DescriptorHelper::ReadValue<tolva_int16>(in_value);
-            const bool changed = code != m_intervalCode;
-            m_intervalCode = code;
-            OnTypeFieldSet(changed);
+            OnTypeFieldSet(SetDatetimeIntervalCode(DescriptorHelper::ReadValue<tolva_int16>(in_value)));
             return;
         }
         case SQL_DESC_DATETIME_INTERVAL_PRECISION:

@@ -89,11 +89,15 @@ bool DescriptorRecord::IsLegalType(SQLSMALLINT in_type, SQLSMALLINT in_conciseTy
 
 void DescriptorRecord::SetType(SQLSMALLINT in_type)
 {
+    // SQL_DATETIME and SQL_INTERVAL take their concise type from the code;
+    // set before its code, the type waits for it, and until then the
+    // consistency check refuses the record.
     if (SQL_DATETIME == in_type)
     {
         if (!DescriptorHelper::IsDatetimeCode(m_intervalCode))
         {
-            DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidDatetimeCodeIdent");
+            m_type = in_type;
+            return;
         }
         SetConciseType(DescriptorHelper::GetConciseTypeForDatetimeSubcode(m_intervalCode));
         return;
@@ -102,7 +106,8 @@ void DescriptorRecord::SetType(SQLSMALLINT in_type)
     {
         if (!DescriptorHelper::IsIntervalCode(m_intervalCode))
         {
-            DescriptorHelper::ThrowDescKey(DIAG_INCONSISTENT_DSCPTR_INFO, "InvalidIntervalCode");
+            m_type = in_type;
+            return;
         }
         SetConciseType(DescriptorHelper::GetConciseTypeForIntervalSubcode(m_intervalCode));
         return;
@@ -113,6 +118,26 @@ void DescriptorRecord::SetType(SQLSMALLINT in_type)
     }
     m_type = in_type;
     SetConciseType(in_type);
+}
+
+bool DescriptorRecord::SetDatetimeIntervalCode(SQLSMALLINT in_code)
+{
+    if (in_code == m_intervalCode)
+    {
+        return false;
+    }
+    m_intervalCode = in_code;
+    // The code of a datetime or interval record names its concise type; a
+    // code that does not fit the type waits for the consistency check.
+    if ((SQL_DATETIME == m_type) && DescriptorHelper::IsDatetimeCode(in_code))
+    {
+        SetConciseType(DescriptorHelper::GetConciseTypeForDatetimeSubcode(in_code));
+    }
+    else if ((SQL_INTERVAL == m_type) && DescriptorHelper::IsIntervalCode(in_code))
+    {
+        SetConciseType(DescriptorHelper::GetConciseTypeForIntervalSubcode(in_code));
+    }
+    return true;
 }
 
 void DescriptorRecord::SetTypeAndIntervalCode(SQLSMALLINT in_conciseType)

@@ -45,6 +45,9 @@ public:
     SQLSMALLINT GetType() const { return m_type; }
     SQLSMALLINT GetIntervalCode() const { return m_intervalCode; }
     void SetIntervalCode(SQLSMALLINT in_code) { m_intervalCode = in_code; }
+    // The DATETIME_INTERVAL_CODE field: a code that fits a datetime or
+    // interval TYPE sets the concise type too. True when the code changed.
+    bool SetDatetimeIntervalCode(SQLSMALLINT in_code);
     DSI::IConnection* GetConnection() const { return m_connection; }
 
 protected:

@@ -45,6 +45,7 @@ void ImplParamDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
         case SQL_DESC_LOCAL_TYPE_NAME:
         case SQL_DESC_NUM_PREC_RADIX:
         case SQL_DESC_NULLABLE:
+        case SQL_DESC_ROWVER:
         case SQL_DESC_ALLOC_TYPE: DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "ReadOnlyDescField");
         default: return;
     }
@@ -235,6 +236,11 @@ ImplParamDescriptorRecord* ImplParamDescriptor::FindOrCreateRecord(SQLSMALLINT i
     if (static_cast<size_t>(in_recNumber) >= m_records.size())
     {
         m_records.resize(static_cast<size_t>(in_recNumber) + 1, nullptr);
+    }
+    // Slots above the count may outlive a dropped record, so the count is
+    // raised by the record number, not by the vector growing.
+    if (in_recNumber > m_header.m_count)
+    {
         m_header.m_count = in_recNumber;
     }
     ImplParamDescriptorRecord*& slot = m_records[static_cast<size_t>(in_recNumber)];
@@ -256,7 +262,11 @@ ImplParamDescriptorRecord* ImplParamDescriptor::FindRecord(SQLSMALLINT in_recNum
 
 const ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMALLINT in_recNumber) const
 {
-    if ((0 > in_recNumber) || (static_cast<size_t>(in_recNumber) >= m_records.size()))
+    // Unlike the application descriptors, a record above the count is
+    // 07009 here rather than no data; slots above the count may outlive a
+    // dropped record, so the count decides.
+    if ((0 > in_recNumber) || (in_recNumber > m_header.m_count) ||
+        (static_cast<size_t>(in_recNumber) >= m_records.size()))
     {
         DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex");
     }

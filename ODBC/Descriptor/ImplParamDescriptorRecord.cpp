@@ -90,6 +90,13 @@ void ImplParamDescriptorRecord::GetField(IWarningListener* in_warnings, SQLSMALL
             DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 2);
             return;
         }
+        case SQL_DESC_ROWVER:
+        {
+            // The store keeps no row-versioning columns.
+            const tolva_int16 value = SQL_FALSE;
+            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 2);
+            return;
+        }
         case SQL_DESC_UNSIGNED:
         {
             const tolva_int16 value = metadata.IsUnsigned() ? SQL_TRUE : SQL_FALSE;
@@ -236,7 +243,9 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
         case SQL_DESC_TYPE:
         {
             const tolva_int16 type = DescriptorHelper::ReadValue<tolva_int16>(in_value);
-            if (IsLegalConciseType(type))
+            // 9 and 10 are SQL_DATETIME and SQL_INTERVAL here, never the
+            // date and time types of ODBC 2 that share their values.
+            if ((SQL_DATETIME != type) && (SQL_INTERVAL != type) && IsLegalConciseType(type))
             {
                 SetConciseType(type);
             }
@@ -296,7 +305,9 @@ void ImplParamDescriptorRecord::SetField(SQLSMALLINT in_field, SQLPOINTER in_val
             }
             break;
         }
-        case SQL_DESC_DATETIME_INTERVAL_CODE: m_intervalCode = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
+        case SQL_DESC_DATETIME_INTERVAL_CODE:
+            SetDatetimeIntervalCode(DescriptorHelper::ReadValue<tolva_int16>(in_value));
+            break;
         case SQL_DESC_NULLABLE: m_nullable = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
         case SQL_DESC_UNNAMED: m_unnamed = DescriptorHelper::ReadValue<tolva_int16>(in_value); break;
         case SQL_DESC_DATA_PTR: CheckConsistency(metadata.GetSqlType(), &metadata); return;

@@ -131,7 +131,8 @@ void ImplRowDescriptor::GetField(IWarningListener* in_warnings, SQLSMALLINT in_r
     }
     if (!DescriptorHelper::IsSupportedRecordField(DESC_KIND_IRD, in_field))
     {
-        if (DescriptorHelper::IsHeaderField(in_field))
+        // Record 0 has no column whose custom fields could know the field.
+        if (DescriptorHelper::IsHeaderField(in_field) || (0 == in_recNumber))
         {
             DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
@@ -270,6 +271,8 @@ void ImplRowDescriptor::GetRecordField(IWarningListener* in_warnings, DSI::IColu
             write64(lengthKnown ? static_cast<tolva_int64>(metadata.GetDisplaySize(columnSize)) : SQL_NO_TOTAL);
             return;
         case SQL_DESC_UNSIGNED: write16(metadata.IsUnsigned() ? SQL_TRUE : SQL_FALSE); return;
+        // The store keeps no row-versioning columns.
+        case SQL_DESC_ROWVER: write16(SQL_FALSE); return;
         case SQL_DESC_FIXED_PREC_SCALE: write16(metadata.IsFixedPrecScale() ? SQL_TRUE : SQL_FALSE); return;
         case SQL_DESC_UPDATABLE:
         {

@@ -76,7 +76,7 @@ const DescTestField DESC_TEST_FIELDS[] = {
     {SQL_DESC_MINIMUM_SCALE, "MINIMUM_SCALE", false, 2, DT_NONE, DT_NONE, DT_NONE},
     {SQL_DESC_NUM_PREC_RADIX, "NUM_PREC_RADIX", false, 4, DT_R, DT_R, DT_R},
     {SQL_DESC_PARAMETER_TYPE, "PARAMETER_TYPE", false, 2, DT_NONE, DT_RW, DT_NONE},
-    {SQL_DESC_ROWVER, "ROWVER", false, 2, DT_NONE, DT_NONE, DT_NONE},
+    {SQL_DESC_ROWVER, "ROWVER", false, 2, DT_NONE, DT_R, DT_R},
     {SQL_DESC_TYPE, "TYPE", false, 2, DT_RW, DT_RW, DT_R},
     {SQL_DESC_LENGTH, "LENGTH", false, 8, DT_RW, DT_RW, DT_R},
     {SQL_DESC_OCTET_LENGTH_PTR, "OCTET_LENGTH_PTR", false, 8, DT_RW, DT_NONE, DT_NONE},
@@ -234,7 +234,6 @@ TEST(ApplicationDescriptor, HeaderAndRecordRules)
         {"negative record", -1, SQL_DESC_COUNT, 1, "07009"},
         {"negative count", 0, SQL_DESC_COUNT, -1, "07009"},
         {"no C type", 1, SQL_DESC_CONCISE_TYPE, 12345, "HY021"},
-        {"interval without a code", 1, SQL_DESC_TYPE, SQL_INTERVAL, "HY021"},
         {"radix", 1, SQL_DESC_NUM_PREC_RADIX, 10, "HY091"},
         {"unknown encoding", 1, 16386, 141, "HY024"},
     };
@@ -247,6 +246,19 @@ TEST(ApplicationDescriptor, HeaderAndRecordRules)
     }
     EXPECT_EQ(SQL_ERROR, SQLGetDescField(desc, -1, SQL_DESC_TYPE, &type, 0, nullptr));
     EXPECT_EQ("07009", DescTestState(desc));
+
+    // SQL_INTERVAL before its code waits for it: the data pointer's check
+    // refuses the record until the code names the concise type.
+    char intervalBuffer[32];
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(desc, 1, SQL_DESC_TYPE, reinterpret_cast<SQLPOINTER>(SQL_INTERVAL), 0));
+    EXPECT_EQ(SQL_ERROR, SQLSetDescField(desc, 1, SQL_DESC_DATA_PTR, intervalBuffer, 0));
+    EXPECT_EQ("HY021", DescTestState(desc));
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(desc, 1, SQL_DESC_DATETIME_INTERVAL_CODE,
+                                           reinterpret_cast<SQLPOINTER>(SQL_CODE_DAY), 0));
+    SQLSMALLINT intervalType = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(desc, 1, SQL_DESC_CONCISE_TYPE, &intervalType, 0, nullptr));
+    EXPECT_EQ(SQL_C_INTERVAL_DAY, intervalType);
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(desc, 1, SQL_DESC_DATA_PTR, intervalBuffer, 0));
 
     // The bind type is 32 bits wide at the boundary.
     const SQLULEN wide = (static_cast<SQLULEN>(1) << 32) + 7;
