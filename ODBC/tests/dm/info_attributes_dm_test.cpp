@@ -344,6 +344,10 @@ TEST(StatementAttributesThroughTheDriverManager, SetThenGetRefusalsAndSubstitute
             {"metadata identifiers 5", SQL_ATTR_METADATA_ID, 5, SQL_ERROR, "HY024", SQL_TRUE},
             {"asynchronous 5", SQL_ATTR_ASYNC_ENABLE, 5, SQL_ERROR, "HY024", SQL_ASYNC_ENABLE_OFF},
             {"sensitivity 99", SQL_ATTR_CURSOR_SENSITIVITY, 99, SQL_ERROR, "HY024", SQL_UNSPECIFIED},
+            {"scrollable 5", SQL_ATTR_CURSOR_SCROLLABLE, 5, SQL_ERROR, "HY024", SQL_NONSCROLLABLE},
+            {"automatic IPD 5", SQL_ATTR_ENABLE_AUTO_IPD, 5, SQL_ERROR, "HY024", SQL_FALSE},
+            {"bookmarks 7", SQL_ATTR_USE_BOOKMARKS, 7, SQL_ERROR, "HY024", SQL_UB_OFF},
+            {"query timeout", SQL_ATTR_QUERY_TIMEOUT, 17, SQL_SUCCESS, "", 17},
         };
         for (const Case& c : cases)
         {
@@ -466,6 +470,12 @@ TEST(ConnectionAttributesThroughTheDriverManager, BeforeAndAfterConnect)
             {"login timeout", SQL_ATTR_LOGIN_TIMEOUT, 9, SQL_SUCCESS, ""},
             {"read write", SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_WRITE, SQL_SUCCESS, ""},
             {"autocommit on", SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON, SQL_SUCCESS, ""},
+            {"access mode 7", SQL_ATTR_ACCESS_MODE, 7, SQL_ERROR, "HY024"},
+            {"autocommit 7", SQL_ATTR_AUTOCOMMIT, 7, SQL_ERROR, "HY024"},
+            {"two isolation levels at once", SQL_ATTR_TXN_ISOLATION,
+             SQL_TXN_READ_COMMITTED | SQL_TXN_SERIALIZABLE, SQL_ERROR, "HY024"},
+            {"metadata identifiers 7", SQL_ATTR_METADATA_ID, 7, SQL_ERROR, "HY024"},
+            {"asynchronous 7", SQL_ATTR_ASYNC_ENABLE, 7, SQL_ERROR, "HY024"},
             {"unknown attribute", 99999, 1, SQL_ERROR, "HY092"},
         };
         for (const Case& c : after)
