@@ -35,8 +35,7 @@ const char* const STATEMENT_ATTRIBUTES_CLASS = "StatementAttributes";
 
 [[noreturn]] void ThrowStmtAttrIdentifier(SQLINTEGER in_attribute)
 {
-    TOLVA_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, OdbcErrInvalidAttrIdent,
-                               std::vector<tolva_wstring>{tolva_wstring(std::to_string(in_attribute))}, -1, -1));
+    StatementAttributesInfo::s_instance.ThrowUnknownAttribute(in_attribute);
 }
 
 bool MapStmtAttrToProperty(SQLINTEGER in_attribute, DSI::DSIStmtPropertyKey& out_key)
