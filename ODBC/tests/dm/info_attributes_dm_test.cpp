@@ -514,20 +514,20 @@ TEST(ConnectionAttributesThroughTheDriverManager, BeforeAndAfterConnect)
         EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(client.m_dbc, 99999, &value, sizeof(value), nullptr));
         EXPECT_EQ("HY092", states());
 
-        // The current catalog as text: whole, then cut with its whole length.
+        // The current catalog as text: set, read whole, then cut with its whole length.
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(client.m_dbc, SQL_ATTR_CURRENT_CATALOG, SqlText("shelf"), SQL_NTS))
+            << states();
         SQLCHAR catalog[128] = {0};
         SQLINTEGER length = -1;
         ASSERT_EQ(SQL_SUCCESS,
                   SQLGetConnectAttr(client.m_dbc, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof(catalog), &length));
-        const std::string whole(reinterpret_cast<char*>(catalog));
-        EXPECT_EQ(static_cast<SQLINTEGER>(whole.size()), length);
-        if (1 < whole.size())
-        {
-            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetConnectAttr(client.m_dbc, SQL_ATTR_CURRENT_CATALOG, catalog, 2, &length));
-            EXPECT_EQ("01004", states());
-            EXPECT_EQ(whole.substr(0, 1), std::string(reinterpret_cast<char*>(catalog)));
-            EXPECT_EQ(static_cast<SQLINTEGER>(whole.size()), length);
-        }
+        EXPECT_STREQ("shelf", reinterpret_cast<char*>(catalog));
+        EXPECT_EQ(5, length);
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+                  SQLGetConnectAttr(client.m_dbc, SQL_ATTR_CURRENT_CATALOG, catalog, 3, &length));
+        EXPECT_EQ("01004", states());
+        EXPECT_STREQ("sh", reinterpret_cast<char*>(catalog));
+        EXPECT_EQ(5, length);
         SQLDisconnect(client.m_dbc);
     });
 }
