@@ -451,6 +451,15 @@ TEST(ConnectionAttributesThroughTheDriverManager, BeforeAndAfterConnect)
             SQLRETURN m_result;
             const char* m_states;
         };
+        auto setAll = [&](const auto& in_cases) {
+            for (const Case& c : in_cases)
+            {
+                EXPECT_EQ(c.m_result,
+                          SQLSetConnectAttr(client.m_dbc, c.m_attribute, InfoAttributesValue(c.m_value), 0))
+                    << c.m_what;
+                EXPECT_EQ(c.m_states, states()) << c.m_what;
+            }
+        };
         const Case before[] = {
             {"login timeout", SQL_ATTR_LOGIN_TIMEOUT, 7, SQL_SUCCESS, ""},
             {"read only", SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY, SQL_SUCCESS, ""},
@@ -461,12 +470,7 @@ TEST(ConnectionAttributesThroughTheDriverManager, BeforeAndAfterConnect)
             // for the connect, and says yes.
             {"unknown attribute", 99999, 1, SQL_SUCCESS, ""},
         };
-        for (const Case& c : before)
-        {
-            EXPECT_EQ(c.m_result, SQLSetConnectAttr(client.m_dbc, c.m_attribute, InfoAttributesValue(c.m_value), 0))
-                << c.m_what;
-            EXPECT_EQ(c.m_states, states()) << c.m_what;
-        }
+        setAll(before);
         SQLUINTEGER value = 0;
         EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(client.m_dbc, SQL_ATTR_LOGIN_TIMEOUT, &value, sizeof(value), nullptr));
         EXPECT_EQ(7u, value);
@@ -489,12 +493,7 @@ TEST(ConnectionAttributesThroughTheDriverManager, BeforeAndAfterConnect)
             {"asynchronous 7", SQL_ATTR_ASYNC_ENABLE, 7, SQL_ERROR, "HY024"},
             {"unknown attribute", 99999, 1, SQL_ERROR, "HY092"},
         };
-        for (const Case& c : after)
-        {
-            EXPECT_EQ(c.m_result, SQLSetConnectAttr(client.m_dbc, c.m_attribute, InfoAttributesValue(c.m_value), 0))
-                << c.m_what;
-            EXPECT_EQ(c.m_states, states()) << c.m_what;
-        }
+        setAll(after);
         EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(client.m_dbc, SQL_ATTR_LOGIN_TIMEOUT, &value, sizeof(value), nullptr));
         EXPECT_EQ(9u, value);
         EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(client.m_dbc, SQL_ATTR_ACCESS_MODE, &value, sizeof(value), nullptr));
