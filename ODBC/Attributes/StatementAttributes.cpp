@@ -35,7 +35,8 @@ const char* const STATEMENT_ATTRIBUTES_CLASS = "StatementAttributes";
 
 [[noreturn]] void ThrowStmtAttrIdentifier(SQLINTEGER in_attribute)
 {
-    StatementAttributesInfo::s_instance.ThrowUnknownAttribute(in_attribute);
+    TOLVA_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, OdbcErrInvalidAttrIdent,
+                               std::vector<tolva_wstring>{tolva_wstring(std::to_string(in_attribute))}, -1, -1));
 }
 
 bool MapStmtAttrToProperty(SQLINTEGER in_attribute, DSI::DSIStmtPropertyKey& out_key)

@@ -1,7 +1,5 @@
 #include "ODBC/Attributes/StatementAttributesInfo.h"
 
-#include "ODBC/Attributes/Attributes.h"
-#include "Support/Exceptions/ErrorException.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 
 #include <sqlext.h>
@@ -25,8 +23,7 @@ StatementAttributesInfo::StatementAttributesInfo()
                    SQL_ATTR_ROW_STATUS_PTR,      SQL_ATTR_ROWS_FETCHED_PTR,      SQL_ATTR_ROW_ARRAY_SIZE},
       m_descHandle{SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_ROW_DESC, SQL_ATTR_IMP_PARAM_DESC},
       m_modifiable{SQL_ATTR_QUERY_TIMEOUT, SQL_ATTR_MAX_ROWS, SQL_ATTR_MAX_LENGTH, SQL_ATTR_CURSOR_TYPE,
-                   SQL_ATTR_CONCURRENCY,   SQL_ATTR_RETRIEVE_DATA, SQL_ATTR_ROW_ARRAY_SIZE, SQL_ATTR_NOSCAN},
-      m_unsupported{SQL_ATTR_KEYSET_SIZE, SQL_ATTR_SIMULATE_CURSOR, SQL_ATTR_FETCH_BOOKMARK_PTR}
+                   SQL_ATTR_CONCURRENCY,   SQL_ATTR_RETRIEVE_DATA, SQL_ATTR_ROW_ARRAY_SIZE, SQL_ATTR_NOSCAN}
 {
     static const SQLINTEGER POINTER_ATTRIBUTES[] = {
         SQL_ATTR_PARAM_BIND_OFFSET_PTR, SQL_ATTR_PARAM_OPERATION_PTR, SQL_ATTR_PARAM_STATUS_PTR,
@@ -59,17 +56,6 @@ AttributeType StatementAttributesInfo::GetAttributeType(SQLINTEGER in_attribute)
         TOLVA_THROW(ODBCInternalException(tolva_wstring("UnknownAttribute")));
     }
     return found->second;
-}
-
-void StatementAttributesInfo::ThrowUnknownAttribute(SQLINTEGER in_attribute) const
-{
-    if (0 != m_unsupported.count(in_attribute))
-    {
-        TOLVA_THROW(
-            ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, tolva_wstring("StmtAttrNotSupported"), -1, -1));
-    }
-    TOLVA_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, OdbcErrInvalidAttrIdent,
-                               std::vector<tolva_wstring>{tolva_wstring(std::to_string(in_attribute))}, -1, -1));
 }
 
 } // namespace ODBC

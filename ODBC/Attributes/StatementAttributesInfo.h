@@ -30,9 +30,6 @@ public:
     bool IsReadOnlyAttribute(SQLINTEGER in_attribute) const { return 0 != m_readOnly.count(in_attribute); }
     bool IsModifiableAttribute(SQLINTEGER in_attribute) const { return 0 != m_modifiable.count(in_attribute); }
     bool IsNonDSIAttribute(SQLINTEGER in_attribute) const { return 0 != m_odbcOnly.count(in_attribute); }
-    // Refuses an attribute outside the catalogue: HYC00 when ODBC defines it
-    // (the driver has no keysets, simulated cursors or bookmarks), else HY092.
-    [[noreturn]] void ThrowUnknownAttribute(SQLINTEGER in_attribute) const;
 
 private:
     StatementAttributesInfo();
@@ -44,7 +41,6 @@ private:
     std::set<SQLINTEGER> m_descHeader;
     std::set<SQLINTEGER> m_descHandle;
     std::set<SQLINTEGER> m_modifiable;
-    std::set<SQLINTEGER> m_unsupported;
 };
 
 } // namespace ODBC

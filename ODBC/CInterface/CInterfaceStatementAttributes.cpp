@@ -4,6 +4,7 @@
 #include "ODBC/Attributes/StatementAttributesInfo.h"
 #include "ODBC/CInterface/CInterfaceFrame.h"
 #include "ODBC/CInterface/CInterfaceUtilities.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -17,8 +18,7 @@ namespace {
 const bool STATEMENT_ATTRIBUTES_THREE_WAY = true;
 const bool STATEMENT_ATTRIBUTES_GENERAL = false;
 
-// HY092 (or HYC00 for one ODBC defines) for an attribute neither the layer nor
-// the data store knows.
+// HY092 for an attribute neither the layer nor the data store knows.
 AttributeType StatementAttributeKind(Statement& in_statement, SQLINTEGER in_attribute)
 {
     if (StatementAttributesInfo::s_instance.IsStatementAttribute(in_attribute))
@@ -30,7 +30,9 @@ AttributeType StatementAttributeKind(Statement& in_statement, SQLINTEGER in_attr
     {
         return attributes.GetCustomAttributeType(in_attribute);
     }
-    StatementAttributesInfo::s_instance.ThrowUnknownAttribute(in_attribute);
+    TOLVA_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, tolva_wstring("InvalidAttrIdent"),
+                               std::vector<tolva_wstring>{NumberConverter::ConvertInt32ToWString(in_attribute)}, -1,
+                               -1));
 }
 
 SQLRETURN StatementAttributesRefuseLength(Statement& in_statement)

@@ -82,8 +82,7 @@ TEST(StatementAttributes, UnknownAttributesAndDescriptorHandles)
 {
     StmtTestHandles handles;
     SQLULEN value = 0;
-    // Numbers no ODBC version gives a statement attribute.
-    for (SQLINTEGER attribute : {12345, 99999})
+    for (SQLINTEGER attribute : {12345, 10})
     {
         EXPECT_EQ(SQL_ERROR, SQLSetStmtAttr(handles.m_stmt, attribute, reinterpret_cast<SQLPOINTER>(1), 0));
         const std::vector<DiagRecordText> records = ReadDiagRecords(SQL_HANDLE_STMT, handles.m_stmt);

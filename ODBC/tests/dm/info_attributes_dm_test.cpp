@@ -377,17 +377,6 @@ TEST(StatementAttributesThroughTheDriverManager, SetThenGetRefusalsAndSubstitute
         SQLULEN value = 0;
         EXPECT_EQ(SQL_ERROR, SQLGetStmtAttr(client.m_stmt, 12345, &value, sizeof(value), nullptr));
         EXPECT_EQ("HY092", client.StmtStates());
-
-        // Attributes ODBC defines that a forward-only cursor without bookmarks
-        // has no use for are not implemented, rather than unknown.
-        const SQLINTEGER unsupported[] = {SQL_ATTR_KEYSET_SIZE, SQL_ATTR_SIMULATE_CURSOR, SQL_ATTR_FETCH_BOOKMARK_PTR};
-        for (SQLINTEGER attribute : unsupported)
-        {
-            EXPECT_EQ(SQL_ERROR, SQLSetStmtAttr(client.m_stmt, attribute, InfoAttributesValue(1), 0)) << attribute;
-            EXPECT_EQ("HYC00", client.StmtStates()) << attribute;
-            EXPECT_EQ(SQL_ERROR, SQLGetStmtAttr(client.m_stmt, attribute, &value, sizeof(value), nullptr)) << attribute;
-            EXPECT_EQ("HYC00", client.StmtStates()) << attribute;
-        }
     });
 }
 
