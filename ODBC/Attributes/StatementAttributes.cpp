@@ -175,8 +175,7 @@ bool StatementAttributes::IsValueSupported(SQLINTEGER in_attribute, const Attrib
     auto value = [&]() { return in_value->GetUIntNativeValue(); };
     switch (in_attribute)
     {
-        // Unspecified is what a new statement reads, so it can be set back.
-        case SQL_ATTR_CURSOR_SENSITIVITY: return (SQL_INSENSITIVE == value()) || (SQL_UNSPECIFIED == value());
+        case SQL_ATTR_CURSOR_SENSITIVITY: return SQL_INSENSITIVE == value();
         case SQL_ATTR_CURSOR_SCROLLABLE: return SQL_NONSCROLLABLE == value();
         case SQL_ATTR_CURSOR_TYPE: return SQL_CURSOR_FORWARD_ONLY == value();
         case SQL_ATTR_CONCURRENCY: return SQL_CONCUR_READ_ONLY == value();
@@ -257,13 +256,9 @@ void StatementAttributes::SetAttribute(SQLINTEGER in_attribute, SQLPOINTER in_va
     {
         if (!IsValueSupported(in_attribute, value.Get()))
         {
-            const tolva_unsigned_native asked = value->GetUIntNativeValue();
-            const bool otherConcurrency = (SQL_ATTR_CONCURRENCY == in_attribute) && (SQL_CONCUR_LOCK <= asked) &&
-                                          (SQL_CONCUR_VALUES >= asked);
-            if ((SQL_ATTR_CURSOR_TYPE == in_attribute) || otherConcurrency)
+            if (SQL_ATTR_CURSOR_TYPE == in_attribute)
             {
-                // Only forward-only, read-only cursors exist: a cursor type or a
-                // concurrency ODBC defines is answered with those; the old value stays.
+                // Only forward-only cursors exist; the old value stays.
                 GetWarningListener()->PostWarning(DIAG_OPT_VAL_CHANGED, ODBC_ERROR,
                                                   tolva_wstring("OptAttrValChangedWarn"), -1, -1);
                 return;

@@ -88,7 +88,7 @@ TEST(StatementsThroughTheDriverManager, AttributesBindingAndCursorNames)
         };
         const Case cases[] = {
             {"static cursor", SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC, SQL_SUCCESS_WITH_INFO, "01S02"},
-            {"locking concurrency", SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK, SQL_SUCCESS_WITH_INFO, "01S02"},
+            {"locking concurrency", SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK, SQL_ERROR, "HY024"},
             {"maximum length", SQL_ATTR_MAX_LENGTH, static_cast<SQLULEN>(4294967296ull), SQL_SUCCESS_WITH_INFO,
              "01S02"},
             {"unknown attribute", 12345, 1, SQL_ERROR, "HY092"},
