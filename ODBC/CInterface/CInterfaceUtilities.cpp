@@ -303,8 +303,7 @@ AttributeType CInterfaceUtilities::GetInfoSqlType(SQLUSMALLINT in_infoType)
 {
     if (!ConnectionNameTables::IsKnownInfoType(in_infoType))
     {
-        // An info type no ODBC version defines is out of range for the application (HY096).
-        TOLVA_THROW(ErrorException(DIAG_INVALID_INFO_TYPE, ODBC_ERROR, tolva_wstring("InvalidGetInfoField"), -1, -1));
+        TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, tolva_wstring("InvalidGetInfoField"), -1, -1));
     }
     const std::pair<const std::set<SQLUSMALLINT>*, AttributeType> kinds[] = {
         {&INFO_TYPES_WSTRING, ATTR_WSTRING}, {&INFO_TYPES_INT32, ATTR_INT32}, {&INFO_TYPES_INT16, ATTR_INT16},

@@ -58,7 +58,7 @@ TEST(ThroughTheDriverManager, ConnectReadInformationAndDiagnostics)
         EXPECT_EQ(SQL_ERROR, SQLGetInfo(client.m_dbc, 9999, name, sizeof(name), &length));
         const std::vector<Record> records = Records(SQL_HANDLE_DBC, client.m_dbc);
         ASSERT_EQ(1u, records.size()) << States(records);
-        EXPECT_EQ("HY096", records[0].m_state);
+        EXPECT_EQ("HY000", records[0].m_state);
         EXPECT_NE(std::string::npos, records[0].m_message.find("information type")) << records[0].m_message;
         // Fields of a record the driver still holds come from the driver.
         SQLCHAR origin[32] = {0};
