@@ -138,6 +138,15 @@ SQLRETURN SQL_API SQLGetInfoW(SQLHDBC ConnectionHandle, SQLUSMALLINT InfoType, S
     }
     const SQLRETURN result = CInterfaceFrame::RunDirect<Connection>(
         "SQLGetInfoW", SQL_API_SQLGETINFO, ConnectionHandle, ATTRIBUTES_GENERAL, [&](Connection& in_connection) {
+            // Wide text comes in whole characters: an odd room cannot hold it.
+            if ((nullptr != InfoValue) && (0 != (BufferLength % 2)) &&
+                (ATTR_WSTRING == CInterfaceUtilities::GetInfoSqlType(InfoType)))
+            {
+                in_connection.GetDiagManager().Clear();
+                in_connection.GetDiagManager().PostError(DIAG_INVALID_STR_OR_BUFFER_LENGTH, ODBC_ERROR,
+                                                         tolva_wstring("InvalidStrOrBuffLen"), -1, -1);
+                return static_cast<SQLRETURN>(SQL_ERROR);
+            }
             return in_connection.SQLGetInfoW(InfoType, InfoValue, BufferLength, StringLengthPtr);
         });
     if ((SQL_INVALID_HANDLE == result) && (nullptr != StringLengthPtr))

@@ -281,9 +281,9 @@ SQLRETURN ConnectionState::SQLGetInfoW(Connection& in_connection, SQLUSMALLINT i
     }
     if (SQL_CURSOR_SENSITIVITY == in_infoType)
     {
-        SQLUINTEGER sensitivity = 0;
-        Attributes::ExtractAttrData(&in_connection.GetDiagManager(), *value, sizeof(sensitivity), &sensitivity,
-                                    nullptr);
+        // The data store keeps it as a native-width value; the application gets four bytes.
+        const SQLUINTEGER sensitivity = static_cast<SQLUINTEGER>(
+            (ATTR_UINT_NATIVE == value->GetType()) ? value->GetUIntNativeValue() : value->GetUInt32Value());
         if (nullptr != out_infoValue)
         {
             *static_cast<SQLUINTEGER*>(out_infoValue) = sensitivity;
