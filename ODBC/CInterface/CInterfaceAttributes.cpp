@@ -5,6 +5,7 @@
 #include "ODBC/CInterface/CInterfaceUtilities.h"
 #include "ODBC/CInterface/DoTask.h"
 #include "ODBC/CInterface/SQLSetConnectAttrTask.h"
+#include "ODBC/Connection/ConnectionNameTables.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -139,7 +140,9 @@ SQLRETURN SQL_API SQLGetInfoW(SQLHDBC ConnectionHandle, SQLUSMALLINT InfoType, S
     const SQLRETURN result = CInterfaceFrame::RunDirect<Connection>(
         "SQLGetInfoW", SQL_API_SQLGETINFO, ConnectionHandle, ATTRIBUTES_GENERAL, [&](Connection& in_connection) {
             // Wide text comes in whole characters: an odd room cannot hold it.
+            // An unknown type goes on to be answered as one (HY096).
             if ((nullptr != InfoValue) && (0 != (BufferLength % 2)) &&
+                ConnectionNameTables::IsKnownInfoType(InfoType) &&
                 (ATTR_WSTRING == CInterfaceUtilities::GetInfoSqlType(InfoType)))
             {
                 in_connection.GetDiagManager().Clear();

@@ -274,6 +274,8 @@ TEST(InfoThroughTheDriverManager, TextCutToFitAndLengthsRefused)
             EXPECT_EQ("HY000", States(Records(SQL_HANDLE_DBC, client.m_dbc))) << unknown;
             EXPECT_EQ(SQL_ERROR, SQLGetInfoW(client.m_dbc, unknown, buffer, sizeof(buffer), &length)) << unknown;
             EXPECT_EQ("HY096", States(Records(SQL_HANDLE_DBC, client.m_dbc))) << unknown;
+            EXPECT_EQ(SQL_ERROR, SQLGetInfoW(client.m_dbc, unknown, buffer, 7, &length)) << unknown;
+            EXPECT_EQ("HY096", States(Records(SQL_HANDLE_DBC, client.m_dbc))) << "odd room " << unknown;
         }
     });
 }
