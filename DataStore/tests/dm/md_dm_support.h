@@ -1,11 +1,18 @@
 // What the data store's tests through the driver manager share: the
-// environment with_servers.sh fills and the diagnostic records of a handle.
+// environment with_servers.sh fills, the diagnostic records of a handle, a
+// scratch database on the local server and a statement connected to it.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <mongoc/mongoc.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <sql.h>
 #include <sqlext.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace MDDMTest {
@@ -50,5 +57,196 @@ inline std::string DiagText(SQLSMALLINT in_type, SQLHANDLE in_handle)
     }
     return text;
 }
+
+typedef std::vector<std::vector<std::string>> Rows;
+
+// How Rows shows a null value.
+const char* const DM_NULL = "<NULL>";
+
+inline SQLCHAR* Text(const std::string& in_text)
+{
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text.c_str()));
+}
+
+// A database of a unique name on the plain server, dropped on destruction.
+class ScratchDatabase
+{
+public:
+    explicit ScratchDatabase(const std::string& in_prefix)
+    {
+        mongoc_init();
+        std::random_device random;
+        m_name = in_prefix + std::to_string(getpid()) + "_" + std::to_string(random() % 1000000);
+        const std::string uri = "mongodb://" + Env("MD_DM_PLAIN") + "/?serverSelectionTimeoutMS=10000";
+        m_client = mongoc_client_new(uri.c_str());
+        EXPECT_NE(nullptr, m_client) << uri;
+    }
+    ~ScratchDatabase()
+    {
+        if (nullptr == m_client)
+        {
+            return;
+        }
+        mongoc_database_t* database = mongoc_client_get_database(m_client, m_name.c_str());
+        mongoc_database_drop(database, nullptr);
+        mongoc_database_destroy(database);
+        mongoc_client_destroy(m_client);
+    }
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+    const std::string& Name() const { return m_name; }
+
+    // Inserts one document given as extended JSON; the server's refusal
+    // comes back as text, empty when it took the document.
+    std::string TryInsert(const char* in_collection, const char* in_json)
+    {
+        bson_error_t error;
+        bson_t* document = bson_new_from_json(reinterpret_cast<const uint8_t*>(in_json), -1, &error);
+        if (nullptr == document)
+        {
+            return std::string("not JSON: ") + error.message;
+        }
+        mongoc_collection_t* collection = mongoc_client_get_collection(m_client, m_name.c_str(), in_collection);
+        const bool inserted = mongoc_collection_insert_one(collection, document, nullptr, nullptr, &error);
+        mongoc_collection_destroy(collection);
+        bson_destroy(document);
+        return inserted ? std::string() : std::string(error.message);
+    }
+
+    void Insert(const char* in_collection, const char* in_json)
+    {
+        const std::string refusal = TryInsert(in_collection, in_json);
+        EXPECT_EQ("", refusal) << in_json;
+    }
+
+private:
+    std::string m_name;
+    mongoc_client_t* m_client = nullptr;
+};
+
+struct ResultColumn
+{
+    std::string m_name;
+    SQLSMALLINT m_type;
+    SQLULEN m_size;
+};
+
+// A statement of a connection to one database, for an application of the
+// ODBC version given.
+class Statement
+{
+public:
+    Statement(SQLINTEGER in_version, const std::string& in_database) : m_database(in_database)
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
+        EXPECT_EQ(SQL_SUCCESS, SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
+                                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(in_version)), 0));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
+        const std::string hostPort = Env("MD_DM_PLAIN");
+        std::string text = "DRIVER={DocODBC};Server=" + hostPort.substr(0, hostPort.rfind(':')) +
+                           ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) + ";Database=" + in_database + ";";
+        SQLCHAR out[1024];
+        SQLSMALLINT length = 0;
+        m_connected = SQL_SUCCEEDED(
+            SQLDriverConnect(m_dbc, nullptr, Text(text), SQL_NTS, out, sizeof(out), &length, SQL_DRIVER_NOPROMPT));
+        EXPECT_TRUE(m_connected) << DiagText(SQL_HANDLE_DBC, m_dbc);
+        if (m_connected)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+        }
+    }
+    ~Statement()
+    {
+        if (SQL_NULL_HSTMT != m_stmt)
+        {
+            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        }
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool IsConnected() const { return m_connected; }
+    SQLHSTMT Handle() const { return m_stmt; }
+
+    std::string Diagnostics() const { return DiagText(SQL_HANDLE_STMT, m_stmt); }
+
+    // The result's columns as SQLDescribeCol gives them.
+    std::vector<ResultColumn> Columns() const
+    {
+        SQLSMALLINT count = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(m_stmt, &count));
+        std::vector<ResultColumn> columns;
+        for (SQLUSMALLINT number = 1; number <= count; ++number)
+        {
+            SQLCHAR name[256] = {0};
+            SQLSMALLINT nameLength = 0;
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = 0;
+            SQLSMALLINT nullable = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLDescribeCol(m_stmt, number, name, sizeof(name), &nameLength, &type, &size,
+                                                  &digits, &nullable));
+            columns.push_back({reinterpret_cast<char*>(name), type, size});
+        }
+        return columns;
+    }
+
+    std::vector<std::string> ColumnNames() const
+    {
+        std::vector<std::string> names;
+        for (const ResultColumn& column : Columns())
+        {
+            names.push_back(column.m_name);
+        }
+        return names;
+    }
+
+    // Every row, the columns given (1-based) read as text; the cursor closed.
+    Rows Fetch(const std::vector<SQLUSMALLINT>& in_columns) const
+    {
+        Rows rows;
+        SQLRETURN rc = SQL_SUCCESS;
+        while (SQL_SUCCEEDED(rc = SQLFetch(m_stmt)))
+        {
+            std::vector<std::string> row;
+            for (SQLUSMALLINT column : in_columns)
+            {
+                char value[2048] = {0};
+                SQLLEN indicator = 0;
+                EXPECT_TRUE(SQL_SUCCEEDED(SQLGetData(m_stmt, column, SQL_C_CHAR, value, sizeof(value), &indicator)))
+                    << Diagnostics();
+                row.push_back((SQL_NULL_DATA == indicator) ? DM_NULL : value);
+            }
+            rows.push_back(row);
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc) << Diagnostics();
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(m_stmt, SQL_CLOSE));
+        return rows;
+    }
+
+    // The rows whose first column names the connection's database: the
+    // server holds other tests' too.
+    Rows FetchOwn(const std::vector<SQLUSMALLINT>& in_columns) const
+    {
+        Rows rows = Fetch(in_columns);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [this](const std::vector<std::string>& in_row) {
+                                      return in_row.empty() || (m_database != in_row[0]);
+                                  }),
+                   rows.end());
+        return rows;
+    }
+
+private:
+    std::string m_database;
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    bool m_connected = false;
+};
 
 } // namespace MDDMTest
