@@ -28,10 +28,10 @@ public:
 
     static void Create()
     {
-        s_database = new MDDMTest::ScratchDatabase("catdm_");
-        s_database->Insert("people", R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})");
-        s_database->Insert("people", R"({"_id": 2, "name": "bob", "address": {"city": "Rome"}})");
-        s_database->Insert("things", R"({"_id": 1, "parts": [{"n": 1}, {"n": 2}]})");
+        s_database = new MDTest::ScratchDatabase(MDTest::FERRETDB, "catdm");
+        s_database->Insert("people", {R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})",
+                                      R"({"_id": 2, "name": "bob", "address": {"city": "Rome"}})"});
+        s_database->Insert("things", {R"({"_id": 1, "parts": [{"n": 1}, {"n": 2}]})"});
     }
 
     static void Drop()
@@ -41,10 +41,10 @@ public:
     }
 
 private:
-    static MDDMTest::ScratchDatabase* s_database;
+    static MDTest::ScratchDatabase* s_database;
 };
 
-MDDMTest::ScratchDatabase* CatScratch::s_database = nullptr;
+MDTest::ScratchDatabase* CatScratch::s_database = nullptr;
 
 // A statement of a connection to the scratch database.
 class CatStatement : public MDDMTest::Statement

@@ -1,18 +1,18 @@
 // What the data store's tests through the driver manager share: the
-// environment with_servers.sh fills, the diagnostic records of a handle, a
-// scratch database on the local server and a statement connected to it.
+// environment with_servers.sh fills, the diagnostic records of a handle and
+// a statement connected to a database (a scratch one of
+// md_scratch_database.h, say).
 #pragma once
 
+#include "DataStore/tests/md_scratch_database.h"
+
 #include <gtest/gtest.h>
-#include <mongoc/mongoc.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 #include <sql.h>
 #include <sqlext.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace MDDMTest {
@@ -67,63 +67,6 @@ inline SQLCHAR* Text(const std::string& in_text)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text.c_str()));
 }
-
-// A database of a unique name on the plain server, dropped on destruction.
-class ScratchDatabase
-{
-public:
-    explicit ScratchDatabase(const std::string& in_prefix)
-    {
-        mongoc_init();
-        std::random_device random;
-        m_name = in_prefix + std::to_string(getpid()) + "_" + std::to_string(random() % 1000000);
-        const std::string uri = "mongodb://" + Env("MD_DM_PLAIN") + "/?serverSelectionTimeoutMS=10000";
-        m_client = mongoc_client_new(uri.c_str());
-        EXPECT_NE(nullptr, m_client) << uri;
-    }
-    ~ScratchDatabase()
-    {
-        if (nullptr == m_client)
-        {
-            return;
-        }
-        mongoc_database_t* database = mongoc_client_get_database(m_client, m_name.c_str());
-        mongoc_database_drop(database, nullptr);
-        mongoc_database_destroy(database);
-        mongoc_client_destroy(m_client);
-    }
-    ScratchDatabase(const ScratchDatabase&) = delete;
-    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
-
-    const std::string& Name() const { return m_name; }
-
-    // Inserts one document given as extended JSON; the server's refusal
-    // comes back as text, empty when it took the document.
-    std::string TryInsert(const char* in_collection, const char* in_json)
-    {
-        bson_error_t error;
-        bson_t* document = bson_new_from_json(reinterpret_cast<const uint8_t*>(in_json), -1, &error);
-        if (nullptr == document)
-        {
-            return std::string("not JSON: ") + error.message;
-        }
-        mongoc_collection_t* collection = mongoc_client_get_collection(m_client, m_name.c_str(), in_collection);
-        const bool inserted = mongoc_collection_insert_one(collection, document, nullptr, nullptr, &error);
-        mongoc_collection_destroy(collection);
-        bson_destroy(document);
-        return inserted ? std::string() : std::string(error.message);
-    }
-
-    void Insert(const char* in_collection, const char* in_json)
-    {
-        const std::string refusal = TryInsert(in_collection, in_json);
-        EXPECT_EQ("", refusal) << in_json;
-    }
-
-private:
-    std::string m_name;
-    mongoc_client_t* m_client = nullptr;
-};
 
 struct ResultColumn
 {

@@ -11,6 +11,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -70,11 +71,11 @@ const struct
 class TMScratch
 {
 public:
-    static MDDMTest::ScratchDatabase* s_database;
+    static MDTest::ScratchDatabase* s_database;
     static std::set<std::string> s_refused;
 };
 
-MDDMTest::ScratchDatabase* TMScratch::s_database = nullptr;
+MDTest::ScratchDatabase* TMScratch::s_database = nullptr;
 std::set<std::string> TMScratch::s_refused;
 
 class TypeMatrixThroughTheDriverManager : public ::testing::Test
@@ -86,16 +87,10 @@ protected:
         {
             return;
         }
-        TMScratch::s_database = new MDDMTest::ScratchDatabase("tmdm_");
-        for (const char* document : TM_ONE_TYPE)
-        {
-            TMScratch::s_database->Insert("kinds", document);
-        }
-        for (const char* document : TM_MIXED)
-        {
-            TMScratch::s_database->Insert("mixes", document);
-        }
-        TMScratch::s_database->Insert("nests", TM_NESTED);
+        TMScratch::s_database = new MDTest::ScratchDatabase(MDTest::FERRETDB, "tmdm");
+        TMScratch::s_database->Insert("kinds", {std::begin(TM_ONE_TYPE), std::end(TM_ONE_TYPE)});
+        TMScratch::s_database->Insert("mixes", {std::begin(TM_MIXED), std::end(TM_MIXED)});
+        TMScratch::s_database->Insert("nests", {TM_NESTED});
         for (const auto& rare : TM_RARE)
         {
             if (!TMScratch::s_database->TryInsert(rare.m_collection, rare.m_document).empty())
