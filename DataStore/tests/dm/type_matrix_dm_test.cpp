@@ -399,8 +399,8 @@ TEST_F(TypeMatrixThroughTheDriverManager, SQLGetTypeInfoKnowsEveryTypeSQLColumns
         const MDDMTest::Rows rows = statement.Fetch({1, 2});
         if ("GUID" == type.second)
         {
-            // The store lists no GUID type: it cannot be written or cast
-            // to, only read from binary UUID fields.
+            // The store's type list leaves GUID out on purpose, as it does
+            // the intervals; GUID columns come only from binary UUID fields.
             EXPECT_TRUE(rows.empty());
             continue;
         }
