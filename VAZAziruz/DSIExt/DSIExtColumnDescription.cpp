@@ -25,7 +25,15 @@ tolva_int32 DSIExtColumnDescription::BufferLength(const SqlTypeMetadata& in_type
 {
     if (in_type.IsWideCharacterType())
     {
-        return static_cast<tolva_int32>(in_size * DescribedCodeUnitWidth(in_type.GetEncoding()));
+        // A store that keeps wide text in single-byte units (UTF-8) still
+        // hands it to the application as SQLWCHAR, in the driver manager's
+        // encoding: that is what a buffer for SQL_C_DEFAULT must hold.
+        tolva_int32 width = DescribedCodeUnitWidth(in_type.GetEncoding());
+        if (1 == width)
+        {
+            width = DescribedCodeUnitWidth(tolva_wstring::GetDriverManagerEncoding());
+        }
+        return static_cast<tolva_int32>(in_size * width);
     }
     if (in_type.IsCharacterType() || in_type.IsBinaryType())
     {

@@ -6,199 +6,53 @@
 #include "md_dm_support.h"
 
 #include <gtest/gtest.h>
-#include <mongoc/mongoc.h>
 #include <sql.h>
 #include <sqlext.h>
 
-#include <algorithm>
-#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-typedef std::vector<std::vector<std::string>> CatRows;
-
-const char* const CAT_NULL = "<NULL>";
+typedef MDDMTest::Rows CatRows;
+typedef MDDMTest::ResultColumn CatColumn;
+const char* const CAT_NULL = MDDMTest::DM_NULL;
+using MDDMTest::Text;
 
 // The database every case lists: made before the first connect samples it,
 // dropped after the last case.
 class CatScratch
 {
 public:
-    static const std::string& Name() { return s_name; }
+    static const std::string& Name() { return s_database->Name(); }
 
     static void Create()
     {
-        mongoc_init();
-        std::random_device random;
-        s_name = "catdm_" + std::to_string(getpid()) + "_" + std::to_string(random() % 1000000);
-        const std::string uri = "mongodb://" + MDDMTest::Env("MD_DM_PLAIN") + "/?serverSelectionTimeoutMS=10000";
-        s_client = mongoc_client_new(uri.c_str());
-        ASSERT_NE(nullptr, s_client) << uri;
-        Insert("people", R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})");
-        Insert("people", R"({"_id": 2, "name": "bob", "address": {"city": "Rome"}})");
-        Insert("things", R"({"_id": 1, "parts": [{"n": 1}, {"n": 2}]})");
+        s_database = new MDTest::ScratchDatabase(MDTest::FERRETDB, "catdm");
+        s_database->Insert("people", {R"({"_id": 1, "name": "ann", "address": {"city": "Oslo"}})",
+                                      R"({"_id": 2, "name": "bob", "address": {"city": "Rome"}})"});
+        s_database->Insert("things", {R"({"_id": 1, "parts": [{"n": 1}, {"n": 2}]})"});
     }
 
     static void Drop()
     {
-        if (nullptr == s_client)
-        {
-            return;
-        }
-        mongoc_database_t* database = mongoc_client_get_database(s_client, s_name.c_str());
-        mongoc_database_drop(database, nullptr);
-        mongoc_database_destroy(database);
-        mongoc_client_destroy(s_client);
-        s_client = nullptr;
+        delete s_database;
+        s_database = nullptr;
     }
 
 private:
-    static void Insert(const char* in_collection, const char* in_json)
-    {
-        bson_error_t error;
-        bson_t* document = bson_new_from_json(reinterpret_cast<const uint8_t*>(in_json), -1, &error);
-        ASSERT_NE(nullptr, document) << error.message;
-        mongoc_collection_t* collection = mongoc_client_get_collection(s_client, s_name.c_str(), in_collection);
-        const bool inserted = mongoc_collection_insert_one(collection, document, nullptr, nullptr, &error);
-        mongoc_collection_destroy(collection);
-        bson_destroy(document);
-        ASSERT_TRUE(inserted) << error.message;
-    }
-
-    static std::string s_name;
-    static mongoc_client_t* s_client;
+    static MDTest::ScratchDatabase* s_database;
 };
 
-std::string CatScratch::s_name;
-mongoc_client_t* CatScratch::s_client = nullptr;
+MDTest::ScratchDatabase* CatScratch::s_database = nullptr;
 
-SQLCHAR* CatText(const std::string& in_text)
-{
-    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text.c_str()));
-}
-
-struct CatColumn
-{
-    std::string m_name;
-    SQLSMALLINT m_type;
-    SQLULEN m_size;
-};
-
-// A statement of a connection to the scratch database, for an application
-// of the ODBC version given.
-class CatStatement
+// A statement of a connection to the scratch database.
+class CatStatement : public MDDMTest::Statement
 {
 public:
-    explicit CatStatement(SQLINTEGER in_version)
-    {
-        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
-        EXPECT_EQ(SQL_SUCCESS, SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
-                                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(in_version)), 0));
-        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
-        const std::string hostPort = MDDMTest::Env("MD_DM_PLAIN");
-        std::string text = "DRIVER={DocODBC};Server=" + hostPort.substr(0, hostPort.rfind(':')) +
-                           ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) + ";Database=" + CatScratch::Name() +
-                           ";";
-        SQLCHAR out[1024];
-        SQLSMALLINT length = 0;
-        m_connected = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, CatText(text), SQL_NTS, out, sizeof(out), &length,
-                                                     SQL_DRIVER_NOPROMPT));
-        EXPECT_TRUE(m_connected) << MDDMTest::DiagText(SQL_HANDLE_DBC, m_dbc);
-        if (m_connected)
-        {
-            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
-        }
-    }
-    ~CatStatement()
-    {
-        if (SQL_NULL_HSTMT != m_stmt)
-        {
-            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        }
-        SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
-
-    bool IsConnected() const { return m_connected; }
-    SQLHSTMT Handle() const { return m_stmt; }
-
-    std::string Diagnostics() const { return MDDMTest::DiagText(SQL_HANDLE_STMT, m_stmt); }
-
-    // The result's columns as SQLDescribeCol gives them.
-    std::vector<CatColumn> Columns() const
-    {
-        SQLSMALLINT count = 0;
-        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(m_stmt, &count));
-        std::vector<CatColumn> columns;
-        for (SQLUSMALLINT number = 1; number <= count; ++number)
-        {
-            SQLCHAR name[256] = {0};
-            SQLSMALLINT nameLength = 0;
-            SQLSMALLINT type = 0;
-            SQLULEN size = 0;
-            SQLSMALLINT digits = 0;
-            SQLSMALLINT nullable = 0;
-            EXPECT_EQ(SQL_SUCCESS, SQLDescribeCol(m_stmt, number, name, sizeof(name), &nameLength, &type, &size,
-                                                  &digits, &nullable));
-            columns.push_back({reinterpret_cast<char*>(name), type, size});
-        }
-        return columns;
-    }
-
-    std::vector<std::string> ColumnNames() const
-    {
-        std::vector<std::string> names;
-        for (const CatColumn& column : Columns())
-        {
-            names.push_back(column.m_name);
-        }
-        return names;
-    }
-
-    // Every row, the columns given (1-based) read as text; the cursor closed.
-    CatRows Rows(const std::vector<SQLUSMALLINT>& in_columns) const
-    {
-        CatRows rows;
-        SQLRETURN rc = SQL_SUCCESS;
-        while (SQL_SUCCEEDED(rc = SQLFetch(m_stmt)))
-        {
-            std::vector<std::string> row;
-            for (SQLUSMALLINT column : in_columns)
-            {
-                char value[2048] = {0};
-                SQLLEN indicator = 0;
-                EXPECT_TRUE(SQL_SUCCEEDED(SQLGetData(m_stmt, column, SQL_C_CHAR, value, sizeof(value), &indicator)))
-                    << Diagnostics();
-                row.push_back((SQL_NULL_DATA == indicator) ? CAT_NULL : value);
-            }
-            rows.push_back(row);
-        }
-        EXPECT_EQ(SQL_NO_DATA, rc) << Diagnostics();
-        EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(m_stmt, SQL_CLOSE));
-        return rows;
-    }
-
-    // The rows of the scratch database only: the server holds other tests' too.
-    CatRows ScratchRows(const std::vector<SQLUSMALLINT>& in_columns) const
-    {
-        CatRows rows = Rows(in_columns);
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [](const std::vector<std::string>& in_row) {
-                                      return in_row.empty() || (CatScratch::Name() != in_row[0]);
-                                  }),
-                   rows.end());
-        return rows;
-    }
-
-private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
-    bool m_connected = false;
+    explicit CatStatement(SQLINTEGER in_version) : MDDMTest::Statement(in_version, CatScratch::Name()) {}
+    CatRows Rows(const std::vector<SQLUSMALLINT>& in_columns) const { return Fetch(in_columns); }
+    CatRows ScratchRows(const std::vector<SQLUSMALLINT>& in_columns) const { return FetchOwn(in_columns); }
 };
 
 class CatalogThroughTheDriverManager : public ::testing::Test
@@ -255,8 +109,8 @@ TEST_F(CatalogThroughTheDriverManager, SQLTablesAndItsFilters)
     {
         SCOPED_TRACE(c.m_name);
         const std::string catalog = c.m_catalog;
-        ASSERT_EQ(SQL_SUCCESS, SQLTables(statement.Handle(), CatText(catalog), SQL_NTS, nullptr, 0,
-                                         CatText("%"), SQL_NTS, (nullptr == c.m_types) ? nullptr : CatText(c.m_types),
+        ASSERT_EQ(SQL_SUCCESS, SQLTables(statement.Handle(), Text(catalog), SQL_NTS, nullptr, 0,
+                                         Text("%"), SQL_NTS, (nullptr == c.m_types) ? nullptr : Text(c.m_types),
                                          (nullptr == c.m_types) ? 0 : SQL_NTS))
             << statement.Diagnostics();
         // An empty catalog must not list the scratch rows nor any other.
@@ -265,16 +119,16 @@ TEST_F(CatalogThroughTheDriverManager, SQLTablesAndItsFilters)
     }
 
     // The enumerations: table types, and catalogs that name the database.
-    ASSERT_EQ(SQL_SUCCESS, SQLTables(statement.Handle(), CatText(""), 0, CatText(""), 0, CatText(""), 0,
-                                     CatText(SQL_ALL_TABLE_TYPES), SQL_NTS))
+    ASSERT_EQ(SQL_SUCCESS, SQLTables(statement.Handle(), Text(""), 0, Text(""), 0, Text(""), 0,
+                                     Text(SQL_ALL_TABLE_TYPES), SQL_NTS))
         << statement.Diagnostics();
     const CatRows types = {{CAT_NULL, CAT_NULL, CAT_NULL, "SYSTEM TABLE", CAT_NULL},
                            {CAT_NULL, CAT_NULL, CAT_NULL, "TABLE", CAT_NULL},
                            {CAT_NULL, CAT_NULL, CAT_NULL, "VIEW", CAT_NULL}};
     EXPECT_EQ(types, statement.Rows({1, 2, 3, 4, 5}));
 
-    ASSERT_EQ(SQL_SUCCESS, SQLTables(statement.Handle(), CatText(SQL_ALL_CATALOGS), SQL_NTS, CatText(""), 0,
-                                     CatText(""), 0, nullptr, 0))
+    ASSERT_EQ(SQL_SUCCESS, SQLTables(statement.Handle(), Text(SQL_ALL_CATALOGS), SQL_NTS, Text(""), 0,
+                                     Text(""), 0, nullptr, 0))
         << statement.Diagnostics();
     const CatRows catalogs = {{db, CAT_NULL, CAT_NULL, CAT_NULL}};
     EXPECT_EQ(catalogs, statement.ScratchRows({1, 2, 3, 4}));
@@ -285,8 +139,8 @@ TEST_F(CatalogThroughTheDriverManager, SQLColumnsRowsSourceNamesAndTheExtraColum
     CatStatement statement(SQL_OV_ODBC3);
     ASSERT_TRUE(statement.IsConnected());
     const std::string db = Db();
-    ASSERT_EQ(SQL_SUCCESS, SQLColumns(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0, CatText("%"), SQL_NTS,
-                                      CatText("%"), SQL_NTS))
+    ASSERT_EQ(SQL_SUCCESS, SQLColumns(statement.Handle(), Text(db), SQL_NTS, nullptr, 0, Text("%"), SQL_NTS,
+                                      Text("%"), SQL_NTS))
         << statement.Diagnostics();
     const std::vector<std::string> standard = {
         "TABLE_CAT",     "TABLE_SCHEM",    "TABLE_NAME",     "COLUMN_NAME",       "DATA_TYPE",
@@ -338,7 +192,7 @@ TEST_F(CatalogThroughTheDriverManager, ColumnNamesFollowTheApplicationsVersion)
         SCOPED_TRACE(c.m_version);
         CatStatement statement(c.m_version);
         ASSERT_TRUE(statement.IsConnected());
-        ASSERT_EQ(SQL_SUCCESS, SQLColumns(statement.Handle(), CatText(Db()), SQL_NTS, nullptr, 0, CatText("people"),
+        ASSERT_EQ(SQL_SUCCESS, SQLColumns(statement.Handle(), Text(Db()), SQL_NTS, nullptr, 0, Text("people"),
                                           SQL_NTS, nullptr, 0))
             << statement.Diagnostics();
         const std::vector<std::string> names = statement.ColumnNames();
@@ -377,8 +231,8 @@ TEST_F(CatalogThroughTheDriverManager, KeysAndStatisticsOfACollection)
     for (const auto& c : keyCases)
     {
         SCOPED_TRACE(c.m_table);
-        ASSERT_EQ(SQL_SUCCESS, SQLPrimaryKeys(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0,
-                                              CatText(c.m_table), SQL_NTS))
+        ASSERT_EQ(SQL_SUCCESS, SQLPrimaryKeys(statement.Handle(), Text(db), SQL_NTS, nullptr, 0,
+                                              Text(c.m_table), SQL_NTS))
             << statement.Diagnostics();
         EXPECT_EQ(c.m_keys, statement.Rows({1, 2, 3, 4, 5, 6}));
     }
@@ -386,13 +240,13 @@ TEST_F(CatalogThroughTheDriverManager, KeysAndStatisticsOfACollection)
     // Virtual and unknown tables have no statistics.
     for (const char* table : {"things_parts", "nothing"})
     {
-        ASSERT_EQ(SQL_SUCCESS, SQLStatistics(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0, CatText(table),
+        ASSERT_EQ(SQL_SUCCESS, SQLStatistics(statement.Handle(), Text(db), SQL_NTS, nullptr, 0, Text(table),
                                              SQL_NTS, SQL_INDEX_ALL, SQL_QUICK))
             << statement.Diagnostics();
         EXPECT_TRUE(statement.Rows({3}).empty()) << table;
     }
 
-    ASSERT_EQ(SQL_SUCCESS, SQLStatistics(statement.Handle(), CatText(db), SQL_NTS, nullptr, 0, CatText("people"),
+    ASSERT_EQ(SQL_SUCCESS, SQLStatistics(statement.Handle(), Text(db), SQL_NTS, nullptr, 0, Text("people"),
                                          SQL_NTS, SQL_INDEX_ALL, SQL_QUICK))
         << statement.Diagnostics();
     const std::vector<CatColumn> columns = statement.Columns();

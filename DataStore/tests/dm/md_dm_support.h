@@ -1,7 +1,14 @@
 // What the data store's tests through the driver manager share: the
-// environment with_servers.sh fills and the diagnostic records of a handle.
+// environment with_servers.sh fills, the diagnostic records of a handle and
+// a statement connected to a database (a scratch one of
+// md_scratch_database.h, say).
 #pragma once
 
+#include "DataStore/tests/md_scratch_database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <sql.h>
 #include <sqlext.h>
@@ -50,5 +57,139 @@ inline std::string DiagText(SQLSMALLINT in_type, SQLHANDLE in_handle)
     }
     return text;
 }
+
+typedef std::vector<std::vector<std::string>> Rows;
+
+// How Rows shows a null value.
+const char* const DM_NULL = "<NULL>";
+
+inline SQLCHAR* Text(const std::string& in_text)
+{
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_text.c_str()));
+}
+
+struct ResultColumn
+{
+    std::string m_name;
+    SQLSMALLINT m_type;
+    SQLULEN m_size;
+};
+
+// A statement of a connection to one database, for an application of the
+// ODBC version given.
+class Statement
+{
+public:
+    Statement(SQLINTEGER in_version, const std::string& in_database) : m_database(in_database)
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
+        EXPECT_EQ(SQL_SUCCESS, SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
+                                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(in_version)), 0));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
+        const std::string hostPort = Env("MD_DM_PLAIN");
+        std::string text = "DRIVER={DocODBC};Server=" + hostPort.substr(0, hostPort.rfind(':')) +
+                           ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) + ";Database=" + in_database + ";";
+        SQLCHAR out[1024];
+        SQLSMALLINT length = 0;
+        m_connected = SQL_SUCCEEDED(
+            SQLDriverConnect(m_dbc, nullptr, Text(text), SQL_NTS, out, sizeof(out), &length, SQL_DRIVER_NOPROMPT));
+        EXPECT_TRUE(m_connected) << DiagText(SQL_HANDLE_DBC, m_dbc);
+        if (m_connected)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+        }
+    }
+    ~Statement()
+    {
+        if (SQL_NULL_HSTMT != m_stmt)
+        {
+            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        }
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool IsConnected() const { return m_connected; }
+    SQLHSTMT Handle() const { return m_stmt; }
+
+    std::string Diagnostics() const { return DiagText(SQL_HANDLE_STMT, m_stmt); }
+
+    // The result's columns as SQLDescribeCol gives them.
+    std::vector<ResultColumn> Columns() const
+    {
+        SQLSMALLINT count = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(m_stmt, &count));
+        std::vector<ResultColumn> columns;
+        for (SQLUSMALLINT number = 1; number <= count; ++number)
+        {
+            SQLCHAR name[256] = {0};
+            SQLSMALLINT nameLength = 0;
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = 0;
+            SQLSMALLINT nullable = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLDescribeCol(m_stmt, number, name, sizeof(name), &nameLength, &type, &size,
+                                                  &digits, &nullable));
+            columns.push_back({reinterpret_cast<char*>(name), type, size});
+        }
+        return columns;
+    }
+
+    std::vector<std::string> ColumnNames() const
+    {
+        std::vector<std::string> names;
+        for (const ResultColumn& column : Columns())
+        {
+            names.push_back(column.m_name);
+        }
+        return names;
+    }
+
+    // Every row, the columns given (1-based) read as text; the cursor closed.
+    Rows Fetch(const std::vector<SQLUSMALLINT>& in_columns) const
+    {
+        Rows rows;
+        SQLRETURN rc = SQL_SUCCESS;
+        while (SQL_SUCCEEDED(rc = SQLFetch(m_stmt)))
+        {
+            std::vector<std::string> row;
+            for (SQLUSMALLINT column : in_columns)
+            {
+                char value[2048] = {0};
+                SQLLEN indicator = 0;
+                EXPECT_TRUE(SQL_SUCCEEDED(SQLGetData(m_stmt, column, SQL_C_CHAR, value, sizeof(value), &indicator)))
+                    << Diagnostics();
+                row.push_back((SQL_NULL_DATA == indicator) ? DM_NULL : value);
+            }
+            rows.push_back(row);
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc) << Diagnostics();
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(m_stmt, SQL_CLOSE));
+        return rows;
+    }
+
+    // The rows whose first column names the connection's database: the
+    // server holds other tests' too.
+    Rows FetchOwn(const std::vector<SQLUSMALLINT>& in_columns) const
+    {
+        Rows rows = Fetch(in_columns);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [this](const std::vector<std::string>& in_row) {
+                                      return in_row.empty() || (m_database != in_row[0]);
+                                  }),
+                   rows.end());
+        return rows;
+    }
+
+private:
+    std::string m_database;
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    bool m_connected = false;
+};
 
 } // namespace MDDMTest

@@ -34,6 +34,7 @@ start --kind ferretdb --auth
 start --kind ferretdb --tls
 start --kind ferretdb --mtls
 
+export DOCODBC_TEST_URI DOCODBC_TEST_URI_JAVA
 export MD_DM_PLAIN=$(hostport "$DOCODBC_TEST_URI")
 export MD_DM_JAVA=$(hostport "$DOCODBC_TEST_URI_JAVA")
 export MD_DM_AUTH_PORT=$(field port --kind ferretdb --auth)
