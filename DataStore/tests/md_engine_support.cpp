@@ -11,6 +11,7 @@
 #include "DataStore/Core/MDConnection.h"
 #include "DataStore/DataEngine/MDDataEngine.h"
 #include "DataStore/Metadata/MDMetadata.h"
+#include "Support/AttributeData.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -29,6 +30,9 @@ EngineSession::EngineSession(const ScratchDatabase& in_database, const Pairs& in
     DSI::SharedSingletonManager::Initialize(Support::Platform::ODBC);
     m_environment.reset(DSI::DSIDriverSingleton::GetDSIDriver()->CreateEnvironment());
     m_connection.reset(dynamic_cast<DocODBC::MDConnection*>(m_environment->CreateConnection()));
+    // A server slowed by a busy machine is waited for rather than taken for
+    // a missing one.
+    m_connection->SetProperty(DSI::DSI_CONN_LOGIN_TIMEOUT, Support::AttributeData::MakeNewUInt32AttributeData(30));
     const std::string scheme = "mongodb://";
     std::string host = in_database.Uri().substr(0 == in_database.Uri().find(scheme) ? scheme.size() : 0);
     host = host.substr(0, host.find_first_of("/?"));
