@@ -9,6 +9,7 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::ODBC;
@@ -36,6 +37,31 @@ SQLRETURN AttributesNarrowBytes(Connection& in_connection, SQLPOINTER out_value,
         return result;
     }
     return output.FinishAndReport(result, out_length, in_connection.GetAppCharEncoding(),
+                                  in_connection.GetDiagManager());
+}
+
+// SQLNativeSql without an output buffer: the wide call counted characters,
+// fewer than the bytes of a text with multi-byte characters, so a buffer
+// sized from that length would cut the text. The text is converted once
+// into a scratch large enough for any encoding to count its bytes.
+SQLRETURN NativeSqlNarrowLength(Connection& in_connection, const CInterfaceUtilities::NarrowInput& in_input,
+                                SQLRETURN in_result, SQLINTEGER* io_length)
+{
+    const tolva_uint64 bytes = (nullptr == io_length) ? 0 : 4 * static_cast<tolva_uint64>(*io_length) + 1;
+    if ((1 >= bytes) || (2147483647 < bytes))
+    {
+        return in_result;
+    }
+    std::vector<SQLCHAR> whole(static_cast<size_t>(bytes));
+    CInterfaceUtilities::NarrowOutput output(whole.data(), static_cast<SQLINTEGER>(bytes), false,
+                                             CInterfaceUtilities::CAP_AT_INTEGER);
+    const SQLRETURN result = in_connection.SQLNativeSqlW(in_input.GetText(), in_input.GetLength(), output.GetScratch(),
+                                                         output.GetScratchLength(), io_length);
+    if (!SQL_SUCCEEDED(result))
+    {
+        return result;
+    }
+    return output.FinishAndReport(result, io_length, in_connection.GetAppCharEncoding(),
                                   in_connection.GetDiagManager());
 }
 
@@ -239,9 +265,13 @@ SQLRETURN SQL_API SQLNativeSql(SQLHDBC ConnectionHandle, SQLCHAR* InStatementTex
                                                      CInterfaceUtilities::CAP_AT_INTEGER);
             SQLRETURN result = in_connection.SQLNativeSqlW(input.GetText(), input.GetLength(), output.GetScratch(),
                                                            output.GetScratchLength(), TextLength2Ptr);
-            if (!SQL_SUCCEEDED(result) || (nullptr == OutStatementText))
+            if (!SQL_SUCCEEDED(result))
             {
                 return result;
+            }
+            if (nullptr == OutStatementText)
+            {
+                return NativeSqlNarrowLength(in_connection, input, result, TextLength2Ptr);
             }
             return output.FinishAndReport(result, TextLength2Ptr, in_connection.GetAppCharEncoding(),
                                           in_connection.GetDiagManager());
