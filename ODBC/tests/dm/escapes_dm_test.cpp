@@ -8,6 +8,7 @@
 // any of them, however malformed.
 #include "dm_client.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sqlucode.h>
 #include <string>
@@ -153,6 +154,13 @@ TEST(EscapesDM, NativeSqlTakesOnlyTheGivenLength)
         ASSERT_EQ(SQL_SUCCESS, SQLNativeSqlW(client.m_dbc, EscapesDMWideText(wide), 4, wideOut, 64, &length));
         EXPECT_EQ(u"{fn ", std::u16string(reinterpret_cast<char16_t*>(wideOut)));
         EXPECT_EQ(4, length);
+
+        // A narrow length counts bytes, whatever characters they make.
+        std::string accented = "{d '\xC3\xA9'} AND MORE";
+        ASSERT_EQ(SQL_SUCCESS, SQLNativeSql(client.m_dbc, reinterpret_cast<SQLCHAR*>(&accented[0]), 8, out,
+                                            sizeof(out), &length));
+        EXPECT_STREQ("{d '\xC3\xA9'}", reinterpret_cast<char*>(out));
+        EXPECT_EQ(8, length);
     });
 }
 
@@ -165,7 +173,7 @@ TEST(EscapesDM, NativeSqlTruncation)
         const char* m_what;
         const char* m_text;
         SQLINTEGER m_buffer;     // characters (wide) or bytes (narrow)
-        const char* m_narrowOut; // what a narrow buffer of that many bytes holds
+        const char* m_narrowOut; // what a narrow buffer of that many bytes holds (none for 0)
         SQLINTEGER m_narrowLength;
         SQLINTEGER m_wideLength;
     };
@@ -174,6 +182,7 @@ TEST(EscapesDM, NativeSqlTruncation)
         {"one character short", "{d '2024-01-31'}", 16, "{d '2024-01-31'", 16, 16},
         {"exact fit", "{d '2024-01-31'}", 17, "{d '2024-01-31'}", 16, 16},
         {"room for the terminator only", "{call p}", 1, "", 8, 8},
+        {"no room at all", "{call p}", 0, nullptr, 8, 8},
         {"non-ASCII", "{fn UCASE('\xC3\xA9\xC3\xA9')}", 14, "{fn UCASE('\xC3\xA9", 18, 16},
     };
     InFreshProcess([&cases] {
@@ -192,7 +201,10 @@ TEST(EscapesDM, NativeSqlTruncation)
                       SQLNativeSql(client.m_dbc, reinterpret_cast<SQLCHAR*>(&narrow[0]), SQL_NTS, out, c.m_buffer,
                                    &length));
             EXPECT_EQ(fits ? "" : "01004", EscapesDMConnStates(client));
-            EXPECT_STREQ(c.m_narrowOut, reinterpret_cast<char*>(out));
+            if (0 < c.m_buffer)
+            {
+                EXPECT_STREQ(c.m_narrowOut, reinterpret_cast<char*>(out));
+            }
             EXPECT_EQ(c.m_narrowLength, length);
             EXPECT_EQ('#', out[c.m_buffer]);
 
@@ -204,8 +216,11 @@ TEST(EscapesDM, NativeSqlTruncation)
             EXPECT_EQ(wideFits ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO,
                       SQLNativeSqlW(client.m_dbc, EscapesDMWideText(wide), SQL_NTS, wideOut, c.m_buffer, &length));
             EXPECT_EQ(wideFits ? "" : "01004", EscapesDMConnStates(client));
-            const size_t kept = std::min<size_t>(wide.size(), static_cast<size_t>(c.m_buffer - 1));
-            EXPECT_EQ(wide.substr(0, kept), std::u16string(reinterpret_cast<char16_t*>(wideOut)));
+            if (0 < c.m_buffer)
+            {
+                const size_t kept = std::min<size_t>(wide.size(), static_cast<size_t>(c.m_buffer - 1));
+                EXPECT_EQ(wide.substr(0, kept), std::u16string(reinterpret_cast<char16_t*>(wideOut)));
+            }
             EXPECT_EQ(c.m_wideLength, length);
             EXPECT_EQ(SQLWCHAR('#'), wideOut[c.m_buffer]);
 
