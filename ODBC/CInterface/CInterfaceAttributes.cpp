@@ -9,6 +9,8 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <limits>
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::ODBC;
@@ -19,6 +21,22 @@ namespace {
 // the wide forms pass everything to the general rule.
 const bool ATTRIBUTES_THREE_WAY = true;
 const bool ATTRIBUTES_GENERAL = false;
+
+// Without an output buffer a wide call counts the wide text, fewer units
+// than the bytes of a narrow text with multi-byte characters, so a buffer
+// sized from that length would cut the text. The narrow length comes from
+// converting once into a buffer large enough for any encoding: its size, or
+// 0 when there is nothing to measure or it would not fit Length.
+template <typename Length>
+Length AttributesMeasuringSize(SQLRETURN in_result, const Length* in_wideLength)
+{
+    if (!SQL_SUCCEEDED(in_result) || (nullptr == in_wideLength) || (0 >= *in_wideLength))
+    {
+        return 0;
+    }
+    const tolva_uint64 size = 4 * static_cast<tolva_uint64>(*in_wideLength) + 1;
+    return (static_cast<tolva_uint64>(std::numeric_limits<Length>::max()) < size) ? 0 : static_cast<Length>(size);
+}
 
 // A narrow text output around a wide call whose lengths count bytes.
 template <typename Length, typename WideCall>
@@ -31,11 +49,43 @@ SQLRETURN AttributesNarrowBytes(Connection& in_connection, SQLPOINTER out_value,
     {
         *out_length = static_cast<Length>(*out_length / CInterfaceUtilities::GetDriverManagerCodeUnit());
     }
-    if (!SQL_SUCCEEDED(result) || (nullptr == out_value))
+    if (nullptr == out_value)
+    {
+        const Length size = AttributesMeasuringSize(result, out_length);
+        if (0 == size)
+        {
+            return result;
+        }
+        std::vector<SQLCHAR> whole(static_cast<size_t>(size));
+        return AttributesNarrowBytes(in_connection, whole.data(), size, out_length, in_limit, in_call);
+    }
+    if (!SQL_SUCCEEDED(result))
     {
         return result;
     }
     return output.FinishAndReport(result, out_length, in_connection.GetAppCharEncoding(),
+                                  in_connection.GetDiagManager());
+}
+
+// SQLNativeSql without an output buffer: its length in bytes, as for the
+// attributes above.
+SQLRETURN NativeSqlNarrowLength(Connection& in_connection, const CInterfaceUtilities::NarrowInput& in_input,
+                                SQLRETURN in_result, SQLINTEGER* io_length)
+{
+    const SQLINTEGER size = AttributesMeasuringSize(in_result, io_length);
+    if (0 == size)
+    {
+        return in_result;
+    }
+    std::vector<SQLCHAR> whole(static_cast<size_t>(size));
+    CInterfaceUtilities::NarrowOutput output(whole.data(), size, false, CInterfaceUtilities::CAP_AT_INTEGER);
+    const SQLRETURN result = in_connection.SQLNativeSqlW(in_input.GetText(), in_input.GetLength(), output.GetScratch(),
+                                                         output.GetScratchLength(), io_length);
+    if (!SQL_SUCCEEDED(result))
+    {
+        return result;
+    }
+    return output.FinishAndReport(result, io_length, in_connection.GetAppCharEncoding(),
                                   in_connection.GetDiagManager());
 }
 
@@ -239,9 +289,13 @@ SQLRETURN SQL_API SQLNativeSql(SQLHDBC ConnectionHandle, SQLCHAR* InStatementTex
                                                      CInterfaceUtilities::CAP_AT_INTEGER);
             SQLRETURN result = in_connection.SQLNativeSqlW(input.GetText(), input.GetLength(), output.GetScratch(),
                                                            output.GetScratchLength(), TextLength2Ptr);
-            if (!SQL_SUCCEEDED(result) || (nullptr == OutStatementText))
+            if (!SQL_SUCCEEDED(result))
             {
                 return result;
+            }
+            if (nullptr == OutStatementText)
+            {
+                return NativeSqlNarrowLength(in_connection, input, result, TextLength2Ptr);
             }
             return output.FinishAndReport(result, TextLength2Ptr, in_connection.GetAppCharEncoding(),
                                           in_connection.GetDiagManager());

@@ -524,6 +524,18 @@ TEST(ConnectionAttributesThroughTheDriverManager, BeforeAndAfterConnect)
         EXPECT_EQ("01004", states());
         EXPECT_STREQ("sh", reinterpret_cast<char*>(catalog));
         EXPECT_EQ(5, length);
+
+        // Without a buffer the length is still the narrow text's bytes, so a
+        // buffer sized from it holds the whole text.
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(client.m_dbc, SQL_ATTR_CURRENT_CATALOG,
+                                                 SqlText("\xC3\xA9tag\xC3\xA8re"), SQL_NTS))
+            << states();
+        length = -1;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(client.m_dbc, SQL_ATTR_CURRENT_CATALOG, nullptr, 0, &length));
+        EXPECT_EQ(9, length);
+        EXPECT_EQ(SQL_SUCCESS,
+                  SQLGetConnectAttr(client.m_dbc, SQL_ATTR_CURRENT_CATALOG, catalog, length + 1, &length));
+        EXPECT_STREQ("\xC3\xA9tag\xC3\xA8re", reinterpret_cast<char*>(catalog));
         SQLDisconnect(client.m_dbc);
     });
 }
