@@ -54,31 +54,8 @@ tolva_int32 DiagRecord::GetSqlStateRank(const DiagRecord& in_record)
     }
 }
 
-namespace {
-
-// Transaction errors, then other errors, then no-data states, then warnings.
-tolva_int32 DiagRecordSeverityGroup(const DiagRecord& in_record)
-{
-    const SQLState& sqlState = in_record.m_sqlState;
-    if (('0' == sqlState[0]) && (('1' == sqlState[1]) || ('2' == sqlState[1])))
-    {
-        return ('1' == sqlState[1]) ? 0 : 1;
-    }
-    return (250 <= in_record.m_rank) ? 3 : 2;
-}
-
-} // namespace
-
 bool DiagRecord::RecordCompare(const DiagRecord* in_left, const DiagRecord* in_right)
 {
-    // The first record must be the most severe one, so the severity group
-    // leads; the rows, then the ranks, order the records within a group.
-    const tolva_int32 leftGroup = DiagRecordSeverityGroup(*in_left);
-    const tolva_int32 rightGroup = DiagRecordSeverityGroup(*in_right);
-    if (leftGroup != rightGroup)
-    {
-        return leftGroup > rightGroup;
-    }
     if (in_left->m_rowNumber != in_right->m_rowNumber)
     {
         return in_left->m_rowNumber < in_right->m_rowNumber;

@@ -24,9 +24,7 @@ public:
     // 100 for class 02; 1 for class 01 unless ODBC-specific; 250 and 200 for
     // transaction states and the rest, one more when not ODBC-specific.
     static tolva_int32 GetSqlStateRank(const DiagRecord& in_record);
-    // Errors before no-data states before warnings (transaction errors
-    // first of all); within those, row first (-1 before 1), then the higher
-    // rank.
+    // Row first (-1 before 1), then the higher rank.
     static bool RecordCompare(const DiagRecord* in_left, const DiagRecord* in_right);
 
     tolva_wstring m_ownMessage;

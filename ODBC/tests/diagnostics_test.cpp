@@ -62,16 +62,14 @@ protected:
 
 } // namespace
 
-TEST_F(DiagManagerTest, RecordsComeBackBySeverityThenRowThenRank)
+TEST_F(DiagManagerTest, RecordsComeBackByRowThenByRank)
 {
     m_manager->PostWarning(DIAG_OPT_VAL_CHANGED, ODBC_ERROR, tolva_wstring("OptAttrValChangedWarn"), 2, -1);
     PostError(DIAG_GENERAL_ERROR, 2);
     m_manager->PostWarning(DIAG_STR_RIGHT_TRUNC_WARNING, ODBC_ERROR, tolva_wstring("StrRightTruncWarn"),
                            std::vector<tolva_wstring>(), -1, -1);
     PostError(DIAG_TRANSACTION_SERIALIZATION_FAILURE, 2);
-    // Errors lead whatever their rows: the transaction's first; the warnings
-    // follow in row order.
-    const char* const expected[] = {"40001", "HY000", "01004", "01S02"};
+    const char* const expected[] = {"01004", "40001", "HY000", "01S02"};
     for (SQLSMALLINT record = 1; record <= 4; ++record)
     {
         EXPECT_EQ(expected[record - 1], Field(record, SQL_DIAG_SQLSTATE)) << record;
