@@ -6,7 +6,6 @@
 #include "Support/LogHelpers.h"
 #include "Support/TolvaAbort.h"
 
-#include <exception>
 
 namespace Tolva {
 namespace ODBC {
@@ -32,19 +31,12 @@ void QueryExecutor::StreamingExecution::StopExecution()
     {
         m_executor.CancelExecute();
     }
-    catch (const std::exception& e)
-    {
-        TOLVA_LOG_AND_TR4CE(m_statement.GetLog(), Impl::LOG_AND_TR4CE_FATAL, LOG_FATAL, "Tolva::ODBC",
-                            "StreamingQueryExecutor", "StopExecution",
-                            "Illegal exception thrown by IQueryExecute::CancelExecute. Aborting.");
-        TOLVA_ABORT("Unexpected exception occurred: %s", e.what());
-    }
     catch (...)
     {
         TOLVA_LOG_AND_TR4CE(m_statement.GetLog(), Impl::LOG_AND_TR4CE_FATAL, LOG_FATAL, "Tolva::ODBC",
                             "StreamingQueryExecutor", "StopExecution",
                             "Illegal exception thrown by IQueryExecute::CancelExecute. Aborting.");
-        TOLVA_ABORT("Unexpected exception occurred: %s", "unknown");
+        TOLVA_ABORT("Unexpected exception occurred: %s", tolva_getCurrentExceptionMessageNoFail(nullptr));
     }
 }
 
