@@ -91,7 +91,8 @@ def timestamp_text(milliseconds, digits=9, keep_zero_fraction=False):
     if fields is None:
         return None
     moment, nanos = fields
-    text = moment.strftime("%Y-%m-%d %H:%M:%S")
+    text = "%04d-%02d-%02d %02d:%02d:%02d" % (moment.year, moment.month, moment.day, moment.hour, moment.minute,
+                                               moment.second)
     if digits > 0 and (nanos != 0 or keep_zero_fraction):
         text += "." + ("%09d" % nanos)[:min(digits, 9)]
     return text

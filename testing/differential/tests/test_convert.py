@@ -51,6 +51,7 @@ class TextFormsTest(unittest.TestCase):
             (1420070400123, {"digits": 2}, "2015-01-01 00:00:00.12"),
             (1420070400000, {"digits": 3, "keep_zero_fraction": True}, "2015-01-01 00:00:00.000"),
             (1420070400000, {"digits": 0, "keep_zero_fraction": True}, "2015-01-01 00:00:00"),
+            (-30610310400000, {}, "0999-12-31 00:00:00"),
         ]
         for milliseconds, options, text in cases:
             with self.subTest(milliseconds=milliseconds, options=options):
