@@ -15,6 +15,9 @@ the end of a line, with "-- @key: value" directives on the lines before it:
   @sqlite: SQL           a query SQLite answers the standard's way, or
   @row: 1, 'x'           the expected rows, one directive per row, or
   @no-rows               an empty expected result
+  @pending: REASON       the driver does not answer it right yet: the query
+                         must fail (reported as pending), and once it passes
+                         the run fails until the directive is dropped
 
 A directive's value continues on the next comment line when it ends with a
 backslash. Other "--" lines are comments. Values are Python literals, and
@@ -32,7 +35,7 @@ _SQLSTATE = re.compile(r"[0-9A-Z]{5}\Z")
 # Every comment line that begins with "@" is a directive.
 _DIRECTIVE = re.compile(r"--\s*@([A-Za-z-]*)\s*(:?)\s*(.*)\Z")
 _FLAGS = {"ordered", "unordered", "no-rows"}
-_VALUED = {"name", "order-keys", "params", "columns", "error", "departure", "sqlite", "row"}
+_VALUED = {"name", "order-keys", "params", "columns", "error", "departure", "sqlite", "row", "pending"}
 
 
 class CorpusError(Exception):
@@ -54,6 +57,7 @@ class Entry:
     departure: Optional[str] = None
     sqlite: Optional[str] = None
     rows: Optional[List[tuple]] = None
+    pending: Optional[str] = None
 
     @property
     def where(self):
@@ -201,6 +205,7 @@ def _finish(path, line, directives, sql):
     entry.departure = directives.get("departure")
     entry.sqlite = directives.get("sqlite")
     entry.order_keys = directives.get("order-keys")
+    entry.pending = directives.get("pending")
     if has("row") or has("no-rows"):
         entry.rows = directives.get("row", [])
     if has("row") and has("no-rows"):

@@ -85,6 +85,8 @@ class Result:
     entry: corpus.Entry
     ok: bool
     lines: List[str] = field(default_factory=list)
+    # A @pending query that failed as it is expected to.
+    pending: bool = False
 
 
 @dataclass
@@ -133,6 +135,15 @@ def _column_lines(entry, answer, names):
 
 
 def run_entry(entry, connection, sqlite):
+    result = _run_entry(entry, connection, sqlite)
+    if entry.pending is None:
+        return result
+    if result.ok:
+        return Result(entry, False, ["it passes now: drop its @pending (%s)" % entry.pending])
+    return Result(entry, True, result.lines, pending=True)
+
+
+def _run_entry(entry, connection, sqlite):
     answer = ask_driver(connection, entry)
     failed = answer.state is not None
     if entry.error:
@@ -178,6 +189,9 @@ def run_corpus(entries, connection, sqlite, verbose=False, out=sys.stdout):
         results.append(result)
         if not result.ok:
             _report(result, out)
+        elif verbose and result.pending:
+            print("pend %s: %s; %s" % (entry.name, entry.pending, result.lines[0] if result.lines else ""),
+                  file=out)
         elif verbose:
             print("ok   %s" % entry.name, file=out)
         out.flush()
@@ -185,11 +199,12 @@ def run_corpus(entries, connection, sqlite, verbose=False, out=sys.stdout):
 
 
 def summary(results):
-    passed = sum(1 for r in results if r.ok)
+    pending = sum(1 for r in results if r.pending)
+    passed = sum(1 for r in results if r.ok) - pending
     departures = sum(1 for r in results if r.entry.departure)
     errors = sum(1 for r in results if r.entry.error)
-    return "differential: %d queries, %d passed, %d failed (%d departures, %d expected errors)" % (
-        len(results), passed, len(results) - passed, departures, errors)
+    return "differential: %d queries, %d passed, %d failed, %d pending (%d departures, %d expected errors)" % (
+        len(results), passed, len(results) - passed - pending, pending, departures, errors)
 
 
 def _select(entries, patterns):
@@ -241,7 +256,8 @@ def main(argv=None):
     if args.list or args.departures:
         for entry in entries:
             if args.list:
-                print("%-40s %s" % (entry.name, _shown_path(entry.where)))
+                print("%-40s %s%s" % (entry.name, _shown_path(entry.where),
+                                      "  (pending: %s)" % entry.pending if entry.pending else ""))
             elif entry.departure:
                 print("%s (%s): %s" % (entry.name, _shown_path(entry.where), entry.departure))
         return 0

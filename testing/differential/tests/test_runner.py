@@ -78,6 +78,13 @@ SELECT a AS n, a + 1 FROM t;
 SELECT a AS n, a AS m FROM t;
 -- @name: unreadable
 SELECT b FROM t WHERE a = 1;
+-- @name: pending_fails
+-- @pending: not there yet
+SELECT b FROM t;
+-- @name: pending_passes
+-- @pending: not there yet
+-- @params: [1]
+SELECT a, b FROM t WHERE a > ?;
 """
 
 
@@ -126,6 +133,14 @@ class RunEntryTest(unittest.TestCase):
                 result = self.run_one(name)
                 self.assertEqual((ok, lines), (result.ok, result.lines))
 
+    def test_a_pending_query_must_fail(self):
+        failing = self.run_one("pending_fails")
+        self.assertEqual((True, True), (failing.ok, failing.pending))
+        self.assertIn("HYC00", failing.lines[0])
+        passing = self.run_one("pending_passes")
+        self.assertEqual((False, False), (passing.ok, passing.pending))
+        self.assertEqual(["it passes now: drop its @pending (not there yet)"], passing.lines)
+
     def test_sqlite_must_run_what_is_no_departure(self):
         result = self.run_one("not_sqlite")
         self.assertFalse(result.ok)
@@ -150,12 +165,12 @@ class RunEntryTest(unittest.TestCase):
 
     def test_the_report_and_the_summary(self):
         out = io.StringIO()
-        chosen = [self.entries[n] for n in ("agrees", "unsupported", "refused", "given")]
+        chosen = [self.entries[n] for n in ("agrees", "unsupported", "refused", "given", "pending_fails")]
         results = run_corpus(chosen, self.connection, self.sqlite, out=out)
         self.assertEqual("FAIL unsupported (c.sql:7)\n"
                          "    SELECT b FROM t\n"
                          "  the driver fails: HYC00: [HYC00] Optional feature not implemented.\n", out.getvalue())
-        self.assertEqual("differential: 4 queries, 3 passed, 1 failed (1 departures, 1 expected errors)",
+        self.assertEqual("differential: 5 queries, 3 passed, 1 failed, 1 pending (1 departures, 1 expected errors)",
                          summary(results))
 
 
