@@ -45,6 +45,35 @@ constexpr AETypeTable s_multiplicationTableHybrid = BuildTypeTable(AE_TABLE_MULT
 constexpr AETypeTable s_booleanExprCoercionTableVEL = BuildTypeTable(AE_TABLE_BOOLEAN);
 constexpr AETypeTable s_setOprTable = BuildTypeTable(AE_TABLE_SET_OPERATION);
 
+// The row of each type code from SQL_GUID (-11) to the last interval code;
+// the ODBC 2 date, time and timestamp codes share the rows of the ODBC 3 ones.
+constexpr int FIRST_INDEXED_TYPE = SQL_GUID;
+constexpr int LAST_INDEXED_TYPE = SQL_INTERVAL_MINUTE_TO_SECOND;
+
+struct AETypeIndexMap
+{
+    tolva_int8 m_rows[LAST_INDEXED_TYPE - FIRST_INDEXED_TYPE + 1];
+};
+
+constexpr AETypeIndexMap BuildTypeIndexMap()
+{
+    AETypeIndexMap map{};
+    for (tolva_int8& row : map.m_rows)
+    {
+        row = AE_IX_NONE;
+    }
+    for (int index = 0; index < AE_IX_COUNT; ++index)
+    {
+        map.m_rows[AESqlTypeRules::TypeAt(index) - FIRST_INDEXED_TYPE] = static_cast<tolva_int8>(index);
+    }
+    map.m_rows[SQL_DATE - FIRST_INDEXED_TYPE] = AE_IX_DATE;
+    map.m_rows[SQL_TIME - FIRST_INDEXED_TYPE] = AE_IX_TIME;
+    map.m_rows[SQL_TIMESTAMP - FIRST_INDEXED_TYPE] = AE_IX_TIMESTAMP;
+    return map;
+}
+
+constexpr AETypeIndexMap s_typeIndexMap = BuildTypeIndexMap();
+
 // Null for a code outside the enumeration.
 const AETypeTable* LookupTableFor(AELookupTableCode in_code)
 {
@@ -87,8 +116,8 @@ tolva_int16 AESqlTypesLookupTable::GetEntry(AELookupTableCode in_code, tolva_int
 tolva_int16 AESqlTypesLookupTable::GetEntry(AELookupTableCode in_code, const SqlTypeMetadata* in_sqlMeta1,
                                             const SqlTypeMetadata* in_sqlMeta2)
 {
-    TOLVA_ASSERT(nullptr != in_sqlMeta1);
-    TOLVA_ASSERT(nullptr != in_sqlMeta2);
+    TOLVA_ASSERT(in_sqlMeta1);
+    TOLVA_ASSERT(in_sqlMeta2);
     return GetEntry(in_code, in_sqlMeta1->GetSqlType(), in_sqlMeta1->IsUnsigned(), in_sqlMeta2->GetSqlType(),
                     in_sqlMeta2->IsUnsigned());
 }
@@ -115,18 +144,12 @@ tolva_int16 AESqlTypesLookupTable::FindPromotedEntry(AELookupTableCode in_code, 
 
 tolva_int16 AESqlTypesLookupTable::GetIndexForType(tolva_int16 in_sqlType)
 {
-    switch (in_sqlType)
+    if (FIRST_INDEXED_TYPE <= in_sqlType && in_sqlType <= LAST_INDEXED_TYPE)
     {
-    case SQL_DATE: in_sqlType = SQL_TYPE_DATE; break;
-    case SQL_TIME: in_sqlType = SQL_TYPE_TIME; break;
-    case SQL_TIMESTAMP: in_sqlType = SQL_TYPE_TIMESTAMP; break;
-    default: break;
-    }
-    for (tolva_int16 index = 0; index < AE_IX_COUNT; ++index)
-    {
-        if (AESqlTypeRules::TypeAt(index) == in_sqlType)
+        const tolva_int8 row = s_typeIndexMap.m_rows[in_sqlType - FIRST_INDEXED_TYPE];
+        if (AE_IX_NONE != row)
         {
-            return index;
+            return row;
         }
     }
     std::vector<tolva_wstring> params = SESourcePosition(LOOKUP_TABLE_UNIT, __LINE__);
