@@ -19,6 +19,8 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class AERelationalExpr;
+
 // The limits of an exact numeric result.
 constexpr tolva_int16 AE_MAX_EXACT_PRECISION = 134;
 constexpr tolva_int16 AE_MAX_EXACT_SCALE = 37;
@@ -113,6 +115,10 @@ public:
         ICoercionHandler& in_handler, const std::vector<DSI::IColumn*>& in_left,
         const std::vector<DSI::IColumn*>& in_right, AELookupTableCode in_setOpLookupCode,
         SESqlErrorType in_errorType);
+    // The same over the output columns of two relational operands.
+    static Support::AutoPtr<DSI::DSIResultSetColumns> GetMetadataColsForSetOperation(
+        ICoercionHandler& in_handler, AERelationalExpr& in_left, AERelationalExpr& in_right,
+        AELookupTableCode in_setOpLookupCode, SESqlErrorType in_errorType);
 
     // The type of SUM over a BIT or integer operand: the type of adding two
     // such values, BIGINT, or NUMERIC(134, 0) over BIGINT, so that the sum

@@ -7,6 +7,7 @@
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "VAZAziruz/AETree/AESqlTypeRules.h"
 #include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
+#include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEStringConstants.h"
 
@@ -48,6 +49,17 @@ tolva_wstring SetOperandColumnName(IColumn& in_column)
         return name;
     }
     return table + Q_NAME_SEPARATOR + name;
+}
+
+std::vector<IColumn*> OutputColumnsOf(const AERelationalExpr& in_relation)
+{
+    std::vector<IColumn*> columns;
+    const tolva_uint16 count = in_relation.GetColumnCount();
+    for (tolva_uint16 i = 0; i < count; ++i)
+    {
+        columns.push_back(in_relation.GetColumn(i));
+    }
+    return columns;
 }
 
 // "(SQL_INTEGER, SQL_DATE)".
@@ -265,6 +277,16 @@ AutoPtr<DSIResultSetColumns> AEMetadataUtils::GetMetadataColsForSetOperation(ICo
         columns->AddColumn(AutoPtr<IColumn>(new DSIResultSetColumn(type, columnMetadata)));
     }
     return columns;
+}
+
+AutoPtr<DSIResultSetColumns> AEMetadataUtils::GetMetadataColsForSetOperation(ICoercionHandler& in_handler,
+                                                                             AERelationalExpr& in_left,
+                                                                             AERelationalExpr& in_right,
+                                                                             AELookupTableCode in_setOpLookupCode,
+                                                                             SESqlErrorType in_errorType)
+{
+    return GetMetadataColsForSetOperation(in_handler, OutputColumnsOf(in_left), OutputColumnsOf(in_right),
+                                          in_setOpLookupCode, in_errorType);
 }
 
 } // namespace VAZAziruz

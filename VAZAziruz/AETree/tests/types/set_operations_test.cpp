@@ -1,6 +1,9 @@
 // The column types of UNION, EXCEPT and INTERSECT: two columns, the columns
 // of many branches, whole result column lists, and the data store's hook.
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
+#include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/AETerminalExprT.h"
+#include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtCoercionHandler.h"
 #include "type_rules_support.h"
 
@@ -295,6 +298,51 @@ TEST_F(SetOperations, AnIncompatiblePairOfTwoOperandsNamesBothColumns)
     });
     EXPECT_EQ("InvalidNumberColumnsSet", fewer.m_key);
     EXPECT_EQ((std::vector<std::string>{"intersect"}), fewer.m_params);
+}
+
+// A relation that shows borrowed columns.
+class ColumnsRelation : public AETerminalExprT<AERelationalExpr>
+{
+public:
+    explicit ColumnsRelation(std::vector<IColumn*> in_columns) : m_columns(std::move(in_columns)) {}
+
+    tolva_uint16 GetColumnCount() const override { return static_cast<tolva_uint16>(m_columns.size()); }
+    IColumn* GetColumn(tolva_uint16 in_index) const override { return m_columns.at(in_index); }
+    void SetDataNeeded(tolva_uint16, bool) override {}
+    void AcceptVisitor(AENodeVisitor& in_visitor) override { in_visitor.DefaultVisit(this); }
+    ColumnsRelation* Clone() const override { return new ColumnsRelation(*this); }
+    AENodeType GetNodeType() const override { return AE_NT_RX_TABLE; }
+    tolva_wstring GetLogString() const override { return tolva_wstring("ColumnsRelation"); }
+
+private:
+    std::vector<IColumn*> m_columns;
+};
+
+TEST_F(SetOperations, ResultColumnsOfTwoRelationsFollowTheLeftOnesColumns)
+{
+    std::vector<AutoPtr<DSIResultSetColumn>> left;
+    left.push_back(MakeColumn(MakeType(SQL_SMALLINT), "t", "a", DSI_NO_NULLS));
+    left.push_back(MakeColumn(MakeType(SQL_WCHAR, 30), "t", "b", DSI_NO_NULLS));
+    std::vector<AutoPtr<DSIResultSetColumn>> right;
+    right.push_back(MakeColumn(MakeType(SQL_BIGINT), "u", "x", DSI_NULLABLE));
+    right.push_back(MakeColumn(MakeType(SQL_VARCHAR, 300), "u", "y", DSI_NO_NULLS));
+    right.push_back(MakeColumn(MakeType(SQL_TYPE_DATE), "u", "z", DSI_NO_NULLS));
+    ColumnsRelation leftRelation(Borrow(left));
+    ColumnsRelation rightRelation(Borrow(right));
+    DSIExtCoercionHandler handler;
+    AutoPtr<DSIResultSetColumns> columns = AEMetadataUtils::GetMetadataColsForSetOperation(
+        handler, leftRelation, rightRelation, AE_LTC_INTERSECT, SE_ERR_INCOMPATIBLE_INTERSECT_COLUMN_TYPES);
+    ASSERT_EQ(2, columns->GetColumnCount());
+    EXPECT_EQ(SQL_BIGINT, columns->GetColumn(0)->GetMetadata()->GetSqlType());
+    EXPECT_EQ(DSI_NULLABLE, columns->GetColumn(0)->IsNullable());
+    EXPECT_EQ(SQL_WLONGVARCHAR, columns->GetColumn(1)->GetMetadata()->GetSqlType());
+    EXPECT_EQ(300u, columns->GetColumn(1)->GetColumnSize());
+
+    const SupportTest::ErrorShape fewer = RaisedBy([&] {
+        AEMetadataUtils::GetMetadataColsForSetOperation(handler, rightRelation, leftRelation, AE_LTC_UNION,
+                                                        SE_ERR_INCOMPATIBLE_UNION_COLUMN_TYPES);
+    });
+    EXPECT_EQ("InvalidNumberColumnsSet", fewer.m_key);
 }
 
 } // namespace
