@@ -17,7 +17,7 @@ public:
 
     bool HasMore() const;
     // The next child (null for an empty slot); past the last child throws
-    // SEInvalidOperationException ("GetNext").
+    // SEInvalidOperationException naming GetNext.
     AENode* GetNext();
     // The node whose children are walked.
     AENode* GetNode() const { return m_node; }

@@ -116,7 +116,7 @@ public:
     AE_NODE_VISIT_ROWS(AE_NODE_VISIT_DECLARATION)
 #undef AE_NODE_VISIT_DECLARATION
 
-    // Throws SEInvalidOperationException ("DefaultVisit"). A pass overrides
+    // Throws SEInvalidOperationException naming DefaultVisit. A pass overrides
     // it to treat every kind it does not handle alike.
     virtual void DefaultVisit(AENode* in_node);
 };

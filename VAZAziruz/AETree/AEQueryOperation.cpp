@@ -72,6 +72,7 @@ bool AEQueryOperation::FindColumn(const tolva_wstring& in_name, tolva_uint16& ou
         SETHROW_INVALID_ARG("AETree/AEQueryOperation");
     }
     bool found = false;
+    tolva_uint16 match = 0;
     const tolva_uint16 count = GetColumnCount();
     for (tolva_uint16 i = 0; i < count; ++i)
     {
@@ -85,8 +86,13 @@ bool AEQueryOperation::FindColumn(const tolva_wstring& in_name, tolva_uint16& ou
         {
             TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_UNIQUE_COL_REF), std::vector<tolva_wstring>{in_name}));
         }
-        out_index = i;
+        match = i;
         found = true;
+    }
+    // Written only once the name is known to be unique.
+    if (found)
+    {
+        out_index = match;
     }
     return found;
 }

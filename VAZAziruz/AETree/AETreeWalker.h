@@ -23,13 +23,13 @@ public:
     bool HasMore() const { return nullptr != m_nextNode; }
     // The node the next GetNext gives; null when the walk is over.
     AENode* PeekNext() const { return m_nextNode; }
-    // Nothing left throws SEInvalidOperationException ("GetNext").
+    // Nothing left throws SEInvalidOperationException naming GetNext.
     AENode* GetNext();
     // The depth of the next node: 0 for the root. Nothing left throws
-    // SEInvalidOperationException ("GetNextLevel").
+    // SEInvalidOperationException naming GetNextLevel.
     size_t GetNextLevel() const;
     // Leaves out the nodes below the node GetNext gave last. Before the
-    // first GetNext throws SEInvalidOperationException ("SkipCurSubTree").
+    // first GetNext throws SEInvalidOperationException naming SkipCurSubTree.
     void SkipCurSubTree();
 
 private:

@@ -18,11 +18,11 @@ public:
     const OperandT* GetOperand() const { return this->template Slot<0>().Get(); }
 
     // A null operand throws SEInvalidArgumentException; a present one
-    // SEInvalidOperationException ("SetOperand").
+    // SEInvalidOperationException naming SetOperand.
     virtual void SetOperand(HolderT in_operand) { this->template SetSlot<0>(std::move(in_operand), "SetOperand"); }
 
     // Hands the operand over with its parent link cleared; without one
-    // throws SEInvalidOperationException ("TakeOperand").
+    // throws SEInvalidOperationException naming TakeOperand.
     virtual HolderT TakeOperand() { return this->template TakeSlot<0>("TakeOperand"); }
 
     // Puts in_new in the old operand's place and hands the old one over. A

@@ -20,7 +20,7 @@ public:
     const AEUnaryRelationalExpr* GetAsUnaryRelationalExpr() const override { return this; }
 
     // Passed on unchanged to the operand; without one throws
-    // SEInvalidOperationException ("SetDataNeeded").
+    // SEInvalidOperationException naming SetDataNeeded.
     void SetDataNeeded(tolva_uint16 in_column, bool in_needed) override;
 
 protected:

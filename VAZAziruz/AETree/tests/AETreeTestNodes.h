@@ -98,6 +98,30 @@ AutoPtr<AENode> Leaf(const std::string& in_label, AENodeType in_kind = AE_NT_BX_
 SharedPtr<AEValueExpr> Value(const std::string& in_label = "value");
 SharedPtr<AEValueExpr> NamedValue(const std::string& in_name, const std::string& in_table = std::string());
 
+// A leaf that counts its destruction.
+class CountedLeaf : public TestLeaf
+{
+public:
+    CountedLeaf(std::string in_label, int& io_destroyed) : TestLeaf(in_label), m_destroyed(io_destroyed) {}
+    ~CountedLeaf() override { ++m_destroyed; }
+    CountedLeaf* Clone() const override { return new CountedLeaf(*this); }
+
+private:
+    int& m_destroyed;
+};
+
+// A value that counts its destruction.
+class CountedValue : public TestValue
+{
+public:
+    CountedValue(std::string in_label, int& io_destroyed) : TestValue(in_label), m_destroyed(io_destroyed) {}
+    ~CountedValue() override { ++m_destroyed; }
+    CountedValue* Clone() const override { return new CountedValue(*this); }
+
+private:
+    int& m_destroyed;
+};
+
 // A value node over one shared value operand.
 class TestUnaryValue : public AEUnaryValueExpr
 {
