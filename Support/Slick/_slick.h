@@ -212,8 +212,16 @@ struct MEM
     unsigned char* data;
 };
 
+void mem_fit_(MEM* my, uint64_t in_more);
+
 // Room for in_more bytes after leng: the next power of two, at least 16.
-void mem_fit(MEM* my, uint64_t in_more);
+inline void mem_fit(MEM* my, uint64_t in_more)
+{
+    if (static_cast<uint64_t>(my->leng) + in_more > my->size)
+    {
+        mem_fit_(my, in_more);
+    }
+}
 
 inline void mem_put(MEM* my, const void* in_data, uint32_t in_leng)
 {

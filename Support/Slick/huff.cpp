@@ -458,14 +458,48 @@ void HuffmanDecoder::LoadAcc()
     }
 }
 
-bool HuffmanDecoder::DecodeByteUnchecked()
+bool HuffmanDecoder::DecodeUnrolled()
 {
-    const uint16_t entry = m_decoder[m_acc & m_mask];
-    const unsigned int length = entry & 0xFF;
-    *m_out++ = static_cast<unsigned char>(entry >> 8);
-    m_acc >>= length;
-    m_accbits -= length;
-    return 0 != length;
+    // Groups of values that one full load always holds, with the state in
+    // locals so that it stays in registers.
+    const unsigned int group = UnrolledSize();
+    const uint16_t* const table = m_decoder;
+    const uint64_t mask = m_mask;
+    uint64_t acc = m_acc;
+    unsigned int accbits = m_accbits;
+    unsigned char* out = m_out;
+    unsigned int invalid = 0;
+    do
+    {
+        for (unsigned int i = 0; i < group; ++i)
+        {
+            const uint16_t entry = table[acc & mask];
+            const unsigned int length = entry & 0xFF;
+            invalid |= (0 == length);
+            *out++ = static_cast<unsigned char>(entry >> 8);
+            acc >>= length;
+            accbits -= length;
+        }
+        if ((0 != invalid) || (m_inpEnd - m_inp < 8) || (static_cast<size_t>(m_outEnd - out) <= group))
+        {
+            break;
+        }
+        uint64_t word;
+        memcpy(&word, m_inp, sizeof(word));
+        acc |= word << accbits;
+        const unsigned int bytes = (MaxAccBits - accbits) / 8;
+        m_inp += bytes;
+        accbits += 8 * bytes;
+    } while (true);
+    m_acc = acc;
+    m_accbits = accbits;
+    m_out = out;
+    if (0 != invalid)
+    {
+        return false;
+    }
+    FullyLoadAcc();
+    return true;
 }
 
 const unsigned char* HuffmanDecoder::Decode()
@@ -477,18 +511,12 @@ const unsigned char* HuffmanDecoder::Decode()
         {
             if ((m_maxCodeLen <= 8) && AccIsFullyLoaded() && (OutputAvailable() > UnrolledSize()))
             {
-                bool valid = true;
-                for (unsigned int i = UnrolledSize(); i > 0; --i)
-                {
-                    valid = DecodeByteUnchecked() && valid;
-                }
-                if (!valid)
+                if (!DecodeUnrolled())
                 {
                     TR4CE(1, "Invalid code in the stream");
                     m_state = DECODING_FAILED;
                     break;
                 }
-                FullyLoadAcc();
                 continue;
             }
             if (m_accbits < m_maxCodeLen)

@@ -64,8 +64,8 @@ private:
     bool AccIsFullyLoaded() const { return m_accbits >= MaxGuaranteedAccBitsAfterFullLoad; }
     void FullyLoadAcc();
     void LoadAcc();
-    // One value without checks; false for a bit pattern that is no code.
-    bool DecodeByteUnchecked();
+    // Whole groups of values while input and output last; false for a bit pattern that is no code.
+    bool DecodeUnrolled();
 
     const unsigned char* m_inp;
     const unsigned char* m_inpEnd;

@@ -141,13 +141,9 @@ const unsigned char* bitvec_load(BITVEC* bp, const unsigned char* inp, unsigned 
 // MEM
 // ---------------------------------------------------------------------------
 
-void mem_fit(MEM* my, uint64_t in_more)
+void mem_fit_(MEM* my, uint64_t in_more)
 {
     const uint64_t need = static_cast<uint64_t>(my->leng) + in_more;
-    if (need <= my->size)
-    {
-        return;
-    }
     if (need > SLICK_MAX_BYTES)
     {
         TTHROW(std::bad_alloc());
