@@ -19,6 +19,9 @@ namespace {
 
 // Decoded data a load may build: a damaged count must not claim gigabytes.
 constexpr uint64_t s_limit = 32u << 20;
+// Rows of NULLs or of no columns cost the decoder nothing; reading them one
+// by one would, so only chunks of fewer rows are read back.
+constexpr unsigned int s_mostRowsRead = 1u << 16;
 
 struct FuzzCell
 {
@@ -142,6 +145,10 @@ void FuzzDecode(const std::vector<COLTYPE>& in_types, const uint8_t* in_chunk, s
     const unsigned int rows = deslick_rows(decoder.get());
     DocodbcFuzz::Check(rows == deslick_preload_row_count_from_chunk(chunk, static_cast<unsigned int>(in_size)),
                        "the row count read ahead agrees");
+    if (rows > s_mostRowsRead)
+    {
+        return;
+    }
     const FuzzColumns copied = FuzzCopied(decoder.get());
     const FuzzColumns mapped = FuzzMapped(decoder.get());
     DocodbcFuzz::Check(copied == mapped, "copied and mapped cells agree");
