@@ -134,7 +134,7 @@ Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::CreateResultSetMetadata(c
 void MDMetadata::LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool in_overwrite)
 {
     std::vector<MDCatalogMetadata> loaded;
-    MDSchemaMap::LoadCatalogsFromSM(in_schemaMap, loaded);
+    MDSchemaMap::LoadCatalogsFromSM(in_schemaMap, loaded, m_log);
     for (MDCatalogMetadata& catalog : loaded)
     {
         MDCatalogMetadata& target = m_catalogs[tolva_wstring::CreateFromUTF8(catalog.m_name)];
