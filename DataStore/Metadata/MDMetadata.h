@@ -83,6 +83,8 @@ private:
                                    const Support::tolva_wstring& in_table) const;
     // Throws "MDUnauthorizedDatabaseField" for the connection's own database.
     void CheckUnauthorizedDatabase(const std::string& in_database) const;
+    // No table keeps more columns than a result can number.
+    void LimitColumns(MDCatalogMetadata& io_catalog) const;
 
     MDCatalogMap m_catalogs;
     MDClient& m_client;
