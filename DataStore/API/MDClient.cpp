@@ -1,5 +1,6 @@
 #include "DataStore/API/MDClient.h"
 
+#include "DataStore/API/MDDeadlineStream.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 
@@ -69,6 +70,7 @@ void MDClient::Connect(Support::ICredentials* in_credentials)
     }
     mongoc_client_destroy(m_client);
     m_client = client;
+    MDDeadlineStream::Install(m_client);
     ApplyTlsOptions();
     if (m_settings.m_database.IsEmpty())
     {
