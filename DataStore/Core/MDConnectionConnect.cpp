@@ -73,7 +73,7 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, FUNCTION);
     const Support::AutoPtr<DriverSupport::DSConnectionSettingProperties> props(
         GetConnectionSettingProperties(in_settings));
-    MDSettingsReader reader(in_settings, *props, ConnectionLog());
+    MDSettingsReader reader(in_settings, *props, ConnectionLog(), GetWarningListener());
 
     tolva_wstring activityId;
     if (reader.ReadText("ActivityId", activityId) && !activityId.IsEmpty())
