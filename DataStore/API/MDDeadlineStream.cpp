@@ -81,7 +81,10 @@ int DeadlineFlush(mongoc_stream_t* in_stream)
     return mongoc_stream_flush(DeadlineOf(in_stream)->m_inner);
 }
 
-ssize_t DeadlineWritev(mongoc_stream_t* in_stream, mongoc_iovec_t* in_iov, size_t in_count, int32_t in_timeoutMs)
+// One read or write of the inner stream, with its wait shortened; none
+// once the deadline has passed.
+template <typename IoT>
+ssize_t DeadlineIo(mongoc_stream_t* in_stream, int32_t in_timeoutMs, IoT in_io)
 {
     DeadlineStream* stream = DeadlineOf(in_stream);
     int32_t timeout = 0;
@@ -91,25 +94,24 @@ ssize_t DeadlineWritev(mongoc_stream_t* in_stream, mongoc_iovec_t* in_iov, size_
         errno = ETIMEDOUT;
         return -1;
     }
-    const ssize_t written = mongoc_stream_writev(stream->m_inner, in_iov, in_count, timeout);
+    const ssize_t done = in_io(stream->m_inner, timeout);
     stream->m_timedOut = (0 == MDDeadline::RemainingMs());
-    return written;
+    return done;
+}
+
+ssize_t DeadlineWritev(mongoc_stream_t* in_stream, mongoc_iovec_t* in_iov, size_t in_count, int32_t in_timeoutMs)
+{
+    return DeadlineIo(in_stream, in_timeoutMs, [&](mongoc_stream_t* io_inner, int32_t in_wait) {
+        return mongoc_stream_writev(io_inner, in_iov, in_count, in_wait);
+    });
 }
 
 ssize_t DeadlineReadv(mongoc_stream_t* in_stream, mongoc_iovec_t* in_iov, size_t in_count, size_t in_minBytes,
                       int32_t in_timeoutMs)
 {
-    DeadlineStream* stream = DeadlineOf(in_stream);
-    int32_t timeout = 0;
-    stream->m_timedOut = !DeadlineWait(in_timeoutMs, timeout);
-    if (stream->m_timedOut)
-    {
-        errno = ETIMEDOUT;
-        return -1;
-    }
-    const ssize_t read = mongoc_stream_readv(stream->m_inner, in_iov, in_count, in_minBytes, timeout);
-    stream->m_timedOut = (0 == MDDeadline::RemainingMs());
-    return read;
+    return DeadlineIo(in_stream, in_timeoutMs, [&](mongoc_stream_t* io_inner, int32_t in_wait) {
+        return mongoc_stream_readv(io_inner, in_iov, in_count, in_minBytes, in_wait);
+    });
 }
 
 int DeadlineSetsockopt(mongoc_stream_t* in_stream, int in_level, int in_name, void* in_value, mongoc_socklen_t in_length)

@@ -19,44 +19,9 @@
 
 namespace {
 
+using MDDMTest::Connection;
 using MDDMTest::DiagRecord;
 using MDDMTest::Env;
-using MDDMTest::Text;
-
-class Connection
-{
-public:
-    Connection()
-    {
-        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
-        EXPECT_EQ(SQL_SUCCESS,
-                  SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
-        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
-    }
-    ~Connection()
-    {
-        SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    SQLRETURN Connect(const std::string& in_text)
-    {
-        std::string text = in_text;
-        SQLCHAR out[2048];
-        SQLSMALLINT length = 0;
-        return SQLDriverConnect(m_dbc, nullptr, Text(text), SQL_NTS, out, sizeof(out), &length, SQL_DRIVER_NOPROMPT);
-    }
-
-    std::vector<DiagRecord> Records() const { return MDDMTest::DiagRecords(SQL_HANDLE_DBC, m_dbc); }
-    std::string Diagnostics() const { return MDDMTest::DiagText(SQL_HANDLE_DBC, m_dbc); }
-
-private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-};
 
 std::string ToProxy(const MDTest::StallProxy& in_proxy)
 {

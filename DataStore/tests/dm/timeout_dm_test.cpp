@@ -24,48 +24,29 @@ using MDDMTest::Text;
 // timeouts under test: only a wait that the timeout did not end exceeds it.
 const double TIMEOUT_SLACK_SECONDS = 20.0;
 
-class TimedConnection
+// A connection to the proxy that times its calls.
+class TimedConnection : public MDDMTest::Connection
 {
 public:
-    TimedConnection()
-    {
-        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
-        EXPECT_EQ(SQL_SUCCESS,
-                  SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
-        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
-    }
     ~TimedConnection()
     {
         if (SQL_NULL_HSTMT != m_stmt)
         {
             SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
         }
-        SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
     }
-    TimedConnection(const TimedConnection&) = delete;
-    TimedConnection& operator=(const TimedConnection&) = delete;
 
-    // SQLDriverConnect to the proxy with the login timeout given (0: none).
+    // With a statement when it connects.
     SQLRETURN Connect(const MDTest::StallProxy& in_proxy, SQLULEN in_loginTimeout, const std::string& in_keys)
     {
-        if (0 != in_loginTimeout)
-        {
-            EXPECT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
-                                                     reinterpret_cast<SQLPOINTER>(in_loginTimeout), 0));
-        }
-        std::string text =
-            "DRIVER={DocODBC};Server=127.0.0.1;Port=" + std::to_string(in_proxy.Port()) + ";" + in_keys;
-        SQLCHAR out[1024];
-        SQLSMALLINT length = 0;
         const auto start = std::chrono::steady_clock::now();
-        const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, Text(text), SQL_NTS, out, sizeof(out), &length,
-                                              SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc = MDDMTest::Connection::Connect(
+            "DRIVER={DocODBC};Server=127.0.0.1;Port=" + std::to_string(in_proxy.Port()) + ";" + in_keys,
+            in_loginTimeout);
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (SQL_SUCCEEDED(rc))
         {
-            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, Handle(), &m_stmt));
         }
         return rc;
     }
@@ -82,8 +63,6 @@ public:
         return rc;
     }
 
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
 
 private:
@@ -128,8 +107,8 @@ TEST_F(TimeoutsThroughTheDriverManager, TheLoginTimeoutBoundsTheWholeConnect)
         TimedConnection connection;
         EXPECT_EQ(SQL_ERROR, connection.Connect(proxy, 1, c.m_keys));
         EXPECT_LT(connection.Seconds(), 1 + TIMEOUT_SLACK_SECONDS);
-        const std::vector<DiagRecord> records = MDDMTest::DiagRecords(SQL_HANDLE_DBC, connection.m_dbc);
-        ASSERT_EQ(1u, records.size()) << MDDMTest::DiagText(SQL_HANDLE_DBC, connection.m_dbc);
+        const std::vector<DiagRecord> records = connection.Records();
+        ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
         EXPECT_EQ("HYT00", records[0].m_state);
         EXPECT_NE(std::string::npos, records[0].m_message.find("login timeout (1 s)")) << records[0].m_message;
         // Nothing of the connect is left open on the server.
@@ -143,7 +122,7 @@ TEST_F(TimeoutsThroughTheDriverManager, ALoginTimeoutThatDoesNotPassChangesNothi
     ASSERT_TRUE(proxy.IsRunning());
     TimedConnection connection;
     EXPECT_TRUE(SQL_SUCCEEDED(connection.Connect(proxy, 60, "")))
-        << MDDMTest::DiagText(SQL_HANDLE_DBC, connection.m_dbc);
+        << connection.Diagnostics();
     EXPECT_EQ(1, proxy.ClientConnections());
 }
 
@@ -156,7 +135,7 @@ TEST_F(TimeoutsThroughTheDriverManager, TheQueryTimeoutEndsACatalogFunctionOnAFr
     ASSERT_TRUE(proxy.IsRunning());
     TimedConnection connection;
     ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(proxy, 0, "Database=" + scratch.Name() + ";")))
-        << MDDMTest::DiagText(SQL_HANDLE_DBC, connection.m_dbc);
+        << connection.Diagnostics();
     ASSERT_EQ(SQL_SUCCESS,
               SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
 
