@@ -191,7 +191,11 @@ bool ETDataRequest::SatisfyWith(const void* in_source, tolva_uint32 in_length)
         m_sqlData->SetNull(true);
         return false;
     }
-    TOLVA_ASSERT(in_length == m_sqlData->GetLength());
+    if (in_length != m_sqlData->GetLength())
+    {
+        // A value of another type; only a conversion may turn it into this one.
+        SETHROW_INVALID_OPR("ETree/ETDataRequest", "SatisfyWith");
+    }
     m_sqlData->SetNull(false);
     memcpy(m_sqlData->GetBuffer(), in_source, in_length);
     return false;

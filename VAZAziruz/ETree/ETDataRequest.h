@@ -58,7 +58,8 @@ public:
     // offset; a null text makes the value NULL. True while more remains.
     bool SatisfyWith(const Support::tolva_wstring& in_text);
     // Raw bytes: piecewise for binary and character holders; a fixed-size
-    // holder takes exactly its own length. A null source makes the value NULL.
+    // holder takes exactly its own length (another length throws
+    // SEInvalidOperationException). A null source makes the value NULL.
     bool SatisfyWith(const void* in_source, tolva_uint32 in_length);
     // The source's value (or NULL) as raw bytes.
     bool SatisfyWith(Support::SqlData& in_source);

@@ -15,9 +15,15 @@
 #include "Support/TypedDataWrapper/TDWTime.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 namespace Tolva {
 namespace VAZAziruz {
+
+void RefuseTargetType()
+{
+    SETHROW_INVALID_OPR("ETree/Value/ETFixedLiteral", "RetrieveData");
+}
 
 using Support::NumberConverter;
 using Support::tolva_wstring;

@@ -61,6 +61,9 @@ ET_DECLARE_FIXED_LITERAL_PARSER(Support::TDWHourSecondInterval)
 ET_DECLARE_FIXED_LITERAL_PARSER(Support::TDWMinuteSecondInterval)
 #undef ET_DECLARE_FIXED_LITERAL_PARSER
 
+// Throws SEInvalidOperationException ("RetrieveData").
+[[noreturn]] void RefuseTargetType();
+
 template <typename T>
 class ETFixedLiteral : public ETLiteral
 {
@@ -74,11 +77,16 @@ public:
 
     Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETFixedLiteral"); }
 
-    // The target holds one T; offset and size play no part.
+    // The target holds one T; offset and size play no part. A target of
+    // another size is a value of another type, which only a conversion may
+    // give: SEInvalidOperationException ("RetrieveData").
     bool RetrieveData(ETDataRequest& io_request) override
     {
         Support::SqlData* target = io_request.GetSqlData();
-        TOLVA_ASSERT_AS(target->GetLength() == sizeof(T), "io_dataRequest.GetSqlData()->GetLength() == sizeof(tolva_type)");
+        if (target->GetLength() != sizeof(T))
+        {
+            RefuseTargetType();
+        }
         std::memcpy(target->GetBuffer(), &m_value, sizeof(T));
         return false;
     }

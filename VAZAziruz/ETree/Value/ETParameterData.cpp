@@ -136,8 +136,13 @@ bool ETParameterData::RetrieveData(ETDataRequest& io_request)
     {
         return io_request.SatisfyWith(bytes, m_inputLength);
     }
+    // A fixed-size holder takes exactly a value of its own type; any other
+    // type needs a conversion.
     target->SetLength(m_inputLength);
-    TOLVA_ASSERT(target->GetLength() >= m_inputLength);
+    if (target->GetLength() != m_inputLength)
+    {
+        SETHROW_INVALID_OPR(ET_PARAMETER_DATA_UNIT, "RetrieveData");
+    }
     memcpy(target->GetBuffer(), bytes, m_inputLength);
     return false;
 }

@@ -41,7 +41,8 @@ public:
     void RegisterCacheInvalidationListener(ETCacheInvalidationListener* in_listener);
     // The stored bytes as they are: piecewise for binary and character
     // targets, whole for the others. In default mode there is no value to
-    // read: SEInvalidOperationException ("RetrieveData").
+    // read, and a fixed-size target of another size is another type:
+    // SEInvalidOperationException ("RetrieveData").
     bool RetrieveData(ETDataRequest& io_request);
 
 private:

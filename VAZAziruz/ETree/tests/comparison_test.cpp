@@ -20,6 +20,7 @@
 #include "VAZAziruz/ETree/Value/ETConvert.h"
 #include "VAZAziruz/ETree/Value/ETLiteral.h"
 #include "VAZAziruz/ETree/Value/ETLiteralFactory.h"
+#include "VAZAziruz/ETree/Value/ETParameter.h"
 
 #include <cmath>
 #include <limits>
@@ -394,4 +395,28 @@ TEST_F(ETComparisonTest, ADataStoresFunctorIsAskedFirstForAnyType)
                                        new SameLengthFunctor(destroyed));
               })));
     EXPECT_EQ(1, destroyed);
+}
+
+TEST_F(ETComparisonTest, AnOperandOfAnotherTypeIsAClearErrorNotAnAbort)
+{
+    // The materializer converts every operand to the common type; an operand
+    // that was not converted is refused when read.
+    AutoPtr<SqlTypeMetadata> integer(NewType(SQL_INTEGER));
+    AutoPtr<SqlTypeMetadata> doubleType(NewType(SQL_DOUBLE));
+    SharedPtr<ETValueExpr> wideLiteral(ETLiteralFactory::MakeNewLiteral(tolva_wstring("2.5"), doubleType.Get()));
+    const tolva_int64 eight = 8;
+    SharedPtr<ETValueExpr> wideParameter(new ETParameter(
+        SharedPtr<ETParameterData>(new ETParameterData(&eight, sizeof(eight), false, nullptr))));
+    SharedPtr<ETValueExpr> nullParameter(
+        new ETParameter(SharedPtr<ETParameterData>(new ETParameterData(nullptr, 0, false, nullptr))));
+    for (SharedPtr<ETValueExpr> operand : {wideLiteral, wideParameter})
+    {
+        AutoPtr<ETBooleanExpr> comparison(ETComparisonFactory::MakeNewComparison(
+            SE_COMP_EQ, integer.Get(), m_binaryColumn, operand, Value(Cell<tolva_int32>(2)), &m_functors, false));
+        comparison->Open();
+        const ErrorException refused = ErrorOf([&] { comparison->Evaluate(); });
+        EXPECT_EQ("InvalidOperation", KeyOf(refused)) << operand->GetLogString().GetAsUTF8();
+        EXPECT_EQ("RetrieveData", FirstParameterOf(refused));
+    }
+    EXPECT_EQ("UUUUUU", CompareAll(*integer, nullParameter, wideLiteral, m_binaryColumn)) << "NULL first";
 }

@@ -43,6 +43,32 @@ std::vector<std::vector<std::string>> Rows(ETRelationalExpr& in_relation, const 
     return rows;
 }
 
+// A relation without rows that keeps the context it was opened with.
+class ContextRecorder : public ETRelationalExpr
+{
+public:
+    void AcceptVisitor(ETNodeVisitor*) override {}
+    ETNodeType GetNodeType() const override { return ET_NODE_DUMMY_TABLE; }
+    size_t GetChildCount() const override { return 0; }
+    ETNode* GetChild(size_t) override { return nullptr; }
+    tolva_wstring GetLogString() const override { return tolva_wstring("recorder"); }
+    void Close() override {}
+    bool IsOpen() override { return true; }
+    void Reset() override {}
+    void Open(const Context& in_context) override { m_context = in_context; }
+    tolva_uint16 GetColumnCount() override { return 0; }
+    bool GetRowCount(tolva_uint64&) override { return false; }
+    bool IsOffsetSupported() override { return false; }
+    bool RetrieveData(tolva_uint16, ETDataRequest&) override { return false; }
+    bool MarkCell(tolva_uint16) override { return false; }
+    bool DoMove(const ETMoveRequest&) override { return false; }
+    tolva_uint16 GetBookmarkSize() override { return 0; }
+    void GetBookmark(tolva_byte*) override {}
+    bool GotoBookmark(const tolva_byte*) override { return false; }
+
+    Context m_context{DSI_FORWARD_ONLY, 999};
+};
+
 std::string Text(const std::string& in_wide)
 {
     return ("<NULL>" == in_wide) ? in_wide : FromWide(in_wide);
@@ -254,6 +280,19 @@ TEST_F(ETRelationalTest, TheFilterPassesTheProtocolAndNotTheRowLimit)
     EXPECT_EQ("InvalidArgument", KeyOf(ErrorOf([] {
                   ETSelect refused(AutoPtr<ETRelationalExpr>(), Predicate(ET_TRUE));
               })));
+
+    // The limit reaches the input through a projection, not through a filter.
+    ContextRecorder* filtered = new ContextRecorder();
+    ETSelect filter(AutoPtr<ETRelationalExpr>(filtered), Predicate(ET_TRUE));
+    filter.Open(ETRelationalExpr::Context(DSI_FORWARD_ONLY, 3));
+    EXPECT_FALSE(filtered->m_context.HasRowLimit());
+    ContextRecorder* projected = new ContextRecorder();
+    ETProject projection(AutoPtr<ETRelationalExpr>(projected), AutoPtr<ETValueList>(new ETValueList()),
+                         AutoPtr<IColumns>(new DSIResultSetColumns(false)));
+    projection.Open(ETRelationalExpr::Context(DSI_FORWARD_ONLY, 3));
+    ASSERT_TRUE(projected->m_context.HasRowLimit());
+    EXPECT_EQ(3u, projected->m_context.GetRowLimit());
+    EXPECT_FALSE(projection.Move(ETMoveRequest())) << "no input rows, no output rows";
 }
 
 TEST_F(ETRelationalTest, AProjectionComputesLiteralsParametersAndConversions)
