@@ -7,7 +7,7 @@
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/AETree/AEParameter.h"
-#include "VAZAziruz/AETree/AEStatements.h"
+#include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutionContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"

@@ -7,7 +7,7 @@
 #include "Support/ILogger.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEStatements.h"
+#include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/DSIExt/DSIExtAggregateFunction.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
