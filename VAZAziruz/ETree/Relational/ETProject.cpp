@@ -1,6 +1,6 @@
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 
-#include "DSI/IColumns.h"
+#include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 
@@ -10,10 +10,10 @@ using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 ETProject::ETProject(AutoPtr<ETRelationalExpr> in_input, AutoPtr<ETValueList> in_projectList,
-                     AutoPtr<IColumns> in_selectList)
+                     AEValueList* in_selectList)
     : ETBinaryLeftRelationalExpr<ETValueList>(in_input, in_projectList), m_selectList(in_selectList)
 {
-    if (m_selectList.IsNull())
+    if (nullptr == m_selectList)
     {
         SETHROW_INVALID_ARG("ETree/Relational/ETProject");
     }
@@ -59,11 +59,7 @@ void ETProject::Open(const Context& in_context)
 
 IColumn* ETProject::GetColumn(tolva_uint16 in_column)
 {
-    if (in_column >= m_selectList->GetColumnCount())
-    {
-        SETHROW_INVALID_ARG("ETree/Relational/ETProject");
-    }
-    return m_selectList->GetColumn(in_column);
+    return m_selectList->GetNode(in_column);
 }
 
 tolva_uint16 ETProject::GetColumnCount()

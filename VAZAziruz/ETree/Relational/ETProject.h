@@ -1,22 +1,23 @@
 // The select list: output column i is value expression i of the list,
-// evaluated over the input's current row. The output columns are described
-// by the columns the projection is given.
+// evaluated over the input's current row. Expression i of the algebraic
+// select list describes output column i.
 #pragma once
 
-#include "DSI/IColumns.h"
 #include "VAZAziruz/ETree/Relational/ETBinaryLeftRelationalExpr.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 
 namespace Tolva {
 namespace VAZAziruz {
 
+class AEValueList;
+
 class ETProject : public ETBinaryLeftRelationalExpr<ETValueList>
 {
 public:
-    // A null input, list or description throws SEInvalidArgumentException;
-    // the description has one column per list item.
+    // A null input, list or select list throws SEInvalidArgumentException;
+    // the algebraic select list is borrowed and outlives the node.
     ETProject(Support::AutoPtr<ETRelationalExpr> in_input, Support::AutoPtr<ETValueList> in_projectList,
-              Support::AutoPtr<DSI::IColumns> in_selectList);
+              AEValueList* in_selectList);
     ~ETProject() override;
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
@@ -28,7 +29,7 @@ public:
     void Reset() override;
     // The list first; the input gets the caller's context, row limit included.
     void Open(const Context& in_context) override;
-    // An index beyond the description throws SEInvalidArgumentException.
+    // An index beyond the select list throws SEInvalidArgumentException.
     DSI::IColumn* GetColumn(tolva_uint16 in_column) override;
     tolva_uint16 GetColumnCount() override;
     bool GetDataNeeded(tolva_uint16 in_column) override;
@@ -41,7 +42,7 @@ public:
     ETValueList* GetProjectList() const { return m_rightOperand.Get(); }
 
 private:
-    Support::AutoPtr<DSI::IColumns> m_selectList;
+    AEValueList* m_selectList;
 };
 
 } // namespace VAZAziruz

@@ -162,6 +162,23 @@ AutoPtr<ETBooleanExpr> Predicate(ETBooleanValue in_answer, std::string* io_journ
     return AutoPtr<ETBooleanExpr>(new ETTestPredicate({in_answer}, io_journal, in_name));
 }
 
+ETTestAEValue::ETTestAEValue(const std::string& in_name)
+{
+    m_colMetadata->m_name = tolva_wstring::CreateFromUTF8(in_name);
+    m_colMetadata->m_label = m_colMetadata->m_name;
+    m_colMetadata->m_unnamed = false;
+}
+
+SharedPtr<AEValueList> SelectList(const std::vector<std::string>& in_names)
+{
+    SharedPtr<AEValueList> list(new AEValueList());
+    for (const std::string& name : in_names)
+    {
+        list->AddNode(SharedPtr<AEValueExpr>(new ETTestAEValue(name)));
+    }
+    return list;
+}
+
 namespace {
 
 std::string BytesOfHolder(const SqlData& in_data)

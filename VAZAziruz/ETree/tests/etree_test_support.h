@@ -19,6 +19,9 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "Support/tests/type_support.h"
+#include "VAZAziruz/AETree/AETerminalExprT.h"
+#include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/DSIExt/DSIExtSimpleResultSet.h"
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
@@ -217,6 +220,21 @@ public:
 
 AutoPtr<ETBooleanExpr> Predicate(ETBooleanValue in_answer, std::string* io_journal = nullptr,
                                  const std::string& in_name = "p");
+
+// An algebraic value that only describes a column: its name.
+class ETTestAEValue : public AETerminalExprT<AEValueExpr>
+{
+public:
+    explicit ETTestAEValue(const std::string& in_name);
+
+    void AcceptVisitor(AENodeVisitor& in_visitor) override { in_visitor.DefaultVisit(this); }
+    ETTestAEValue* Clone() const override { return new ETTestAEValue(*this); }
+    AENodeType GetNodeType() const override { return AE_NT_VX_LITERAL; }
+    tolva_wstring GetLogString() const override { return tolva_wstring("ETTestAEValue"); }
+};
+
+// An algebraic select list of columns of these names.
+SharedPtr<AEValueList> SelectList(const std::vector<std::string>& in_names);
 
 // The bytes of the current value of column in_column, read whole into a
 // holder of in_type; "<NULL>" for NULL.

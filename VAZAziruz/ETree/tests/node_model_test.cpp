@@ -48,6 +48,7 @@ public:
 struct Projection
 {
     SharedPtr<ETTestTable> m_store;
+    SharedPtr<AEValueList> m_selectList;
     AutoPtr<ETRelationalExpr> m_root;
 };
 
@@ -61,7 +62,8 @@ Projection NewProjectionOverSelect()
     AutoPtr<ETValueList> list(new ETValueList());
     list->AddNode(SharedPtr<ETValueExpr>(new ETColumnRef(tableNode, 0)));
     list->AddNode(SharedPtr<ETValueExpr>(new ETNull()));
-    projection.m_root = new ETProject(select, list, AutoPtr<IColumns>(new DSIResultSetColumns(false)));
+    projection.m_selectList = SelectList({"n", "nothing"});
+    projection.m_root = new ETProject(select, list, projection.m_selectList.Get());
     return projection;
 }
 

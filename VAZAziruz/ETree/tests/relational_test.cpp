@@ -287,8 +287,8 @@ TEST_F(ETRelationalTest, TheFilterPassesTheProtocolAndNotTheRowLimit)
     filter.Open(ETRelationalExpr::Context(DSI_FORWARD_ONLY, 3));
     EXPECT_FALSE(filtered->m_context.HasRowLimit());
     ContextRecorder* projected = new ContextRecorder();
-    ETProject projection(AutoPtr<ETRelationalExpr>(projected), AutoPtr<ETValueList>(new ETValueList()),
-                         AutoPtr<IColumns>(new DSIResultSetColumns(false)));
+    SharedPtr<AEValueList> none = SelectList({});
+    ETProject projection(AutoPtr<ETRelationalExpr>(projected), AutoPtr<ETValueList>(new ETValueList()), none.Get());
     projection.Open(ETRelationalExpr::Context(DSI_FORWARD_ONLY, 3));
     ASSERT_TRUE(projected->m_context.HasRowLimit());
     EXPECT_EQ(3u, projected->m_context.GetRowLimit());
@@ -320,9 +320,18 @@ TEST_F(ETRelationalTest, AProjectionComputesLiteralsParametersAndConversions)
         *integer, SharedPtr<ETValueExpr>(new ETColumnRef(table, 0)), *wide, listener, connection)));
     list->AddNode(SharedPtr<ETValueExpr>(ETConvertFactory::MakeNewConvertNode(
         *varchar, SharedPtr<ETValueExpr>(new ETColumnRef(table, 1)), *wide, listener, connection)));
-    ETProject project(AutoPtr<ETRelationalExpr>(table), list, AutoPtr<IColumns>(new DSIResultSetColumns(false)));
+    SharedPtr<AEValueList> selectList = SelectList({"id", "lit", "p", "id_text", "name_text"});
+    ETProject project(AutoPtr<ETRelationalExpr>(table), list, selectList.Get());
     project.Open(ETRelationalExpr::Context(DSI_FORWARD_ONLY, 10));
     EXPECT_EQ(5, project.GetColumnCount());
+    tolva_wstring name;
+    project.GetColumn(3)->GetName(name);
+    EXPECT_EQ("id_text", name.GetAsUTF8()) << "described by the algebraic select list";
+    EXPECT_EQ("InvalidArgument", KeyOf(ErrorOf([&] { project.GetColumn(5); })));
+    EXPECT_EQ("InvalidArgument", KeyOf(ErrorOf([&] {
+                  ETProject refused(AutoPtr<ETRelationalExpr>(new ContextRecorder()), AutoPtr<ETValueList>(new ETValueList()),
+                                    nullptr);
+              })));
     EXPECT_TRUE(project.GetDataNeeded(4));
     tolva_uint64 count = 0;
     ASSERT_TRUE(project.GetRowCount(count));
@@ -380,7 +389,8 @@ TEST_F(ETRelationalTest, AProjectionOverAFilterOverAComparison)
     AutoPtr<ETRelationalExpr> select(new ETSelect(AutoPtr<ETRelationalExpr>(table), condition));
     AutoPtr<ETValueList> list(new ETValueList());
     list->AddNode(name);
-    ETProject project(select, list, AutoPtr<IColumns>(new DSIResultSetColumns(false)));
+    SharedPtr<AEValueList> selectList = SelectList({"name"});
+    ETProject project(select, list, selectList.Get());
     project.Open(ETRelationalExpr::Context());
     std::vector<std::string> kept;
     for (const std::vector<std::string>& row : Rows(project, {varchar.Get()}))
