@@ -47,9 +47,9 @@ struct Operand
     bool m_unsigned;
 };
 
-SharedPtr<AEValueExpr> ValueOf(const Operand& in_operand, const std::string& in_label = "v")
+SharedPtr<AEValueExpr> OperandValue(const Operand& in_operand, const std::string& in_label = "v")
 {
-    return AETreeTest::ValueOf(in_operand.m_type, in_operand.m_length, in_operand.m_precision, in_operand.m_scale,
+    return ValueOf(in_operand.m_type, in_operand.m_length, in_operand.m_precision, in_operand.m_scale,
                                in_operand.m_unsigned, in_label);
 }
 
@@ -209,8 +209,8 @@ TEST_F(Comparisons, OperandsAreComparedInTheirCommonType)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_what);
-        SharedPtr<AEValueExpr> left = ValueOf(c.m_left);
-        SharedPtr<AEValueExpr> right = ValueOf(c.m_right);
+        SharedPtr<AEValueExpr> left = OperandValue(c.m_left);
+        SharedPtr<AEValueExpr> right = OperandValue(c.m_right);
         AutoPtr<AEComparison> node = Compare(SE_COMP_LT, left, right);
         ExpectedType expected = c.m_expected;
         AEMetadataUtils::TypeHolder rule = AEMetadataUtils::CoerceComparisonType(left.Get(), right.Get());
