@@ -14,22 +14,22 @@ class AEUnaryExprT : public AEOperandsT<BaseT, HolderT>
 
 public:
     // Null while the operand is taken.
-    OperandT* GetOperand() { return this->template Slot<0>().Get(); }
-    const OperandT* GetOperand() const { return this->template Slot<0>().Get(); }
+    OperandT* GetOperand() { return AEHeld(this->template Slot<0>()); }
+    const OperandT* GetOperand() const { return AEHeld(this->template Slot<0>()); }
 
     // A null operand throws SEInvalidArgumentException; a present one
     // SEInvalidOperationException naming SetOperand.
     virtual void SetOperand(HolderT in_operand) { this->template SetSlot<0>(std::move(in_operand), "SetOperand"); }
 
-    // Hands the operand over with its parent link cleared; without one
-    // throws SEInvalidOperationException naming TakeOperand.
+    // Hands the operand over, its parent link cleared when it names this
+    // node; without one throws SEInvalidOperationException naming TakeOperand.
     virtual HolderT TakeOperand() { return this->template TakeSlot<0>("TakeOperand"); }
 
     // Puts in_new in the old operand's place and hands the old one over. A
     // null in_new throws SEInvalidArgumentException and changes nothing.
     virtual HolderT ReplaceOperand(HolderT in_new)
     {
-        if (nullptr == in_new.Get())
+        if (nullptr == AEHeld(in_new))
         {
             SETHROW_INVALID_ARG("AETree/AEUnaryExprT");
         }
