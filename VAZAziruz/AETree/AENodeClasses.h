@@ -9,3 +9,5 @@
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinitionList.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
