@@ -9,5 +9,8 @@
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinitionList.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AEDefault.h"
 #include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/AETree/Value/AENull.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
