@@ -25,7 +25,7 @@ protected:
     }
     AutoPtr<AEInPredicate> In(AutoPtr<AEValueList> in_left, std::initializer_list<SharedPtr<AEValueExpr> > in_values)
     {
-        return In(in_left, AutoPtr<AENode>(ListOf(in_values).Detach()));
+        return In(in_left, AutoPtr<AENode>(RowOf(in_values).Detach()));
     }
     AutoPtr<AEInPredicate> InSubQuery(AutoPtr<AEValueList> in_left, std::vector<SharedPtr<AEValueExpr> > in_columns)
     {
@@ -78,24 +78,24 @@ TEST_F(Predicates, EachPredicateAnswersForItsOwnClass)
     };
     const Case cases[] = {
         {[&] {
-             return AutoPtr<AEBooleanExpr>(new AEComparison(Context(), SE_COMP_LE, ListOf({ValueOf(SQL_INTEGER)}),
-                                                            ListOf({ValueOf(SQL_INTEGER)})));
+             return AutoPtr<AEBooleanExpr>(new AEComparison(Context(), SE_COMP_LE, RowOf({ValueOf(SQL_INTEGER)}),
+                                                            RowOf({ValueOf(SQL_INTEGER)})));
          },
          AE_NT_BX_COMPARISON, "AEComparison: LE", "Comparison", [](AEBooleanExpr& n) { return n.GetAsComparison(); },
          true},
         {[&] {
              return AutoPtr<AEBooleanExpr>(new AEQuantifiedComparison(
-                 Context(), SE_COMP_NE, SE_QUANT_ANY, ListOf({ValueOf(SQL_INTEGER)}), SubQueryOf({ValueOf(SQL_INTEGER)})));
+                 Context(), SE_COMP_NE, SE_QUANT_ANY, RowOf({ValueOf(SQL_INTEGER)}), SubQueryOf({ValueOf(SQL_INTEGER)})));
          },
          AE_NT_BX_QUANTIFIEDCOMPARISON, "AEQuantifiedComparison: NE", "QuantifiedComparison",
          [](AEBooleanExpr& n) { return n.GetAsQuantifiedComparison(); }, true},
-        {[&] { return AutoPtr<AEBooleanExpr>(In(ListOf({ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER)}).Detach()); },
+        {[&] { return AutoPtr<AEBooleanExpr>(In(RowOf({ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER)}).Detach()); },
          AE_NT_BX_INPREDICATE, "AEInPredicate", "InPredicate", [](AEBooleanExpr& n) { return n.GetAsInPredicate(); },
          true},
         {[&] { return AutoPtr<AEBooleanExpr>(Like(ValueOf(SQL_VARCHAR, 4), ValueOf(SQL_VARCHAR, 2)).Detach()); },
          AE_NT_BX_LIKEPREDICATE, "AELikePredicate", "LikePredicate",
          [](AEBooleanExpr& n) { return n.GetAsLikePredicate(); }, true},
-        {[] { return AutoPtr<AEBooleanExpr>(new AENullPredicate(ListOf({ValueOf(SQL_INTEGER)}))); },
+        {[] { return AutoPtr<AEBooleanExpr>(new AENullPredicate(RowOf({ValueOf(SQL_INTEGER)}))); },
          AE_NT_BX_NULLPREDICATE, "AENullPredicate", "NullPredicate",
          [](AEBooleanExpr& n) { return n.GetAsNullPredicate(); }, false},
         {[] { return AutoPtr<AEBooleanExpr>(new AEExistsPredicate(SubQueryOf({ValueOf(SQL_INTEGER)}))); },
@@ -134,11 +134,11 @@ TEST_F(Predicates, EachPredicateAnswersForItsOwnClass)
 TEST_F(Predicates, InComparesTheTestedValueWithTheFoldOfItsCandidates)
 {
     AutoPtr<AEInPredicate> numbers =
-        In(ListOf({ValueOf(SQL_DECIMAL, -1, 5, 1)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_DECIMAL, -1, 10, 3)});
+        In(RowOf({ValueOf(SQL_DECIMAL, -1, 5, 1)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_DECIMAL, -1, 10, 3)});
     EXPECT_TRUE(numbers->GetMetadata()->IsExactNumericType());
     ExpectType({numbers->GetMetadata()->GetSqlType(), false, 10, 3, ANY_SIZE}, numbers->GetMetadata(), "numbers");
 
-    AutoPtr<AEInPredicate> approximate = In(ListOf({ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_DOUBLE)});
+    AutoPtr<AEInPredicate> approximate = In(RowOf({ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_DOUBLE)});
     EXPECT_EQ(SQL_DOUBLE, approximate->GetMetadata()->GetSqlType());
 
     SharedPtr<AEValueExpr> tested = NamedOf(SQL_VARCHAR, "a", 5);
@@ -146,7 +146,7 @@ TEST_F(Predicates, InComparesTheTestedValueWithTheFoldOfItsCandidates)
     SharedPtr<AEValueExpr> first = NamedOf(SQL_VARCHAR, "x", 8);
     AsTyped(first.Get()).Description().m_nullable = DSI_NULLABLE;
     Handler().m_calls.clear();
-    AutoPtr<AEInPredicate> texts = In(ListOf({tested}), {first, NamedOf(SQL_VARCHAR, "y", 20)});
+    AutoPtr<AEInPredicate> texts = In(RowOf({tested}), {first, NamedOf(SQL_VARCHAR, "y", 20)});
     ExpectType({SQL_VARCHAR, false, ANY_SIZE, ANY_SIZE, 20}, texts->GetMetadata(), "texts");
     const DSIColumnMetadata& column = *texts->GetColumnMetadata();
     EXPECT_EQ(20u, column.m_charOrBinarySize);
@@ -156,26 +156,26 @@ TEST_F(Predicates, InComparesTheTestedValueWithTheFoldOfItsCandidates)
         << "the handler sees every candidate; the first one's metadata goes with a type they share";
 
     Handler().m_calls.clear();
-    AutoPtr<AEInPredicate> wider = In(ListOf({NamedOf(SQL_VARCHAR, "a", 5)}), {NamedOf(SQL_VARCHAR, "x", 8), NamedOf(SQL_WVARCHAR, "w", 3)});
+    AutoPtr<AEInPredicate> wider = In(RowOf({NamedOf(SQL_VARCHAR, "a", 5)}), {NamedOf(SQL_VARCHAR, "x", 8), NamedOf(SQL_WVARCHAR, "w", 3)});
     EXPECT_EQ(SQL_WVARCHAR, wider->GetMetadata()->GetSqlType());
     EXPECT_EQ("OtherColumns a w", Handler().m_calls.back()) << "the winner's metadata goes with a winning type";
 }
 
 TEST_F(Predicates, InOverASubQueryTakesEachOfItsColumnsAsACandidate)
 {
-    AutoPtr<AEInPredicate> node = InSubQuery(ListOf({NamedOf(SQL_INTEGER, "a")}),
+    AutoPtr<AEInPredicate> node = InSubQuery(RowOf({NamedOf(SQL_INTEGER, "a")}),
                                              {NamedOf(SQL_INTEGER, "x"), NamedOf(SQL_BIGINT, "y")});
     EXPECT_EQ((std::vector<std::string>{"In 4/10 4/10 -5/19", "OtherColumns a y"}), Handler().m_calls);
     EXPECT_EQ(SQL_BIGINT, node->GetMetadata()->GetSqlType());
     EXPECT_EQ(AE_NT_RX_SUBQUERY, node->GetRightOperand()->GetNodeType());
 
-    AutoPtr<AEInPredicate> rows = InSubQuery(ListOf({ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 3)}),
+    AutoPtr<AEInPredicate> rows = InSubQuery(RowOf({ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 3)}),
                                              {ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 3)});
     EXPECT_EQ(SQL_INTEGER, rows->GetMetadata()->GetSqlType()) << "a row is typed from its first value";
 
     Handler().m_answer = SQL_DOUBLE;
     Handler().m_calls.clear();
-    AutoPtr<AEInPredicate> byStore = In(ListOf({NamedOf(SQL_INTEGER, "a")}), {NamedOf(SQL_INTEGER, "x"), NamedOf(SQL_BIGINT, "y")});
+    AutoPtr<AEInPredicate> byStore = In(RowOf({NamedOf(SQL_INTEGER, "a")}), {NamedOf(SQL_INTEGER, "x"), NamedOf(SQL_BIGINT, "y")});
     EXPECT_EQ(SQL_DOUBLE, byStore->GetMetadata()->GetSqlType());
     EXPECT_EQ("OtherColumns a x", Handler().m_calls.back()) << "the store's type goes with the first candidate's metadata";
 }
@@ -184,20 +184,20 @@ TEST_F(Predicates, InRefusesCandidatesItCannotCompare)
 {
     const auto table = [] { return AutoPtr<AENode>(new TypedTable({ValueOf(SQL_INTEGER)})); };
     const std::function<void()> malformed[] = {
-        [&] { In(ListOf({ValueOf(SQL_INTEGER)}), table()); },
-        [&] { In(ListOf({ValueOf(SQL_INTEGER)}), std::initializer_list<SharedPtr<AEValueExpr> >{}); },
-        [&] { InSubQuery(ListOf({ValueOf(SQL_INTEGER)}), {}); },
+        [&] { In(RowOf({ValueOf(SQL_INTEGER)}), table()); },
+        [&] { In(RowOf({ValueOf(SQL_INTEGER)}), std::initializer_list<SharedPtr<AEValueExpr> >{}); },
+        [&] { InSubQuery(RowOf({ValueOf(SQL_INTEGER)}), {}); },
     };
     for (const std::function<void()>& call : malformed)
     {
         EXPECT_EQ("InvalidAET", ThrownBy(call).m_key);
     }
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { In(ListOf({}), {ValueOf(SQL_INTEGER)}); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { In(RowOf({}), {ValueOf(SQL_INTEGER)}); }));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { In(AutoPtr<AEValueList>(), {ValueOf(SQL_INTEGER)}); }));
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { In(ListOf({ValueOf(SQL_INTEGER)}), AutoPtr<AENode>()); }));
-    ExpectError([&] { In(ListOf({ValueOf(SQL_VARCHAR, 3)}), {ValueOf(SQL_VARBINARY, 3), ValueOf(SQL_BINARY, 3)}); },
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { In(RowOf({ValueOf(SQL_INTEGER)}), AutoPtr<AENode>()); }));
+    ExpectError([&] { In(RowOf({ValueOf(SQL_VARCHAR, 3)}), {ValueOf(SQL_VARBINARY, 3), ValueOf(SQL_BINARY, 3)}); },
                 "CompareBinaryTypesNotSupported", "22018");
-    ExpectError([&] { InSubQuery(ListOf({ValueOf(SQL_BINARY, 3)}), {ValueOf(SQL_INTEGER)}); },
+    ExpectError([&] { InSubQuery(RowOf({ValueOf(SQL_BINARY, 3)}), {ValueOf(SQL_INTEGER)}); },
                 "CompareBinaryTypesNotSupported", "22018");
 }
 
@@ -206,12 +206,12 @@ TEST_F(Predicates, InRefusesCandidatesItCannotCompare)
 TEST_F(Predicates, ARowValuedInNeedsCandidatesOfItsDegree)
 {
     const std::function<void()> calls[] = {
-        [&] { InSubQuery(ListOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER)}); },
+        [&] { InSubQuery(RowOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER)}); },
         [&] {
-            InSubQuery(ListOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}),
+            InSubQuery(RowOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}),
                        {ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)});
         },
-        [&] { In(ListOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}); },
+        [&] { In(RowOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}); },
     };
     for (const std::function<void()>& call : calls)
     {
@@ -293,14 +293,14 @@ TEST_F(Predicates, ARefusedLikeLetsGoOfItsOperands)
 
 TEST_F(Predicates, IsNullHasTheTypeOfItsRowsFirstValueAndIsNotNullIsItsNegation)
 {
-    AENullPredicate single(ListOf({ValueOf(SQL_VARCHAR, 7)}));
+    AENullPredicate single(RowOf({ValueOf(SQL_VARCHAR, 7)}));
     ASSERT_NE(nullptr, single.GetMetadata());
     EXPECT_EQ(SQL_VARCHAR, single.GetMetadata()->GetSqlType());
     EXPECT_EQ(single.GetOperand()->GetNode(0)->GetMetadata(), single.GetMetadata());
     EXPECT_EQ(nullptr, single.GetColumnMetadata());
-    AENullPredicate row(ListOf({ValueOf(SQL_DOUBLE), ValueOf(SQL_INTEGER)}));
+    AENullPredicate row(RowOf({ValueOf(SQL_DOUBLE), ValueOf(SQL_INTEGER)}));
     EXPECT_EQ(SQL_DOUBLE, row.GetMetadata()->GetSqlType());
-    AENullPredicate empty(ListOf({}));
+    AENullPredicate empty(RowOf({}));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { empty.GetMetadata(); }));
     AutoPtr<AEValueList> taken = row.TakeOperand();
     EXPECT_TRUE(ThrowsInvalidOperation([&] { row.GetMetadata(); }, "GetMetadata"));
