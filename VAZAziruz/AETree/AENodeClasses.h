@@ -27,3 +27,5 @@
 #include "VAZAziruz/AETree/Relational/AEUnpivot.h"
 #include "VAZAziruz/AETree/Statement/AEWithClause.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
