@@ -18,5 +18,15 @@ struct AEQTableName
     bool m_isTableQuoted = false;
 };
 
+// Whether a name part as written denotes in_own: exactly when the rule of
+// its quoting is case-sensitive, else ignoring case.
+bool AEQNamePartMatches(const Support::tolva_wstring& in_written, bool in_isQuoted, const Support::tolva_wstring& in_own,
+                        bool in_identifierCaseSensitive, bool in_quotedIdentifierCaseSensitive);
+
+// Whether every part given in in_written (empty parts are not compared)
+// denotes the same part of in_own.
+bool AEQTableNameMatches(const AEQTableName& in_written, const AEQTableName& in_own, bool in_identifierCaseSensitive,
+                         bool in_quotedIdentifierCaseSensitive);
+
 } // namespace VAZAziruz
 } // namespace Tolva

@@ -14,10 +14,10 @@ class AEBinaryExprT : public AEOperandsT<BaseT, LeftHolderT, RightHolderT>
 
 public:
     // Null while taken.
-    LeftT* GetLeftOperand() { return this->template Slot<0>().Get(); }
-    const LeftT* GetLeftOperand() const { return this->template Slot<0>().Get(); }
-    RightT* GetRightOperand() { return this->template Slot<1>().Get(); }
-    const RightT* GetRightOperand() const { return this->template Slot<1>().Get(); }
+    LeftT* GetLeftOperand() { return AEHeld(this->template Slot<0>()); }
+    const LeftT* GetLeftOperand() const { return AEHeld(this->template Slot<0>()); }
+    RightT* GetRightOperand() { return AEHeld(this->template Slot<1>()); }
+    const RightT* GetRightOperand() const { return AEHeld(this->template Slot<1>()); }
 
     // The rules of the unary operand, with these operations' names.
     void SetLeftOperand(LeftHolderT in_operand) { this->template SetSlot<0>(std::move(in_operand), "SetLeftOperand"); }

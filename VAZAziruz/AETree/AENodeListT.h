@@ -35,13 +35,13 @@ public:
         {
             SETHROW_INVALID_ARG("AETree/AENodeListT");
         }
-        return m_nodes[in_index].Get();
+        return AEHeld(m_nodes[in_index]);
     }
 
     // Appends; a null node throws SEInvalidArgumentException.
     void AddNode(HolderT in_node)
     {
-        if (nullptr == in_node.Get())
+        if (nullptr == AEHeld(in_node))
         {
             SETHROW_INVALID_ARG("AETree/AENodeListT");
         }
@@ -53,7 +53,7 @@ public:
     // or an index not below the size throws SEInvalidArgumentException.
     void ReplaceNode(size_t in_index, HolderT in_node)
     {
-        if ((nullptr == in_node.Get()) || (in_index >= m_nodes.size()))
+        if ((nullptr == AEHeld(in_node)) || (in_index >= m_nodes.size()))
         {
             SETHROW_INVALID_ARG("AETree/AENodeListT");
         }
@@ -70,7 +70,7 @@ public:
         TOLVA_ASSERT(in_endPos <= m_nodes.size());
         for (size_t i = in_startPos; i < in_endPos; ++i)
         {
-            if (m_nodes[i].Get()->IsEquivalent(in_node))
+            if (AEHeld(m_nodes[i])->IsEquivalent(in_node))
             {
                 out_index = i;
                 return true;

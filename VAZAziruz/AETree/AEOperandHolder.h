@@ -26,6 +26,7 @@ template <typename T>
 struct AEHolderTraits<Support::AutoPtr<T> >
 {
     typedef T Element;
+    static T* Get(const Support::AutoPtr<T>& in_holder) { return in_holder.Get(); }
     static void Drop(Support::AutoPtr<T>& io_holder) { AENodeDisposal::Delete(io_holder.Detach()); }
 };
 
@@ -33,6 +34,7 @@ template <typename T>
 struct AEHolderTraits<std::unique_ptr<T> >
 {
     typedef T Element;
+    static T* Get(const std::unique_ptr<T>& in_holder) { return in_holder.get(); }
     static void Drop(std::unique_ptr<T>& io_holder) { AENodeDisposal::Delete(io_holder.release()); }
 };
 
@@ -40,6 +42,7 @@ template <typename T>
 struct AEHolderTraits<Support::SharedPtr<T> >
 {
     typedef T Element;
+    static T* Get(const Support::SharedPtr<T>& in_holder) { return in_holder.Get(); }
     static void Drop(Support::SharedPtr<T>& io_holder)
     {
         if (!io_holder.IsNull())
@@ -53,11 +56,18 @@ struct AEHolderTraits<Support::SharedPtr<T> >
     }
 };
 
+// The held operand; null for an empty slot.
+template <typename HolderT>
+typename AEHolderTraits<HolderT>::Element* AEHeld(const HolderT& in_holder)
+{
+    return AEHolderTraits<HolderT>::Get(in_holder);
+}
+
 // The held operand as a node; null for an empty slot.
 template <typename HolderT>
 AENode* AEOperandNode(const HolderT& in_holder)
 {
-    return in_holder.Get();
+    return AEHeld(in_holder);
 }
 
 // A detached deep copy of in_node, of its own class.
@@ -74,11 +84,11 @@ T* AECloneNode(const T& in_node)
 template <typename HolderT>
 HolderT AECloneOperand(const HolderT& in_holder)
 {
-    if (nullptr == in_holder.Get())
+    if (nullptr == AEHeld(in_holder))
     {
         return HolderT();
     }
-    return HolderT(AECloneNode(*in_holder.Get()));
+    return HolderT(AECloneNode(*AEHeld(in_holder)));
 }
 
 template <typename HolderT>

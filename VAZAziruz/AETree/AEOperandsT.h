@@ -81,11 +81,11 @@ protected:
     template <size_t I>
     void SetSlot(typename std::tuple_element<I, std::tuple<HolderTs...> >::type in_operand, const char* in_operation)
     {
-        if (nullptr == in_operand.Get())
+        if (nullptr == AEHeld(in_operand))
         {
             SETHROW_INVALID_ARG("AETree/AEOperandsT");
         }
-        if (nullptr != Slot<I>().Get())
+        if (nullptr != AEHeld(Slot<I>()))
         {
             SETHROW_INVALID_OPR("AETree/AEOperandsT", in_operation);
         }
@@ -98,7 +98,7 @@ protected:
     template <size_t I>
     typename std::tuple_element<I, std::tuple<HolderTs...> >::type TakeSlot(const char* in_operation)
     {
-        if (nullptr == Slot<I>().Get())
+        if (nullptr == AEHeld(Slot<I>()))
         {
             SETHROW_INVALID_OPR("AETree/AEOperandsT", in_operation);
         }

@@ -17,17 +17,17 @@ class AEQuinaryExprT
     typedef AEOperandsT<BaseT, FirstHolderT, SecondHolderT, ThirdHolderT, FourthHolderT, FifthHolderT> Operands;
 
 public:
-    FirstT* GetFirstOperand() { return this->template Slot<0>().Get(); }
-    const FirstT* GetFirstOperand() const { return this->template Slot<0>().Get(); }
-    SecondT* GetSecondOperand() { return this->template Slot<1>().Get(); }
-    const SecondT* GetSecondOperand() const { return this->template Slot<1>().Get(); }
+    FirstT* GetFirstOperand() { return AEHeld(this->template Slot<0>()); }
+    const FirstT* GetFirstOperand() const { return AEHeld(this->template Slot<0>()); }
+    SecondT* GetSecondOperand() { return AEHeld(this->template Slot<1>()); }
+    const SecondT* GetSecondOperand() const { return AEHeld(this->template Slot<1>()); }
     // Null while taken.
-    ThirdT* GetThirdOperand() { return this->template Slot<2>().Get(); }
-    const ThirdT* GetThirdOperand() const { return this->template Slot<2>().Get(); }
-    FourthT* GetFourthOperand() { return this->template Slot<3>().Get(); }
-    const FourthT* GetFourthOperand() const { return this->template Slot<3>().Get(); }
-    FifthT* GetFifthOperand() { return this->template Slot<4>().Get(); }
-    const FifthT* GetFifthOperand() const { return this->template Slot<4>().Get(); }
+    ThirdT* GetThirdOperand() { return AEHeld(this->template Slot<2>()); }
+    const ThirdT* GetThirdOperand() const { return AEHeld(this->template Slot<2>()); }
+    FourthT* GetFourthOperand() { return AEHeld(this->template Slot<3>()); }
+    const FourthT* GetFourthOperand() const { return AEHeld(this->template Slot<3>()); }
+    FifthT* GetFifthOperand() { return AEHeld(this->template Slot<4>()); }
+    const FifthT* GetFifthOperand() const { return AEHeld(this->template Slot<4>()); }
 
     void SetThirdOperand(ThirdHolderT in_operand)
     {

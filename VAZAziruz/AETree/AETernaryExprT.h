@@ -15,13 +15,13 @@ class AETernaryExprT : public AEOperandsT<BaseT, FirstHolderT, SecondHolderT, Th
     typedef AEOperandsT<BaseT, FirstHolderT, SecondHolderT, ThirdHolderT> Operands;
 
 public:
-    FirstT* GetFirstOperand() { return this->template Slot<0>().Get(); }
-    const FirstT* GetFirstOperand() const { return this->template Slot<0>().Get(); }
-    SecondT* GetSecondOperand() { return this->template Slot<1>().Get(); }
-    const SecondT* GetSecondOperand() const { return this->template Slot<1>().Get(); }
+    FirstT* GetFirstOperand() { return AEHeld(this->template Slot<0>()); }
+    const FirstT* GetFirstOperand() const { return AEHeld(this->template Slot<0>()); }
+    SecondT* GetSecondOperand() { return AEHeld(this->template Slot<1>()); }
+    const SecondT* GetSecondOperand() const { return AEHeld(this->template Slot<1>()); }
     // Null while taken.
-    ThirdT* GetThirdOperand() { return this->template Slot<2>().Get(); }
-    const ThirdT* GetThirdOperand() const { return this->template Slot<2>().Get(); }
+    ThirdT* GetThirdOperand() { return AEHeld(this->template Slot<2>()); }
+    const ThirdT* GetThirdOperand() const { return AEHeld(this->template Slot<2>()); }
 
     void SetThirdOperand(ThirdHolderT in_operand)
     {

@@ -14,8 +14,8 @@ class AEUnaryExprT : public AEOperandsT<BaseT, HolderT>
 
 public:
     // Null while the operand is taken.
-    OperandT* GetOperand() { return this->template Slot<0>().Get(); }
-    const OperandT* GetOperand() const { return this->template Slot<0>().Get(); }
+    OperandT* GetOperand() { return AEHeld(this->template Slot<0>()); }
+    const OperandT* GetOperand() const { return AEHeld(this->template Slot<0>()); }
 
     // A null operand throws SEInvalidArgumentException; a present one
     // SEInvalidOperationException naming SetOperand.
@@ -29,7 +29,7 @@ public:
     // null in_new throws SEInvalidArgumentException and changes nothing.
     virtual HolderT ReplaceOperand(HolderT in_new)
     {
-        if (nullptr == in_new.Get())
+        if (nullptr == AEHeld(in_new))
         {
             SETHROW_INVALID_ARG("AETree/AEUnaryExprT");
         }

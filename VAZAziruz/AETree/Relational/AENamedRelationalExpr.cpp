@@ -14,12 +14,6 @@ namespace {
 
 const char AE_NAMED_RELATIONAL_EXPR_UNIT[] = "AETree/Relational/AENamedRelationalExpr";
 
-bool AENamedPartMatches(const tolva_wstring& in_searched, bool in_quoted, const tolva_wstring& in_own,
-                        bool in_identifierCaseSensitive, bool in_quotedIdentifierCaseSensitive)
-{
-    return in_searched.IsEqual(in_own, in_quoted ? in_quotedIdentifierCaseSensitive : in_identifierCaseSensitive);
-}
-
 } // namespace
 
 AENamedRelationalExpr::AENamedRelationalExpr(const AENamedRelationalExpr& in_other)
@@ -65,20 +59,7 @@ bool AENamedRelationalExpr::MatchName(const AEQTableName& in_name, bool in_ident
     }
     AEQTableName own;
     GetQTableName(own);
-    if (!AENamedPartMatches(in_name.m_table, in_name.m_isTableQuoted, own.m_table, in_identifierCaseSensitive,
-                            in_quotedIdentifierCaseSensitive))
-    {
-        return false;
-    }
-    if (!in_name.m_schema.IsEmpty() &&
-        !AENamedPartMatches(in_name.m_schema, in_name.m_isSchemaQuoted, own.m_schema, in_identifierCaseSensitive,
-                            in_quotedIdentifierCaseSensitive))
-    {
-        return false;
-    }
-    return in_name.m_catalog.IsEmpty() ||
-           AENamedPartMatches(in_name.m_catalog, in_name.m_isCatalogQuoted, own.m_catalog,
-                              in_identifierCaseSensitive, in_quotedIdentifierCaseSensitive);
+    return AEQTableNameMatches(in_name, own, in_identifierCaseSensitive, in_quotedIdentifierCaseSensitive);
 }
 
 void AENamedRelationalExpr::GetColumnNames(std::vector<tolva_wstring>& out_names) const

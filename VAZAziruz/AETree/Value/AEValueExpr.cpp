@@ -16,15 +16,6 @@ namespace {
 
 const char AE_VALUE_EXPR_UNIT[] = "AETree/Value/AEValueExpr";
 
-// One part of a qualified name against the expression's: exact when the
-// rule of the part's quoting says so, else ignoring case.
-bool AEValueNamePartMatches(const tolva_wstring& in_searched, bool in_quoted, const tolva_wstring& in_own,
-                            bool in_caseSensitive, bool in_quotedCaseSensitive)
-{
-    const bool exact = in_quoted ? in_quotedCaseSensitive : in_caseSensitive;
-    return in_searched.IsEqual(in_own, exact);
-}
-
 } // namespace
 
 AEValueExpr::AEValueExpr()
@@ -337,27 +328,10 @@ bool AEValueExpr::MatchName(const AEQColumnName& in_qColName, bool in_caseSensit
     TOLVA_ASSERT(in_qColName.m_column.GetLength() > 0);
     AEQColumnName own;
     GetQColName(own);
-    if (own.m_column.IsEmpty() ||
-        !AEValueNamePartMatches(in_qColName.m_column, in_qColName.m_isColumnQuoted, own.m_column, in_caseSensitive,
-                                in_quotedCaseSensitive))
-    {
-        return false;
-    }
-    if (!in_qColName.m_table.IsEmpty() &&
-        !AEValueNamePartMatches(in_qColName.m_table, in_qColName.m_isTableQuoted, own.m_table, in_caseSensitive,
-                                in_quotedCaseSensitive))
-    {
-        return false;
-    }
-    if (!in_qColName.m_schema.IsEmpty() &&
-        !AEValueNamePartMatches(in_qColName.m_schema, in_qColName.m_isSchemaQuoted, own.m_schema, in_caseSensitive,
-                                in_quotedCaseSensitive))
-    {
-        return false;
-    }
-    return in_qColName.m_catalog.IsEmpty() ||
-           AEValueNamePartMatches(in_qColName.m_catalog, in_qColName.m_isCatalogQuoted, own.m_catalog,
-                                  in_caseSensitive, in_quotedCaseSensitive);
+    return !own.m_column.IsEmpty() &&
+           AEQNamePartMatches(in_qColName.m_column, in_qColName.m_isColumnQuoted, own.m_column, in_caseSensitive,
+                              in_quotedCaseSensitive) &&
+           AEQTableNameMatches(in_qColName, own, in_caseSensitive, in_quotedCaseSensitive);
 }
 
 void AEValueExpr::SetName(const tolva_wstring& in_name)

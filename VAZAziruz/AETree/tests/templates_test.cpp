@@ -3,6 +3,9 @@
 #include "AETreeTestNodes.h"
 #include "AETreeTestSupport.h"
 
+#include "VAZAziruz/AETree/AENodeListT.h"
+#include "VAZAziruz/AETree/AEQuinaryExprT.h"
+#include "VAZAziruz/AETree/AETernaryExprT.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,94 @@
 using namespace AETreeTest;
 
 namespace {
+
+// Three and five owned operands, the third one a replaceable condition.
+class TestTernary : public AETernaryExprT<AENode, AENode, AENode, AENode>
+{
+public:
+    TestTernary(AutoPtr<AENode> in_first, AutoPtr<AENode> in_second, AutoPtr<AENode> in_third)
+        : AETernaryExprT(in_first, in_second, in_third)
+    {
+    }
+    AE_TEST_NODE_COMMON(TestTernary, AE_NT_STMT_SEARCHEDUPDATE);
+};
+
+class TestQuinary : public AEQuinaryExprT<AENode, AENode, AENode, AENode, AENode, AENode>
+{
+public:
+    TestQuinary(AutoPtr<AENode> in_first, AutoPtr<AENode> in_second, AutoPtr<AENode> in_third,
+                AutoPtr<AENode> in_fourth, AutoPtr<AENode> in_fifth)
+        : AEQuinaryExprT(in_first, in_second, in_third, in_fourth, in_fifth)
+    {
+    }
+    AE_TEST_NODE_COMMON(TestQuinary, AE_NT_STMT_MERGE);
+};
+
+// A list of solely owned nodes.
+class TestOwningList : public AENodeListT<AENode, AENode, std::unique_ptr<AENode> >
+{
+public:
+    TestOwningList() {}
+    AE_TEST_NODE_COMMON(TestOwningList, AE_NT_WITHCLAUSE);
+};
+
+std::vector<std::string> ChildLabels(const AENode& in_node)
+{
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+    {
+        labels.push_back(LabelOf(in_node.GetChild(i)));
+    }
+    return labels;
+}
+
+TEST(AETreeTemplates, ThreeAndFiveOperandsInDeclarationOrder)
+{
+    TestTernary update(Leaf("table"), Leaf("set"), Leaf("where"));
+    EXPECT_EQ((std::vector<std::string>{"table", "set", "where"}), ChildLabels(update));
+    EXPECT_TRUE(ThrowsInvalidOperation([&] { update.SetThirdOperand(Leaf("x")); }, "SetThirdOperand"));
+    AutoPtr<AENode> condition = update.TakeThirdOperand();
+    EXPECT_EQ(nullptr, condition->GetParent());
+    EXPECT_EQ(nullptr, update.GetThirdOperand());
+    EXPECT_TRUE(ThrowsInvalidOperation([&] { update.TakeThirdOperand(); }, "TakeThirdOperand"));
+    update.SetThirdOperand(Leaf("other"));
+    EXPECT_EQ(&update, update.GetThirdOperand()->GetParent());
+    AutoPtr<TestTernary> copy(update.Clone());
+    EXPECT_EQ((std::vector<std::string>{"table", "set", "other"}), ChildLabels(*copy));
+    EXPECT_EQ(copy.Get(), copy->GetSecondOperand()->GetParent());
+
+    TestQuinary merge(Leaf("1"), Leaf("2"), Leaf("3"), Leaf("4"), Leaf("5"));
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4", "5"}), ChildLabels(merge));
+    EXPECT_EQ(&merge, merge.GetFifthOperand()->GetParent());
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { merge.GetChild(5); }));
+    std::vector<AENode*> dependencies;
+    merge.GetDirectDependencies(dependencies);
+    EXPECT_EQ(5u, dependencies.size());
+
+    int destroyed = 0;
+    EXPECT_TRUE(ThrowsInvalidArgument([&] {
+        TestQuinary bad(AutoPtr<AENode>(new CountedLeaf("1", destroyed)), Leaf("2"), AutoPtr<AENode>(), Leaf("4"),
+                        AutoPtr<AENode>(new CountedLeaf("5", destroyed)));
+    }));
+    EXPECT_EQ(2, destroyed);
+}
+
+TEST(AETreeTemplates, OwningListFreesAndCopiesItsElements)
+{
+    int destroyed = 0;
+    AutoPtr<TestOwningList> list(new TestOwningList());
+    list->AddNode(std::unique_ptr<AENode>(new CountedLeaf("a", destroyed)));
+    list->AddNode(std::unique_ptr<AENode>(new CountedLeaf("b", destroyed)));
+    AutoPtr<TestOwningList> copy(list->Clone());
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), ChildLabels(*copy));
+    EXPECT_NE(list->GetChild(0), copy->GetChild(0));
+    list->ReplaceNode(1, std::unique_ptr<AENode>(new TestLeaf("c")));
+    EXPECT_EQ(1, destroyed);
+    list.Clear();
+    EXPECT_EQ(2, destroyed);
+    copy.Clear();
+    EXPECT_EQ(4, destroyed);
+}
 
 TEST(AETreeTemplates, ChildIndexesOutsideTheOperandsThrow)
 {
