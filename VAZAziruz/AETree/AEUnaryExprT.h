@@ -21,8 +21,8 @@ public:
     // SEInvalidOperationException naming SetOperand.
     virtual void SetOperand(HolderT in_operand) { this->template SetSlot<0>(std::move(in_operand), "SetOperand"); }
 
-    // Hands the operand over with its parent link cleared; without one
-    // throws SEInvalidOperationException naming TakeOperand.
+    // Hands the operand over, its parent link cleared when it names this
+    // node; without one throws SEInvalidOperationException naming TakeOperand.
     virtual HolderT TakeOperand() { return this->template TakeSlot<0>("TakeOperand"); }
 
     // Puts in_new in the old operand's place and hands the old one over. A

@@ -148,9 +148,9 @@ TEST(AETreeWalker, VeryDeepTreesAreWalkedAndFreed)
     values.Reset();
 }
 
-TEST(AETreeWalker, WideAndDeepTreesAreFreedWhole)
+TEST(AETreeWalker, BranchingChainsAreWalkedWhole)
 {
-    // Lists of lists of values: every element of every level goes.
+    // A chain of sums with a second operand each: all of it is walked.
     SharedPtr<AEValueExpr> top = Value("top");
     for (int level = 0; level < 2000; ++level)
     {
