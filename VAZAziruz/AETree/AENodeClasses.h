@@ -14,3 +14,5 @@
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
