@@ -12,8 +12,8 @@ namespace {
 
 TEST_F(RelationalNodes, SetOperationColumnsAreNamedByTheLeftAndTypedByBoth)
 {
-    AEUnion setUnion(&m_handler, TypedTable("t", {{"a", SQL_SMALLINT}, {"b", SQL_CHAR}}),
-                     TypedTable("u", {{"c", SQL_BIGINT}, {"d", SQL_VARCHAR}}), false);
+    AEUnion setUnion(&m_handler, TableOfTypes("t", {{"a", SQL_SMALLINT}, {"b", SQL_CHAR}}),
+                     TableOfTypes("u", {{"c", SQL_BIGINT}, {"d", SQL_VARCHAR}}), false);
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), ColumnNames(setUnion));
     EXPECT_EQ(SQL_BIGINT, setUnion.GetColumn(0)->GetMetadata()->GetSqlType());
     EXPECT_EQ(SQL_VARCHAR, setUnion.GetColumn(1)->GetMetadata()->GetSqlType());
@@ -21,7 +21,7 @@ TEST_F(RelationalNodes, SetOperationColumnsAreNamedByTheLeftAndTypedByBoth)
     EXPECT_TRUE(ThrowsInvalidArgument([&] { setUnion.GetColumn(2); }));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { setUnion.GetChild(2); }));
 
-    AEIntersect intersect(m_handler, TypedTable("t", {{"a", SQL_DOUBLE}}), TypedTable("u", {{"c", SQL_REAL}}), true);
+    AEIntersect intersect(m_handler, TableOfTypes("t", {{"a", SQL_DOUBLE}}), TableOfTypes("u", {{"c", SQL_REAL}}), true);
     EXPECT_TRUE(intersect.IsAllOptPresent());
     EXPECT_EQ(SQL_DOUBLE, intersect.GetColumn(0)->GetMetadata()->GetSqlType());
 }
@@ -34,8 +34,8 @@ TEST_F(RelationalNodes, SetOperationsRefuseOperandsThatCannotMeet)
         std::function<void()> m_build;
         const char* m_key;
     };
-    auto integerTable = [] { return TypedTable("t", {{"a", SQL_INTEGER}}); };
-    auto dateTable = [] { return TypedTable("u", {{"c", SQL_TYPE_DATE}}); };
+    auto integerTable = [] { return TableOfTypes("t", {{"a", SQL_INTEGER}}); };
+    auto dateTable = [] { return TableOfTypes("u", {{"c", SQL_TYPE_DATE}}); };
     const Case cases[] = {
         {"UNION", [&] { AEUnion bad(&m_handler, integerTable(), dateTable(), false); },
          "IncompatibleUnionColumnTypes"},

@@ -25,7 +25,7 @@ inline AutoPtr<AERelationalExpr> Table(const std::string& in_name, const std::ve
 }
 
 // A test table whose columns have the given names and types.
-inline AutoPtr<AERelationalExpr> TypedTable(const std::string& in_name,
+inline AutoPtr<AERelationalExpr> TableOfTypes(const std::string& in_name,
                                              const std::vector<std::pair<std::string, tolva_int16> >& in_columns)
 {
     std::vector<std::string> names;

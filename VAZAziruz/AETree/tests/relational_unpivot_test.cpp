@@ -25,7 +25,7 @@ protected:
                              const std::vector<std::string>& in_unpivots, const std::vector<Group>& in_groups,
                              bool in_includeNulls = false)
     {
-        AutoPtr<AERelationalExpr> source = TypedTable("s", in_source);
+        AutoPtr<AERelationalExpr> source = TableOfTypes("s", in_source);
         AutoPtr<AEUnpivotGroupDefinitionList> groups(new AEUnpivotGroupDefinitionList());
         for (const Group& group : in_groups)
         {
