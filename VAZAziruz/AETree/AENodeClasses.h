@@ -23,6 +23,7 @@
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AEIntersect.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
