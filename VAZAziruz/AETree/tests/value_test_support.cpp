@@ -50,16 +50,6 @@ DSIExtDataEngineContext* ValueEngineNodes::Context()
     return m_engine->GetContext();
 }
 
-SharedPtr<AEValueList> ListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
-{
-    SharedPtr<AEValueList> list(new AEValueList());
-    for (const SharedPtr<AEValueExpr>& value : in_values)
-    {
-        list->AddNode(value);
-    }
-    return list;
-}
-
 AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
 {
     AutoPtr<AEValueList> list(new AEValueList());

@@ -56,8 +56,7 @@ private:
     std::unique_ptr<EngineTest::EngineTestDataEngine> m_engine;
 };
 
-// A value list of the given values, shared or owned by one parent.
-SharedPtr<AEValueList> ListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values);
+// A value list of the given values, owned by one parent.
 AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values);
 // A value of a type with its length (and the column size it reports).
 SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length = 0,
