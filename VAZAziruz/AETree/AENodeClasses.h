@@ -37,3 +37,5 @@
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEProxyColumn.h"
+#include "VAZAziruz/AETree/Value/AERename.h"

@@ -60,6 +60,11 @@ AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_value
     return AutoPtr<AENode>(list.Detach());
 }
 
+DSIExtSqlDataEngine& ValueEngineNodes::Engine()
+{
+    return *m_engine;
+}
+
 SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length, const std::string& in_label)
 {
     TestValue* value = new TestValue(in_label);

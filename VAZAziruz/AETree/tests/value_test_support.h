@@ -22,6 +22,7 @@ class EngineTestDataEngine;
 namespace Tolva {
 namespace VAZAziruz {
 class DSIExtDataEngineContext;
+class DSIExtSqlDataEngine;
 } // namespace VAZAziruz
 } // namespace Tolva
 
@@ -50,6 +51,7 @@ protected:
     void SetLiteralLimits(tolva_uint32 in_maxChar, tolva_uint32 in_maxBinary);
     void SetWidenParameters(bool in_widen);
     DSIExtDataEngineContext* Context();
+    DSIExtSqlDataEngine& Engine();
 
 private:
     std::unique_ptr<EngineTest::EngineTestObjects> m_objects;
