@@ -7,7 +7,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtRNG.h"
 #include "VAZAziruz/DSIExt/DSIExtTypeInfoRows.h"
