@@ -68,6 +68,8 @@ DSIExtSqlDataEngine& ValueEngineNodes::Engine()
 SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length, const std::string& in_label)
 {
     TestValue* value = new TestValue(in_label);
+    // Not a literal: the nodes that retype literals leave it alone.
+    value->m_kind = AE_NT_VX_COLUMN;
     value->Typed(in_sqlType, static_cast<tolva_uint32>(in_length));
     if (0 != in_length)
     {
