@@ -18,21 +18,6 @@ using namespace ValueTest;
 namespace {
 
 // A typed operand: type, length, precision and scale (-1 keeps the type's).
-SharedPtr<AEValueExpr> Operand(tolva_int16 in_type, tolva_unsigned_native in_length = 0, int in_precision = -1,
-                               int in_scale = -1)
-{
-    SharedPtr<AEValueExpr> value = TypedValue(in_type, in_length);
-    if (in_precision >= 0)
-    {
-        value->GetMetadata()->SetPrecision(static_cast<tolva_int16>(in_precision));
-    }
-    if (in_scale >= 0)
-    {
-        value->GetMetadata()->SetScale(static_cast<tolva_int16>(in_scale));
-    }
-    return value;
-}
-
 SharedPtr<AEValueExpr> Number(const char* in_text)
 {
     return SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, tolva_wstring(in_text), false, true));

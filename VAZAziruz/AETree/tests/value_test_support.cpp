@@ -79,4 +79,25 @@ SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native 
     return SharedPtr<AEValueExpr>(value);
 }
 
+SharedPtr<AEValueExpr> Operand(tolva_int16 in_type, tolva_unsigned_native in_length, int in_precision, int in_scale,
+                               bool in_unsigned)
+{
+    SharedPtr<AEValueExpr> value = TypedValue(in_type, in_length, "x");
+    static_cast<TestValue&>(*value).Named("x", "t");
+    SqlTypeMetadata& type = *value->GetMetadata();
+    if (in_precision >= 0)
+    {
+        type.SetPrecision(static_cast<tolva_int16>(in_precision));
+    }
+    if (in_scale >= 0)
+    {
+        type.SetScale(static_cast<tolva_int16>(in_scale));
+    }
+    if (in_unsigned)
+    {
+        type.SetIsUnsigned(true);
+    }
+    return value;
+}
+
 } // namespace ValueTest
