@@ -22,6 +22,7 @@
 #include "VAZAziruz/AETree/Relational/AEExcept.h"
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AEIntersect.h"
+#include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
