@@ -50,16 +50,6 @@ DSIExtDataEngineContext* ValueEngineNodes::Context()
     return m_engine->GetContext();
 }
 
-SharedPtr<AEValueList> ListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
-{
-    SharedPtr<AEValueList> list(new AEValueList());
-    for (const SharedPtr<AEValueExpr>& value : in_values)
-    {
-        list->AddNode(value);
-    }
-    return list;
-}
-
 AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
 {
     AutoPtr<AEValueList> list(new AEValueList());
@@ -70,9 +60,16 @@ AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_value
     return AutoPtr<AENode>(list.Detach());
 }
 
+DSIExtSqlDataEngine& ValueEngineNodes::Engine()
+{
+    return *m_engine;
+}
+
 SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length, const std::string& in_label)
 {
     TestValue* value = new TestValue(in_label);
+    // Not a literal: the nodes that retype literals leave it alone.
+    value->m_kind = AE_NT_VX_COLUMN;
     value->Typed(in_sqlType, static_cast<tolva_uint32>(in_length));
     if (0 != in_length)
     {
@@ -80,6 +77,27 @@ SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native 
         value->GetMetadata()->SetOctetLength(static_cast<tolva_signed_native>(in_length));
     }
     return SharedPtr<AEValueExpr>(value);
+}
+
+SharedPtr<AEValueExpr> Operand(tolva_int16 in_type, tolva_unsigned_native in_length, int in_precision, int in_scale,
+                               bool in_unsigned)
+{
+    SharedPtr<AEValueExpr> value = TypedValue(in_type, in_length, "x");
+    static_cast<TestValue&>(*value).Named("x", "t");
+    SqlTypeMetadata& type = *value->GetMetadata();
+    if (in_precision >= 0)
+    {
+        type.SetPrecision(static_cast<tolva_int16>(in_precision));
+    }
+    if (in_scale >= 0)
+    {
+        type.SetScale(static_cast<tolva_int16>(in_scale));
+    }
+    if (in_unsigned)
+    {
+        type.SetIsUnsigned(true);
+    }
+    return value;
 }
 
 } // namespace ValueTest

@@ -22,6 +22,7 @@ class EngineTestDataEngine;
 namespace Tolva {
 namespace VAZAziruz {
 class DSIExtDataEngineContext;
+class DSIExtSqlDataEngine;
 } // namespace VAZAziruz
 } // namespace Tolva
 
@@ -50,16 +51,21 @@ protected:
     void SetLiteralLimits(tolva_uint32 in_maxChar, tolva_uint32 in_maxBinary);
     void SetWidenParameters(bool in_widen);
     DSIExtDataEngineContext* Context();
+    DSIExtSqlDataEngine& Engine();
 
 private:
     std::unique_ptr<EngineTest::EngineTestObjects> m_objects;
     std::unique_ptr<EngineTest::EngineTestDataEngine> m_engine;
 };
 
-// A value list of the given values, shared or owned by one parent.
-SharedPtr<AEValueList> ListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values);
+// A value list of the given values, owned by one parent.
 AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values);
-// A value of a type with its length (and the column size it reports).
+// A value (of the column kind) of a type with its length, which is also
+// the column size it reports.
+// A value of the column kind named x of table t: its type, length,
+// precision and scale (-1 keeps the type's) and sign.
+SharedPtr<AEValueExpr> Operand(tolva_int16 in_type, tolva_unsigned_native in_length = 0, int in_precision = -1,
+                               int in_scale = -1, bool in_unsigned = false);
 SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length = 0,
                                   const std::string& in_label = "value");
 
