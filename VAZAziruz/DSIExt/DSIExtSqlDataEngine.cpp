@@ -8,6 +8,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEBuilder/AEAetBuilder.h"
+#include "VAZAziruz/AETree/AEGraphVizLog.h"
 #include "VAZAziruz/AETree/AETreeLog.h"
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
@@ -124,11 +125,17 @@ IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
             parameter->GetMetadata();
         }
         DSIExtDataEnginePropertyMap::const_iterator mask = m_properties.find(DSIEXT_DATAENGINE_PROP_AETREE_LOG_MASK);
-        if ((m_properties.end() != mask) && (nullptr != mask->second) &&
-            (0 != (mask->second->GetUInt32Value() & DSIEXT_AETREE_LOG_PRE_OPTIMIZE)))
+        const tolva_uint32 logMask =
+            ((m_properties.end() != mask) && (nullptr != mask->second)) ? mask->second->GetUInt32Value() : 0;
+        if (0 != (logMask & DSIEXT_AETREE_LOG_PRE_OPTIMIZE))
         {
-            PSParseTreeLog log(tolva_wstring(L"AETree.log"));
-            AETreeLog::DumpToLog(log, statement.Get());
+            AETreeLog log(tolva_wstring(L"AETree.log"));
+            log.DumpToLog(statement.Get());
+            if (0 != (logMask & DSIEXT_AETREE_LOG_GRAPHVIZ))
+            {
+                AEGraphVizLog graph(tolva_wstring(L"AETreePreOptimize.gv"));
+                graph.DumpToLog(statement.Get());
+            }
         }
         AutoPtr<AEStatements> statements(new AEStatements());
         statements->AddStatement(statement);

@@ -44,7 +44,7 @@ public:
     void GetCatalogName(tolva_wstring& out_name) override { out_name = tolva_wstring(m_catalog); }
     void GetSchemaName(tolva_wstring& out_name) override { out_name = tolva_wstring(m_schema); }
     void GetTableName(tolva_wstring& out_name) override { out_name = tolva_wstring(m_table); }
-    IColumns* GetSelectColumns() override { return m_hasColumns ? &m_columns : nullptr; }
+    DSI::IColumns* GetSelectColumns() override { return m_hasColumns ? &m_columns : nullptr; }
 
     std::string m_catalog;
     std::string m_schema;
