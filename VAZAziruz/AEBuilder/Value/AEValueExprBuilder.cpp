@@ -41,21 +41,6 @@ namespace {
 const char AE_VALUE_BUILDER_UNIT[] = "AEBuilder/Value/AEValueExprBuilder";
 
 // A node with exactly in_count children, none of them a placeholder.
-void AERequirePresentChildren(PSParseNode* in_node, size_t in_count)
-{
-    if (in_count != in_node->GetChildCount())
-    {
-        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
-    }
-    for (size_t i = 0; i < in_count; ++i)
-    {
-        if (IsNull(GetChildOf(in_node, i)))
-        {
-            SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
-        }
-    }
-}
-
 } // namespace
 
 AEValueExprBuilder::AEValueExprBuilder(SharedPtr<AEQueryScope> in_queryScope)
@@ -256,7 +241,10 @@ void AEValueExprBuilder::BuildParameter(PSParameterParseNode* in_node)
 
 void AEValueExprBuilder::BuildBinaryArithmetic(PSNonTerminalParseNode* in_node)
 {
-    AERequirePresentChildren(in_node, 2);
+    if (!HasPresentChildren(in_node, 2))
+    {
+        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
+    }
     SharedPtr<AEValueExpr> left(BuildOperand(GetChildOf(in_node, 0)));
     SharedPtr<AEValueExpr> right(BuildOperand(GetChildOf(in_node, 1)));
     ICoercionHandler* handler = GetQueryScope()->GetContext()->GetCustomBehaviorProvider()->GetCoercionHandler();
@@ -310,7 +298,10 @@ void AEValueExprBuilder::BuildAggrFunction(SEAggrFunctionID in_functionID, PSNon
 
 SharedPtr<AEValueExpr> AEValueExprBuilder::BuildSignOperand(PSNonTerminalParseNode* in_node)
 {
-    AERequirePresentChildren(in_node, 1);
+    if (!HasPresentChildren(in_node, 1))
+    {
+        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
+    }
     PSParseNode* child = GetChildOf(in_node, 0);
     if (PS_DT_LITERAL == child->GetDataType())
     {
@@ -379,7 +370,10 @@ void AEValueExprBuilder::BuildIdentifier(PSIdentifierParseNode* in_node)
 void AEValueExprBuilder::BuildDatetimeOrGUIDLiteral(PSNonTerminalParseNode* in_node, PSLiteralType in_literalType)
 {
     TOLVA_ASSERT(in_node);
-    AERequirePresentChildren(in_node, 1);
+    if (!HasPresentChildren(in_node, 1))
+    {
+        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
+    }
     m_nodePtr = SharedPtr<AEValueExpr>(
         new AELiteral(in_literalType, GetChildOf(in_node, 0)->ToString(), IsDriverUnicode(), true));
 }
