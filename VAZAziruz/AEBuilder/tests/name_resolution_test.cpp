@@ -69,6 +69,10 @@ TEST_F(NameResolution, ColumnsThatResolveToNothingOrToMore)
         {"SELECT a FROM t AS x, t AS y", "NonUniqueColRef", {"a"}, "42000"},
         {"SELECT * FROM t WHERE a = 1 AND c = 2", "ColumnNotFound", {"c"}, "42S22"},
         {"SELECT v.* FROM t", "InvalidColumnPrefix", {"v"}, "42000"},
+        {"SELECT t.* FROM t AS x", "InvalidColumnPrefix", {"t"}, "42000"},
+        // Without FROM a star stands for no column: an error of the query,
+        // not of the engine.
+        {"SELECT *", "ColumnNotFound", {"*"}, "42S22"},
         {"SELECT db.v.* FROM t", "InvalidColumnPrefix", {"db..v"}, "42000"},
         // The sibling FROM items of a derived table are not its scope.
         {"SELECT a FROM t, (SELECT c FROM u WHERE c = b) x", "ColumnNotFound", {"b"}, "42S22"},
