@@ -57,4 +57,8 @@
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
 #include "VAZAziruz/AETree/Value/AEScalarFn.h"
+#include "VAZAziruz/AETree/Value/AESearchedCase.h"
+#include "VAZAziruz/AETree/Value/AESearchedWhenClause.h"
+#include "VAZAziruz/AETree/Value/AESimpleCase.h"
+#include "VAZAziruz/AETree/Value/AESimpleWhenClause.h"
 #include "VAZAziruz/AETree/Value/AESubtract.h"
