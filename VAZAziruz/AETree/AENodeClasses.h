@@ -51,6 +51,7 @@
 #include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AEMultiply.h"
+#include "VAZAziruz/AETree/Value/AENativeValueExpr.h"
 #include "VAZAziruz/AETree/Value/AENegate.h"
 #include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
@@ -62,3 +63,4 @@
 #include "VAZAziruz/AETree/Value/AESimpleCase.h"
 #include "VAZAziruz/AETree/Value/AESimpleWhenClause.h"
 #include "VAZAziruz/AETree/Value/AESubtract.h"
+#include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
