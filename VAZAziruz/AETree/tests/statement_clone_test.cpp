@@ -34,13 +34,8 @@ protected:
         return AutoPtr<AEBooleanExpr>(new AEComparison(Context(), SE_COMP_GT, ValueListOf(left), ValueListOf(right)));
     }
 
-    // The copy of a query, completed by the validator.
-    static AutoPtr<AEQuery> CopyOf(const AEQuery& in_query)
-    {
-        AutoPtr<AEQuery> copy(in_query.Clone());
-        AECloneValidator().Validate(copy.Get());
-        return copy;
-    }
+    // The copy of a query, which its Clone completes through the validator.
+    static AutoPtr<AEQuery> CopyOf(const AEQuery& in_query) { return AutoPtr<AEQuery>(in_query.Clone()); }
 };
 
 // SELECT a FROM t WHERE a > 1
@@ -164,8 +159,7 @@ TEST_F(CloneValidator, RefusesUnknownKindsAndNodesThatAreNoCopies)
         new AEUnpivotGroupDefinition(ValueListOf(second), AutoPtr<AEValueList>())));
     AutoPtr<AEQuery> unpivot(new AEQuery(AutoPtr<AEQueryOperation>(
         new AEUnpivot(source, {tolva_wstring("m")}, {tolva_wstring("p")}, groups, Handler(), false, tolva_wstring("u")))));
-    AutoPtr<AEQuery> copy(unpivot->Clone());
-    EXPECT_TRUE(ThrowsInvalidOperation([&] { AECloneValidator().Validate(copy.Get()); }, "DefaultVisit"));
+    EXPECT_TRUE(ThrowsInvalidOperation([&] { AutoPtr<AEQuery> copy(unpivot->Clone()); }, "DefaultVisit"));
 
     // A second registration of one origin.
     AECloneValidator validator;
