@@ -70,7 +70,7 @@ inline std::vector<std::string> ColumnNames(const AEQueryOperation& in_operation
 }
 
 // A list of the given values.
-inline AutoPtr<AEValueList> ListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
+inline AutoPtr<AEValueList> ValueListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
 {
     AutoPtr<AEValueList> list(new AEValueList());
     for (const SharedPtr<AEValueExpr>& value : in_values)
@@ -100,6 +100,19 @@ inline ::testing::AssertionResult Raises(const std::function<void()>& in_call, c
     }
     return ::testing::AssertionSuccess();
 }
+
+// A test table that counts its destruction.
+class CountedTable : public TestTable
+{
+public:
+    CountedTable(const std::string& in_name, int& io_destroyed) : TestTable(in_name, {"a"}), m_destroyed(io_destroyed)
+    {
+    }
+    ~CountedTable() override { ++m_destroyed; }
+
+private:
+    int& m_destroyed;
+};
 
 class RelationalNodes : public ValueNodes
 {
