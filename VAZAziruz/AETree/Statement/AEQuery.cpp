@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/Statement/AECloneValidator.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -20,7 +21,12 @@ void AEQuery::AcceptVisitor(AENodeVisitor& in_visitor)
 
 AEQuery* AEQuery::Clone() const
 {
-    return new AEQuery(*this);
+    // References inside the copy that still lead into this tree (to its
+    // WITH clauses, say) are pointed at the copy; one that cannot be fails
+    // the copy, which is freed.
+    AutoPtr<AEQuery> copy(new AEQuery(*this));
+    AECloneValidator().Validate(copy.Get());
+    return copy.Detach();
 }
 
 const ExecutedSQLInfo& AEQuery::GetExecutedSQLInfo() const

@@ -16,6 +16,7 @@
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
@@ -340,10 +341,11 @@ TEST_F(RelationalReading, SelectionConditionAndOperandColumns)
 
 TEST_F(RelationalReading, QueryStatement)
 {
+    AutoPtr<AERelationalExpr> table(TableOf("t", {"a", "b"}));
     AutoPtr<AEValueList> list(new AEValueList());
-    list->AddNode(NamedValue("a"));
-    list->AddNode(NamedValue("b"));
-    AEQuery query(AutoPtr<AEQueryOperation>(new AEProject(TableOf("t", {"a", "b"}), list)));
+    list->AddNode(SharedPtr<AEValueExpr>(new AEColumn(table->GetAsNamedRelationalExpr(), 0)));
+    list->AddNode(SharedPtr<AEValueExpr>(new AEColumn(table->GetAsNamedRelationalExpr(), 1)));
+    AEQuery query(AutoPtr<AEQueryOperation>(new AEProject(table, list)));
     EXPECT_EQ(1u, query.GetChildCount());
     EXPECT_EQ(AE_NT_RX_PROJECT, query.GetChild(0)->GetNodeType());
     EXPECT_TRUE(ThrowsInvalidArgument([&] { query.GetChild(1); }));
@@ -356,6 +358,10 @@ TEST_F(RelationalReading, QueryStatement)
     EXPECT_EQ(AE_NT_STMT_QUERY, copy->GetNodeType());
     EXPECT_NE(query.GetChild(0), copy->GetChild(0));
     EXPECT_EQ(copy.Get(), copy->GetChild(0)->GetParent());
+    // The copy's columns read the copy's table.
+    const AENode* copiedProject = copy->GetChild(0);
+    const AEColumn* copiedColumn = copiedProject->GetChild(1)->GetChild(0)->GetAsValueExpr()->GetAsColumn();
+    EXPECT_EQ(copiedProject->GetChild(0), copiedColumn->GetNamedRelationalExpr());
 }
 
 } // namespace
