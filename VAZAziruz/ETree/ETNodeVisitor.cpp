@@ -2,6 +2,13 @@
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
+#include "VAZAziruz/ETree/Boolean/ETExistsPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETLikePredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETInVLPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETInSQPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETCharQuantifiedComparison.h"
+#include "VAZAziruz/ETree/Boolean/ETQuantifiedComparison.h"
 #include "VAZAziruz/ETree/Boolean/ETBooleanTrue.h"
 #include "VAZAziruz/ETree/Boolean/ETComparison.h"
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
@@ -37,6 +44,13 @@ void ETNodeVisitor::VisitDefault(ETDefault* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitNull(ETNull* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitParameter(ETParameter* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitBooleanValue(ETBooleanValueExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitQuantifiedComparison(ETQuantifiedComparison* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCharQuantifiedComparison(ETCharQuantifiedComparison* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInSQPredicate(ETInSQPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInVLPredicate(ETInVLPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitLikePredicate(ETLikePredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNullPredicate(ETNullPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitExistsPredicate(ETExistsPredicate* in_node) { DefaultVisit(in_node); }
 
 void ETNodeVisitor::DefaultVisit(ETNode*)
 {

@@ -17,6 +17,13 @@ class ETConvert;
 class ETDefault;
 class ETLiteral;
 class ETNode;
+class ETExistsPredicate;
+class ETNullPredicate;
+class ETLikePredicate;
+class ETInVLPredicate;
+class ETInSQPredicate;
+class ETCharQuantifiedComparison;
+class ETQuantifiedComparison;
 class ETNot;
 class ETNull;
 class ETOr;
@@ -51,6 +58,13 @@ public:
     virtual void VisitParameter(ETParameter* in_node);
     virtual void VisitBooleanValue(ETBooleanValueExpr* in_node);
 
+    virtual void VisitQuantifiedComparison(ETQuantifiedComparison* in_node);
+    virtual void VisitCharQuantifiedComparison(ETCharQuantifiedComparison* in_node);
+    virtual void VisitInSQPredicate(ETInSQPredicate* in_node);
+    virtual void VisitInVLPredicate(ETInVLPredicate* in_node);
+    virtual void VisitLikePredicate(ETLikePredicate* in_node);
+    virtual void VisitNullPredicate(ETNullPredicate* in_node);
+    virtual void VisitExistsPredicate(ETExistsPredicate* in_node);
     virtual void DefaultVisit(ETNode* in_node);
 };
 
