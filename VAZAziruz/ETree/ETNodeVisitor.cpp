@@ -2,6 +2,7 @@
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
+#include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFn.h"
 #include "VAZAziruz/ETree/Boolean/ETExistsPredicate.h"
 #include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
 #include "VAZAziruz/ETree/Boolean/ETLikePredicate.h"
@@ -51,6 +52,7 @@ void ETNodeVisitor::VisitInVLPredicate(ETInVLPredicate* in_node) { DefaultVisit(
 void ETNodeVisitor::VisitLikePredicate(ETLikePredicate* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitNullPredicate(ETNullPredicate* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitExistsPredicate(ETExistsPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitScalarFn(ETScalarFn* in_node) { DefaultVisit(in_node); }
 
 void ETNodeVisitor::DefaultVisit(ETNode*)
 {

@@ -17,6 +17,7 @@ class ETConvert;
 class ETDefault;
 class ETLiteral;
 class ETNode;
+class ETScalarFn;
 class ETExistsPredicate;
 class ETNullPredicate;
 class ETLikePredicate;
@@ -65,6 +66,7 @@ public:
     virtual void VisitLikePredicate(ETLikePredicate* in_node);
     virtual void VisitNullPredicate(ETNullPredicate* in_node);
     virtual void VisitExistsPredicate(ETExistsPredicate* in_node);
+    virtual void VisitScalarFn(ETScalarFn* in_node);
     virtual void DefaultVisit(ETNode* in_node);
 };
 
