@@ -2,6 +2,10 @@
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
+#include "VAZAziruz/ETree/Value/ETNativeValueExpr.h"
+#include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
+#include "VAZAziruz/ETree/Value/ETSimpleCase.h"
+#include "VAZAziruz/ETree/Value/ETSearchedCase.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFn.h"
 #include "VAZAziruz/ETree/Boolean/ETExistsPredicate.h"
 #include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
@@ -53,6 +57,12 @@ void ETNodeVisitor::VisitLikePredicate(ETLikePredicate* in_node) { DefaultVisit(
 void ETNodeVisitor::VisitNullPredicate(ETNullPredicate* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitExistsPredicate(ETExistsPredicate* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitScalarFn(ETScalarFn* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedCase(ETSearchedCase* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedWhenClause(ETSearchedWhenClause* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSimpleCase(ETSimpleCase* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSimpleWhenClause(ETSimpleWhenClause* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitValueSubQuery(ETValueSubQuery* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNativeValueExpr(ETNativeValueExpr* in_node) { DefaultVisit(in_node); }
 
 void ETNodeVisitor::DefaultVisit(ETNode*)
 {

@@ -17,6 +17,12 @@ class ETConvert;
 class ETDefault;
 class ETLiteral;
 class ETNode;
+class ETNativeValueExpr;
+class ETValueSubQuery;
+class ETSimpleWhenClause;
+class ETSimpleCase;
+class ETSearchedWhenClause;
+class ETSearchedCase;
 class ETScalarFn;
 class ETExistsPredicate;
 class ETNullPredicate;
@@ -67,6 +73,12 @@ public:
     virtual void VisitNullPredicate(ETNullPredicate* in_node);
     virtual void VisitExistsPredicate(ETExistsPredicate* in_node);
     virtual void VisitScalarFn(ETScalarFn* in_node);
+    virtual void VisitSearchedCase(ETSearchedCase* in_node);
+    virtual void VisitSearchedWhenClause(ETSearchedWhenClause* in_node);
+    virtual void VisitSimpleCase(ETSimpleCase* in_node);
+    virtual void VisitSimpleWhenClause(ETSimpleWhenClause* in_node);
+    virtual void VisitValueSubQuery(ETValueSubQuery* in_node);
+    virtual void VisitNativeValueExpr(ETNativeValueExpr* in_node);
     virtual void DefaultVisit(ETNode* in_node);
 };
 
