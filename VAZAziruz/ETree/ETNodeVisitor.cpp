@@ -2,6 +2,7 @@
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
+#include "VAZAziruz/ETree/Value/ETUnpivotGroupDefinition.h"
 #include "VAZAziruz/ETree/Value/ETNativeValueExpr.h"
 #include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
 #include "VAZAziruz/ETree/Value/ETSimpleCase.h"
@@ -63,6 +64,7 @@ void ETNodeVisitor::VisitSimpleCase(ETSimpleCase* in_node) { DefaultVisit(in_nod
 void ETNodeVisitor::VisitSimpleWhenClause(ETSimpleWhenClause* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueSubQuery(ETValueSubQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitNativeValueExpr(ETNativeValueExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node) { DefaultVisit(in_node); }
 
 void ETNodeVisitor::DefaultVisit(ETNode*)
 {

@@ -17,6 +17,7 @@ class ETConvert;
 class ETDefault;
 class ETLiteral;
 class ETNode;
+class ETUnpivotGroupDefinition;
 class ETNativeValueExpr;
 class ETValueSubQuery;
 class ETSimpleWhenClause;
@@ -79,6 +80,7 @@ public:
     virtual void VisitSimpleWhenClause(ETSimpleWhenClause* in_node);
     virtual void VisitValueSubQuery(ETValueSubQuery* in_node);
     virtual void VisitNativeValueExpr(ETNativeValueExpr* in_node);
+    virtual void VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node);
     virtual void DefaultVisit(ETNode* in_node);
 };
 

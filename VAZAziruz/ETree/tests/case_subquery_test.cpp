@@ -10,6 +10,7 @@
 #include "VAZAziruz/ETree/Value/ETNull.h"
 #include "VAZAziruz/ETree/Value/ETSearchedCase.h"
 #include "VAZAziruz/ETree/Value/ETSimpleCase.h"
+#include "VAZAziruz/ETree/Value/ETUnpivotGroupDefinition.h"
 #include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETCustomFn.h"
 
@@ -308,5 +309,49 @@ TEST_F(ETCaseTest, DataStoreFunctionsAndNativeValuesComputeThroughTheStore)
     EXPECT_EQ("InvalidArgument", KeyOf(ErrorOf([&] {
                   ETNativeValueExpr mismatched(SharedPtr<DSIExtNativeValueExpression>(echo.Get()), {},
                                                {tolva_wstring("p")}, AutoPtr<ETValueList>(new ETValueList()));
+              })));
+}
+
+namespace {
+
+// Reads a group's output name as a value.
+class VxGroupName : public ETTestValueExpr
+{
+public:
+    VxGroupName(ETUnpivotGroupDefinition& in_group, tolva_uint16 in_index)
+        : ETTestValueExpr(TestCell::Null()), m_group(in_group), m_index(in_index)
+    {
+    }
+    bool RetrieveData(ETDataRequest& io_request) override { return m_group.RetrieveData(m_index, io_request); }
+    ETUnpivotGroupDefinition& m_group;
+    tolva_uint16 m_index;
+};
+
+} // namespace
+
+TEST_F(ETCaseTest, UnpivotGroupsAreNamedByAliasOrByTheirColumns)
+{
+    AutoPtr<SqlTypeMetadata> wide(NewType(SQL_WVARCHAR));
+    ETUnpivotGroupDefinition single({3}, {tolva_wstring("Q1")}, AutoPtr<ETValueList>());
+    VxGroupName singleName(single, 0);
+    EXPECT_EQ("Q1", FromWide(ReadValue(singleName, *wide)));
+    ETUnpivotGroupDefinition pair({1, 2}, {tolva_wstring("A"), tolva_wstring("B")}, AutoPtr<ETValueList>());
+    VxGroupName pairName(pair, 7);
+    std::vector<size_t> pieces;
+    EXPECT_EQ("A_B", FromWide(ReadValueInPieces(pairName, *wide, 2, &pieces)));
+    EXPECT_EQ((std::vector<size_t>{2, 2, 2}), pieces);
+    EXPECT_EQ(2, pair.GetOperandColumnNum(1));
+    EXPECT_EQ(0u, pair.GetChildCount());
+    EXPECT_EQ("InvalidArgument", KeyOf(ErrorOf([&] { pair.GetChild(0); })));
+
+    AutoPtr<ETValueList> aliases(new ETValueList());
+    aliases->AddNode(Value(TestCell::Wide("first")));
+    aliases->AddNode(Value(TestCell::Wide("second")));
+    ETUnpivotGroupDefinition aliased({1, 2}, {tolva_wstring("A"), tolva_wstring("B")}, aliases);
+    aliased.Open();
+    VxGroupName alias(aliased, 1);
+    EXPECT_EQ("second", FromWide(ReadValue(alias, *wide)));
+    EXPECT_EQ("InvalidArgument", KeyOf(ErrorOf([] {
+                  ETUnpivotGroupDefinition none({}, {}, AutoPtr<ETValueList>());
               })));
 }
