@@ -43,13 +43,15 @@ public:
     const Support::tolva_wstring& GetNativeText() const { return m_nativeText; }
 
     // Evaluates the text with the named parameter values, read on demand;
-    // the caller frees the answer.
-    virtual INativeValue* Open(std::vector<DSIExtNamedInputParameterValue>& io_parameters) = 0;
-    // The parameters' types, when the materializer knows them.
-    virtual void SetParameterMetadata(const std::vector<Support::SqlTypeMetadata*>& in_metadata) = 0;
-    // Lets the data store adjust the type it returns, and say what it expects.
+    // the caller frees the answer. A data store that cannot evaluate its
+    // text refuses here with SEInvalidOperationException.
+    virtual INativeValue* Open(std::vector<DSIExtNamedInputParameterValue>& io_parameters);
+    // The parameters' types, when the materializer knows them; nothing here.
+    virtual void SetParameterMetadata(const std::vector<Support::SqlTypeMetadata*>& in_metadata);
+    // Lets the data store adjust the type it returns, and say what it
+    // expects; nothing here.
     virtual void UpdateReturningMetadata(Support::SqlTypeMetadata& io_metadata,
-                                         Support::SqlTypeMetadata*& out_expected) = 0;
+                                         Support::SqlTypeMetadata*& out_expected);
 
 protected:
     ~DSIExtNativeValueExpression() override = default;

@@ -218,10 +218,11 @@ public:
         ++m_executions;
         m_text = std::to_string(io_inputs[0].GetInt32Value() + io_inputs[1].GetInt32Value());
     }
-    void GetName(tolva_wstring& out_name) const override { out_name = tolva_wstring("SUMTEXT"); }
+    void GetFunctionName(tolva_wstring& out_name) const override { out_name = tolva_wstring("SUMTEXT"); }
     const std::vector<SqlTypeMetadata*>& GetInputMetadata() const override { return m_inputs; }
-    SqlTypeMetadata* GetOutputMetadata() override { return m_output.Get(); }
-    bool RetrieveData(SqlData* io_data, tolva_signed_native in_offset, tolva_signed_native in_maxSize) override
+    SqlTypeMetadata* GetResultMetadata() override { return m_output.Get(); }
+    bool RetypeForArguments(const std::vector<SqlTypeMetadata*>&, bool) override { return false; }
+    bool RetrieveData(SqlData* io_data, tolva_int64 in_offset, tolva_int64 in_maxSize) override
     {
         ETDataRequest request(io_data, in_offset, in_maxSize);
         return request.SatisfyWith(m_text.data(), static_cast<tolva_uint32>(m_text.size()));

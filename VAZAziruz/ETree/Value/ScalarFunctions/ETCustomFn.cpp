@@ -26,7 +26,7 @@ ETCustomFn::~ETCustomFn()
 tolva_wstring ETCustomFn::GetLogString() const
 {
     tolva_wstring name;
-    m_scalarFn->GetName(name);
+    m_scalarFn->GetFunctionName(name);
     return tolva_wstring("ETCustomFn: ") + name;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
+#include "VAZAziruz/DSIExt/DSIExtInputParameterValue.h"
 #include "VAZAziruz/DSIExt/DSIExtScalarFunction.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFn.h"
