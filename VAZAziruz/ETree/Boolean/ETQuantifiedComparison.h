@@ -31,41 +31,30 @@ protected:
     SEQuantifierType m_quantifier;
 };
 
-// value op ANY (subquery) over the typed functor of one value type and operator.
-template <class Functor>
-class ETAnyQuantifiedComparisonT : public ETQuantifiedComparison
+// value op ANY (subquery) or ALL (subquery) over the typed functor of one
+// value type and operator: ANY is decided by the first satisfying row and
+// is false otherwise, ALL by the first failing row and true otherwise.
+template <class Functor, SEQuantifierType Quantifier>
+class ETTypedQuantifiedComparisonT : public ETQuantifiedComparison
 {
 public:
-    ETAnyQuantifiedComparisonT(Support::SqlTypeMetadata* in_metadata, Support::SharedPtr<ETValueExpr> in_leftOperand,
-                               Support::AutoPtr<ETRelationalExpr> in_subquery)
-        : ETQuantifiedComparison(SE_QUANT_ANY, in_metadata, in_leftOperand, in_subquery),
+    ETTypedQuantifiedComparisonT(Support::SqlTypeMetadata* in_metadata, Support::SharedPtr<ETValueExpr> in_leftOperand,
+                                 Support::AutoPtr<ETRelationalExpr> in_subquery)
+        : ETQuantifiedComparison(Quantifier, in_metadata, in_leftOperand, in_subquery),
           m_comparisonFunctor(m_leftData, m_rightData)
     {
     }
 
-    ETBoolean Evaluate() override { return ScanTyped(false, m_comparisonFunctor); }
+    ETBoolean Evaluate() override { return ScanTyped(SE_QUANT_ALL == Quantifier, m_comparisonFunctor); }
 
 private:
     Functor m_comparisonFunctor;
 };
 
-// value op ALL (subquery): decided by the first failing row, true otherwise.
 template <class Functor>
-class ETAllQuantifiedComparisonT : public ETQuantifiedComparison
-{
-public:
-    ETAllQuantifiedComparisonT(Support::SqlTypeMetadata* in_metadata, Support::SharedPtr<ETValueExpr> in_leftOperand,
-                               Support::AutoPtr<ETRelationalExpr> in_subquery)
-        : ETQuantifiedComparison(SE_QUANT_ALL, in_metadata, in_leftOperand, in_subquery),
-          m_comparisonFunctor(m_leftData, m_rightData)
-    {
-    }
-
-    ETBoolean Evaluate() override { return ScanTyped(true, m_comparisonFunctor); }
-
-private:
-    Functor m_comparisonFunctor;
-};
+using ETAnyQuantifiedComparisonT = ETTypedQuantifiedComparisonT<Functor, SE_QUANT_ANY>;
+template <class Functor>
+using ETAllQuantifiedComparisonT = ETTypedQuantifiedComparisonT<Functor, SE_QUANT_ALL>;
 
 } // namespace VAZAziruz
 } // namespace Tolva

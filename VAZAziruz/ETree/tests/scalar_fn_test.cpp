@@ -664,6 +664,8 @@ TEST_F(ETScalarFnTest, TimestampArithmeticMovesAndCountsWholeUnits)
         {add("SQL_TSI_WEEK", 2, Stamp(2024, 2, 20)), "2024-03-05 00:00:00.000000000"},
         {add("SQL_TSI_YEAR", -1, Stamp(1, 6, 1)), "-1-06-01 00:00:00.000000000"},
         {add("SQL_TSI_DAY", 1, Stamp(-1, 12, 31)), "1-01-01 00:00:00.000000000"},
+        {add("SQL_TSI_DAY", -1, Stamp(-9000, 1, 1)), "-9001-12-31 00:00:00.000000000"},
+        {add("SQL_TSI_HOUR", 1, Stamp(9999, 12, 31, 22)), "9999-12-31 23:00:00.000000000"},
         {add("sql_tsi_day", 1, Stamp(2024, 2, 28)), "2024-02-29 00:00:00.000000000"},
         {add("SQL_TSI_DAY", 1, NullOf(SQL_TYPE_TIMESTAMP)), "<NULL>"},
         {diff("SQL_TSI_MONTH", Stamp(2024, 1, 31), Stamp(2024, 2, 29)), "0"},

@@ -106,8 +106,9 @@ void AddNanos(TDWTimestamp& io_value, __int128 in_nanos)
     const __int128 days = FloorDiv(total, NANOS_PER_DAY);
     __int128 ofDay = total - days * NANOS_PER_DAY;
     const __int128 dayNumber = ETScalarUtils::DayNumber(io_value.Year, io_value.Month, io_value.Day) + days;
-    // Years -9999 to 9999 lie within some 3.7 million days of 1970.
-    if ((dayNumber < -4000000) || (dayNumber > 4000000))
+    // Years -9999 to 9999 lie within some 4.4 million days of 1970; far
+    // beyond, the year is only estimated for the error.
+    if ((dayNumber < -1000000000000LL) || (dayNumber > 1000000000000LL))
     {
         ThrowYearRange(1970 + dayNumber / 365);
     }
