@@ -21,7 +21,6 @@ protected:
     CatalogTest::CatalogServices m_services;
 };
 
-
 } // namespace
 
 TEST_F(RowLayoutTest, CellsLieOnPointerBoundariesWithTheirHeaders)
