@@ -28,6 +28,8 @@ class IUseableIndexMetadata;
 
 // No column: ResolveColumn's answer when a result set has none for a table's column.
 const tolva_uint16 SE_INVALID_COLUMN_NUMBER = 65535;
+// The largest valid column number.
+const tolva_uint16 SE_MAX_COLUMN_NUMBER = 65534;
 
 class DSIExtResultSet : public DSI::IResult, public DSI::IBookmarkable, public Support::UnsafeSharedObject
 {

@@ -15,6 +15,13 @@ enum SEComparisonType : int
     SE_COMP_LE = 5
 };
 
+// The quantifier of a quantified comparison; SOME is ANY.
+enum SEQuantifierType : int
+{
+    SE_QUANT_ALL = 0,
+    SE_QUANT_ANY = 1
+};
+
 enum SEAggrFunctionID : int
 {
     SE_FUNCT_AVG = 0,
@@ -33,6 +40,23 @@ enum SESetQuantifier : int
 {
     SE_SQ_ALL = 0,
     SE_SQ_DISTINCT = 1
+};
+
+// The operation whose result a type rule derives (precision, scale, sizes,
+// collation); 6 is not used.
+enum SEOperatorID : int
+{
+    SE_OP_COMPARE = -1,
+    SE_OP_ADD = 0,
+    SE_OP_SUBTRACT = 1,
+    SE_OP_MULTIPLY = 2,
+    SE_OP_DIVIDE = 3,
+    SE_OP_CONCAT = 4,
+    SE_OP_INSERT = 5,
+    SE_OP_LIKE = 7,
+    SE_OP_UNION = 8,
+    SE_OP_EXCEPT = 9,
+    SE_OP_INTERSECT = 10
 };
 
 enum SEArithmeticExprType : int

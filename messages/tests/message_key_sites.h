@@ -108,6 +108,8 @@ const KeySiteRule KEY_SITE_RULES[] = {
     {"support key constants", "TL_EK_", R"re(\bTL_EK_\w+\s*\(\s*L?"([^"\\]+)"\s*\))re", FIXED_AND_FOLDER_COMPONENT,
      3, 1},
     {"engine key constants", "SE_EK_", R"re(\bSE_EK_\w+\s*\(\s*L?"([^"\\]+)"\s*\))re", FOLDER_COMPONENT, 0, 1},
+    {"algebraic tree key constants", "AE_EK_", R"re(\bAE_EK_\w+\s*\(\s*L?"([^"\\]+)"\s*\))re", FOLDER_COMPONENT, 0,
+     1},
     // The grammar's error keys; the parser looks their texts up in the
     // engine's component for the first parameter of its parse failure. The
     // generated parser's own keys ("syntax error", "memory exhausted") have

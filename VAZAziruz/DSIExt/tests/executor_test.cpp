@@ -5,7 +5,9 @@
 #include "DSI/IParameterSetIter.h"
 #include "DSI/IParameterSetStatusSet.h"
 #include "DSI/IParameterSource.h"
-#include "VAZAziruz/AETree/AEStatements.h"
+#include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/AETerminalExprT.h"
+#include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutionContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
@@ -194,8 +196,19 @@ private:
     ExecutorTestScript& m_script;
 };
 
-class ExecutorTestStatement : public AEStatement
+// A statement the executor only hands to its result factory.
+class ExecutorTestStatement : public AETerminalExprT<AEStatement>
 {
+public:
+    ExecutorTestStatement() {}
+    void AcceptVisitor(AENodeVisitor& in_visitor) override { in_visitor.DefaultVisit(this); }
+    ExecutorTestStatement* Clone() const override { return new ExecutorTestStatement(*this); }
+    AENodeType GetNodeType() const override { return AE_NT_STMT_QUERY; }
+    tolva_wstring GetLogString() const override { return tolva_wstring(L"ExecutorTestStatement"); }
+    const ExecutedSQLInfo& GetExecutedSQLInfo() const override { return ExecutedSQLInfo::SELECT_CURSOR; }
+
+private:
+    ExecutorTestStatement(const ExecutorTestStatement& in_other) : AETerminalExprT<AEStatement>(in_other) {}
 };
 
 class StubbedExecutor : public DSIExtQueryExecutor
