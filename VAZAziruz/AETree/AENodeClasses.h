@@ -8,3 +8,4 @@
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinition.h"
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinitionList.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
