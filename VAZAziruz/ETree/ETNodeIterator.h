@@ -15,7 +15,7 @@ public:
     explicit ETNodeIterator(ETNode* in_node);
 
     bool HasMore() const;
-    // The next child; past the end SEInvalidOperationException ("GetNext").
+    // The next child; past the end SEInvalidOperationException naming GetNext.
     ETNode* GetNext();
 
 private:

@@ -1,7 +1,7 @@
 // Double dispatch over the concrete node classes: every node's AcceptVisitor
 // calls the operation that names its class. Each operation hands the node to
 // DefaultVisit unless a visitor overrides it, and DefaultVisit refuses with
-// SEInvalidOperationException ("DefaultVisit"). A node class added to the
+// SEInvalidOperationException naming DefaultVisit. A node class added to the
 // tree adds its own operation here.
 #pragma once
 

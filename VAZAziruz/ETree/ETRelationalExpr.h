@@ -43,7 +43,7 @@ public:
 
         DSI::DSICursorType GetCursorType() const { return m_cursorType; }
         bool HasRowLimit() const { return m_hasRowLimit; }
-        // Without a limit SEInvalidOperationException ("GetRowLimit").
+        // Without a limit SEInvalidOperationException naming GetRowLimit.
         tolva_uint64 GetRowLimit() const;
         void SetRowLimit(tolva_uint64 in_rowLimit)
         {

@@ -20,9 +20,9 @@ public:
 
     bool HasMore() const { return nullptr != m_next; }
     // The depth of the node GetNext returns next; after the last node
-    // SEInvalidOperationException ("GetNextLevel").
+    // SEInvalidOperationException naming GetNextLevel.
     tolva_uint64 GetNextLevel() const;
-    // After the last node SEInvalidOperationException ("GetNext"). A null
+    // After the last node SEInvalidOperationException naming GetNext. A null
     // child ends the walk.
     ETNode* GetNext();
 

@@ -26,7 +26,7 @@ public:
     // A new predicate the caller owns, never null. A null operand or type
     // throws SEInvalidArgumentException before anything else; so does an
     // operator outside EQ..LE. A binary type the data store does not compare
-    // throws SEInvalidOperationException ("MakeNewComparison"), any other
+    // throws SEInvalidOperationException naming MakeNewComparison, any other
     // unknown type SESqlErrorException SE_ERR_INVALID_SQL_TYPE with the
     // type's name. in_isEmptyStringNull makes character comparisons read
     // NULL as the empty string.

@@ -22,7 +22,7 @@ public:
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_TABLE; }
     size_t GetChildCount() const override { return 0; }
-    // Refuses every index: SEInvalidOperationException ("GetChild").
+    // Refuses every index: SEInvalidOperationException naming GetChild.
     ETNode* GetChild(size_t in_index) override;
     // "ETTable: catalog.schema.table", an empty name left out but not its dot.
     Support::tolva_wstring GetLogString() const override;

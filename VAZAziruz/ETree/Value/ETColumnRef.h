@@ -21,7 +21,7 @@ public:
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_COLUMN_REF; }
     size_t GetChildCount() const override { return 0; }
-    // Refuses every index: SEInvalidOperationException ("GetChild").
+    // Refuses every index: SEInvalidOperationException naming GetChild.
     ETNode* GetChild(size_t in_index) override;
     // "ETColumnRef: " and catalog.schema.table.column, empty parts left out;
     // an unnamed column shows the relation's log string and its number.

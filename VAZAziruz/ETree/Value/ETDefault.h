@@ -12,7 +12,7 @@ public:
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_DEFAULT; }
     size_t GetChildCount() const override { return 0; }
-    // Refuses every index: SEInvalidOperationException ("GetChild").
+    // Refuses every index: SEInvalidOperationException naming GetChild.
     ETNode* GetChild(size_t in_index) override;
     Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETDefault"); }
 

@@ -61,7 +61,7 @@ ET_DECLARE_FIXED_LITERAL_PARSER(Support::TDWHourSecondInterval)
 ET_DECLARE_FIXED_LITERAL_PARSER(Support::TDWMinuteSecondInterval)
 #undef ET_DECLARE_FIXED_LITERAL_PARSER
 
-// Throws SEInvalidOperationException ("RetrieveData").
+// Throws SEInvalidOperationException naming RetrieveData.
 [[noreturn]] void RefuseTargetType();
 
 template <typename T>
@@ -79,7 +79,7 @@ public:
 
     // The target holds one T; offset and size play no part. A target of
     // another size is a value of another type, which only a conversion may
-    // give: SEInvalidOperationException ("RetrieveData").
+    // give: SEInvalidOperationException naming RetrieveData.
     bool RetrieveData(ETDataRequest& io_request) override
     {
         Support::SqlData* target = io_request.GetSqlData();

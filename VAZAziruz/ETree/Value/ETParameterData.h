@@ -42,7 +42,7 @@ public:
     // The stored bytes as they are: piecewise for binary and character
     // targets, whole for the others. In default mode there is no value to
     // read, and a fixed-size target of another size is another type:
-    // SEInvalidOperationException ("RetrieveData").
+    // SEInvalidOperationException naming RetrieveData.
     bool RetrieveData(ETDataRequest& io_request);
 
 private:
