@@ -22,6 +22,7 @@ class ETNull;
 class ETOr;
 class ETParameter;
 class ETProject;
+class ETQuery;
 class ETSelect;
 class ETTable;
 class ETValueList;
@@ -50,6 +51,8 @@ public:
     virtual void VisitNull(ETNull* in_node);
     virtual void VisitParameter(ETParameter* in_node);
     virtual void VisitBooleanValue(ETBooleanValueExpr* in_node);
+
+    virtual void VisitQuery(ETQuery* in_node);
 
     virtual void DefaultVisit(ETNode* in_node);
 };
