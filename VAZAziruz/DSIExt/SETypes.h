@@ -15,6 +15,13 @@ enum SEComparisonType : int
     SE_COMP_LE = 5
 };
 
+// The quantifier of a quantified comparison; SOME is ANY.
+enum SEQuantifierType : int
+{
+    SE_QUANT_ALL = 0,
+    SE_QUANT_ANY = 1
+};
+
 enum SEAggrFunctionID : int
 {
     SE_FUNCT_AVG = 0,

@@ -21,6 +21,16 @@ AEColumnInfo::AEColumnInfo(AENamedRelationalExpr* in_namedRelationalExpr, tolva_
     }
 }
 
+AEColumnInfo::AEColumnInfo()
+    : m_queryScopeResolved(nullptr),
+      m_namedRelationalExpr(nullptr),
+      m_materializedRelationalExpr(nullptr),
+      m_colNumInNamedRelationalExpr(SE_INVALID_COLUMN_NUMBER),
+      m_colNumInMaterializedRelationalExpr(SE_INVALID_COLUMN_NUMBER),
+      m_isOuterRef(false)
+{
+}
+
 void AEColumnInfo::SetQueryScopeResolved(AEQueryScope* in_queryScope)
 {
     // The new reference is taken before the old one goes.

@@ -23,6 +23,9 @@ public:
     // materialized relation, its column number SE_INVALID_COLUMN_NUMBER,
     // not an outer reference.
     AEColumnInfo(AENamedRelationalExpr* in_namedRelationalExpr, tolva_uint16 in_colNum);
+    // The empty record that name resolution fills: no relation, no scope,
+    // both column numbers SE_INVALID_COLUMN_NUMBER.
+    AEColumnInfo();
 
     // The scope is held by reference count: a query scope counts its
     // references as an UnsafeSharedObject. Null is allowed.
