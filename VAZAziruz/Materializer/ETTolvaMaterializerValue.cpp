@@ -1,0 +1,103 @@
+// The value operations of the engine's materializer.
+#include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/DSIExt/SELogicErrorException.h"
+#include "VAZAziruz/DSIExt/SETypes.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Value/ETColumnRef.h"
+#include "VAZAziruz/ETree/Value/ETDefault.h"
+#include "VAZAziruz/ETree/Value/ETLiteral.h"
+#include "VAZAziruz/ETree/Value/ETLiteralFactory.h"
+#include "VAZAziruz/ETree/Value/ETNull.h"
+#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char* const ET_TOLVA_VALUE_UNIT = "Materializer/ETTolvaMaterializerValue";
+
+} // namespace
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeColumn(AEColumn* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AENamedRelationalExpr* named = in_node->GetNamedRelationalExpr();
+    ETRelationalExpr* relation = in_node->GetMaterializedRelationalExpr();
+    TOLVA_ASSERT((nullptr != named) || (nullptr != relation));
+    TOLVA_ASSERT(SE_INVALID_COLUMN_NUMBER != in_node->GetColumnNum());
+    if ((nullptr == relation) && (nullptr != named))
+    {
+        relation = named->GetMaterializedExpr();
+    }
+    if (nullptr == relation)
+    {
+        // The relation was not materialized before the reference.
+        TOLVA_THROW(SELogicErrorException(SE_EK_LOGIC_ERROR, SESourcePosition(ET_TOLVA_VALUE_UNIT, __LINE__)));
+    }
+    return ValueResult(new ETColumnRef(relation, in_node->GetColumnNum(), in_node->IsOuterRef()));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeLiteral(AELiteral* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ValueResult(ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), in_node->GetMetadata()));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeIntervalLiteral(AEIntervalLiteral* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ValueResult(ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), in_node->GetMetadata()));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeNull(AENull* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ValueResult(new ETNull());
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeDefault(AEDefault* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ValueResult(new ETDefault());
+}
+
+// The execution nodes of these kinds are not part of this engine yet.
+#define ET_VALUE_NOT_YET(kind, node)                                                                        \
+    ETMaterializer::ValueResult ETTolvaMaterializer::Materialize##kind(node* in_node)                       \
+    {                                                                                                       \
+        TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
+        ETMaterializerUtils::ThrowNotSupported();                                                           \
+    }
+
+ET_VALUE_NOT_YET(Add, AEAdd)
+ET_VALUE_NOT_YET(Subtract, AESubtract)
+ET_VALUE_NOT_YET(Multiply, AEMultiply)
+ET_VALUE_NOT_YET(Divide, AEDivide)
+ET_VALUE_NOT_YET(Negate, AENegate)
+ET_VALUE_NOT_YET(AggrFunction, AEAggrFunction)
+ET_VALUE_NOT_YET(CountStarAggrFunction, AECountStarAggrFunction)
+ET_VALUE_NOT_YET(CustomAggregateFn, AECustomAggregateFn)
+ET_VALUE_NOT_YET(CustomScalarFn, AECustomScalarFn)
+ET_VALUE_NOT_YET(NativeValue, AENativeValueExpr)
+ET_VALUE_NOT_YET(Parameter, AEParameter)
+ET_VALUE_NOT_YET(ProxyColumn, AEProxyColumn)
+ET_VALUE_NOT_YET(Rename, AERename)
+ET_VALUE_NOT_YET(ScalarFn, AEScalarFn)
+ET_VALUE_NOT_YET(SearchedCase, AESearchedCase)
+ET_VALUE_NOT_YET(SearchedWhenClause, AESearchedWhenClause)
+ET_VALUE_NOT_YET(SimpleCase, AESimpleCase)
+ET_VALUE_NOT_YET(SimpleWhenClause, AESimpleWhenClause)
+ET_VALUE_NOT_YET(ValueSubQuery, AEValueSubQuery)
+ET_VALUE_NOT_YET(BooleanValue, AEBooleanValueExpr)
+ET_VALUE_NOT_YET(SetClause, AESetClause)
+
+#undef ET_VALUE_NOT_YET
