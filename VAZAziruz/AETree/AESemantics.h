@@ -8,9 +8,15 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class AESort;
+
 class AESemantics
 {
 public:
+    // Every sort key names an output column of the sort's operand, else
+    // "OrderByPositionNumberOutOfRange".
+    static void ValidateSortNode(AESort* in_sort);
+
     // LIKE needs character operands ("LikePredicateRequiresCharTypes"); no
     // predicate takes a binary operand ("CompareBinaryTypesNotSupported").
     static void ValidatePredicateOperands(tolva_int16 in_leftType, tolva_int16 in_rightType,

@@ -8,7 +8,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtRNG.h"
 #include "VAZAziruz/DSIExt/DSIExtTypeInfoRows.h"
@@ -160,6 +160,13 @@ void DSIExtDataEngineContext::AddParameter(AEParameter* in_parameter)
     TOLVA_ASSERT(in_parameter);
     m_parameters.push_back(in_parameter);
     (in_parameter->UseDefaultValue() ? m_defaultParameters : m_nonDefaultParameters).push_back(in_parameter);
+}
+
+void DSIExtDataEngineContext::ClearParameters()
+{
+    m_parameters.clear();
+    m_nonDefaultParameters.clear();
+    m_defaultParameters.clear();
 }
 
 bool DSIExtDataEngineContext::IsODBC2() const

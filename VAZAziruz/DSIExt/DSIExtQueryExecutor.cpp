@@ -6,7 +6,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
-#include "VAZAziruz/AETree/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutionContext.h"
@@ -114,13 +114,15 @@ void DSIExtQueryExecutor::PopulateParameters(IParameterManager* in_parameterMana
         TOLVA_ASSERT(description);
         if (!parameter->IsUnnamed())
         {
-            description->SetName(parameter->GetName());
+            tolva_wstring name;
+            parameter->GetName(name);
+            description->SetName(name);
             description->SetUnnamed(false);
         }
         const SqlTypeMetadata& type = *parameter->GetMetadata();
         description->SetSQLType(type.GetSqlType());
         description->SetUnsigned(type.IsUnsigned());
-        description->SetParameterType(parameter->GetInputOutputType());
+        description->SetParameterType(parameter->GetParameterType());
         description->SetLength(static_cast<tolva_uint32>(type.GetLengthOrIntervalPrecision()));
         description->SetPrecision(type.GetPrecision());
         description->SetScale(type.GetScale());

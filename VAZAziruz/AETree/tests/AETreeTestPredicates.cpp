@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-TypedValue::TypedValue(AutoPtr<SqlTypeMetadata> in_type, std::string in_label, AENodeType in_kind)
+TypedOperand::TypedOperand(AutoPtr<SqlTypeMetadata> in_type, std::string in_label, AENodeType in_kind)
 {
     m_label = in_label;
     m_kind = in_kind;
@@ -65,15 +65,15 @@ SharedPtr<AEValueExpr> ValueOf(tolva_int16 in_type, tolva_int64 in_length, int i
                                bool in_unsigned, const std::string& in_label)
 {
     return SharedPtr<AEValueExpr>(
-        new TypedValue(MakeType(in_type, in_length, in_precision, in_scale, in_unsigned), in_label));
+        new TypedOperand(MakeType(in_type, in_length, in_precision, in_scale, in_unsigned), in_label));
 }
 
-TypedValue& AsTyped(AEValueExpr* in_value)
+TypedOperand& AsTyped(AEValueExpr* in_value)
 {
-    return dynamic_cast<TypedValue&>(*in_value);
+    return dynamic_cast<TypedOperand&>(*in_value);
 }
 
-AutoPtr<AEValueList> ListOf(std::initializer_list<SharedPtr<AEValueExpr> > in_values)
+AutoPtr<AEValueList> RowOf(std::initializer_list<SharedPtr<AEValueExpr> > in_values)
 {
     AutoPtr<AEValueList> list(new AEValueList());
     for (const SharedPtr<AEValueExpr>& value : in_values)

@@ -28,24 +28,24 @@ using TypeRulesTest::MakeType;
 
 // A value expression of a given type; its column size is the type's length
 // for character and binary types.
-class TypedValue : public AETerminalExprT<AEValueExpr>
+class TypedOperand : public AETerminalExprT<AEValueExpr>
 {
 public:
-    TypedValue(AutoPtr<SqlTypeMetadata> in_type, std::string in_label, AENodeType in_kind = AE_NT_VX_COLUMN);
+    TypedOperand(AutoPtr<SqlTypeMetadata> in_type, std::string in_label, AENodeType in_kind = AE_NT_VX_COLUMN);
     DSI::DSIColumnMetadata& Description() { return *m_colMetadata; }
     // Of the same kind and label.
     bool IsEqual(const AENode* in_another) const override
     {
         return AENode::IsEqual(in_another) && (LabelOf(in_another) == m_label);
     }
-    AE_TEST_NODE_COMMON(TypedValue, AE_NT_VX_COLUMN);
+    AE_TEST_NODE_COMMON(TypedOperand, AE_NT_VX_COLUMN);
 };
 
 // A value of the type made by MakeType.
 SharedPtr<AEValueExpr> ValueOf(tolva_int16 in_type, tolva_int64 in_length = -1, int in_precision = -1,
                                int in_scale = -1, bool in_unsigned = false, const std::string& in_label = "v");
-TypedValue& AsTyped(AEValueExpr* in_value);
-AutoPtr<AEValueList> ListOf(std::initializer_list<SharedPtr<AEValueExpr> > in_values);
+TypedOperand& AsTyped(AEValueExpr* in_value);
+AutoPtr<AEValueList> RowOf(std::initializer_list<SharedPtr<AEValueExpr> > in_values);
 
 // A relation whose output columns are the given values.
 class TypedTable : public AETerminalExprT<AERelationalExpr>

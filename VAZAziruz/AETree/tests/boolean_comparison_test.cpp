@@ -4,6 +4,7 @@
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AEQuantifiedComparison.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
 
 #include <functional>
 
@@ -24,7 +25,7 @@ protected:
     AutoPtr<AEComparison> Compare(SEComparisonType in_op, SharedPtr<AEValueExpr> in_left,
                                   SharedPtr<AEValueExpr> in_right)
     {
-        return Compare(in_op, ListOf({in_left}), ListOf({in_right}));
+        return Compare(in_op, RowOf({in_left}), RowOf({in_right}));
     }
     AutoPtr<AEQuantifiedComparison> Quantified(SEComparisonType in_op, SEQuantifierType in_quantifier,
                                                AutoPtr<AEValueList> in_left,
@@ -47,9 +48,9 @@ struct Operand
     bool m_unsigned;
 };
 
-SharedPtr<AEValueExpr> ValueOf(const Operand& in_operand, const std::string& in_label = "v")
+SharedPtr<AEValueExpr> OperandValue(const Operand& in_operand, const std::string& in_label = "v")
 {
-    return AETreeTest::ValueOf(in_operand.m_type, in_operand.m_length, in_operand.m_precision, in_operand.m_scale,
+    return ValueOf(in_operand.m_type, in_operand.m_length, in_operand.m_precision, in_operand.m_scale,
                                in_operand.m_unsigned, in_label);
 }
 
@@ -169,7 +170,7 @@ TEST_F(Comparisons, EquivalenceSeesThroughSwappedSidesWithTheMirroredOperator)
     }
     AutoPtr<AEComparison> ab = Compare(SE_COMP_EQ, a, b);
     AutoPtr<AEQuantifiedComparison> any =
-        Quantified(SE_COMP_EQ, SE_QUANT_ANY, ListOf({a}), {ValueOf(SQL_INTEGER, -1, -1, -1, false, "b")});
+        Quantified(SE_COMP_EQ, SE_QUANT_ANY, RowOf({a}), {ValueOf(SQL_INTEGER, -1, -1, -1, false, "b")});
     EXPECT_FALSE(ab->IsEquivalent(any.Get()));
     AutoPtr<AEComparison> aa = Compare(SE_COMP_EQ, a, a);
     EXPECT_FALSE(ab->IsEquivalent(aa.Get()));
@@ -209,8 +210,8 @@ TEST_F(Comparisons, OperandsAreComparedInTheirCommonType)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_what);
-        SharedPtr<AEValueExpr> left = ValueOf(c.m_left);
-        SharedPtr<AEValueExpr> right = ValueOf(c.m_right);
+        SharedPtr<AEValueExpr> left = OperandValue(c.m_left);
+        SharedPtr<AEValueExpr> right = OperandValue(c.m_right);
         AutoPtr<AEComparison> node = Compare(SE_COMP_LT, left, right);
         ExpectedType expected = c.m_expected;
         AEMetadataUtils::TypeHolder rule = AEMetadataUtils::CoerceComparisonType(left.Get(), right.Get());
@@ -226,11 +227,46 @@ TEST_F(Comparisons, OperandsAreComparedInTheirCommonType)
     }
 }
 
+// A character-string literal takes the type of what it is compared with;
+// two literals, or a character column, meet by the comparison table.
+TEST_F(Comparisons, ACharacterLiteralTakesTheOtherSidesType)
+{
+    const auto text = [](const char* in_text) {
+        return SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_CHARSTR, tolva_wstring(in_text), false, true));
+    };
+    struct Case
+    {
+        const char* m_what;
+        SharedPtr<AEValueExpr> m_left;
+        SharedPtr<AEValueExpr> m_right;
+        tolva_int16 m_type;
+    };
+    const Case cases[] = {
+        {"a date column and a text", ValueOf(SQL_TYPE_DATE), text("'2020-01-02'"), SQL_TYPE_DATE},
+        {"a text and a double column", text("'2.5'"), ValueOf(SQL_DOUBLE), SQL_DOUBLE},
+        {"a timestamp column and a text", ValueOf(SQL_TYPE_TIMESTAMP), text("'2020-01-02 03:04:05'"), SQL_TYPE_TIMESTAMP},
+    };
+    for (const Case& c : cases)
+    {
+        AutoPtr<AEComparison> node = Compare(SE_COMP_EQ, c.m_left, c.m_right);
+        EXPECT_EQ(c.m_type, node->GetMetadata()->GetSqlType()) << c.m_what;
+    }
+    AutoPtr<AEComparison> texts = Compare(SE_COMP_EQ, text("'ab'"), text("'abc'"));
+    EXPECT_TRUE(texts->GetMetadata()->IsAnyCharacterType());
+    EXPECT_EQ(3u, texts->GetMetadata()->GetLengthOrIntervalPrecision());
+    // An interval before a text meets nothing in the table.
+    EXPECT_EQ(SQL_INTERVAL_DAY,
+              Compare(SE_COMP_EQ, ValueOf(SQL_INTERVAL_DAY, 2), text("'5'"))->GetMetadata()->GetSqlType());
+    const ErrorException column =
+        EngineTest::EngineErrorOf([&] { Compare(SE_COMP_EQ, ValueOf(SQL_INTERVAL_DAY, 2), ValueOf(SQL_CHAR, 1)); });
+    EXPECT_EQ("IncompatibleBinaryOperandTypes", EngineTest::EngineKeyOf(column)) << "a character column is no literal";
+}
+
 TEST_F(Comparisons, ARowValueIsTypedFromItsFirstValues)
 {
     // b is text and y a number: only a and x are typed.
-    AutoPtr<AEComparison> row = Compare(SE_COMP_EQ, ListOf({ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 4)}),
-                                        ListOf({ValueOf(SQL_DOUBLE), ValueOf(SQL_INTEGER)}));
+    AutoPtr<AEComparison> row = Compare(SE_COMP_EQ, RowOf({ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 4)}),
+                                        RowOf({ValueOf(SQL_DOUBLE), ValueOf(SQL_INTEGER)}));
     EXPECT_EQ(SQL_DOUBLE, row->GetMetadata()->GetSqlType());
     EXPECT_EQ((std::vector<std::string>{"Comparison 4/10 8/15", "OtherColumns v v"}), Handler().m_calls)
         << "the handler sees the first values and their sizes";
@@ -244,13 +280,13 @@ TEST_F(Comparisons, RowValuesOfDifferentDegreesAreRefused)
     SharedPtr<AEValueExpr> counted(new CountedValue("a", destroyed));
     static_cast<TestValue&>(*counted).Typed(SQL_INTEGER);
     const std::function<void()> calls[] = {
-        [&] { Compare(SE_COMP_EQ, ListOf({counted, ValueOf(SQL_INTEGER)}), ListOf({ValueOf(SQL_INTEGER)})); },
-        [&] { Compare(SE_COMP_NE, ListOf({ValueOf(SQL_INTEGER)}), ListOf({counted, ValueOf(SQL_INTEGER)})); },
+        [&] { Compare(SE_COMP_EQ, RowOf({counted, ValueOf(SQL_INTEGER)}), RowOf({ValueOf(SQL_INTEGER)})); },
+        [&] { Compare(SE_COMP_NE, RowOf({ValueOf(SQL_INTEGER)}), RowOf({counted, ValueOf(SQL_INTEGER)})); },
         [&] {
-            Quantified(SE_COMP_EQ, SE_QUANT_ANY, ListOf({counted, ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER)});
+            Quantified(SE_COMP_EQ, SE_QUANT_ANY, RowOf({counted, ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER)});
         },
         [&] {
-            Quantified(SE_COMP_EQ, SE_QUANT_ALL, ListOf({counted, ValueOf(SQL_INTEGER)}),
+            Quantified(SE_COMP_EQ, SE_QUANT_ALL, RowOf({counted, ValueOf(SQL_INTEGER)}),
                        {ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)});
         },
     };
@@ -263,16 +299,16 @@ TEST_F(Comparisons, RowValuesOfDifferentDegreesAreRefused)
     EXPECT_TRUE(Handler().m_calls.empty());
     counted.Reset();
     EXPECT_EQ(1, destroyed) << "the refused nodes let go of their operands";
-    EXPECT_NO_THROW(Compare(SE_COMP_EQ, ListOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}),
-                            ListOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)})));
+    EXPECT_NO_THROW(Compare(SE_COMP_EQ, RowOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)}),
+                            RowOf({ValueOf(SQL_INTEGER), ValueOf(SQL_INTEGER)})));
 }
 
 TEST_F(Comparisons, MissingOrEmptyOperandsAndBinaryTypesAreRefused)
 {
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, AutoPtr<AEValueList>(), ListOf({ValueOf(SQL_INTEGER)})); }));
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, ListOf({ValueOf(SQL_INTEGER)}), AutoPtr<AEValueList>()); }));
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, ListOf({}), ListOf({ValueOf(SQL_INTEGER)})); }));
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, ListOf({ValueOf(SQL_INTEGER)}), ListOf({})); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, AutoPtr<AEValueList>(), RowOf({ValueOf(SQL_INTEGER)})); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, RowOf({ValueOf(SQL_INTEGER)}), AutoPtr<AEValueList>()); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, RowOf({}), RowOf({ValueOf(SQL_INTEGER)})); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { Compare(SE_COMP_EQ, RowOf({ValueOf(SQL_INTEGER)}), RowOf({})); }));
     const std::pair<tolva_int16, tolva_int16> binaries[] = {
         {SQL_VARBINARY, SQL_VARBINARY}, {SQL_CHAR, SQL_BINARY}, {SQL_LONGVARBINARY, SQL_INTEGER}};
     for (const auto& pair : binaries)
@@ -282,7 +318,7 @@ TEST_F(Comparisons, MissingOrEmptyOperandsAndBinaryTypesAreRefused)
         EXPECT_EQ("CompareBinaryTypesNotSupported", EngineTest::EngineKeyOf(error));
         EXPECT_EQ("22018", EngineTest::EngineStateOf(error));
         const ErrorException quantified = EngineTest::EngineErrorOf(
-            [&] { Quantified(SE_COMP_EQ, SE_QUANT_ANY, ListOf({ValueOf(pair.first, 4)}), {ValueOf(pair.second, 4)}); });
+            [&] { Quantified(SE_COMP_EQ, SE_QUANT_ANY, RowOf({ValueOf(pair.first, 4)}), {ValueOf(pair.second, 4)}); });
         EXPECT_EQ("CompareBinaryTypesNotSupported", EngineTest::EngineKeyOf(quantified));
     }
 }
@@ -332,7 +368,7 @@ TEST_F(Comparisons, ACloneKeepsTheTypeOfItsSource)
 TEST_F(Comparisons, AQuantifiedComparisonFoldsTheSubQuerysColumns)
 {
     AutoPtr<AEQuantifiedComparison> decimals = Quantified(
-        SE_COMP_GT, SE_QUANT_ALL, ListOf({ValueOf(SQL_DECIMAL, -1, 10, 2)}), {ValueOf(SQL_DECIMAL, -1, 12, 4)});
+        SE_COMP_GT, SE_QUANT_ALL, RowOf({ValueOf(SQL_DECIMAL, -1, 10, 2)}), {ValueOf(SQL_DECIMAL, -1, 12, 4)});
     ExpectType({SQL_DECIMAL, false, 12, 4, ANY_SIZE}, decimals->GetMetadata(), "decimals");
     EXPECT_EQ("AEQuantifiedComparison: GT", Text(decimals->GetLogString()));
     EXPECT_EQ(SE_QUANT_ALL, decimals->GetQuantifierType());
@@ -342,7 +378,7 @@ TEST_F(Comparisons, AQuantifiedComparisonFoldsTheSubQuerysColumns)
 
     Handler().m_calls.clear();
     AutoPtr<AEQuantifiedComparison> texts =
-        Quantified(SE_COMP_EQ, SE_QUANT_ANY, ListOf({ValueOf(SQL_VARCHAR, 5, -1, -1, false, "a")}),
+        Quantified(SE_COMP_EQ, SE_QUANT_ANY, RowOf({ValueOf(SQL_VARCHAR, 5, -1, -1, false, "a")}),
                    {ValueOf(SQL_VARCHAR, 10, -1, -1, false, "x"), ValueOf(SQL_WVARCHAR, 30, -1, -1, false, "y")});
     ExpectType({SQL_WVARCHAR, false, ANY_SIZE, ANY_SIZE, 30}, texts->GetMetadata(), "texts");
     EXPECT_EQ(30u, texts->GetColumnMetadata()->m_charOrBinarySize);
@@ -353,9 +389,9 @@ TEST_F(Comparisons, AQuantifiedComparisonFoldsTheSubQuerysColumns)
 TEST_F(Comparisons, AQuantifiedComparisonNeedsASubQueryWithColumns)
 {
     const std::function<void()> calls[] = {
-        [&] { Quantified(SE_COMP_EQ, SE_QUANT_ANY, ListOf({ValueOf(SQL_INTEGER)}), {}); },
+        [&] { Quantified(SE_COMP_EQ, SE_QUANT_ANY, RowOf({ValueOf(SQL_INTEGER)}), {}); },
         [&] {
-            AEQuantifiedComparison(Context(), SE_COMP_EQ, SE_QUANT_ANY, ListOf({ValueOf(SQL_INTEGER)}),
+            AEQuantifiedComparison(Context(), SE_COMP_EQ, SE_QUANT_ANY, RowOf({ValueOf(SQL_INTEGER)}),
                                    AutoPtr<AERelationalExpr>(new TypedTable({ValueOf(SQL_INTEGER)})));
         },
     };
@@ -364,14 +400,14 @@ TEST_F(Comparisons, AQuantifiedComparisonNeedsASubQueryWithColumns)
         const ThrownError thrown = ThrownBy(call);
         EXPECT_EQ("InvalidAET", thrown.m_key);
     }
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { Quantified(SE_COMP_EQ, SE_QUANT_ANY, ListOf({}), {ValueOf(SQL_INTEGER)}); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { Quantified(SE_COMP_EQ, SE_QUANT_ANY, RowOf({}), {ValueOf(SQL_INTEGER)}); }));
 }
 
 TEST_F(Comparisons, TheDataStoresTypeTakesPrecedenceInAQuantifiedComparison)
 {
     Handler().m_answer = SQL_VARCHAR;
     AutoPtr<AEQuantifiedComparison> node =
-        Quantified(SE_COMP_LE, SE_QUANT_ALL, ListOf({ValueOf(SQL_INTEGER, -1, -1, -1, false, "a")}),
+        Quantified(SE_COMP_LE, SE_QUANT_ALL, RowOf({ValueOf(SQL_INTEGER, -1, -1, -1, false, "a")}),
                    {ValueOf(SQL_DOUBLE, -1, -1, -1, false, "x"), ValueOf(SQL_TYPE_DATE, -1, -1, -1, false, "y")});
     EXPECT_EQ(SQL_VARCHAR, node->GetMetadata()->GetSqlType());
     EXPECT_EQ((std::vector<std::string>{"Comparison 4/10 8/15", "OtherColumns a x"}), Handler().m_calls);
@@ -382,7 +418,7 @@ TEST_F(Comparisons, TheDataStoresTypeTakesPrecedenceInAQuantifiedComparison)
 TEST_F(Comparisons, QuantifiedComparisonsAreEquivalentOnlyUnderTheSameOperatorAndQuantifier)
 {
     const auto make = [&](SEComparisonType in_op, SEQuantifierType in_quantifier) {
-        return Quantified(in_op, in_quantifier, ListOf({ValueOf(SQL_INTEGER, -1, -1, -1, false, "a")}),
+        return Quantified(in_op, in_quantifier, RowOf({ValueOf(SQL_INTEGER, -1, -1, -1, false, "a")}),
                           {ValueOf(SQL_INTEGER, -1, -1, -1, false, "x")});
     };
     AutoPtr<AEQuantifiedComparison> gtAll = make(SE_COMP_GT, SE_QUANT_ALL);

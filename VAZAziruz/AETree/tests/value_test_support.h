@@ -8,9 +8,23 @@
 #include "types/type_rules_support.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/AEValueList.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+
+namespace EngineTest {
+struct EngineTestObjects;
+class EngineTestDataEngine;
+} // namespace EngineTest
+
+namespace Tolva {
+namespace VAZAziruz {
+class DSIExtDataEngineContext;
+class DSIExtSqlDataEngine;
+} // namespace VAZAziruz
+} // namespace Tolva
 
 namespace ValueTest {
 
@@ -20,6 +34,35 @@ using namespace TypeRulesTest;
 class ValueNodes : public TypeRules
 {
 };
+
+// With a data engine over the engine tests' statement, whose context the
+// parameters read: the connection's longest character and binary literals
+// and whether parameter lengths are widened, as each test sets them before
+// it asks for the context.
+class ValueEngineNodes : public ValueNodes
+{
+protected:
+    ValueEngineNodes();
+    ~ValueEngineNodes() override;
+    // Each test's own engine; TearDown then SetUp starts afresh.
+    void SetUp() override;
+    void TearDown() override;
+
+    void SetLiteralLimits(tolva_uint32 in_maxChar, tolva_uint32 in_maxBinary);
+    void SetWidenParameters(bool in_widen);
+    DSIExtDataEngineContext* Context();
+    DSIExtSqlDataEngine& Engine();
+
+private:
+    std::unique_ptr<EngineTest::EngineTestObjects> m_objects;
+    std::unique_ptr<EngineTest::EngineTestDataEngine> m_engine;
+};
+
+// A value list of the given values, owned by one parent.
+AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values);
+// A value of a type with its length (and the column size it reports).
+SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length = 0,
+                                  const std::string& in_label = "value");
 
 // The name of the visit operation that a node's AcceptVisitor called.
 class VisitRecorder : public AENodeVisitor
