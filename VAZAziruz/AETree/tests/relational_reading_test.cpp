@@ -62,7 +62,7 @@ AutoPtr<AERelationalExpr> TableOf(const std::string& in_table, const std::vector
     return AutoPtr<AERelationalExpr>(new AETable(ResultSet(in_table, in_columns)));
 }
 
-std::string NameOf(DSI::IColumn* in_column)
+std::string ReadNameOf(DSI::IColumn* in_column)
 {
     tolva_wstring name;
     in_column->GetName(name);
@@ -137,13 +137,13 @@ TEST_F(RelationalReading, SwappingTheResultSetKeepsTheColumnsHandedOut)
     table.SetTable(ResultSet("handler", {"x", "y"}));
     EXPECT_EQ(first, table.GetColumn(0));
     EXPECT_EQ(second, table.GetColumn(1));
-    EXPECT_EQ("x", NameOf(first));
-    EXPECT_EQ("y", NameOf(second));
+    EXPECT_EQ("x", ReadNameOf(first));
+    EXPECT_EQ("y", ReadNameOf(second));
     EXPECT_EQ("AETable: cat.sch.handler", Log(table));
 
     EXPECT_TRUE(ThrowsInvalidArgument([&] { table.SetTable(ResultSet("three", {"p", "q", "r"})); }));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { table.SetTable(SharedPtr<DSIExtResultSet>()); }));
-    EXPECT_EQ("x", NameOf(table.GetColumn(0))) << "a refused swap changes nothing";
+    EXPECT_EQ("x", ReadNameOf(table.GetColumn(0))) << "a refused swap changes nothing";
     EXPECT_EQ("AETable: cat.sch.handler", Log(table));
 }
 
@@ -167,7 +167,7 @@ TEST_F(RelationalReading, DmlMarksAndUpdatedColumns)
     EXPECT_TRUE(copy->IsUpdate());
     EXPECT_EQ(std::set<tolva_uint16>({1}), copy->GetUpdatedColumnIndexes());
     EXPECT_NE(table.GetColumn(0), copy->GetColumn(0)) << "a copy has holders of its own";
-    EXPECT_EQ("a", NameOf(copy->GetColumn(0)));
+    EXPECT_EQ("a", ReadNameOf(copy->GetColumn(0)));
 }
 
 TEST_F(RelationalReading, TableEqualityFollowsTheExposedNames)
@@ -196,8 +196,8 @@ TEST_F(RelationalReading, AReplacementTableTakesOverTheNamesOfWhatItReplaces)
     replaced.OverrideColumnNames({tolva_wstring("p"), tolva_wstring("q")});
     AETable replacement(ResultSet("handler", {"c1", "c2"}), &replaced, SESortInfo(2, {SESortSpec(1, false)}));
     EXPECT_EQ("AETable: x", Log(replacement));
-    EXPECT_EQ("p", NameOf(replacement.GetColumn(0)));
-    EXPECT_EQ("q", NameOf(replacement.GetColumn(1)));
+    EXPECT_EQ("p", ReadNameOf(replacement.GetColumn(0)));
+    EXPECT_EQ("q", ReadNameOf(replacement.GetColumn(1)));
     EXPECT_EQ(2, replacement.GetPassdownSortInfo().m_code);
     ASSERT_EQ(1u, replacement.GetPassdownSortInfo().m_sortSpecs.size());
     EXPECT_TRUE(ThrowsInvalidArgument(
@@ -255,7 +255,7 @@ TEST_F(RelationalReading, SubQueryClausesNamesAndColumns)
     EXPECT_EQ("q", name.GetAsUTF8());
     EXPECT_EQ("AESubQuery: q", Log(outside));
     EXPECT_EQ(2, outside.GetColumnCount());
-    EXPECT_EQ("b", NameOf(outside.GetColumn(1)));
+    EXPECT_EQ("b", ReadNameOf(outside.GetColumn(1)));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { AESubQuery none(AutoPtr<AERelationalExpr>(), tolva_wstring("q"), false, true); }));
 }
 
@@ -285,7 +285,7 @@ TEST_F(RelationalReading, ProjectionColumnsAndItsList)
     AEValueList* listNode = list.Get();
     AEProject project(TableOf("t", {"a"}), list);
     EXPECT_EQ(3, project.GetColumnCount());
-    EXPECT_EQ("y", NameOf(project.GetColumn(1)));
+    EXPECT_EQ("y", ReadNameOf(project.GetColumn(1)));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { project.GetColumn(3); }));
     EXPECT_EQ(listNode, project.GetChild(1));
     EXPECT_EQ(&project, listNode->GetParent());
@@ -300,7 +300,7 @@ TEST_F(RelationalReading, ProjectionColumnsAndItsList)
                                        "AETree/Relational/AEProject"));
     taken.Clear();
     EXPECT_EQ(3, copy->GetColumnCount()) << "the copy owns its own list";
-    EXPECT_EQ("z", NameOf(copy->GetColumn(2)));
+    EXPECT_EQ("z", ReadNameOf(copy->GetColumn(2)));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { project.SetProjectionList(AutoPtr<AEValueList>()); }));
     AutoPtr<AEValueList> again(new AEValueList());
     again->AddNode(NamedValue("w"));
@@ -350,8 +350,8 @@ TEST_F(RelationalReading, QueryStatement)
     EXPECT_EQ(&DSI::ExecutedSQLInfo::SELECT_CURSOR, &query.GetExecutedSQLInfo());
     AutoPtr<DSI::DSIResultSetColumns> columns(query.CreateResultSetColumns());
     ASSERT_EQ(2, columns->GetColumnCount());
-    EXPECT_EQ("a", NameOf(columns->GetColumn(0)));
-    EXPECT_EQ("b", NameOf(columns->GetColumn(1)));
+    EXPECT_EQ("a", ReadNameOf(columns->GetColumn(0)));
+    EXPECT_EQ("b", ReadNameOf(columns->GetColumn(1)));
     AutoPtr<AEQuery> copy(query.Clone());
     EXPECT_EQ(AE_NT_STMT_QUERY, copy->GetNodeType());
     EXPECT_NE(query.GetChild(0), copy->GetChild(0));

@@ -13,7 +13,7 @@ class Sorts : public TypeRulesTest::TypeRules
 {
 };
 
-AutoPtr<AERelationalExpr> TableOf(size_t in_columns, int* io_destroyed = nullptr)
+AutoPtr<AERelationalExpr> SortedTableOf(size_t in_columns, int* io_destroyed = nullptr)
 {
     std::vector<SharedPtr<AEValueExpr> > columns;
     for (size_t i = 0; i < in_columns; ++i)
@@ -47,9 +47,9 @@ public:
 
 TEST_F(Sorts, TheRestrictedCountHidesTheColumnsKeptForTheKeys)
 {
-    AESort all(TableOf(5), Specs({{4, false}}), 0);
+    AESort all(SortedTableOf(5), Specs({{4, false}}), 0);
     EXPECT_EQ(5, all.GetColumnCount());
-    AESort shown(TableOf(5), Specs({{4, false}, {0, true}}), 3);
+    AESort shown(SortedTableOf(5), Specs({{4, false}, {0, true}}), 3);
     EXPECT_EQ(3, shown.GetColumnCount());
     EXPECT_EQ(shown.GetOperand()->GetColumn(2), shown.GetColumn(2));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { shown.GetColumn(3); })) << "the operand's fourth column is hidden";
@@ -69,19 +69,19 @@ TEST_F(Sorts, TheRestrictedCountHidesTheColumnsKeptForTheKeys)
 TEST_F(Sorts, AKeyBeyondTheOperandsColumnsIsRefused)
 {
     int destroyed = 0;
-    const ErrorException error = EngineTest::EngineErrorOf([&] { AESort(TableOf(2, &destroyed), Specs({{0, true}, {2, true}}), 0); });
+    const ErrorException error = EngineTest::EngineErrorOf([&] { AESort(SortedTableOf(2, &destroyed), Specs({{0, true}, {2, true}}), 0); });
     EXPECT_EQ("OrderByPositionNumberOutOfRange", EngineTest::EngineKeyOf(error));
     EXPECT_EQ("42000", EngineTest::EngineStateOf(error));
     EXPECT_EQ(1, destroyed) << "the refused sort lets go of its operand";
-    EXPECT_NO_THROW(AESort(TableOf(2), Specs({{1, true}}), 2));
+    EXPECT_NO_THROW(AESort(SortedTableOf(2), Specs({{1, true}}), 2));
     EXPECT_TRUE(ThrowsInvalidArgument([] { AESort(AutoPtr<AERelationalExpr>(), Specs({}), 0); }));
-    EXPECT_TRUE(ThrowsInvalidArgument([] { AESort(TableOf(1), AutoPtr<std::vector<SESortSpec> >(), 0); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([] { AESort(SortedTableOf(1), AutoPtr<std::vector<SESortSpec> >(), 0); }));
 }
 
 TEST_F(Sorts, ASortAndATopNSortAreQueryOperationsOfTheirOwnKinds)
 {
-    AESort sort(TableOf(2), Specs({{1, true}}), 0);
-    AETopNSort top(TableOf(2), ValueOf(SQL_INTEGER), true, Specs({{0, false}}), 0);
+    AESort sort(SortedTableOf(2), Specs({{1, true}}), 0);
+    AETopNSort top(SortedTableOf(2), ValueOf(SQL_INTEGER), true, Specs({{0, false}}), 0);
     struct Case
     {
         AESort* m_node;
@@ -108,7 +108,7 @@ TEST_F(Sorts, ASortAndATopNSortAreQueryOperationsOfTheirOwnKinds)
 TEST_F(Sorts, TopNHasTheCountAndLimitAlsoTheSkip)
 {
     SharedPtr<AEValueExpr> count = ValueOf(SQL_INTEGER, -1, -1, -1, false, "n");
-    AETopNSort top(TableOf(3), count, true, Specs({{0, true}}), 0);
+    AETopNSort top(SortedTableOf(3), count, true, Specs({{0, true}}), 0);
     EXPECT_TRUE(top.IsPercent());
     ASSERT_EQ(2u, top.GetChildCount());
     EXPECT_EQ(top.GetOperand(), top.GetChild(0));
@@ -119,7 +119,7 @@ TEST_F(Sorts, TopNHasTheCountAndLimitAlsoTheSkip)
     EXPECT_TRUE(ThrowsInvalidArgument([&] { top.GetChild(2); }));
 
     SharedPtr<AEValueExpr> skip = ValueOf(SQL_INTEGER, -1, -1, -1, false, "skip");
-    AETopNSort limit(TableOf(3), skip, ValueOf(SQL_INTEGER, -1, -1, -1, false, "count"), Specs({{2, false}}), 2);
+    AETopNSort limit(SortedTableOf(3), skip, ValueOf(SQL_INTEGER, -1, -1, -1, false, "count"), Specs({{2, false}}), 2);
     EXPECT_FALSE(limit.IsPercent());
     ASSERT_EQ(3u, limit.GetChildCount());
     EXPECT_EQ("count", LabelOf(limit.GetChild(1)));
@@ -129,16 +129,16 @@ TEST_F(Sorts, TopNHasTheCountAndLimitAlsoTheSkip)
     EXPECT_EQ(2, limit.GetColumnCount());
     EXPECT_TRUE(ThrowsInvalidArgument([&] { limit.GetChild(3); }));
 
-    EXPECT_TRUE(ThrowsInvalidArgument([] { AETopNSort(TableOf(1), SharedPtr<AEValueExpr>(), false, Specs({}), 0); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([] { AETopNSort(SortedTableOf(1), SharedPtr<AEValueExpr>(), false, Specs({}), 0); }));
     EXPECT_TRUE(ThrowsInvalidArgument(
-        [] { AETopNSort(TableOf(1), SharedPtr<AEValueExpr>(), ValueOf(SQL_INTEGER), Specs({}), 0); }));
+        [] { AETopNSort(SortedTableOf(1), SharedPtr<AEValueExpr>(), ValueOf(SQL_INTEGER), Specs({}), 0); }));
     EXPECT_TRUE(ThrowsInvalidArgument(
-        [] { AETopNSort(TableOf(1), ValueOf(SQL_INTEGER), SharedPtr<AEValueExpr>(), Specs({}), 0); }));
+        [] { AETopNSort(SortedTableOf(1), ValueOf(SQL_INTEGER), SharedPtr<AEValueExpr>(), Specs({}), 0); }));
 }
 
 TEST_F(Sorts, ACloneCopiesTheKeysTheCountsAndTheExpressions)
 {
-    AETopNSort limit(TableOf(3), ValueOf(SQL_INTEGER, -1, -1, -1, false, "skip"),
+    AETopNSort limit(SortedTableOf(3), ValueOf(SQL_INTEGER, -1, -1, -1, false, "skip"),
                      ValueOf(SQL_INTEGER, -1, -1, -1, false, "count"), Specs({{2, false}, {1, true}}), 2);
     limit.SetSortedPrefix(1);
     AutoPtr<AETopNSort> copy(limit.Clone());
@@ -156,20 +156,20 @@ TEST_F(Sorts, ACloneCopiesTheKeysTheCountsAndTheExpressions)
     EXPECT_EQ("skip", LabelOf(copy->GetSkipValueExpr()));
     EXPECT_TRUE(copy->IsEquivalent(&limit));
 
-    AESort sort(TableOf(3), Specs({{2, false}, {1, true}}), 2);
+    AESort sort(SortedTableOf(3), Specs({{2, false}, {1, true}}), 2);
     AutoPtr<AESort> sortCopy(sort.Clone());
     EXPECT_TRUE(sortCopy->IsEquivalent(&sort));
     const std::function<AESort*()> others[] = {
-        [] { return new AESort(TableOf(3), Specs({{2, true}, {1, true}}), 2); },
-        [] { return new AESort(TableOf(3), Specs({{2, false}}), 2); },
-        [] { return new AESort(TableOf(3), Specs({{2, false}, {1, true}}), 0); },
+        [] { return new AESort(SortedTableOf(3), Specs({{2, true}, {1, true}}), 2); },
+        [] { return new AESort(SortedTableOf(3), Specs({{2, false}}), 2); },
+        [] { return new AESort(SortedTableOf(3), Specs({{2, false}, {1, true}}), 0); },
     };
     for (const std::function<AESort*()>& make : others)
     {
         AutoPtr<AESort> other(make());
         EXPECT_FALSE(sort.IsEquivalent(other.Get())) << "other keys or other columns shown sort otherwise";
     }
-    AETopNSort percent(TableOf(3), ValueOf(SQL_INTEGER, -1, -1, -1, false, "count"), true, Specs({{0, true}}), 0);
-    AETopNSort rows(TableOf(3), ValueOf(SQL_INTEGER, -1, -1, -1, false, "count"), false, Specs({{0, true}}), 0);
+    AETopNSort percent(SortedTableOf(3), ValueOf(SQL_INTEGER, -1, -1, -1, false, "count"), true, Specs({{0, true}}), 0);
+    AETopNSort rows(SortedTableOf(3), ValueOf(SQL_INTEGER, -1, -1, -1, false, "count"), false, Specs({{0, true}}), 0);
     EXPECT_FALSE(percent.IsEquivalent(&rows));
 }
