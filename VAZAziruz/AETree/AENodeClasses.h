@@ -29,6 +29,7 @@
 #include "VAZAziruz/AETree/Relational/AEExcept.h"
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AEIntersect.h"
+#include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"

@@ -3,7 +3,9 @@
 #include "relational_test_support.h"
 
 #include "VAZAziruz/AEBuilder/AEQColumnName.h"
+#include "VAZAziruz/AETree/Boolean/AEBooleanTrue.h"
 #include "VAZAziruz/AETree/Relational/AECrossJoin.h"
+#include "VAZAziruz/AETree/Relational/AEJoin.h"
 
 using namespace RelationalTest;
 
@@ -89,6 +91,101 @@ TEST_F(RelationalNodes, CrossJoinFindsAQualifiedNameLeftFirst)
     EXPECT_FALSE(join.FindQColumn(name, false, false, info));
     name.m_column = tolva_wstring();
     EXPECT_TRUE(ThrowsInvalidArgument([&] { join.FindQColumn(name, false, false, info); }));
+}
+
+} // namespace
+
+namespace {
+
+AutoPtr<AEBooleanExpr> True()
+{
+    return AutoPtr<AEBooleanExpr>(new AEBooleanTrue());
+}
+
+TEST_F(RelationalNodes, JoinHoldsItsConditionAsThirdChild)
+{
+    AEJoin join(AE_LEFT_OUTER_JOIN, Table("l", {"a", "b", "c"}), Table("r", {"d", "e"}), True());
+    EXPECT_EQ(3u, join.GetChildCount());
+    EXPECT_EQ(join.GetJoinCond(), join.GetChild(2));
+    EXPECT_EQ(&join, join.GetJoinCond()->GetParent());
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { join.GetChild(3); }));
+    std::vector<AENode*> dependencies;
+    join.GetDirectDependencies(dependencies);
+    EXPECT_EQ((std::vector<AENode*>{join.GetLeftOperand(), join.GetRightOperand()}), dependencies);
+    EXPECT_EQ(5, join.GetColumnCount());
+    EXPECT_EQ(join.GetRightOperand()->GetColumn(0), join.GetColumn(3));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { join.GetColumn(5); }));
+    join.SetDataNeeded(4, true);
+    ASSERT_EQ(1u, AsTestTable(*join.GetRightOperand()).m_needed.size());
+    EXPECT_EQ(1, AsTestTable(*join.GetRightOperand()).m_needed[0].first);
+    EXPECT_EQ("AEJoin: AE_LEFT_OUTER_JOIN", Text(join.GetLogString()));
+    join.Validate();
+
+    // One condition at a time.
+    AEBooleanExpr* first = join.GetJoinCond();
+    EXPECT_TRUE(ThrowsInvalidOperation([&] { join.SetJoinCond(True()); }, "SetJoinCond"));
+    EXPECT_EQ(first, join.GetJoinCond());
+    AutoPtr<AEBooleanExpr> taken = join.TakeJoinCond();
+    EXPECT_EQ(first, taken.Get());
+    EXPECT_EQ(nullptr, taken->GetParent());
+    EXPECT_EQ(nullptr, join.GetChild(2));
+    EXPECT_TRUE(ThrowsInvalidOperation([&] { join.TakeJoinCond(); }, "TakeJoinCond"));
+    EXPECT_TRUE(Raises([&] { join.Validate(); }, "InvalidAET"));
+    EXPECT_TRUE(Raises([&] { join.Clone(); }, "InvalidAET"));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { join.SetJoinCond(AutoPtr<AEBooleanExpr>()); }));
+    join.SetJoinCond(taken);
+
+    AutoPtr<AEJoin> copy(join.Clone());
+    EXPECT_EQ(AE_LEFT_OUTER_JOIN, copy->GetJoinType());
+    EXPECT_NE(first, copy->GetJoinCond());
+    EXPECT_EQ(copy.Get(), copy->GetJoinCond()->GetParent());
+    EXPECT_EQ(&join, copy->GetOrigin());
+    // The type takes no part in equivalence.
+    AEJoin inner(AE_INNER_JOIN, Table("l", {"a", "b", "c"}), Table("r", {"d", "e"}), True());
+    EXPECT_TRUE(join.IsEquivalent(&inner));
+}
+
+TEST_F(RelationalNodes, JoinTypesNameTheirLogAndTheSideThatMayCache)
+{
+    struct Case
+    {
+        AEJoinType m_type;
+        const char* m_log;
+        bool m_leftCaches;
+    };
+    const Case cases[] = {
+        {AE_INNER_JOIN, "AEJoin: AE_INNER_JOIN", false},
+        {AE_LEFT_OUTER_JOIN, "AEJoin: AE_LEFT_OUTER_JOIN", false},
+        {AE_RIGHT_OUTER_JOIN, "AEJoin: AE_RIGHT_OUTER_JOIN", true},
+        {AE_FULL_OUTER_JOIN, "AEJoin: AE_FULL_OUTER_JOIN", false},
+    };
+    for (const Case& c : cases)
+    {
+        AEJoin join(c.m_type, Table("l", {"a"}), Table("r", {"b"}), True());
+        EXPECT_EQ(c.m_log, Text(join.GetLogString()));
+        join.EvaluateUseCaching();
+        EXPECT_EQ(c.m_leftCaches, join.GetLeftOperand()->CanUseCache()) << c.m_log;
+        EXPECT_EQ(!c.m_leftCaches, join.GetRightOperand()->CanUseCache()) << c.m_log;
+        EXPECT_FALSE(join.CanUseCache());
+    }
+    int destroyed = 0;
+    const std::function<void()> refused[] = {
+        [] { AEJoin bad(static_cast<AEJoinType>(4), Table("l", {"a"}), Table("r", {"b"})); },
+        [&] {
+            AEJoin bad(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(new CountedTable("l", destroyed)),
+                       AutoPtr<AERelationalExpr>(), True());
+        },
+        [&] {
+            AEJoin bad(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(new CountedTable("l", destroyed)),
+                       Table("r", {"b"}), AutoPtr<AEBooleanExpr>());
+        },
+        [] { AEJoinType bad = static_cast<AEJoinType>(7); AEJoin::GetJoinTypeLogString(bad); },
+    };
+    for (const std::function<void()>& call : refused)
+    {
+        EXPECT_TRUE(ThrowsInvalidArgument(call));
+    }
+    EXPECT_EQ(2, destroyed);
 }
 
 } // namespace

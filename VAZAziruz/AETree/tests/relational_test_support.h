@@ -101,6 +101,19 @@ inline ::testing::AssertionResult Raises(const std::function<void()>& in_call, c
     return ::testing::AssertionSuccess();
 }
 
+// A test table that counts its destruction.
+class CountedTable : public TestTable
+{
+public:
+    CountedTable(const std::string& in_name, int& io_destroyed) : TestTable(in_name, {"a"}), m_destroyed(io_destroyed)
+    {
+    }
+    ~CountedTable() override { ++m_destroyed; }
+
+private:
+    int& m_destroyed;
+};
+
 class RelationalNodes : public ValueNodes
 {
 protected:
