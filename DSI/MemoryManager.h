@@ -98,7 +98,7 @@ public:
     // The charge of one memory-file block of that size.
     static tolva_uint64 MemoryFileBlockCharge(size_t in_blockSize);
 
-    static const tolva_uint32 DEFAULT_WAIT_TIME_MS = 60000;
+    static constexpr tolva_uint32 DEFAULT_WAIT_TIME_MS = 60000;
 
 protected:
     // A monotonic clock in microseconds.

@@ -1,0 +1,269 @@
+// The row layout of temporary tables (widths, cells, offsets, block sizes,
+// the check of a row) and the uncompressed row block over it.
+#include "DSI/TemporaryTable/RowBlock.h"
+#include "DSI/TemporaryTable/RowBlockProperties.h"
+#include "DSI/tests/catalog_support.h"
+#include "DSI/tests/memory_support.h"
+#include "DSI/tests/temp_table_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlext.h>
+
+using namespace TempTableTest;
+using MemoryTest::ErrorKeyOf;
+
+namespace {
+
+class RowLayoutTest : public ::testing::Test
+{
+protected:
+    CatalogTest::CatalogServices m_services;
+};
+
+std::vector<std::string> ParamsOf(const std::function<void()>& in_action)
+{
+    std::vector<std::string> params;
+    try
+    {
+        in_action();
+    }
+    catch (const ErrorException& e)
+    {
+        for (const auto& p : *e.GetMessageParams())
+        {
+            params.push_back(p.GetAsUTF8());
+        }
+    }
+    return params;
+}
+
+} // namespace
+
+TEST_F(RowLayoutTest, CellsLieOnPointerBoundariesWithTheirHeaders)
+{
+    std::unique_ptr<DSIResultSetColumns> columns =
+        MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10}, {SQL_TYPE_TIMESTAMP}});
+    const RowProperties plain(columns.get(), nullptr, 256, false);
+    ASSERT_EQ(8u, sizeof(void*));
+    EXPECT_EQ(56u, plain.GetMaxRowSize());
+    EXPECT_EQ(3, plain.GetColumnCount());
+    const tolva_uint32 capacities[] = {8, 18, 20};
+    const tolva_uint64 offsets[] = {0, 8, 32};
+    for (tolva_uint16 i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(capacities[i], plain.GetColumnProperties(i).m_capacity) << i;
+        EXPECT_EQ(offsets[i], plain.GetColumnProperties(i).m_offset) << i;
+        EXPECT_EQ(1 == i, plain.GetColumnProperties(i).m_isVarLength) << i;
+    }
+    EXPECT_FALSE(plain.HasBookmarkColumn());
+    EXPECT_EQ(0xFFFF, plain.GetBookmarkColumnNumber());
+
+    const RowProperties compressed(columns.get(), nullptr, 256, true);
+    EXPECT_EQ(30u, compressed.GetMaxRowSize());
+    EXPECT_EQ(10u, compressed.GetColumnProperties(1).m_capacity);
+    EXPECT_EQ(0u, compressed.GetColumnProperties(2).m_offset);
+
+    // An extra column comes last and is the bookmark; copies own their metadata.
+    std::unique_ptr<IColumn> bookmark(MakeColumn({SQL_BIGINT, 0, "bm"}));
+    std::unique_ptr<RowProperties> original(new RowProperties(columns.get(), bookmark.get(), 256, false));
+    const RowProperties copy(*original);
+    original.reset();
+    columns.reset();
+    EXPECT_EQ(4, copy.GetColumnCount());
+    EXPECT_EQ(3, copy.GetBookmarkColumnNumber());
+    EXPECT_TRUE(copy.HasBookmarkColumn());
+    EXPECT_EQ(72u, copy.GetMaxRowSize());
+    EXPECT_EQ("\"db\".\"s\".\"t\".\"bm\"", copy.GetQualifiedColumnName(3).GetAsUTF8());
+}
+
+TEST_F(RowLayoutTest, ColumnWidthsByType)
+{
+    struct Case
+    {
+        ColumnSpec m_spec;
+        tolva_uint32 m_width;
+    };
+    const Case cases[] = {
+        {{SQL_BIGINT}, 8},
+        {{SQL_GUID}, 20},
+        {{SQL_TYPE_TIME}, 12},
+        {{SQL_DECIMAL}, 68},
+        {{SQL_NUMERIC}, 68},
+        {{SQL_LONGVARCHAR, 100000}, 256},
+        {{SQL_LONGVARBINARY, 100000}, 256},
+        {{SQL_WVARCHAR, 10, "c", false, ENC_UTF16_LE}, 20},
+        {{SQL_WVARCHAR, 10, "c", false, ENC_UTF32_LE}, 40},
+        {{SQL_VARBINARY, 7}, 7},
+        {{SQL_INTERVAL_DAY_TO_SECOND}, 24},
+        {{SQL_INTERVAL_YEAR}, 8},
+        {{SQL_DOUBLE}, 8},
+        {{SQL_SMALLINT}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<IColumn> column(MakeColumn(c.m_spec));
+        EXPECT_EQ(c.m_width, RowProperties::GetMaxColumnWidth(column.get(), 256)) << c.m_spec.m_sqlType;
+    }
+}
+
+TEST_F(RowLayoutTest, CellsHoldWhatFitsAndRefuseTheRest)
+{
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10}});
+    const RowProperties layout(columns.get(), nullptr, 256, false);
+    std::vector<unsigned char> row(layout.GetMaxRowSize(), 0xEE);
+    const tolva_int32 number = -17;
+    layout.WriteData(0, &number, 4, row.data());
+    layout.WriteData(1, "0123456789", 10, row.data());
+    tolva_uint32 length = 0;
+    const unsigned char* cell = layout.RetrieveData(1, row.data(), length);
+    ASSERT_NE(nullptr, cell);
+    EXPECT_EQ("0123456789", std::string(reinterpret_cast<const char*>(cell), length));
+    cell = layout.RetrieveData(0, row.data(), length);
+    EXPECT_EQ(4u, length);
+    EXPECT_EQ(0, memcmp(cell, &number, 4));
+
+    EXPECT_EQ("TempTableCellOverflow", ErrorKeyOf([&]() { layout.WriteData(1, "01234567890", 11, row.data()); }));
+    EXPECT_EQ((std::vector<std::string>{"\"db\".\"s\".\"t\".\"c\"", "10", "11"}),
+              ParamsOf([&]() { layout.WriteData(1, "01234567890", 11, row.data()); }));
+    EXPECT_EQ("SwapInvalidColumnNum", ErrorKeyOf([&]() { layout.WriteData(2, "x", 1, row.data()); }));
+    EXPECT_EQ("SwapInvalidColumnNum", ErrorKeyOf([&]() { layout.RetrieveData(2, row.data(), length); }));
+    // The refused value left the cell as it was.
+    cell = layout.RetrieveData(1, row.data(), length);
+    EXPECT_EQ(10u, length);
+
+    layout.WriteData(1, nullptr, 0, row.data());
+    EXPECT_EQ(nullptr, layout.RetrieveData(1, row.data(), length));
+    EXPECT_EQ(0u, length);
+    layout.WriteData(1, "", 0, row.data());
+    EXPECT_NE(nullptr, layout.RetrieveData(1, row.data(), length));
+    EXPECT_EQ(0u, length);
+}
+
+TEST_F(RowLayoutTest, QualifiedNamesQuoteEveryPartAndDoubleQuotes)
+{
+    DSIResultSetColumns columns(true);
+    columns.AddColumn(MakeColumn({SQL_INTEGER, 0, "we\"ird"}, "db", "s", "t"));
+    IColumn* noSchema = MakeColumn({SQL_INTEGER, 0, "c"}, "db", "s", "t");
+    const_cast<DSIColumnMetadata&>(noSchema->GetColumnMetadata()).m_schemaName = tolva_wstring();
+    columns.AddColumn(noSchema);
+    const RowProperties layout(&columns, nullptr, 256, false);
+    EXPECT_EQ("\"db\".\"s\".\"t\".\"we\"\"ird\"", layout.GetQualifiedColumnName(0).GetAsUTF8());
+    // A missing part still leaves its period.
+    EXPECT_EQ("\"db\"..\"t\".\"c\"", layout.GetQualifiedColumnName(1).GetAsUTF8());
+}
+
+TEST_F(RowLayoutTest, BlocksHoldWholeRowsAndAreChargedTheirRecord)
+{
+    std::unique_ptr<DSIResultSetColumns> columns =
+        MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10}, {SQL_TYPE_TIMESTAMP}});
+    const RowBlockProperties big(columns.get(), nullptr, 256, 1000000, false);
+    EXPECT_EQ(17857u, big.GetNonComprRowsPerBlock());
+    EXPECT_EQ(999992u, big.GetMaxBlockSize());
+    EXPECT_EQ(999992u + sizeof(RowBlock), big.GetMemManagerBlockSize());
+    const RowBlockProperties tiny(columns.get(), nullptr, 256, 40, false);
+    EXPECT_EQ(1u, tiny.GetNonComprRowsPerBlock());
+    EXPECT_EQ(56u, tiny.GetMaxBlockSize());
+    const RowBlockProperties hint(columns.get(), nullptr, 256, 5000, true);
+    EXPECT_EQ(0u, hint.GetNonComprRowsPerBlock());
+    EXPECT_EQ(5000u, hint.GetMaxBlockSize());
+    EXPECT_EQ(5000u + sizeof(RowBlock), hint.GetMemManagerBlockSize());
+
+    // A row's check: indicators 0 and 1 only, stored lengths within the
+    // cell even when the cell is NULL.
+    std::vector<unsigned char> row(big.GetMaxRowSize(), 0);
+    big.Validate(row.data());
+    row[8] = 2;
+    EXPECT_EQ("InvalidTemporaryTableData", ErrorKeyOf([&]() { big.Validate(row.data()); }));
+    row[8] = 0;
+    const tolva_uint32 tooLong = 11;
+    memcpy(row.data() + 12, &tooLong, 4);
+    EXPECT_EQ("InvalidTemporaryTableData", ErrorKeyOf([&]() { big.Validate(row.data()); }));
+}
+
+TEST_F(RowLayoutTest, DeliveringACellInPiecesAndAttached)
+{
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 40}, {SQL_INTEGER}});
+    RowBlockProperties layout(columns.get(), nullptr, 256, 4096, false);
+    RowBlock block(layout);
+    block.PrepareWrite();
+    block.Update(100, 0);
+    ASSERT_TRUE(block.AppendRow());
+    const std::string text = "abcdefghijklmnopqrstuvwxyz";
+    block.WriteData(0, text.data(), static_cast<tolva_uint32>(text.size()));
+    const tolva_int32 seven = 7;
+    block.WriteData(1, &seven, 4);
+    ASSERT_TRUE(block.AppendRow());
+    block.WriteData(0, "", 0);
+    block.PrepareRead();
+
+    Value piece(*columns->GetColumn(0));
+    EXPECT_TRUE(block.RetrieveData(100, 0, piece.Get(), 0, 10));
+    EXPECT_EQ("abcdefghij", BytesOf(*piece.Get()));
+    EXPECT_FALSE(block.RetrieveData(100, 0, piece.Get(), 10, -1));
+    EXPECT_EQ("klmnopqrstuvwxyz", BytesOf(*piece.Get()));
+    EXPECT_FALSE(block.RetrieveData(100, 0, piece.Get(), 10, 16));
+    EXPECT_EQ("InvalidArgument", ErrorKeyOf([&]() { block.RetrieveData(100, 0, piece.Get(), 27, -1); }));
+    // The fixed-width cell ignores the offset.
+    Value number(*columns->GetColumn(1));
+    EXPECT_FALSE(block.RetrieveData(100, 1, number.Get(), 0, 2));
+    EXPECT_EQ(7, *static_cast<tolva_int32*>(number->GetBuffer()));
+
+    // An empty value is not NULL; a cell never written is NULL.
+    EXPECT_FALSE(block.RetrieveData(101, 0, piece.Get(), 0, -1));
+    EXPECT_FALSE(piece->IsNull());
+    EXPECT_EQ(0u, piece->GetLength());
+    EXPECT_FALSE(block.RetrieveData(101, 1, number.Get(), 0, -1));
+    EXPECT_TRUE(number->IsNull());
+
+    // Attached holders point into the block.
+    Value attached(*columns->GetColumn(0), true);
+    EXPECT_TRUE(block.RetrieveData(100, 0, attached.Get(), 3, 4));
+    EXPECT_EQ("defg", BytesOf(*attached.Get()));
+    EXPECT_EQ("InvalidArgument", ErrorKeyOf([&]() { block.RetrieveData(102, 0, piece.Get(), 0, -1); }));
+    EXPECT_EQ("InvalidArgument", ErrorKeyOf([&]() { block.RetrieveData(100, 0, nullptr, 0, -1); }));
+}
+
+TEST_F(RowLayoutTest, AReusedBlockShowsNoStaleCells)
+{
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 8}, {SQL_INTEGER}});
+    RowBlockProperties layout(columns.get(), nullptr, 256, 48, false);
+    ASSERT_EQ(2u, layout.GetNonComprRowsPerBlock());
+    RowBlock block(layout);
+    block.PrepareWrite();
+    block.Update(0, 0);
+    for (int row = 0; row < 2; ++row)
+    {
+        ASSERT_TRUE(block.AppendRow());
+        block.WriteData(0, "old", 3);
+        block.WriteData(1, &row, 4);
+    }
+    EXPECT_FALSE(block.AppendRow());
+    EXPECT_FALSE(block.AppendRow());
+
+    // Reused for other rows, of which only the first column is written.
+    block.Reset();
+    block.PrepareWrite();
+    block.Update(50, 0);
+    ASSERT_TRUE(block.AppendRow());
+    block.WriteData(0, "new", 3);
+    ASSERT_TRUE(block.AppendRow());
+    Value text(*columns->GetColumn(0));
+    Value number(*columns->GetColumn(1));
+    EXPECT_FALSE(block.RetrieveData(50, 1, number.Get(), 0, -1));
+    EXPECT_TRUE(number->IsNull());
+    EXPECT_FALSE(block.RetrieveData(51, 0, text.Get(), 0, -1));
+    EXPECT_TRUE(text->IsNull());
+
+    // Whole rows copy between uncompressed blocks as they are.
+    RowBlock other(layout);
+    other.PrepareWrite();
+    other.Update(0, 0);
+    ASSERT_TRUE(other.AppendRow());
+    other.WriteRow(block, 50);
+    EXPECT_FALSE(other.RetrieveData(0, 0, text.Get(), 0, -1));
+    EXPECT_EQ("new", BytesOf(*text.Get()));
+
+    RowBlock empty(layout);
+    EXPECT_EQ("InvalidOperation", ErrorKeyOf([&]() { empty.PrepareRead(); }));
+}
