@@ -3,11 +3,15 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
+#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/DSIExt/IFunctorFactory.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/DSIExt/DSIExtBinaryFunctor.h"
 #include "VAZAziruz/ETree/Boolean/ETComparisonFactory.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
@@ -57,4 +61,48 @@ AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEComparison* in_no
     return AutoPtr<ETBooleanExpr>(ETComparisonFactory::MakeNewComparison(
         in_node->GetComparisonOp(), metadata, *columnMetadata, left, right, m_materializer->GetFunctorFactory(),
         context->GetDataEngineContext()->IsEmptyStringNull()));
+}
+
+AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AEValueExpr* leftNode = SingleValue(in_node->GetLeftOperand());
+    SqlTypeMetadata* metadata = in_node->GetMetadata();
+    const DSI::DSIColumnMetadata* columnMetadata = in_node->GetColumnMetadata();
+    TOLVA_ASSERT_AS(metadata && columnMetadata, "meta");
+    AENode* right = in_node->GetRightOperand();
+    TOLVA_ASSERT(right);
+
+    SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(leftNode);
+    DSIExtExecutorContext* context = m_materializer->GetExecutorContext();
+    ETMaterializerUtils::AddConversionNode(leftNode, *metadata, left, context->GetWarningListener(), false,
+                                           m_materializer->GetConnection());
+    switch (right->GetNodeType())
+    {
+        case AE_NT_VALUELIST:
+        {
+            IFunctorFactory* functors = m_materializer->GetFunctorFactory();
+            AutoPtr<DSIExtBinaryBooleanFunctor> functor;
+            if (nullptr != functors)
+            {
+                functor = functors->CreateComparisonFunctor(SE_COMP_EQ, metadata, *columnMetadata);
+            }
+            if (!functor.IsNull())
+            {
+                // Lists compared by the data store's own functor need the
+                // list predicate, which this engine does not have yet.
+                ETMaterializerUtils::ThrowNotSupported();
+            }
+            AutoPtr<ETBooleanExpr> chain =
+                ETMaterializerUtils::ChainOrComparisons(m_materializer, right, left, metadata, *columnMetadata);
+            TOLVA_ASSERT(!chain.IsNull());
+            return chain;
+        }
+        case AE_NT_RX_SUBQUERY:
+        case AE_NT_RX_TABLE:
+            // IN over a sub-query needs the sub-query operators.
+            ETMaterializerUtils::ThrowNotSupported();
+        default:
+            AETHROW_INVALID_AET("Materializer/ETComparisonMaterializer");
+    }
 }

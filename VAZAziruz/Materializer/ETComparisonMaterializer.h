@@ -22,6 +22,10 @@ public:
 
     // A side of other than one value: "RowConstructorNotSupported".
     Support::AutoPtr<ETBooleanExpr> Materialize(AEComparison* in_node);
+    // Over a value list, the OR of one equality per value (the engine's
+    // functor factory has no IN functors); over a sub-query the engine's
+    // "not supported"; over anything else "InvalidAET".
+    Support::AutoPtr<ETBooleanExpr> Materialize(AEInPredicate* in_node);
 
 private:
     ETMaterializer* m_materializer;

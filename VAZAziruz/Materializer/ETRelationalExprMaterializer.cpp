@@ -2,6 +2,7 @@
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
+#include "VAZAziruz/AETree/Relational/AECommonTableExprScope.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
@@ -46,9 +47,12 @@ void ETRelationalExprMaterializer::VisitCommonTableExpr(AECommonTableExpr*)
     SETHROW_INVALID_OPR(ET_RELATIONAL_MATERIALIZER_UNIT, "VisitCommonTableExpr");
 }
 
-void ETRelationalExprMaterializer::VisitCommonTableExprScope(AECommonTableExprScope*)
+void ETRelationalExprMaterializer::VisitCommonTableExprScope(AECommonTableExprScope* in_node)
 {
-    ETMaterializerUtils::ThrowNotSupported();
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AERelationalExpr* body = in_node->GetBody();
+    TOLVA_ASSERT(body);
+    body->AcceptVisitor(*this);
 }
 
 void ETRelationalExprMaterializer::VisitCrossJoin(AECrossJoin* in_node)

@@ -3,6 +3,7 @@
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
+#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
@@ -50,6 +51,12 @@ AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeComparison(AEComparison* 
     return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
+AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeInPredicate(AEInPredicate* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ETComparisonMaterializer(this).Materialize(in_node);
+}
+
 // The execution predicates of these kinds are not part of this engine yet.
 #define ET_BOOLEAN_NOT_YET(kind)                                                                            \
     AutoPtr<ETBooleanExpr> ETTolvaMaterializer::Materialize##kind(AE##kind* in_node)                        \
@@ -59,7 +66,6 @@ AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeComparison(AEComparison* 
     }
 
 ET_BOOLEAN_NOT_YET(ExistsPredicate)
-ET_BOOLEAN_NOT_YET(InPredicate)
 ET_BOOLEAN_NOT_YET(LikePredicate)
 ET_BOOLEAN_NOT_YET(NullPredicate)
 ET_BOOLEAN_NOT_YET(QuantifiedComparison)

@@ -3,13 +3,17 @@
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
+#include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
+#include "VAZAziruz/Materializer/ETPushDownFilter.h"
 #include "VAZAziruz/Materializer/ETTableMaterializer.h"
 
 using namespace Tolva;
@@ -44,6 +48,49 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProject(AEProje
     return project;
 }
 
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSelect(AESelect* in_node,
+                                                                        IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    // A filter and an order pass a selection unchanged.
+    ETPushDownContainer operandContainer(in_container);
+    if (nullptr != in_container)
+    {
+        if (nullptr != in_container->GetSort())
+        {
+            operandContainer.SetSort(in_container->GetSort());
+        }
+        operandContainer.AddFilters(in_container->GetFilters().begin(), in_container->GetFilters().end());
+    }
+    AEBooleanExpr* condition = in_node->GetSelectCond();
+    AutoVector<IPushDownFilter> ownFilters;
+    ETMaterializerUtils::SplitFilterForPushDown(condition, ownFilters);
+    operandContainer.AddFilters(ownFilters.begin(), ownFilters.end());
+
+    AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(in_node->GetOperand(), &operandContainer);
+    // What nobody below took is evaluated here.
+    std::set<AEBooleanExpr*> remaining;
+    for (IPushDownFilter* filter : operandContainer.GetFilters())
+    {
+        if (!filter->WasPushedDown())
+        {
+            remaining.insert(filter->GetFilter());
+        }
+    }
+    AutoPtr<ETRelationalExpr> result;
+    if (remaining.empty())
+    {
+        result = operand;
+    }
+    else
+    {
+        AutoPtr<ETBooleanExpr> predicate = MaterializeBooleanExpr(condition, remaining);
+        result = new ETSelect(operand, predicate);
+    }
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeExcept(AEExcept* in_node, IPushDownContainer*)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
@@ -71,7 +118,6 @@ ET_RELATIONAL_NOT_YET(Distinct)
 ET_RELATIONAL_NOT_YET(DummyTable)
 ET_RELATIONAL_NOT_YET(Join)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
-ET_RELATIONAL_NOT_YET(Select)
 ET_RELATIONAL_NOT_YET(Sort)
 ET_RELATIONAL_NOT_YET(SubQuery)
 ET_RELATIONAL_NOT_YET(TableConstructor)

@@ -4,17 +4,25 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
+#include "VAZAziruz/AETree/Boolean/AEBooleanValueExpr.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEProxyColumn.h"
+#include "VAZAziruz/AETree/Value/AERename.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Value/ETBooleanValueExpr.h"
 #include "VAZAziruz/ETree/Value/ETColumnRef.h"
 #include "VAZAziruz/ETree/Value/ETDefault.h"
 #include "VAZAziruz/ETree/Value/ETLiteral.h"
 #include "VAZAziruz/ETree/Value/ETLiteralFactory.h"
 #include "VAZAziruz/ETree/Value/ETNull.h"
+#include "VAZAziruz/ETree/Value/ETParameter.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 using namespace Tolva;
@@ -44,6 +52,50 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeColumn(AEColumn* in_
         TOLVA_THROW(SELogicErrorException(SE_EK_LOGIC_ERROR, SESourcePosition(ET_TOLVA_VALUE_UNIT, __LINE__)));
     }
     return ValueResult(new ETColumnRef(relation, in_node->GetColumnNum(), in_node->IsOuterRef()));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeProxyColumn(AEProxyColumn* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    TOLVA_ASSERT(SE_INVALID_COLUMN_NUMBER != in_node->GetColNum());
+    ETRelationalExpr* relation = in_node->GetMaterializedRelationalExpr();
+    TOLVA_ASSERT_AS((nullptr != relation) || (nullptr != in_node->GetRelationalExpr()),
+                    "NULL != in_node->GetMaterializedRelationalExpr() || NULL != in_node->GetRelationalExpr()");
+    if (nullptr == relation)
+    {
+        relation = in_node->GetRelationalExpr()->GetMaterializedExpr();
+    }
+    if (nullptr == relation)
+    {
+        TOLVA_THROW(SELogicErrorException(SE_EK_LOGIC_ERROR, SESourcePosition(ET_TOLVA_VALUE_UNIT, __LINE__)));
+    }
+    // A proxy column is never an outer reference.
+    return ValueResult(new ETColumnRef(relation, in_node->GetColNum(), false));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeParameter(AEParameter* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    if (in_node->IsStaticDefault())
+    {
+        return ValueResult(new ETDefault());
+    }
+    AEStatement* statement = GetExecutorContext()->GetCurrentlyMaterializingStatement();
+    TOLVA_ASSERT_AS(statement, "statement");
+    // Every reference to the parameter reads the one value holder.
+    return ValueResult(new ETParameter(statement->GetOrCreateParameterData(in_node)));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeRename(AERename* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return MaterializeValueExpr(in_node->GetOperand());
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeBooleanValue(AEBooleanValueExpr* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ValueResult(new ETBooleanValueExpr(MaterializeBooleanExpr(in_node->GetBooleanExpr())));
 }
 
 ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeLiteral(AELiteral* in_node)
@@ -88,16 +140,12 @@ ET_VALUE_NOT_YET(CountStarAggrFunction, AECountStarAggrFunction)
 ET_VALUE_NOT_YET(CustomAggregateFn, AECustomAggregateFn)
 ET_VALUE_NOT_YET(CustomScalarFn, AECustomScalarFn)
 ET_VALUE_NOT_YET(NativeValue, AENativeValueExpr)
-ET_VALUE_NOT_YET(Parameter, AEParameter)
-ET_VALUE_NOT_YET(ProxyColumn, AEProxyColumn)
-ET_VALUE_NOT_YET(Rename, AERename)
 ET_VALUE_NOT_YET(ScalarFn, AEScalarFn)
 ET_VALUE_NOT_YET(SearchedCase, AESearchedCase)
 ET_VALUE_NOT_YET(SearchedWhenClause, AESearchedWhenClause)
 ET_VALUE_NOT_YET(SimpleCase, AESimpleCase)
 ET_VALUE_NOT_YET(SimpleWhenClause, AESimpleWhenClause)
 ET_VALUE_NOT_YET(ValueSubQuery, AEValueSubQuery)
-ET_VALUE_NOT_YET(BooleanValue, AEBooleanValueExpr)
 ET_VALUE_NOT_YET(SetClause, AESetClause)
 
 #undef ET_VALUE_NOT_YET
