@@ -11,6 +11,7 @@ namespace VAZAziruz {
 class ETAnd;
 class ETBooleanTrue;
 class ETBooleanValueExpr;
+class ETCachedTable;
 class ETColumnRef;
 class ETComparison;
 class ETConvert;
@@ -35,6 +36,7 @@ public:
     virtual void VisitProject(ETProject* in_node);
     virtual void VisitSelect(ETSelect* in_node);
     virtual void VisitTable(ETTable* in_node);
+    virtual void VisitCachedTable(ETCachedTable* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

@@ -6,9 +6,11 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "DSI/DSIConnPropertyKey.h"
+#include "Support/AttributeData.h"
+#include "VAZAziruz/ETree/Relational/ETCachedTable.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
-#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -36,9 +38,15 @@ AutoPtr<ETRelationalExpr> ETTableMaterializer::Materialize(AETable* in_node, IPu
         if (DSIExtIsPropertySet(engineContext->GetProperty(DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING)) &&
             in_node->CanUseCache())
         {
-            ETMaterializerUtils::ThrowNotSupported();
+            const AttributeData* compress = engineContext->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS);
+            leaf = new ETCachedTable(*m_materializer->GetExecutorContext(), in_node->GetTable(),
+                                     (nullptr != compress) && (0 != compress->GetUInt16Value()),
+                                     in_node->IsOuterJoinExpr());
         }
-        leaf = new ETTable(in_node->GetTable(), in_node->IsOuterJoinExpr());
+        else
+        {
+            leaf = new ETTable(in_node->GetTable(), in_node->IsOuterJoinExpr());
+        }
     }
     in_node->SetMaterializedExpr(leaf.Get());
     return leaf;
