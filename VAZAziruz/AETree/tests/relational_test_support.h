@@ -70,7 +70,7 @@ inline std::vector<std::string> ColumnNames(const AEQueryOperation& in_operation
 }
 
 // A list of the given values.
-inline AutoPtr<AEValueList> ListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
+inline AutoPtr<AEValueList> ValueListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values)
 {
     AutoPtr<AEValueList> list(new AEValueList());
     for (const SharedPtr<AEValueExpr>& value : in_values)

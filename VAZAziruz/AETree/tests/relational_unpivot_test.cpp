@@ -37,9 +37,9 @@ protected:
             AutoPtr<AEValueList> labels;
             if (!group.m_labels.empty())
             {
-                labels = RelationalTest::ListOf(group.m_labels);
+                labels = ValueListOf(group.m_labels);
             }
-            groups->AddNode(SharedPtr<AEUnpivotGroupDefinition>(new AEUnpivotGroupDefinition(RelationalTest::ListOf(columns), labels)));
+            groups->AddNode(SharedPtr<AEUnpivotGroupDefinition>(new AEUnpivotGroupDefinition(ValueListOf(columns), labels)));
         }
         return AutoPtr<AEUnpivot>(new AEUnpivot(source, Names(in_measures), Names(in_unpivots), groups, m_handler,
                                                 in_includeNulls, tolva_wstring("u")));

@@ -19,7 +19,7 @@ AutoPtr<AEValueList> Row(size_t in_count, const std::string& in_prefix = "v")
         values.push_back(NamedValue(in_prefix + std::to_string(i)));
         static_cast<TestValue&>(*values.back()).Typed(SQL_INTEGER);
     }
-    return RelationalTest::ListOf(values);
+    return ValueListOf(values);
 }
 
 // Owned copies of a test table's columns, as the target of an insertion.

@@ -68,6 +68,8 @@ DSIExtSqlDataEngine& ValueEngineNodes::Engine()
 SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length, const std::string& in_label)
 {
     TestValue* value = new TestValue(in_label);
+    // Not a literal: the nodes that retype literals leave it alone.
+    value->m_kind = AE_NT_VX_COLUMN;
     value->Typed(in_sqlType, static_cast<tolva_uint32>(in_length));
     if (0 != in_length)
     {
@@ -75,6 +77,27 @@ SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native 
         value->GetMetadata()->SetOctetLength(static_cast<tolva_signed_native>(in_length));
     }
     return SharedPtr<AEValueExpr>(value);
+}
+
+SharedPtr<AEValueExpr> Operand(tolva_int16 in_type, tolva_unsigned_native in_length, int in_precision, int in_scale,
+                               bool in_unsigned)
+{
+    SharedPtr<AEValueExpr> value = TypedValue(in_type, in_length, "x");
+    static_cast<TestValue&>(*value).Named("x", "t");
+    SqlTypeMetadata& type = *value->GetMetadata();
+    if (in_precision >= 0)
+    {
+        type.SetPrecision(static_cast<tolva_int16>(in_precision));
+    }
+    if (in_scale >= 0)
+    {
+        type.SetScale(static_cast<tolva_int16>(in_scale));
+    }
+    if (in_unsigned)
+    {
+        type.SetIsUnsigned(true);
+    }
+    return value;
 }
 
 } // namespace ValueTest

@@ -60,7 +60,12 @@ private:
 
 // A value list of the given values, owned by one parent.
 AutoPtr<AENode> OwnedListOf(const std::vector<SharedPtr<AEValueExpr> >& in_values);
-// A value of a type with its length (and the column size it reports).
+// A value (of the column kind) of a type with its length, which is also
+// the column size it reports.
+// A value of the column kind named x of table t: its type, length,
+// precision and scale (-1 keeps the type's) and sign.
+SharedPtr<AEValueExpr> Operand(tolva_int16 in_type, tolva_unsigned_native in_length = 0, int in_precision = -1,
+                               int in_scale = -1, bool in_unsigned = false);
 SharedPtr<AEValueExpr> TypedValue(tolva_int16 in_sqlType, tolva_unsigned_native in_length = 0,
                                   const std::string& in_label = "value");
 
