@@ -51,6 +51,7 @@
 #include "VAZAziruz/AETree/Statement/AEWithClause.h"
 #include "VAZAziruz/AETree/Value/AEAdd.h"
 #include "VAZAziruz/AETree/Value/AEAggrFunction.h"
+#include "VAZAziruz/AETree/Value/AECastFn.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AECountStarAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AEDefault.h"
@@ -63,4 +64,5 @@
 #include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
+#include "VAZAziruz/AETree/Value/AEScalarFn.h"
 #include "VAZAziruz/AETree/Value/AESubtract.h"

@@ -1,61 +1,78 @@
 #include "VAZAziruz/AETree/AETreeLog.h"
 
-#include "Support/ILogger.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AENode.h"
+#include "VAZAziruz/AETree/AETreeLogVisitor.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 
-#include <string>
+#include <vector>
 
 using namespace Tolva;
+using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 namespace {
 
-const tolva_wstring AE_TREE_LOG_INDENT(L"    ");
-
-// The indented line of the next node of the walk.
-tolva_wstring AENextLine(AETreeWalker& io_walker)
-{
-    const size_t level = io_walker.GetNextLevel();
-    AENode* node = io_walker.GetNext();
-    tolva_wstring line;
-    for (size_t i = 0; i < level; ++i)
-    {
-        line += AE_TREE_LOG_INDENT;
-    }
-    line += node->GetLogString();
-    return line;
-}
+const tolva_wstring AE_TREE_LOG_INDENT("    ");
 
 } // namespace
+
+AETreeLog::AETreeLog(const tolva_wstring& in_name) : DSILog(in_name)
+{
+    SetLogLevel(LOG_TRACE);
+    SetLogNamespace("Tolva::VAZAziruz");
+}
+
+AETreeLog::~AETreeLog()
+{
+}
+
+void AETreeLog::DumpToLog(AENode* in_root)
+{
+    TOLVA_ASSERT(in_root);
+    AETreeLogVisitor visitor(*this);
+    AETreeWalker walker(in_root);
+    while (walker.HasMore())
+    {
+        visitor.SetCurLevel(walker.GetNextLevel());
+        walker.GetNext()->AcceptVisitor(visitor);
+    }
+}
 
 tolva_wstring AETreeLog::DumpToString(AENode* in_root)
 {
     TOLVA_ASSERT(in_root);
-    tolva_wstring text;
+    size_t count = 0;
+    for (AETreeWalker counter(in_root); counter.HasMore(); counter.GetNext())
+    {
+        ++count;
+    }
+    std::vector<tolva_wstring> lines;
+    lines.reserve(count);
     AETreeWalker walker(in_root);
-    bool first = true;
     while (walker.HasMore())
     {
-        if (!first)
-        {
-            text += L"\n";
-        }
-        first = false;
-        text += AENextLine(walker);
+        const size_t level = walker.GetNextLevel();
+        lines.push_back(AE_TREE_LOG_INDENT.Repeat(level) + walker.GetNext()->GetLogString());
+    }
+    tolva_wstring text;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        text += (0 == i) ? lines[i] : tolva_wstring("\n") + lines[i];
     }
     return text;
 }
 
-void AETreeLog::DumpToLog(ILogger& in_log, AENode* in_root)
+void AETreeLog::FormatLogLine(LogLevel in_logLevel, const tolva_char* in_namespace, const tolva_char* in_className,
+                              const tolva_char* in_functionName, const tolva_char* in_messageFormat,
+                              tolva_string& out_line)
 {
-    TOLVA_ASSERT(in_root);
-    AETreeWalker walker(in_root);
-    while (walker.HasMore())
+    if (LOG_DEBUG == in_logLevel)
     {
-        const std::string line = AENextLine(walker).GetAsPlatformString();
-        in_log.LogDebug("Tolva::VAZAziruz", "AETreeLogVisitor", "DefaultVisit", "%s", line.c_str());
+        out_line = in_messageFormat;
+        out_line += "\n";
+        return;
     }
+    DSILog::FormatLogLine(in_logLevel, in_namespace, in_className, in_functionName, in_messageFormat, out_line);
 }

@@ -1,27 +1,34 @@
-// A diagnostic dump of an algebraic tree: one line per node in walk order,
-// its log string indented four blanks per level.
+// The indented text dump of an algebraic tree into a log file of its own
+// under the LogPath directory: one line per node, its log string indented
+// four blanks per level. The file is readable by its owner only.
 #pragma once
 
+#include "DSI/DSILog.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 namespace Tolva {
-namespace Support {
-class ILogger;
-} // namespace Support
-
 namespace VAZAziruz {
 
 class AENode;
 
-class AETreeLog
+class AETreeLog : public DSI::DSILog
 {
 public:
-    // The lines joined by newlines, none after the last. A null root is a
-    // broken invariant.
+    // Logs at LOG_TRACE, for the namespace "Tolva::VAZAziruz".
+    explicit AETreeLog(const Support::tolva_wstring& in_name);
+    ~AETreeLog() override;
+
+    // One line per node that accepts a visitor, in walk order.
+    void DumpToLog(AENode* in_root);
+    // The lines of every node joined by newlines, none after the last. The
+    // root must be given.
     static Support::tolva_wstring DumpToString(AENode* in_root);
-    // Each line through the logger's debug entry (a tree log writes such
-    // lines bare).
-    static void DumpToLog(Support::ILogger& in_log, AENode* in_root);
+
+    // A debug line is its text alone; the other levels as the DSI log
+    // writes them.
+    void FormatLogLine(DSI::LogLevel in_logLevel, const tolva_char* in_namespace, const tolva_char* in_className,
+                       const tolva_char* in_functionName, const tolva_char* in_messageFormat,
+                       tolva_string& out_line) override;
 };
 
 } // namespace VAZAziruz
