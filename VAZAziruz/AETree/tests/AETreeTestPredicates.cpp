@@ -83,6 +83,15 @@ AutoPtr<AEValueList> RowOf(std::initializer_list<SharedPtr<AEValueExpr> > in_val
     return list;
 }
 
+void ExpectEngineError(const std::function<void()>& in_call, const char* in_key, const char* in_sqlState,
+                       const std::vector<std::string>& in_params)
+{
+    const ThrownError thrown = ThrownBy(in_call);
+    EXPECT_EQ(in_key, thrown.m_key);
+    EXPECT_EQ(in_params, thrown.m_params) << in_key;
+    EXPECT_EQ(in_sqlState, EngineTest::EngineStateOf(EngineTest::EngineErrorOf(in_call))) << in_key;
+}
+
 TypedTable::TypedTable(std::vector<SharedPtr<AEValueExpr> > in_columns, const std::string& in_label)
     : m_columns(std::move(in_columns))
 {

@@ -14,6 +14,7 @@
 #include "VAZAziruz/DSIExt/DSIExtCoercionHandler.h"
 #include "VAZAziruz/DSIExt/ISupportedConversions.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -31,14 +32,14 @@ using TypeRulesTest::MakeType;
 class TypedOperand : public AETerminalExprT<AEValueExpr>
 {
 public:
-    TypedOperand(AutoPtr<SqlTypeMetadata> in_type, std::string in_label, AENodeType in_kind = AE_NT_VX_COLUMN);
+    TypedOperand(AutoPtr<SqlTypeMetadata> in_type, std::string in_label, AENodeType in_kind = AE_NT_VX_SCALAR_FN);
     DSI::DSIColumnMetadata& Description() { return *m_colMetadata; }
     // Of the same kind and label.
     bool IsEqual(const AENode* in_another) const override
     {
         return AENode::IsEqual(in_another) && (LabelOf(in_another) == m_label);
     }
-    AE_TEST_NODE_COMMON(TypedOperand, AE_NT_VX_COLUMN);
+    AE_TEST_NODE_COMMON(TypedOperand, AE_NT_VX_SCALAR_FN);
 };
 
 // A value of the type made by MakeType.
@@ -46,6 +47,11 @@ SharedPtr<AEValueExpr> ValueOf(tolva_int16 in_type, tolva_int64 in_length = -1, 
                                int in_scale = -1, bool in_unsigned = false, const std::string& in_label = "v");
 TypedOperand& AsTyped(AEValueExpr* in_value);
 AutoPtr<AEValueList> RowOf(std::initializer_list<SharedPtr<AEValueExpr> > in_values);
+
+// in_call raises the engine error of in_key with in_params, which reaches
+// the application as in_sqlState.
+void ExpectEngineError(const std::function<void()>& in_call, const char* in_key, const char* in_sqlState,
+                       const std::vector<std::string>& in_params = std::vector<std::string>());
 
 // A relation whose output columns are the given values.
 class TypedTable : public AETerminalExprT<AERelationalExpr>
@@ -136,6 +142,10 @@ protected:
     ~PredicateTest() override;
 
     DSIExtDataEngineContext* Context();
+    EngineTest::EngineTestDataEngine& Engine() { return *m_engine; }
+    // Its properties are read when the context is made.
+    IConnection& Connection() { return *m_objects->m_connection; }
+    IStatement* Statement() { return m_objects->m_statement.Get(); }
     // The context's; it is made on first use.
     ScriptedCoercionHandler& Handler()
     {

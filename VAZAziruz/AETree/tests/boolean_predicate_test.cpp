@@ -56,13 +56,6 @@ public:
     std::vector<std::string> m_visits;
 };
 
-void ExpectError(const std::function<void()>& in_call, const char* in_key, const char* in_state)
-{
-    const ErrorException error = EngineTest::EngineErrorOf(in_call);
-    EXPECT_EQ(in_key, EngineTest::EngineKeyOf(error));
-    EXPECT_EQ(in_state, EngineTest::EngineStateOf(error));
-}
-
 } // namespace
 
 TEST_F(Predicates, EachPredicateAnswersForItsOwnClass)
@@ -195,9 +188,9 @@ TEST_F(Predicates, InRefusesCandidatesItCannotCompare)
     EXPECT_TRUE(ThrowsInvalidArgument([&] { In(RowOf({}), {ValueOf(SQL_INTEGER)}); }));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { In(AutoPtr<AEValueList>(), {ValueOf(SQL_INTEGER)}); }));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { In(RowOf({ValueOf(SQL_INTEGER)}), AutoPtr<AENode>()); }));
-    ExpectError([&] { In(RowOf({ValueOf(SQL_VARCHAR, 3)}), {ValueOf(SQL_VARBINARY, 3), ValueOf(SQL_BINARY, 3)}); },
+    ExpectEngineError([&] { In(RowOf({ValueOf(SQL_VARCHAR, 3)}), {ValueOf(SQL_VARBINARY, 3), ValueOf(SQL_BINARY, 3)}); },
                 "CompareBinaryTypesNotSupported", "22018");
-    ExpectError([&] { InSubQuery(RowOf({ValueOf(SQL_BINARY, 3)}), {ValueOf(SQL_INTEGER)}); },
+    ExpectEngineError([&] { InSubQuery(RowOf({ValueOf(SQL_BINARY, 3)}), {ValueOf(SQL_INTEGER)}); },
                 "CompareBinaryTypesNotSupported", "22018");
 }
 
@@ -215,7 +208,7 @@ TEST_F(Predicates, ARowValuedInNeedsCandidatesOfItsDegree)
     };
     for (const std::function<void()>& call : calls)
     {
-        ExpectError(call, "InvalidValueInValueList", "42000");
+        ExpectEngineError(call, "InvalidValueInValueList", "42000");
     }
     EXPECT_TRUE(Handler().m_calls.empty()) << "refused before any typing";
 }
@@ -227,8 +220,8 @@ TEST_F(Predicates, LikeMatchesCharacterValuesOrValuesTheStoreTurnsIntoCharacters
     EXPECT_EQ(SQL_WVARCHAR, texts->GetMetadata()->GetSqlType());
     EXPECT_EQ("x", Text(texts->GetColumnMetadata()->m_name)) << "the value's column metadata, adjusted";
 
-    ExpectError([&] { Like(ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 3)); }, "LikePredicateRequiresCharTypes", "22018");
-    ExpectError([&] { Like(ValueOf(SQL_VARCHAR, 3), ValueOf(SQL_DOUBLE)); }, "LikePredicateRequiresCharTypes", "22018");
+    ExpectEngineError([&] { Like(ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 3)); }, "LikePredicateRequiresCharTypes", "22018");
+    ExpectEngineError([&] { Like(ValueOf(SQL_VARCHAR, 3), ValueOf(SQL_DOUBLE)); }, "LikePredicateRequiresCharTypes", "22018");
 
     Conversions().m_allowed.insert(std::make_pair(SQL_INTEGER, SQL_CHAR));
     Handler().m_calls.clear();
@@ -236,7 +229,7 @@ TEST_F(Predicates, LikeMatchesCharacterValuesOrValuesTheStoreTurnsIntoCharacters
     EXPECT_EQ(SQL_CHAR, number->GetMetadata()->GetSqlType()) << "typed as if the value were CHAR";
     EXPECT_EQ((std::vector<std::string>{"LikeColumns n p ", "Like 4/10 1/2"}), Handler().m_calls)
         << "the store sees the operands' own types";
-    ExpectError([&] { Like(ValueOf(SQL_DOUBLE), ValueOf(SQL_VARCHAR, 3)); }, "LikePredicateRequiresCharTypes", "22018");
+    ExpectEngineError([&] { Like(ValueOf(SQL_DOUBLE), ValueOf(SQL_VARCHAR, 3)); }, "LikePredicateRequiresCharTypes", "22018");
 }
 
 TEST_F(Predicates, LikeTakesAndGivesBackItsEscapeCharacter)
@@ -282,7 +275,7 @@ TEST_F(Predicates, ARefusedLikeLetsGoOfItsOperands)
     int destroyed = 0;
     SharedPtr<AEValueExpr> escape(new CountedValue("e", destroyed));
     static_cast<TestValue&>(*escape).Typed(SQL_CHAR, 1);
-    ExpectError([&] { Like(ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 3), escape); }, "LikePredicateRequiresCharTypes",
+    ExpectEngineError([&] { Like(ValueOf(SQL_INTEGER), ValueOf(SQL_VARCHAR, 3), escape); }, "LikePredicateRequiresCharTypes",
                 "22018");
     EXPECT_EQ(nullptr, escape->GetParent()) << "no link to the node that was never built";
     escape.Reset();
