@@ -627,6 +627,12 @@ tolva_uint64 MemoryManager::GetAllocatedMemorySize()
     return m_allocatedMemorySize;
 }
 
+bool MemoryManager::HasStatusRecord(MemoryToken in_queryID)
+{
+    CriticalSectionLock lock(ManagerLock());
+    return 0 != m_statusMap.count(in_queryID);
+}
+
 tolva_uint64 MemoryManager::GetQueryMemoryUsage(MemoryToken in_queryID)
 {
     CriticalSectionLock lock(ManagerLock());

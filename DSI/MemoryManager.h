@@ -89,6 +89,8 @@ public:
     tolva_uint64 GetMaximumMemorySize() const { return m_maximumMemorySize; }
     tolva_uint64 GetLowMemoryThreshold() const { return m_lowMemoryThreshold; }
     tolva_uint64 GetAllocatedMemorySize();
+    // Whether the query has a status record.
+    bool HasStatusRecord(MemoryToken in_queryID);
     // Bytes a query's requesters hold or are reserving now; 0 without a record.
     tolva_uint64 GetQueryMemoryUsage(MemoryToken in_queryID);
     // The longest a reservation waits for a query without a time-out, in

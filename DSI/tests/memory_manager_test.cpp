@@ -3,6 +3,7 @@
 // threads (time-outs, cancel, the bound without a time-out).
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/MemoryFileBlock.h"
+#include "DSI/StatementMemoryContext.h"
 #include "DSI/tests/memory_support.h"
 #include "DSI/tests/test_data_store.h"
 #include "Support/PlatformAbstraction/SwapFile.h"
@@ -455,4 +456,37 @@ TEST(MemoryManagerWaits, StatusQueriesReadTheBooksUnderTheLock)
     reader.join();
     manager->ReleaseMemoryToken(token);
     EXPECT_EQ(0u, manager->GetAllocatedMemorySize());
+}
+
+TEST(StatementMemoryContextBooks, TheQueryRecordGoesWithTheContextAndCancelWakesItsWait)
+{
+    ObservedMemoryManager* observed = new ObservedMemoryManager(1000, 100);
+    ScopedMemoryManager manager(observed);
+    DSITest::TestObjects objects;
+    MemoryToken queryID = nullptr;
+    {
+        SharedPtr<StatementMemoryContext> context = StatementMemoryContext::Create(objects.m_statement.Get());
+        queryID = context->GetQuerySpecificID();
+        const MemoryToken token = manager->GetUniqueMemoryToken();
+        manager->ReserveBlocks(*context, token, 2, 100);
+        EXPECT_TRUE(manager->HasStatusRecord(queryID));
+        manager->ReleaseMemoryToken(token);
+        EXPECT_TRUE(manager->HasStatusRecord(queryID));
+    }
+    EXPECT_FALSE(manager->HasStatusRecord(queryID));
+
+    // Cancelling through the context alone ends a wait for memory.
+    TestMemoryContext holder;
+    const MemoryToken held = manager->GetUniqueMemoryToken();
+    manager->ReserveBlocks(holder, held, 9, 100);
+    SharedPtr<StatementMemoryContext> context = StatementMemoryContext::Create(objects.m_statement.Get());
+    const MemoryToken wanted = manager->GetUniqueMemoryToken();
+    std::string error;
+    std::thread waiter([&]() { error = ErrorKeyOf([&]() { manager->ReserveBlocks(*context, wanted, 5, 100); }); });
+    ASSERT_EQ(1u, observed->AwaitWaits(1).size());
+    context->SetCancelFlag(true);
+    waiter.join();
+    EXPECT_EQ("OperationCanceled", error);
+    manager->ReleaseMemoryToken(wanted);
+    manager->ReleaseMemoryToken(held);
 }

@@ -8,6 +8,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/MemoryManager.h"
 #include "DSI/TemporaryTable/ISwapAssistant.h"
+#include "DSI/TemporaryTable/LongDataCacheTable.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TypedDataWrapper/SqlData.h"
@@ -232,5 +233,35 @@ inline std::string BytesOf(SqlData& in_value)
     return in_value.IsNull() ? std::string("<NULL>")
                              : std::string(static_cast<const char*>(in_value.GetBuffer()), in_value.GetLength());
 }
+
+// The engine's side of a long-data cache: the value being cached is read
+// from a text held here, in the pieces the cache asks for.
+class TextSourceCache : public LongDataCacheTable
+{
+public:
+    using LongDataCacheTable::LongDataCacheTable;
+
+    std::string m_source;
+    int m_sourceReads = 0;
+    int m_reads = 0;
+
+    bool RetrieveData(tolva_uint16 in_column, SqlData* io_data, tolva_signed_native in_offset,
+                      tolva_signed_native in_maxSize) override
+    {
+        ++m_reads;
+        return LongDataCacheTable::RetrieveData(in_column, io_data, in_offset, in_maxSize);
+    }
+
+protected:
+    bool RetrieveSourceDataToCache(tolva_uint16, SqlData* io_data, tolva_signed_native in_offset,
+                                   tolva_signed_native in_maxSize) override
+    {
+        ++m_sourceReads;
+        const size_t offset = static_cast<size_t>(in_offset);
+        const size_t piece = std::min(m_source.size() - offset, static_cast<size_t>(in_maxSize));
+        SetBytes(*io_data, m_source.substr(offset, piece));
+        return offset + piece < m_source.size();
+    }
+};
 
 } // namespace TempTableTest
