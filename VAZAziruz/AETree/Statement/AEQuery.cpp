@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/Statement/AECloneValidator.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -20,7 +21,10 @@ void AEQuery::AcceptVisitor(AENodeVisitor& in_visitor)
 
 AEQuery* AEQuery::Clone() const
 {
-    return new AEQuery(*this);
+    // The copy's references still name the source tree until validated.
+    AutoPtr<AEQuery> copy(new AEQuery(*this));
+    AECloneValidator().Validate(copy.Get());
+    return copy.Detach();
 }
 
 const ExecutedSQLInfo& AEQuery::GetExecutedSQLInfo() const

@@ -128,17 +128,23 @@ TEST(QueryTest, ResultSetsMoveForwardOnlyAndOnlyWhileOpen)
 
 TEST(QueryTest, ParameterArraysGiveOneResultSetPerSetOrOneCoalesced)
 {
-    for (bool coalesce : {false, true})
+    for (int variant = 0; variant < 4; ++variant)
     {
-        SCOPED_TRACE(coalesce);
+        const bool coalesce = (0 != (variant & 1));
+        const bool direct = (0 != (variant & 2));
+        SCOPED_TRACE(std::string(coalesce ? "coalesced" : "one per set") + (direct ? ", direct" : ", prepared"));
         MaterializerObjects objects;
         if (coalesce)
         {
             objects.m_objects.m_connection->SetProperty(DSI_CONN_PARAM_ARRAY_SELECTS,
                                                         AttributeData::MakeNewUInt32AttributeData(2));
         }
-        // Executed directly: each set runs the prepared tree itself.
-        objects.m_engine->SetDirectExecute();
+        // Executed directly each set runs the prepared tree itself, else a
+        // copy of its own.
+        if (direct)
+        {
+            objects.m_engine->SetDirectExecute();
+        }
         PreparedStatement statement(objects, ProjectColumns(Letters(), {0}));
         IResults& results = statement.Execute(3);
         EXPECT_EQ(std::vector<DSIParamSetStatus>(3, DSI_PARAMSET_SUCCESS), statement.m_statuses->m_statuses);
