@@ -16,6 +16,7 @@
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
@@ -340,10 +341,13 @@ TEST_F(RelationalReading, SelectionConditionAndOperandColumns)
 
 TEST_F(RelationalReading, QueryStatement)
 {
+    // Real column references: copying a query completes the references of
+    // the copy, which the validator knows only for the tree's own kinds.
+    AutoPtr<AERelationalExpr> table = TableOf("t", {"a", "b"});
     AutoPtr<AEValueList> list(new AEValueList());
-    list->AddNode(NamedValue("a"));
-    list->AddNode(NamedValue("b"));
-    AEQuery query(AutoPtr<AEQueryOperation>(new AEProject(TableOf("t", {"a", "b"}), list)));
+    list->AddNode(SharedPtr<AEValueExpr>(new AEColumn(table->GetAsNamedRelationalExpr(), 0)));
+    list->AddNode(SharedPtr<AEValueExpr>(new AEColumn(table->GetAsNamedRelationalExpr(), 1)));
+    AEQuery query(AutoPtr<AEQueryOperation>(new AEProject(table, list)));
     EXPECT_EQ(1u, query.GetChildCount());
     EXPECT_EQ(AE_NT_RX_PROJECT, query.GetChild(0)->GetNodeType());
     EXPECT_TRUE(ThrowsInvalidArgument([&] { query.GetChild(1); }));
@@ -356,6 +360,10 @@ TEST_F(RelationalReading, QueryStatement)
     EXPECT_EQ(AE_NT_STMT_QUERY, copy->GetNodeType());
     EXPECT_NE(query.GetChild(0), copy->GetChild(0));
     EXPECT_EQ(copy.Get(), copy->GetChild(0)->GetParent());
+    // The copy's column references read the copy's table.
+    AEProject* copiedProject = copy->GetChild(0)->GetAsRelationalExpr()->GetAsProject();
+    EXPECT_EQ(copiedProject->GetOperand()->GetAsNamedRelationalExpr(),
+              copiedProject->GetProjectionList()->GetNode(1)->GetAsColumn()->GetNamedRelationalExpr());
 }
 
 } // namespace
