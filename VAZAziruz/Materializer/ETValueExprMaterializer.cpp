@@ -2,6 +2,8 @@
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
+#include "VAZAziruz/AETree/Value/AECastFn.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 using namespace Tolva;
@@ -43,7 +45,12 @@ void ETValueExprMaterializer::VisitBooleanValue(AEBooleanValueExpr* in_node)
 
 void ETValueExprMaterializer::VisitCastFn(AECastFn* in_node)
 {
-    AENodeVisitor::VisitCastFn(in_node);
+    TOLVA_ASSERT(in_node);
+    if ((SE_FN_CAST == in_node->GetScalarFnID()) && !in_node->GetFormatString().IsNull())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_CAST_FORMAT_NOT_SUPPORTED)));
+    }
+    m_etValExpr = m_materializer->MaterializeScalarFn(in_node);
 }
 
 void ETValueExprMaterializer::VisitNativeValueExpr(AENativeValueExpr* in_node)
