@@ -179,3 +179,21 @@ AutoPtr<std::vector<SESortSpec> > AEQueryScope::TakeSortSpec()
     AutoPtr<std::vector<SESortSpec> > sortSpec(m_sortSpec.Detach());
     return sortSpec;
 }
+
+std::optional<AEWithClause::CTERef> AEQueryScope::ResolveCommonTableExpression(const tolva_wstring& in_name,
+                                                                               bool in_isCaseSensitive)
+{
+    for (AEQueryScope* scope = this; nullptr != scope; scope = scope->m_parent.Get())
+    {
+        if (nullptr != scope->m_withClause)
+        {
+            std::optional<AEWithClause::CTERef> found =
+                scope->m_withClause->ResolveCommonTableExpression(in_name, in_isCaseSensitive);
+            if (found)
+            {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}

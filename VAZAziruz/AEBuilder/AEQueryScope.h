@@ -16,9 +16,11 @@
 #include "VAZAziruz/AEBuilder/AEQSClauseType.h"
 #include "VAZAziruz/AEBuilder/AEQuerySpecInfo.h"
 #include "VAZAziruz/AEBuilder/AETableSymbols.h"
+#include "VAZAziruz/AETree/Statement/AEWithClause.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
 #include "VAZAziruz/DSIExt/SESortSpec.h"
 
+#include <optional>
 #include <vector>
 
 namespace Tolva {
@@ -31,7 +33,6 @@ class AEProxyColumn;
 class AERelationalExpr;
 class AEValueExpr;
 class AEValueList;
-class AEWithClause;
 class PSParseNode;
 struct AEQColumnName;
 struct AEQTableName;
@@ -99,6 +100,10 @@ public:
     // The columns of the one relation the qualifier names: none throws
     // "InvalidColumnPrefix", several SELogicErrorException.
     AEColumnIterator GetColumns(const AEQTableName& in_qualifier) const;
+    // The definition of that name in the WITH clause of this scope or of
+    // the nearest enclosing scope that has one; none when no clause has it.
+    std::optional<AEWithClause::CTERef> ResolveCommonTableExpression(const Support::tolva_wstring& in_name,
+                                                                     bool in_isCaseSensitive);
     // Resolves a column name from this scope outwards and fills out_info
     // (scope, relation, column, outer reference), marking the scopes crossed
     // correlated. Found nowhere: "ColumnNotFound", or for a qualified name

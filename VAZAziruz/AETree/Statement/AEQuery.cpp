@@ -21,7 +21,9 @@ void AEQuery::AcceptVisitor(AENodeVisitor& in_visitor)
 
 AEQuery* AEQuery::Clone() const
 {
-    // The copy's references still name the source tree until validated.
+    // References inside the copy that still lead into this tree (to its
+    // WITH clauses, say) are pointed at the copy; one that cannot be fails
+    // the copy, which is freed.
     AutoPtr<AEQuery> copy(new AEQuery(*this));
     AECloneValidator().Validate(copy.Get());
     return copy.Detach();

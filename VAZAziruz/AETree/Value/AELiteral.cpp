@@ -15,6 +15,7 @@
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -30,21 +31,6 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const char AE_LITERAL_UNIT[] = "AETree/Value/AELiteral";
-
-// The text without one quote at each end, when it is quoted.
-tolva_wstring AEUnquotedLiteralText(const tolva_wstring& in_text)
-{
-    const tolva_int32 length = in_text.GetLength();
-    if ((0 == length) || (L'\'' != in_text.CharAt(0)))
-    {
-        return in_text;
-    }
-    if (1 == length)
-    {
-        return tolva_wstring::Empty();
-    }
-    return (L'\'' == in_text.CharAt(length - 1)) ? in_text.Substr(1, length - 2) : in_text;
-}
 
 // The digits after the last "." of a time or timestamp text; 0 without one.
 tolva_int16 AEFractionDigits(const tolva_wstring& in_text)
@@ -131,7 +117,7 @@ AELiteral::AELiteral(PSLiteralType in_literalType, const tolva_wstring& in_text,
     {
         SETHROW_INVALID_ARG(AE_LITERAL_UNIT);
     }
-    m_value = AEUnquotedLiteralText(m_value);
+    m_value = AEUtils::StripCharFromEnds(m_value, tolva_wstring("'"));
     tolva_int16 precision = 0;
     tolva_int16 scale = 0;
     const tolva_int16 type = GetSqlTypeForLiteral(m_literalType, m_value, precision, scale, in_wide);

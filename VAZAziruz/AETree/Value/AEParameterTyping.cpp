@@ -8,6 +8,7 @@
 #include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/AEQueryOperation.h"
+#include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
@@ -36,19 +37,10 @@ const tolva_unsigned_native AE_UNTYPED_CASE_RESULT_LENGTH = 255;
     TOLVA_THROW(SELogicErrorException(SE_EK_LOGIC_ERROR, SESourcePosition(AE_PARAMETER_TYPING_UNIT, in_line)));
 }
 
-// A marker, or a negated marker.
+// A marker, or a negated marker; null is neither.
 bool AEIsMarker(const AENode* in_node)
 {
-    if (nullptr == in_node)
-    {
-        return false;
-    }
-    if (AE_NT_VX_PARAMETER == in_node->GetNodeType())
-    {
-        return true;
-    }
-    return (AE_NT_VX_NEGATE == in_node->GetNodeType()) && (0 < in_node->GetChildCount()) &&
-           (nullptr != in_node->GetChild(0)) && (AE_NT_VX_PARAMETER == in_node->GetChild(0)->GetNodeType());
+    return (nullptr != in_node) && AEUtils::IsDynamicParameter(in_node);
 }
 
 // A value that tells no type of its own: a marker, or a WHEN clause whose
@@ -390,7 +382,8 @@ SqlTypeMetadata* AEParameterTyping::GetSiblingMetadata(AENode* in_currentNode, A
         if (3 == simpleCase->GetChildCount())
         {
             AENode* elseClause = simpleCase->GetChild(2);
-            return AEIsMarker(elseClause) ? nullptr : elseClause->GetAsValueExpr()->GetMetadata();
+            return ((nullptr == elseClause) || AEIsMarker(elseClause)) ? nullptr
+                                                                       : elseClause->GetAsValueExpr()->GetMetadata();
         }
         return TypeOfCasePlace(*simpleCase);
     }
@@ -473,7 +466,8 @@ SqlTypeMetadata* AEParameterTyping::FirstKnownResult(AENode& in_case)
     if (2 == in_case.GetChildCount())
     {
         AENode* elseClause = in_case.GetChild(1);
-        return AEIsMarker(elseClause) ? nullptr : elseClause->GetAsValueExpr()->GetMetadata();
+        return ((nullptr == elseClause) || AEIsMarker(elseClause)) ? nullptr
+                                                                   : elseClause->GetAsValueExpr()->GetMetadata();
     }
     return TypeOfCasePlace(in_case);
 }

@@ -44,7 +44,7 @@ public:
     void GetCatalogName(tolva_wstring& out_name) override { out_name = tolva_wstring(m_catalog); }
     void GetSchemaName(tolva_wstring& out_name) override { out_name = tolva_wstring(m_schema); }
     void GetTableName(tolva_wstring& out_name) override { out_name = tolva_wstring(m_table); }
-    IColumns* GetSelectColumns() override { return m_hasColumns ? &m_columns : nullptr; }
+    DSI::IColumns* GetSelectColumns() override { return m_hasColumns ? &m_columns : nullptr; }
 
     std::string m_catalog;
     std::string m_schema;
@@ -341,9 +341,7 @@ TEST_F(RelationalReading, SelectionConditionAndOperandColumns)
 
 TEST_F(RelationalReading, QueryStatement)
 {
-    // Real column references: copying a query completes the references of
-    // the copy, which the validator knows only for the tree's own kinds.
-    AutoPtr<AERelationalExpr> table = TableOf("t", {"a", "b"});
+    AutoPtr<AERelationalExpr> table(TableOf("t", {"a", "b"}));
     AutoPtr<AEValueList> list(new AEValueList());
     list->AddNode(SharedPtr<AEValueExpr>(new AEColumn(table->GetAsNamedRelationalExpr(), 0)));
     list->AddNode(SharedPtr<AEValueExpr>(new AEColumn(table->GetAsNamedRelationalExpr(), 1)));
@@ -360,10 +358,10 @@ TEST_F(RelationalReading, QueryStatement)
     EXPECT_EQ(AE_NT_STMT_QUERY, copy->GetNodeType());
     EXPECT_NE(query.GetChild(0), copy->GetChild(0));
     EXPECT_EQ(copy.Get(), copy->GetChild(0)->GetParent());
-    // The copy's column references read the copy's table.
-    AEProject* copiedProject = copy->GetChild(0)->GetAsRelationalExpr()->GetAsProject();
-    EXPECT_EQ(copiedProject->GetOperand()->GetAsNamedRelationalExpr(),
-              copiedProject->GetProjectionList()->GetNode(1)->GetAsColumn()->GetNamedRelationalExpr());
+    // The copy's columns read the copy's table.
+    const AENode* copiedProject = copy->GetChild(0);
+    const AEColumn* copiedColumn = copiedProject->GetChild(1)->GetChild(0)->GetAsValueExpr()->GetAsColumn();
+    EXPECT_EQ(copiedProject->GetChild(0), copiedColumn->GetNamedRelationalExpr());
 }
 
 } // namespace

@@ -185,8 +185,16 @@ TEST_F(EngineContext, TheProviderInstallsItsFactoriesOnInitialize)
     EXPECT_EQ(&engine, provider.GetDataEngine());
 }
 
-TEST_F(EngineContext, PrepareParsesThenStopsAtTheEnginesBoundary)
+TEST_F(EngineContext, PrepareBuildsThenStopsAtTheEnginesBoundary)
 {
+    // The tree is built: the names of the query resolve at prepare.
+    const ErrorException missing = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
+    EXPECT_EQ("TableOrViewNotFound", EngineKeyOf(missing));
+    EXPECT_EQ("42S02", EngineStateOf(missing));
+    EngineTestTable table;
+    table.m_identifier = Named("<NULL>", "<NULL>", "t");
+    table.m_open = []() { return MakeMemoryTable({{"a", SQL_INTEGER}}); };
+    m_engine->m_tables.push_back(table);
     const ErrorException notYet = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
     EXPECT_EQ("FeatureNotSupported", EngineKeyOf(notYet));
     EXPECT_EQ("HYC00", EngineStateOf(notYet));
