@@ -54,6 +54,8 @@
 #include "VAZAziruz/AETree/Value/AECastFn.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AECountStarAggrFunction.h"
+#include "VAZAziruz/AETree/Value/AECustomAggregateFn.h"
+#include "VAZAziruz/AETree/Value/AECustomScalarFn.h"
 #include "VAZAziruz/AETree/Value/AEDefault.h"
 #include "VAZAziruz/AETree/Value/AEDivide.h"
 #include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
