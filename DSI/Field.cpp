@@ -11,6 +11,7 @@ namespace {
 
 // The width of each kind; 0 for the byte kinds, which take the given size.
 const tolva_uint32 FIELD_TYPE_WIDTHS[] = {1, 1, 2, 2, 4, 4, 8, 8, 8, 4, 0, 0};
+const COLTYPE FIELD_COLUMN_TYPES[] = {I08, U08, I16, U16, I32, U32, I64, U64, DBL, FLT, ETC, ETC};
 
 [[noreturn]] void ThrowInvalidFieldType()
 {
@@ -30,6 +31,15 @@ Field::Field(FieldType in_type, tolva_uint32 in_offset, tolva_uint32 in_size)
     {
         m_size = FIELD_TYPE_WIDTHS[in_type];
     }
+}
+
+COLTYPE Field::FieldTypeToColType(FieldType in_type)
+{
+    if ((in_type < FIELD_I8) || (in_type > FIELD_VAR_BYTES))
+    {
+        ThrowInvalidFieldType();
+    }
+    return FIELD_COLUMN_TYPES[in_type];
 }
 
 } // namespace DSI

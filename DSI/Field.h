@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DSI/DSITypes.h"
+#include "Support/Slick/_slick.h"
 
 namespace Tolva {
 namespace DSI {
@@ -29,6 +30,10 @@ public:
     // The size is used only by the byte fields; the others have the width
     // of their kind. Any other kind throws std::runtime_error.
     Field(FieldType in_type, tolva_uint32 in_offset, tolva_uint32 in_size = 0);
+
+    // The column type of the block coder for a field kind; any other kind
+    // throws std::runtime_error.
+    static COLTYPE FieldTypeToColType(FieldType in_type);
 
     FieldType GetType() const { return m_type; }
     tolva_uint32 GetOffset() const { return m_offset; }

@@ -59,13 +59,9 @@ SwapManager::SwapManager(IMemoryContext& in_memoryContext, size_t in_hintBlockSi
     TOLVA_ASSERT_AS(!m_swapAssistant.IsNull(), "in_swapAssistant");
     try
     {
-        if (in_useCompression)
-        {
-            // Compressed blocks need the block compression, which this build lacks.
-            TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("FuncNotSupported")));
-        }
+        // A compressed layout also needs its scratch block.
         m_memoryManager->ReserveBlocks(m_memoryContext, m_memoryToken,
-                                       static_cast<tolva_uint32>(m_minimumNumberOwnedBlocks),
+                                       static_cast<tolva_uint32>(m_minimumNumberOwnedBlocks + (in_useCompression ? 1 : 0)),
                                        m_blockProperties.GetMemManagerBlockSize());
     }
     catch (...)
@@ -95,15 +91,25 @@ SwapManager::SwapManager(SwapManager& io_source, size_t in_minimumOwnedBlocks)
                         static_cast<void*>(this), in_minimumOwnedBlocks);
     try
     {
-        const size_t needed = m_minimumNumberOwnedBlocks;
+        const tolva_uint64 charge = m_blockProperties.GetMemManagerBlockSize();
+        // A source done appending lends its scratch block, charge and all.
+        if (io_source.m_finishedAppending && io_source.m_cacheDS)
+        {
+            m_memoryManager->TransferAllocationBetweenRequesters(io_source.m_memoryToken, m_memoryToken,
+                                                                 m_memoryContext, charge);
+            m_cacheDS = std::move(io_source.m_cacheDS);
+            m_cacheDS->SetProperties(m_blockProperties);
+        }
+        const size_t needed = m_minimumNumberOwnedBlocks + (LacksScratch() ? 1 : 0);
         tolva_uint32 granted = 0;
         if (0 != needed)
         {
             granted = m_memoryManager->AllocateBlocks(m_memoryContext, m_memoryToken, static_cast<tolva_uint32>(needed),
-                                                      m_blockProperties.GetMemManagerBlockSize(), false);
-            AllocateBlocks(granted, false);
+                                                      charge, false);
+            AllocateBlocks(granted, LacksScratch());
         }
-        if ((granted < needed) && !io_source.TransferBlocksUntilDestinationReachesNumber(*this, needed))
+        if ((granted < needed) &&
+            !io_source.TransferBlocksUntilDestinationReachesNumber(*this, m_minimumNumberOwnedBlocks))
         {
             ThrowSwapMemAllocError();
         }
@@ -115,6 +121,7 @@ SwapManager::SwapManager(SwapManager& io_source, size_t in_minimumOwnedBlocks)
             delete block;
         }
         m_blockPool.clear();
+        m_cacheDS.reset();
         m_memoryManager->ReleaseMemoryToken(m_memoryToken);
         TOLVA_RETHROW;
     }
@@ -156,6 +163,10 @@ RowBlock* SwapManager::AppendRow()
     if (nullptr != m_mraBlock)
     {
         TOLVA_ASSERT_AS(m_mraBlock->IsWritable(), "m_mraBlock->IsWritable()");
+        if (m_blockProperties.UseCompression())
+        {
+            CacheWriteDS(*m_mraBlock);
+        }
         m_swapAssistant->OnFinishAppending(m_mraBlock);
         m_mraBlock = nullptr;
     }
@@ -165,6 +176,11 @@ RowBlock* SwapManager::AppendRow()
 RowBlock* SwapManager::AppendRowInNewBlock(tolva_uint64 in_firstRow)
 {
     RowBlock* block = GetFreeBlock();
+    if (m_blockProperties.UseCompression())
+    {
+        TOLVA_ASSERT_AS(m_cacheDS, "!m_cacheDS.IsNull()");
+        block->TransferSlick(*m_cacheDS);
+    }
     block->PrepareWrite();
     block->Update(in_firstRow, 0);
     const bool appended = block->AppendRow();
@@ -232,19 +248,23 @@ RowBlock* SwapManager::GetBlockBySwapping()
                                   "m_swapAssistant->ReleaseBlock() returned NULL.");
         ThrowSwapMemAllocError();
     }
-    if (!victim->IsFlushed())
+    try
     {
-        try
+        if (m_blockProperties.UseCompression() && victim->IsWritable())
+        {
+            CacheWriteDS(*victim);
+        }
+        if (!victim->IsFlushed())
         {
             m_swapDevice->FlushBlock(*victim);
         }
-        catch (...)
-        {
-            // Its rows are not saved: it stays resident, and may go later.
-            m_swapAssistant->AddBlock(victim);
-            m_swapAssistant->OnFinishAppending(victim);
-            TOLVA_RETHROW;
-        }
+    }
+    catch (...)
+    {
+        // Its rows are not saved: it stays resident, and may go later.
+        m_swapAssistant->AddBlock(victim);
+        m_swapAssistant->OnFinishAppending(victim);
+        TOLVA_RETHROW;
     }
     victim->Reset();
     return victim;
@@ -324,12 +344,50 @@ RowBlock* SwapManager::RemoveBlockFromService(RowBlock& in_toRemove)
 
 void SwapManager::MakeBlockReadable(RowBlock& io_block)
 {
+    if (m_blockProperties.UseCompression() && io_block.IsWritable())
+    {
+        CacheWriteDS(io_block);
+    }
     io_block.PrepareRead();
+}
+
+void SwapManager::CacheWriteDS(RowBlock& io_block)
+{
+    ILogger* log = DSIDriverSingleton::GetDriverLog();
+    TOLVA_LOG_GUARDED_("Tolva", "SwapManager", "CacheWriteDS",
+                       if ((nullptr != log) && (log->GetLogLevel() >= LOG_TRACE)) {
+                           log->LogFunctionEntrance("Tolva", "SwapManager", "CacheWriteDS");
+                       });
+    if (!m_blockProperties.UseCompression())
+    {
+        TDWValueSupport::ThrowInvalidOperation("SwapManager::CacheWriteDS", SWAP_MANAGER_UNIT, __LINE__);
+    }
+    if (!m_cacheDS)
+    {
+        ThrowSwapMemAllocError();
+    }
+    if (!io_block.IsWritable())
+    {
+        TDWValueSupport::ThrowInvalidOperation("SwapManager::CacheWriteDS", SWAP_MANAGER_UNIT, __LINE__);
+    }
+    io_block.Serialize();
+    if (m_cacheDS->IsWritable())
+    {
+        // A block appended to after reads got an encoder of its own; one spare is enough.
+        io_block.ReleaseSlick();
+    }
+    else
+    {
+        m_cacheDS->TransferSlick(io_block);
+    }
 }
 
 void SwapManager::SerializeRowBlock(RowBlock& in_block, unsigned char*& out_buffer, tolva_int64& out_length)
 {
-    in_block.Serialize();
+    if (m_blockProperties.UseCompression() && in_block.IsWritable())
+    {
+        CacheWriteDS(in_block);
+    }
     out_length = -1;
     out_buffer = in_block.GetBuffer(out_length);
 }
@@ -368,9 +426,24 @@ void SwapManager::MarkFinishAppending()
     }
 }
 
-void SwapManager::MarkFinishedWriting(bool)
+void SwapManager::MarkFinishedWriting(bool in_freeScratch)
 {
     m_finishedAppending = true;
+    if (m_blockProperties.UseCompression())
+    {
+        if ((nullptr != m_mraBlock) && m_mraBlock->IsWritable())
+        {
+            CacheWriteDS(*m_mraBlock);
+        }
+        if (in_freeScratch && m_cacheDS)
+        {
+            // The encoder goes; the block's charge serves a plain free block.
+            std::unique_ptr<RowBlock> plain(new RowBlock(m_blockProperties));
+            m_blockPool.push_back(plain.get());
+            plain.release();
+            m_cacheDS.reset();
+        }
+    }
     MarkFinishAppending();
 }
 
@@ -400,6 +473,20 @@ void SwapManager::Reset()
     while (!m_blocksInService.empty())
     {
         RowBlock* block = m_blocksInService.back();
+        if (m_blockProperties.UseCompression() && block->IsWritable())
+        {
+            // The encoder goes back to the scratch block without the rows it held.
+            TOLVA_ASSERT_AS(m_cacheDS, "!m_cacheDS.IsNull()");
+            if (m_cacheDS->IsWritable())
+            {
+                block->ReleaseSlick();
+            }
+            else
+            {
+                m_cacheDS->TransferSlick(*block);
+                m_cacheDS->DiscardSlickRows();
+            }
+        }
         m_blocksInService.pop_back();
         block->Reset();
         m_blockPool.push_back(block);
@@ -409,7 +496,8 @@ void SwapManager::Reset()
 
 void SwapManager::FreePool()
 {
-    const size_t owned = GetOwnedBlockCount();
+    // Without its scratch block a compressed layout keeps one block to become it.
+    const size_t owned = GetOwnedBlockCount() - ((LacksScratch() && (0 != GetOwnedBlockCount())) ? 1 : 0);
     size_t freed = 0;
     while (!m_blockPool.empty() && (m_minimumNumberOwnedBlocks < owned - freed))
     {
@@ -452,7 +540,14 @@ bool SwapManager::TransferBlock(SwapManager& io_dest)
         m_blockPool.pop_back();
     }
     block->SetProperties(io_dest.m_blockProperties);
-    io_dest.m_blockPool.push_back(block);
+    if (m_blockProperties.UseCompression() && !io_dest.m_cacheDS)
+    {
+        io_dest.m_cacheDS.reset(block);
+    }
+    else
+    {
+        io_dest.m_blockPool.push_back(block);
+    }
     LogBlockStatistics("TransferBlock", "Success");
     return true;
 }
@@ -461,7 +556,7 @@ bool SwapManager::TransferBlocksUntilDestinationReachesNumber(SwapManager& io_de
 {
     size_t moved = 0;
     bool reached = true;
-    while (io_dest.GetOwnedBlockCount() < in_number)
+    while (io_dest.LacksScratch() || (io_dest.GetOwnedBlockCount() < in_number))
     {
         if (!TransferBlock(io_dest))
         {
@@ -481,28 +576,38 @@ bool SwapManager::TransferBlocksUntilDestinationReachesNumber(SwapManager& io_de
 
 bool SwapManager::AllocateToMinimumNumberOfOwnedBlocks()
 {
-    if (GetOwnedBlockCount() >= m_minimumNumberOwnedBlocks)
+    if (!LacksScratch() && (GetOwnedBlockCount() >= m_minimumNumberOwnedBlocks))
     {
         LogBlockStatistics("AllocateToMinimumNumberOfOwnedBlocks", "Already above minimum blocks");
         return true;
     }
     const tolva_uint64 charge = m_blockProperties.GetMemManagerBlockSize();
+    size_t missing = 0;
     if (0 == GetOwnedBlockCount())
     {
         // The reservation becomes blocks.
-        const tolva_uint32 granted = m_memoryManager->AllocateBlocks(
-            m_memoryContext, m_memoryToken, static_cast<tolva_uint32>(m_minimumNumberOwnedBlocks), charge, true);
+        const size_t wanted = m_minimumNumberOwnedBlocks + (LacksScratch() ? 1 : 0);
+        const tolva_uint32 granted =
+            (0 == wanted) ? 0
+                          : m_memoryManager->AllocateBlocks(m_memoryContext, m_memoryToken,
+                                                            static_cast<tolva_uint32>(wanted), charge, true);
         try
         {
-            AllocateBlocks(granted, false);
+            AllocateBlocks(granted, LacksScratch());
         }
         catch (...)
         {
             m_memoryManager->ReleaseBlock(m_memoryToken, granted * charge);
             TOLVA_RETHROW;
         }
+        missing = m_minimumNumberOwnedBlocks + (LacksScratch() ? 1 : 0) -
+                  std::min(m_minimumNumberOwnedBlocks, GetOwnedBlockCount());
     }
-    const size_t missing = m_minimumNumberOwnedBlocks - std::min(m_minimumNumberOwnedBlocks, GetOwnedBlockCount());
+    else
+    {
+        missing = m_minimumNumberOwnedBlocks - std::min(m_minimumNumberOwnedBlocks, GetOwnedBlockCount()) +
+                  (LacksScratch() ? 1 : 0);
+    }
     ILogger* log = DSIDriverSingleton::GetDriverLog();
     TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, "Tolva", "SwapManager",
                         "AllocateToMinimumNumberOfOwnedBlocks", "Blocks to allocate %zu", missing);
@@ -516,8 +621,16 @@ bool SwapManager::AllocateToMinimumNumberOfOwnedBlocks()
         }
         try
         {
-            m_blockPool.reserve(m_blockPool.size() + 1);
-            m_blockPool.push_back(new RowBlock(m_blockProperties));
+            std::unique_ptr<RowBlock> block(new RowBlock(m_blockProperties));
+            if (LacksScratch())
+            {
+                m_cacheDS = std::move(block);
+            }
+            else
+            {
+                m_blockPool.push_back(block.get());
+                block.release();
+            }
         }
         catch (...)
         {
@@ -531,11 +644,18 @@ bool SwapManager::AllocateToMinimumNumberOfOwnedBlocks()
 
 bool SwapManager::AllocateBlocks(tolva_uint32 in_count, bool in_scratch)
 {
+    std::unique_ptr<RowBlock> scratch;
     size_t made = 0;
     try
     {
-        m_blockPool.reserve(m_blockPool.size() + in_count);
-        for (; made < in_count; ++made)
+        tolva_uint32 pooled = in_count;
+        if (in_scratch && (0 != in_count))
+        {
+            scratch.reset(new RowBlock(m_blockProperties));
+            --pooled;
+        }
+        m_blockPool.reserve(m_blockPool.size() + pooled);
+        for (; made < pooled; ++made)
         {
             m_blockPool.push_back(new RowBlock(m_blockProperties));
         }
@@ -552,8 +672,12 @@ bool SwapManager::AllocateBlocks(tolva_uint32 in_count, bool in_scratch)
         }
         TOLVA_RETHROW;
     }
+    if (scratch)
+    {
+        m_cacheDS = std::move(scratch);
+    }
     LogBlockStatistics("AllocateBlocks");
-    return in_scratch && (0 == in_count);
+    return in_scratch && (0 == in_count) && !m_cacheDS;
 }
 
 void SwapManager::LogBlockStatistics(const char* in_function, const char* in_result) const

@@ -11,6 +11,7 @@
 #include "DSI/TemporaryTable/SwapDevice.h"
 #include "Support/AutoPtr.h"
 
+#include <memory>
 #include <vector>
 
 namespace Tolva {
@@ -57,6 +58,8 @@ public:
     MemoryToken GetMemoryToken() const { return m_memoryToken; }
     // Null until the first block is swapped out, and always under the memory-only strategy.
     SwapDevice* GetSwapDevice() const { return m_swapDevice.Get(); }
+    // Compressed layouts: the spare block that holds the encoder between blocks.
+    RowBlock* GetScratchBlock() const { return m_cacheDS.get(); }
 
     // Empty again, with the blocks pooled and the device emptied.
     void Reset();
@@ -70,7 +73,9 @@ public:
     bool TransferBlocksUntilDestinationReachesNumber(SwapManager& io_dest, size_t in_number);
 
     bool AllocateToMinimumNumberOfOwnedBlocks();
-    // Makes in_count blocks of the layout into the pool.
+    // Makes in_count blocks of the layout into the pool, the first as the
+    // scratch block when in_scratch; true only when asked for a scratch
+    // block with none made and none held.
     bool AllocateBlocks(tolva_uint32 in_count, bool in_scratch);
 
 private:
@@ -85,6 +90,10 @@ private:
     RowBlock* GetBlockForRead(tolva_uint64 in_rowNumber);
     RowBlock* RemoveBlockFromService(RowBlock& in_toRemove);
     void MakeBlockReadable(RowBlock& io_block);
+    // A compressed, writable block becomes its image; its encoder goes to the scratch block.
+    void CacheWriteDS(RowBlock& io_block);
+    // A compressed layout without its scratch block.
+    bool LacksScratch() const { return m_blockProperties.UseCompression() && !m_cacheDS; }
     // A new block in service, charged by the caller already.
     RowBlock* NewBlockInService();
     void LogBlockStatistics(const char* in_function, const char* in_result = nullptr) const;
@@ -99,6 +108,7 @@ private:
     std::vector<RowBlock*> m_blocksInService;
     std::vector<RowBlock*> m_blockPool;
     size_t m_minimumNumberOwnedBlocks;
+    std::unique_ptr<RowBlock> m_cacheDS;
     IMemoryContext& m_memoryContext;
     // The budget the blocks are charged to, the process's when made.
     MemoryManager* m_memoryManager;

@@ -267,3 +267,169 @@ TEST_F(RowLayoutTest, AReusedBlockShowsNoStaleCells)
     RowBlock empty(layout);
     EXPECT_EQ("InvalidOperation", ErrorKeyOf([&]() { empty.PrepareRead(); }));
 }
+
+TEST_F(RowLayoutTest, CompressedBlocksStoreNullForUnwrittenCellsAndServePieces)
+{
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 20}, {SQL_DOUBLE}});
+    RowBlockProperties layout(columns.get(), nullptr, 256, 4096, true);
+    ASSERT_EQ(32u, layout.GetMaxRowSize());
+    RowBlock block(layout);
+    EXPECT_FALSE(block.IsWritable());
+    EXPECT_FALSE(block.IsReadable());
+    block.PrepareWrite();
+    EXPECT_TRUE(block.IsWritable());
+    EXPECT_EQ(4096u / 32, block.GetWritableRows());
+    block.Update(10, 0);
+    ASSERT_TRUE(block.AppendRow());
+    const tolva_int32 five = 5;
+    const double half = 0.5;
+    block.WriteData(0, &five, 4);
+    block.WriteData(1, "compressed text", 15);
+    block.WriteData(2, &half, 8);
+    ASSERT_TRUE(block.AppendRow());
+    block.WriteData(1, "", 0);
+    // The last row writes nothing at all.
+    ASSERT_TRUE(block.AppendRow());
+    EXPECT_EQ("TempTableCellOverflow", ErrorKeyOf([&]() { block.WriteData(1, "twenty-one characters", 21); }));
+    block.Serialize();
+    tolva_int64 length = -1;
+    block.GetBuffer(length);
+    ASSERT_LT(0, length);
+    tolva_int64 again = -5;
+    block.GetBuffer(again);
+    EXPECT_EQ(length, again);
+    block.ReleaseSlick();
+    block.PrepareRead();
+    EXPECT_TRUE(block.IsReadable());
+
+    Value number(*columns->GetColumn(0));
+    Value text(*columns->GetColumn(1));
+    Value real(*columns->GetColumn(2));
+    EXPECT_FALSE(block.RetrieveData(10, 0, number.Get(), 0, -1));
+    EXPECT_EQ(5, *static_cast<tolva_int32*>(number->GetBuffer()));
+    EXPECT_TRUE(block.RetrieveData(10, 1, text.Get(), 3, 4));
+    EXPECT_EQ("pres", BytesOf(*text.Get()));
+    EXPECT_FALSE(block.RetrieveData(10, 1, text.Get(), 7, 100));
+    EXPECT_EQ("sed text", BytesOf(*text.Get()));
+    EXPECT_FALSE(block.RetrieveData(10, 2, real.Get(), 0, -1));
+    EXPECT_EQ(0.5, *static_cast<double*>(real->GetBuffer()));
+    EXPECT_FALSE(block.RetrieveData(11, 1, text.Get(), 0, -1));
+    EXPECT_FALSE(text->IsNull());
+    EXPECT_EQ(0u, text->GetLength());
+    for (tolva_uint16 column : {0, 2})
+    {
+        EXPECT_FALSE(block.RetrieveData(11, column, number.Get(), 0, -1));
+        EXPECT_TRUE(number->IsNull()) << column;
+    }
+    for (tolva_uint16 column : {0, 1, 2})
+    {
+        EXPECT_FALSE(block.RetrieveData(12, column, text.Get(), 0, -1));
+        EXPECT_TRUE(text->IsNull()) << column;
+    }
+    EXPECT_EQ("SwapInvalidColumnNum", ErrorKeyOf([&]() { block.RetrieveData(10, 3, text.Get(), 0, -1); }));
+
+    // Rows of an uncompressed block copy into a compressed one cell by cell.
+    RowBlockProperties plainLayout(columns.get(), nullptr, 256, 4096, false);
+    RowBlock plain(plainLayout);
+    plain.PrepareWrite();
+    plain.Update(0, 0);
+    ASSERT_TRUE(plain.AppendRow());
+    plain.WriteData(1, "copied", 6);
+    RowBlock target(layout);
+    target.PrepareWrite();
+    target.Update(0, 0);
+    ASSERT_TRUE(target.AppendRow());
+    target.WriteRow(plain, 0);
+    target.Serialize();
+    target.ReleaseSlick();
+    target.PrepareRead();
+    EXPECT_FALSE(target.RetrieveData(0, 1, text.Get(), 0, -1));
+    EXPECT_EQ("copied", BytesOf(*text.Get()));
+    EXPECT_FALSE(target.RetrieveData(0, 0, number.Get(), 0, -1));
+    EXPECT_TRUE(number->IsNull());
+}
+
+TEST_F(RowLayoutTest, CompressedBlocksSizeTheNextBlockByTheBytesPerRow)
+{
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 20}});
+    RowBlockProperties layout(columns.get(), nullptr, 256, 8000, true);
+    RowBlock first(layout);
+    first.PrepareWrite();
+    first.Update(0, 0);
+    const tolva_uint32 rows = first.GetWritableRows();
+    ASSERT_EQ(8000u / 24, rows);
+    for (tolva_uint32 row = 0; row < rows; ++row)
+    {
+        ASSERT_TRUE(first.AppendRow());
+        const tolva_int32 value = static_cast<tolva_int32>(row);
+        first.WriteData(0, &value, 4);
+        first.WriteData(1, "same text every row", 19);
+    }
+    EXPECT_FALSE(first.AppendRow());
+    first.Serialize();
+    RowBlock second(layout);
+    second.TransferSlick(first);
+    EXPECT_FALSE(first.IsWritable());
+    EXPECT_TRUE(second.IsWritable());
+    // The encoder's memory after that block sets the next block's rows.
+    second.ReleaseSlick();
+    first.PrepareRead();
+    Value text(*columns->GetColumn(1));
+    first.RetrieveData(rows - 1, 1, text.Get(), 0, -1);
+    EXPECT_EQ("same text every row", BytesOf(*text.Get()));
+
+    RowBlock third(layout);
+    RowBlock fourth(layout);
+    third.PrepareWrite();
+    third.Update(0, 0);
+    for (tolva_uint32 row = 0; row < rows; ++row)
+    {
+        ASSERT_TRUE(third.AppendRow());
+        third.WriteData(1, "same text every row", 19);
+    }
+    EXPECT_FALSE(third.AppendRow());
+    third.Serialize();
+    fourth.TransferSlick(third);
+    const tolva_uint32 next = fourth.GetWritableRows();
+    EXPECT_LE(1u, next);
+    EXPECT_GE(RowBlock::MAX_COMPRESSED_ROWS, next);
+    // Compressed well, a block takes more rows than the widths allow.
+    EXPECT_LT(rows, next);
+
+    // A block size below one row still takes one row.
+    RowBlockProperties tiny(columns.get(), nullptr, 256, 10, true);
+    RowBlock small(tiny);
+    small.PrepareWrite();
+    EXPECT_EQ(1u, small.GetWritableRows());
+}
+
+TEST_F(RowLayoutTest, ACorruptChunkIsRefusedAndTheBlockCanBeReadAgain)
+{
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 20}});
+    RowBlockProperties layout(columns.get(), nullptr, 256, 4096, true);
+    RowBlock block(layout);
+    block.PrepareWrite();
+    block.Update(0, 0);
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(block.AppendRow());
+        const std::string text = "value " + std::to_string(i);
+        block.WriteData(0, text.data(), static_cast<tolva_uint32>(text.size()));
+    }
+    block.Serialize();
+    block.ReleaseSlick();
+    tolva_int64 length = -1;
+    const unsigned char* image = block.GetBuffer(length);
+    const std::vector<unsigned char> good(image, image + length);
+    // Truncated by one byte: refused, no decoder left.
+    tolva_int64 shorter = length - 1;
+    memcpy(block.GetBuffer(shorter), good.data(), static_cast<size_t>(shorter));
+    EXPECT_EQ("InvalidTemporaryTableData", ErrorKeyOf([&]() { block.PrepareRead(); }));
+    EXPECT_FALSE(block.IsReadable());
+    tolva_int64 whole = length;
+    memcpy(block.GetBuffer(whole), good.data(), good.size());
+    block.PrepareRead();
+    Value text(*columns->GetColumn(0));
+    block.RetrieveData(19, 0, text.Get(), 0, -1);
+    EXPECT_EQ("value 19", BytesOf(*text.Get()));
+}

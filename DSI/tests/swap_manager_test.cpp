@@ -58,10 +58,10 @@ protected:
 
     // A manager of the test's layout; the assistant goes to it.
     std::unique_ptr<SwapManager> Make(TestMemoryContext& in_context, size_t in_blockSize, size_t in_minimum,
-                                      TestSwapAssistant* in_assistant)
+                                      TestSwapAssistant* in_assistant, bool in_compressed = false)
     {
         return std::unique_ptr<SwapManager>(new SwapManager(in_context, in_blockSize, m_columns.get(), nullptr, 256,
-                                                            in_minimum, in_assistant, false));
+                                                            in_minimum, in_assistant, in_compressed));
     }
 
     void Append(SwapManager& io_manager, tolva_uint64 in_rows)
@@ -91,12 +91,12 @@ protected:
 
     // Appends the rows under a 4 MB budget and reads them back forwards,
     // backwards and at random; what the spill file holds is returned.
-    std::string SpillAndReadBack(tolva_uint64 in_rows)
+    std::string SpillAndReadBack(tolva_uint64 in_rows, bool in_compressed = false)
     {
         TestMemoryContext context;
         std::string onDisk;
         {
-            std::unique_ptr<SwapManager> manager = Make(context, 65536, 2, new TestSwapAssistant());
+            std::unique_ptr<SwapManager> manager = Make(context, 65536, 2, new TestSwapAssistant(), in_compressed);
             Append(*manager, in_rows);
             manager->MarkFinishedWriting(false);
             EXPECT_EQ(in_rows, manager->GetRowCount());
@@ -110,8 +110,19 @@ protected:
             {
                 onDisk = files[0];
             }
-            // Most rows are on disk, not in memory.
-            EXPECT_GT(onDisk.size(), in_rows * manager->GetBlockProperties().GetMaxRowSize() / 4);
+            // Most rows are on disk, not in memory; compressed, in far fewer bytes.
+            const tolva_uint64 raw = in_rows * (4 + RowText(in_rows).m_length);
+            if (in_compressed)
+            {
+                // Blocks keep near the size hint: their rows follow the bytes per row.
+                EXPECT_LT(manager->GetBlockCount(), in_rows / 200);
+                EXPECT_GT(onDisk.size(), raw / 40);
+                EXPECT_LT(onDisk.size(), raw / 2);
+            }
+            else
+            {
+                EXPECT_GT(onDisk.size(), in_rows * manager->GetBlockProperties().GetMaxRowSize() / 4);
+            }
 
             RowBlock* block = nullptr;
             for (tolva_uint64 row = 0; row < in_rows; ++row)
@@ -400,4 +411,71 @@ TEST_F(SwapManagerTest, AFullSwapDiskFailsTheSwapAndKeepsTheRows)
     }
     // The rows still in memory at least.
     EXPECT_LT(1000, read);
+}
+
+TEST_F(SwapManagerTest, AMillionCompressedRowsSpillSmallerAndReadBack)
+{
+    ScopedStrategy strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 4);
+    m_driver.Set(DSI_DRIVER_ENCRYPT_SWAP_FILE, AttributeData::MakeNewUInt32AttributeData(0));
+    SpillAndReadBack(1000000, true);
+}
+
+TEST_F(SwapManagerTest, ACompressedLayoutKeepsOneEncoderInItsScratchBlock)
+{
+    ScopedStrategy strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 16);
+    TestMemoryContext context;
+    std::unique_ptr<SwapManager> manager = Make(context, 4096, 2, new TestSwapAssistant(), true);
+    const tolva_uint64 charge = manager->GetBlockProperties().GetMemManagerBlockSize();
+    EXPECT_EQ(3 * charge, MemoryManager::GetInstance()->GetQueryMemoryUsage(&context));
+    EXPECT_EQ(nullptr, manager->GetScratchBlock());
+    Append(*manager, 1);
+    EXPECT_NE(nullptr, manager->GetScratchBlock());
+    EXPECT_EQ(2u, manager->GetOwnedBlockCount());
+
+    // Reading in the middle of appending, then appending on.
+    Append(*manager, 2000);
+    RowBlock* block = nullptr;
+    ExpectRow(*manager, block, 1500);
+    ExpectRow(*manager, block, 2000);
+    Append(*manager, 3000);
+    for (tolva_uint64 row = 0; row < 5001; row += 3)
+    {
+        ExpectRow(*manager, block, row);
+    }
+    Append(*manager, 10);
+    ExpectRow(*manager, block, 5010);
+
+    // A reset drops the rows the encoder held: what comes after is clean.
+    manager->Reset();
+    block = nullptr;
+    Append(*manager, 700);
+    for (tolva_uint64 row = 0; row < 700; ++row)
+    {
+        ExpectRow(*manager, block, row);
+    }
+    manager->MarkFinishedWriting(true);
+    EXPECT_EQ(nullptr, manager->GetScratchBlock());
+    ExpectRow(*manager, block, 0);
+    ExpectRow(*manager, block, 699);
+}
+
+TEST_F(SwapManagerTest, ADerivedCompressedManagerTakesTheFinishedSourcesScratchBlock)
+{
+    ScopedStrategy strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 16);
+    TestMemoryContext context;
+    std::unique_ptr<SwapManager> source = Make(context, 4096, 1, new TestSwapAssistant(), true);
+    Append(*source, 10);
+    source->MarkFinishedWriting(false);
+    RowBlock* scratch = source->GetScratchBlock();
+    ASSERT_NE(nullptr, scratch);
+    SwapManager derived(*source, 1);
+    EXPECT_EQ(scratch, derived.GetScratchBlock());
+    EXPECT_EQ(nullptr, source->GetScratchBlock());
+    EXPECT_EQ(1u, derived.GetOwnedBlockCount());
+    RowBlock* block = nullptr;
+    ExpectRow(*source, block, 9);
+    Append(derived, 500);
+    block = nullptr;
+    ExpectRow(derived, block, 499);
+    ExpectRow(derived, block, 0);
 }

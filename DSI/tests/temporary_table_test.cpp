@@ -63,7 +63,7 @@ protected:
     TemporaryTableTest() : m_strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 64) {}
 
     // Rows 0 to in_rows - 1 of one INTEGER column, one row to a block.
-    std::unique_ptr<TemporaryTable> Numbers(tolva_uint64 in_rows)
+    std::unique_ptr<TemporaryTable> Numbers(tolva_uint64 in_rows, bool in_compressed = false)
     {
         if (!m_numbers)
         {
@@ -71,7 +71,7 @@ protected:
         }
         std::unique_ptr<TemporaryTable> table(
             new TemporaryTable(m_context, new TemporaryTableInfo(m_numbers.get()), 256, 1, 1,
-                               new TestSwapAssistant(), false));
+                               new TestSwapAssistant(), in_compressed));
         Value value(*m_numbers->GetColumn(0));
         for (tolva_uint64 row = 0; row < in_rows; ++row)
         {
@@ -155,9 +155,10 @@ TEST_F(TemporaryTableTest, TheCursorMovesAsTheDirectionsSay)
           {DSI_DIR_ABSOLUTE, 0, "false", -1}, {DSI_DIR_PRIOR, 0, "SwapInvalidRowNum", -1}}},
     };
     for (const MoveCase& c : cases)
+    for (bool compressed : {false, true})
     {
-        SCOPED_TRACE(c.m_name);
-        std::unique_ptr<TemporaryTable> table = Numbers(c.m_rows);
+        SCOPED_TRACE(std::string(c.m_name) + (compressed ? ", compressed" : ""));
+        std::unique_ptr<TemporaryTable> table = Numbers(c.m_rows, compressed);
         EXPECT_EQ(c.m_rows, table->Size());
         for (size_t i = 0; i < c.m_steps.size(); ++i)
         {

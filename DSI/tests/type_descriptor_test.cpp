@@ -260,3 +260,14 @@ TEST_F(TypeDescriptorTest, NonStandardTypesAndBadFieldListsAreRefused)
     EXPECT_EQ(4u, Field(Field::FIELD_U32, 8, 99).GetSize());
     EXPECT_EQ(99u, Field(Field::FIELD_FIXED_BYTES, 8, 99).GetSize());
 }
+
+TEST(FieldColumnTypes, EachFieldKindHasItsBlockCoderType)
+{
+    const COLTYPE expected[] = {I08, U08, I16, U16, I32, U32, I64, U64, DBL, FLT, ETC, ETC};
+    for (int kind = Field::FIELD_I8; kind <= Field::FIELD_VAR_BYTES; ++kind)
+    {
+        EXPECT_EQ(expected[kind], Field::FieldTypeToColType(static_cast<Field::FieldType>(kind))) << kind;
+    }
+    EXPECT_EQ("Tolva::Field::FieldTypeToColType(): Invalid Field type.",
+              RuntimeErrorOf([]() { Field::FieldTypeToColType(static_cast<Field::FieldType>(12)); }));
+}
