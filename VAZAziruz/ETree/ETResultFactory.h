@@ -32,7 +32,7 @@ class ETResultFactory
 {
 public:
     // One execution over a number of parameter sets. A factory has at most
-    // one at a time: a second throws SEInvalidOperationException ("Execution").
+    // one at a time: a second throws SEInvalidOperationException naming Execution.
     class Execution
     {
     public:

@@ -2,7 +2,7 @@
 // optimised and materialized.
 #include "VAZAziruz/ETree/ETResultFactory.h"
 
-#include "DSI/Exceptions/DSIException.h"
+#include "DSI/Client/DSIClientErrors.h"
 #include "DSI/IParameterSource.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -160,8 +160,7 @@ void ETResultFactory::ValidateParameterType(IParameterSource* in_source, AEParam
     CheckAndResetDefaultParameter(in_source, in_parameter);
     if ((expected != bound) && (DSI_PARAM_INPUT_OUTPUT != bound))
     {
-        std::vector<tolva_wstring> parameters(1, NumberConverter::ConvertUInt16ToWString(in_source->GetParameterNumber()));
-        TOLVA_THROW(DSIException(DIAG_INVALID_PARAM_TYPE, tolva_wstring(L"IncompatibleParameterTypes"), parameters));
+        DSIClientErrors::ThrowIncompatibleParameterTypes(in_source->GetParameterNumber());
     }
 }
 

@@ -41,7 +41,7 @@ public:
     DSI::IColumns* GetSelectColumns() override { return m_selectColumns.Get(); }
     // Forward-only whatever is asked.
     void SetCursorType(DSI::DSICursorType in_cursorType) override;
-    // Before SetCursorType SEInvalidOperationException ("Move"); a direction
+    // Before SetCursorType SEInvalidOperationException naming Move; a direction
     // other than next DSIException "ResultSetTraverseDirNotSupported".
     bool Move(DSI::DSIDirection in_direction, tolva_signed_native in_offset) override;
     const DSI::ExecutedSQLInfo& GetExecutedSQLInfo() override;

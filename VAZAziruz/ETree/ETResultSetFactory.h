@@ -28,12 +28,12 @@ public:
     // The query's result columns.
     const DSI::IColumns* GetMetadataForPrepare() override;
     // The tree of the last parameter set materialized; before any,
-    // SEInvalidOperationException ("GetETreeLog").
+    // SEInvalidOperationException naming GetETreeLog.
     Support::tolva_wstring GetETreeLog() override;
     // 0 sets throw SEInvalidArgumentException.
     Support::AutoPtr<Execution> Execute(size_t in_parameterSetCount, bool in_haveBindingsChanged,
                                         DSIExtExecutionContext& in_context) override;
-    // A null execution throws SEInvalidOperationException ("GetResults").
+    // A null execution throws SEInvalidOperationException naming GetResults.
     Support::AutoPtr<DSI::IResults> GetResults(Support::AutoPtr<Execution> in_execution,
                                                DSI::IParameterSetStatusSet& io_statuses) override;
 

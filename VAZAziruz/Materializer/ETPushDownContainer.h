@@ -30,7 +30,7 @@ public:
         }
     }
     // Null throws SEInvalidArgumentException, a second sort
-    // SEInvalidOperationException ("SetSort").
+    // SEInvalidOperationException naming SetSort.
     void SetSort(IPushDownSort* in_sort);
 
     // Null throws SEInvalidArgumentException; an own relation is ignored.

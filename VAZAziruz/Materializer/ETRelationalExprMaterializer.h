@@ -20,7 +20,7 @@ public:
     Support::AutoPtr<ETRelationalExpr> Materialize(AERelationalExpr* in_node);
 
     void VisitAggregate(AEAggregate* in_node) override;
-    // Refused: SEInvalidOperationException ("VisitCommonTableExpr").
+    // Refused: SEInvalidOperationException naming VisitCommonTableExpr.
     void VisitCommonTableExpr(AECommonTableExpr* in_node) override;
     // The body under the WITH clause, through this same visitor.
     void VisitCommonTableExprScope(AECommonTableExprScope* in_node) override;

@@ -19,7 +19,7 @@ public:
     explicit ETMSSwapAssistant(size_t in_maxResidentBlocks);
 
     // A block whose first row a resident block covers throws
-    // SEInvalidOperationException ("AddBlock").
+    // SEInvalidOperationException naming AddBlock.
     void AddBlock(DSI::RowBlock* in_block) override;
     bool CanAllocNewBlock(const DSI::RowBlockProperties& in_properties) override;
     // The same limit, no resident blocks.

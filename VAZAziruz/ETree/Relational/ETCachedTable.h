@@ -38,7 +38,7 @@ public:
     void DisableCacheSelectivelyInSubtree() override;
     void Open(const Context& in_context) override;
     bool IsOffsetSupported() override;
-    // A column not cached throws SEInvalidOperationException ("RetrieveData").
+    // A column not cached throws SEInvalidOperationException naming RetrieveData.
     bool RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request) override;
     // With the cache, every move goes to the next row.
     bool DoMove(const ETMoveRequest& in_request) override;

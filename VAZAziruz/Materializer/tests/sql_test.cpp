@@ -188,6 +188,20 @@ TEST(SqlTest, AFilterNobodyAbsorbedIsEvaluatedOverTheTableAsOneChainOfItsConjunc
     EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETSelect"));
 }
 
+TEST(SqlTest, ANullLiteralIsNullInWhateverTypeItMeets)
+{
+    SqlObjects sql;
+    // Compared, it is unknown; no conversion is built for it.
+    sql.Prepare("SELECT a FROM t WHERE a = NULL OR b = 'y'");
+    EXPECT_EQ((Rows{{"3"}}), sql.Run());
+    const std::string log = sql.TreeLog();
+    const size_t null = log.find("ETNull");
+    ASSERT_NE(std::string::npos, null) << log;
+    const size_t lineStart = log.rfind('\n', null);
+    const size_t previousStart = log.rfind('\n', lineStart - 1);
+    EXPECT_EQ(std::string::npos, log.substr(previousStart + 1, lineStart - previousStart).find("ETConvert")) << log;
+}
+
 TEST(SqlTest, ParametersAreBoundForEverySetAndEveryExecution)
 {
     SqlObjects sql;
