@@ -40,6 +40,23 @@ PSParseNode* Tolva::VAZAziruz::GetChildOf(const PSParseNode* in_node, size_t in_
     return child;
 }
 
+bool Tolva::VAZAziruz::HasPresentChildren(const PSParseNode* in_node, size_t in_count)
+{
+    TOLVA_ASSERT(in_node);
+    if (in_count != in_node->GetChildCount())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < in_count; ++i)
+    {
+        if (IsNull(GetChildOf(in_node, i)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 PSNonTerminalParseNode* Tolva::VAZAziruz::GetNonTerminalChild(const PSParseNode* in_node, size_t in_index,
                                                               int in_type)
 {

@@ -23,6 +23,8 @@ void GetIdentifier(const PSParseNode* in_node, Support::tolva_wstring& out_text)
 // The child at in_index, which the parser always fills (a placeholder for
 // an absent part); a null pointer is a broken invariant.
 PSParseNode* GetChildOf(const PSParseNode* in_node, size_t in_index);
+// Exactly in_count children, none of them a placeholder.
+bool HasPresentChildren(const PSParseNode* in_node, size_t in_count);
 // The child when it is a non-terminal of in_type, else null.
 PSNonTerminalParseNode* GetNonTerminalChild(const PSParseNode* in_node, size_t in_index, int in_type);
 

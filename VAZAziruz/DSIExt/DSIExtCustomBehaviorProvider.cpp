@@ -5,6 +5,7 @@
 #include "VAZAziruz/DSIExt/DSIExtColumnFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtHasherFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtPivotColumnGenerator.h"
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtSupportedConversions.h"
 #include "VAZAziruz/DSIExt/DSIExtSupportedSqlTypeForHashAggregation.h"
@@ -25,6 +26,7 @@ DSIExtCustomBehaviorProvider::DSIExtCustomBehaviorProvider(IConnection& in_conne
 
 DSIExtCustomBehaviorProvider::~DSIExtCustomBehaviorProvider()
 {
+    m_pivotColumnGenerator.Clear();
     m_sortKeyGetterFactory.Clear();
     m_hasherFactory.Clear();
     m_supportedSqlTypeForHashAggregation.Clear();
@@ -44,6 +46,7 @@ void DSIExtCustomBehaviorProvider::Initialize(DSIExtSqlDataEngine& in_engine)
     InitializeColumnFactory();
     InitializeHasherFactory();
     InitializeSortKeyGetterFactory();
+    InitializePivotColumnGenerator();
     InitializeSupportedSqlTypeForHashAggregation();
 }
 
@@ -80,6 +83,11 @@ void DSIExtCustomBehaviorProvider::InitializeFunctorFactory()
 void DSIExtCustomBehaviorProvider::InitializeSortKeyGetterFactory()
 {
     SetSortKeyGetterFactory(new DSIExtSortKeyGetterFactory());
+}
+
+void DSIExtCustomBehaviorProvider::InitializePivotColumnGenerator()
+{
+    SetPivotColumnGenerator(new DSIExtPivotColumnGenerator());
 }
 
 void DSIExtCustomBehaviorProvider::InitializeSupportedConversions()
@@ -130,4 +138,9 @@ void DSIExtCustomBehaviorProvider::SetHasherFactory(DSIExtHasherFactory* in_fact
 void DSIExtCustomBehaviorProvider::SetSortKeyGetterFactory(DSIExtSortKeyGetterFactory* in_factory)
 {
     m_sortKeyGetterFactory = in_factory;
+}
+
+void DSIExtCustomBehaviorProvider::SetPivotColumnGenerator(IPivotColumnGenerator* in_generator)
+{
+    m_pivotColumnGenerator = in_generator;
 }

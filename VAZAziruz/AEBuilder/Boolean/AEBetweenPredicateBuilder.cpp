@@ -27,16 +27,9 @@ void AEBetweenPredicateBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode
     {
         SETHROW_INVALID_OPR(AE_BETWEEN_UNIT, "VisitNonTerminalParseNode");
     }
-    if (3 != in_node->GetChildCount())
+    if (!HasPresentChildren(in_node, 3))
     {
         SETHROW_INVALID_PT(AE_BETWEEN_UNIT);
-    }
-    for (size_t i = 0; i < 3; ++i)
-    {
-        if (IsNull(GetChildOf(in_node, i)))
-        {
-            SETHROW_INVALID_PT(AE_BETWEEN_UNIT);
-        }
     }
     AERowValueListBuilder valueBuilder1(GetQueryScope());
     AutoPtr<AEValueList> value1(valueBuilder1.Build(GetChildOf(in_node, 0)));
@@ -44,7 +37,7 @@ void AEBetweenPredicateBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode
     AutoPtr<AEValueList> value2(valueBuilder2.Build(GetChildOf(in_node, 0)));
     PSParseNode* bounds = GetChildOf(in_node, 2);
     TOLVA_ASSERT(PS_NT_AND == bounds->GetNonTerminalType());
-    if ((2 != bounds->GetChildCount()) || IsNull(GetChildOf(bounds, 0)) || IsNull(GetChildOf(bounds, 1)))
+    if (!HasPresentChildren(bounds, 2))
     {
         SETHROW_INVALID_PT(AE_BETWEEN_UNIT);
     }

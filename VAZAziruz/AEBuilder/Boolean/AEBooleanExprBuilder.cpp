@@ -26,21 +26,6 @@ bool AEIsAndNode(PSParseNode* in_node)
     return (PS_DT_PARENT == in_node->GetDataType()) && (PS_NT_AND == in_node->GetNonTerminalType());
 }
 
-void AERequirePresentChildren(PSParseNode* in_node, size_t in_count)
-{
-    if (in_count != in_node->GetChildCount())
-    {
-        SETHROW_INVALID_PT(AE_BOOLEAN_BUILDER_UNIT);
-    }
-    for (size_t i = 0; i < in_count; ++i)
-    {
-        if (IsNull(GetChildOf(in_node, i)))
-        {
-            SETHROW_INVALID_PT(AE_BOOLEAN_BUILDER_UNIT);
-        }
-    }
-}
-
 } // namespace
 
 void AEBooleanExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
@@ -93,7 +78,10 @@ void AEBooleanExprBuilder::BuildBinary(PSNonTerminalParseNode* in_node)
 {
     const PSNonTerminalType type = in_node->GetNonTerminalType();
     TOLVA_ASSERT((PS_NT_AND == type) || (PS_NT_OR == type));
-    AERequirePresentChildren(in_node, 2);
+    if (!HasPresentChildren(in_node, 2))
+    {
+        SETHROW_INVALID_PT(AE_BOOLEAN_BUILDER_UNIT);
+    }
     PSParseNode* left = GetChildOf(in_node, 0);
     PSParseNode* right = GetChildOf(in_node, 1);
     AEBooleanExprBuilder builder(GetQueryScope());
@@ -134,7 +122,10 @@ void AEBooleanExprBuilder::BuildBinary(PSNonTerminalParseNode* in_node)
 void AEBooleanExprBuilder::BuildNot(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(PS_NT_NOT == in_node->GetNonTerminalType());
-    AERequirePresentChildren(in_node, 1);
+    if (!HasPresentChildren(in_node, 1))
+    {
+        SETHROW_INVALID_PT(AE_BOOLEAN_BUILDER_UNIT);
+    }
     AEBooleanExprBuilder builder(GetQueryScope());
     m_nodePtr = AutoPtr<AEBooleanExpr>(new AENot(builder.Build(GetChildOf(in_node, 0))));
 }

@@ -15,7 +15,7 @@ using namespace Tolva::VAZAziruz;
 void AEComparisonPredicateBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    if ((2 != in_node->GetChildCount()) || IsNull(GetChildOf(in_node, 0)) || IsNull(GetChildOf(in_node, 1)))
+    if (!HasPresentChildren(in_node, 2))
     {
         SETHROW_INVALID_PT("AEBuilder/Boolean/AEComparisonPredicateBuilder");
     }

@@ -12,8 +12,7 @@ using namespace Tolva::VAZAziruz;
 void AEWhereSearchCondBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    if ((PS_NT_WHERE_CLAUSE != in_node->GetNonTerminalType()) || (1 != in_node->GetChildCount()) ||
-        IsNull(GetChildOf(in_node, 0)))
+    if ((PS_NT_WHERE_CLAUSE != in_node->GetNonTerminalType()) || !HasPresentChildren(in_node, 1))
     {
         SETHROW_INVALID_PT("AEBuilder/Boolean/AEWhereSearchCondBuilder");
     }

@@ -34,13 +34,11 @@ namespace {
 
 const char AE_QUERY_SPEC_BUILDER_UNIT[] = "AEBuilder/Relational/AEQuerySpecBuilder";
 
-// The references a clause of a nested query makes to the columns of
-// enclosing queries. A reference into an enclosing select list built
-// without aggregation is registered there; one into an enclosing HAVING or
-// aggregating select list would have to read that query's grouping, which
-// the engine does not build yet. Sub-queries inside the clause were
-// processed when they were built.
-void AEProcessOuterReferences(AENode* in_clause)
+// The first node of the clause, in walk order and outside its sub-queries
+// (each was processed when it was built), that in_isMatch accepts; null
+// when none is.
+template <typename MatchT>
+AENode* AEFindInClause(AENode* in_clause, MatchT in_isMatch)
 {
     TOLVA_ASSERT(in_clause);
     AETreeWalker walker(in_clause);
@@ -50,79 +48,65 @@ void AEProcessOuterReferences(AENode* in_clause)
         if (node->IsRelationalExpr())
         {
             walker.SkipCurSubTree();
-            continue;
         }
-        if (AE_NT_VX_COLUMN != node->GetNodeType())
+        else if (in_isMatch(node))
         {
-            continue;
-        }
-        AEColumn* column = node->GetAsValueExpr()->GetAsColumn();
-        if (!column->IsOuterRef())
-        {
-            continue;
-        }
-        AEQueryScope* outer = column->GetQueryScopeResolved();
-        switch (outer->GetCurrentClause())
-        {
-        case AE_QS_HAVING:
-            AEThrowFeatureNotSupported();
-        case AE_QS_SELECT_LIST:
-            if (outer->HasAggregation())
-            {
-                AEThrowFeatureNotSupported();
-            }
-            outer->RegisterSelListSubQueryColRef(column);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-// The first reference in the clause to a column of in_scope, outside
-// sub-queries; null when there is none.
-AEColumn* AEFindColumnOfScope(AENode* in_clause, const AEQueryScope* in_scope)
-{
-    AETreeWalker walker(in_clause);
-    while (walker.HasMore())
-    {
-        AENode* node = walker.GetNext();
-        if (node->IsRelationalExpr())
-        {
-            walker.SkipCurSubTree();
-            continue;
-        }
-        if (AE_NT_VX_COLUMN == node->GetNodeType())
-        {
-            AEColumn* column = node->GetAsValueExpr()->GetAsColumn();
-            if (column->GetQueryScopeResolved() == in_scope)
-            {
-                return column;
-            }
+            return node;
         }
     }
     return nullptr;
 }
 
-// Whether the clause holds an aggregate of its own query (outside sub-queries).
+// The column reference of a node, or null.
+AEColumn* AEColumnOf(AENode* in_node)
+{
+    return (AE_NT_VX_COLUMN == in_node->GetNodeType()) ? in_node->GetAsValueExpr()->GetAsColumn() : nullptr;
+}
+
+// The references a clause of a nested query makes to the columns of
+// enclosing queries. A reference into an enclosing select list built
+// without aggregation is registered there; one into an enclosing HAVING or
+// aggregating select list would have to read that query's grouping, which
+// the engine does not build yet.
+void AEProcessOuterReferences(AENode* in_clause)
+{
+    AEFindInClause(in_clause, [](AENode* in_node) {
+        AEColumn* column = AEColumnOf(in_node);
+        if ((nullptr == column) || !column->IsOuterRef())
+        {
+            return false;
+        }
+        AEQueryScope* outer = column->GetQueryScopeResolved();
+        if ((AE_QS_HAVING == outer->GetCurrentClause()) ||
+            ((AE_QS_SELECT_LIST == outer->GetCurrentClause()) && outer->HasAggregation()))
+        {
+            AEThrowFeatureNotSupported();
+        }
+        if (AE_QS_SELECT_LIST == outer->GetCurrentClause())
+        {
+            outer->RegisterSelListSubQueryColRef(column);
+        }
+        return false;
+    });
+}
+
+// The first reference in the clause to a column of in_scope; null when none is.
+AEColumn* AEFindColumnOfScope(AENode* in_clause, const AEQueryScope* in_scope)
+{
+    AENode* found = AEFindInClause(in_clause, [in_scope](AENode* in_node) {
+        AEColumn* column = AEColumnOf(in_node);
+        return (nullptr != column) && (column->GetQueryScopeResolved() == in_scope);
+    });
+    return (nullptr == found) ? nullptr : AEColumnOf(found);
+}
+
+// Whether the clause holds an aggregate of its own query.
 bool AEContainsAggregate(AENode* in_clause)
 {
-    AETreeWalker walker(in_clause);
-    while (walker.HasMore())
-    {
-        AENode* node = walker.GetNext();
-        if (node->IsRelationalExpr())
-        {
-            walker.SkipCurSubTree();
-            continue;
-        }
-        const AENodeType kind = node->GetNodeType();
-        if ((AE_NT_VX_AGGR_FN == kind) || (AE_NT_VX_COUNTSTAR == kind) || (AE_NT_VX_CUSTOM_AGGR_FN == kind))
-        {
-            return true;
-        }
-    }
-    return false;
+    return nullptr != AEFindInClause(in_clause, [](AENode* in_node) {
+               const AENodeType kind = in_node->GetNodeType();
+               return (AE_NT_VX_AGGR_FN == kind) || (AE_NT_VX_COUNTSTAR == kind) || (AE_NT_VX_CUSTOM_AGGR_FN == kind);
+           });
 }
 
 } // namespace
@@ -243,7 +227,7 @@ void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_having)
 {
     TOLVA_ASSERT(in_having);
     if ((PS_DT_PARENT != in_having->GetDataType()) || (PS_NT_HAVING != in_having->GetNonTerminalType()) ||
-        (1 != in_having->GetChildCount()) || IsNull(GetChildOf(in_having, 0)))
+        !HasPresentChildren(in_having, 1))
     {
         SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
     }

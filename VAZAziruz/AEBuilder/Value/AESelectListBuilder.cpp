@@ -9,6 +9,7 @@
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AEColumnInfo.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
 
@@ -75,6 +76,12 @@ void AESelectListBuilder::BuildStarColumns(PSParseNode* in_node)
         if (!IsNull(catalog) || !IsNull(schema))
         {
             SETHROW_INVALID_PT(AE_SELECT_LIST_UNIT);
+        }
+        if (0 == scope.GetTableSymbolCount())
+        {
+            // A query without FROM has no columns for the star to stand for.
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_COLUMN_NOT_FOUND),
+                                            std::vector<tolva_wstring>(1, star->ToString())));
         }
         ConstructColumns(scope.GetColumns());
         return;

@@ -5,6 +5,7 @@
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanValueExpr.h"
 #include "VAZAziruz/AETree/AESemantics.h"
@@ -17,6 +18,7 @@
 #include "VAZAziruz/AETree/Value/AEMultiply.h"
 #include "VAZAziruz/AETree/Value/AENegate.h"
 #include "VAZAziruz/AETree/Value/AESubtract.h"
+#include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
 #include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/AETree/Value/AEDefault.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
@@ -41,21 +43,6 @@ namespace {
 const char AE_VALUE_BUILDER_UNIT[] = "AEBuilder/Value/AEValueExprBuilder";
 
 // A node with exactly in_count children, none of them a placeholder.
-void AERequirePresentChildren(PSParseNode* in_node, size_t in_count)
-{
-    if (in_count != in_node->GetChildCount())
-    {
-        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
-    }
-    for (size_t i = 0; i < in_count; ++i)
-    {
-        if (IsNull(GetChildOf(in_node, i)))
-        {
-            SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
-        }
-    }
-}
-
 } // namespace
 
 AEValueExprBuilder::AEValueExprBuilder(SharedPtr<AEQueryScope> in_queryScope)
@@ -256,7 +243,10 @@ void AEValueExprBuilder::BuildParameter(PSParameterParseNode* in_node)
 
 void AEValueExprBuilder::BuildBinaryArithmetic(PSNonTerminalParseNode* in_node)
 {
-    AERequirePresentChildren(in_node, 2);
+    if (!HasPresentChildren(in_node, 2))
+    {
+        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
+    }
     SharedPtr<AEValueExpr> left(BuildOperand(GetChildOf(in_node, 0)));
     SharedPtr<AEValueExpr> right(BuildOperand(GetChildOf(in_node, 1)));
     ICoercionHandler* handler = GetQueryScope()->GetContext()->GetCustomBehaviorProvider()->GetCoercionHandler();
@@ -310,7 +300,10 @@ void AEValueExprBuilder::BuildAggrFunction(SEAggrFunctionID in_functionID, PSNon
 
 SharedPtr<AEValueExpr> AEValueExprBuilder::BuildSignOperand(PSNonTerminalParseNode* in_node)
 {
-    AERequirePresentChildren(in_node, 1);
+    if (!HasPresentChildren(in_node, 1))
+    {
+        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
+    }
     PSParseNode* child = GetChildOf(in_node, 0);
     if (PS_DT_LITERAL == child->GetDataType())
     {
@@ -379,7 +372,10 @@ void AEValueExprBuilder::BuildIdentifier(PSIdentifierParseNode* in_node)
 void AEValueExprBuilder::BuildDatetimeOrGUIDLiteral(PSNonTerminalParseNode* in_node, PSLiteralType in_literalType)
 {
     TOLVA_ASSERT(in_node);
-    AERequirePresentChildren(in_node, 1);
+    if (!HasPresentChildren(in_node, 1))
+    {
+        SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
+    }
     m_nodePtr = SharedPtr<AEValueExpr>(
         new AELiteral(in_literalType, GetChildOf(in_node, 0)->ToString(), IsDriverUnicode(), true));
 }
@@ -414,6 +410,8 @@ void AEValueExprBuilder::BuildPredicate(PSNonTerminalParseNode* in_node)
 void AEValueExprBuilder::BuildValueSubQuery(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    // The value sub-query node is not built yet.
-    AEThrowFeatureNotSupported();
+    AERelationalExprBuilder builder(GetQueryScope(), true);
+    AutoPtr<AERelationalExpr> query(builder.Build(in_node));
+    m_nodePtr = SharedPtr<AEValueExpr>(new AEValueSubQuery(query, builder.IsQueryCorrelated()));
+    AESemantics::RejectSQWithMultiExprs(m_nodePtr.Get());
 }

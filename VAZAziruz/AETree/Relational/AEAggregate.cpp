@@ -1,9 +1,9 @@
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AEOperandHolder.h"
-#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 #include <limits>
@@ -31,14 +31,7 @@ AEAggregate::AEAggregate(AutoPtr<AERelationalExpr> in_operand, AutoPtr<AEValueLi
         Initialize(in_queryScope);
         // A parameter's type is inferred from where it stands; alone as a
         // grouped output it stands nowhere.
-        for (size_t i = 0; i < m_aggrList->GetChildCount(); ++i)
-        {
-            if (AE_NT_VX_PARAMETER == m_aggrList->GetNode(i)->GetNodeType())
-            {
-                TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DYN_PARAM_NOT_ALLOWED),
-                                                std::vector<tolva_wstring>(1, tolva_wstring(L"GROUP BY"))));
-            }
-        }
+        AESemantics::CanDynParamInferType(this);
     }
     catch (...)
     {

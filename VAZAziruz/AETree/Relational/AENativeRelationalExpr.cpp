@@ -3,10 +3,10 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/AEOperandHolder.h"
 #include "VAZAziruz/AETree/Relational/AEColumnCopies.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
-#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 using namespace Tolva;
@@ -196,13 +196,6 @@ void AENativeRelationalExpr::Validate()
     {
         AETHROW_INVALID_AET(AE_NATIVE_RELATIONAL_EXPR_UNIT);
     }
-    for (const SqlTypeMetadata* type : m_paramMetadata)
-    {
-        if (nullptr == type)
-        {
-            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_SQL_TYPE_SPECIFIED),
-                                            std::vector<tolva_wstring>(1, tolva_wstring(L"NULL"))));
-        }
-    }
+    AEUtils::CheckNativeParameterForNullMetadata(m_paramMetadata);
     AERelationalExpr::Validate();
 }

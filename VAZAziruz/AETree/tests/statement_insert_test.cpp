@@ -7,6 +7,7 @@
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
 #include "VAZAziruz/AETree/Statement/AEInsert.h"
 #include "VAZAziruz/AETree/Statement/AEInsertDefaults.h"
+#include "VAZAziruz/AETree/Value/AEDefault.h"
 
 using namespace StatementTest;
 
@@ -98,6 +99,21 @@ TEST_F(Insert, LiteralsOfATableConstructorTakeTheirColumnsTypes)
                         Context());
         EXPECT_EQ(c.m_expected, literal->GetMetadata()->GetSqlType()) << c.m_column;
     }
+}
+
+TEST_F(Insert, DefaultsOfATableConstructorTakeTheirColumnsTypes)
+{
+    Allow(SQL_VARCHAR, SQL_VARCHAR);
+    SharedPtr<AEValueExpr> first(new AEDefault());
+    SharedPtr<AEValueExpr> second(new AEDefault());
+    std::vector<SharedPtr<AEValueExpr> > row{first, second};
+    AutoPtr<AETable> target = Target({{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}, {"c", SQL_INTEGER}});
+    AETable& table = *target;
+    // Listed as (c, b).
+    AutoPtr<AEValueList> columns = ColumnsOf(table, {2, 1});
+    AEInsert insert(target, columns, AutoPtr<AERelationalExpr>(new AETableConstructor(ValueListOf(row))), Context());
+    EXPECT_EQ(table.GetColumn(2)->GetMetadata(), first->GetMetadata());
+    EXPECT_EQ(table.GetColumn(1)->GetMetadata(), second->GetMetadata());
 }
 
 TEST_F(Insert, ColumnListIsTakenAndSetOnce)

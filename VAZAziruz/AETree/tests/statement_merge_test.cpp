@@ -3,6 +3,7 @@
 #include "statement_test_support.h"
 
 #include "VAZAziruz/AETree/Statement/AEMerge.h"
+#include "VAZAziruz/AETree/Value/AEDefault.h"
 
 using namespace StatementTest;
 
@@ -73,6 +74,9 @@ TEST_F(Merge, InsertedValuesTakeOrConvertToTheirColumnsTypes)
 {
     AutoPtr<AEMerge> merge = Build(false, {}, Numbers(3));
     EXPECT_EQ(SQL_DECIMAL, merge->GetInsertValues()->GetNode(1)->GetMetadata()->GetSqlType());
+    SharedPtr<AEValueExpr> fallback(new AEDefault());
+    AutoPtr<AEMerge> defaulted = Build(false, {1}, {fallback});
+    EXPECT_EQ(defaulted->GetTargetTable()->GetColumn(1)->GetMetadata(), fallback->GetMetadata());
 
     // A value that is no literal must convert, from its type to the column's.
     SharedPtr<AEValueExpr> date = ValueOf(SQL_TYPE_DATE);

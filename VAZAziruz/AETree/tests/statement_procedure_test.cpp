@@ -8,6 +8,7 @@
 #include "DSI/Client/DSISimpleRowCountResult.h"
 #include "VAZAziruz/AETree/Relational/AEProcedure.h"
 #include "VAZAziruz/AETree/Statement/AEProcedureCall.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 
 using namespace StatementTest;
@@ -141,6 +142,31 @@ TEST_F(Procedures, ParametersAndArgumentsMustAgree)
             EXPECT_EQ(c.m_params, thrown.m_params) << c.m_what;
         }
     }
+}
+
+// A marker stands for any argument; one that asks for the default needs a
+// parameter that has one.
+TEST_F(Procedures, MarkersAskForDefaultsOnlyWhereThereAreSome)
+{
+    auto markers = [&](std::vector<bool> in_asksDefault) {
+        AutoPtr<AEValueList> list(new AEValueList());
+        tolva_uint16 index = 1;
+        for (bool asksDefault : in_asksDefault)
+        {
+            list->AddNode(SharedPtr<AEValueExpr>(new AEParameter(index++, asksDefault, Context())));
+        }
+        return list;
+    };
+    auto call = [&](const std::vector<Parameter>& in_parameters, std::vector<bool> in_asksDefault,
+                    bool in_hasTarget) {
+        AEProcedure node(SharedPtr<DSIExtProcedure>(Procedure(in_parameters).Get()), markers(in_asksDefault),
+                         in_hasTarget);
+    };
+    EXPECT_TRUE(Raises([&] { call({{0, DSI_PARAM_INPUT}, {1, DSI_PARAM_INPUT}}, {false, true}, false); },
+                       "DefaultSpecForNonDefaultParam", {"2"}));
+    call({{0, DSI_PARAM_INPUT}, {1, DSI_PARAM_INPUT, true}}, {false, true}, false);
+    // A marker may take an output, and the return value's target.
+    call({{0, DSI_PARAM_RETURN_VALUE}, {1, DSI_PARAM_OUTPUT}}, {false, false}, true);
 }
 
 TEST_F(Procedures, ExpectedTypesFollowTheParameterNumbers)

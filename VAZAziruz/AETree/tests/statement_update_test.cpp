@@ -5,6 +5,7 @@
 #include "VAZAziruz/AETree/Statement/AESearchedUpdate.h"
 #include "VAZAziruz/AETree/Statement/AESearchedUpsert.h"
 #include "VAZAziruz/AETree/Statement/AESetClauseList.h"
+#include "VAZAziruz/AETree/Value/AEDefault.h"
 
 using namespace StatementTest;
 
@@ -102,6 +103,22 @@ TEST_F(Update, StatementsHoldTargetSetListAndCondition)
     for (const std::function<void()>& call : refused)
     {
         EXPECT_TRUE(ThrowsInvalidArgument(call));
+    }
+}
+
+TEST_F(Update, DefaultsOfTheSetListTakeTheirColumnsTypes)
+{
+    for (bool upsert : {false, true})
+    {
+        AutoPtr<AETable> target = Target(UPDATED_COLUMNS);
+        AETable& table = *target;
+        SharedPtr<AEValueExpr> value(new AEDefault());
+        AutoPtr<AESetClauseList> list(new AESetClauseList());
+        list->AddNode(SharedPtr<AESetClause>(new AESetClause(ColumnRef(table, 2), value)));
+        AutoPtr<AERowCountStatement> statement(
+            upsert ? static_cast<AERowCountStatement*>(new AESearchedUpsert(target, list, True()))
+                   : static_cast<AERowCountStatement*>(new AESearchedUpdate(target, list, True())));
+        EXPECT_EQ(table.GetColumn(2)->GetMetadata(), value->GetMetadata()) << upsert;
     }
 }
 
