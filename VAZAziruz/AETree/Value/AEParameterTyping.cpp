@@ -186,16 +186,25 @@ AEProcedureBinding AEBindProcedureArgument(ProcedureT* in_procedure, const AEPar
             AEThrowTypingLogicError(__LINE__);
         }
         binding.m_type = AECopyType(*expected[bound]);
+        // The description of the parameter of that number.
+        const DSIExtParameterMetadata* described = nullptr;
         std::vector<DSIExtParameterMetadata*>* parameters = procedure->GetParameters();
-        if ((nullptr != parameters) && (bound < parameters->size()) && (nullptr != (*parameters)[bound]))
+        for (size_t i = 0; (nullptr != parameters) && (i < parameters->size()); ++i)
         {
-            const DSIExtParameterMetadata& described = *(*parameters)[bound];
-            binding.m_hasDefaultValue = described.HasDefaultValue();
-            binding.m_direction = described.GetParameterType();
-            if (!described.IsUnnamed())
+            if ((nullptr != (*parameters)[i]) && (bound == (*parameters)[i]->GetParameterNumber()))
+            {
+                described = (*parameters)[i];
+                break;
+            }
+        }
+        if (nullptr != described)
+        {
+            binding.m_hasDefaultValue = described->HasDefaultValue();
+            binding.m_direction = described->GetParameterType();
+            if (!described->IsUnnamed())
             {
                 binding.m_isNamed = true;
-                binding.m_name = described.GetName();
+                binding.m_name = described->GetName();
             }
         }
         return binding;
