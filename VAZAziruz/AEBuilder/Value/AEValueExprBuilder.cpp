@@ -5,6 +5,7 @@
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanValueExpr.h"
 #include "VAZAziruz/AETree/AESemantics.h"
@@ -17,6 +18,7 @@
 #include "VAZAziruz/AETree/Value/AEMultiply.h"
 #include "VAZAziruz/AETree/Value/AENegate.h"
 #include "VAZAziruz/AETree/Value/AESubtract.h"
+#include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
 #include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/AETree/Value/AEDefault.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
@@ -408,6 +410,8 @@ void AEValueExprBuilder::BuildPredicate(PSNonTerminalParseNode* in_node)
 void AEValueExprBuilder::BuildValueSubQuery(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    // The value sub-query node is not built yet.
-    AEThrowFeatureNotSupported();
+    AERelationalExprBuilder builder(GetQueryScope(), true);
+    AutoPtr<AERelationalExpr> query(builder.Build(in_node));
+    m_nodePtr = SharedPtr<AEValueExpr>(new AEValueSubQuery(query, builder.IsQueryCorrelated()));
+    AESemantics::RejectSQWithMultiExprs(m_nodePtr.Get());
 }

@@ -8,6 +8,8 @@
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AEColumnInfo.h"
+#include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
 
 namespace BuilderTest {
 namespace {
@@ -273,6 +275,67 @@ TEST_F(QueryScopes, GeneratedNamesAndColumnRuns)
         }
         return std::string("none");
     }()) << "a scope without tables has no run of columns";
+}
+
+} // namespace
+} // namespace BuilderTest
+
+namespace BuilderTest {
+namespace {
+
+struct CorrelationCase
+{
+    const char* m_sql;
+    // Of each value sub-query in walk order, whether it is correlated.
+    std::vector<bool> m_correlated;
+    // The outer references, as table.column, in walk order.
+    std::vector<std::string> m_outerReferences;
+};
+
+TEST_F(NameResolution, SubQueriesThatReadEnclosingQueriesAreCorrelated)
+{
+    const std::vector<CorrelationCase> cases = {
+        {"SELECT a FROM t WHERE a = (SELECT u.a FROM u WHERE u.c = t.a)", {true}, {"t.a"}},
+        {"SELECT a FROM t WHERE a = (SELECT u.a FROM u WHERE u.c = 1)", {false}, {}},
+        // u.a is the sub-query's own a; the unqualified b is the outer t.b.
+        {"SELECT a FROM t WHERE b = (SELECT b FROM u WHERE a = 1)", {true}, {"t.b"}},
+        {"SELECT (SELECT u.c FROM u WHERE u.a = t.a) FROM t", {true}, {"t.a"}},
+        // Every query between the reference and its table is correlated.
+        {"SELECT a FROM t WHERE a = (SELECT u.a FROM u WHERE u.a = (SELECT t.b))", {true, true}, {"t.b"}},
+        {"SELECT a FROM t WHERE a = (SELECT u.a FROM u WHERE u.a = (SELECT u.c))", {false, true}, {"u.c"}},
+    };
+    for (const CorrelationCase& c : cases)
+    {
+        AutoPtr<AEStatement> statement(Build(c.m_sql));
+        ASSERT_FALSE(statement.IsNull()) << c.m_sql;
+        std::vector<bool> correlated;
+        std::vector<std::string> outerReferences;
+        for (AETreeWalker walker(statement.Get()); walker.HasMore();)
+        {
+            AENode* node = walker.GetNext();
+            if (AE_NT_VX_VALUESUBQUERY == node->GetNodeType())
+            {
+                correlated.push_back(static_cast<AEValueSubQuery*>(node)->IsCorrelated());
+            }
+            else if ((AE_NT_VX_COLUMN == node->GetNodeType()) && node->GetAsValueExpr()->GetAsColumn()->IsOuterRef())
+            {
+                tolva_wstring table;
+                tolva_wstring column;
+                AEColumn* reference = node->GetAsValueExpr()->GetAsColumn();
+                reference->GetNamedRelationalExpr()->GetTableName(table);
+                reference->GetName(column);
+                outerReferences.push_back(table.GetAsUTF8() + "." + column.GetAsUTF8());
+            }
+        }
+        EXPECT_EQ(c.m_correlated, correlated) << c.m_sql;
+        EXPECT_EQ(c.m_outerReferences, outerReferences) << c.m_sql;
+    }
+    // A select list that aggregates cannot also show a column of its own
+    // query through a sub-query.
+    const BuildError error = ErrorOf("SELECT COUNT(*), (SELECT u.c FROM u WHERE u.a = t.a) FROM t");
+    EXPECT_EQ("NonGroupingColInSelList", error.m_key);
+    EXPECT_EQ(std::vector<std::string>({"db..t.a"}), error.m_parameters);
+    EXPECT_EQ("MultiExprsInSubQuery", ErrorOf("SELECT a FROM t WHERE a = (SELECT a, c FROM u)").m_key);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
-#include "VAZAziruz/AETree/AEOperandHolder.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -72,13 +71,16 @@ void AETypeScalarCall(DSIExtDataEngineContext& in_context, const tolva_wstring& 
 AEScalarFn::AEScalarFn(const tolva_wstring& in_name, SEScalarFnID in_id, AutoPtr<SqlTypeMetadata> in_metadata,
                        AutoPtr<DSIColumnMetadata> in_columnMetadata, AutoPtr<AEValueList> in_arguments,
                        std::vector<SqlTypeMetadata*>& io_expectedArgMetadata)
-    : m_scalarFnName(in_name), m_scalarFnID(in_id), m_hasConvertTypeParameter(false)
+    : m_scalarFnName(in_name),
+      m_scalarFnID(in_id),
+      m_arguments(this, AE_SCALAR_FN_UNIT),
+      m_hasConvertTypeParameter(false)
 {
     if (!in_arguments.IsNull())
     {
         m_hasConvertTypeParameter = in_arguments->GetChildCount() > 2;
-        SetArguments(std::move(in_arguments));
-        m_hasDynamicParameterExpr = m_arguments->HasDynamicParameterExpr();
+        m_arguments.Set(std::move(in_arguments));
+        m_hasDynamicParameterExpr = m_arguments.Get()->HasDynamicParameterExpr();
     }
     if (in_metadata.IsNull())
     {
@@ -93,10 +95,9 @@ AEScalarFn::AEScalarFn(const AEScalarFn& in_other)
     : AEValueExpr(in_other),
       m_scalarFnName(in_other.m_scalarFnName),
       m_scalarFnID(in_other.m_scalarFnID),
-      m_arguments(AECloneOperand(in_other.m_arguments)),
+      m_arguments(in_other.m_arguments, this),
       m_hasConvertTypeParameter(in_other.m_hasConvertTypeParameter)
 {
-    AEAttachOperand(m_arguments, this);
     for (const SqlTypeMetadata* type : in_other.m_expectedArgMetadata)
     {
         m_expectedArgMetadata.push_back((nullptr == type) ? nullptr : type->Clone());
@@ -106,7 +107,6 @@ AEScalarFn::AEScalarFn(const AEScalarFn& in_other)
 AEScalarFn::~AEScalarFn()
 {
     AEDeleteTypes(m_expectedArgMetadata);
-    AEDropOperand(m_arguments, this);
 }
 
 void AEScalarFn::AdoptResult(AutoPtr<SqlTypeMetadata> in_metadata, AutoPtr<DSIColumnMetadata> in_columnMetadata)
@@ -139,38 +139,22 @@ tolva_wstring AEScalarFn::GetLogString() const
 
 size_t AEScalarFn::GetChildCount() const
 {
-    return m_arguments.IsNull() ? 0 : 1;
-}
-
-const AENode* AEScalarFn::Child(size_t in_index) const
-{
-    if (0 != in_index)
-    {
-        SETHROW_INVALID_ARG(AE_SCALAR_FN_UNIT);
-    }
-    if (m_arguments.IsNull())
-    {
-        SETHROW_INVALID_OPR(AE_SCALAR_FN_UNIT, "GetChild");
-    }
-    return m_arguments.Get();
+    return m_arguments.GetChildCount();
 }
 
 AENode* AEScalarFn::GetChild(size_t in_index)
 {
-    return const_cast<AENode*>(Child(in_index));
+    return m_arguments.GetChild(in_index);
 }
 
 const AENode* AEScalarFn::GetChild(size_t in_index) const
 {
-    return Child(in_index);
+    return m_arguments.GetChild(in_index);
 }
 
 void AEScalarFn::GetDirectDependencies(std::vector<AENode*>& out_dependencies)
 {
-    if (!m_arguments.IsNull())
-    {
-        out_dependencies.push_back(m_arguments.Get());
-    }
+    m_arguments.AppendTo(out_dependencies);
 }
 
 bool AEScalarFn::IsEqual(const AENode* in_another) const
@@ -200,21 +184,12 @@ const AECastFn* AEScalarFn::GetAsCastFn() const
 
 AutoPtr<AEValueList> AEScalarFn::TakeArguments()
 {
-    return AutoPtr<AEValueList>(m_arguments.Detach());
+    return m_arguments.Take();
 }
 
 void AEScalarFn::SetArguments(AutoPtr<AEValueList> in_arguments)
 {
-    if (in_arguments.IsNull())
-    {
-        SETHROW_INVALID_ARG(AE_SCALAR_FN_UNIT);
-    }
-    if (!m_arguments.IsNull())
-    {
-        SETHROW_INVALID_OPR(AE_SCALAR_FN_UNIT, "SetArguments");
-    }
-    m_arguments = std::move(in_arguments);
-    m_arguments->SetParent(this);
+    m_arguments.Set(std::move(in_arguments));
 }
 
 void AEScalarFn::UpdateMetadata(DSIExtDataEngineContext& in_context)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "VAZAziruz/AETree/Value/AEFunctionArguments.h"
 #include "VAZAziruz/AETree/Value/AEValueExpr.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
 
@@ -56,7 +57,7 @@ public:
 
     const Support::tolva_wstring& GetScalarFnName() const { return m_scalarFnName; }
     SEScalarFnID GetScalarFnID() const { return m_scalarFnID; }
-    bool HasArguments() const { return !m_arguments.IsNull(); }
+    bool HasArguments() const { return m_arguments.Has(); }
     AEValueList* GetArguments() const { return m_arguments.Get(); }
     // Hands the list over (its parent link stays); null without one.
     Support::AutoPtr<AEValueList> TakeArguments();
@@ -79,11 +80,9 @@ protected:
                      Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata);
 
 private:
-    const AENode* Child(size_t in_index) const;
-
     Support::tolva_wstring m_scalarFnName;
     SEScalarFnID m_scalarFnID;
-    Support::AutoPtr<AEValueList> m_arguments;
+    AEFunctionArguments m_arguments;
     std::vector<Support::SqlTypeMetadata*> m_expectedArgMetadata;
     bool m_hasConvertTypeParameter;
 };

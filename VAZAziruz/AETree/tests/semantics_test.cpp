@@ -3,8 +3,12 @@
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AETree/AESemantics.h"
+#include "VAZAziruz/AETree/Value/AEAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AECountStarAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/AETree/Value/AEProxyColumn.h"
+#include "VAZAziruz/AETree/Value/AERename.h"
 #include "VAZAziruz/Parser/PSIdentifierParseNode.h"
 #include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
 #include "VAZAziruz/Parser/PSParameterParseNode.h"
@@ -306,4 +310,47 @@ TEST_F(Semantics, TheSelectListsOfASetOperationMatchInLengthAndConvertibleTypes)
                    {"EXCEPT", Text(types.GetStringForSqlType(SQL_TYPE_DATE)), Text(types.GetStringForSqlType(SQL_VARBINARY))});
     conversions.m_allowed.insert(std::make_pair(SQL_TYPE_DATE, SQL_VARBINARY));
     EXPECT_NO_THROW(AESemantics::ValidateSetOpSelLists(conversions, left, right, tolva_wstring("UNION")));
+}
+
+// The same rules over the engine's own aggregate, COUNT(*), rename and
+// proxy-column nodes.
+TEST_F(Semantics, TheRulesHoldForTheEnginesOwnNodes)
+{
+    const auto sum = [](SharedPtr<AEValueExpr> in_operand) {
+        return SharedPtr<AEValueExpr>(new AEAggrFunction(SE_FUNCT_SUM, SE_SQ_ALL, in_operand, nullptr));
+    };
+    const auto countStar = [] { return SharedPtr<AEValueExpr>(new AECountStarAggrFunction()); };
+    AEColumn* column = nullptr;
+    AutoPtr<AEValueList> mixed = RowOf({Inner(0), sum(Inner(1))});
+    ExpectEngineError([&] { AESemantics::DetermineExprType(mixed.Get(), m_inner.Get(), column); },
+                      "NonGroupingColInSelList", "42000", {"t.a"});
+    AutoPtr<AEValueList> counted = RowOf({Plus(countStar(), Inner(1))});
+    ExpectEngineError([&] { AESemantics::DetermineExprType(counted.Get(), m_inner.Get(), column); },
+                      "NonGroupingColInSelList", "42000", {"t.b"});
+    AutoPtr<AEValueList> aggregates = RowOf({sum(Inner(1)), countStar()});
+    EXPECT_EQ(1, AESemantics::DetermineExprType(aggregates.Get(), m_inner.Get(), column));
+    EXPECT_TRUE(AESemantics::FindSetFnsAndSubQueries(Plus(ValueOf(SQL_INTEGER), sum(Inner(0))).Get()));
+    EXPECT_TRUE(AESemantics::FindSetFnsAndSubQueries(countStar().Get()));
+
+    AutoPtr<AEValueList> selectList = RowOf({SharedPtr<AEValueExpr>(new AERename(Inner(1), tolva_wstring("alias")))});
+    SharedPtr<AEValueExpr> key = Position("1");
+    AESemantics::CheckSortKey(selectList.Get(), key);
+    EXPECT_EQ(AE_NT_VX_COLUMN, key->GetNodeType()) << "the alias sorts by the column it renames";
+    EXPECT_EQ(selectList->GetNode(0)->GetChild(0), key.Get());
+
+    // Proxy columns stand for grouped expressions of the scope they belong to.
+    TypedTable grouped({ValueOf(SQL_INTEGER)});
+    const auto proxy = [&](AEQueryScope* in_scope) {
+        return SharedPtr<AEValueExpr>(new AEProxyColumn(Inner(0), in_scope, &grouped, 0));
+    };
+    EXPECT_EQ(m_inner.Get(), AESemantics::FindUniqueQueryScope(Plus(proxy(m_inner.Get()), Inner(1)).Get(), true));
+    ExpectEngineError([&] { AESemantics::FindUniqueQueryScope(Plus(proxy(m_outer.Get()), Inner(1)).Get(), true); },
+                      "MultiColumnsInAggrFn", "42000");
+    EXPECT_EQ(-1, AESemantics::DetermineExprType(proxy(m_inner.Get()).Get(), m_inner.Get(), column));
+    EXPECT_EQ(0, AESemantics::DetermineExprType(proxy(m_outer.Get()).Get(), m_inner.Get(), column));
+    // Without a column to name the mix is still refused, not a broken tree.
+    column = nullptr;
+    AutoPtr<AEValueList> proxies = RowOf({proxy(m_inner.Get()), countStar()});
+    ExpectEngineError([&] { AESemantics::DetermineExprType(proxies.Get(), m_inner.Get(), column); },
+                      "NonGroupingColInSelList", "42000", {""});
 }

@@ -2,6 +2,8 @@
 // infers from its place, widening, bound values, equality and copies.
 #include "value_test_support.h"
 
+#include "VAZAziruz/AETree/Boolean/AEComparison.h"
+#include "VAZAziruz/AETree/Relational/AETop.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AEDefault.h"
 #include "VAZAziruz/AETree/Value/AENull.h"
@@ -43,6 +45,27 @@ TEST_F(Parameters, ComparedWithAColumnTheMarkerTakesItsTypeWidenedOnlyWhenAsked)
         TearDown();
         SetUp();
     }
+}
+
+// The comparison node types its operands as it is built: ? = ? gives both
+// markers INTEGER, c = ? the marker c's type.
+TEST_F(Parameters, AComparisonTypesItsMarkersAsItIsBuilt)
+{
+    SetWidenParameters(false);
+    const auto listOf = [](SharedPtr<AEValueExpr> in_value) {
+        AutoPtr<AEValueList> list(new AEValueList());
+        list->AddNode(in_value);
+        return list;
+    };
+    SharedPtr<AEParameter> left = Marker(1);
+    SharedPtr<AEParameter> right = Marker(2);
+    AEComparison markers(Context(), SE_COMP_EQ, listOf(left), listOf(right));
+    EXPECT_EQ(SQL_INTEGER, left->GetMetadata()->GetSqlType());
+    EXPECT_EQ(SQL_INTEGER, right->GetMetadata()->GetSqlType());
+
+    SharedPtr<AEParameter> beside = Marker(3);
+    AEComparison withColumn(Context(), SE_COMP_LT, listOf(Operand(SQL_TYPE_TIMESTAMP, 26, 6)), listOf(beside));
+    ExpectType({SQL_TYPE_TIMESTAMP, false, 6, ANY_SIZE, ANY_SIZE}, beside->GetMetadata(), "c < ?");
 }
 
 TEST_F(Parameters, MarkersWithoutATypedNeighbourAreIntegers)
@@ -103,6 +126,25 @@ TEST_F(Parameters, TheSearchReadsTheOtherOperandOfEachOperatorKind)
     TestUnaryValue aggregate(aggregated);
     aggregate.m_kind = AE_NT_VX_AGGR_FN;
     EXPECT_EQ(SQL_INTEGER, aggregated->GetMetadata()->GetSqlType());
+}
+
+// TOP ? counts rows: an unsigned BIGINT, a DOUBLE for a percentage; the
+// skip and count of LIMIT are row counts too.
+TEST_F(Parameters, RowCountsOfTopAreUnsignedBigintsAndPercentagesDoubles)
+{
+    SharedPtr<AEParameter> count = Marker(1);
+    AETop top(AutoPtr<AERelationalExpr>(new TestTable("t", {"a"})), count, false);
+    ExpectType({SQL_BIGINT, true, ANY_SIZE, ANY_SIZE, ANY_SIZE}, count->GetMetadata(), "TOP ?");
+
+    SharedPtr<AEParameter> percent = Marker(2);
+    AETop topPercent(AutoPtr<AERelationalExpr>(new TestTable("t", {"a"})), percent, true);
+    EXPECT_EQ(SQL_DOUBLE, percent->GetMetadata()->GetSqlType());
+
+    SharedPtr<AEParameter> skip = Marker(3);
+    SharedPtr<AEParameter> limit = Marker(4);
+    AETop limited(AutoPtr<AERelationalExpr>(new TestTable("t", {"a"})), skip, limit);
+    EXPECT_EQ(SQL_BIGINT, skip->GetMetadata()->GetSqlType());
+    EXPECT_EQ(SQL_BIGINT, limit->GetMetadata()->GetSqlType());
 }
 
 TEST_F(Parameters, WideningFollowsTheModelsFamily)
