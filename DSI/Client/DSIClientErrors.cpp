@@ -53,6 +53,11 @@ void DSIClientErrors::ThrowIncompatibleParameterTypes(tolva_uint16 in_parameter)
                              ClientErrorNumber(in_parameter)));
 }
 
+void DSIClientErrors::ThrowTooManyColumns(tolva_int64 in_maximum)
+{
+    TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("TooManyColumns"), ClientErrorNumber(in_maximum)));
+}
+
 void DSIClientErrors::ThrowCellmarkingNotSupported()
 {
     TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("CellmarkingNotSupported")));

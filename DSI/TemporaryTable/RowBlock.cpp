@@ -445,12 +445,7 @@ void RowBlock::Validate()
     {
         return;
     }
-    const unsigned char* data = DataBlock();
-    const tolva_uint64 rowSize = m_properties->GetMaxRowSize();
-    for (tolva_uint32 row = 0; row < m_numRows; ++row)
-    {
-        m_properties->Validate(data + row * rowSize);
-    }
+    m_properties->ValidateRows(DataBlock(), m_numRows);
 }
 
 void RowBlock::Update(tolva_uint64 in_startRow, tolva_uint32 in_rowCount)

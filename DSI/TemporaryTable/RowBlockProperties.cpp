@@ -44,11 +44,49 @@ void RowBlockProperties::PrepareBlockInfo(tolva_uint64 in_blockSize)
         m_maxBlockSize = rowSize * rows;
     }
     m_memManagerBlockSize = m_maxBlockSize + sizeof(RowBlock);
+    for (tolva_uint16 i = 0; i < GetColumnCount(); ++i)
+    {
+        const ColumnProperties& column = GetColumnProperties(i);
+        m_indicatorOffsets.push_back(column.m_offset);
+        if (column.m_isVarLength)
+        {
+            m_lengthChecks.push_back(std::make_pair(column.m_offset + 4, column.m_capacity - 8));
+        }
+    }
 }
 
 void RowBlockProperties::Validate(const unsigned char* in_rowBuffer) const
 {
     TOLVA_ASSERT(in_rowBuffer);
+    ValidateRows(in_rowBuffer, 1);
+}
+
+void RowBlockProperties::ValidateRows(const unsigned char* in_rows, tolva_uint64 in_rowCount) const
+{
+    const tolva_uint64 rowSize = GetMaxRowSize();
+    for (tolva_uint64 row = 0; row < in_rowCount; ++row)
+    {
+        const unsigned char* buffer = in_rows + row * rowSize;
+        bool valid = true;
+        for (tolva_uint64 offset : m_indicatorOffsets)
+        {
+            valid &= buffer[offset] <= 1;
+        }
+        for (const std::pair<tolva_uint64, tolva_uint32>& check : m_lengthChecks)
+        {
+            tolva_uint32 length = 0;
+            memcpy(&length, buffer + check.first, sizeof(length));
+            valid &= length <= check.second;
+        }
+        if (!valid)
+        {
+            ThrowInvalidCell(buffer);
+        }
+    }
+}
+
+void RowBlockProperties::ThrowInvalidCell(const unsigned char* in_rowBuffer) const
+{
     for (tolva_uint16 i = 0; i < GetColumnCount(); ++i)
     {
         const ColumnProperties& column = GetColumnProperties(i);
@@ -56,21 +94,21 @@ void RowBlockProperties::Validate(const unsigned char* in_rowBuffer) const
         if (cell[0] > 1)
         {
             TR4CE(1, "Invalid null indicator for column %d: %d", static_cast<int>(i), static_cast<int>(cell[0]));
-            TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("InvalidTemporaryTableData")));
+            break;
         }
         if (column.m_isVarLength)
         {
             tolva_uint32 length = 0;
             memcpy(&length, cell + 4, sizeof(length));
-            const tolva_uint32 room = column.m_capacity - 8;
-            if (length > room)
+            if (length > column.m_capacity - 8)
             {
                 TR4CE(1, "Invalid length for column %d: was %u, expected max of %u", static_cast<int>(i), length,
-                      room);
-                TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("InvalidTemporaryTableData")));
+                      column.m_capacity - 8);
+                break;
             }
         }
     }
+    TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("InvalidTemporaryTableData")));
 }
 
 } // namespace DSI

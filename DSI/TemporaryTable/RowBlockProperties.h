@@ -5,6 +5,9 @@
 
 #include "DSI/TemporaryTable/RowProperties.h"
 
+#include <utility>
+#include <vector>
+
 namespace Tolva {
 namespace DSI {
 
@@ -19,6 +22,8 @@ public:
     // Checks every cell header of one uncompressed row: an indicator above 1
     // or a stored length beyond the cell is "InvalidTemporaryTableData".
     void Validate(const unsigned char* in_rowBuffer) const;
+    // The same for in_rowCount rows one after another.
+    void ValidateRows(const unsigned char* in_rows, tolva_uint64 in_rowCount) const;
 
     tolva_uint64 GetMaxBlockSize() const { return m_maxBlockSize; }
     tolva_uint64 GetMemManagerBlockSize() const { return m_memManagerBlockSize; }
@@ -27,10 +32,15 @@ public:
 
 private:
     void PrepareBlockInfo(tolva_uint64 in_blockSize);
+    [[noreturn]] void ThrowInvalidCell(const unsigned char* in_rowBuffer) const;
 
     tolva_uint64 m_maxBlockSize;
     tolva_uint64 m_memManagerBlockSize;
     tolva_uint32 m_nonComprRowsPerBlock;
+    // Where the checks look: every cell's offset; the variable cells' length
+    // offsets and rooms.
+    std::vector<tolva_uint64> m_indicatorOffsets;
+    std::vector<std::pair<tolva_uint64, tolva_uint32>> m_lengthChecks;
 };
 
 } // namespace DSI

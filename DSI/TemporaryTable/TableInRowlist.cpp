@@ -381,17 +381,12 @@ bool TableInRowlist::ReadThroughBookmark(tolva_uint16 in_column, SqlData* io_dat
     const tolva_uint16 bookmarkColumn = static_cast<tolva_uint16>(m_rowform->Cols() - 1);
     DeliverCell(m_rowlistReader->RetrieveData(bookmarkColumn), m_columnVarLengths[bookmarkColumn], *bookmark, 0,
                 m_ttInfo->GetBookmarkSize());
-    LongDataCacheTable* cache = m_ttInfo->GetLongDataCache();
-    if (nullptr == cache)
+    if (nullptr == m_ttInfo->GetLongDataCache())
     {
         return RetrieveDataFromSource(in_column, io_data, in_offset, in_maxSize);
     }
-    if (bookmark->IsNull() || !cache->GotoBookmark(static_cast<const tolva_byte*>(bookmark->GetBuffer())))
-    {
-        TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("InvalidTemporaryTableData")));
-    }
     m_gotoBookmark = true;
-    return cache->RetrieveData(in_column, io_data, in_offset, in_maxSize);
+    return m_ttInfo->ReadFromLongDataCache(in_column, io_data, in_offset, in_maxSize);
 }
 
 void TableInRowlist::CloseCursor()

@@ -182,13 +182,9 @@ bool TemporaryTable::ReadThroughBookmark(tolva_uint16 in_column, SqlData* io_dat
     bookmark->SetNull(false);
     m_curBlock->RetrieveData(m_currentRow, m_ttInfo->GetBookmarkColumnNumber(), bookmark, 0,
                              m_ttInfo->GetBookmarkSize());
-    if (LongDataCacheTable* cache = m_ttInfo->GetLongDataCache())
+    if (nullptr != m_ttInfo->GetLongDataCache())
     {
-        if (bookmark->IsNull() || !cache->GotoBookmark(static_cast<const tolva_byte*>(bookmark->GetBuffer())))
-        {
-            TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("InvalidTemporaryTableData")));
-        }
-        return cache->RetrieveData(in_column, io_data, in_offset, in_maxSize);
+        return m_ttInfo->ReadFromLongDataCache(in_column, io_data, in_offset, in_maxSize);
     }
     return RetrieveDataFromSource(in_column, io_data, in_offset, in_maxSize);
 }

@@ -2,6 +2,9 @@
 
 #include "DSI/IColumn.h"
 #include "DSI/TemporaryTable/LongDataCacheTable.h"
+#include "DSI/Exceptions/DSIException.h"
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
 namespace Tolva {
@@ -37,6 +40,17 @@ void TemporaryTableInfo::SetLongDataCache(LongDataCacheTable* in_cache)
         delete m_longDataCache;
         m_longDataCache = in_cache;
     }
+}
+
+bool TemporaryTableInfo::ReadFromLongDataCache(tolva_uint16 in_column, SqlData* io_data, tolva_signed_native in_offset,
+                                               tolva_signed_native in_maxSize) const
+{
+    TOLVA_ASSERT((nullptr != m_longDataCache) && !m_bmCache.IsNull());
+    if (m_bmCache->IsNull() || !m_longDataCache->GotoBookmark(static_cast<const tolva_byte*>(m_bmCache->GetBuffer())))
+    {
+        TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("InvalidTemporaryTableData")));
+    }
+    return m_longDataCache->RetrieveData(in_column, io_data, in_offset, in_maxSize);
 }
 
 } // namespace DSI

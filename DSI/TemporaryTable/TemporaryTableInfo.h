@@ -52,6 +52,11 @@ public:
     const std::vector<tolva_uint8>& IsLongData() const { return m_isLongData; }
     LongDataCacheTable* GetLongDataCache() const { return m_longDataCache; }
     bool IsSourceFromRelExpr() const { return m_isSourceFromRelExpr; }
+    // A piece of a long value from the cache table row that the bookmark
+    // cache (filled from the current row) names; true while more remains. A
+    // bookmark that names no row is "InvalidTemporaryTableData".
+    bool ReadFromLongDataCache(tolva_uint16 in_column, SqlData* io_data, tolva_signed_native in_offset,
+                               tolva_signed_native in_maxSize) const;
 
 private:
     tolva_uint16 m_bmSize;

@@ -30,23 +30,6 @@ std::vector<unsigned char> Pattern(size_t in_size, unsigned in_seed)
     return bytes;
 }
 
-// The parameters of the ErrorException that in_action throws.
-std::vector<std::string> ErrorParamsOf(const std::function<void()>& in_action)
-{
-    std::vector<std::string> params;
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        for (const auto& p : *e.GetMessageParams())
-        {
-            params.push_back(p.GetAsUTF8());
-        }
-    }
-    return params;
-}
 
 class MemoryFileTest : public ::testing::Test
 {

@@ -254,6 +254,24 @@ private:
     std::string m_path;
 };
 
+// The parameters of the ErrorException that in_action throws, as UTF-8.
+inline std::vector<std::string> ErrorParamsOf(const std::function<void()>& in_action)
+{
+    std::vector<std::string> params;
+    try
+    {
+        in_action();
+    }
+    catch (const ErrorException& e)
+    {
+        for (const auto& p : *e.GetMessageParams())
+        {
+            params.push_back(p.GetAsUTF8());
+        }
+    }
+    return params;
+}
+
 // The key of the ErrorException that in_action throws, else "".
 inline std::string ErrorKeyOf(const std::function<void()>& in_action)
 {

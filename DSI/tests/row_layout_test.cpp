@@ -21,23 +21,6 @@ protected:
     CatalogTest::CatalogServices m_services;
 };
 
-std::vector<std::string> ParamsOf(const std::function<void()>& in_action)
-{
-    std::vector<std::string> params;
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        for (const auto& p : *e.GetMessageParams())
-        {
-            params.push_back(p.GetAsUTF8());
-        }
-    }
-    return params;
-}
-
 } // namespace
 
 TEST_F(RowLayoutTest, CellsLieOnPointerBoundariesWithTheirHeaders)
@@ -125,7 +108,7 @@ TEST_F(RowLayoutTest, CellsHoldWhatFitsAndRefuseTheRest)
 
     EXPECT_EQ("TempTableCellOverflow", ErrorKeyOf([&]() { layout.WriteData(1, "01234567890", 11, row.data()); }));
     EXPECT_EQ((std::vector<std::string>{"\"db\".\"s\".\"t\".\"c\"", "10", "11"}),
-              ParamsOf([&]() { layout.WriteData(1, "01234567890", 11, row.data()); }));
+              MemoryTest::ErrorParamsOf([&]() { layout.WriteData(1, "01234567890", 11, row.data()); }));
     EXPECT_EQ("SwapInvalidColumnNum", ErrorKeyOf([&]() { layout.WriteData(2, "x", 1, row.data()); }));
     EXPECT_EQ("SwapInvalidColumnNum", ErrorKeyOf([&]() { layout.RetrieveData(2, row.data(), length); }));
     // The refused value left the cell as it was.

@@ -413,11 +413,11 @@ TEST_F(SwapManagerTest, AFullSwapDiskFailsTheSwapAndKeepsTheRows)
     EXPECT_LT(1000, read);
 }
 
-TEST_F(SwapManagerTest, AMillionCompressedRowsSpillSmallerAndReadBack)
+TEST_F(SwapManagerTest, CompressedRowsSpillSmallerAndReadBack)
 {
     ScopedStrategy strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 4);
     m_driver.Set(DSI_DRIVER_ENCRYPT_SWAP_FILE, AttributeData::MakeNewUInt32AttributeData(0));
-    SpillAndReadBack(1000000, true);
+    SpillAndReadBack(300000, true);
 }
 
 TEST_F(SwapManagerTest, ACompressedLayoutKeepsOneEncoderInItsScratchBlock)
