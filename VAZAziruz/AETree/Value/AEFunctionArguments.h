@@ -26,7 +26,7 @@ public:
     bool Has() const { return !m_list.IsNull(); }
     AEValueList* Get() const { return m_list.Get(); }
     // A null list throws SEInvalidArgumentException, a present one
-    // SEInvalidOperationException ("SetArguments").
+    // SEInvalidOperationException naming SetArguments.
     void Set(Support::AutoPtr<AEValueList> in_list);
     // Hands the list over (its parent link stays); null without one.
     Support::AutoPtr<AEValueList> Take();
