@@ -47,6 +47,11 @@ void DSIClientErrors::ThrowDirectionNotSupported(tolva_int32 in_direction)
                              ClientErrorNumber(in_direction)));
 }
 
+void DSIClientErrors::ThrowTooManyColumns(tolva_int64 in_maximum)
+{
+    TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("TooManyColumns"), ClientErrorNumber(in_maximum)));
+}
+
 void DSIClientErrors::ThrowCellmarkingNotSupported()
 {
     TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("CellmarkingNotSupported")));

@@ -27,6 +27,8 @@ public:
     [[noreturn]] static void ThrowInvalidMetadataTableID(tolva_int32 in_table);
     // DSIException "InvalidColumnTag" with the tag.
     [[noreturn]] static void ThrowInvalidColumnTag(tolva_int32 in_tag);
+    // DSIException "TooManyColumns" with the most a column list holds.
+    [[noreturn]] static void ThrowTooManyColumns(tolva_int64 in_maximum);
 };
 
 } // namespace DSI

@@ -6,6 +6,7 @@
 #include "Support/TolvaAbort.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Tolva {
 namespace DSI {
@@ -15,6 +16,8 @@ namespace {
 const size_t RESULT_SET_COLUMNS_RESERVED = 10;
 
 } // namespace
+
+const size_t DSIResultSetColumns::MAX_COLUMNS = std::numeric_limits<tolva_uint16>::max();
 
 DSIResultSetColumns::DSIResultSetColumns(bool in_ownsColumns) : m_ownsColumns(in_ownsColumns)
 {
@@ -37,7 +40,16 @@ IColumn* DSIResultSetColumns::GetColumn(tolva_uint16 in_column) const
 
 tolva_uint16 DSIResultSetColumns::GetColumnCount() const
 {
+    // Never more than MAX_COLUMNS: the cast keeps the whole count.
     return static_cast<tolva_uint16>(m_columns.size());
+}
+
+void DSIResultSetColumns::CheckRoom() const
+{
+    if (m_columns.size() >= MAX_COLUMNS)
+    {
+        DSIClientErrors::ThrowTooManyColumns(static_cast<tolva_int64>(MAX_COLUMNS));
+    }
 }
 
 void DSIResultSetColumns::LogColumns(ILogger* in_log)
@@ -83,11 +95,15 @@ void DSIResultSetColumns::AddColumn(IColumn* in_column)
     TOLVA_ASSERT(in_column);
     try
     {
+        CheckRoom();
         m_columns.push_back(in_column);
     }
     catch (...)
     {
-        delete in_column;
+        if (m_ownsColumns)
+        {
+            delete in_column;
+        }
         throw;
     }
 }
@@ -96,6 +112,7 @@ void DSIResultSetColumns::AddColumn(AutoPtr<IColumn> in_column)
 {
     TOLVA_ASSERT(m_ownsColumns);
     TOLVA_ASSERT(!in_column.IsNull());
+    CheckRoom();
     m_columns.push_back(in_column.Get());
     in_column.Detach();
 }
@@ -105,12 +122,16 @@ void DSIResultSetColumns::InsertColumn(IColumn* in_column, tolva_uint16 in_posit
     TOLVA_ASSERT(in_column);
     try
     {
+        CheckRoom();
         const size_t position = std::min<size_t>(in_position, m_columns.size());
         m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(position), in_column);
     }
     catch (...)
     {
-        delete in_column;
+        if (m_ownsColumns)
+        {
+            delete in_column;
+        }
         throw;
     }
 }

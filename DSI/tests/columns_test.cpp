@@ -225,6 +225,27 @@ TEST_F(Columns, ListsInsertRemoveAndOwn)
     delete borrowed;
 }
 
+TEST_F(Columns, AListHoldsNoMoreColumnsThanItsCountCanSay)
+{
+    IColumn* borrowed = Column("borrowed");
+    {
+        DSIResultSetColumns list(false);
+        for (size_t i = 0; i < DSIResultSetColumns::MAX_COLUMNS; ++i)
+        {
+            list.AddColumn(borrowed);
+        }
+        EXPECT_EQ(65535, list.GetColumnCount());
+        const ErrorException refused = ErrorOf([&]() { list.AddColumn(borrowed); });
+        EXPECT_EQ("TooManyColumns", refused.GetMessageKeyOrText().GetAsUTF8());
+        EXPECT_EQ("65535", (*refused.GetMessageParams())[0].GetAsUTF8());
+        EXPECT_EQ("TooManyColumns", KeyOf([&]() { list.InsertColumn(borrowed, 0); }));
+        EXPECT_EQ(65535, list.GetColumnCount());
+        // A borrowed column stays its owner's.
+        EXPECT_TRUE(m_deleted.empty());
+    }
+    delete borrowed;
+}
+
 TEST_F(Columns, ViewsMapAndCheckTheirIndices)
 {
     DSIResultSetColumns list(true);

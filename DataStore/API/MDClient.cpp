@@ -1,5 +1,7 @@
 #include "DataStore/API/MDClient.h"
 
+#include "DataStore/API/MDDeadlineStream.h"
+#include "DataStore/API/MDTlsFiles.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 
@@ -53,6 +55,7 @@ bool MDClient::IsDebugLogged() const
 void MDClient::Connect(Support::ICredentials* in_credentials)
 {
     MD_LOG_ENTRANCE(m_log, CLIENT_CLASS, "Connect");
+    MDTlsFiles::Check(m_settings);
     const std::string uriText = BuildUri(m_settings, in_credentials);
     bson_error_t error;
     mongoc_uri_t* uri = mongoc_uri_new_with_error(uriText.c_str(), &error);
@@ -69,6 +72,7 @@ void MDClient::Connect(Support::ICredentials* in_credentials)
     }
     mongoc_client_destroy(m_client);
     m_client = client;
+    MDDeadlineStream::Install(m_client);
     ApplyTlsOptions();
     if (m_settings.m_database.IsEmpty())
     {
@@ -171,6 +175,11 @@ Support::ErrorException MDClient::CreateApiError(const bson_error_t& in_error)
     params.push_back(tolva_wstring::CreateFromUTF8(in_error.message, static_cast<tolva_int32>(length)));
     params.push_back(tolva_wstring(std::to_string(in_error.code)));
     return Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, tolva_wstring("MDNativeError"), params);
+}
+
+bool MDClient::IsAuthorizationError(const bson_error_t& in_error)
+{
+    return (13 == in_error.code) || (0 == strncmp(in_error.message, "unauthorized", sizeof(in_error.message)));
 }
 
 } // namespace DocODBC

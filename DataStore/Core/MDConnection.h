@@ -72,6 +72,8 @@ public:
                            bson_error_t& io_error);
 
 private:
+    // Authenticates, checks the server's version and loads the schema map.
+    void ConnectToServer();
     void SetConnectionPropertyValues();
     // The server's version, in the form ODBC gives DBMS versions.
     void SetServerVersionProperty();

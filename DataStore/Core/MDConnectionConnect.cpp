@@ -7,6 +7,7 @@
 #include "DSI/DSIEnvPropertyKey.h"
 #include "DSI/IEnvironment.h"
 #include "DataStore/API/MDClient.h"
+#include "DataStore/API/MDDeadline.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettingsReader.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Tolva {
 namespace DocODBC {
@@ -71,7 +73,7 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, FUNCTION);
     const Support::AutoPtr<DriverSupport::DSConnectionSettingProperties> props(
         GetConnectionSettingProperties(in_settings));
-    MDSettingsReader reader(in_settings, *props, ConnectionLog());
+    MDSettingsReader reader(in_settings, *props, ConnectionLog(), GetWarningListener());
 
     tolva_wstring activityId;
     if (reader.ReadText("ActivityId", activityId) && !activityId.IsEmpty())
@@ -96,6 +98,48 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     reader.ReadAll(m_settings, *GetProperty(DSI::DSI_CONN_CURRENT_CATALOG)->GetWStringValue());
     m_settings.m_isOdbc3Application = 2 != GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
 
+    // Everything that asks the server, the schema map included, within the
+    // login timeout.
+    const MDDeadline deadline(static_cast<tolva_uint64>(loginTimeout) * 1000);
+    std::string stoppedAt;
+    try
+    {
+        ConnectToServer();
+    }
+    catch (const Support::ErrorException& e)
+    {
+        if (!deadline.HasPassed())
+        {
+            TOLVA_RETHROW;
+        }
+        const std::vector<tolva_wstring>* params = e.GetMessageParams();
+        stoppedAt = e.GetMessageKeyOrText().GetAsUTF8() +
+                    (((nullptr != params) && !params->empty()) ? " " + params->front().GetAsUTF8() : std::string());
+    }
+    // Also a connect that got to its end late, past errors it let go by.
+    if (deadline.HasPassed())
+    {
+        MD_LOG_ERROR(GetLog(), CONNECT_CLASS, FUNCTION, "The connect did not finish within the login timeout of %u s%s%s",
+                     loginTimeout, stoppedAt.empty() ? "" : "; it stopped at: ", stoppedAt.c_str());
+        // Closed while the deadline still holds: nothing waits on the server.
+        m_metadata.Clear();
+        m_client.Clear();
+        ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDLoginTimeout",
+                          {tolva_wstring(std::to_string(loginTimeout))});
+    }
+
+    reader.ReadEnableTempTableCompression(m_settings);
+    SetProperty(DSI::DSI_CONN_SERVER_NAME, AttributeData::MakeNewWStringAttributeData(m_settings.m_server));
+    SetProperty(DSI::DSI_CONN_USER_NAME, AttributeData::MakeNewWStringAttributeData(m_settings.m_uid));
+    SetProperty(DSI::DSI_CONN_CURRENT_CATALOG, AttributeData::MakeNewWStringAttributeData(m_settings.m_database));
+    SetProperty(DSI::DSI_CONN_SHOULD_COMPRESS,
+                AttributeData::MakeNewUInt16AttributeData(m_settings.m_enableTempTableCompression ? 1 : 0));
+    SetServerVersionProperty();
+}
+
+void MDConnection::ConnectToServer()
+{
+    static const char* const FUNCTION = "HandleConnect";
     bson_error_t error;
     if (!Authenticate(error))
     {
@@ -111,14 +155,6 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     }
     m_metadata = new MDMetadata(*m_client, m_settings, GetLog());
     MDSchemaMapLoader(*m_client, *m_metadata, m_settings, GetLog(), GetWarningListener()).LoadAtConnect(m_loadMetadata);
-
-    reader.ReadEnableTempTableCompression(m_settings);
-    SetProperty(DSI::DSI_CONN_SERVER_NAME, AttributeData::MakeNewWStringAttributeData(m_settings.m_server));
-    SetProperty(DSI::DSI_CONN_USER_NAME, AttributeData::MakeNewWStringAttributeData(m_settings.m_uid));
-    SetProperty(DSI::DSI_CONN_CURRENT_CATALOG, AttributeData::MakeNewWStringAttributeData(m_settings.m_database));
-    SetProperty(DSI::DSI_CONN_SHOULD_COMPRESS,
-                AttributeData::MakeNewUInt16AttributeData(m_settings.m_enableTempTableCompression ? 1 : 0));
-    SetServerVersionProperty();
 }
 
 void MDConnection::SetServerVersionProperty()

@@ -7,8 +7,13 @@ namespace DocODBC {
 
 void ThrowKey(const char* in_key, const std::vector<Support::tolva_wstring>& in_params)
 {
-    TOLVA_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, Support::tolva_wstring(in_key),
-                                        in_params));
+    ThrowKeyWithState(Support::DIAG_GENERAL_ERROR, in_key, in_params);
+}
+
+void ThrowKeyWithState(Support::DiagState in_state, const char* in_key,
+                       const std::vector<Support::tolva_wstring>& in_params)
+{
+    TOLVA_THROW(Support::ErrorException(in_state, MD_ERROR, Support::tolva_wstring(in_key), in_params));
 }
 
 } // namespace DocODBC

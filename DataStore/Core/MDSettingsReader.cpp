@@ -52,8 +52,8 @@ MDAuthKind ClassifyAuthMechanism(const tolva_wstring& in_mechanism)
 
 MDSettingsReader::MDSettingsReader(const DriverSupport::DSSettingsMap& in_settings,
                                    const DriverSupport::DSConnectionSettingProperties& in_props,
-                                   Support::ILogger& in_log)
-    : m_settings(in_settings), m_props(in_props), m_log(in_log)
+                                   Support::ILogger& in_log, Support::IWarningListener* in_warningsOrNull)
+    : m_settings(in_settings), m_props(in_props), m_log(in_log), m_warnings(in_warningsOrNull)
 {
 }
 
@@ -200,6 +200,7 @@ void MDSettingsReader::ReadCredentials(MDSettings& io_settings)
     switch (kind)
     {
         case MD_AUTH_NONE_GIVEN:
+            WarnUnusedCredentials();
             return;
         case MD_AUTH_GSSAPI:
             io_settings.m_gssapiServiceName = tolva_wstring("mongodb");
@@ -227,6 +228,24 @@ void MDSettingsReader::ReadCredentials(MDSettings& io_settings)
                        io_settings.m_uid.GetAsUTF8().c_str(), io_settings.m_authMechanism.GetAsUTF8().c_str());
         io_settings.m_uid = tolva_wstring::Empty();
         io_settings.m_pwd = tolva_wstring::Empty();
+    }
+}
+
+void MDSettingsReader::WarnUnusedCredentials()
+{
+    tolva_wstring uid;
+    tolva_wstring pwd;
+    const bool withUid = ReadText("UID", uid) && !uid.IsEmpty();
+    const bool withPwd = ReadText("PWD", pwd) && !pwd.IsEmpty();
+    if (!withUid && !withPwd)
+    {
+        return;
+    }
+    MD_LOG_WARNING(&m_log, SETTINGS_READER_CLASS, "ReadCredentials", "%s",
+                   "UID and PWD are not used: without authMechanism the connection does not authenticate.");
+    if (nullptr != m_warnings)
+    {
+        m_warnings->PostWarning(Support::DIAG_GENERAL_WARNING, MD_ERROR, tolva_wstring("MDCredentialsNotUsed"), -1, -1);
     }
 }
 

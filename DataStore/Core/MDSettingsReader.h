@@ -6,6 +6,7 @@
 #include "DriverSupport/Core/DSConnectionSettingProperties.h"
 #include "DriverSupport/Core/DSTypes.h"
 #include "Support/ILogger.h"
+#include "Support/IWarningListener.h"
 
 #include <string>
 
@@ -33,9 +34,11 @@ MDAuthKind ClassifyAuthMechanism(const Support::tolva_wstring& in_mechanism);
 class MDSettingsReader
 {
 public:
-    // All three must outlive the reader.
+    // All three must outlive the reader, as must the warning listener, which
+    // may be null.
     MDSettingsReader(const DriverSupport::DSSettingsMap& in_settings,
-                     const DriverSupport::DSConnectionSettingProperties& in_props, Support::ILogger& in_log);
+                     const DriverSupport::DSConnectionSettingProperties& in_props, Support::ILogger& in_log,
+                     Support::IWarningListener* in_warningsOrNull = nullptr);
 
     // Every key of the connect, in order, over io_settings (already reset,
     // with its connect time-out). in_currentCatalog, when not empty, is the
@@ -52,6 +55,8 @@ public:
 
 private:
     void ReadCredentials(MDSettings& io_settings);
+    // UID or PWD given without a mechanism: a warning that they are not used.
+    void WarnUnusedCredentials();
     void ReadTls(MDSettings& io_settings);
     void ReadReplicaSet(MDSettings& io_settings);
     void ReadSampling(MDSettings& io_settings);
@@ -71,6 +76,7 @@ private:
     const DriverSupport::DSSettingsMap& m_settings;
     const DriverSupport::DSConnectionSettingProperties& m_props;
     Support::ILogger& m_log;
+    Support::IWarningListener* m_warnings;
 };
 
 } // namespace DocODBC

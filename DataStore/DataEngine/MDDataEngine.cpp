@@ -1,6 +1,8 @@
 #include "DataStore/DataEngine/MDDataEngine.h"
 
+#include "DSI/DSIStmtPropertyKey.h"
 #include "DSI/IStatement.h"
+#include "DataStore/API/MDDeadline.h"
 #include "DataStore/Core/MDConnection.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
@@ -20,6 +22,9 @@
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/DSIExtResultSet.h"
+
+#include <algorithm>
+#include <string>
 
 namespace Tolva {
 namespace DocODBC {
@@ -69,7 +74,40 @@ DSI::DSIMetadataSource* MDDataEngine::MakeNewMetadataTable(DSI::DSIMetadataTable
                                                            const tolva_wstring&, const tolva_wstring&,
                                                            bool in_filterAsIdentifier)
 {
-    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "MakeNewMetadataTable");
+    static const char* const FUNCTION = "MakeNewMetadataTable";
+    MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, FUNCTION);
+    const Support::AttributeData* timeout = GetStatement()->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT);
+    // A billion seconds is beyond any wait, and its milliseconds fit.
+    const tolva_uint64 seconds =
+        (nullptr == timeout) ? 0 : std::min<tolva_uint64>(timeout->GetUIntNativeValue(), 1000000000ULL);
+    const MDDeadline deadline(seconds * 1000);
+    AutoPtr<DSI::DSIMetadataSource> source;
+    try
+    {
+        source = MakeMetadataSource(in_metadataTableID, in_restrictions, in_filterAsIdentifier);
+    }
+    catch (const Support::ErrorException&)
+    {
+        if (!deadline.HasPassed())
+        {
+            TOLVA_RETHROW;
+        }
+    }
+    // Also a source made late, past a server error it let go by.
+    if (deadline.HasPassed())
+    {
+        MD_LOG_ERROR(GetLog(), DATA_ENGINE_CLASS, FUNCTION,
+                     "The catalog function did not finish within the query timeout of %llu s.",
+                     static_cast<unsigned long long>(seconds));
+        ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDQueryTimeout", {tolva_wstring(std::to_string(seconds))});
+    }
+    return source.Detach();
+}
+
+DSI::DSIMetadataSource* MDDataEngine::MakeMetadataSource(DSI::DSIMetadataTableID in_metadataTableID,
+                                                         const DSI::DSIMetadataRestrictions& in_restrictions,
+                                                         bool in_filterAsIdentifier)
+{
     switch (in_metadataTableID)
     {
         case DSI::DSI_CATALOGONLY_METADATA:

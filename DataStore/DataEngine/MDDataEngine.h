@@ -23,7 +23,9 @@ public:
     MDDataEngine(DSI::IStatement* in_statement, MDSettings& in_settings);
     ~MDDataEngine() override;
 
-    // Null leaves the catalog table to the framework's source.
+    // Null leaves the catalog table to the framework's source. What the
+    // source asks the server at its making keeps to the statement's query
+    // timeout: past it the call fails with HYT00.
     DSI::DSIMetadataSource* MakeNewMetadataTable(DSI::DSIMetadataTableID in_metadataTableID,
                                                  const DSI::DSIMetadataRestrictions& in_restrictions,
                                                  const Support::tolva_wstring& in_escapeChar,
@@ -49,6 +51,10 @@ public:
     const MDSettings& GetSettings() const { return m_settings; }
 
 private:
+    DSI::DSIMetadataSource* MakeMetadataSource(DSI::DSIMetadataTableID in_metadataTableID,
+                                               const DSI::DSIMetadataRestrictions& in_restrictions,
+                                               bool in_filterAsIdentifier);
+
     MDClient& m_client;
     const MDMetadata& m_catalog;
     MDSettings& m_settings;

@@ -48,6 +48,11 @@ const ColumnEnumRow DRIVER_SOURCE_TYPES[] = {
     {20, "UNDEFINED"},  {23, "DBPOINTER"}, {29, "DECIMAL128"},
 };
 
+// CHAR, VARCHAR, LONGVARCHAR, WCHAR, WVARCHAR, WLONGVARCHAR, BIT, BOOLEAN,
+// BINARY, VARBINARY, LONGVARBINARY, NUMERIC, DECIMAL, INTEGER, BIGINT,
+// DOUBLE, TIMESTAMP, GUID.
+const tolva_int16 READABLE_SQL_TYPES[] = {1, 12, -1, -8, -9, -10, -7, 16, -2, -3, -4, 2, 3, 4, -5, 8, 93, -11};
+
 const ColumnEnumRow DRIVER_KEY_TYPES[] = {{1, "ID_COLUMN"}, {2, "INDEX_COLUMN"}, {0, "DATA_COLUMN"}};
 
 template <size_t CountT>
@@ -126,6 +131,18 @@ void MDColumnMetadata::WriteAttributes(SchemaMap::SMColumn& io_element) const
     ColumnAttrs::SetNumber(list, "precision", m_precision);
     ColumnAttrs::SetNumber(list, "scale", m_scale);
     ColumnAttrs::Set(list, "columnType", m_columnType);
+}
+
+bool MDColumnMetadata::IsReadableSqlType(tolva_int16 in_dsiiType)
+{
+    for (const tolva_int16 type : READABLE_SQL_TYPES)
+    {
+        if (type == in_dsiiType)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace DocODBC

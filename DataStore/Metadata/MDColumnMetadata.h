@@ -25,6 +25,11 @@ public:
     void LoadAttributes(const SchemaMap::SMColumn& in_element);
     void WriteAttributes(SchemaMap::SMColumn& io_element) const;
 
+    // Whether documents can be read as the SQL type code a column is given:
+    // the character, binary, bit, exact, integer, double, timestamp and
+    // GUID types the row readers convert values to.
+    static bool IsReadableSqlType(tolva_int16 in_dsiiType);
+
     std::string m_dsiiName;
     // The path in the document: field names joined by ".", ".*" into arrays.
     std::string m_sourceName;

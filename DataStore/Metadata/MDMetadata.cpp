@@ -134,9 +134,10 @@ Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::CreateResultSetMetadata(c
 void MDMetadata::LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool in_overwrite)
 {
     std::vector<MDCatalogMetadata> loaded;
-    MDSchemaMap::LoadCatalogsFromSM(in_schemaMap, loaded);
+    MDSchemaMap::LoadCatalogsFromSM(in_schemaMap, loaded, m_log);
     for (MDCatalogMetadata& catalog : loaded)
     {
+        LimitColumns(catalog);
         MDCatalogMetadata& target = m_catalogs[tolva_wstring::CreateFromUTF8(catalog.m_name)];
         if (target.m_name.empty())
         {
@@ -154,6 +155,14 @@ void MDMetadata::LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool 
                 existing->second = std::move(entry.second);
             }
         }
+    }
+}
+
+void MDMetadata::LimitColumns(MDCatalogMetadata& io_catalog) const
+{
+    for (auto& entry : io_catalog.m_tables)
+    {
+        entry.second.LimitColumns(m_settings.m_useJsonColumn, m_log);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "Support/AutoPtr.h"
 #include "Support/ILogger.h"
 
+#include <bson/bson.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +62,8 @@ public:
     void ListDatabases(std::vector<std::string>& out_names);
     // Without the collections the driver never lists.
     void ListCollections(const std::string& in_database, std::vector<std::string>& out_names);
+    // Whether the database's collections can be listed and read; out_names
+    // the listed ones. Throws for the connection's own database when not.
     bool IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names);
     static bool IsSpecialCollection(const std::string& in_name);
 
@@ -81,8 +85,15 @@ public:
 private:
     const MDTableMetadata* FindAny(const Support::tolva_wstring& in_catalog,
                                    const Support::tolva_wstring& in_table) const;
-    // Throws "MDUnauthorizedDatabaseField" for the connection's own database.
-    void CheckUnauthorizedDatabase(const std::string& in_database) const;
+    // False with out_error when the server refuses the listing.
+    bool TryListCollections(const std::string& in_database, std::vector<std::string>& out_names,
+                            bson_error_t& out_error);
+    // Logs why the database cannot be read. For the connection's own
+    // database it throws: "MDUnauthorizedDatabaseField" when the user lacks
+    // the right, else "MDDatabaseReadError" with the server's message and code.
+    void RefuseUnreadableDatabase(const std::string& in_database, const bson_error_t& in_error) const;
+    // No table keeps more columns than a result can number.
+    void LimitColumns(MDCatalogMetadata& io_catalog) const;
 
     MDCatalogMap m_catalogs;
     MDClient& m_client;

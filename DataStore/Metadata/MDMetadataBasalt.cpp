@@ -12,6 +12,10 @@ void MDMetadata::LoadBasaltSMFromFile(const std::string& in_path)
     BasaltCatalogMap legacy;
     BasaltSchemaMap::ReadSDDFromFile(in_path, legacy);
     BasaltSchemaMap::UpgradeBasaltMetadataToNewMetadata(legacy, m_catalogs);
+    for (auto& entry : m_catalogs)
+    {
+        LimitColumns(entry.second);
+    }
 }
 
 bool MDMetadata::LoadBasaltSMFromDatabase(const std::string& in_database)
@@ -22,6 +26,10 @@ bool MDMetadata::LoadBasaltSMFromDatabase(const std::string& in_database)
         return false;
     }
     BasaltSchemaMap::UpgradeBasaltMetadataToNewMetadata(legacy, m_catalogs);
+    for (auto& entry : m_catalogs)
+    {
+        LimitColumns(entry.second);
+    }
     return true;
 }
 

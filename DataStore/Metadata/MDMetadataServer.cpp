@@ -1,6 +1,7 @@
 // The catalog's server side: which databases and collections there are,
 // which of them can be read, and sampling them into tables.
 #include "DataStore/API/MDClient.h"
+#include "DataStore/API/MDDeadline.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
@@ -52,7 +53,7 @@ void MDMetadata::ListDatabases(std::vector<std::string>& out_names)
         ServerTakeNames(names, out_names);
         return;
     }
-    if ((13 == error.code) || (0 == strcmp(error.message, "unauthorized")))
+    if (MDClient::IsAuthorizationError(error))
     {
         out_names.assign(1, m_settings.m_database.GetAsUTF8());
         return;
@@ -60,19 +61,19 @@ void MDMetadata::ListDatabases(std::vector<std::string>& out_names)
     TOLVA_THROW(MDClient::CreateApiError(error));
 }
 
-void MDMetadata::ListCollections(const std::string& in_database, std::vector<std::string>& out_names)
+bool MDMetadata::TryListCollections(const std::string& in_database, std::vector<std::string>& out_names,
+                                    bson_error_t& out_error)
 {
     mongoc_database_t* database = m_client.GetDatabase(in_database);
-    bson_error_t error;
-    char** names = m_client.GetCollectionNames(database, error);
+    char** names = m_client.GetCollectionNames(database, out_error);
     mongoc_database_destroy(database);
+    out_names.clear();
     if (nullptr == names)
     {
-        TOLVA_THROW(MDClient::CreateApiError(error));
+        return false;
     }
     std::vector<std::string> all;
     ServerTakeNames(names, all);
-    out_names.clear();
     for (std::string& name : all)
     {
         if (!IsSpecialCollection(name))
@@ -80,28 +81,62 @@ void MDMetadata::ListCollections(const std::string& in_database, std::vector<std
             out_names.push_back(std::move(name));
         }
     }
+    return true;
 }
 
-void MDMetadata::CheckUnauthorizedDatabase(const std::string& in_database) const
+void MDMetadata::ListCollections(const std::string& in_database, std::vector<std::string>& out_names)
 {
-    if (in_database == m_settings.m_database.GetAsUTF8())
+    bson_error_t error;
+    if (!TryListCollections(in_database, out_names, error))
     {
-        ThrowKey("MDUnauthorizedDatabaseField", {tolva_wstring::CreateFromUTF8(in_database)});
+        TOLVA_THROW(MDClient::CreateApiError(error));
     }
+}
+
+void MDMetadata::RefuseUnreadableDatabase(const std::string& in_database, const bson_error_t& in_error) const
+{
+    static const char* const FUNCTION = "IsAuthorizedDatabase";
+    if (0 == MDDeadline::RemainingMs())
+    {
+        // The call's time is up: no database is left out for that.
+        TOLVA_THROW(MDClient::CreateApiError(in_error));
+    }
+    const bool unauthorized = MDClient::IsAuthorizationError(in_error);
+    const bool own = in_database == m_settings.m_database.GetAsUTF8();
+    if (unauthorized)
+    {
+        MD_LOG_INFO(m_log, METADATA_SERVER_CLASS, FUNCTION, "The user may not read the database %s: %.504s (code %u)",
+                    in_database.c_str(), in_error.message, in_error.code);
+    }
+    else
+    {
+        MD_LOG_WARNING(m_log, METADATA_SERVER_CLASS, FUNCTION,
+                       "The database %s cannot be read%s: %.504s (code %u)", in_database.c_str(),
+                       own ? "" : " and is left out of the catalog", in_error.message, in_error.code);
+    }
+    if (!own)
+    {
+        return;
+    }
+    const tolva_wstring database = tolva_wstring::CreateFromUTF8(in_database);
+    if (unauthorized)
+    {
+        ThrowKey("MDUnauthorizedDatabaseField", {database});
+    }
+    const Support::ErrorException cause = MDClient::CreateApiError(in_error);
+    std::vector<tolva_wstring> params{database};
+    params.insert(params.end(), cause.GetMessageParams()->begin(), cause.GetMessageParams()->end());
+    ThrowKey("MDDatabaseReadError", params);
 }
 
 bool MDMetadata::IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names)
 {
     MD_LOG_DEBUG(m_log, METADATA_SERVER_CLASS, "IsAuthorizedDatabase", "Checking if the database: %s can be queried",
                  in_database.c_str());
-    try
+    bson_error_t error;
+    if (!TryListCollections(in_database, out_names, error))
     {
-        ListCollections(in_database, out_names);
-    }
-    catch (const Support::ErrorException&)
-    {
-        out_names.clear();
-        CheckUnauthorizedDatabase(in_database);
+        RefuseUnreadableDatabase(in_database, error);
         return false;
     }
     if (out_names.empty())
@@ -111,17 +146,24 @@ bool MDMetadata::IsAuthorizedDatabase(const std::string& in_database, std::vecto
     mongoc_collection_t* collection = m_client.GetCollection(in_database, out_names.back());
     bson_t filter;
     bson_init(&filter);
-    mongoc_cursor_t* cursor = m_client.Query(collection, &filter, nullptr);
+    // One document tells whether the collection can be read; a whole first
+    // batch could exceed the largest reply the client takes.
+    bson_t options;
+    bson_init(&options);
+    bson_append_int64(&options, "limit", -1, 1);
+    bson_append_int64(&options, "batchSize", -1, 1);
+    mongoc_cursor_t* cursor = m_client.Query(collection, &filter, &options);
     const bson_t* document = nullptr;
     mongoc_cursor_next(cursor, &document);
-    bson_error_t error;
     const bool failed = mongoc_cursor_error(cursor, &error);
     mongoc_cursor_destroy(cursor);
+    bson_destroy(&options);
     bson_destroy(&filter);
     mongoc_collection_destroy(collection);
     if (failed)
     {
-        CheckUnauthorizedDatabase(in_database);
+        out_names.clear();
+        RefuseUnreadableDatabase(in_database, error);
         return false;
     }
     return true;

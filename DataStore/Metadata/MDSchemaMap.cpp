@@ -1,7 +1,11 @@
 #include "DataStore/Metadata/MDSchemaMap.h"
 
 #include "DataStore/API/Version.h"
+#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDLog.h"
 #include "SchemaMap/SMDefinition.h"
+
+#include <set>
 
 namespace Tolva {
 namespace DocODBC {
@@ -82,7 +86,7 @@ SchemaMap::SMCatalog MDSchemaMap::CreateSMCatalog(const MDCatalogMetadata& in_ca
 }
 
 void MDSchemaMap::LoadCatalogsFromSM(const SchemaMap::SMSchemaMap& in_schemaMap,
-                                     std::vector<MDCatalogMetadata>& out_catalogs)
+                                     std::vector<MDCatalogMetadata>& out_catalogs, Support::ILogger* in_log)
 {
     std::vector<MDCatalogMetadata> catalogs;
     catalogs.reserve(in_schemaMap.GetCatalogs().size());
@@ -92,21 +96,54 @@ void MDSchemaMap::LoadCatalogsFromSM(const SchemaMap::SMSchemaMap& in_schemaMap,
         catalog.LoadAttributes(element);
         for (const SchemaMap::SMTable& tableElement : element.GetTables())
         {
-            MDTableMetadata named;
-            named.LoadAttributes(tableElement);
-            MDTableMetadata& table = catalog.m_tables[tolva_wstring::CreateFromUTF8(named.m_dsiiName)];
+            MDTableMetadata table;
             table.LoadAttributes(tableElement);
             table.m_catalogName = catalog.m_name;
+            std::set<std::string> names;
             for (const SchemaMap::SMColumn& columnElement : tableElement.GetColumns())
             {
                 MDColumnMetadata column;
                 column.LoadAttributes(columnElement);
+                CheckColumn(catalog, table, column, names);
                 table.m_columns.push_back(std::move(column));
             }
+            const tolva_wstring key = tolva_wstring::CreateFromUTF8(table.m_dsiiName);
+            const auto earlier = catalog.m_tables.find(key);
+            if (catalog.m_tables.end() == earlier)
+            {
+                catalog.m_tables.emplace(key, std::move(table));
+                continue;
+            }
+            // Two collections whose names differ only in case: one table
+            // of both would mix their columns.
+            MD_LOG_WARNING(in_log, "MDSchemaMap", "LoadCatalogsFromSM",
+                           "The schema map names the table '%s' of catalog '%s' again as '%s': the later entry "
+                           "replaces the earlier.",
+                           earlier->second.m_dsiiName.c_str(), catalog.m_name.c_str(), table.m_dsiiName.c_str());
+            earlier->second = std::move(table);
         }
         catalogs.push_back(std::move(catalog));
     }
     out_catalogs.swap(catalogs);
+}
+
+void MDSchemaMap::CheckColumn(const MDCatalogMetadata& in_catalog, const MDTableMetadata& in_table,
+                              const MDColumnMetadata& in_column, std::set<std::string>& io_names)
+{
+    const std::vector<tolva_wstring> where = {tolva_wstring::CreateFromUTF8(in_catalog.m_name),
+                                              tolva_wstring::CreateFromUTF8(in_table.m_dsiiName),
+                                              tolva_wstring::CreateFromUTF8(in_column.m_dsiiName)};
+    if (!MDColumnMetadata::IsReadableSqlType(in_column.m_dsiiType))
+    {
+        std::vector<tolva_wstring> params = where;
+        params.push_back(tolva_wstring(std::to_string(in_column.m_dsiiType)));
+        ThrowKey("MDSchemaMapUnreadableType", params);
+    }
+    // Exact, as the column names of a table are looked up.
+    if (!io_names.insert(in_column.m_dsiiName).second)
+    {
+        ThrowKey("MDSchemaMapDuplicateColumn", where);
+    }
 }
 
 void MDSchemaMap::AddSourceTypeMap(SchemaMap::SMSchemaMap& io_schemaMap)

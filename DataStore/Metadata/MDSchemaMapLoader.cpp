@@ -191,15 +191,16 @@ void MDSchemaMapLoader::LoadFromFile()
     catch (const ErrorException& e)
     {
         MD_LOG_WARNING(m_log, LOADER_CLASS, FUNCTION, "Failed to load schema from path: '%s'", name.c_str());
-        if (m_settings.m_throwIfSchemaMapNotExists)
-        {
-            ThrowKey("MDFileReadError", {m_settings.m_localMetadataFile});
-        }
+        // What was wrong with the file goes with either outcome.
         if (nullptr != m_warnings)
         {
             const std::vector<tolva_wstring> none;
             m_warnings->PostError(Support::DIAG_GENERAL_WARNING, e.GetComponentId(), e.GetMessageKeyOrText(),
                                   (nullptr != e.GetMessageParams()) ? *e.GetMessageParams() : none, -1, -1);
+        }
+        if (m_settings.m_throwIfSchemaMapNotExists)
+        {
+            ThrowKey("MDFileReadError", {m_settings.m_localMetadataFile});
         }
         m_metadata.SampleMetadata();
     }

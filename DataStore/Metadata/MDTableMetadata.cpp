@@ -1,5 +1,6 @@
 #include "DataStore/Metadata/MDTableMetadata.h"
 
+#include "DataStore/Core/MDLog.h"
 #include "DataStore/Metadata/MDElementAttributes.h"
 #include "SchemaMap/SMDefinition.h"
 
@@ -18,6 +19,33 @@ void MDTableMetadata::MapColumns(std::vector<tolva_uint32>& out_positions) const
             out_positions.push_back(static_cast<tolva_uint32>(i));
         }
     }
+}
+
+void MDTableMetadata::LimitColumns(bool in_withJsonColumn, Support::ILogger* in_log)
+{
+    const tolva_uint32 limit = MAX_RESULT_COLUMNS - ((in_withJsonColumn && !IsVirtual()) ? 1 : 0);
+    tolva_uint64 visible = 0;
+    size_t end = m_columns.size();
+    for (size_t i = 0; i < m_columns.size(); ++i)
+    {
+        if (m_columns[i].m_hidden)
+        {
+            continue;
+        }
+        if (limit == visible++)
+        {
+            end = (m_columns.size() == end) ? i : end;
+        }
+    }
+    if (m_columns.size() == end)
+    {
+        return;
+    }
+    MD_LOG_WARNING(in_log, "MDTableMetadata", "LimitColumns",
+                   "The table '%s' has %llu columns, more than the %u an ODBC result can number: only the first %u "
+                   "are kept.",
+                   m_dsiiName.c_str(), static_cast<unsigned long long>(visible), limit, limit);
+    m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(end), m_columns.end());
 }
 
 void MDTableMetadata::CreateAttributes(SchemaMap::SMDefinition& io_definition)

@@ -4,6 +4,7 @@
 
 #include "DataStore/Metadata/MDColumnMetadata.h"
 #include "SchemaMap/SMTable.h"
+#include "Support/ILogger.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +17,18 @@ class MDTableMetadata
 public:
     MDTableMetadata() = default;
 
+    // The most columns an ODBC result can number: SQLNumResultCols and the
+    // descriptors count them in a SQLSMALLINT.
+    static constexpr tolva_uint32 MAX_RESULT_COLUMNS = 32767;
+
     // The positions of the columns that are not Hidden, in column order.
     void MapColumns(std::vector<tolva_uint32>& out_positions) const;
+
+    // Keeps the columns up to the last one a result of the table can still
+    // number and drops the rest, with a warning naming the table. Hidden
+    // columns take no number; with in_withJsonColumn a collection's table
+    // keeps one number for its whole-document column.
+    void LimitColumns(bool in_withJsonColumn, Support::ILogger* in_log);
 
     bool IsVirtual() const { return VirtualTableType::VT_VIRTUAL_ARRAY == m_virtualTableType; }
 

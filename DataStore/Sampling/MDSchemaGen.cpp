@@ -126,6 +126,7 @@ void MDSchemaGen::GenerateSchema(std::vector<MDTableMetadata>& out_tables, bool 
     for (MDTableMetadata& queued : m_tables)
     {
         MakeColumnNamesUnique(queued);
+        queued.LimitColumns(m_settings.m_useJsonColumn, m_log);
     }
     out_tables.reserve(m_tables.size());
     for (MDTableMetadata& queued : m_tables)
@@ -211,17 +212,25 @@ bool MDSchemaGen::ExpandDocument(MDTableMetadata& io_table, const MDSchemaNode& 
     return added;
 }
 
-std::unique_ptr<MDSchemaNode> MDSchemaGen::MergeArrayChildren(const MDSchemaNode& in_node, tolva_uint32& out_levels)
+std::unique_ptr<MDSchemaNode> MDSchemaGen::MergeArrayChildren(const MDSchemaNode& in_node, tolva_uint32 in_maxLevels,
+                                                              tolva_uint32& out_levels, bool& out_deeper)
 {
     std::unique_ptr<MDSchemaNode> merged = std::make_unique<MDSchemaNode>(in_node.GetName());
     out_levels = 0;
+    out_deeper = false;
     for (const MDSchemaNode* level = &in_node; nullptr != level; level = level->GetArrayNode())
     {
-        if (nullptr != level->GetArrayNode())
-        {
-            ++out_levels;
-        }
         merged->MergeFields(*level);
+        if (nullptr == level->GetArrayNode())
+        {
+            break;
+        }
+        if (in_maxLevels == out_levels)
+        {
+            out_deeper = true;
+            break;
+        }
+        ++out_levels;
     }
     return merged;
 }
@@ -232,12 +241,30 @@ void MDSchemaGen::ExpandArray(MDTableMetadata& io_parent, const MDSchemaNode& in
 {
     MD_LOG_DEBUG(m_log, SCHEMA_GEN_CLASS, "ExpandArray", "Expanding array '%s' with path '%s' in table '%s'.",
                  in_columnName.c_str(), in_sourcePath.c_str(), io_parent.m_sourceName.c_str());
+    tolva_uint32 parentLevels = 0;
+    for (const MDColumnMetadata& key : io_parent.m_columns)
+    {
+        parentLevels += (KeyType::KEY_INDEX == key.m_keyType) ? 1 : 0;
+    }
+    if (parentLevels >= MAX_ARRAY_LEVELS)
+    {
+        // No level is left for this array: it is read whole, as JSON text.
+        MD_LOG_WARNING(m_log, SCHEMA_GEN_CLASS, "ExpandArray",
+                       "The array '%s' of table '%s' lies more than %u array levels deep: it is read as JSON text "
+                       "in the column '%s'.",
+                       in_sourcePath.c_str(), io_parent.m_dsiiName.c_str(), MAX_ARRAY_LEVELS, in_columnName.c_str());
+        io_parent.m_columns.push_back(MDTypeMerge::CreateScalarColumn(
+            in_columnName, in_sourcePath, MD_SOURCE_STRING,
+            MDTypeMerge::CalculateColumnProperties(MD_SOURCE_STRING, in_node, m_settings)));
+        return;
+    }
     tolva_uint32 levels = 1;
+    bool deeper = false;
     std::unique_ptr<MDSchemaNode> mergedOwner;
     const MDSchemaNode* merged = &in_node;
     if (nullptr != in_node.GetArrayNode())
     {
-        mergedOwner = MergeArrayChildren(in_node, levels);
+        mergedOwner = MergeArrayChildren(in_node, MAX_ARRAY_LEVELS - parentLevels, levels, deeper);
         merged = mergedOwner.get();
     }
     const std::string base = io_parent.m_dsiiName + "_" + in_node.GetName();
@@ -289,7 +316,21 @@ void MDSchemaGen::ExpandArray(MDTableMetadata& io_parent, const MDSchemaNode& in
     const std::string elements = MDSourcePath::AppendArrayStep(path);
     bool hasColumns = false;
     const tolva_uint32 scalarTypes = merged->GetTypes() & ~GEN_CONTAINER_BITS;
-    if (0 != scalarTypes)
+    if (deeper)
+    {
+        // The elements of the last level still hold arrays: their values,
+        // arrays and scalars alike, are read as JSON text.
+        MD_LOG_WARNING(m_log, SCHEMA_GEN_CLASS, "ExpandArray",
+                       "The array '%s' of table '%s' nests more than %u array levels deep: the levels below are read "
+                       "as JSON text in the column '%s' of table '%s'.",
+                       in_sourcePath.c_str(), io_parent.m_dsiiName.c_str(), MAX_ARRAY_LEVELS, base.c_str(),
+                       last.m_dsiiName.c_str());
+        last.m_columns.push_back(MDTypeMerge::CreateScalarColumn(
+            base, elements, MD_SOURCE_STRING,
+            MDTypeMerge::CalculateColumnProperties(MD_SOURCE_STRING, *merged, m_settings)));
+        hasColumns = true;
+    }
+    else if (0 != scalarTypes)
     {
         const MDSourceType sourceType = MDTypeMerge::CalculateSourceType(scalarTypes);
         last.m_columns.push_back(MDTypeMerge::CreateScalarColumn(

@@ -27,6 +27,13 @@ typedef std::set<Support::tolva_wstring, Support::tolva_wstring::CaseInsensitive
 class MDSchemaGen
 {
 public:
+    // The array levels one field expands into virtual tables, counted from
+    // the collection's table (arrays inside the elements of arrays count on):
+    // the depth MongoDB itself lets documents nest. Every level copies the
+    // whole key of the levels above, so this bound keeps a deep array linear
+    // in the sampled documents; below it the elements are read as JSON text.
+    static constexpr tolva_uint32 MAX_ARRAY_LEVELS = 100;
+
     // Samples the collection and fills out_tables (emptied first): its
     // virtual tables, then its own table last. Generated names are made
     // unique against in_takenNamesOrNull too, so that no table of the
@@ -58,9 +65,11 @@ private:
                         const std::string& in_sourcePath, MDTableNameSet& io_names, bool in_isView);
     void ExpandArray(MDTableMetadata& io_parent, const MDSchemaNode& in_node, const std::string& in_columnName,
                      const std::string& in_sourcePath, MDTableNameSet& io_names, bool in_isView);
-    // A new node of the field with every level of the element chain merged
-    // into it, and the number of array levels.
-    static std::unique_ptr<MDSchemaNode> MergeArrayChildren(const MDSchemaNode& in_node, tolva_uint32& out_levels);
+    // A new node of the field with the first in_maxLevels levels of the
+    // element chain merged into it, the number of those levels, and whether
+    // the chain goes on below them.
+    static std::unique_ptr<MDSchemaNode> MergeArrayChildren(const MDSchemaNode& in_node, tolva_uint32 in_maxLevels,
+                                                            tolva_uint32& out_levels, bool& out_deeper);
     // A name of the set is taken: name_1, name_2, ... until one is free;
     // the name found enters the set.
     static std::string MakeUniqueTableName(const std::string& in_name, MDTableNameSet& io_names);

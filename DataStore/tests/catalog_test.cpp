@@ -105,6 +105,22 @@ TEST(MDMetadata, SampleMetadataSkipsDatabasesOfOnlySpecialCollections)
     EXPECT_TRUE(store.m_log.Saw("Checking if the database: " + special.Name() + " can be queried"));
 }
 
+TEST(MDMetadata, TheReadCheckOfADatabaseReadsOneDocument)
+{
+    MDTest::ScratchDatabase database(MDTest::FERRETDB, "catalog");
+    MD_REQUIRE_SERVER(database);
+    // A whole first batch of large documents could exceed the largest reply
+    // the client takes; one document tells as much.
+    database.Insert("people", {R"({"_id": 1})", R"({"_id": 2})"});
+    MDTest::StoreClient store(database);
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    std::vector<std::string> names;
+    EXPECT_TRUE(metadata.IsAuthorizedDatabase(database.Name(), names));
+    EXPECT_EQ(MDTest::Strings{"people"}, names);
+    EXPECT_TRUE(store.m_log.Saw("db.people.find({ }, { \"limit\" : { \"$numberLong\" : \"1\" }, \"batchSize\" : { "
+                                "\"$numberLong\" : \"1\" } })"));
+}
+
 TEST(MDMetadata, NamesThatMeetWithoutCaseAreMadeUnique)
 {
     MDTest::ScratchDatabase database(MDTest::JAVA_SERVER, "catalog");

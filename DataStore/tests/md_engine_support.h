@@ -61,7 +61,7 @@ public:
     Tolva::Support::AutoPtr<Tolva::DSI::IResult> CatalogResult(Tolva::DSI::DSIMetadataTableID in_table,
                                                               const std::vector<std::string>& in_names,
                                                               bool in_metadataId = false);
-    Tolva::Support::AutoPtr<Tolva::DSI::IResult> TypeInfoResult(tolva_int16 in_sqlType);
+    Tolva::Support::AutoPtr<Tolva::DSI::IResult> TypeInfoResult(Tolva::tolva_int16 in_sqlType);
 
     // What the statement was told, in order.
     const std::vector<SupportTest::RecordingWarningListener::Post>& Posts() const { return m_listener.m_posts; }
@@ -80,9 +80,9 @@ private:
 void InsertCatalogSample(ScratchDatabase& io_database);
 
 // Cells as text: "<NULL>", numbers in decimal, character data as UTF-8.
-std::string CatalogCellText(Tolva::DSI::IResult& in_result, tolva_uint16 in_column);
-TextRows ReadCatalogRows(Tolva::DSI::IResult& in_result, const std::vector<tolva_uint16>& in_columns);
+std::string CatalogCellText(Tolva::DSI::IResult& in_result, Tolva::tolva_uint16 in_column);
+TextRows ReadCatalogRows(Tolva::DSI::IResult& in_result, const std::vector<Tolva::tolva_uint16>& in_columns);
 // The position of the named result column; fails the test when absent.
-tolva_uint16 CatalogColumnIndex(Tolva::DSI::IResult& in_result, const std::string& in_name);
+Tolva::tolva_uint16 CatalogColumnIndex(Tolva::DSI::IResult& in_result, const std::string& in_name);
 
 } // namespace MDTest

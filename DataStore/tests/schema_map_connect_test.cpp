@@ -8,6 +8,8 @@
 #include "DataStore/Metadata/MDSchemaMap.h"
 #include "DataStore/Metadata/MDSchemaMapLoader.h"
 #include "SchemaMap/JSONTools.h"
+#include "Support/tests/recording_listener.h"
+#include "md_result_set_support.h"
 
 #include <cstdio>
 #include <fstream>
@@ -27,11 +29,13 @@ struct ConnectRun
     }
 
     // Runs the steps at connect; the key of what it threw, empty when nothing.
-    std::string Connect()
+    std::string Connect() { return ConnectError().m_key; }
+
+    MDTest::ThrownError ConnectError()
     {
         m_metadata.reset(new MDMetadata(*m_store.m_client, m_store.m_settings, &m_store.m_log));
-        MDSchemaMapLoader loader(*m_store.m_client, *m_metadata, m_store.m_settings, &m_store.m_log, nullptr);
-        return MDTest::ErrorOf([&] { loader.LoadAtConnect(true); }).m_key;
+        MDSchemaMapLoader loader(*m_store.m_client, *m_metadata, m_store.m_settings, &m_store.m_log, &m_warnings);
+        return MDTest::ErrorOf([&] { loader.LoadAtConnect(true); });
     }
 
     MDTest::Strings Tables() const
@@ -48,6 +52,7 @@ struct ConnectRun
 
     MDTest::StoreClient m_store;
     std::unique_ptr<MDMetadata> m_metadata;
+    SupportTest::RecordingWarningListener m_warnings;
 };
 
 // The "content" texts of the stored documents, in natural order.
@@ -180,6 +185,110 @@ TEST(MDSchemaMapLoader, WhatTheStoredCollectionHoldsDecidesTheConnect)
     run.m_metadata.reset(new MDMetadata(*run.m_store.m_client, run.m_store.m_settings, nullptr));
     MDSchemaMapLoader loader(*run.m_store.m_client, *run.m_metadata, run.m_store.m_settings, nullptr, nullptr);
     EXPECT_EQ("SMParseError", MDTest::ErrorOf([&] { loader.GetSchemaMapFromDatabase(); }).m_key);
+}
+
+// A map of one catalog with the tables given, each as its columns (name and
+// SQL type); tables are added in order, also when their names differ only
+// in case.
+std::string MapOf(const std::string& in_catalog,
+                  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, tolva_int16>>>>& in_tables)
+{
+    MDCatalogMetadata catalog;
+    catalog.m_name = in_catalog;
+    SchemaMap::SMCatalog element = MDSchemaMap::CreateSMCatalog(catalog);
+    for (const auto& table : in_tables)
+    {
+        std::vector<MDColumnMetadata> columns;
+        for (const auto& column : table.second)
+        {
+            columns.push_back(MDTest::MakeColumn(column.first, column.first, column.second,
+                                                 ("_id" == column.first) ? KeyType::KEY_ID : KeyType::KEY_NONE));
+        }
+        MDCatalogMetadata one;
+        one.m_name = in_catalog;
+        one.m_tables[Support::tolva_wstring::CreateFromUTF8(table.first)] =
+            MDTest::MakeTable(in_catalog, table.first, columns);
+        const SchemaMap::SMCatalog made = MDSchemaMap::CreateSMCatalog(one);
+        for (const SchemaMap::SMTable& madeTable : made.GetTables())
+        {
+            element.AddTable(madeTable);
+        }
+    }
+    SchemaMap::SMSchemaMap schemaMap = MDSchemaMap::CreateEmptySchemaMap();
+    schemaMap.AddCatalog(element);
+    return SchemaMap::JSONTools::WriteSMToJSON(schemaMap);
+}
+
+TEST(MDSchemaMapLoader, AMapWithColumnsThatCannotBeReadIsRefusedWhenLoaded)
+{
+    MDTest::ScratchDatabase database(MDTest::FERRETDB, "connect");
+    MD_REQUIRE_SERVER(database);
+    database.Insert("c", {R"({"_id": 1, "n": 2})"});
+    const std::string db = database.Name();
+    const struct
+    {
+        const char* m_name;
+        std::string m_map;
+        const char* m_key;
+        MDTest::Strings m_params;
+    } cases[] = {
+        {"an unknown SQL type", MapOf(db, {{"c", {{"_id", 12}, {"n", 999}}}}), "MDSchemaMapUnreadableType",
+         {db, "c", "n", "999"}},
+        {"an ODBC type documents are not read as", MapOf(db, {{"c", {{"_id", 12}, {"n", 7}}}}),
+         "MDSchemaMapUnreadableType", {db, "c", "n", "7"}},
+        {"a column named twice", MapOf(db, {{"c", {{"_id", 12}, {"n", 4}, {"n", 12}}}}), "MDSchemaMapDuplicateColumn",
+         {db, "c", "n"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        // Stored in the database: the connect fails, naming the column.
+        ConnectRun fromDatabase(database);
+        mongoc_collection_t* collection =
+            mongoc_client_get_collection(database.RawClient(), db.c_str(), MD_SCHEMA_MAP_COLLECTION);
+        mongoc_collection_drop(collection, nullptr);
+        mongoc_collection_destroy(collection);
+        StoreMap(database, c.m_map);
+        fromDatabase.m_store.m_settings.m_loadMetadataTable = true;
+        const MDTest::ThrownError error = fromDatabase.ConnectError();
+        EXPECT_EQ(c.m_key, error.m_key);
+        EXPECT_EQ(c.m_params, error.m_params);
+
+        // In a file: the map is refused with that error as a warning and the
+        // catalog is sampled.
+        const std::string path = TempPath(".json");
+        std::ofstream(path) << c.m_map;
+        ConnectRun fromFile(database);
+        fromFile.m_store.m_settings.m_localMetadataFile = Support::tolva_wstring::CreateFromUTF8(path);
+        EXPECT_EQ("", fromFile.Connect());
+        ASSERT_EQ(1u, fromFile.m_warnings.m_posts.size());
+        EXPECT_EQ("01000", fromFile.m_warnings.m_posts[0].m_sqlState);
+        EXPECT_EQ(c.m_key, fromFile.m_warnings.m_posts[0].m_keyOrText);
+        MDTableMetadata table;
+        ASSERT_TRUE(fromFile.m_metadata->FindTable(Support::tolva_wstring::CreateFromUTF8(db),
+                                                   Support::tolva_wstring("c"), table));
+        EXPECT_EQ((MDTest::Strings{"_id", "n"}), MDTest::ColumnNamesOf(table));
+        std::remove(path.c_str());
+    }
+}
+
+TEST(MDSchemaMapLoader, TablesWhoseNamesDifferInCaseAreTheLaterOne)
+{
+    MDTest::ScratchDatabase database(MDTest::FERRETDB, "connect");
+    MD_REQUIRE_SERVER(database);
+    const std::string db = database.Name();
+    StoreMap(database, MapOf(db, {{"c", {{"_id", 12}, {"a", 4}}}, {"C", {{"_id", 12}, {"b", 12}}}}));
+    ConnectRun run(database);
+    run.m_store.m_settings.m_loadMetadataTable = true;
+    ASSERT_EQ("", run.Connect());
+    MDTableMetadata table;
+    ASSERT_TRUE(run.m_metadata->FindTable(Support::tolva_wstring::CreateFromUTF8(db), Support::tolva_wstring("c"),
+                                          table));
+    EXPECT_EQ("C", table.m_dsiiName);
+    // One _id, not one of each.
+    EXPECT_EQ((MDTest::Strings{"_id", "b"}), MDTest::ColumnNamesOf(table));
+    EXPECT_TRUE(run.m_store.m_log.Saw("names the table 'c' of catalog '" + db +
+                                      "' again as 'C': the later entry replaces the earlier"));
 }
 
 TEST(MDSchemaMapLoader, AStoredLegacyDefinitionIsASchema)

@@ -206,7 +206,7 @@ TEST(MDSchemaMap, ACatalogThroughJsonTextAndBack)
     }
 }
 
-TEST(MDSchemaMap, ATableNamedTwiceLoadsAsOne)
+TEST(MDSchemaMap, ATableNamedTwiceIsItsLaterEntry)
 {
     const SchemaMap::SMDefinition& definition = MDSchemaMap::GetSchemaMapDefinition();
     SchemaMap::SMCatalog catalog("db", definition);
@@ -234,7 +234,8 @@ TEST(MDSchemaMap, ATableNamedTwiceLoadsAsOne)
     ASSERT_EQ(1u, loaded[0].m_tables.size());
     const MDTableMetadata& table = loaded[0].m_tables.begin()->second;
     EXPECT_EQ("ORDERS", table.m_sourceName);
-    EXPECT_EQ((std::vector<std::string>{"c_Orders", "c_ORDERS"}), MDTest::ColumnNamesOf(table));
+    // The two entries may be two collections: their columns are not mixed.
+    EXPECT_EQ((std::vector<std::string>{"c_ORDERS"}), MDTest::ColumnNamesOf(table));
 }
 
 } // namespace

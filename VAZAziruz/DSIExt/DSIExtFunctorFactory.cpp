@@ -9,11 +9,10 @@ Support::AutoPtr<DSIExtBinaryFunctor> DSIExtFunctorFactory::CreateBinaryArithmet
     return Support::AutoPtr<DSIExtBinaryFunctor>();
 }
 
-Support::AutoPtr<DSIExtBinaryFunctor> DSIExtFunctorFactory::CreateComparisonFunctor(SEComparisonType,
-                                                                                    Support::SqlTypeMetadata*,
-                                                                                    const DSI::DSIColumnMetadata&)
+Support::AutoPtr<DSIExtBinaryBooleanFunctor> DSIExtFunctorFactory::CreateComparisonFunctor(
+    SEComparisonType, Support::SqlTypeMetadata*, const DSI::DSIColumnMetadata&)
 {
-    return Support::AutoPtr<DSIExtBinaryFunctor>();
+    return Support::AutoPtr<DSIExtBinaryBooleanFunctor>();
 }
 
 Support::AutoPtr<DSIExtUnaryFunctor> DSIExtFunctorFactory::CreateNegationFunctor(Support::SqlTypeMetadata*)

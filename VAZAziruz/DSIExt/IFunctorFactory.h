@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "VAZAziruz/DSIExt/DSIExtBinaryBooleanFunctor.h"
 #include "VAZAziruz/DSIExt/DSIExtBinaryFunctor.h"
 #include "VAZAziruz/DSIExt/DSIExtUnaryFunctor.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
@@ -24,7 +25,7 @@ public:
 
     virtual Support::AutoPtr<DSIExtBinaryFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType in_operation,
                                                                                 Support::SqlTypeMetadata* in_type) = 0;
-    virtual Support::AutoPtr<DSIExtBinaryFunctor> CreateComparisonFunctor(
+    virtual Support::AutoPtr<DSIExtBinaryBooleanFunctor> CreateComparisonFunctor(
         SEComparisonType in_comparison, Support::SqlTypeMetadata* in_type,
         const DSI::DSIColumnMetadata& in_columnMetadata) = 0;
     virtual Support::AutoPtr<DSIExtUnaryFunctor> CreateNegationFunctor(Support::SqlTypeMetadata* in_type) = 0;

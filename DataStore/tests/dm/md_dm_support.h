@@ -58,6 +58,53 @@ inline std::string DiagText(SQLSMALLINT in_type, SQLHANDLE in_handle)
     return text;
 }
 
+inline SQLCHAR* Text(const std::string& in_text);
+
+// An ODBC 3 environment and a connection handle, disconnected and freed at
+// the end.
+class Connection
+{
+public:
+    Connection()
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
+        EXPECT_EQ(SQL_SUCCESS,
+                  SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
+    }
+    ~Connection()
+    {
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // SQLDriverConnect without a prompt, after setting the login timeout
+    // when it is not 0.
+    SQLRETURN Connect(const std::string& in_text, SQLULEN in_loginTimeout = 0)
+    {
+        if (0 != in_loginTimeout)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                                                     reinterpret_cast<SQLPOINTER>(in_loginTimeout), 0));
+        }
+        SQLCHAR out[2048];
+        SQLSMALLINT length = 0;
+        return SQLDriverConnect(m_dbc, nullptr, Text(in_text), SQL_NTS, out, sizeof(out), &length,
+                                SQL_DRIVER_NOPROMPT);
+    }
+
+    SQLHDBC Handle() const { return m_dbc; }
+    std::vector<DiagRecord> Records() const { return DiagRecords(SQL_HANDLE_DBC, m_dbc); }
+    std::string Diagnostics() const { return DiagText(SQL_HANDLE_DBC, m_dbc); }
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+};
+
 typedef std::vector<std::vector<std::string>> Rows;
 
 // How Rows shows a null value.

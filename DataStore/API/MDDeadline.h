@@ -1,0 +1,38 @@
+// The time by which the server calls of the calling thread must be done: a
+// login or query timeout as a scope. While one is open every connect, read
+// and write of a MongoDB client made on this thread waits at most until
+// then (see MDDeadlineStream), so a server that stops answering ends the
+// call at its timeout instead of at the client's socket timeout.
+#pragma once
+
+#include "Support/TolvaTypes.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDDeadline
+{
+public:
+    // A bound in_timeoutMs from now; 0 sets none. Nested scopes keep the
+    // earlier of their deadlines; the end of a scope restores the one before.
+    explicit MDDeadline(tolva_uint64 in_timeoutMs);
+    ~MDDeadline();
+
+    MDDeadline(const MDDeadline&) = delete;
+    MDDeadline& operator=(const MDDeadline&) = delete;
+
+    // This scope set a bound and it has passed.
+    bool HasPassed() const;
+
+    // What is left of the calling thread's deadline, in milliseconds rounded
+    // up: -1 without one, 0 once it has passed.
+    static tolva_int64 RemainingMs();
+
+private:
+    // Microseconds of the steady clock; 0 for none.
+    tolva_int64 m_previous;
+    tolva_int64 m_own;
+};
+
+} // namespace DocODBC
+} // namespace Tolva
