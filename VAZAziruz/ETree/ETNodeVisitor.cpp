@@ -9,6 +9,7 @@
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
+#include "VAZAziruz/ETree/Value/ETBinaryArithmeticExpr.h"
 #include "VAZAziruz/ETree/Value/ETBooleanValueExpr.h"
 #include "VAZAziruz/ETree/Value/ETColumnRef.h"
 #include "VAZAziruz/ETree/Value/ETConvert.h"
@@ -16,6 +17,7 @@
 #include "VAZAziruz/ETree/Value/ETLiteral.h"
 #include "VAZAziruz/ETree/Value/ETNull.h"
 #include "VAZAziruz/ETree/Value/ETParameter.h"
+#include "VAZAziruz/ETree/Value/ETUnaryArithmeticExpr.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 
 using namespace Tolva;
@@ -28,6 +30,8 @@ void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node)
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitConvert(ETConvert* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitLiteral(ETLiteral* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBinaryArithmeticExpr(ETBinaryArithmeticExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnaryArithmeticExpr(ETUnaryArithmeticExpr* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitAnd(ETAnd* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitBooleanTrue(ETBooleanTrue* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitOr(ETOr* in_node) { DefaultVisit(in_node); }

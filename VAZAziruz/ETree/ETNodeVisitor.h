@@ -9,6 +9,7 @@ namespace Tolva {
 namespace VAZAziruz {
 
 class ETAnd;
+class ETBinaryArithmeticExpr;
 class ETBooleanTrue;
 class ETBooleanValueExpr;
 class ETColumnRef;
@@ -24,6 +25,7 @@ class ETParameter;
 class ETProject;
 class ETSelect;
 class ETTable;
+class ETUnaryArithmeticExpr;
 class ETValueList;
 
 class ETNodeVisitor
@@ -39,6 +41,8 @@ public:
     virtual void VisitValueList(ETValueList* in_node);
     virtual void VisitConvert(ETConvert* in_node);
     virtual void VisitLiteral(ETLiteral* in_node);
+    virtual void VisitBinaryArithmeticExpr(ETBinaryArithmeticExpr* in_node);
+    virtual void VisitUnaryArithmeticExpr(ETUnaryArithmeticExpr* in_node);
 
     virtual void VisitAnd(ETAnd* in_node);
     virtual void VisitBooleanTrue(ETBooleanTrue* in_node);
