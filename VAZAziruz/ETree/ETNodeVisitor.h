@@ -8,6 +8,7 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class ETAggregateFn;
 class ETAnd;
 class ETBinaryArithmeticExpr;
 class ETBooleanTrue;
@@ -15,7 +16,10 @@ class ETBooleanValueExpr;
 class ETColumnRef;
 class ETComparison;
 class ETConvert;
+class ETCountStarAggrFn;
 class ETDefault;
+class ETHashAggrFnWrapper;
+class ETHashAggregateFn;
 class ETLiteral;
 class ETNode;
 class ETNot;
@@ -43,6 +47,10 @@ public:
     virtual void VisitLiteral(ETLiteral* in_node);
     virtual void VisitBinaryArithmeticExpr(ETBinaryArithmeticExpr* in_node);
     virtual void VisitUnaryArithmeticExpr(ETUnaryArithmeticExpr* in_node);
+    virtual void VisitAggregateFn(ETAggregateFn* in_node);
+    virtual void VisitHashAggregateFn(ETHashAggregateFn* in_node);
+    virtual void VisitHashAggrFnWrapper(ETHashAggrFnWrapper* in_node);
+    virtual void VisitCountStarAggrFn(ETCountStarAggrFn* in_node);
 
     virtual void VisitAnd(ETAnd* in_node);
     virtual void VisitBooleanTrue(ETBooleanTrue* in_node);

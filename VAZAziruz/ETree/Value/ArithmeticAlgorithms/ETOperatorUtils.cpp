@@ -58,7 +58,12 @@ void ETOperatorUtils::CoerceExactNumericResult(TDWExactNumericType& io_value, co
 
 void ETOperatorUtils::CheckLeadingPrecision(tolva_uint32 in_leadingField, const SqlTypeMetadata& in_metadata)
 {
-    tolva_unsigned_native precision = in_metadata.GetLengthOrIntervalPrecision();
+    CheckLeadingPrecision(in_leadingField, in_metadata.GetLengthOrIntervalPrecision());
+}
+
+void ETOperatorUtils::CheckLeadingPrecision(tolva_uint32 in_leadingField, tolva_unsigned_native in_leadingPrecision)
+{
+    tolva_unsigned_native precision = in_leadingPrecision;
     if ((0 == precision) || (9 < precision))
     {
         precision = 9;

@@ -39,6 +39,8 @@ public:
     // of the result type (nine at most): SE_ERR_LEADING_PRECISION_EXCEEDED
     // when they are more.
     static void CheckLeadingPrecision(tolva_uint32 in_leadingField, const Support::SqlTypeMetadata& in_metadata);
+    // The same against a leading precision (0, or above 9, counts as 9).
+    static void CheckLeadingPrecision(tolva_uint32 in_leadingField, tolva_unsigned_native in_leadingPrecision);
 
     // Integer sums, differences, products and quotients that never wrap:
     // SE_ERR_INTEGER_OVERFLOW when the exact result leaves T, and
