@@ -35,6 +35,8 @@ class TypedAEOperand : public ETTestAEValue
 public:
     explicit TypedAEOperand(SqlTypeMetadata* in_type) : ETTestAEValue("v") { m_typeMetadata = in_type; }
     TypedAEOperand* Clone() const override { return new TypedAEOperand(m_typeMetadata->Clone()); }
+    // A column's value: not a literal the typing could retype.
+    AENodeType GetNodeType() const override { return AE_NT_VX_SCALAR_FN; }
 };
 
 // The hash aggregation's kind of allocator: handles from 1, memory that a

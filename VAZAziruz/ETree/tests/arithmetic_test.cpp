@@ -4,13 +4,20 @@
 // refused operand types and the data store's functors.
 #include "typed_value_support.h"
 
+#include "VAZAziruz/AETree/Value/AEAdd.h"
+#include "VAZAziruz/AETree/Value/AEDivide.h"
+#include "VAZAziruz/AETree/Value/AEMultiply.h"
+#include "VAZAziruz/AETree/Value/AESubtract.h"
 #include "VAZAziruz/DSIExt/IFunctorFactory.h"
+#include "VAZAziruz/ETree/ETConvertFactory.h"
+#include "VAZAziruz/ETree/Value/ETConvert.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 #include "VAZAziruz/ETree/Value/ETArithmeticExprFactory.h"
 #include "VAZAziruz/ETree/Value/ETBinaryArithmeticExpr.h"
 #include "VAZAziruz/ETree/Value/ETUnaryArithmeticExpr.h"
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace ETreeTest;
 
@@ -146,6 +153,12 @@ TEST_F(ETArithmeticTest, IntegersAreExactAndNeverWrap)
     });
     EXPECT_EQ("22003", SqlStateOf(overflow));
     EXPECT_EQ((std::vector<std::string>{"addition", "BIGINT"}), SupportTest::ShapeOf(overflow).m_params);
+    const ErrorException byZero = ErrorOf([&] {
+        SharedPtr<ETValueExpr> quotient(ETArithmeticExprFactory::MakeNewBinaryExpr(
+            SE_ARITH_DIVISION, bigint.Get(), LiteralOf("1", bigint.Get()), LiteralOf("0", bigint.Get()), nullptr));
+        ReadValue(*quotient, *bigint);
+    });
+    EXPECT_EQ("22012", SqlStateOf(byZero));
 }
 
 TEST_F(ETArithmeticTest, FloatingPointFollowsIeeeAndRefusesTinyDivisors)
@@ -586,4 +599,93 @@ TEST_F(ETArithmeticTest, OperandsAreOpenedAndReadAfreshForEveryRow)
     EXPECT_EQ(3, left->m_reads);
     EXPECT_EQ(3, right->m_reads);
     EXPECT_EQ("l.open r.open l.read r.read l.read r.read l.read r.read l.close r.close ", journal);
+}
+
+namespace {
+
+class ETArithmeticPairTest : public ::testing::Test
+{
+protected:
+    ETreeObjects m_objects;
+};
+
+// An algebraic operand of a given type, for the algebraic tree's typing.
+class PairAEOperand : public ETTestAEValue
+{
+public:
+    explicit PairAEOperand(SqlTypeMetadata* in_type) : ETTestAEValue("v") { m_typeMetadata = in_type; }
+    PairAEOperand* Clone() const override { return new PairAEOperand(m_typeMetadata->Clone()); }
+    // A column's value: not a literal the typing could retype.
+    AENodeType GetNodeType() const override { return AE_NT_VX_SCALAR_FN; }
+};
+
+} // namespace
+
+// Every pair of numeric types under each operator, as a statement runs it:
+// the algebraic tree types the operation, each operand is converted to the
+// result's type where it differs, and the factory builds the node.
+TEST_F(ETArithmeticPairTest, EveryNumericTypePairComputesInTheTypeTheTreeChose)
+{
+    const std::vector<std::string> types = {"BIT",    "TINYINT", "UTINYINT",     "SMALLINT",     "USMALLINT",
+                                            "INTEGER", "UINTEGER", "BIGINT",     "UBIGINT",      "REAL",
+                                            "FLOAT",  "DOUBLE",  "NUMERIC(5,2)", "DECIMAL(7,3)"};
+    struct Operation
+    {
+        SEArithmeticExprType m_type;
+        double m_expected;
+    };
+    const Operation operations[] = {
+        {SE_ARITH_ADDITION, 2}, {SE_ARITH_SUBTRACTION, 0}, {SE_ARITH_MULTIPLICATION, 1}, {SE_ARITH_DIVISION, 1}};
+    int built = 0;
+    for (const std::string& leftName : types)
+    {
+        for (const std::string& rightName : types)
+        {
+            for (const Operation& operation : operations)
+            {
+                AutoPtr<SqlTypeMetadata> leftType(TypeNamed(leftName));
+                AutoPtr<SqlTypeMetadata> rightType(TypeNamed(rightName));
+                SharedPtr<AEValueExpr> leftAE(new PairAEOperand(leftType->Clone()));
+                SharedPtr<AEValueExpr> rightAE(new PairAEOperand(rightType->Clone()));
+                SharedPtr<AEValueExpr> typed;
+                switch (operation.m_type)
+                {
+                case SE_ARITH_ADDITION: typed = new AEAdd(nullptr, leftAE, rightAE); break;
+                case SE_ARITH_SUBTRACTION: typed = new AESubtract(nullptr, leftAE, rightAE); break;
+                case SE_ARITH_MULTIPLICATION: typed = new AEMultiply(nullptr, leftAE, rightAE); break;
+                default:
+                    // The tree refuses a DOUBLE divided by a BIT.
+                    if (("DOUBLE" == leftName) && ("BIT" == rightName))
+                    {
+                        continue;
+                    }
+                    typed = new AEDivide(nullptr, leftAE, rightAE);
+                    break;
+                }
+                SqlTypeMetadata& resultType = *typed->GetMetadata();
+                auto convert = [&](SqlTypeMetadata& in_type) {
+                    SharedPtr<ETValueExpr> operand = LiteralOf("1", &in_type);
+                    if ((in_type.GetSqlType() == resultType.GetSqlType()) &&
+                        (in_type.IsUnsigned() == resultType.IsUnsigned()) &&
+                        (in_type.GetScale() == resultType.GetScale()) && !in_type.IsExactNumericType())
+                    {
+                        return operand;
+                    }
+                    return SharedPtr<ETValueExpr>(ETConvertFactory::MakeNewConvertNode(
+                        in_type, operand, resultType, m_objects.Listener(), m_objects.Connection()));
+                };
+                const std::string label = leftName + " " + std::to_string(operation.m_type) + " " + rightName;
+                SharedPtr<ETValueExpr> node;
+                const std::string outcome = Outcome([&] {
+                    node = ETArithmeticExprFactory::MakeNewBinaryExpr(operation.m_type, &resultType, convert(*leftType),
+                                                                     convert(*rightType), nullptr);
+                    return TextOfValue(*node, resultType);
+                });
+                ASSERT_EQ(std::string::npos, outcome.find("error")) << label << ": " << outcome;
+                EXPECT_EQ(operation.m_expected, std::strtod(outcome.c_str(), nullptr)) << label << ": " << outcome;
+                ++built;
+            }
+        }
+    }
+    EXPECT_EQ(14 * 14 * 4 - 1, built);
 }
