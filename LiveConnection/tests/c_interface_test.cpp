@@ -360,19 +360,70 @@ TEST_F(CInterface, ListsAndSampleRecordsBelongToTheCallerAndTheirTextsToTheStora
     EXPECT_EQ(LCTest::NOT_CONNECTED, FailureOf(m_api.m_getTableInfoFunc(m_connection, &first, &count)));
 }
 
-TEST_F(CInterface, AFailedConnectTellsTheServersWordsButNotThePassword)
+TEST_F(CInterface, AQueryComesBackRowByRowWithNullsAsNullPointers)
+{
+    MDTest::ScratchDatabase database(LCTest::PreferredServer(), "lcquery");
+    MD_REQUIRE_SERVER(database);
+    database.Insert("t", {R"({"_id": 1, "s": "one", "n": 1})", R"({"_id": 2, "s": "", "n": 2})",
+                          R"({"_id": 3, "s": null, "n": 3})", R"({"_id": 4, "s": "four", "n": 4})"});
+    ExpectSuccess(m_api.m_connectFunc(m_connection, LCTest::ConnectionString(database).c_str()));
+    TABLE_INFO_STRUCT table{"t", nullptr, database.Name().c_str(), nullptr};
+    SAMPLE_RESULT_STRUCT* sample = nullptr;
+    ExpectSuccess(m_api.m_sampleTablesFunc(m_connection, &table, 0, 1, 100, &sample));
+    ExpectSuccess(m_api.m_releaseSampleResultFunc(sample));
+
+    LCRESULT result = nullptr;
+    ExpectSuccess(m_api.m_queryFunc(m_connection, "SELECT n, s FROM t WHERE n < 4", &result));
+    ASSERT_NE(nullptr, result);
+    std::map<std::string, const char*> seen;
+    std::vector<std::string> texts;
+    const char** cells = nullptr;
+    int count = -1;
+    for (int row = 0; row < 3; ++row)
+    {
+        ExpectSuccess(m_api.m_fetchRowFunc(result, &cells, &count));
+        ASSERT_NE(nullptr, cells);
+        ASSERT_EQ(2, count);
+        texts.push_back(std::string(cells[0]) + "=" + (nullptr == cells[1] ? "<null>" : "'" + std::string(cells[1]) + "'"));
+    }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ((LCTest::Strings{"1='one'", "2=''", "3=<null>"}), texts);
+    ExpectSuccess(m_api.m_fetchRowFunc(result, &cells, &count));
+    EXPECT_EQ(nullptr, cells);
+    EXPECT_EQ(0, count);
+    ExpectSuccess(m_api.m_closeResultFunc(result));
+    ExpectSuccess(m_api.m_releaseResultFunc(result));
+
+    // The engine's refusal comes back with its SQLSTATE.
+    const std::string refused = FailureOf(m_api.m_queryFunc(m_connection, "SELECT n FROM no_such_table", &result));
+    EXPECT_EQ(0u, refused.find("[")) << refused;
+    EXPECT_EQ(']', refused[6]) << refused;
+    ExpectSuccess(m_api.m_disconnectFunc(m_connection));
+}
+
+TEST_F(CInterface, AFailedConnectTellsWhyButNeverThePassword)
 {
     MDTest::ScratchDatabase database(LCTest::PreferredServer(), "lcsecret");
     MD_REQUIRE_SERVER(database);
     const std::string secret = "Pw-5ecret-91";
-    const std::string text = LCTest::ConnectionString(database) + "authMechanism=SCRAM-SHA-256;UID=someone;PWD={" +
-                             secret + "};";
-    const std::string message = FailureOf(m_api.m_connectFunc(m_connection, text.c_str()));
-    EXPECT_EQ(0u, message.find("[")) << message;
-    EXPECT_EQ(std::string::npos, message.find(secret)) << message;
-    int connected = 1;
-    ExpectSuccess(m_api.m_isCurrentlyConnectedFunc(m_connection, &connected));
-    EXPECT_EQ(0, connected);
+    const std::string server = LCTest::ConnectionString(database);
+    const std::string refusals[] = {
+        server + "authMechanism=SCRAM-SHA-256;UID=someone;PWD={" + secret + "};",
+        server + "authMechanism=NoSuchMechanism;UID=someone;PWD=" + secret + ";",
+        "DRIVER={DocODBC};Server=127.0.0.1;Port=1;Database=d;UID=u;PWD=" + secret + ";",
+        server + "UID=u;PWD={" + secret,
+        "DRIVER={DocODBC};Server=127.0.0.1;Port=notaport;PWD=" + secret + ";PWD=" + secret + ";",
+    };
+    for (const std::string& text : refusals)
+    {
+        SCOPED_TRACE(&text - refusals);
+        const std::string message = FailureOf(m_api.m_connectFunc(m_connection, text.c_str()));
+        EXPECT_EQ(0u, message.find("[")) << message;
+        EXPECT_EQ(std::string::npos, message.find(secret)) << message;
+        int connected = 1;
+        ExpectSuccess(m_api.m_isCurrentlyConnectedFunc(m_connection, &connected));
+        EXPECT_EQ(0, connected);
+    }
 }
 
 } // namespace
