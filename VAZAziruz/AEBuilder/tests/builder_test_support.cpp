@@ -5,6 +5,7 @@
 #include "VAZAziruz/AETree/AETreeLog.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
+#include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/DSIExtParserConnection.h"
@@ -195,6 +196,20 @@ std::string TreeBuilder::ConditionOf(const std::string& in_sql)
     }
     ADD_FAILURE() << in_sql << ": no selection";
     return std::string();
+}
+
+AEValueList* ProjectionOf(AENode* in_tree)
+{
+    AETreeWalker walker(in_tree);
+    while (walker.HasMore())
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_RX_PROJECT == node->GetNodeType())
+        {
+            return node->GetAsRelationalExpr()->GetAsProject()->GetProjectionList();
+        }
+    }
+    return nullptr;
 }
 
 std::string Lines(const std::vector<std::string>& in_lines)

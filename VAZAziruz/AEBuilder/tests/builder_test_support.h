@@ -6,6 +6,7 @@
 
 #include "engine_test_support.h"
 
+#include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -88,6 +89,10 @@ protected:
 
 // A boolean or value subtree in the short form of ConditionOf.
 std::string ShapeOf(const AENode* in_node);
+
+// The projection list of the first projection of the tree, in walk order
+// (the outermost query specification's select list); null without one.
+AEValueList* ProjectionOf(AENode* in_tree);
 
 // The lines of a tree log joined back: the expected tree written one
 // element a line.
