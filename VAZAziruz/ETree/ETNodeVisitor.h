@@ -11,17 +11,34 @@ namespace VAZAziruz {
 class ETAnd;
 class ETBooleanTrue;
 class ETBooleanValueExpr;
+class ETCachedTable;
 class ETColumnRef;
 class ETComparison;
 class ETConvert;
 class ETDefault;
 class ETLiteral;
 class ETNode;
+class ETUnpivotGroupDefinition;
+class ETNativeValueExpr;
+class ETValueSubQuery;
+class ETSimpleWhenClause;
+class ETSimpleCase;
+class ETSearchedWhenClause;
+class ETSearchedCase;
+class ETScalarFn;
+class ETExistsPredicate;
+class ETNullPredicate;
+class ETLikePredicate;
+class ETInVLPredicate;
+class ETInSQPredicate;
+class ETCharQuantifiedComparison;
+class ETQuantifiedComparison;
 class ETNot;
 class ETNull;
 class ETOr;
 class ETParameter;
 class ETProject;
+class ETQuery;
 class ETSelect;
 class ETTable;
 class ETValueList;
@@ -34,6 +51,7 @@ public:
     virtual void VisitProject(ETProject* in_node);
     virtual void VisitSelect(ETSelect* in_node);
     virtual void VisitTable(ETTable* in_node);
+    virtual void VisitCachedTable(ETCachedTable* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);
@@ -50,6 +68,24 @@ public:
     virtual void VisitNull(ETNull* in_node);
     virtual void VisitParameter(ETParameter* in_node);
     virtual void VisitBooleanValue(ETBooleanValueExpr* in_node);
+
+    virtual void VisitQuantifiedComparison(ETQuantifiedComparison* in_node);
+    virtual void VisitCharQuantifiedComparison(ETCharQuantifiedComparison* in_node);
+    virtual void VisitInSQPredicate(ETInSQPredicate* in_node);
+    virtual void VisitInVLPredicate(ETInVLPredicate* in_node);
+    virtual void VisitLikePredicate(ETLikePredicate* in_node);
+    virtual void VisitNullPredicate(ETNullPredicate* in_node);
+    virtual void VisitExistsPredicate(ETExistsPredicate* in_node);
+    virtual void VisitScalarFn(ETScalarFn* in_node);
+    virtual void VisitSearchedCase(ETSearchedCase* in_node);
+    virtual void VisitSearchedWhenClause(ETSearchedWhenClause* in_node);
+    virtual void VisitSimpleCase(ETSimpleCase* in_node);
+    virtual void VisitSimpleWhenClause(ETSimpleWhenClause* in_node);
+    virtual void VisitValueSubQuery(ETValueSubQuery* in_node);
+    virtual void VisitNativeValueExpr(ETNativeValueExpr* in_node);
+    virtual void VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node);
+
+    virtual void VisitQuery(ETQuery* in_node);
 
     virtual void DefaultVisit(ETNode* in_node);
 };
