@@ -6,6 +6,7 @@
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AECaseExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "VAZAziruz/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
@@ -136,8 +137,13 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
     case PS_NT_COALESCE:
     case PS_NT_NULLIF:
     case PS_NT_IF:
+    {
+        AECaseExprBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_NATIVE_VALUE:
-        // CASE forms and native values are not built yet.
+        // Native values are not built yet.
         AEThrowFeatureNotSupported();
     case PS_NT_SCALAR_OR_AGGR_FN:
     {

@@ -36,7 +36,6 @@ TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
              "SELECT TOP 1 x.a FROM (SELECT TOP 1 a FROM t ORDER BY a) AS x",
              "SELECT a FROM t GROUP BY a",
              "SELECT COUNT(*) FROM t",
-             "SELECT CASE WHEN a = 1 THEN 2 END FROM t",
              "SELECT t.a FROM t JOIN u ON t.a = u.a",
              "SELECT a FROM t UNION SELECT a FROM u",
              "INSERT INTO t (a) VALUES (1)",
