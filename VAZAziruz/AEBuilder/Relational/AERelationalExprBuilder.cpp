@@ -2,10 +2,12 @@
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
+#include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
+#include "VAZAziruz/AETree/AETopNSort.h"
 #include "VAZAziruz/AETree/Relational/AECommonTableExprScope.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Statement/AEWithClause.h"
@@ -112,9 +114,8 @@ void AERelationalExprBuilder::BuildSortedSelectStatement(PSNonTerminalParseNode*
     AERelationalExprBuilder builder(scope, false);
     AutoPtr<AERelationalExpr> query(builder.Build(select));
     m_isQueryCorrelated = scope->IsQueryCorrelated();
-    // The top-N sort is not built yet; the query specification refuses its
-    // ORDER BY before this point.
-    AEThrowFeatureNotSupported();
+    m_nodePtr = AutoPtr<AERelationalExpr>(
+        BuildTopNSortNode(GetChildOf(select, 1)->GetAsNonTerminalParseNode(), query, scope).Detach());
 }
 
 void AERelationalExprBuilder::BuildCommonTableExprScope(PSNonTerminalParseNode* in_node)

@@ -32,8 +32,6 @@ TEST_F(Statements, RefusedKindsNameTheDispatch)
 TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
 {
     for (const char* sql : {
-             "SELECT a FROM t ORDER BY a",
-             "SELECT TOP 1 x.a FROM (SELECT TOP 1 a FROM t ORDER BY a) AS x",
              "SELECT a FROM t GROUP BY a",
              "SELECT COUNT(*) FROM t",
              "SELECT ABS(a) FROM t",
