@@ -2,6 +2,19 @@
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
+#include "VAZAziruz/ETree/Value/ETUnpivotGroupDefinition.h"
+#include "VAZAziruz/ETree/Value/ETNativeValueExpr.h"
+#include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
+#include "VAZAziruz/ETree/Value/ETSimpleCase.h"
+#include "VAZAziruz/ETree/Value/ETSearchedCase.h"
+#include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFn.h"
+#include "VAZAziruz/ETree/Boolean/ETExistsPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETLikePredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETInVLPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETInSQPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETCharQuantifiedComparison.h"
+#include "VAZAziruz/ETree/Boolean/ETQuantifiedComparison.h"
 #include "VAZAziruz/ETree/Boolean/ETBooleanTrue.h"
 #include "VAZAziruz/ETree/Boolean/ETComparison.h"
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
@@ -37,6 +50,21 @@ void ETNodeVisitor::VisitDefault(ETDefault* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitNull(ETNull* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitParameter(ETParameter* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitBooleanValue(ETBooleanValueExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitQuantifiedComparison(ETQuantifiedComparison* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCharQuantifiedComparison(ETCharQuantifiedComparison* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInSQPredicate(ETInSQPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInVLPredicate(ETInVLPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitLikePredicate(ETLikePredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNullPredicate(ETNullPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitExistsPredicate(ETExistsPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitScalarFn(ETScalarFn* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedCase(ETSearchedCase* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedWhenClause(ETSearchedWhenClause* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSimpleCase(ETSimpleCase* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSimpleWhenClause(ETSimpleWhenClause* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitValueSubQuery(ETValueSubQuery* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNativeValueExpr(ETNativeValueExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node) { DefaultVisit(in_node); }
 
 void ETNodeVisitor::DefaultVisit(ETNode*)
 {

@@ -8,7 +8,9 @@
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/DSIExt/IFunctorFactory.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
+#include "Support/AutoPtr.h"
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
+#include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
 
 namespace Tolva {
@@ -35,6 +37,26 @@ public:
                                             Support::SharedPtr<ETValueExpr> in_leftOperand,
                                             Support::SharedPtr<ETValueExpr> in_rightOperand,
                                             IFunctorFactory* in_functorFactory, bool in_isEmptyStringNull);
+
+    // value op ANY/ALL (subquery) over the subquery's first column, both
+    // converted to in_coercedMetadata. A quantifier other than ANY builds
+    // ALL. The same refusals as MakeNewComparison; the subquery goes with a
+    // refused call.
+    static ETBooleanExpr* MakeNewQuantifiedComparison(SEQuantifierType in_quantifier, SEComparisonType in_compType,
+                                                      Support::SqlTypeMetadata* in_coercedMetadata,
+                                                      const DSI::DSIColumnMetadata& in_columnMetadata,
+                                                      Support::SharedPtr<ETValueExpr> in_leftOperand,
+                                                      Support::AutoPtr<ETRelationalExpr> in_subquery,
+                                                      bool in_isEmptyStringNull);
+
+    // value IN (subquery): through the data store's equality functor when
+    // it offers one (then no type is refused), else the typed or character
+    // form. A null functor factory is refused with the other arguments.
+    static ETBooleanExpr* MakeNewInPredicate(Support::SqlTypeMetadata* in_coercedMetadata,
+                                             const DSI::DSIColumnMetadata& in_columnMetadata,
+                                             Support::SharedPtr<ETValueExpr> in_leftOperand,
+                                             Support::AutoPtr<ETRelationalExpr> in_subquery,
+                                             IFunctorFactory* in_functorFactory, bool in_isEmptyStringNull);
 
     // The comparison through the data store's functor, or null when it has none.
     static ETComparison* MakeNewCustomComparison(SEComparisonType in_compType, Support::SqlTypeMetadata* in_metadata,
