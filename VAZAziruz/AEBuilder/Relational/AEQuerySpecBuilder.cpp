@@ -7,6 +7,7 @@
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/AESortSpecListBuilder.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableRefListBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AESelectListBuilder.h"
@@ -203,7 +204,7 @@ void AEQuerySpecBuilder::ProcessWhere(PSParseNode* in_where)
     AutoPtr<AEBooleanExpr> condition(builder.Build(in_where));
     if (!Scope().IsTopMost())
     {
-        AEProcessOuterReferences(condition.Get());
+        AEBooleanExprOuterRefProcessor::Process(*condition, GetQueryScope());
     }
     m_nodePtr = AutoPtr<AERelationalExpr>(new AESelect(m_nodePtr, condition));
 }
@@ -238,7 +239,7 @@ void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_having)
     m_havingCondition = builder.Build(GetChildOf(in_having, 0));
     if (!scope.IsTopMost())
     {
-        AEProcessOuterReferences(m_havingCondition.Get());
+        AEBooleanExprOuterRefProcessor::Process(*m_havingCondition, GetQueryScope());
     }
     // Aggregates of HAVING are registered by composing the condition with
     // the query's grouping, which the engine does not build yet.
