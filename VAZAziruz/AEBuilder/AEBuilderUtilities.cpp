@@ -5,10 +5,13 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEValueExprBuilder.h"
+#include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AETopNSort.h"
 #include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/Parser/PSIntervalDataTypeParseNode.h"
@@ -71,6 +74,21 @@ AutoPtr<AETopNSort> Tolva::VAZAziruz::BuildTopNSortNode(PSNonTerminalParseNode* 
     AutoPtr<std::vector<SESortSpec> > sortSpecs(in_queryScope->TakeSortSpec());
     return AutoPtr<AETopNSort>(
         new AETopNSort(in_relExpr, skip, rowCount, sortSpecs, in_queryScope->GetSelectItemCount()));
+}
+
+AutoPtr<AERelationalExpr> Tolva::VAZAziruz::BuildPredicateSubQuery(PSParseNode* in_query,
+                                                                   SharedPtr<AEQueryScope> in_queryScope,
+                                                                   bool in_isOneColumn)
+{
+    AERelationalExprBuilder builder(in_queryScope, true);
+    AutoPtr<AERelationalExpr> query(builder.Build(in_query));
+    AutoPtr<AERelationalExpr> subQuery(
+        new AESubQuery(query, tolva_wstring(L""), builder.IsQueryCorrelated(), AESubQuery::NO_CLAUSE));
+    if (in_isOneColumn)
+    {
+        AESemantics::RejectSQWithMultiExprs(subQuery.Get());
+    }
+    return subQuery;
 }
 
 void Tolva::VAZAziruz::BuildNativePassingClause(PSParseNode& in_passingClause, SharedPtr<AEQueryScope> in_queryScope,

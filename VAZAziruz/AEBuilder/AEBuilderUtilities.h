@@ -1,5 +1,6 @@
 // Free functions the builders share: the top-N sort of an ORDER BY with a
-// select limit, and the PASSING values of a native query.
+// select limit, the sub-query of a predicate, and the PASSING values of a
+// native query.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -30,6 +31,15 @@ class PSParseNode;
 Support::AutoPtr<AETopNSort> BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
                                                Support::AutoPtr<AERelationalExpr> in_relExpr,
                                                Support::SharedPtr<AEQueryScope> in_queryScope);
+
+// The query expression of an IN, EXISTS or quantified predicate, built in
+// a scope nested in in_queryScope and wrapped in an unnamed sub-query of no
+// clause that records whether it reads an enclosing query. With
+// in_isOneColumn a sub-query of other than one column raises
+// "MultiExprsInSubQuery".
+Support::AutoPtr<AERelationalExpr> BuildPredicateSubQuery(PSParseNode* in_query,
+                                                          Support::SharedPtr<AEQueryScope> in_queryScope,
+                                                          bool in_isOneColumn);
 
 // Appends, for each definition of a PS_NT_PASSING_CLAUSE_LIST in order, its
 // value (built in the scope), its type (the declared one with the type's
