@@ -5,6 +5,7 @@
 #include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
 #include "VAZAziruz/AETree/AETopNSort.h"
@@ -64,14 +65,25 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         break;
     }
     case PS_NT_NATIVE_QUERY:
+        // Native queries are not built yet.
+        AEThrowFeatureNotSupported();
     case PS_NT_UNION:
     case PS_NT_UNION_ALL:
     case PS_NT_EXCEPT:
     case PS_NT_EXCEPT_ALL:
     case PS_NT_INTERSECT:
     case PS_NT_INTERSECT_ALL:
-        // Native queries and set operations are not built yet.
-        AEThrowFeatureNotSupported();
+    {
+        if (!m_createNewScope)
+        {
+            // The scope's ORDER BY applies to the set operation.
+            GetQueryScope()->SetHasSetOperation(true);
+        }
+        AESetOperationBuilder builder(GetQueryScope(), m_createNewScope);
+        m_nodePtr = builder.Build(in_node);
+        m_isQueryCorrelated = builder.IsQueryCorrelated();
+        break;
+    }
     default:
         SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
     }

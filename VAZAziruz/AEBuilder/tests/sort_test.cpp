@@ -106,6 +106,23 @@ TEST_F(OrderBy, TopAndLimitMakeATopNSort)
     {
         EXPECT_EQ(c.m_sort, SortOf(c.m_sql)) << c.m_sql;
     }
+    // Over a set operation the keys resolve against the first operand's
+    // select list, and a limit stays with the operand it was written in.
+    for (const SortCase& c : std::vector<SortCase>{
+             {"SELECT a FROM t UNION SELECT a FROM u ORDER BY 1", "0 ASC; shows 1"},
+             {"SELECT a AS x, b FROM t UNION SELECT a, 'y' FROM u ORDER BY b DESC, x", "1 DESC, 0 ASC; shows 2"},
+             {"SELECT TOP 1 a FROM t EXCEPT SELECT a FROM u ORDER BY a", "0 ASC; shows 1"},
+         })
+    {
+        EXPECT_EQ(c.m_sort, SortOf(c.m_sql)) << c.m_sql;
+    }
+    EXPECT_EQ("OrderByExprNotInSelectList", ErrorOf("SELECT a FROM t UNION SELECT a FROM u ORDER BY b").m_key);
+    EXPECT_EQ(Lines({"AEQuery", "    AESort", "        AEUnion", "            AETop", "                AEProject",
+                     "                    AETable: db.t", "                    AEValueList",
+                     "                        AEColumn: \"db\".\"t\".\"a\"", "            AEProject",
+                     "                AETable: db.u", "                AEValueList",
+                     "                    AEColumn: \"db\".\"u\".\"a\""}),
+              TreeOf("SELECT TOP 1 a FROM t UNION SELECT a FROM u ORDER BY 1"));
     // No AETop is left under the top-N sort.
     EXPECT_EQ(Lines({"AEQuery", "    AETopNSort", "        AEProject", "            AETable: db.t",
                      "            AEValueList", "                AEColumn: \"db\".\"t\".\"a\"",

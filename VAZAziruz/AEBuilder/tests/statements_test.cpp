@@ -36,7 +36,6 @@ TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
              "SELECT COUNT(*) FROM t",
              "SELECT ABS(a) FROM t",
              "SELECT CASE WHEN a = 1 THEN 2 END FROM t",
-             "SELECT a FROM t UNION SELECT a FROM u",
              "INSERT INTO t (a) VALUES (1)",
              "UPDATE t SET a = 1",
              "DELETE FROM t",
