@@ -80,7 +80,9 @@ protected:
 
     // The condition of the first selection of the text's tree in short:
     // AND(x, y), OR(x, y), NOT(x), ISNULL(a, b), comparisons as GT(a, 1),
-    // columns by name, literals by value, markers as ?.
+    // IN(a, (1, 2)), LIKE(b, x%), EXISTS(q), GT_ALL(a, q), a sub-query q as
+    // SELECT[its columns] (CORRELATED[...] when it reads an enclosing
+    // query), columns by name, literals by value, markers as ?.
     std::string ConditionOf(const std::string& in_sql);
 
     EngineTestObjects m_objects;
