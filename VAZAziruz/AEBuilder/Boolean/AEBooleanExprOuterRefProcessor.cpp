@@ -1,60 +1,14 @@
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
-#include "VAZAziruz/AEBuilder/AEQueryScope.h"
-#include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AEBuilder/Value/AEValueExprOuterRefProcessor.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
-#include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
-
-namespace {
-
-// The references of one operand, outside its sub-queries, to the columns of
-// enclosing queries. One into an enclosing select list built without
-// aggregation is registered there; one into an enclosing HAVING or
-// aggregating select list would have to read that query's grouping, which
-// the engine does not build yet.
-void AECheckOuterReferences(AENode* in_operand)
-{
-    TOLVA_ASSERT(in_operand);
-    AETreeWalker walker(in_operand);
-    while (walker.HasMore())
-    {
-        AENode* node = walker.GetNext();
-        if (node->IsRelationalExpr())
-        {
-            walker.SkipCurSubTree();
-            continue;
-        }
-        if (AE_NT_VX_COLUMN != node->GetNodeType())
-        {
-            continue;
-        }
-        AEColumn* column = node->GetAsValueExpr()->GetAsColumn();
-        if (!column->IsOuterRef())
-        {
-            continue;
-        }
-        AEQueryScope* outer = column->GetQueryScopeResolved();
-        if ((AE_QS_HAVING == outer->GetCurrentClause()) ||
-            ((AE_QS_SELECT_LIST == outer->GetCurrentClause()) && outer->HasAggregation()))
-        {
-            AEThrowFeatureNotSupported();
-        }
-        if (AE_QS_SELECT_LIST == outer->GetCurrentClause())
-        {
-            outer->RegisterSelListSubQueryColRef(column);
-        }
-    }
-}
-
-} // namespace
 
 void AEBooleanExprOuterRefProcessor::Process(AEBooleanExpr& in_condition, SharedPtr<AEQueryScope> in_queryScope)
 {
@@ -77,12 +31,11 @@ void AEBooleanExprOuterRefProcessor::DefaultVisit(AENode* in_node)
 SharedPtr<AEValueExpr> AEBooleanExprOuterRefProcessor::ProcessValue(AEValueExpr* in_expr)
 {
     TOLVA_ASSERT(in_expr);
-    AECheckOuterReferences(in_expr);
-    return SharedPtr<AEValueExpr>(in_expr);
+    return AEValueExprOuterRefProcessor::Process(*in_expr, GetQueryScope());
 }
 
 void AEBooleanExprOuterRefProcessor::ProcessValueList(AEValueList* in_list)
 {
     TOLVA_ASSERT(in_list);
-    AECheckOuterReferences(in_list);
+    AEValueExprOuterRefProcessor::Process(*in_list, GetQueryScope());
 }

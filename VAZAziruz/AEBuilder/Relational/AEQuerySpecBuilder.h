@@ -38,6 +38,9 @@ private:
     // Binds a key no select item names: to the first item equivalent to
     // it, else to a hidden item appended for it.
     void ResolveSortSpec(SESortSpec& io_sortSpec, Support::SharedPtr<AEValueExpr> in_key);
+    // Puts the grouping column in place of each select-list item named by a
+    // GROUP BY ordinal.
+    void ReadOrdinalItemsFromGrouping();
     void ConstructNodesInMiddle();
     void NameUnnamedExpressions();
     void ProcessSelectLimit(PSParseNode* in_selectLimit);

@@ -26,6 +26,7 @@
 #include <map>
 
 using namespace Tolva;
+using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 

@@ -8,6 +8,7 @@
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AECaseExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AENativeValueExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "VAZAziruz/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanValueExpr.h"
@@ -39,6 +40,7 @@
 #include "VAZAziruz/Parser/PSParameterParseNode.h"
 
 using namespace Tolva;
+using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
@@ -143,8 +145,11 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         break;
     }
     case PS_NT_NATIVE_VALUE:
-        // Native values are not built yet.
-        AEThrowFeatureNotSupported();
+    {
+        AENativeValueExprBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_SCALAR_OR_AGGR_FN:
     {
         AEScalarOrAggrFnBuilder builder(GetQueryScope());

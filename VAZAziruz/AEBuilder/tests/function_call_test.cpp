@@ -323,6 +323,10 @@ TEST_F(FunctionCalls, TheDataStoresFunctionsComeFirst)
     // Only the store's form of one argument shadows the built-in function.
     EXPECT_EQ("InvalidScalarFnArgCount", ErrorOf("SELECT ABS(a, a) FROM t").m_key);
 
+    const std::string median = TreeOf("SELECT MEDIAN(DISTINCT a), MEDIAN(a) FROM t");
+    EXPECT_NE(std::string::npos, median.find("AECustomAggregateFn: MEDIAN DISTINCT")) << median;
+    EXPECT_NE(std::string::npos, median.find("AECustomAggregateFn: MEDIAN ALL")) << median;
+
     ExpectErrors({
         {"SELECT MEDIAN(MEDIAN(a)) FROM t", "NestedAggrFunctionNotAllowed", {}},
         {"SELECT a FROM t WHERE MEDIAN(a) > 1", "AggrFunctionInWhere", {}},

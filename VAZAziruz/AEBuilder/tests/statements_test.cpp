@@ -32,8 +32,6 @@ TEST_F(Statements, RefusedKindsNameTheDispatch)
 TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
 {
     for (const char* sql : {
-             "SELECT a FROM t GROUP BY a",
-             "SELECT COUNT(*) FROM t",
              "INSERT INTO t (a) VALUES (1)",
              "UPDATE t SET a = 1",
              "DELETE FROM t",
@@ -50,8 +48,7 @@ TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
     EXPECT_EQ("TableOrViewNotFound", ErrorOf("SELECT a FROM missing GROUP BY a").m_key);
 }
 
-// Aggregates are built and checked where they stand; a query that
-// aggregates stops where its grouping would be composed.
+// Aggregates are built and checked where they stand.
 TEST_F(Statements, AggregatesOutOfPlace)
 {
     struct AggregateCase
@@ -65,8 +62,8 @@ TEST_F(Statements, AggregatesOutOfPlace)
         {"SELECT SUM(SUM(a)) FROM t", "NestedAggrFunctionNotAllowed", {}},
         {"SELECT MAX(a + 1) - COUNT(*), b FROM t", "NonGroupingColInSelList", {"db..t.b"}},
         {"SELECT SUM(b) FROM t", "InvalidOperandTypeForSetFn", {"SQL_VARCHAR", "SUM"}},
-        {"SELECT COUNT(DISTINCT b) FROM t", "FeatureNotSupported", {}},
-        {"SELECT a FROM t HAVING COUNT(*) > 1", "FeatureNotSupported", {}},
+        // HAVING makes the query one group, which a bare column is not.
+        {"SELECT a FROM t HAVING COUNT(*) > 1", "NonGroupingColInSelList", {"db..t.a"}},
     };
     for (const AggregateCase& c : cases)
     {
