@@ -201,6 +201,33 @@ AETypeAndLength Tolva::VAZAziruz::GetTypeAndLength(AEValueExpr* in_argument)
     return {type->GetSqlType(), type->GetLengthOrIntervalPrecision()};
 }
 
+AEArgumentType::AEArgumentType(AEValueExpr* in_argument) : m_argument(in_argument)
+{
+    TOLVA_ASSERT(in_argument);
+    if (AE_NT_VX_PARAMETER == in_argument->GetNodeType())
+    {
+        m_placeholder = AECreateType(SQL_CHAR);
+        m_placeholder->SetLengthOrIntervalPrecision(255);
+        m_placeholder->SetOctetLength(255);
+    }
+}
+
+const SqlTypeMetadata& AEArgumentType::Type() const
+{
+    if (IsParameter())
+    {
+        return *m_placeholder;
+    }
+    const SqlTypeMetadata* type = m_argument->GetMetadata();
+    TOLVA_ASSERT(type);
+    return *type;
+}
+
+tolva_uint32 AEArgumentType::ColumnSize() const
+{
+    return IsParameter() ? 255 : m_argument->GetColumnSize();
+}
+
 bool Tolva::VAZAziruz::ValidateIntervalType(const tolva_wstring& in_keyword)
 {
     for (const tolva_wstring* keyword :

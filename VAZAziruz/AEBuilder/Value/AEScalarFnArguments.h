@@ -56,6 +56,25 @@ struct AETypeAndLength
 };
 AETypeAndLength GetTypeAndLength(AEValueExpr* in_argument);
 
+// The type the typing reads from an argument: the argument's own, or for
+// a dynamic parameter, whose type is not known before the call is, the text
+// of 255 characters the string functions count it as. Asking a parameter
+// would type it from its neighbours in the argument list.
+class AEArgumentType
+{
+public:
+    explicit AEArgumentType(AEValueExpr* in_argument);
+
+    bool IsParameter() const { return !m_placeholder.IsNull(); }
+    const Support::SqlTypeMetadata& Type() const;
+    // The argument's column size; 255 for a parameter.
+    tolva_uint32 ColumnSize() const;
+
+private:
+    AEValueExpr* m_argument;
+    Support::AutoPtr<Support::SqlTypeMetadata> m_placeholder;
+};
+
 // One of the interval keywords of TIMESTAMPADD and TIMESTAMPDIFF, ignoring case.
 bool ValidateIntervalType(const Support::tolva_wstring& in_keyword);
 

@@ -154,8 +154,9 @@ void AEScalarFnMetadataFactory::MakeConversionMetadata(tolva_int16 in_target, AE
                                                        Outputs& io_outputs)
 {
     AEValueExpr* value = AEArgument(in_arguments, 1);
-    const SqlTypeMetadata* source = value->GetMetadata();
-    TOLVA_ASSERT(source);
+    // A parameter takes the result's type once the call is made.
+    const AEArgumentType sourceType(value);
+    const SqlTypeMetadata* source = &sourceType.Type();
     io_outputs.m_result = AECreateType(in_target);
     SqlTypeMetadata& result = *io_outputs.m_result;
     if (result.IsApproximateNumericType() && (0 == result.GetUserDataType()))

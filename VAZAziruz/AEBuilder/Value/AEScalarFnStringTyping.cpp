@@ -120,30 +120,6 @@ tolva_int16 AEDigitsAfterPoint(const tolva_wstring& in_text, bool in_fromLast)
     return (point < 0) ? 0 : tolva_number_cast_throw<tolva_int16>(length - point - 1, __func__, __FILE__, __LINE__);
 }
 
-// The argument's own type, or for a dynamic parameter, whose type is not
-// known yet, the text of 255 characters the string functions count it as.
-struct AEArgumentType
-{
-    explicit AEArgumentType(AEValueExpr* in_argument) : m_argument(in_argument)
-    {
-        if (AE_NT_VX_PARAMETER == in_argument->GetNodeType())
-        {
-            m_placeholder = AECreateType(SQL_CHAR);
-            m_placeholder->SetLengthOrIntervalPrecision(255);
-            m_placeholder->SetOctetLength(255);
-        }
-    }
-
-    const SqlTypeMetadata& Type() const
-    {
-        return m_placeholder.IsNull() ? *m_argument->GetMetadata() : *m_placeholder;
-    }
-    tolva_uint32 ColumnSize() const { return m_placeholder.IsNull() ? m_argument->GetColumnSize() : 255; }
-
-    AEValueExpr* m_argument;
-    AutoPtr<SqlTypeMetadata> m_placeholder;
-};
-
 } // namespace
 
 void AEScalarFnMetadataFactory::MakeShapeKeepingString(SEScalarFnID in_id, AEValueList* in_arguments,
@@ -412,8 +388,9 @@ void AEScalarFnMetadataFactory::MakeExtract(AEValueList* in_arguments, Outputs& 
     io_outputs.m_result = AECreateType(isSeconds ? SQL_NUMERIC : SQL_INTEGER);
     io_outputs.Expect(CreateStringMetadata(SQL_CHAR, 256));
     AEValueExpr* source = AEArgument(in_arguments, 2);
-    const SqlTypeMetadata* type = source->GetMetadata();
-    TOLVA_ASSERT(type);
+    // A parameter counts as a text: it is expected as a timestamp.
+    const AEArgumentType sourceType(source);
+    const SqlTypeMetadata* type = &sourceType.Type();
     const tolva_int16 code = type->GetSqlType();
     SqlDataTypeUtilities& utilities = m_context->GetSqlDataTypeUtilities();
     const auto setNumeric = [&io_outputs](tolva_int16 in_precision, tolva_int16 in_scale) {
@@ -497,7 +474,9 @@ void AEScalarFnMetadataFactory::MakeTimestampAdd(AEValueList* in_arguments, Outp
     }
     AEValueExpr* timestamp = AEArgument(in_arguments, 3);
     io_outputs.m_result = AECreateType(SQL_TYPE_TIMESTAMP);
-    tolva_int16 precision = timestamp->GetMetadata()->GetPrecision();
+    // A parameter is expected with the widest fraction.
+    tolva_int16 precision =
+        (AE_NT_VX_PARAMETER == timestamp->GetNodeType()) ? 9 : timestamp->GetMetadata()->GetPrecision();
     if (interval.IsEqual(SE_SCALAR_INTERVAL_FRACTION, false))
     {
         io_outputs.m_result->SetPrecision(9);

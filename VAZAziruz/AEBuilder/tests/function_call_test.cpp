@@ -9,9 +9,12 @@
 #include "VAZAziruz/AETree/Value/AECastFn.h"
 #include "VAZAziruz/AETree/Value/AECustomAggregateFn.h"
 #include "VAZAziruz/AETree/Value/AECustomScalarFn.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtAggregateFunction.h"
 #include "VAZAziruz/DSIExt/DSIExtScalarFunction.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include <sqlext.h>
 
 #include <cmath>
 #include <limits>
@@ -240,6 +243,40 @@ TEST_F(FunctionCalls, TheFormatOfACastIsNoArgument)
     EXPECT_EQ("yyyy'mm", cast->GetAsScalarFn()->GetAsCastFn()->GetFormatString().GetAsUTF8());
     EXPECT_EQ(3u, cast->GetAsScalarFn()->GetArguments()->GetChildCount());
     EXPECT_EQ(10u, cast->GetMetadata()->GetLengthOrIntervalPrecision());
+}
+
+// A marker argument takes the type the function expects of it, not one of
+// its neighbours in the argument list (a type name, a keyword).
+TEST_F(FunctionCalls, MarkersTakeTheTypeTheFunctionExpects)
+{
+    struct MarkerTypeCase
+    {
+        const char* m_expression;
+        std::vector<tolva_int16> m_types;
+    };
+    const std::vector<MarkerTypeCase> cases = {
+        {"CAST(? AS INTEGER)", {SQL_INTEGER}},
+        {"CAST(? AS VARCHAR(10))", {SQL_VARCHAR}},
+        {"CONVERT(?, SQL_DOUBLE)", {SQL_DOUBLE}},
+        {"EXTRACT(SECOND FROM ?)", {SQL_TYPE_TIMESTAMP}},
+        {"TIMESTAMPADD(SQL_TSI_DAY, ?, ?)", {SQL_BIGINT, SQL_TYPE_TIMESTAMP}},
+        {"LOCATE(?, b, ?)", {SQL_VARCHAR, SQL_INTEGER}},
+        {"ABS(?)", {SQL_DOUBLE}},
+        {"IFNULL(?, a)", {SQL_INTEGER}},
+    };
+    for (const MarkerTypeCase& c : cases)
+    {
+        const std::string sql = std::string("SELECT ") + c.m_expression + " FROM t";
+        AutoPtr<AEStatement> statement(Build(sql));
+        std::vector<tolva_int16> types;
+        for (AEParameter* parameter : m_engine->GetContext()->GetParameters())
+        {
+            types.push_back(parameter->GetMetadata()->GetSqlType());
+        }
+        EXPECT_EQ(c.m_types, types) << sql;
+    }
+    AutoPtr<AEStatement> statement(Build("SELECT CAST(? AS VARCHAR(10)) FROM t"));
+    EXPECT_EQ(10u, m_engine->GetContext()->GetParameters().at(0)->GetMetadata()->GetLengthOrIntervalPrecision());
 }
 
 // A data store's scalar function of a name and argument count, and its
