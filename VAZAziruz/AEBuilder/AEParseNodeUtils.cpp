@@ -57,6 +57,12 @@ bool Tolva::VAZAziruz::HasPresentChildren(const PSParseNode* in_node, size_t in_
     return true;
 }
 
+bool Tolva::VAZAziruz::IsNonTerminalOf(const PSParseNode* in_node, int in_type)
+{
+    TOLVA_ASSERT(in_node);
+    return (PS_DT_PARENT == in_node->GetDataType()) && (in_type == in_node->GetNonTerminalType());
+}
+
 PSNonTerminalParseNode* Tolva::VAZAziruz::GetNonTerminalChild(const PSParseNode* in_node, size_t in_index,
                                                               int in_type)
 {

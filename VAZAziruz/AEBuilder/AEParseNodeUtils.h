@@ -25,6 +25,8 @@ void GetIdentifier(const PSParseNode* in_node, Support::tolva_wstring& out_text)
 PSParseNode* GetChildOf(const PSParseNode* in_node, size_t in_index);
 // Exactly in_count children, none of them a placeholder.
 bool HasPresentChildren(const PSParseNode* in_node, size_t in_count);
+// Whether the node is a non-terminal of in_type.
+bool IsNonTerminalOf(const PSParseNode* in_node, int in_type);
 // The child when it is a non-terminal of in_type, else null.
 PSNonTerminalParseNode* GetNonTerminalChild(const PSParseNode* in_node, size_t in_index, int in_type);
 

@@ -3,6 +3,7 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/Statement/AEDmlStatementBuilder.h"
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
@@ -118,7 +119,8 @@ void AEStatementBuilder::BuildDdl(PSNonTerminalParseNode* in_node)
 void AEStatementBuilder::BuildDml(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    AEThrowFeatureNotSupported();
+    AEDmlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AEStatementBuilder::BuildProcedure(PSNonTerminalParseNode* in_node)
