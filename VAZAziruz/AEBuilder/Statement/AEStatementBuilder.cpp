@@ -3,6 +3,7 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/Statement/AEDdlStatementBuilder.h"
 #include "VAZAziruz/AEBuilder/Statement/AEDmlStatementBuilder.h"
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
@@ -113,7 +114,8 @@ void AEStatementBuilder::BuildTableValueListQuery(PSNonTerminalParseNode* in_nod
 void AEStatementBuilder::BuildDdl(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    AEThrowFeatureNotSupported();
+    AEDdlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AEStatementBuilder::BuildDml(PSNonTerminalParseNode* in_node)

@@ -5,6 +5,8 @@
 #include "DSI/Client/DSIMetadataFilter.h"
 #include "DSI/Client/DSIMetadataSource.h"
 #include "VAZAziruz/AEBuilder/AEAetBuilder.h"
+#include "VAZAziruz/DSIExt/DSIExtColumnFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/AETree/AETreeLog.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
@@ -104,6 +106,71 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The engine's column factory, recording what it is asked for. The data
+// store's type names have no interval: an interval column is made as an
+// INTEGER stand-in.
+class RecordingColumnFactory : public DSIExtColumnFactory
+{
+public:
+    explicit RecordingColumnFactory(SchemaEngine& in_engine) : DSIExtColumnFactory(&in_engine), m_engine(in_engine) {}
+
+    AutoPtr<DSIResultSetColumn> CreateCustomColumn(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
+                                                   const tolva_wstring& in_table, const tolva_wstring& in_column,
+                                                   const tolva_wstring& in_typeName,
+                                                   const std::vector<tolva_wstring>& in_typeParameters,
+                                                   DSINullable in_nullable) override
+    {
+        if (m_isMakingStandIn)
+        {
+            return AutoPtr<DSIResultSetColumn>();
+        }
+        std::string parameters;
+        for (const tolva_wstring& parameter : in_typeParameters)
+        {
+            parameters += (parameters.empty() ? "" : ",") + parameter.GetAsUTF8();
+        }
+        m_engine.m_columnRequests.push_back(in_column.GetAsUTF8() + "|" + in_typeName.GetAsUTF8() + "|" + parameters +
+                                            "|" + std::to_string(in_nullable));
+        if (0 == in_typeName.GetAsUTF8().find("SQL_INTERVAL"))
+        {
+            m_isMakingStandIn = true;
+            AutoPtr<DSIResultSetColumn> standIn(CreateColumn(in_catalog, in_schema, in_table, in_column,
+                                                             tolva_wstring("INTEGER"), std::vector<tolva_wstring>(),
+                                                             in_nullable));
+            m_isMakingStandIn = false;
+            return standIn;
+        }
+        return AutoPtr<DSIResultSetColumn>();
+    }
+
+private:
+    SchemaEngine& m_engine;
+    bool m_isMakingStandIn = false;
+};
+
+class RecordingBehaviorProvider : public DSIExtCustomBehaviorProvider
+{
+public:
+    explicit RecordingBehaviorProvider(SchemaEngine& in_engine) : m_engine(in_engine) {}
+
+    void InitializeColumnFactory(DSIExtSqlDataEngine*) override
+    {
+        SetColumnFactory(new RecordingColumnFactory(m_engine));
+    }
+
+private:
+    SchemaEngine& m_engine;
+};
+
+} // namespace
+
+DSIExtCustomBehaviorProvider* SchemaEngine::CreateCustomBehaviorProvider()
+{
+    return new RecordingBehaviorProvider(*this);
+}
 
 DSIMetadataSource* SchemaEngine::MakeNewMetadataTable(DSIMetadataTableID in_metadataTableID,
                                                       const DSIMetadataRestrictions& in_restrictions,

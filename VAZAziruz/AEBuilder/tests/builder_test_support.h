@@ -52,6 +52,12 @@ public:
                                             bool in_filterAsIdentifier) override;
     using EngineTestDataEngine::MakeNewMetadataTable;
 
+    // Every column the column factory was asked for, as
+    // "name|type name|parameters joined by ,|nullability".
+    std::vector<std::string> m_columnRequests;
+
+    DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override;
+
     // The columns of each table's best row identifier.
     std::vector<std::string> m_bestRowID;
     // How often the special columns were asked for.

@@ -36,8 +36,6 @@ TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
              "SELECT COUNT(*) FROM t",
              "SELECT ABS(a) FROM t",
              "SELECT CASE WHEN a = 1 THEN 2 END FROM t",
-             "CREATE TABLE n (a INTEGER)",
-             "DROP TABLE t",
              "{CALL p(1)}",
          })
     {
