@@ -5,14 +5,19 @@
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
-#include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/AEQueryOperation.h"
 #include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
-#include "VAZAziruz/AETree/Statement/AEStatement.h"
+#include "VAZAziruz/AETree/Relational/AEProcedure.h"
+#include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/AETree/Relational/AETop.h"
+#include "VAZAziruz/AETree/Statement/AEInsert.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AECustomScalarFn.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEScalarFn.h"
+#include "VAZAziruz/AETree/Value/AESimpleCase.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
@@ -64,7 +69,7 @@ AutoPtr<SqlTypeMetadata> AENewType(tolva_int16 in_sqlType, bool in_isUnsigned)
 
 // A new type of the model's type and sign with its precision, scale,
 // length and octet length.
-[[maybe_unused]] AutoPtr<SqlTypeMetadata> AECopyType(const SqlTypeMetadata& in_model)
+AutoPtr<SqlTypeMetadata> AECopyType(const SqlTypeMetadata& in_model)
 {
     AutoPtr<SqlTypeMetadata> type = AENewType(in_model.GetSqlType(), in_model.IsUnsigned());
     type->SetPrecision(in_model.GetPrecision());
@@ -89,50 +94,24 @@ bool AEPositionOf(const AENode& in_parent, const AENode* in_child, size_t& out_p
     return false;
 }
 
-// The classes below are built with the relational and statement nodes and
-// the function and CASE nodes; until a class is built, no node of it can
-// exist, and the family cast of a node of its kind refuses.
-
+// A built-in or a data store's scalar function.
 template <typename FunctionT>
-AutoPtr<SqlTypeMetadata> AEExpectedArgumentType(FunctionT* in_function, const AEParameter& in_parameter)
+AutoPtr<SqlTypeMetadata> AEExpectedArgumentType(const FunctionT& in_function, const AEParameter& in_parameter)
 {
-    if constexpr (AEIsClassComplete<FunctionT>::value)
+    const AEValueList* arguments = in_function.GetArguments();
+    const std::vector<SqlTypeMetadata*>& expected = in_function.GetExpectedArgMetadata();
+    for (size_t i = 0; (nullptr != arguments) && (i < arguments->GetChildCount()); ++i)
     {
-        const AEValueList* arguments = in_function->GetArguments();
-        const auto& expected = in_function->GetExpectedArgMetadata();
-        for (size_t i = 0; (nullptr != arguments) && (i < arguments->GetChildCount()); ++i)
+        // The marker compares: another node's equality may hold rules of
+        // its own that a marker cannot meet.
+        if (in_parameter.IsEquivalent(arguments->GetChild(i)))
         {
-            // The marker compares: another node's equality may hold rules of
-            // its own that a marker cannot meet.
-            if (in_parameter.IsEquivalent(arguments->GetChild(i)))
+            if ((i >= expected.size()) || (nullptr == expected[i]))
             {
-                if ((i >= expected.size()) || (nullptr == expected[i]))
-                {
-                    break;
-                }
-                return AECopyType(*expected[i]);
+                break;
             }
+            return AECopyType(*expected[i]);
         }
-    }
-    AEThrowTypingLogicError(__LINE__);
-}
-
-template <typename TopT>
-bool AEIsPercentTop(TopT* in_top)
-{
-    if constexpr (AEIsClassComplete<TopT>::value)
-    {
-        return in_top->IsPercent();
-    }
-    AEThrowTypingLogicError(__LINE__);
-}
-
-template <typename SimpleCaseT>
-SqlTypeMetadata* AEWhenValuesType(SimpleCaseT* in_case)
-{
-    if constexpr (AEIsClassComplete<SimpleCaseT>::value)
-    {
-        return in_case->GetWhenClauseMetadata();
     }
     AEThrowTypingLogicError(__LINE__);
 }
@@ -147,60 +126,64 @@ struct AEProcedureBinding
     tolva_wstring m_name;
 };
 
-template <typename ProcedureT>
-AEProcedureBinding AEBindProcedureArgument(ProcedureT* in_procedure, const AEParameter& in_parameter)
+AEProcedureBinding AEBindProcedureArgument(const AEProcedure& in_procedure, const AEParameter& in_parameter)
 {
-    if constexpr (AEIsClassComplete<ProcedureT>::value)
+    AEProcedureBinding binding;
+    size_t position = 0;
+    const AENode* arguments = in_procedure.GetArguments();
+    if ((nullptr == arguments) || !AEPositionOf(*arguments, &in_parameter, position))
     {
-        AEProcedureBinding binding;
-        size_t position = 0;
-        const AENode* arguments = in_procedure->GetArguments();
-        if ((nullptr == arguments) || !AEPositionOf(*arguments, &in_parameter, position))
-        {
-            AEThrowTypingLogicError(__LINE__);
-        }
-        // A return-value marker of the call against a procedure that
-        // returns nothing is an INTEGER output; otherwise the call's
-        // markers are shifted by the return values the two count.
-        const bool callReturns = in_procedure->HasReturnValue();
-        auto procedure = in_procedure->GetProcedure();
-        const bool procedureReturns = procedure->HasReturnValue();
-        if (callReturns && !procedureReturns && (0 == position))
-        {
-            binding.m_type = AENewType(SQL_INTEGER, false);
-            binding.m_direction = DSI_PARAM_OUTPUT;
-            return binding;
-        }
-        size_t bound = position;
-        if (callReturns && !procedureReturns)
-        {
-            bound = position - 1;
-        }
-        else if (!callReturns && procedureReturns)
-        {
-            bound = position + 1;
-        }
-        const auto& expected = in_procedure->GetExpectedArgMetadata();
-        if ((bound >= expected.size()) || (nullptr == expected[bound]))
-        {
-            AEThrowTypingLogicError(__LINE__);
-        }
-        binding.m_type = AECopyType(*expected[bound]);
-        std::vector<DSIExtParameterMetadata*>* parameters = procedure->GetParameters();
-        if ((nullptr != parameters) && (bound < parameters->size()) && (nullptr != (*parameters)[bound]))
-        {
-            const DSIExtParameterMetadata& described = *(*parameters)[bound];
-            binding.m_hasDefaultValue = described.HasDefaultValue();
-            binding.m_direction = described.GetParameterType();
-            if (!described.IsUnnamed())
-            {
-                binding.m_isNamed = true;
-                binding.m_name = described.GetName();
-            }
-        }
+        AEThrowTypingLogicError(__LINE__);
+    }
+    // A return-value marker of the call against a procedure that
+    // returns nothing is an INTEGER output; otherwise the call's
+    // markers are shifted by the return values the two count.
+    const bool callReturns = in_procedure.HasReturnValue();
+    DSIExtProcedure* procedure = in_procedure.GetProcedure();
+    const bool procedureReturns = procedure->HasReturnValue();
+    if (callReturns && !procedureReturns && (0 == position))
+    {
+        binding.m_type = AENewType(SQL_INTEGER, false);
+        binding.m_direction = DSI_PARAM_OUTPUT;
         return binding;
     }
-    AEThrowTypingLogicError(__LINE__);
+    size_t bound = position;
+    if (callReturns && !procedureReturns)
+    {
+        bound = position - 1;
+    }
+    else if (!callReturns && procedureReturns)
+    {
+        bound = position + 1;
+    }
+    const std::vector<SqlTypeMetadata*>& expected = in_procedure.GetExpectedArgMetadata();
+    if ((bound >= expected.size()) || (nullptr == expected[bound]))
+    {
+        AEThrowTypingLogicError(__LINE__);
+    }
+    binding.m_type = AECopyType(*expected[bound]);
+    // The description of the parameter of that number.
+    const DSIExtParameterMetadata* described = nullptr;
+    std::vector<DSIExtParameterMetadata*>* parameters = procedure->GetParameters();
+    for (size_t i = 0; (nullptr != parameters) && (i < parameters->size()); ++i)
+    {
+        if ((nullptr != (*parameters)[i]) && (bound == (*parameters)[i]->GetParameterNumber()))
+        {
+            described = (*parameters)[i];
+            break;
+        }
+    }
+    if (nullptr != described)
+    {
+        binding.m_hasDefaultValue = described->HasDefaultValue();
+        binding.m_direction = described->GetParameterType();
+        if (!described->IsUnnamed())
+        {
+            binding.m_isNamed = true;
+            binding.m_name = described->GetName();
+        }
+    }
+    return binding;
 }
 
 // What the target column of an INSERT value gives it: a type to widen, the
@@ -212,31 +195,26 @@ struct AEInsertTarget
     DSINullable m_nullable = DSI_NULLABLE;
 };
 
-template <typename InsertT>
-AEInsertTarget AEInsertTargetOf(InsertT* in_insert, size_t in_position)
+AEInsertTarget AEInsertTargetOf(AEInsert& in_insert, size_t in_position)
 {
-    if constexpr (AEIsClassComplete<InsertT>::value)
+    AEInsertTarget target;
+    AEValueList* listed = in_insert.GetInsertColumns();
+    if ((nullptr != listed) && (0 < listed->GetChildCount()))
     {
-        AEInsertTarget target;
-        AEValueList* listed = in_insert->GetInsertColumns();
-        if ((nullptr != listed) && (0 < listed->GetChildCount()))
-        {
-            // A position past the list, or an entry that is no column,
-            // refuses in the list or the cast.
-            const AEValueExpr& column = *listed->GetChild(in_position)->GetAsValueExpr()->GetAsColumn();
-            target.m_type = column.GetMetadata();
-            target.m_length = column.GetColumnSize();
-            target.m_nullable = column.IsNullable();
-            return target;
-        }
-        IColumn* column = in_insert->GetLeftOperand()->GetColumn(static_cast<tolva_uint16>(in_position));
-        TOLVA_ASSERT_AS(column, "col");
-        target.m_type = column->GetMetadata();
-        target.m_length = column->GetColumnMetadata().m_charOrBinarySize;
-        target.m_nullable = column->IsNullable();
+        // A position past the list, or an entry that is no column,
+        // refuses in the list or the cast.
+        const AEValueExpr& column = *listed->GetChild(in_position)->GetAsValueExpr()->GetAsColumn();
+        target.m_type = column.GetMetadata();
+        target.m_length = column.GetColumnSize();
+        target.m_nullable = column.IsNullable();
         return target;
     }
-    AEThrowTypingLogicError(__LINE__);
+    IColumn* column = in_insert.GetLeftOperand()->GetColumn(static_cast<tolva_uint16>(in_position));
+    TOLVA_ASSERT_AS(column, "col");
+    target.m_type = column->GetMetadata();
+    target.m_length = column->GetColumnMetadata().m_charOrBinarySize;
+    target.m_nullable = column->IsNullable();
+    return target;
 }
 
 } // namespace
@@ -270,7 +248,7 @@ AutoPtr<SqlTypeMetadata> AEParameterTyping::InferType()
     }
     if (AE_NT_RX_TOP == parent->GetNodeType())
     {
-        return AENewType(AEIsPercentTop(parent->GetAsRelationalExpr()->GetAsTop()) ? SQL_DOUBLE : SQL_BIGINT, true);
+        return AENewType(parent->GetAsRelationalExpr()->GetAsTop()->IsPercent() ? SQL_DOUBLE : SQL_BIGINT, true);
     }
     return TypeFromSiblings();
 }
@@ -280,14 +258,14 @@ AutoPtr<SqlTypeMetadata> AEParameterTyping::TypeFromFunction(AENode& in_function
     AEValueExpr& function = *in_function.GetAsValueExpr();
     if (AE_NT_VX_CUSTOM_SCALAR_FN == in_function.GetNodeType())
     {
-        return AEExpectedArgumentType(function.GetAsCustomScalarFn(), m_parameter);
+        return AEExpectedArgumentType(*function.GetAsCustomScalarFn(), m_parameter);
     }
-    return AEExpectedArgumentType(function.GetAsScalarFn(), m_parameter);
+    return AEExpectedArgumentType(*function.GetAsScalarFn(), m_parameter);
 }
 
 AutoPtr<SqlTypeMetadata> AEParameterTyping::TypeFromProcedure(AENode& in_procedure)
 {
-    AEProcedureBinding binding = AEBindProcedureArgument(in_procedure.GetAsRelationalExpr()->GetAsProcedure(),
+    AEProcedureBinding binding = AEBindProcedureArgument(*in_procedure.GetAsRelationalExpr()->GetAsProcedure(),
                                                          m_parameter);
     m_parameter.m_parameterType = binding.m_direction;
     m_parameter.m_hasDefaultValue = binding.m_hasDefaultValue;
@@ -303,7 +281,7 @@ AutoPtr<SqlTypeMetadata> AEParameterTyping::TypeFromInsert(AENode& in_values, AE
 {
     size_t position = 0;
     TOLVA_ASSERT_AS(AEPositionOf(in_values, &m_parameter, position), "col");
-    const AEInsertTarget target = AEInsertTargetOf(in_insert.GetAsStatement()->GetAsInsert(), position);
+    const AEInsertTarget target = AEInsertTargetOf(*in_insert.GetAsStatement()->GetAsInsert(), position);
     TOLVA_ASSERT_AS(target.m_type, "col");
     m_parameter.m_nullable = target.m_nullable;
     // An interval's length is its leading precision, not its column size.
@@ -357,7 +335,7 @@ SqlTypeMetadata* AEParameterTyping::GetSiblingMetadata(AENode* in_currentNode, A
         {
             return GetSiblingMetadata(current.GetChild(1), in_previousNode);
         }
-        return AEWhenValuesType(current.GetAsValueExpr()->GetAsSimpleCase());
+        return current.GetAsValueExpr()->GetAsSimpleCase()->GetWhenClauseMetadata();
     case AE_NT_VX_SIMPLEWHENCLAUSE:
     {
         AENode* list = current.GetParent();
