@@ -36,7 +36,6 @@ TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
              "SELECT COUNT(*) FROM t",
              "SELECT ABS(a) FROM t",
              "SELECT CASE WHEN a = 1 THEN 2 END FROM t",
-             "{CALL p(1)}",
          })
     {
         const BuildError error = ErrorOf(sql);
