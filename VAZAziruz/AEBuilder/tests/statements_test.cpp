@@ -32,12 +32,8 @@ TEST_F(Statements, RefusedKindsNameTheDispatch)
 TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
 {
     for (const char* sql : {
-             "INSERT INTO t (a) VALUES (1)",
-             "UPDATE t SET a = 1",
-             "DELETE FROM t",
-             "CREATE TABLE n (a INTEGER)",
-             "DROP TABLE t",
-             "{CALL p(1)}",
+             "SELECT 1 FROM t PIVOT (SUM(a) FOR b IN ('x')) AS p",
+             "{NATIVE 'db.t.find()' COLUMNS (a INTEGER)}",
          })
     {
         const BuildError error = ErrorOf(sql);
