@@ -265,6 +265,10 @@ TEST_F(Grouping, SubQueriesReadTheGroupingOfTheirEnclosingQuery)
         {"SELECT a, (SELECT MAX(t.b) FROM u) FROM t GROUP BY a",
          {{"a", "MAX ALL(b)"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(db.u, #1))"}}},
         // COUNT(*) belongs to the query it is written in.
+        // An operand that COALESCE tests and returns is one node: met twice, read once from t.
+        {"SELECT a, (SELECT COALESCE(t.a + 1, 0) FROM u) FROM t GROUP BY a",
+         {{"a"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(db.u, AESearchedCase(AESearchedWhenClause(AENot(AENullPredicate("
+                                "AEAdd(#0, 1))), AEAdd(#0, 1)), AESearchedWhenClause(AENot(AENullPredicate(0)), 0))))"}}},
         {"SELECT a, (SELECT COUNT(*) FROM u) FROM t GROUP BY a",
          {{"a"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(AEAggregate(db.u, AECountStarAggrFunction), #0))"}}},
     });
