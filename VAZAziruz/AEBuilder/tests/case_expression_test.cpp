@@ -7,6 +7,7 @@
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/AETree/Value/AESearchedCase.h"
+#include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
 
 namespace BuilderTest {

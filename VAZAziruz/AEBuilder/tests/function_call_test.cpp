@@ -4,15 +4,16 @@
 // shadow the built-in ones.
 #include "builder_test_support.h"
 
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "VAZAziruz/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "VAZAziruz/AETree/Value/AECastFn.h"
 #include "VAZAziruz/AETree/Value/AECustomAggregateFn.h"
 #include "VAZAziruz/AETree/Value/AECustomScalarFn.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtAggregateFunction.h"
 #include "VAZAziruz/DSIExt/DSIExtScalarFunction.h"
-#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include <sqlext.h>
 

@@ -8,6 +8,7 @@
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
+#include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 
 namespace BuilderTest {
