@@ -4,6 +4,11 @@
 // character literals are wide.
 #include "builder_test_support.h"
 
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEScalarFn.h"
+
 #include <sqlext.h>
 
 namespace BuilderTest {
@@ -175,6 +180,63 @@ TEST_F(ScalarTyping, CastAndConvertTargets)
         {"CONVERT(b, SQL_TIMESTAMP)", SQL_TYPE_TIMESTAMP, ANY, ANY, ANY},
         {"{fn CONVERT(a, SQL_WVARCHAR)}", SQL_WVARCHAR, 256, ANY, ANY},
     });
+}
+
+// Once the types of markers are known, the nodes over them are typed again
+// in the order the execution layer uses, each after its arguments: a call
+// over an expression of a marker takes the result type of the new argument
+// type, its column description following it.
+TEST_F(ScalarTyping, ACallIsTypedAgainAfterItsArguments)
+{
+    struct RetypeCase
+    {
+        const char* m_expression;
+        tolva_int16 m_markerType;
+        tolva_int16 m_typeBefore;
+        tolva_int16 m_typeAfter;
+    };
+    for (const RetypeCase& c : std::vector<RetypeCase>{
+             {"FLOOR(? - a)", SQL_DOUBLE, SQL_BIGINT, SQL_DOUBLE},
+             {"ABS(? + a)", SQL_DOUBLE, SQL_BIGINT, SQL_DOUBLE},
+             {"SIGN(? + a)", SQL_DOUBLE, SQL_BIGINT, SQL_DOUBLE},
+             // A difference of two big integers is exact.
+             {"FLOOR(? - a)", SQL_BIGINT, SQL_BIGINT, SQL_NUMERIC},
+             // Nothing changes when the argument keeps its type.
+             {"FLOOR(? - a)", SQL_INTEGER, SQL_BIGINT, SQL_BIGINT},
+         })
+    {
+        AutoPtr<AEStatement> statement(Build(std::string("SELECT ") + c.m_expression + " FROM t"));
+        AEValueList* list = statement.IsNull() ? nullptr : ProjectionOf(statement.Get());
+        ASSERT_NE(nullptr, list) << c.m_expression;
+        AEValueExpr* call = list->GetNode(0);
+        if (AE_NT_VX_RENAME == call->GetNodeType())
+        {
+            call = call->GetChild(0)->GetAsValueExpr();
+        }
+        ASSERT_EQ(AE_NT_VX_SCALAR_FN, call->GetNodeType()) << c.m_expression;
+        EXPECT_EQ(c.m_typeBefore, call->GetMetadata()->GetSqlType()) << c.m_expression;
+        const SqlTypeMetadata* typeBefore = call->GetMetadata();
+
+        AEValueExpr* argument = call->GetAsScalarFn()->GetArguments()->GetNode(0);
+        AEParameter* marker = argument->GetChild(0)->GetAsValueExpr()->GetAsParameter();
+        marker->SetMetadata(
+            SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(c.m_markerType));
+        argument->UpdateMetadata(*m_engine->GetContext());
+        call->UpdateMetadata(*m_engine->GetContext());
+
+        const SqlTypeMetadata& after = *call->GetMetadata();
+        EXPECT_EQ(c.m_typeAfter, after.GetSqlType()) << c.m_expression;
+        if (c.m_typeAfter == c.m_typeBefore)
+        {
+            EXPECT_EQ(typeBefore, &after) << c.m_expression << ": kept";
+        }
+        EXPECT_EQ(after.GetLengthOrIntervalPrecision(), call->GetColumnMetadata().m_charOrBinarySize)
+            << c.m_expression;
+        // The argument is expected as the new type.
+        ASSERT_FALSE(call->GetAsScalarFn()->GetExpectedArgMetadata().empty());
+        EXPECT_EQ(c.m_typeAfter, call->GetAsScalarFn()->GetExpectedArgMetadata()[0]->GetSqlType())
+            << c.m_expression;
+    }
 }
 
 } // namespace
