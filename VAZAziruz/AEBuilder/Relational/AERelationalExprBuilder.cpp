@@ -4,6 +4,7 @@
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
+#include "VAZAziruz/AEBuilder/Relational/AEJoinedTableBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
@@ -82,6 +83,21 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         AESetOperationBuilder builder(GetQueryScope(), m_createNewScope);
         m_nodePtr = builder.Build(in_node);
         m_isQueryCorrelated = builder.IsQueryCorrelated();
+        break;
+    }
+    case PS_NT_CROSS_JOIN:
+    case PS_NT_INNER_JOIN:
+    case PS_NT_LEFT_OUTER_JOIN:
+    case PS_NT_OUTER_JOIN:
+    case PS_NT_FULL_OUTER_JOIN:
+    case PS_NT_OUTER_JOIN_VT:
+    {
+        // A joined table as an operand of a set operation: every column of
+        // the join, as its own query.
+        SharedPtr<AEQueryScope> scope(ScopeToBuildIn());
+        AEJoinedTableBuilder builder(scope);
+        m_nodePtr = builder.Build(in_node);
+        m_isQueryCorrelated = scope->IsQueryCorrelated();
         break;
     }
     default:

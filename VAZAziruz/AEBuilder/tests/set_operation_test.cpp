@@ -74,6 +74,25 @@ TEST_F(SetOperations, Nesting)
               TreeOf("SELECT a FROM t EXCEPT SELECT a FROM u INTERSECT SELECT a FROM t"));
 }
 
+// A joined table standing as an operand is a query of every column of the
+// join, t's before u's; its ON condition sees both tables.
+TEST_F(SetOperations, AJoinedTableIsAnOperand)
+{
+    EXPECT_EQ(Lines({"AEQuery", "    AEUnion", "        AEProject", "            AETable: db.t",
+                     "            AEValueList", "                AEColumn: \"db\".\"t\".\"a\"",
+                     "                AEColumn: \"db\".\"t\".\"b\"", "                AEColumn: \"db\".\"t\".\"a\"",
+                     "                AERename: EXPR_1", "                    AELiteral: 1.5; Decimal Numeric Literal",
+                     "        AECrossJoin", "            AETable: db.t",
+                     "            AETable: db.u"}),
+              TreeOf("SELECT a, b, a, 1.5 FROM t UNION ALL t CROSS JOIN u"));
+    EXPECT_EQ("AEExcept (a, b, a, c)", SetOperationOf("SELECT t.a, b, u.a, c FROM t, u EXCEPT t JOIN u ON t.a = u.a"));
+    EXPECT_FALSE(Build("SELECT * FROM (SELECT t.a, b, u.a, c FROM t, u INTERSECT t LEFT JOIN u ON t.a = u.a) AS q")
+                     .IsNull());
+    // The join's four columns against one.
+    EXPECT_EQ("InvalidNumberColumnsSet", ErrorOf("SELECT 1 EXCEPT t JOIN u ON t.a = u.a").m_key);
+    EXPECT_EQ("NonUniqueColRef", ErrorOf("SELECT t.a, b, u.a, c FROM t, u UNION t JOIN u ON a = 1").m_key);
+}
+
 TEST_F(SetOperations, SelectListsThatDoNotCombine)
 {
     struct ErrorCase
