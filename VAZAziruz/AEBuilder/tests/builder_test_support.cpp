@@ -52,11 +52,11 @@ SharedPtr<DSIExtResultSet> SchemaEngine::OpenTable(const tolva_wstring& in_catal
     }
     if (in_table.IsEqual(tolva_wstring("t"), false))
     {
-        return SharedPtr<DSIExtResultSet>(new SchemaTable("db", "t", {{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}}));
+        return SharedPtr<DSIExtResultSet>(new SchemaTable("db", "t", m_tColumns));
     }
     if (in_table.IsEqual(tolva_wstring("u"), false))
     {
-        return SharedPtr<DSIExtResultSet>(new SchemaTable("db", "u", {{"a", SQL_INTEGER}, {"c", SQL_DOUBLE}}));
+        return SharedPtr<DSIExtResultSet>(new SchemaTable("db", "u", m_uColumns));
     }
     return SharedPtr<DSIExtResultSet>();
 }

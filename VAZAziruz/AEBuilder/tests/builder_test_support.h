@@ -12,6 +12,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 
 #include <gtest/gtest.h>
+#include <sqlext.h>
 
 #include <string>
 #include <vector>
@@ -36,12 +37,19 @@ private:
     tolva_wstring m_table;
 };
 
+// The columns of one table of the schema: name and SQL type, in order.
+typedef std::vector<std::pair<std::string, tolva_int16>> SchemaColumns;
+
 // Opens t and u of the catalog "db" (the catalog may be left out), by name
 // without regard to case, and records every table asked for.
 class SchemaEngine : public EngineTestDataEngine
 {
 public:
     explicit SchemaEngine(IStatement* in_statement) : EngineTestDataEngine(in_statement) {}
+
+    // The columns of t and of u; a test may widen them before it builds.
+    SchemaColumns m_tColumns{{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}};
+    SchemaColumns m_uColumns{{"a", SQL_INTEGER}, {"c", SQL_DOUBLE}};
 
     SharedPtr<DSIExtResultSet> OpenTable(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
                                          const tolva_wstring& in_table, DSIExtTableOpenType in_openType) override;
