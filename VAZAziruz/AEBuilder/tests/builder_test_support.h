@@ -6,11 +6,13 @@
 
 #include "engine_test_support.h"
 
+#include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 
 #include <gtest/gtest.h>
+#include <sqlext.h>
 
 #include <string>
 #include <vector>
@@ -35,6 +37,9 @@ private:
     tolva_wstring m_table;
 };
 
+// The columns of one table of the schema: name and SQL type, in order.
+typedef std::vector<std::pair<std::string, tolva_int16>> SchemaColumns;
+
 // Opens t and u of the catalog "db" (the catalog may be left out), by name
 // without regard to case, and records every table asked for.
 class SchemaEngine : public EngineTestDataEngine
@@ -42,10 +47,33 @@ class SchemaEngine : public EngineTestDataEngine
 public:
     explicit SchemaEngine(IStatement* in_statement) : EngineTestDataEngine(in_statement) {}
 
+    // The columns of t and of u; a test may widen them before it builds.
+    SchemaColumns m_tColumns{{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}};
+    SchemaColumns m_uColumns{{"a", SQL_INTEGER}, {"c", SQL_DOUBLE}};
+
     SharedPtr<DSIExtResultSet> OpenTable(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
                                          const tolva_wstring& in_table, DSIExtTableOpenType in_openType) override;
+    // The special columns of every table: the names of m_bestRowID.
+    DSIMetadataSource* MakeNewMetadataTable(DSIMetadataTableID in_metadataTableID,
+                                            const DSIMetadataRestrictions& in_restrictions,
+                                            const tolva_wstring& in_escapeChar,
+                                            const tolva_wstring& in_identifierQuoteChar,
+                                            bool in_filterAsIdentifier) override;
+    using EngineTestDataEngine::MakeNewMetadataTable;
 
-    // Catalog, schema and table of each OpenTable, joined by "|".
+    // Every column the column factory was asked for, as
+    // "name|type name|parameters joined by ,|nullability".
+    std::vector<std::string> m_columnRequests;
+
+    DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override;
+
+    // The columns of each table's best row identifier.
+    std::vector<std::string> m_bestRowID;
+    // How often the special columns were asked for.
+    size_t m_bestRowIDRequests = 0;
+
+    // Catalog, schema and table of each OpenTable, joined by "|", and
+    // the open type after a second "|" when it is not 0 (reading).
     std::vector<std::string> m_requests;
 };
 
@@ -67,6 +95,9 @@ protected:
     // next engine (RenewEngine).
     void SetIdentifierCases(tolva_uint16 in_identifierCase, tolva_uint16 in_quotedIdentifierCase);
     void RenewEngine();
+    // The connection read-only or writable (as the fixture starts), for a
+    // new engine.
+    void SetReadOnly(bool in_isReadOnly);
 
     // The statement of the text; a failure of the parse or the build fails
     // the test and gives null.
@@ -79,7 +110,9 @@ protected:
 
     // The condition of the first selection of the text's tree in short:
     // AND(x, y), OR(x, y), NOT(x), ISNULL(a, b), comparisons as GT(a, 1),
-    // columns by name, literals by value, markers as ?.
+    // IN(a, (1, 2)), LIKE(b, x%), EXISTS(q), GT_ALL(a, q), a sub-query q as
+    // SELECT[its columns] (CORRELATED[...] when it reads an enclosing
+    // query), columns by name, literals by value, markers as ?.
     std::string ConditionOf(const std::string& in_sql);
 
     EngineTestObjects m_objects;
@@ -88,6 +121,10 @@ protected:
 
 // A boolean or value subtree in the short form of ConditionOf.
 std::string ShapeOf(const AENode* in_node);
+
+// The projection list of the first projection of the tree, in walk order
+// (the outermost query specification's select list); null without one.
+AEValueList* ProjectionOf(AENode* in_tree);
 
 // The lines of a tree log joined back: the expected tree written one
 // element a line.

@@ -2,30 +2,15 @@
 
 #include "Support/NumberCast.h"
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
+#include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AEValueList.h"
-#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-
-// The typing of the built-in scalar functions belongs to the value
-// builders; until it is built, a call cannot be typed again.
-#if __has_include("VAZAziruz/AEBuilder/AEScalarFnMetadataFactory.h")
-#include "VAZAziruz/AEBuilder/AEScalarFnMetadataFactory.h"
-#elif __has_include("VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h")
-#include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
-#endif
 
 using namespace Tolva;
 using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
-
-namespace Tolva {
-namespace VAZAziruz {
-class AEScalarFnMetadataFactory;
-} // namespace VAZAziruz
-} // namespace Tolva
 
 namespace {
 
@@ -50,20 +35,14 @@ struct AEScalarFnTyping
     ~AEScalarFnTyping() { AEDeleteTypes(m_expected); }
 };
 
-template <typename FactoryT>
+// The typing of the built-in scalar functions: the result and argument
+// types of the call's current arguments, then the call's checks.
 void AETypeScalarCall(DSIExtDataEngineContext& in_context, const tolva_wstring& in_name, SEScalarFnID in_id,
                       AEValueList* in_arguments, AEScalarFnTyping& out_typing)
 {
-    if constexpr (AEIsClassComplete<FactoryT>::value)
-    {
-        FactoryT::MakeNewMetadata(&in_context, in_name, in_id, in_arguments, out_typing.m_type,
-                                  out_typing.m_columnMetadata, out_typing.m_expected);
-        FactoryT::ValidateMetadata(&in_context, in_name, in_id, in_arguments);
-    }
-    else
-    {
-        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
-    }
+    AEScalarFnMetadataFactory::MakeNewMetadata(&in_context, in_name, in_id, in_arguments, out_typing.m_type,
+                                               out_typing.m_columnMetadata, out_typing.m_expected);
+    AEScalarFnMetadataFactory::ValidateMetadata(&in_context, in_name, in_id, in_arguments);
 }
 
 } // namespace
@@ -195,7 +174,7 @@ void AEScalarFn::SetArguments(AutoPtr<AEValueList> in_arguments)
 void AEScalarFn::UpdateMetadata(DSIExtDataEngineContext& in_context)
 {
     AEScalarFnTyping typing;
-    AETypeScalarCall<AEScalarFnMetadataFactory>(in_context, m_scalarFnName, m_scalarFnID, m_arguments.Get(), typing);
+    AETypeScalarCall(in_context, m_scalarFnName, m_scalarFnID, m_arguments.Get(), typing);
     TOLVA_ASSERT(!typing.m_type.IsNull());
     const SqlTypeMetadata& current = *m_typeMetadata;
     if ((typing.m_type->GetSqlType() == current.GetSqlType()) && (typing.m_type->IsUnsigned() == current.IsUnsigned()) &&

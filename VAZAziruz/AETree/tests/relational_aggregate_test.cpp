@@ -67,6 +67,51 @@ TEST_F(Aggregate, MissingPartsAndParametersAreRefused)
                        "DynParamNotAllowed", {"GROUP BY"}));
 }
 
+// Only a bare marker among the grouped outputs is refused, wherever it
+// stands in the list: an expression over a marker takes its type from the
+// expression.
+TEST_F(Aggregate, OnlyABareMarkerOutputIsRefused)
+{
+    SharedPtr<AEQueryScope> scope = Scope();
+    const auto marker = [] {
+        TestValue* node = new TestValue("?");
+        node->m_kind = AE_NT_VX_PARAMETER;
+        node->SetDynamicParameterFlag(true);
+        return SharedPtr<AEValueExpr>(node);
+    };
+    const auto overMarker = [] {
+        TestValue* node = new TestValue("a + ?");
+        node->SetDynamicParameterFlag(true);
+        return SharedPtr<AEValueExpr>(node);
+    };
+    struct MarkerCase
+    {
+        const char* m_what;
+        std::vector<SharedPtr<AEValueExpr>> m_outputs;
+        bool m_refused;
+    };
+    for (const MarkerCase& c : std::vector<MarkerCase>{
+             {"a marker first", {marker(), NamedValue("n")}, true},
+             {"a marker last", {NamedValue("n"), NamedValue("m"), marker()}, true},
+             {"an expression over a marker", {overMarker(), NamedValue("n")}, false},
+             {"no marker", {NamedValue("n")}, false},
+         })
+    {
+        if (c.m_refused)
+        {
+            EXPECT_TRUE(Raises([&] { Build(scope.Get(), 1, c.m_outputs); }, "DynParamNotAllowed", {"GROUP BY"}))
+                << c.m_what;
+        }
+        else
+        {
+            AutoPtr<AEAggregate> node = Build(scope.Get(), 1, c.m_outputs);
+            EXPECT_EQ(c.m_outputs.size(), static_cast<size_t>(node->GetColumnCount())) << c.m_what;
+            AutoPtr<AEAggregate> copy(node->Clone());
+            EXPECT_EQ(c.m_outputs.size(), static_cast<size_t>(copy->GetColumnCount())) << c.m_what;
+        }
+    }
+}
+
 TEST_F(Aggregate, CopyKeepsTheScopeAlive)
 {
     SharedPtr<AEQueryScope> scope = Scope();

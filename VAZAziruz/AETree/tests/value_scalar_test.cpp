@@ -214,17 +214,4 @@ TEST_F(ScalarCallsOverParameters, AMarkerArgumentTakesItsExpectedType)
     EXPECT_EQ(SQL_INTEGER, cast->GetMetadata()->GetSqlType());
 }
 
-#if !__has_include("VAZAziruz/AEBuilder/AEScalarFnMetadataFactory.h") && \
-    !__has_include("VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h")
-// Without the typing of the built-in functions a call cannot be typed
-// again: the engine says so rather than keep a type that may be wrong.
-TEST_F(ScalarCallsOverParameters, RetypingWithoutTheFunctionTypingIsNotSupported)
-{
-    SharedPtr<AEScalarFn> call = Call("UPPER", SE_FN_UPPER, {NamedValue("a")});
-    SqlTypeMetadata* before = call->GetMetadata();
-    EXPECT_EQ("FeatureNotSupported", ThrownBy([&] { call->UpdateMetadata(*Context()); }).m_key);
-    EXPECT_EQ(before, call->GetMetadata());
-}
-#endif
-
 } // namespace
