@@ -131,7 +131,6 @@ private:
     Support::tolva_wstring m_tableName;
     MongoBuffer m_buffers[2];
     mongoc_cursor_t* m_cursor;
-    MDBsonHolder m_heldDocument;
     DriverSupport::DBMHandle m_doubleBuffer;
     MongoBuffer* m_currentBuffer;
     const bson_t* m_cursorDocument;

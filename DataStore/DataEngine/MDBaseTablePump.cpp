@@ -57,7 +57,6 @@ void MDBaseTable::ReleaseCursor()
 {
     // The worker may be inside the cursor: it goes first.
     StopDoubleBuffer();
-    m_heldDocument.Reset();
     m_cursorDocument = nullptr;
     m_currentBuffer = nullptr;
     if (nullptr != m_cursor)
@@ -88,10 +87,9 @@ int MDBaseTable::FillBuffer(MongoBuffer& io_buffer)
     const std::size_t capacity =
         (0 == m_settings.m_batchSize) ? PUMP_DEFAULT_BUFFER_DOCUMENTS : static_cast<std::size_t>(m_settings.m_batchSize);
     io_buffer.Clear();
-    io_buffer.m_documents.reserve(capacity);
     bson_set_error(&io_buffer.m_error, 0, 0, "%s", "No error");
     const bson_t* document = nullptr;
-    while (io_buffer.m_documents.size() < capacity)
+    while (io_buffer.Count() < capacity)
     {
         if (!mongoc_cursor_next(m_cursor, &document))
         {
@@ -101,7 +99,7 @@ int MDBaseTable::FillBuffer(MongoBuffer& io_buffer)
             m_exhausted = true;
             break;
         }
-        io_buffer.m_documents.emplace_back(bson_copy(document));
+        io_buffer.Append(document);
     }
     return 1;
 }
@@ -126,27 +124,29 @@ const bson_t* MDBaseTable::NextSourceDocument()
 
 const bson_t* MDBaseTable::NextBufferedDocument()
 {
-    if ((nullptr != m_currentBuffer) && m_currentBuffer->HasError())
+    // A buffer that ended with an error stays current, so that
+    // ThrowPendingCursorError raises it.
+    if (nullptr != m_currentBuffer)
     {
-        return nullptr;
-    }
-    if ((nullptr == m_currentBuffer) || (m_currentBuffer->m_next >= m_currentBuffer->m_documents.size()))
-    {
-        m_currentBuffer = static_cast<MongoBuffer*>(DriverSupport::DBMGetNextBuffer(m_doubleBuffer));
-        if ((nullptr == m_currentBuffer) || m_currentBuffer->HasError() ||
-            (m_currentBuffer->m_next >= m_currentBuffer->m_documents.size()))
+        if (m_currentBuffer->HasError())
         {
             return nullptr;
         }
-    }
-    m_heldDocument = std::move(m_currentBuffer->m_documents[m_currentBuffer->m_next++]);
-    if (m_currentBuffer->m_next >= m_currentBuffer->m_documents.size())
-    {
-        // Every document is out: the worker may refill it at once.
+        if (m_currentBuffer->HasNext())
+        {
+            return m_currentBuffer->TakeNext();
+        }
+        // The document handed out last lived in this buffer and is done
+        // with now: the worker may refill it.
         DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, m_currentBuffer);
         m_currentBuffer = nullptr;
     }
-    return m_heldDocument.Get();
+    m_currentBuffer = static_cast<MongoBuffer*>(DriverSupport::DBMGetNextBuffer(m_doubleBuffer));
+    if ((nullptr == m_currentBuffer) || m_currentBuffer->HasError() || !m_currentBuffer->HasNext())
+    {
+        return nullptr;
+    }
+    return m_currentBuffer->TakeNext();
 }
 
 void MDBaseTable::ThrowPendingCursorError()

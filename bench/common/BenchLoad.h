@@ -1,6 +1,7 @@
 // The server of a timing program and its data: the URI from the command
 // line or the test servers' variables, the data store's settings for it, and
-// generated documents loaded in batches of 1000.
+// generated documents loaded in batches of 1000, and the find of the
+// generated events' five scalar fields that the bare loops run.
 #pragma once
 
 #include "DataStore/Core/MDSettings.h"
@@ -67,6 +68,22 @@ inline bool LoadGenerated(mongoc_client_t* in_client, const std::string& in_data
     }
     mongoc_collection_destroy(collection);
     return ok;
+}
+
+// find over in_database.events of _id, seq, ts, kind and value, in batches
+// of in_batchSize, as the driver's collection result set runs it.
+inline mongoc_cursor_t* FindEventFields(mongoc_client_t* in_client, const std::string& in_database,
+                                        uint32_t in_batchSize)
+{
+    mongoc_collection_t* collection = mongoc_client_get_collection(in_client, in_database.c_str(), "events");
+    bson_t* options = BCON_NEW("batchSize", BCON_INT64(in_batchSize), "projection", "{", "seq", BCON_BOOL(true),
+                               "ts", BCON_BOOL(true), "kind", BCON_BOOL(true), "value", BCON_BOOL(true), "}");
+    bson_t filter;
+    bson_init(&filter);
+    mongoc_cursor_t* cursor = mongoc_collection_find_with_opts(collection, &filter, options, nullptr);
+    bson_destroy(options);
+    mongoc_collection_destroy(collection);
+    return cursor;
 }
 
 } // namespace TolvaBench

@@ -36,12 +36,7 @@ const char* const RESULTSET_FIELDS[] = {"_id", "seq", "ts", "kind", "value"};
 // The bare loop: the same find, each field read as the result set delivers it.
 int64_t BareLoop(mongoc_client_t* in_client, const std::string& in_database, uint32_t in_batchSize)
 {
-    mongoc_collection_t* collection = mongoc_client_get_collection(in_client, in_database.c_str(), "events");
-    bson_t* options = BCON_NEW("batchSize", BCON_INT64(in_batchSize), "projection", "{", "seq", BCON_BOOL(true),
-                               "ts", BCON_BOOL(true), "kind", BCON_BOOL(true), "value", BCON_BOOL(true), "}");
-    bson_t filter;
-    bson_init(&filter);
-    mongoc_cursor_t* cursor = mongoc_collection_find_with_opts(collection, &filter, options, nullptr);
+    mongoc_cursor_t* cursor = TolvaBench::FindEventFields(in_client, in_database, in_batchSize);
     const bson_t* document = nullptr;
     int64_t rows = 0;
     size_t checksum = 0;
@@ -77,8 +72,6 @@ int64_t BareLoop(mongoc_client_t* in_client, const std::string& in_database, uin
         ++rows;
     }
     mongoc_cursor_destroy(cursor);
-    bson_destroy(options);
-    mongoc_collection_destroy(collection);
     return (0 == checksum) ? -1 : rows;
 }
 
