@@ -1,9 +1,9 @@
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
+#include "VAZAziruz/AEBuilder/Relational/AENativeRelationExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
@@ -65,8 +65,8 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         break;
     }
     case PS_NT_NATIVE_QUERY:
-        // Native queries are not built yet.
-        AEThrowFeatureNotSupported();
+        BuildNativeQuery(in_node);
+        break;
     case PS_NT_UNION:
     case PS_NT_UNION_ALL:
     case PS_NT_EXCEPT:
@@ -94,6 +94,15 @@ void AERelationalExprBuilder::BuildSelectStatement(PSNonTerminalParseNode* in_no
     TOLVA_ASSERT(PS_NT_SELECT_STATEMENT == in_node->GetNonTerminalType());
     SharedPtr<AEQueryScope> scope(ScopeToBuildIn());
     AEQuerySpecBuilder builder(scope);
+    m_nodePtr = builder.Build(in_node);
+    m_isQueryCorrelated = scope->IsQueryCorrelated();
+}
+
+void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
+{
+    TOLVA_ASSERT(PS_NT_NATIVE_QUERY == in_node->GetNonTerminalType());
+    SharedPtr<AEQueryScope> scope(ScopeToBuildIn());
+    AENativeRelationExprBuilder builder(scope);
     m_nodePtr = builder.Build(in_node);
     m_isQueryCorrelated = scope->IsQueryCorrelated();
 }
