@@ -188,22 +188,8 @@ void AERelationalExprBuilder::BuildCommonTableExprScope(PSNonTerminalParseNode* 
         PSParseNode* columnNames = GetChildOf(element, 2);
         if (!IsNull(columnNames))
         {
-            if ((PS_DT_PARENT != columnNames->GetDataType()) ||
-                (PS_NT_COLUMN_NAME_LIST != columnNames->GetNonTerminalType()))
-            {
-                SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
-            }
-            std::vector<tolva_wstring> names;
-            for (size_t n = 0; n < columnNames->GetChildCount(); ++n)
-            {
-                PSParseNode* name = GetChildOf(columnNames, n);
-                if (PS_DT_IDENTIFIER != name->GetDataType())
-                {
-                    SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
-                }
-                names.push_back(name->ToString());
-            }
-            definition->OverrideColumnNames(names);
+            definition->OverrideColumnNames(
+                GetIdentifierList(columnNames, PS_NT_COLUMN_NAME_LIST, AE_RELATIONAL_BUILDER_UNIT));
         }
         if (queryBuilder.IsQueryCorrelated())
         {
