@@ -2,6 +2,7 @@
 #include "VAZAziruz/AEBuilder/Relational/AEPivotBuilder.h"
 
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
@@ -53,6 +54,12 @@ void AEPivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
     m_newQueryScope->SetCurrentClause(AE_QS_PIVOT);
     AETableRefBuilder sourceBuilder(m_newQueryScope);
     AutoPtr<AERelationalExpr> source(sourceBuilder.Build(GetChildOf(in_node, 5)));
+    // The node reads its columns through a named source; a joined table
+    // as the source is not built.
+    if (!source->IsNamed())
+    {
+        AEThrowFeatureNotSupported();
+    }
 
     ProcessAggregationList(GetChildOf(in_node, 0));
     ProcessColumnReferenceList(GetChildOf(in_node, 1), *source);

@@ -2,6 +2,7 @@
 #include "VAZAziruz/AEBuilder/Relational/AEUnpivotBuilder.h"
 
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
@@ -52,6 +53,12 @@ void AEUnpivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node
     m_newQueryScope->SetCurrentClause(AE_QS_UNPIVOT);
     AETableRefBuilder sourceBuilder(m_newQueryScope);
     AutoPtr<AERelationalExpr> source(sourceBuilder.Build(GetChildOf(in_node, 5)));
+    // The node reads its columns through a named source; a joined table
+    // as the source is not built.
+    if (!source->IsNamed())
+    {
+        AEThrowFeatureNotSupported();
+    }
 
     ProcessNullsOpt(GetChildOf(in_node, 0));
     ProcessNameList(GetChildOf(in_node, 1), PS_NT_MEASURE_COLUMN_LIST, m_measureColumnList);

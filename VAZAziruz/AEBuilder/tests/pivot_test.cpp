@@ -154,6 +154,8 @@ TEST_F(PivotClauses, PivotErrors)
              {"t PIVOT (SUM(zz) FOR b IN ('x')) AS p", "ColumnNotFound", {"zz"}},
              {"t PIVOT (SUM(a) FOR zz IN ('x')) AS p", "ColumnNotFound", {"zz"}},
              {"t PIVOT (SUM(a) FOR b IN ('x' AS \"\")) AS p", "InvalidArgument", {}},
+             // A joined table as the source is not built.
+             {"(t JOIN u ON t.a = u.a) PIVOT (SUM(c) FOR b IN ('x')) AS p", "FeatureNotSupported", {}},
          })
     {
         const BuildError error = ErrorOf("SELECT * FROM " + c.m_from);
@@ -218,6 +220,7 @@ TEST_F(PivotClauses, UnpivotErrors)
               "ColumnNotReferToUnpivotOperand", {"a"}},
              // The operand's name is gone from the query.
              {"SELECT u.a FROM u UNPIVOT (m FOR q IN (a, c)) AS v", "MultiPartColNameNotBound", {"u.a"}},
+             {"SELECT * FROM (t CROSS JOIN u) UNPIVOT (m FOR q IN (c)) AS v", "FeatureNotSupported", {}},
          })
     {
         const BuildError error = ErrorOf(c.m_sql);
