@@ -110,7 +110,10 @@ void AETableRefBuilder::BuildTableReference(PSNonTerminalParseNode* in_node)
         {
             SETHROW_INVALID_PT(AE_TABLE_REF_UNIT);
         }
-        m_nodePtr->GetAsNamedRelationalExpr()->OverrideColumnNames(names);
+        // Named first, so that a list of the wrong length names the relation.
+        AENamedRelationalExpr* named = m_nodePtr->GetAsNamedRelationalExpr();
+        named->SetCorName(corName->ToString());
+        named->OverrideColumnNames(names);
     }
     AddCorrName(corName);
 }
