@@ -1,7 +1,6 @@
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/Value/AEValueExpr.h"
 #include "VAZAziruz/Parser/PSParseTypes.h"
@@ -13,21 +12,11 @@ namespace VAZAziruz {
 
 namespace {
 
-// Whether the expression is a character-string literal. The question goes to
-// the literal class; until that class is built no literal can exist, so no
-// expression is one.
-template <typename LiteralT>
+// Whether the expression is a character-string literal.
 bool AEIsCharStringLiteral(const AEValueExpr& in_expr)
 {
-    if constexpr (AEIsClassComplete<LiteralT>::value)
-    {
-        if (AE_NT_VX_LITERAL == in_expr.GetNodeType())
-        {
-            const LiteralT* literal = static_cast<const LiteralT*>(in_expr.GetAsLiteral());
-            return PS_LITERAL_CHARSTR == literal->GetLiteralType();
-        }
-    }
-    return false;
+    return (AE_NT_VX_LITERAL == in_expr.GetNodeType()) &&
+           (PS_LITERAL_CHARSTR == in_expr.GetAsLiteral()->GetLiteralType());
 }
 
 } // namespace
@@ -38,7 +27,7 @@ AEMetadataUtils::TypeHolder AEMetadataUtils::CoerceComparisonType(const AEValueE
     TOLVA_ASSERT(nullptr != in_left);
     TOLVA_ASSERT(nullptr != in_right);
     return CoerceComparisonType(in_left->GetMetadata(), in_right->GetMetadata(),
-                                AEIsCharStringLiteral<AELiteral>(*in_left), AEIsCharStringLiteral<AELiteral>(*in_right));
+                                AEIsCharStringLiteral(*in_left), AEIsCharStringLiteral(*in_right));
 }
 
 } // namespace VAZAziruz

@@ -1,34 +1,22 @@
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+
+#include <type_traits>
 
 using namespace Tolva;
 using namespace Tolva::VAZAziruz;
 
 namespace {
 
-// The visited node as a BaseT. A node class whose header is not listed
-// among the node classes cannot be seen as its base here; no instance of a
-// class not yet built can exist, so only null can come for it, and anything
-// else is refused as the default visit refuses it.
+// The visited node as a BaseT: every node class is a kind of its visit's base.
 template <typename BaseT, typename T>
 BaseT* AEVisitedAs(T* in_node)
 {
-    if constexpr (AEIsClassComplete<T>::value && AEIsClassComplete<BaseT>::value)
-    {
-        if constexpr (std::is_base_of<BaseT, T>::value)
-        {
-            return in_node;
-        }
-    }
-    if (nullptr != in_node)
-    {
-        SETHROW_INVALID_OPR("AETree/AENodeVisitor", "DefaultVisit");
-    }
-    return nullptr;
+    static_assert(std::is_base_of<BaseT, T>::value, "a node's visit forwards to one of its bases");
+    return in_node;
 }
 
 template <typename T>

@@ -6,7 +6,6 @@
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/AESort.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
@@ -52,43 +51,25 @@ bool AEIsSubQueryKind(AENodeType in_kind)
     return (AE_NT_RX_SUBQUERY == in_kind) || (AE_NT_VX_VALUESUBQUERY == in_kind);
 }
 
-// The scope a proxy column was registered in. The question goes to the
-// proxy class; until that class is built no proxy column can exist.
+// The scope a proxy column was registered in.
 template <typename ProxyT>
 AEQueryScope* AEProxyScopeOf(AENode& in_proxy)
 {
-    if constexpr (AEIsClassComplete<ProxyT>::value)
-    {
-        return static_cast<ProxyT*>(in_proxy.GetAsValueExpr()->GetAsProxyColumn())->GetQueryScopeResolved();
-    }
-    else
-    {
-        (void)in_proxy;
-        TOLVA_ASSERT_AS(false, "proxy columns exist only once their class is built");
-        return nullptr;
-    }
+    return static_cast<ProxyT*>(in_proxy.GetAsValueExpr()->GetAsProxyColumn())->GetQueryScopeResolved();
 }
 
 // The grouping expressions of an aggregation node: its aggregation list
-// (child 1). Until the aggregation class is built no such node exists.
+// (child 1).
 template <typename AggregateT>
 const AEValueList* AEGroupingExpressionsOf(const AggregateT* in_aggregate)
 {
-    if constexpr (AEIsClassComplete<AggregateT>::value)
+    const AENode* node = in_aggregate;
+    if ((AE_NT_RX_AGGREGATE != node->GetNodeType()) || (node->GetChildCount() < 2) ||
+        (nullptr == node->GetChild(1)))
     {
-        const AENode* node = in_aggregate;
-        if ((AE_NT_RX_AGGREGATE != node->GetNodeType()) || (node->GetChildCount() < 2) ||
-            (nullptr == node->GetChild(1)))
-        {
-            return nullptr;
-        }
-        return node->GetChild(1)->GetAsValueList();
-    }
-    else
-    {
-        (void)in_aggregate;
         return nullptr;
     }
+    return node->GetChild(1)->GetAsValueList();
 }
 
 // The kinds whose own sortability decides whether they may be sort keys:

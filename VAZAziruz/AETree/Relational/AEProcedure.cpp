@@ -7,19 +7,13 @@
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AEOperandHolder.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-
-#if __has_include("VAZAziruz/AETree/Value/AEParameter.h")
-#include "VAZAziruz/AETree/Value/AEParameter.h"
-#else
-#include "VAZAziruz/AETree/AEParameter.h"
-#endif
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -45,34 +39,10 @@ bool IsOutputDirection(DSIParameterType in_type)
     return (DSI_PARAM_OUTPUT == in_type) || (DSI_PARAM_RETURN_VALUE == in_type);
 }
 
-// The direction of a parameter marker, by whichever name its class gives it.
-template <typename MarkerT>
-auto AEMarkerDirection(const MarkerT& in_marker, int) -> decltype(in_marker.GetParameterType())
+// Whether the marker asks for the parameter's default without being an output.
+bool AEMarkerAsksDefault(const AEParameter* in_marker)
 {
-    return in_marker.GetParameterType();
-}
-
-template <typename MarkerT>
-DSIParameterType AEMarkerDirection(const MarkerT& in_marker, long)
-{
-    return in_marker.GetInputOutputType();
-}
-
-// Whether the marker asks for the parameter's default without being an
-// output. A marker's class is built with the value nodes; until then no
-// marker can be an argument.
-template <typename MarkerT>
-bool AEMarkerAsksDefault(MarkerT* in_marker)
-{
-    if constexpr (AEIsClassComplete<MarkerT>::value)
-    {
-        return !IsOutputDirection(AEMarkerDirection(*in_marker, 0)) && in_marker->UseDefaultValue();
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(nullptr == in_marker, "parameter markers exist only once their class is built");
-        return false;
-    }
+    return !IsOutputDirection(in_marker->GetParameterType()) && in_marker->UseDefaultValue();
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -14,37 +13,19 @@ namespace {
 
 const char AE_RELATIONAL_EXPR_UNIT[] = "AETree/Relational/AERelationalExpr";
 
-// The column references are told through the column-reference class; until
-// that class is built no column can register, so there is nobody to tell.
-template <typename ColumnT>
-void AENotifyRelationDestroyed(const std::vector<ColumnT*>& in_columns, AERelationalExpr* in_relation)
+void AENotifyRelationDestroyed(const std::vector<AEColumn*>& in_columns, AERelationalExpr* in_relation)
 {
-    if constexpr (AEIsClassComplete<ColumnT>::value)
+    for (AEColumn* column : in_columns)
     {
-        for (ColumnT* column : in_columns)
-        {
-            column->NotifyNamedRelationDestroyed(in_relation);
-        }
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(in_columns.empty(), "column references register only once their class is built");
+        column->NotifyNamedRelationDestroyed(in_relation);
     }
 }
 
-template <typename ColumnT>
-void AEPointColumnsAt(const std::vector<ColumnT*>& in_columns, ETRelationalExpr* in_relation)
+void AEPointColumnsAt(const std::vector<AEColumn*>& in_columns, ETRelationalExpr* in_relation)
 {
-    if constexpr (AEIsClassComplete<ColumnT>::value)
+    for (AEColumn* column : in_columns)
     {
-        for (ColumnT* column : in_columns)
-        {
-            column->SetMaterializedRelationalExpr(in_relation);
-        }
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(in_columns.empty(), "column references register only once their class is built");
+        column->SetMaterializedRelationalExpr(in_relation);
     }
 }
 

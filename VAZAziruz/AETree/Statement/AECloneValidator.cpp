@@ -2,7 +2,6 @@
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -17,41 +16,24 @@ namespace {
 
 const char AE_CLONE_VALIDATOR_UNIT[] = "AETree/Statement/AECloneValidator";
 
-// The visited node as a BaseT. A node class whose header AENodeClasses.h
-// does not list yet cannot be seen as its base here; no instance of it can
-// exist, so only null can come for it.
+// The visited node as a BaseT.
 template <typename BaseT, typename T>
 BaseT* AEValidatedAs(T* in_node)
 {
-    if constexpr (AEIsClassComplete<T>::value)
-    {
-        static_assert(std::is_base_of<BaseT, T>::value, "a node of the family");
-        return in_node;
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(nullptr == in_node, "nodes exist only once their class is built");
-        return nullptr;
-    }
+    static_assert(std::is_base_of<BaseT, T>::value, "a node of the family");
+    return in_node;
 }
 
 // A proxy column computed by the copy of its relational node.
 template <typename ProxyT>
 void AERepointProxyColumn(AECloneValidator& io_validator, ProxyT* in_proxy)
 {
-    if constexpr (AEIsClassComplete<ProxyT>::value)
+    AERelationalExpr* relation = in_proxy->GetRelationalExpr();
+    if (nullptr == relation)
     {
-        AERelationalExpr* relation = in_proxy->GetRelationalExpr();
-        if (nullptr == relation)
-        {
-            AETHROW_INVALID_AET(AE_CLONE_VALIDATOR_UNIT);
-        }
-        in_proxy->SetRelationalExpr(io_validator.GetClone(*relation));
+        AETHROW_INVALID_AET(AE_CLONE_VALIDATOR_UNIT);
     }
-    else
-    {
-        TOLVA_ASSERT_AS(nullptr == in_proxy, "nodes exist only once their class is built");
-    }
+    in_proxy->SetRelationalExpr(io_validator.GetClone(*relation));
 }
 
 // The parameter list of a native query or value: its own validation, then
@@ -59,18 +41,11 @@ void AERepointProxyColumn(AECloneValidator& io_validator, ProxyT* in_proxy)
 template <typename NativeT>
 void AEValidateParameterList(AECloneValidator& io_validator, NativeT* in_native)
 {
-    if constexpr (AEIsClassComplete<NativeT>::value)
+    if (in_native->HasParamsList())
     {
-        if (in_native->HasParamsList())
-        {
-            AENode* list = in_native->GetParamList();
-            list->Validate();
-            io_validator.Validate(list);
-        }
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(nullptr == in_native, "nodes exist only once their class is built");
+        AENode* list = in_native->GetParamList();
+        list->Validate();
+        io_validator.Validate(list);
     }
 }
 

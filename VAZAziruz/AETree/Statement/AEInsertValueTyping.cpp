@@ -1,7 +1,6 @@
 #include "VAZAziruz/AETree/Statement/AEInsertValueTyping.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
@@ -17,19 +16,11 @@ bool AEIsNumericType(const SqlTypeMetadata& in_type)
     return in_type.IsIntegerType() || in_type.IsApproximateNumericType() || in_type.IsExactNumericType();
 }
 
-// The DEFAULT node's class comes with the value nodes; until it is built
-// no DEFAULT can exist.
+// A DEFAULT takes the type of the column it fills.
 template <typename DefaultT>
 void AESetDefaultMetadata(DefaultT* in_default, SqlTypeMetadata* in_column)
 {
-    if constexpr (AEIsClassComplete<DefaultT>::value)
-    {
-        in_default->SetMetadata(in_column);
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(nullptr == in_default, "DEFAULT nodes exist only once their class is built");
-    }
+    in_default->SetMetadata(in_column);
 }
 
 } // namespace

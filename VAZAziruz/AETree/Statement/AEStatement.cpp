@@ -1,7 +1,6 @@
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/AENodeDisposal.h"
 #include "VAZAziruz/AETree/AEOperandHolder.h"
@@ -19,21 +18,13 @@ namespace {
 const char AE_STATEMENT_UNIT[] = "AETree/Statement/AEStatement";
 
 // Marks each column the relation's references read as needed on the
-// relation the reference names. Column references exist only once their
-// class is built; until then no relation has any.
+// relation the reference names.
 template <typename ColumnT>
 void AEMarkReferencedColumnsNeeded(const std::vector<ColumnT*>& in_columns)
 {
-    if constexpr (AEIsClassComplete<ColumnT>::value)
+    for (ColumnT* column : in_columns)
     {
-        for (ColumnT* column : in_columns)
-        {
-            column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNum(), true);
-        }
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(in_columns.empty(), "column references register only once their class is built");
+        column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNum(), true);
     }
 }
 

@@ -1,16 +1,13 @@
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEClassCompleteness.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtResultSet.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-
-#if __has_include("VAZAziruz/ETree/ETRelationalExpr.h")
+#include "VAZAziruz/ETree/ETNodeType.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
-#endif
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -22,43 +19,34 @@ namespace {
 const char AE_COLUMN_UNIT[] = "AETree/Value/AEColumn";
 
 // The execution node kinds of the joins, whose columns describe what they
-// produce (a column made nullable by an outer join, say).
+// produce (a column made nullable by an outer join, say); 58, 59 and 61 are
+// the kinds of the block and hash join algorithms.
 bool AEIsExecutionJoinKind(unsigned int in_kind)
 {
     switch (in_kind)
     {
-    case 50:
-    case 52:
-    case 55:
+    case ET_NODE_CONDITIONED_JOIN:
+    case ET_NODE_CROSS_JOIN:
+    case ET_NODE_FULL_OUTER_JOIN:
     case 58:
     case 59:
     case 61:
-    case 64:
-    case 68: return true;
+    case ET_NODE_LEFT_OUTER_JOIN:
+    case ET_NODE_RIGHT_OUTER_JOIN: return true;
     default: return false;
     }
 }
 
 // The materialized relation's column at in_colNum; in_joinsOnly restricts
-// it to the execution joins. Null when there is none. Until the execution
-// relation's class is built no materialized relation can exist.
-template <typename RelationT>
-IColumn* AEMaterializedColumn(RelationT* in_relation, tolva_uint16 in_colNum, bool in_joinsOnly)
+// it to the execution joins. Null when there is none.
+IColumn* AEMaterializedColumn(ETRelationalExpr* in_relation, tolva_uint16 in_colNum, bool in_joinsOnly)
 {
-    if constexpr (AEIsClassComplete<RelationT>::value)
+    if ((nullptr == in_relation) || (SE_INVALID_COLUMN_NUMBER == in_colNum) ||
+        (in_joinsOnly && !AEIsExecutionJoinKind(static_cast<unsigned int>(in_relation->GetNodeType()))))
     {
-        if ((nullptr == in_relation) || (SE_INVALID_COLUMN_NUMBER == in_colNum) ||
-            (in_joinsOnly && !AEIsExecutionJoinKind(static_cast<unsigned int>(in_relation->GetNodeType()))))
-        {
-            return nullptr;
-        }
-        return in_relation->GetColumn(in_colNum);
-    }
-    else
-    {
-        TOLVA_ASSERT_AS(nullptr == in_relation, "execution relations exist only once their class is built");
         return nullptr;
     }
+    return in_relation->GetColumn(in_colNum);
 }
 
 // A qualifier part of the log string: quoted and followed by a full stop.

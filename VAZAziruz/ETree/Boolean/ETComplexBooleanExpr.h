@@ -7,6 +7,7 @@
 
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/ETree/ETBinaryExprT.h"
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
