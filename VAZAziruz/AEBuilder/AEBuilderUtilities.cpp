@@ -128,7 +128,12 @@ void Tolva::VAZAziruz::BuildNativePassingClause(PSParseNode& in_passingClause, S
         AutoPtr<SqlTypeMetadata> metadata;
         if (IsNull(dataType))
         {
-            metadata = AEUtils::CloneMetadata(value->GetMetadata());
+            // A value without a type of its own passes none; the native
+            // node's builder refuses it.
+            if (nullptr != value->GetMetadata())
+            {
+                metadata = AEUtils::CloneMetadata(value->GetMetadata());
+            }
         }
         else
         {

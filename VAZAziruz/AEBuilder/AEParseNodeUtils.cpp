@@ -8,6 +8,7 @@
 #include "VAZAziruz/DSIExt/DSIExtColumnFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/Parser/PSIntervalDataTypeParseNode.h"
 #include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
 
@@ -72,6 +73,26 @@ PSNonTerminalParseNode* Tolva::VAZAziruz::GetNonTerminalChild(const PSParseNode*
         return nullptr;
     }
     return child->GetAsNonTerminalParseNode();
+}
+
+std::vector<tolva_wstring> Tolva::VAZAziruz::GetIdentifierList(const PSParseNode* in_list, int in_type,
+                                                               const char* in_unit)
+{
+    if (!IsNonTerminalOf(in_list, in_type))
+    {
+        SETHROW_INVALID_PT(in_unit);
+    }
+    std::vector<tolva_wstring> names;
+    for (size_t i = 0; i < in_list->GetChildCount(); ++i)
+    {
+        PSParseNode* name = GetChildOf(in_list, i);
+        if (PS_DT_IDENTIFIER != name->GetDataType())
+        {
+            SETHROW_INVALID_PT(in_unit);
+        }
+        names.push_back(name->ToString());
+    }
+    return names;
 }
 
 bool Tolva::VAZAziruz::GetColumnType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context,

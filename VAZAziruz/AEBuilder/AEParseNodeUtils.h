@@ -32,6 +32,10 @@ bool HasPresentChildren(const PSParseNode* in_node, size_t in_count);
 bool IsNonTerminalOf(const PSParseNode* in_node, int in_type);
 // The child when it is a non-terminal of in_type, else null.
 PSNonTerminalParseNode* GetNonTerminalChild(const PSParseNode* in_node, size_t in_index, int in_type);
+// The texts of the identifiers of a list of in_type (a column name list
+// and the like), in order. A node of another kind or an entry that is no
+// identifier throws SEInvalidParseTreeException naming in_unit.
+std::vector<Support::tolva_wstring> GetIdentifierList(const PSParseNode* in_list, int in_type, const char* in_unit);
 
 // The type name and type parameters of a data-type node for the column
 // factory: an interval by its type's name and its leading and fractional

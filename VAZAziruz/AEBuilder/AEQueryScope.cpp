@@ -45,7 +45,8 @@ AEQueryScope::AEQueryScope(DSIExtSqlDataEngine* in_dataEngine, bool in_isIdentif
       m_isQueryCorrelated(false),
       m_coalesceDuplicateGroupByExprs(in_coalesceDuplicateGroupByExprs),
       m_unnamedExprsAllowedInQuerySpec(true),
-      m_isUpsertStmt(false)
+      m_isUpsertStmt(false),
+      m_hidesParentRelations(false)
 {
 }
 
@@ -96,6 +97,7 @@ SharedPtr<AEQueryScope> AEQueryScope::CopyQueryScope(AEQueryScope& io_source)
     copy->m_isQueryCorrelated = io_source.m_isQueryCorrelated;
     copy->m_unnamedExprsAllowedInQuerySpec = io_source.m_unnamedExprsAllowedInQuerySpec;
     copy->m_isUpsertStmt = io_source.m_isUpsertStmt;
+    copy->m_hidesParentRelations = io_source.m_hidesParentRelations;
     return copy;
 }
 

@@ -87,6 +87,11 @@ public:
     // A correlated scope stays correlated: false then throws SELogicErrorException.
     void SetQueryCorrelated(bool in_isCorrelated);
     void SetHasSetOperation(bool in_hasSetOperation) { m_hasSetOperation = in_hasSetOperation; }
+    // A name not found here skips the parent's relations and goes on to the
+    // scopes enclosing it (the parent's WITH clause is still seen). For the
+    // scope of a set operation's right operand whose parent holds the FROM
+    // items of the left operand: a sibling's tables are no enclosing query.
+    void SetHidesParentRelations() { m_hidesParentRelations = true; }
     bool HasSetOperation() const { return m_hasSetOperation; }
     bool CoalescesDuplicateGroupByExprs() const { return m_coalesceDuplicateGroupByExprs; }
 
@@ -189,6 +194,7 @@ private:
     bool m_coalesceDuplicateGroupByExprs;
     bool m_unnamedExprsAllowedInQuerySpec;
     bool m_isUpsertStmt;
+    bool m_hidesParentRelations;
 };
 
 } // namespace VAZAziruz

@@ -191,7 +191,8 @@ bool AEQueryScope::ShouldSearchParent() const
 void AEQueryScope::ResolveColumn(const AEQColumnName& in_name, AEColumnInfo& out_info)
 {
     AEQueryScope* scope = this;
-    while (!scope->FindColumnHelper(in_name, out_info))
+    bool isHidden = false;
+    while (isHidden || !scope->FindColumnHelper(in_name, out_info))
     {
         if (!scope->ShouldSearchParent())
         {
@@ -199,6 +200,7 @@ void AEQueryScope::ResolveColumn(const AEQColumnName& in_name, AEColumnInfo& out
                                in_name);
         }
         TOLVA_ASSERT(!scope->m_parent.IsNull());
+        isHidden = scope->m_hidesParentRelations;
         scope = scope->m_parent.Get();
     }
     TOLVA_ASSERT(out_info.GetNamedRelationalExpr());

@@ -168,6 +168,14 @@ tolva_uint16 AEQuerySpecInfo::AddGroupingExpr(SharedPtr<AEValueExpr> in_expr)
     return position;
 }
 
+void AEQuerySpecInfo::ClearAggrList()
+{
+    AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_aggrList);
+    m_aggrList = AutoPtr<AEValueList>(new AEValueList());
+    m_lastAggrClause = AE_QS_GROUP_BY;
+    m_numGroupingExprs = 0;
+}
+
 void AEQuerySpecInfo::MoveFrom(AEQuerySpecInfo& io_other)
 {
     AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_aggrList);

@@ -64,6 +64,11 @@ public:
     // SELogicErrorException.
     tolva_uint16 AddGroupingExpr(Support::SharedPtr<AEValueExpr> in_expr);
 
+    // Drops what was registered and starts an empty list. A PIVOT clause's
+    // grouping columns refer back to their scope, which holds them here: the
+    // node lets them go with it so that neither keeps the other alive.
+    void ClearAggrList();
+
     // The list as it was; the other copy has none (a scope's copy takes it).
     void MoveFrom(AEQuerySpecInfo& io_other);
 

@@ -8,6 +8,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtRNG.h"
@@ -268,4 +269,16 @@ tolva_wstring DSIExtDataEngineContext::CreateUniqueIdentifier()
         }
     }
     return tolva_wstring(identifier, static_cast<tolva_int32>(s_uniqueIdentifierLength), ENC_UTF8);
+}
+
+const std::vector<AETable*>& DSIExtDataEngineContext::GetReferencedTables(AEStatement* in_root)
+{
+    TOLVA_ASSERT(in_root);
+    return in_root->GetReferencedTables();
+}
+
+const std::vector<AENamedRelationalExpr*>& DSIExtDataEngineContext::GetReferencedNamedRelations(AEStatement* in_root)
+{
+    TOLVA_ASSERT(in_root);
+    return in_root->GetReferencedNamedRelations();
 }

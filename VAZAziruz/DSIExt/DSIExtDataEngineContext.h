@@ -30,7 +30,10 @@ class IStatement;
 
 namespace VAZAziruz {
 
+class AENamedRelationalExpr;
 class AEParameter;
+class AEStatement;
+class AETable;
 class DSIExtCustomBehaviorProvider;
 class DSIExtSqlDataEngine;
 
@@ -88,6 +91,12 @@ public:
     tolva_int16 GetSqlTypeForTypeName(const Support::tolva_wstring& in_typeName);
     // 30 characters: a letter, then letters and digits.
     Support::tolva_wstring CreateUniqueIdentifier();
+
+    // The tables and named relations of the statement's tree that something
+    // reads, as the statement answers them (the tables' read columns are
+    // marked needed). The root must be set.
+    const std::vector<AETable*>& GetReferencedTables(AEStatement* in_root);
+    const std::vector<AENamedRelationalExpr*>& GetReferencedNamedRelations(AEStatement* in_root);
 
 protected:
     ~DSIExtDataEngineContext() override;

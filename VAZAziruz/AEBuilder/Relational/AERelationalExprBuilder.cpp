@@ -1,10 +1,10 @@
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/Relational/AEJoinedTableBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AENativeRelationExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
@@ -66,8 +66,8 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         break;
     }
     case PS_NT_NATIVE_QUERY:
-        // Native queries are not built yet.
-        AEThrowFeatureNotSupported();
+        BuildNativeQuery(in_node);
+        break;
     case PS_NT_UNION:
     case PS_NT_UNION_ALL:
     case PS_NT_EXCEPT:
@@ -110,6 +110,15 @@ void AERelationalExprBuilder::BuildSelectStatement(PSNonTerminalParseNode* in_no
     TOLVA_ASSERT(PS_NT_SELECT_STATEMENT == in_node->GetNonTerminalType());
     SharedPtr<AEQueryScope> scope(ScopeToBuildIn());
     AEQuerySpecBuilder builder(scope);
+    m_nodePtr = builder.Build(in_node);
+    m_isQueryCorrelated = scope->IsQueryCorrelated();
+}
+
+void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
+{
+    TOLVA_ASSERT(PS_NT_NATIVE_QUERY == in_node->GetNonTerminalType());
+    SharedPtr<AEQueryScope> scope(ScopeToBuildIn());
+    AENativeRelationExprBuilder builder(scope);
     m_nodePtr = builder.Build(in_node);
     m_isQueryCorrelated = scope->IsQueryCorrelated();
 }
@@ -195,22 +204,8 @@ void AERelationalExprBuilder::BuildCommonTableExprScope(PSNonTerminalParseNode* 
         PSParseNode* columnNames = GetChildOf(element, 2);
         if (!IsNull(columnNames))
         {
-            if ((PS_DT_PARENT != columnNames->GetDataType()) ||
-                (PS_NT_COLUMN_NAME_LIST != columnNames->GetNonTerminalType()))
-            {
-                SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
-            }
-            std::vector<tolva_wstring> names;
-            for (size_t n = 0; n < columnNames->GetChildCount(); ++n)
-            {
-                PSParseNode* name = GetChildOf(columnNames, n);
-                if (PS_DT_IDENTIFIER != name->GetDataType())
-                {
-                    SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
-                }
-                names.push_back(name->ToString());
-            }
-            definition->OverrideColumnNames(names);
+            definition->OverrideColumnNames(
+                GetIdentifierList(columnNames, PS_NT_COLUMN_NAME_LIST, AE_RELATIONAL_BUILDER_UNIT));
         }
         if (queryBuilder.IsQueryCorrelated())
         {

@@ -80,7 +80,17 @@ void AESetOperationBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in
     }
     AERelationalExprBuilder leftBuilder(GetQueryScope(), m_createNewScope);
     AutoPtr<AERelationalExpr> left(leftBuilder.Build(GetChildOf(in_node, 0)));
-    AERelationalExprBuilder rightBuilder(GetQueryScope(), true);
+    // Under an ORDER BY the left operand was built in the builder's own
+    // scope, whose relations are then the left operand's: the right operand
+    // is built below a scope that passes over them to the enclosing queries.
+    SharedPtr<AEQueryScope> rightScope(GetQueryScope());
+    if (!m_createNewScope)
+    {
+        rightScope = AEQueryScope::CreateQueryScope(GetQueryScope());
+        rightScope->SetCurrentClause(GetQueryScope()->GetCurrentClause());
+        rightScope->SetHidesParentRelations();
+    }
+    AERelationalExprBuilder rightBuilder(rightScope, true);
     AutoPtr<AERelationalExpr> right(rightBuilder.Build(GetChildOf(in_node, 1)));
     m_isQueryCorrelated = leftBuilder.IsQueryCorrelated() || rightBuilder.IsQueryCorrelated();
 

@@ -1,12 +1,13 @@
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Relational/AEJoinedTableBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AEPivotBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableNameBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AEUnpivotBuilder.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -21,26 +22,6 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const char AE_TABLE_REF_UNIT[] = "AEBuilder/Relational/AETableRefBuilder";
-
-// The names of a column alias list, in order.
-std::vector<tolva_wstring> AEGetRenamedColumnNames(PSParseNode* in_list)
-{
-    if ((PS_DT_PARENT != in_list->GetDataType()) || (PS_NT_COLUMN_NAME_LIST != in_list->GetNonTerminalType()))
-    {
-        SETHROW_INVALID_PT(AE_TABLE_REF_UNIT);
-    }
-    std::vector<tolva_wstring> names;
-    for (size_t i = 0; i < in_list->GetChildCount(); ++i)
-    {
-        PSParseNode* name = GetChildOf(in_list, i);
-        if (PS_DT_IDENTIFIER != name->GetDataType())
-        {
-            SETHROW_INVALID_PT(AE_TABLE_REF_UNIT);
-        }
-        names.push_back(name->ToString());
-    }
-    return names;
-}
 
 } // namespace
 
@@ -62,9 +43,17 @@ void AETableRefBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_nod
         BuildTableReference(in_node);
         break;
     case PS_NT_PIVOT_CLAUSE:
+    {
+        AEPivotBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_UNPIVOT_CLAUSE:
-        // PIVOT and UNPIVOT are not built yet.
-        AEThrowFeatureNotSupported();
+    {
+        AEUnpivotBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     default:
     {
         // A joined table; the joined-table builder refuses any other kind.
@@ -116,12 +105,15 @@ void AETableRefBuilder::BuildTableReference(PSNonTerminalParseNode* in_node)
     }
     if (!IsNull(aliasList))
     {
-        const std::vector<tolva_wstring> names(AEGetRenamedColumnNames(aliasList));
+        const std::vector<tolva_wstring> names(GetIdentifierList(aliasList, PS_NT_COLUMN_NAME_LIST, AE_TABLE_REF_UNIT));
         if (!m_nodePtr->IsNamed())
         {
             SETHROW_INVALID_PT(AE_TABLE_REF_UNIT);
         }
-        m_nodePtr->GetAsNamedRelationalExpr()->OverrideColumnNames(names);
+        // Named first, so that a list of the wrong length names the relation.
+        AENamedRelationalExpr* named = m_nodePtr->GetAsNamedRelationalExpr();
+        named->SetCorName(corName->ToString());
+        named->OverrideColumnNames(names);
     }
     AddCorrName(corName);
 }

@@ -9,10 +9,13 @@
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -66,6 +69,17 @@ public:
     std::vector<std::string> m_columnRequests;
 
     DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override;
+
+    // The native results the engine makes; without a maker the engine's
+    // default refusal.
+    std::function<SharedPtr<DSIExtNativeResultSet>(const tolva_wstring&, const std::vector<tolva_wstring>&)>
+        m_createNativeResult;
+    SharedPtr<DSIExtNativeResultSet> CreateNativeResultSet(const tolva_wstring& in_text,
+                                                           const std::vector<tolva_wstring>& in_names) override
+    {
+        return m_createNativeResult ? m_createNativeResult(in_text, in_names)
+                                    : EngineTestDataEngine::CreateNativeResultSet(in_text, in_names);
+    }
 
     // The columns of each table's best row identifier.
     std::vector<std::string> m_bestRowID;

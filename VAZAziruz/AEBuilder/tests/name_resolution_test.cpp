@@ -87,7 +87,7 @@ TEST_F(NameResolution, NamesOfOneFromClauseAreUnique)
         {"SELECT a FROM t, t", "TableOrCorNameNotUnique", {"t"}, "42000"},
         {"SELECT x.a FROM t AS x, u AS X", "TableOrCorNameNotUnique", {"X"}, "42000"},
         {"SELECT x.a FROM t AS x, (SELECT c FROM u) AS x", "TableOrCorNameNotUnique", {"x"}, "42000"},
-        {"SELECT p FROM t AS x (p)", "CorrelationSpecInvalidNumColumns", {"", "2", "1"}, "42000"},
+        {"SELECT p FROM t AS x (p)", "CorrelationSpecInvalidNumColumns", {"x", "2", "1"}, "42000"},
         {"SELECT p FROM (SELECT a FROM t) AS x (p, q)", "CorrelationSpecInvalidNumColumns", {"x", "1", "2"},
          "42000"},
     });

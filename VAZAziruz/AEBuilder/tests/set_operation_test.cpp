@@ -148,5 +148,37 @@ TEST_F(SetOperations, CorrelationComesFromEitherOperand)
     }
 }
 
+// Under an ORDER BY the first operand is built in the scope that holds the
+// ORDER BY; the other operands must still not see its tables, as if it were
+// a query enclosing them. A WITH clause of the statement stays visible.
+TEST_F(SetOperations, LaterOperandsDoNotSeeTheFirstOperandsTables)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_key;
+        std::vector<std::string> m_parameters;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "ColumnNotFound", {"b"}},
+             {"SELECT a FROM t UNION SELECT a FROM u WHERE b = 'x' ORDER BY 1", "ColumnNotFound", {"b"}},
+             {"SELECT a FROM t EXCEPT SELECT t.a FROM u ORDER BY 1", "MultiPartColNameNotBound", {"t.a"}},
+             {"SELECT a FROM t UNION SELECT a FROM u INTERSECT SELECT b FROM u ORDER BY 1", "ColumnNotFound", {"b"}},
+             {"SELECT a FROM t UNION SELECT a FROM u UNION SELECT b FROM u ORDER BY 1", "ColumnNotFound", {"b"}},
+         })
+    {
+        const BuildError error = ErrorOf(c.m_sql);
+        EXPECT_EQ(c.m_key, error.m_key) << c.m_sql;
+        EXPECT_EQ(c.m_parameters, error.m_parameters) << c.m_sql;
+    }
+    for (const char* sql : {"SELECT a FROM t UNION SELECT a FROM u ORDER BY 1",
+                            "WITH x AS (SELECT a FROM t) SELECT a FROM t UNION SELECT a FROM x ORDER BY 1",
+                            "SELECT a FROM t WHERE EXISTS (SELECT a FROM u WHERE u.a = t.a) UNION SELECT a FROM u "
+                            "ORDER BY 1"})
+    {
+        EXPECT_FALSE(Build(sql).IsNull()) << sql;
+    }
+}
+
 } // namespace
 } // namespace BuilderTest

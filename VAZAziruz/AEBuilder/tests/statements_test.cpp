@@ -4,6 +4,7 @@
 #include "builder_test_support.h"
 
 #include "VAZAziruz/AEBuilder/AEAetBuilder.h"
+#include "VAZAziruz/AETree/Relational/AETable.h"
 
 namespace BuilderTest {
 namespace {
@@ -131,6 +132,45 @@ TEST_F(Statements, PrepareResolvesNamesAndDescribesParameters)
         EXPECT_EQ(c.m_key, key) << c.m_sql;
         EXPECT_EQ(c.m_state, state) << c.m_sql;
         EXPECT_TRUE(m_engine->GetContext()->GetParameters().empty()) << c.m_sql;
+    }
+}
+
+// What the data engine's context reports of a statement: the tables and
+// named relations something reads, in walking order, each once however
+// often it is asked; a relation nothing reads is left out.
+TEST_F(Statements, TheContextReportsTheRelationsThatAreRead)
+{
+    struct Case
+    {
+        const char* m_sql;
+        std::vector<std::string> m_tables;
+        std::vector<std::string> m_relations;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"SELECT t.a FROM t, u", {"AETable: db.t"}, {"AETable: db.t"}},
+             {"SELECT 1 FROM t", {}, {}},
+             {"SELECT x.c, t.b FROM t, u AS x", {"AETable: db.t", "AETable: x"}, {"AETable: db.t", "AETable: x"}},
+             {"SELECT d.a FROM (SELECT a FROM t) AS d, u", {"AETable: db.t"}, {"AESubQuery: d", "AETable: db.t"}},
+         })
+    {
+        AutoPtr<AEStatement> statement(Build(c.m_sql));
+        ASSERT_FALSE(statement.IsNull()) << c.m_sql;
+        DSIExtDataEngineContext* context = m_engine->GetContext();
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<std::string> tables;
+            for (AETable* table : context->GetReferencedTables(statement.Get()))
+            {
+                tables.push_back(table->GetLogString().GetAsUTF8());
+            }
+            std::vector<std::string> relations;
+            for (AENamedRelationalExpr* relation : context->GetReferencedNamedRelations(statement.Get()))
+            {
+                relations.push_back(relation->GetLogString().GetAsUTF8());
+            }
+            EXPECT_EQ(c.m_tables, tables) << c.m_sql;
+            EXPECT_EQ(c.m_relations, relations) << c.m_sql;
+        }
     }
 }
 

@@ -175,6 +175,11 @@ void AEPivot::Release()
     }
     m_groupByProxyColumns.clear();
     m_groupByColumns.RemoveAllColumns();
+    // The grouping columns registered in the clause's scope hold the scope.
+    if (!m_queryScope.IsNull())
+    {
+        m_queryScope->GetQuerySpecInfo().ClearAggrList();
+    }
     AEDropOperand(m_pivotColumnList, this);
     AEDropOperand(m_columnReferenceList, this);
     AEDropOperand(m_aggregationList, this);
@@ -233,7 +238,7 @@ tolva_uint16 AEPivot::GetColumnCount() const
     return static_cast<tolva_uint16>(m_groupByColumns.GetColumnCount() + m_pivotMeasureColumns.GetColumnCount());
 }
 
-IColumn* AEPivot::GetColumn(tolva_uint16 in_column) const
+IColumn* AEPivot::GetBaseColumn(tolva_uint16 in_column) const
 {
     const tolva_uint16 grouping = m_groupByColumns.GetColumnCount();
     if (in_column < grouping)

@@ -60,14 +60,14 @@ public:
     void GetDirectDependencies(std::vector<AENode*>& out_dependencies) override;
 
     tolva_uint16 GetColumnCount() const override;
-    // A grouping column below their count, else a measure column; a
-    // position not below the column count throws SEInvalidArgumentException.
-    DSI::IColumn* GetColumn(tolva_uint16 in_column) const override;
     void SetDataNeeded(tolva_uint16, bool) override {}
     void GetCatalogName(Support::tolva_wstring& out_catalogName) const override { out_catalogName.Clear(); }
     void GetSchemaName(Support::tolva_wstring& out_schemaName) const override { out_schemaName.Clear(); }
     void GetTableName(Support::tolva_wstring& out_tableName) const override { out_tableName = GetCorName(); }
-    DSI::IColumn* GetBaseColumn(tolva_uint16 in_column) const override { return GetColumn(in_column); }
+    // A grouping column below their count, else a measure column; a
+    // position not below the column count throws SEInvalidArgumentException.
+    // GetColumn gives these, or the columns a column name list renamed.
+    DSI::IColumn* GetBaseColumn(tolva_uint16 in_column) const override;
     AEPivot* GetAsPivot() override { return this; }
     const AEPivot* GetAsPivot() const override { return this; }
 
