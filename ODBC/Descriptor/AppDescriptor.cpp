@@ -105,6 +105,14 @@ void AppDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_field, SQL
         {
             DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
+        // A rowset of no rows fetches nothing and leaves no row to read:
+        // the implicit ARD keeps its size. (An APD may hold no parameter
+        // sets, and an explicit descriptor is checked where it is fetched into.)
+        if ((SQL_DESC_ARRAY_SIZE == in_field) && m_bookmarks && !IsExplicit() &&
+            (0 == *static_cast<const tolva_uint64*>(in_value)))
+        {
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_ATTR_VAL, "InvalidAttrVal");
+        }
         if (SQL_DESC_COUNT == in_field)
         {
             const SQLSMALLINT count = *static_cast<const SQLSMALLINT*>(in_value);
