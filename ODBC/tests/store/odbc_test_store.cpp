@@ -80,6 +80,7 @@ void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSetti
         SetProperty(DSI_CONN_TXN_CAPABLE, AttributeData::MakeNewUInt16AttributeData(SQL_TC_ALL));
     }
     m_failCommit = StoreSettingIsOn(in_connectionSettings, "FAILCOMMIT");
+    m_failBegin = StoreSettingIsOn(in_connectionSettings, "FAILBEGIN");
     const auto escape = in_connectionSettings.find(tolva_wstring("ESCAPE"));
     if (in_connectionSettings.end() != escape)
     {
@@ -95,6 +96,14 @@ void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSetti
     if (StoreSettingIsOn(in_connectionSettings, "NOCATALOG"))
     {
         SetProperty(DSI_CONN_CATALOG_NAME, AttributeData::MakeNewWStringAttributeData(tolva_wstring("N")));
+    }
+}
+
+void StoreConnection::BeginTransaction()
+{
+    if (m_failBegin)
+    {
+        TOLVA_THROW(DSIException(tolva_wstring("TestStoreBeginFailed")));
     }
 }
 
