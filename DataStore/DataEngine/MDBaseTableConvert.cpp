@@ -714,13 +714,22 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
     case Support::TDW_SQL_NUMERIC:
     case Support::TDW_SQL_DECIMAL:
     {
+        Support::TDWExactNumericType* exact = static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer());
+        if ((BSON_TYPE_DOUBLE == value.value_type) && std::isfinite(value.value.v_double))
+        {
+            // The digits the double shows, as every conversion of a floating
+            // value into an exact one takes them.
+            exact->FromApproximate(value.value.v_double, false);
+            io_data->SetNull(false);
+            return false;
+        }
         std::string text;
         bool checked = true;
         if (!ConvertExactText(value, text, checked))
         {
             ThrowConversionError(*m_columns, in_column, target, value);
         }
-        static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer())->Set(text, checked);
+        exact->Set(text, checked);
         io_data->SetNull(false);
         return false;
     }

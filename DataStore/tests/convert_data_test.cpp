@@ -153,6 +153,11 @@ TEST_F(MDConvertData, NumbersFollowTheTargetsRangeAndFraction)
         {"7", -5, "7", "", CONVERT_WIDE, true},
         {"\"1.5\"", 2, "error HY000 MDConvError", "", CONVERT_WIDE, false, "UTF8"},
         {R"({"$numberLong": "12"})", 2, "12", ""},
+        // A double into an exact column has the digits it shows, as in every
+        // other conversion of a floating value into an exact one.
+        {"0.1", 2, "0.1", ""},
+        {"0.3", 3, "0.3", ""},
+        {"-2.5e-7", 2, "-0.00000025", ""},
         {"5", 5, "error HY000 MDUnknownType", ""},
     });
 }
