@@ -70,6 +70,17 @@ public:
         tolva_signed_native targetLength = in_target.GetLength();
         SingleRowConversionListener listener;
         m_functor(in_source.GetBufferAtOffset(), sourceLength, target, targetLength, listener);
+        if (listener.HasError() && in_target.GetMetadata()->IsCharacterOrBinaryType())
+        {
+            // A refused value leaves no length over bytes nobody wrote: a
+            // variable-length target is empty (a fixed one keeps its size).
+            // The converted length keeps the length the functor found
+            // needed, if it said one.
+            in_target.SetLength(0);
+            in_target.SetConvertedLength(
+                (targetLength == static_cast<tolva_signed_native>(preset)) ? 0 : CvtLength::GetLength(targetLength));
+            return listener.Detach();
+        }
         const tolva_signed_native converted = CvtLength::GetLength(targetLength);
         in_target.SetConvertedLength(converted);
         if (converted < static_cast<tolva_signed_native>(preset))
