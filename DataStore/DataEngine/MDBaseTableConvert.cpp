@@ -141,6 +141,13 @@ std::string ConvertValueJson(const bson_value_t& in_value)
                                         static_cast<tolva_int32>(in_column)));
 }
 
+[[noreturn]] void ThrowDatetimeOverflow(tolva_uint16 in_column, const bson_value_t& in_value)
+{
+    TOLVA_THROW(Support::ErrorException(Support::DIAG_DATETIME_OVERFLOW, MD_ERROR, tolva_wstring("MDDatetimeOverflow"),
+                                        {tolva_wstring(std::to_string(in_value.value.v_datetime))}, -1,
+                                        static_cast<tolva_int32>(in_column)));
+}
+
 void PostConvertWarning(Support::IWarningListener* in_listener, Support::DiagState in_state, const char* in_key)
 {
     if (nullptr != in_listener)
@@ -301,6 +308,8 @@ struct ConvertTextResult
     bool m_capped = true;
     std::size_t m_limit = 0;
     bool m_known = true;
+    // A date-time beyond what a timestamp holds.
+    bool m_datetimeOverflow = false;
 
     void Own(std::string in_text)
     {
@@ -319,6 +328,14 @@ struct ConvertTextResult
         bson_free(in_json);
     }
 };
+
+// A BSON date-time as a timestamp; false when the timestamp cannot hold it
+// (its years run from -9999 to 9999, without a year 0).
+bool ConvertDateTime(tolva_int64 in_milliseconds, Support::TDWTimestamp& out_timestamp)
+{
+    return DriverSupport::DSConversionUtils::ConvertMsToTimestamp(in_milliseconds, out_timestamp) &&
+           out_timestamp.IsValid();
+}
 
 std::string ConvertDecimalText(const bson_decimal128_t& in_value)
 {
@@ -384,7 +401,11 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
     case BSON_TYPE_DATE_TIME:
     {
         Support::TDWTimestamp timestamp;
-        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(v.v_datetime, timestamp);
+        if (!ConvertDateTime(v.v_datetime, timestamp))
+        {
+            result.m_datetimeOverflow = true;
+            break;
+        }
         result.Own(timestamp.ToString(9, false));
         break;
     }
@@ -617,17 +638,21 @@ bool ConvertToDouble(const bson_value_t& in_value, Support::IWarningListener* in
     }
 }
 
-bool ConvertToTimestamp(const bson_value_t& in_value, Support::TDWTimestamp& out_timestamp)
+bool ConvertToTimestamp(const bson_value_t& in_value, tolva_uint16 in_column, Support::TDWTimestamp& out_timestamp)
 {
     const auto& v = in_value.value;
     switch (in_value.value_type)
     {
     case BSON_TYPE_DATE_TIME:
-        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(v.v_datetime, out_timestamp);
+        if (!ConvertDateTime(v.v_datetime, out_timestamp))
+        {
+            ThrowDatetimeOverflow(in_column, in_value);
+        }
         return true;
     case BSON_TYPE_TIMESTAMP:
-        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(static_cast<tolva_int64>(v.v_timestamp.timestamp) * 1000,
-                                                               out_timestamp);
+        // Seconds of 32 bits always fit.
+        DriverSupport::DSConversionUtils::ConvertSecToTimestamp(static_cast<tolva_int64>(v.v_timestamp.timestamp),
+                                                                out_timestamp);
         return true;
     case BSON_TYPE_UTF8:
         // The constructor checks the fields too, not only the form.
@@ -675,6 +700,10 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
     case Support::TDW_SQL_WLONGVARCHAR:
     {
         ConvertTextResult text = ConvertToText(value);
+        if (text.m_datetimeOverflow)
+        {
+            ThrowDatetimeOverflow(in_column, value);
+        }
         if (!text.m_known)
         {
             ThrowConversionError(*m_columns, in_column, target, value);
@@ -751,7 +780,7 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
     case Support::TDW_SQL_TYPE_TIMESTAMP:
         return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, io_data,
                                                        [&](Support::TDWTimestamp& out_timestamp) {
-                                                           return ConvertToTimestamp(value, out_timestamp);
+                                                           return ConvertToTimestamp(value, in_column, out_timestamp);
                                                        });
     case Support::TDW_SQL_GUID:
     {
