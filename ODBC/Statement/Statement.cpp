@@ -171,11 +171,20 @@ void Statement::OnHandleSet()
 
 void Statement::OnTaskStarted()
 {
+    {
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        m_hasPostedTask = true;
+    }
     m_connection->OnChildStatementStartAsync();
 }
 
 void Statement::OnTaskFinished()
 {
+    {
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        m_hasPostedTask = false;
+        m_isCancelPendingForTask = false;
+    }
     m_connection->OnChildStatementFinishAsync();
 }
 

@@ -16,6 +16,7 @@ std::atomic<bool> StoreControl::s_noDriverLog{false};
 std::atomic<int> StoreControl::s_connectCalls{0};
 std::atomic<int> StoreControl::s_commits{0};
 std::atomic<int> StoreControl::s_rollbacks{0};
+std::atomic<void (*)()> StoreControl::s_onStatementFunctionStart{nullptr};
 
 namespace {
 
@@ -35,6 +36,17 @@ StoreDriver::StoreDriver()
 IEnvironment* StoreDriver::CreateEnvironment()
 {
     return new StoreEnvironment(this);
+}
+
+DSIEventHandler StoreDriver::GetEventHandler()
+{
+    return [](ThreadEventID in_event, void*) {
+        void (*hook)() = StoreControl::s_onStatementFunctionStart.load();
+        if ((EVENT_START_STATEMENT_FUNCTION == in_event) && (nullptr != hook))
+        {
+            hook();
+        }
+    };
 }
 
 ILogger* StoreDriver::GetDriverLog()

@@ -30,6 +30,9 @@ struct StoreControl
     // Commits and rollbacks the store was asked for.
     static std::atomic<int> s_commits;
     static std::atomic<int> s_rollbacks;
+    // Called, when set, with every statement function's start event: on the
+    // pool thread for a posted task, before its call begins.
+    static std::atomic<void (*)()> s_onStatementFunctionStart;
 };
 
 class StoreDriver : public DSIDriver
@@ -39,6 +42,7 @@ public:
 
     IEnvironment* CreateEnvironment() override;
     ILogger* GetDriverLog() override;
+    DSIEventHandler GetEventHandler() override;
 };
 
 class StoreEnvironment : public DSIEnvironment
