@@ -323,3 +323,34 @@ TEST(StatementDescribing, APreparedQuery)
     EXPECT_EQ(SQL_ERROR, SQLNumResultCols(handles.m_stmt, &count));
     EXPECT_EQ("HY010", handles.States());
 }
+
+TEST(DataSourceAnswers, ALengthNoDataSourceMayGiveIsAnErrorNotAnAbort)
+{
+    StmtTestHandles handles;
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(handles.m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT b:BADLEN")),
+                                         SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(handles.m_stmt));
+    SQLINTEGER value = 0;
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetData(handles.m_stmt, 1, SQL_C_SLONG, &value, 0, &length));
+    const std::vector<DiagRecordText> records = ReadDiagRecords(SQL_HANDLE_STMT, handles.m_stmt);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("HY000", records[0].m_state);
+    EXPECT_NE(std::string::npos, records[0].m_message.find("invalid length -7")) << records[0].m_message;
+}
+
+TEST(ParameterLengths, ALengthNoApplicationMayGiveIsRefusedWithHY090)
+{
+    for (const SQLLEN indicator : {static_cast<SQLLEN>(-8), static_cast<SQLLEN>(-99)})
+    {
+        SCOPED_TRACE(indicator);
+        StmtTestHandles handles;
+        char value[] = "abc";
+        SQLLEN length = indicator;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(handles.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0,
+                                                value, sizeof(value), &length));
+        EXPECT_EQ(SQL_ERROR, SQLExecDirect(handles.m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("ECHO ?")),
+                                           SQL_NTS));
+        EXPECT_EQ("HY090", handles.States());
+    }
+}

@@ -54,7 +54,7 @@ public:
         }
         in_target.SetNull(false);
         const tolva_signed_native sourceLength = in_source.GetLength();
-        tolva_number_cast_release<tolva_unsigned_native>(sourceLength, "Convert", __FILE__, __LINE__);
+        tolva_number_cast_throw<tolva_unsigned_native>(sourceLength, "Convert", __FILE__, __LINE__);
         if constexpr (Impl::HasMaxTargetSizeUpdate<F>::value)
         {
             m_functor.UpdateMaxTargetSize(sourceLength);
