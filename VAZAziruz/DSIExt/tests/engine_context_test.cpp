@@ -58,11 +58,11 @@ TEST_F(EngineContext, EveryPropertyStartsAtItsDefault)
     for (const std::function<void()>& read : std::vector<std::function<void()>>{
              [&] { m_engine->GetProperty(1); }, [&] { m_engine->GetContext()->GetProperty(16); }})
     {
-        const ErrorException error = EngineErrorOf(read);
+        const ErrorException error = ErrorOf(read);
         EXPECT_EQ("InvalidDataEngineProp", EngineKeyOf(error));
         EXPECT_EQ("HY000", EngineStateOf(error));
     }
-    EXPECT_EQ(std::vector<std::string>{"1"}, SupportTest::ShapeOf(EngineErrorOf([&] { m_engine->GetProperty(1); })).m_params);
+    EXPECT_EQ(std::vector<std::string>{"1"}, SupportTest::ShapeOf(ErrorOf([&] { m_engine->GetProperty(1); })).m_params);
 }
 
 // One reading of "empty string is NULL" for every stage: "Y" exactly.
@@ -187,10 +187,10 @@ TEST_F(EngineContext, TheProviderInstallsItsFactoriesOnInitialize)
 
 TEST_F(EngineContext, PrepareParsesThenStopsAtTheEnginesBoundary)
 {
-    const ErrorException notYet = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
+    const ErrorException notYet = ErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
     EXPECT_EQ("FeatureNotSupported", EngineKeyOf(notYet));
     EXPECT_EQ("HYC00", EngineStateOf(notYet));
-    const ErrorException syntax = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELEC a FROM"))); });
+    const ErrorException syntax = ErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELEC a FROM"))); });
     EXPECT_EQ("42000", EngineStateOf(syntax));
 }
 
@@ -206,14 +206,14 @@ TEST_F(EngineContext, TablesExistWhenTheyOpen)
              [&] { m_engine->CreateTable(SharedPtr<TableSpecification>()); },
              [&] { m_engine->DropTable(tolva_wstring(), tolva_wstring(), tolva_wstring("t"), TABLE_DROP_UNSPECIFIED); }})
     {
-        EXPECT_EQ("FuncNotSupported", EngineKeyOf(EngineErrorOf(refused)));
+        EXPECT_EQ("FuncNotSupported", EngineKeyOf(ErrorOf(refused)));
     }
     EXPECT_TRUE(m_engine->OpenProcedure(tolva_wstring(), tolva_wstring(), tolva_wstring("p")).IsNull());
 }
 
 TEST_F(EngineContext, ANullStatementIsRefused)
 {
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([] { EngineTestDataEngine engine(nullptr); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([] { EngineTestDataEngine engine(nullptr); })));
 }
 
 TEST(EngineRandomNumbers, SeededSequencesRepeatAndStayInRange)
