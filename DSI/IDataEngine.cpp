@@ -1,3 +1,4 @@
+// A statement's data engine: catalog results and prepared queries.
 #include "DSI/IDataEngine.h"
 
 #include "DSI/IQueryExecutor.h"

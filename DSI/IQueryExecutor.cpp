@@ -1,3 +1,4 @@
+// Executes one prepared statement and hands out its results.
 #include "DSI/IQueryExecutor.h"
 
 #include "DSI/IResult.h"

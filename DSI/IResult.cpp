@@ -1,3 +1,4 @@
+// One result set or row count.
 #include "DSI/IResult.h"
 
 #include "DSI/ExecutedSQLInfo.h"

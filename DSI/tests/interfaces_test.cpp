@@ -1,3 +1,4 @@
+// Tests of interfaces: ResultDefaults, ExecutorDefaults, ContractDefaults, DataEngine, Semantics.
 #include "test_data_store.h"
 
 #include "DSI/ExecutedSQLInfo.h"

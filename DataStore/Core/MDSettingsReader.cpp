@@ -1,3 +1,4 @@
+// Reads the connection keys into MDSettings in the order the connect path needs them, with each key's type.
 #include "DataStore/Core/MDSettingsReader.h"
 
 #include "DataStore/Core/MDErrors.h"

@@ -1,3 +1,4 @@
+// The base of the data store's result sets: the names, the columns, the MongoDB cursor.
 #include "DataStore/DataEngine/MDBaseTable.h"
 
 #include "DataStore/API/MDClient.h"

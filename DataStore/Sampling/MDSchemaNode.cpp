@@ -1,3 +1,4 @@
+// One field path of the sampled documents: the BSON types seen there, the largest decimal precision and scale.
 #include "DataStore/Sampling/MDSchemaNode.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// Source names: the paths into documents that the columns and virtual tables follow.
 #include "DataStore/Sampling/MDSourcePath.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// Dates and timestamps to and from counts of days, seconds.
 #include "DriverSupport/DateTime/DSConversionUtils.h"
 
 #include "DriverSupport/Core/DSErrors.h"

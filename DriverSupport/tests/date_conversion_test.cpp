@@ -1,3 +1,4 @@
+// Tests of date conversion: DSConversionUtilsToTimestamp, DSConversionUtilsToMilliseconds, DSConversionUtilsDays.
 #include "ds_test_support.h"
 
 #include "DriverSupport/DateTime/DSConversionUtils.h"

@@ -1,3 +1,4 @@
+// The attributes of one statement.
 #include "ODBC/Attributes/StatementAttributes.h"
 
 #include "DSI/DSIConnPropertyKey.h"

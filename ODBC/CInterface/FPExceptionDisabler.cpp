@@ -1,3 +1,4 @@
+// Shields the caller's floating-point environment for one call.
 #include "ODBC/CInterface/FPExceptionDisabler.h"
 
 #include "tools/tools.h"

@@ -1,3 +1,4 @@
+// The autocommit mode and transactions of one connection.
 #include "ODBC/Connection/ConnectionTransactionManager.h"
 
 #include "DSI/IConnection.h"

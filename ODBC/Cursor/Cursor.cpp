@@ -1,3 +1,4 @@
+// The base of the statement's cursor over a DSI result: the column bookkeeping.
 #include "ODBC/Cursor/Cursor.h"
 
 #include "DSI/IColumn.h"

@@ -1,3 +1,4 @@
+// The only cursor of the driver: it moves forward one rowset at a time, keeps the row limit.
 #include "ODBC/Cursor/ForwardOnlyCursor.h"
 
 #include "DSI/IColumn.h"

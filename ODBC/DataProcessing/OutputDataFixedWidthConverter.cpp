@@ -1,3 +1,4 @@
+// Converts one value in one step with a SQL-to-C converter: numbers, dates.
 #include "ODBC/DataProcessing/OutputDataFixedWidthConverter.h"
 
 #include "DSI/IConnection.h"

@@ -1,3 +1,4 @@
+// How a multipart converter moves a value: a plain copy, a streamed re-encoding.
 #include "ODBC/DataProcessing/OutputDataMultipartStrategy.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// An application descriptor (ARD or APD): records describing the application's own buffers.
 #include "ODBC/Descriptor/AppDescriptor.h"
 
 #include "DSI/IConnection.h"

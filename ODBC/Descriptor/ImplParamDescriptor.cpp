@@ -1,3 +1,4 @@
+// The IPD of a statement: one record per parameter marker with the parameter's SQL type, direction and name.
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 
 #include "ODBC/Connection/Connection.h"

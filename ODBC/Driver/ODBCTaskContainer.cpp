@@ -1,3 +1,4 @@
+// The part of a connection or statement handle that the task dispatch works on: the one pending asynchronous task.
 #include "ODBC/Driver/ODBCTaskContainer.h"
 
 #include "ODBC/Driver/Driver.h"

@@ -1,3 +1,4 @@
+// The diagnostic records and header fields of one ODBC handle.
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 
 #include "DSI/ExecutedSQLInfo.h"

@@ -1,3 +1,4 @@
+// Walks the input rows of one execution for the engine.
 #include "ODBC/QueryManager/InputParamSetIter.h"
 
 #include "ODBC/Descriptor/AppDescriptor.h"

@@ -1,3 +1,4 @@
+// QueryExecutorStreaming: the IPD of a statement: one record per parameter marker with the parameter's SQL type.
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"

@@ -1,3 +1,4 @@
+// The object behind an ODBC statement handle.
 #include "ODBC/Statement/Statement.h"
 
 #include "DSI/Exceptions/OperationCanceledException.h"

@@ -1,3 +1,4 @@
+// The states with an open cursor: S5 opened, S6 and S7 positioned by a fetch.
 #include "ODBC/Statement/StatementStateCursor.h"
 
 #include "ODBC/Attributes/Attributes.h"

@@ -1,3 +1,4 @@
+// An exact decimal number: a magnitude of up to 448 bits, a power-of-ten exponent and a sign.
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include "Support/Exceptions/SupportException.h"

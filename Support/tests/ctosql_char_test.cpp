@@ -1,3 +1,4 @@
+// Tests of ctosql char: CToSqlCharTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"

@@ -1,3 +1,4 @@
+// Tests of ctosql fixed: CToSqlFixedTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDate.h"

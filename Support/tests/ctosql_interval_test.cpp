@@ -1,3 +1,4 @@
+// Tests of ctosql interval: CToSqlIntervalTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"

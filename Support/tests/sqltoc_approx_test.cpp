@@ -1,3 +1,4 @@
+// Tests of sqltoc approx: SqlToCApproxTest.
 #include "sqltoc_helpers.h"
 
 #include <cfloat>

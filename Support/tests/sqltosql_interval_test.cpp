@@ -1,3 +1,4 @@
+// Tests of sqltosql interval: SqlToSqlIntervalTest.
 #include "sqltosql_helpers.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalFields.h"

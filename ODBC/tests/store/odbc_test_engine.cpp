@@ -1,3 +1,4 @@
+// The data engine of the test store.
 #include "odbc_test_engine.h"
 
 #include "DSI/Client/DSIResults.h"

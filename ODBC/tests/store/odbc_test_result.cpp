@@ -1,3 +1,4 @@
+// The results of the test store.
 #include "odbc_test_result.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

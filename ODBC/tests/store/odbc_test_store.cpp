@@ -1,3 +1,4 @@
+// A small data store behind the ODBC layer in its tests.
 #include "odbc_test_store.h"
 #include "odbc_test_engine.h"
 

@@ -1,3 +1,4 @@
+// The process's converter between tolva_wstring and byte buffers, used from every thread.
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// C FLOAT and C DOUBLE into text, BIT, integers, REAL, FLOAT, DOUBLE and the single-field intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/CApproxNumToSqlFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlFunctorRounding.h"
 

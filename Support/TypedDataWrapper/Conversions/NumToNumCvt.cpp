@@ -1,3 +1,4 @@
+// Numbers into numbers: the integers, the floating types and the exact numbers.
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -11,6 +11,7 @@
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <algorithm>
 

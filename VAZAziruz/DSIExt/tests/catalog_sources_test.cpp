@@ -1,3 +1,4 @@
+// Tests of catalog sources: CatalogSources.
 #include "engine_test_support.h"
 
 #include "DSI/Client/DSIOutputMetadataColumnTag.h"

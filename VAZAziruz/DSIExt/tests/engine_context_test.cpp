@@ -1,3 +1,4 @@
+// Tests of engine context: EngineProperties, EngineContext, EngineRandomNumbers, StatementMemoryContexts.
 #include "engine_test_support.h"
 
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"

@@ -1,3 +1,4 @@
+// Tests of executor: Executor, PushedPieces.
 #include "engine_test_support.h"
 
 #include "DSI/Client/DSIResults.h"

@@ -1,3 +1,4 @@
+// Tests of parameters: ParameterValues.
 #include "engine_test_support.h"
 
 #include "DSI/Client/DSIResults.h"

@@ -1,3 +1,4 @@
+// The round-trip check of the parser and the SQL text generator: what parses renders.
 #include "VAZAziruz/Parser/fuzz/PSRoundTrip.h"
 
 #include "Support/Exceptions/ErrorException.h"
