@@ -10,6 +10,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -151,10 +152,11 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber
         {
             return SQL_INVALID_HANDLE;
         }
-        std::unique_ptr<CriticalSectionLock> lock;
+        // Held in place: every cell of a result read this way passes here.
+        std::optional<CriticalSectionLock> lock;
         if (!Driver::s_disableOdbcAsyncExecution)
         {
-            lock.reset(new CriticalSectionLock(statement->GetTaskCondition()));
+            lock.emplace(statement->GetTaskCondition());
         }
         if (nullptr != statement->GetTask())
         {
