@@ -4,6 +4,7 @@
 #include "DSI/DSILogOperations.h"
 #include "DSI/DSILogger.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/BinaryFile.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
@@ -161,8 +162,17 @@ void DSILog::PrepareOStream()
     }
     if (!m_fileName.IsEmpty())
     {
+        // A log of the engine's trees holds statement text and literal
+        // values: the file is created readable by its owner only.
         FILE* file = nullptr;
-        tolva_fopen(&file, m_fileName.GetAsPlatformString().c_str(), "a+");
+        try
+        {
+            file = BinaryFile::Open(m_fileName, OPENMODE_APPEND, nullptr, false, true).Detach();
+        }
+        catch (const ErrorException&)
+        {
+            // A directory that cannot be made: the log goes to standard error.
+        }
         if (nullptr != file)
         {
             m_outputStream = file;

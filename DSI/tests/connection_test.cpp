@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlext.h>
+
 using namespace DSITest;
 
 namespace {

@@ -20,6 +20,7 @@ namespace Tolva {
 namespace VAZAziruz {
 
 class AERelationalExpr;
+class AEValueExpr;
 
 // The limits of an exact numeric result.
 constexpr tolva_int16 AE_MAX_EXACT_PRECISION = 134;
@@ -66,6 +67,9 @@ public:
     static TypeHolder CoerceComparisonType(const Support::SqlTypeMetadata* in_left,
                                            const Support::SqlTypeMetadata* in_right, bool in_leftIsCharLiteral,
                                            bool in_rightIsCharLiteral);
+    // The same over two typed expressions, each a character-string literal
+    // when it is a literal of that kind.
+    static TypeHolder CoerceComparisonType(const AEValueExpr* in_left, const AEValueExpr* in_right);
 
     // Flags, nullability, searchability and updatability of a result, then
     // its collation. io_result may be one of the operands.

@@ -6,6 +6,7 @@
 #include "VAZAziruz/DSIExt/DSIExtColumnFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtHasherFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtPivotColumnGenerator.h"
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtSupportedConversions.h"
 #include "VAZAziruz/DSIExt/DSIExtSupportedSqlTypeForHashAggregation.h"
@@ -26,6 +27,7 @@ DSIExtCustomBehaviorProvider::DSIExtCustomBehaviorProvider(IConnection& in_conne
 
 DSIExtCustomBehaviorProvider::~DSIExtCustomBehaviorProvider()
 {
+    m_pivotColumnGenerator.Clear();
     m_sortKeyGetterFactory.Clear();
     m_hasherFactory.Clear();
     m_supportedSqlTypeForHashAggregation.Clear();
@@ -45,6 +47,7 @@ void DSIExtCustomBehaviorProvider::Initialize(DSIExtSqlDataEngine& in_engine)
     InitializeColumnFactory();
     InitializeHasherFactory();
     InitializeSortKeyGetterFactory();
+    InitializePivotColumnGenerator();
     InitializeSupportedSqlTypeForHashAggregation();
 }
 
@@ -81,6 +84,11 @@ void DSIExtCustomBehaviorProvider::InitializeFunctorFactory()
 void DSIExtCustomBehaviorProvider::InitializeSortKeyGetterFactory()
 {
     SetSortKeyGetterFactory(new DSIExtSortKeyGetterFactory());
+}
+
+void DSIExtCustomBehaviorProvider::InitializePivotColumnGenerator()
+{
+    SetPivotColumnGenerator(new DSIExtPivotColumnGenerator());
 }
 
 void DSIExtCustomBehaviorProvider::InitializeSupportedConversions()
@@ -131,4 +139,9 @@ void DSIExtCustomBehaviorProvider::SetHasherFactory(DSIExtHasherFactory* in_fact
 void DSIExtCustomBehaviorProvider::SetSortKeyGetterFactory(DSIExtSortKeyGetterFactory* in_factory)
 {
     m_sortKeyGetterFactory = in_factory;
+}
+
+void DSIExtCustomBehaviorProvider::SetPivotColumnGenerator(IPivotColumnGenerator* in_generator)
+{
+    m_pivotColumnGenerator = in_generator;
 }

@@ -22,6 +22,7 @@ class ICellComparatorFactory;
 class ICoercionHandler;
 class IFunctorFactory;
 class ISupportedConversions;
+class IPivotColumnGenerator;
 class ISupportedSqlTypeForHashAggregation;
 
 class DSIExtCustomBehaviorProvider
@@ -45,6 +46,8 @@ public:
         return m_supportedSqlTypeForHashAggregation.Get();
     }
     DSIExtHasherFactory* GetHasherFactory() { return m_hasherFactory.Get(); }
+    // Names the measure columns of PIVOT.
+    IPivotColumnGenerator* GetPivotColumnGenerator() const { return m_pivotColumnGenerator.Get(); }
     DSIExtSortKeyGetterFactory* GetSortKeyGetterFactory() { return m_sortKeyGetterFactory.Get(); }
 
     DSIExtSqlDataEngine* GetDataEngine() const { return m_dataEngine; }
@@ -59,6 +62,7 @@ public:
     virtual void InitializeColumnFactory();
     virtual void InitializeFunctorFactory();
     virtual void InitializeSortKeyGetterFactory();
+    virtual void InitializePivotColumnGenerator();
     virtual void InitializeSupportedConversions();
     // Over the connection when there is one.
     virtual void InitializeSupportedSqlTypeForHashAggregation();
@@ -73,6 +77,7 @@ protected:
     void SetSupportedSqlTypeForHashAggregation(ISupportedSqlTypeForHashAggregation* in_types);
     void SetHasherFactory(DSIExtHasherFactory* in_factory);
     void SetSortKeyGetterFactory(DSIExtSortKeyGetterFactory* in_factory);
+    void SetPivotColumnGenerator(IPivotColumnGenerator* in_generator);
 
 private:
     DSIExtCustomBehaviorProvider(const DSIExtCustomBehaviorProvider&) = delete;
@@ -87,6 +92,7 @@ private:
     Support::AutoPtr<ISupportedSqlTypeForHashAggregation> m_supportedSqlTypeForHashAggregation;
     Support::AutoPtr<DSIExtHasherFactory> m_hasherFactory;
     Support::AutoPtr<DSIExtSortKeyGetterFactory> m_sortKeyGetterFactory;
+    Support::AutoPtr<IPivotColumnGenerator> m_pivotColumnGenerator;
     DSIExtSqlDataEngine* m_dataEngine;
     DSI::IConnection* m_connection;
 };

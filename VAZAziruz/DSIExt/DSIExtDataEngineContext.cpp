@@ -1,6 +1,7 @@
 // The per-statement context every stage of the engine reads: the statement's properties (copied or cached once).
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 
+#include "DSI/Client/DSIEnvironmentValue.h"
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/IConnection.h"
 #include "DSI/IEnvironment.h"
@@ -8,7 +9,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtRNG.h"
 #include "VAZAziruz/DSIExt/DSIExtTypeInfoRows.h"
@@ -162,6 +163,13 @@ void DSIExtDataEngineContext::AddParameter(AEParameter* in_parameter)
     (in_parameter->UseDefaultValue() ? m_defaultParameters : m_nonDefaultParameters).push_back(in_parameter);
 }
 
+void DSIExtDataEngineContext::ClearParameters()
+{
+    m_parameters.clear();
+    m_nonDefaultParameters.clear();
+    m_defaultParameters.clear();
+}
+
 bool DSIExtDataEngineContext::IsODBC2() const
 {
     const AttributeData* version =
@@ -171,8 +179,9 @@ bool DSIExtDataEngineContext::IsODBC2() const
 
 tolva_int32 DSIExtDataEngineContext::GetDataAccessApi() const
 {
-    const AttributeData* api = ContextConnectionOf(*m_statement).GetParentEnvironment()->GetProperty(DSI_ENV_DATA_ACCESS_API);
-    return (nullptr == api) ? 0 : api->GetInt32Value();
+    // Stored only when an API says which it is.
+    return DSIEnvironmentValue::GetInt32(*ContextConnectionOf(*m_statement).GetParentEnvironment(),
+                                         DSI_ENV_DATA_ACCESS_API, 0);
 }
 
 SqlCDataPool& DSIExtDataEngineContext::GetSqlCDataPool() const

@@ -66,6 +66,8 @@ public:
     const std::vector<AEParameter*>& GetNonDefaultParameters() const { return m_nonDefaultParameters; }
     const std::vector<AEParameter*>& GetDefaultParameters() const { return m_defaultParameters; }
     void AddParameter(AEParameter* in_parameter);
+    // Forgets every parameter: each new text registers its own.
+    void ClearParameters();
 
     // The connection is not an ANSI application.
     bool IsDriverUnicode() const { return m_isDriverUnicode; }

@@ -4,22 +4,21 @@
 namespace Tolva {
 namespace VAZAziruz {
 
-Support::AutoPtr<DSIExtBinaryFunctor> DSIExtFunctorFactory::CreateBinaryArithmeticFunctor(SEArithmeticExprType,
-                                                                                          Support::SqlTypeMetadata*)
+Support::AutoPtr<DSIExtBinaryValueFunctor> DSIExtFunctorFactory::CreateBinaryArithmeticFunctor(SEArithmeticExprType,
+                                                                                               Support::SqlTypeMetadata*)
 {
-    return Support::AutoPtr<DSIExtBinaryFunctor>();
+    return Support::AutoPtr<DSIExtBinaryValueFunctor>();
 }
 
-Support::AutoPtr<DSIExtBinaryFunctor> DSIExtFunctorFactory::CreateComparisonFunctor(SEComparisonType,
-                                                                                    Support::SqlTypeMetadata*,
-                                                                                    const DSI::DSIColumnMetadata&)
+Support::AutoPtr<DSIExtBinaryBooleanFunctor> DSIExtFunctorFactory::CreateComparisonFunctor(
+    SEComparisonType, Support::SqlTypeMetadata*, const DSI::DSIColumnMetadata&)
 {
-    return Support::AutoPtr<DSIExtBinaryFunctor>();
+    return Support::AutoPtr<DSIExtBinaryBooleanFunctor>();
 }
 
-Support::AutoPtr<DSIExtUnaryFunctor> DSIExtFunctorFactory::CreateNegationFunctor(Support::SqlTypeMetadata*)
+Support::AutoPtr<DSIExtUnaryValueFunctor> DSIExtFunctorFactory::CreateNegationFunctor(Support::SqlTypeMetadata*)
 {
-    return Support::AutoPtr<DSIExtUnaryFunctor>();
+    return Support::AutoPtr<DSIExtUnaryValueFunctor>();
 }
 
 } // namespace VAZAziruz

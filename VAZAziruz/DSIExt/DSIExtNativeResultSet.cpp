@@ -20,5 +20,9 @@ Support::AutoPtr<DSI::IColumns> DSIExtNativeResultSet::GetColumns(const AEValueL
                                                                  std::vector<Support::tolva_wstring>())));
 }
 
+void DSIExtNativeResultSet::UpdateParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>&, bool)
+{
+}
+
 } // namespace VAZAziruz
 } // namespace Tolva

@@ -6,10 +6,15 @@
 
 #include "DSI/IColumns.h"
 #include "Support/AutoPtr.h"
+#include "Support/AutoVector.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/UnsafeSharedObject.h"
 
 namespace Tolva {
+namespace Support {
+class SqlTypeMetadata;
+} // namespace Support
+
 namespace VAZAziruz {
 
 class AEValueList;
@@ -23,6 +28,11 @@ public:
     // The columns of the native result as the statement's columns clause
     // describes them; refuses here ("EmptyColumnsClauseError").
     virtual Support::AutoPtr<DSI::IColumns> GetColumns(const AEValueList& in_columnsClause);
+    // Lets the data store adjust the SQL types of the values passed to the
+    // native query, in place (in_isBuilding: while the statement is built,
+    // else before each execution). Here the types stay as they are.
+    virtual void UpdateParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>& io_parameterTypes,
+                                         bool in_isBuilding);
 
     const Support::tolva_wstring& GetNativeText() const { return m_nativeText; }
 

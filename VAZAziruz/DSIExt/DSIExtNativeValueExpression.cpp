@@ -21,5 +21,14 @@ DSIExtNativeValueExpression::DSIExtNativeValueExpression(const Support::tolva_ws
     RequireNativeText(in_nativeText, "DSIExtNativeValueExpression", __LINE__);
 }
 
+INativeValue* DSIExtNativeValueExpression::Open(std::vector<DSIExtNamedInputParameterValue>&)
+{
+    SETHROW_INVALID_OPR("DSIExt/DSIExtNativeValueExpression", "Open");
+}
+
+void DSIExtNativeValueExpression::SetParameterMetadata(const std::vector<Support::SqlTypeMetadata*>&) {}
+
+void DSIExtNativeValueExpression::UpdateReturningMetadata(Support::SqlTypeMetadata&, Support::SqlTypeMetadata*&) {}
+
 } // namespace VAZAziruz
 } // namespace Tolva

@@ -7,8 +7,8 @@
 #include "Support/TypedDataWrapper/ISqlToSqlConverter.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-#include "VAZAziruz/ETree/ETConvert.h"
-#include "VAZAziruz/ETree/ETParameter.h"
+#include "VAZAziruz/ETree/Value/ETConvertBase.h"
+#include "VAZAziruz/ETree/Value/ETParameter.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -231,21 +231,29 @@ void DSIExtParameterValue::SetValue(Setter& in_setter)
         in_setter.OnNothingToSet();
         return;
     }
-    ETConvert* conversion = expr->GetAsConversion();
-    ETParameter* parameter = (nullptr != conversion) ? conversion->GetOperand()->GetAsParameter()
-                                                     : expr->GetAsParameter();
-    SqlData* output = (nullptr != parameter) ? parameter->GetOutputValue() : nullptr;
+    // A parameter, or a conversion whose operand is one.
+    ETConvertBase* conversion = nullptr;
+    ETValueExpr* operand = expr;
+    if ((ET_NODE_CONVERT == expr->GetNodeType()) && (1 == expr->GetChildCount()))
+    {
+        conversion = expr->GetAsETConvertBase();
+        ETNode* child = expr->GetChild(0);
+        operand = ((nullptr != child) && child->IsValueExpr()) ? static_cast<ETValueExpr*>(child) : nullptr;
+    }
+    ETParameter* parameter =
+        ((nullptr != operand) && (ET_NODE_PARAMETER == operand->GetNodeType())) ? operand->GetAsParameter() : nullptr;
+    SqlData* output = (nullptr != parameter) ? parameter->GetOutputData() : nullptr;
     if (nullptr == output)
     {
         in_setter.OnNothingToSet();
         return;
     }
-    SqlData* intermediate = (nullptr != conversion) ? conversion->GetIntermediateValue() : nullptr;
-    if (nullptr == intermediate)
+    if (nullptr == conversion)
     {
         in_setter.SetValue(*output);
         return;
     }
+    SqlData* intermediate = conversion->GetSqlData();
     in_setter.SetValue(*intermediate);
     AutoPtr<ConversionResult> outcome(conversion->GetInputConverter()->Convert(*intermediate, *output));
     if (!outcome.IsNull())

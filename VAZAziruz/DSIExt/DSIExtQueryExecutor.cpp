@@ -7,7 +7,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
-#include "VAZAziruz/AETree/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutionContext.h"
@@ -18,6 +18,7 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/DSIExt/SEVazAziruzException.h"
 #include "VAZAziruz/ETree/ETResultFactory.h"
+#include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
 #include <optional>
 
@@ -85,6 +86,11 @@ AutoPtr<ETResultFactory> DSIExtQueryExecutor::CreateResultFactory(AEStatement& i
     return ETResultFactory::Create(in_statement, *m_executorContext);
 }
 
+AutoPtr<ETMaterializer> DSIExtQueryExecutor::CreateMaterializer()
+{
+    return AutoPtr<ETMaterializer>(new ETTolvaMaterializer(m_executorContext.Get()));
+}
+
 const IColumns* DSIExtQueryExecutor::GetPrepareMetadata()
 {
     return m_prepareMetadata;
@@ -109,13 +115,15 @@ void DSIExtQueryExecutor::PopulateParameters(IParameterManager* in_parameterMana
         TOLVA_ASSERT(description);
         if (!parameter->IsUnnamed())
         {
-            description->SetName(parameter->GetName());
+            tolva_wstring name;
+            parameter->GetName(name);
+            description->SetName(name);
             description->SetUnnamed(false);
         }
         const SqlTypeMetadata& type = *parameter->GetMetadata();
         description->SetSQLType(type.GetSqlType());
         description->SetUnsigned(type.IsUnsigned());
-        description->SetParameterType(parameter->GetInputOutputType());
+        description->SetParameterType(parameter->GetParameterType());
         description->SetLength(static_cast<tolva_uint32>(type.GetLengthOrIntervalPrecision()));
         description->SetPrecision(type.GetPrecision());
         description->SetScale(type.GetScale());

@@ -8,7 +8,11 @@
 #include "Support/ILogger.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AEBuilder/AEAetBuilder.h"
+#include "VAZAziruz/AETree/AEGraphVizLog.h"
+#include "VAZAziruz/AETree/AETreeLog.h"
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtAggregateFunction.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
@@ -101,17 +105,50 @@ DSIExtDataEngineContext* DSIExtSqlDataEngine::GetContext()
 IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
 {
     const bool skipLimitChecks = DSIExtIsPropertySet(GetProperty(DSIEXT_DATAENGINE_PROP_SKIP_KEYWORD_CHECK));
+    // Dynamic parameters register with the context while the tree is built;
+    // those of an earlier text belong to a tree that is gone, also when this
+    // text does not parse.
+    DSIExtDataEngineContext* context = GetContext();
+    context->ClearParameters();
     DSIExtParserConnection parserConnection(*GetStatement()->GetParentConnection());
     AutoPtr<PSRootParseNode> root(PSParser().Parse(&parserConnection, in_sqlQuery, skipLimitChecks));
-    // Dynamic parameters register with the context while the tree is built.
-    GetContext();
-    if (!root.IsNull())
+    if (root.IsNull())
     {
-        OnSqlParsed(in_sqlQuery, *root);
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
     }
-    // The statement runs only once its algebraic tree can be built from the
-    // parse tree; until then the engine's "not supported".
-    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+    OnSqlParsed(in_sqlQuery, *root);
+    try
+    {
+        AutoPtr<AEStatement> statement(AEAetBuilder::Build(root->GetRootNode(), this));
+        // Each marker settles its type from where it stands, for the
+        // parameter descriptions of the prepared statement.
+        for (AEParameter* parameter : context->GetNonDefaultParameters())
+        {
+            parameter->GetMetadata();
+        }
+        DSIExtDataEnginePropertyMap::const_iterator mask = m_properties.find(DSIEXT_DATAENGINE_PROP_AETREE_LOG_MASK);
+        const tolva_uint32 logMask =
+            ((m_properties.end() != mask) && (nullptr != mask->second)) ? mask->second->GetUInt32Value() : 0;
+        if (0 != (logMask & DSIEXT_AETREE_LOG_PRE_OPTIMIZE))
+        {
+            AETreeLog log(tolva_wstring(L"AETree.log"));
+            log.DumpToLog(statement.Get());
+            if (0 != (logMask & DSIEXT_AETREE_LOG_GRAPHVIZ))
+            {
+                AEGraphVizLog graph(tolva_wstring(L"AETreePreOptimize.gv"));
+                graph.DumpToLog(statement.Get());
+            }
+        }
+        AutoPtr<AEStatements> statements(new AEStatements());
+        statements->AddStatement(statement);
+        return CreateQueryExecutor(statements);
+    }
+    catch (...)
+    {
+        // The parameters registered belong to the tree the failure freed.
+        context->ClearParameters();
+        throw;
+    }
 }
 
 void DSIExtSqlDataEngine::OnSqlParsed(const tolva_wstring&, PSRootParseNode& in_root)

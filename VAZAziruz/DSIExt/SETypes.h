@@ -15,6 +15,28 @@ enum SEComparisonType : int
     SE_COMP_LE = 5
 };
 
+// The quantifier of a quantified comparison; SOME is ANY.
+enum SEQuantifierType : int
+{
+    SE_QUANT_ALL = 0,
+    SE_QUANT_ANY = 1
+};
+
+// The field that EXTRACT takes; SE_EXTRACT_NONE for a name that is none.
+enum SEExtractType : int
+{
+    SE_EXTRACT_YEAR = 0,
+    SE_EXTRACT_MONTH = 1,
+    SE_EXTRACT_DAY = 2,
+    SE_EXTRACT_HOUR = 3,
+    SE_EXTRACT_MINUTE = 4,
+    SE_EXTRACT_SECOND = 5,
+    SE_EXTRACT_WEEK = 6,
+    SE_EXTRACT_QUARTER = 7,
+    SE_EXTRACT_DAYOFWEEK = 8,
+    SE_EXTRACT_NONE = 9
+};
+
 enum SEAggrFunctionID : int
 {
     SE_FUNCT_AVG = 0,

@@ -123,17 +123,19 @@ struct ResultColumn
 };
 
 // A statement of a connection to one database, for an application of the
-// ODBC version given.
+// ODBC version given, on the server whose host and port the variable names
+// (FerretDB's by default).
 class Statement
 {
 public:
-    Statement(SQLINTEGER in_version, const std::string& in_database) : m_database(in_database)
+    Statement(SQLINTEGER in_version, const std::string& in_database, const char* in_server = "MD_DM_PLAIN")
+        : m_database(in_database)
     {
         EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
         EXPECT_EQ(SQL_SUCCESS, SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
                                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(in_version)), 0));
         EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
-        const std::string hostPort = Env("MD_DM_PLAIN");
+        const std::string hostPort = Env(in_server);
         std::string text = "DRIVER={DocODBC};Server=" + hostPort.substr(0, hostPort.rfind(':')) +
                            ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) + ";Database=" + in_database + ";";
         SQLCHAR out[1024];

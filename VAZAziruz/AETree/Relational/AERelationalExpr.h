@@ -74,7 +74,8 @@ public:
     // relation; throws SEInvalidOperationException here.
     virtual bool FindQColumn(const AEQColumnName& in_name, bool in_identifierCaseSensitive,
                              bool in_quotedIdentifierCaseSensitive, AEColumnInfo& out_info);
-    virtual const DSIExtIndexMetadataList& GetIndexes() const { return m_indexes; }
+    // The node's own list here; a table answers its result set's list.
+    virtual const IIndexMetadataList& GetIndexes() const { return m_indexes; }
 
     virtual AEAggregate* GetAsAggregate();
     virtual const AEAggregate* GetAsAggregate() const;

@@ -1,5 +1,6 @@
 #include "AETreeTestNodes.h"
 
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sql.h>
@@ -18,8 +19,13 @@ TestValue* TestValue::Named(const std::string& in_name, const std::string& in_ta
 
 TestValue* TestValue::Typed(tolva_int16 in_sqlType, tolva_uint32 in_size)
 {
-    SqlTypeMetadataFactory factory;
-    m_typeMetadata = factory.CreateNewSqlTypeMetadata(in_sqlType);
+    // The process's factory when a test installed one: a type keeps its
+    // factory, which must outlive it.
+    static SqlTypeMetadataFactory s_factory;
+    SqlTypeMetadataFactory* factory = SingletonWrapperT<SqlTypeMetadataFactory>::IsSet()
+                                          ? SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()
+                                          : &s_factory;
+    m_typeMetadata = factory->CreateNewSqlTypeMetadata(in_sqlType);
     m_colMetadata->m_charOrBinarySize = in_size;
     return this;
 }

@@ -137,7 +137,10 @@ struct ExecutorTestScript
 class ExecutorTestFactory : public ETResultFactory
 {
 public:
-    explicit ExecutorTestFactory(ExecutorTestScript& in_script) : m_script(in_script) {}
+    ExecutorTestFactory(DSIExtExecutorContext& in_context, ExecutorTestScript& in_script)
+        : ETResultFactory(in_context, false, false), m_script(in_script)
+    {
+    }
 
     class Run : public Execution
     {
@@ -224,7 +227,7 @@ public:
 protected:
     AutoPtr<ETResultFactory> CreateResultFactory(AEStatement&) override
     {
-        return AutoPtr<ETResultFactory>(new ExecutorTestFactory(m_script));
+        return AutoPtr<ETResultFactory>(new ExecutorTestFactory(*GetContext(), m_script));
     }
 
 private:
@@ -414,7 +417,7 @@ TEST_F(Executor, PreparingAndDescribingRules)
     // Without an execution tree the engine's own factory refuses.
     DSIExtQueryExecutor plain(OneStatement(), SharedPtr<DSIExtDataEngineContext>(m_engine->GetContext()), nullptr);
     const ErrorException notYet = ErrorOf([&] { plain.PrepareResults(); });
-    EXPECT_EQ("HYC00", EngineStateOf(notYet));
+    EXPECT_EQ("HYC00", EngineStateOf(notYet)) << EngineKeyOf(notYet);
 }
 
 TEST(PushedPieces, JoinedOnlyWhenTheyCanBe)

@@ -6,7 +6,7 @@
 #include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterValue.h"
 #include "VAZAziruz/DSIExt/TableSpecification.h"
-#include "VAZAziruz/ETree/ETParameter.h"
+#include "VAZAziruz/ETree/Value/ETParameter.h"
 
 #include <cstring>
 
@@ -14,35 +14,25 @@ using namespace EngineTest;
 
 namespace {
 
-// A value expression of a fixed value (or NULL), and a parameter node's
-// output holder.
-class ParameterTestExpr : public ETParameter
+// A parameter node over data of a fixed value (or NULL), with an output holder.
+class ParameterTestExpr
 {
 public:
     ParameterTestExpr(tolva_int16 in_sqlType, std::string in_bytes, bool in_isNull)
         : m_type(NewTypeMetadata(in_sqlType)),
           m_output(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*m_type)),
-          m_bytes(std::move(in_bytes)), m_isNull(in_isNull)
+          m_bytes(std::move(in_bytes)),
+          m_node(new ETParameter(SharedPtr<ETParameterData>(new ETParameterData(
+              in_isNull ? nullptr : m_bytes.data(), static_cast<tolva_uint32>(m_bytes.size()), false, m_output.Get()))))
     {
     }
 
-    bool RetrieveData(ETDataRequest& io_request) override
-    {
-        SqlData* data = io_request.GetSqlData();
-        data->SetNull(m_isNull);
-        if (!m_isNull)
-        {
-            data->SetLength(static_cast<tolva_uint32>(m_bytes.size()));
-            std::memcpy(data->GetBuffer(), m_bytes.data(), m_bytes.size());
-        }
-        return false;
-    }
-    SqlData* GetOutputValue() override { return m_output.Get(); }
+    ETValueExpr* Node() const { return m_node.Get(); }
 
     AutoPtr<SqlTypeMetadata> m_type;
     AutoPtr<SqlData> m_output;
     std::string m_bytes;
-    bool m_isNull;
+    SharedPtr<ETValueExpr> m_node;
 };
 
 template <typename T>
@@ -60,7 +50,7 @@ protected:
 TEST_F(ParameterValues, GettersAnswerTheirFoldedTypeOnly)
 {
     ParameterTestExpr text(SQL_VARCHAR, "abc", false);
-    DSIExtInputParameterValue varchar(text.m_type.Get(), &text, false);
+    DSIExtInputParameterValue varchar(text.m_type.Get(), text.Node(), false);
     std::string bytes;
     varchar.GetStringValue(bytes);
     EXPECT_EQ("abc", bytes);
@@ -81,34 +71,34 @@ TEST_F(ParameterValues, GettersAnswerTheirFoldedTypeOnly)
         EXPECT_EQ(c.m_folded, DSIExtInputParameterValue(type.Get(), nullptr, false).GetType()) << c.m_declared;
     }
     ParameterTestExpr number(SQL_FLOAT, BytesOf(2.5), false);
-    EXPECT_EQ(2.5, DSIExtInputParameterValue(number.m_type.Get(), &number, false).GetDoubleValue());
+    EXPECT_EQ(2.5, DSIExtInputParameterValue(number.m_type.Get(), number.Node(), false).GetDoubleValue());
 }
 
 TEST_F(ParameterValues, NullsGiveTheTypesDefaultAndDefaultsCannotBeRead)
 {
     ParameterTestExpr nullInteger(SQL_INTEGER, "", true);
-    EXPECT_EQ(0, DSIExtInputParameterValue(nullInteger.m_type.Get(), &nullInteger, false).GetInt32Value());
+    EXPECT_EQ(0, DSIExtInputParameterValue(nullInteger.m_type.Get(), nullInteger.Node(), false).GetInt32Value());
     ParameterTestExpr nullDate(SQL_TYPE_DATE, "", true);
-    const TDWDate date = DSIExtInputParameterValue(nullDate.m_type.Get(), &nullDate, false).GetDateValue();
+    const TDWDate date = DSIExtInputParameterValue(nullDate.m_type.Get(), nullDate.Node(), false).GetDateValue();
     EXPECT_EQ(1900, date.Year);
     EXPECT_EQ(1, date.Month);
     EXPECT_EQ(1, date.Day);
     ParameterTestExpr nullBinary(SQL_BINARY, "", true);
     tolva_unsigned_native length = 9;
-    EXPECT_EQ(nullptr, DSIExtInputParameterValue(nullBinary.m_type.Get(), &nullBinary, false).GetBinaryValue(length));
+    EXPECT_EQ(nullptr, DSIExtInputParameterValue(nullBinary.m_type.Get(), nullBinary.Node(), false).GetBinaryValue(length));
     EXPECT_EQ(0u, length);
 
     ParameterTestExpr value(SQL_INTEGER, BytesOf(tolva_int32(7)), false);
-    DSIExtInputParameterValue byDefault(value.m_type.Get(), &value, true);
+    DSIExtInputParameterValue byDefault(value.m_type.Get(), value.Node(), true);
     EXPECT_TRUE(byDefault.IsDefaultValue());
     EXPECT_EQ("CannotRetrieveDefaultParam", EngineKeyOf(ErrorOf([&] { byDefault.GetInt32Value(); })));
-    EXPECT_EQ(7, DSIExtInputParameterValue(value.m_type.Get(), &value, false).GetInt32Value());
+    EXPECT_EQ(7, DSIExtInputParameterValue(value.m_type.Get(), value.Node(), false).GetInt32Value());
 }
 
 TEST_F(ParameterValues, SettersWriteThroughTheParameterNode)
 {
     ParameterTestExpr node(SQL_INTEGER, "", true);
-    DSIExtParameterValue output(node.m_type.Get(), &node, false);
+    DSIExtParameterValue output(node.m_type.Get(), node.Node(), false);
     output.SetInt32Value(42);
     EXPECT_FALSE(node.m_output->IsNull());
     EXPECT_EQ(42, *static_cast<const tolva_int32*>(node.m_output->GetBuffer()));
@@ -117,7 +107,7 @@ TEST_F(ParameterValues, SettersWriteThroughTheParameterNode)
     EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&] { output.SetDoubleValue(1.0); })));
 
     ParameterTestExpr textNode(SQL_VARCHAR, "", true);
-    DSIExtParameterValue text(textNode.m_type.Get(), &textNode, false);
+    DSIExtParameterValue text(textNode.m_type.Get(), textNode.Node(), false);
     text.SetStringValue("hello");
     EXPECT_EQ("hello", std::string(static_cast<const char*>(textNode.m_output->GetBuffer()), textNode.m_output->GetLength()));
 

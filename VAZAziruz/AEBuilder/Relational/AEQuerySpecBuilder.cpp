@@ -1,0 +1,398 @@
+#include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
+
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
+#include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
+#include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AETableRefListBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AESelectListBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AEValueExprBuilder.h"
+#include "VAZAziruz/AETree/AESemantics.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/AEUtils.h"
+#include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
+#include "VAZAziruz/AETree/Relational/AEDistinct.h"
+#include "VAZAziruz/AETree/Relational/AEDummyTable.h"
+#include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Relational/AESelect.h"
+#include "VAZAziruz/AETree/Relational/AETop.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AERename.h"
+#include "VAZAziruz/DSIExt/DSIExtResultSet.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char AE_QUERY_SPEC_BUILDER_UNIT[] = "AEBuilder/Relational/AEQuerySpecBuilder";
+
+// The first node of the clause, in walk order and outside its sub-queries
+// (each was processed when it was built), that in_isMatch accepts; null
+// when none is.
+template <typename MatchT>
+AENode* AEFindInClause(AENode* in_clause, MatchT in_isMatch)
+{
+    TOLVA_ASSERT(in_clause);
+    AETreeWalker walker(in_clause);
+    while (walker.HasMore())
+    {
+        AENode* node = walker.GetNext();
+        if (node->IsRelationalExpr())
+        {
+            walker.SkipCurSubTree();
+        }
+        else if (in_isMatch(node))
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// The column reference of a node, or null.
+AEColumn* AEColumnOf(AENode* in_node)
+{
+    return (AE_NT_VX_COLUMN == in_node->GetNodeType()) ? in_node->GetAsValueExpr()->GetAsColumn() : nullptr;
+}
+
+// The references a clause of a nested query makes to the columns of
+// enclosing queries. A reference into an enclosing select list built
+// without aggregation is registered there; one into an enclosing HAVING or
+// aggregating select list would have to read that query's grouping, which
+// the engine does not build yet.
+void AEProcessOuterReferences(AENode* in_clause)
+{
+    AEFindInClause(in_clause, [](AENode* in_node) {
+        AEColumn* column = AEColumnOf(in_node);
+        if ((nullptr == column) || !column->IsOuterRef())
+        {
+            return false;
+        }
+        AEQueryScope* outer = column->GetQueryScopeResolved();
+        if ((AE_QS_HAVING == outer->GetCurrentClause()) ||
+            ((AE_QS_SELECT_LIST == outer->GetCurrentClause()) && outer->HasAggregation()))
+        {
+            AEThrowFeatureNotSupported();
+        }
+        if (AE_QS_SELECT_LIST == outer->GetCurrentClause())
+        {
+            outer->RegisterSelListSubQueryColRef(column);
+        }
+        return false;
+    });
+}
+
+// The first reference in the clause to a column of in_scope; null when none is.
+AEColumn* AEFindColumnOfScope(AENode* in_clause, const AEQueryScope* in_scope)
+{
+    AENode* found = AEFindInClause(in_clause, [in_scope](AENode* in_node) {
+        AEColumn* column = AEColumnOf(in_node);
+        return (nullptr != column) && (column->GetQueryScopeResolved() == in_scope);
+    });
+    return (nullptr == found) ? nullptr : AEColumnOf(found);
+}
+
+// Whether the clause holds an aggregate of its own query.
+bool AEContainsAggregate(AENode* in_clause)
+{
+    return nullptr != AEFindInClause(in_clause, [](AENode* in_node) {
+               const AENodeType kind = in_node->GetNodeType();
+               return (AE_NT_VX_AGGR_FN == kind) || (AE_NT_VX_COUNTSTAR == kind) || (AE_NT_VX_CUSTOM_AGGR_FN == kind);
+           });
+}
+
+} // namespace
+
+AEQuerySpecBuilder::AEQuerySpecBuilder(SharedPtr<AEQueryScope> in_queryScope)
+    : AEBuilderBaseT<AERelationalExpr>(in_queryScope)
+{
+    if (GetQueryScope().IsNull())
+    {
+        SETHROW_INVALID_ARG(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+}
+
+AEQuerySpecBuilder::~AEQuerySpecBuilder()
+{
+    // Registered expressions refer to the scope that holds them: a list the
+    // aggregation node did not take (a failed build) would keep the scope
+    // alive for ever.
+    AEValueList* registered = Scope().GetAggrList();
+    if ((nullptr != registered) && (0 != registered->GetChildCount()))
+    {
+        AutoPtr<AEValueList> list(Scope().TakeAggrList());
+        AEHolderTraits<AutoPtr<AEValueList> >::Drop(list);
+    }
+    AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_groupingList);
+    AEHolderTraits<AutoPtr<AEBooleanExpr> >::Drop(m_havingCondition);
+    AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_selectList);
+}
+
+void AEQuerySpecBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
+{
+    TOLVA_ASSERT(in_node);
+    if ((PS_NT_SELECT_STATEMENT != in_node->GetNonTerminalType()) || (7 != in_node->GetChildCount()))
+    {
+        SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+    AEQueryScope& scope = Scope();
+    scope.SetCurrentClause(AE_QS_FROM);
+    PSParseNode* from = GetChildOf(in_node, 3);
+    if (IsNull(from))
+    {
+        m_nodePtr = AutoPtr<AERelationalExpr>(new AEDummyTable());
+    }
+    else
+    {
+        AETableRefListBuilder fromBuilder(GetQueryScope());
+        m_nodePtr = fromBuilder.Build(from);
+    }
+
+    PSParseNode* where = GetChildOf(in_node, 4);
+    if (!IsNull(where))
+    {
+        ProcessWhere(where);
+    }
+    PSParseNode* groupBy = GetChildOf(in_node, 5);
+    if (!IsNull(groupBy))
+    {
+        ProcessGroupBy(groupBy, GetChildOf(in_node, 2));
+        TOLVA_ASSERT(!m_groupingList.IsNull());
+    }
+    PSParseNode* having = GetChildOf(in_node, 6);
+    if (!IsNull(having))
+    {
+        ProcessHaving(having);
+    }
+    PSParseNode* quantifier = GetChildOf(in_node, 0);
+    scope.SetHasDistinct(!IsNull(quantifier) && (PS_DT_FLAG == quantifier->GetDataType()) &&
+                         (PS_FLAG_DISTINCT == quantifier->GetFlagValue()));
+    ProcessSelectList(GetChildOf(in_node, 2));
+    ConstructNodesInMiddle();
+    NameUnnamedExpressions();
+    if (scope.HasDistinct())
+    {
+        m_nodePtr = AutoPtr<AERelationalExpr>(new AEDistinct(m_nodePtr));
+    }
+    PSParseNode* selectLimit = GetChildOf(in_node, 1);
+    if (!IsNull(selectLimit))
+    {
+        ProcessSelectLimit(selectLimit);
+    }
+}
+
+void AEQuerySpecBuilder::ProcessWhere(PSParseNode* in_where)
+{
+    TOLVA_ASSERT(in_where);
+    TOLVA_ASSERT(!IsNull(in_where));
+    if ((PS_DT_PARENT != in_where->GetDataType()) || (PS_NT_WHERE_CLAUSE != in_where->GetNonTerminalType()))
+    {
+        SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+    Scope().SetCurrentClause(AE_QS_WHERE);
+    AEWhereSearchCondBuilder builder(GetQueryScope());
+    AutoPtr<AEBooleanExpr> condition(builder.Build(in_where));
+    if (!Scope().IsTopMost())
+    {
+        AEProcessOuterReferences(condition.Get());
+    }
+    m_nodePtr = AutoPtr<AERelationalExpr>(new AESelect(m_nodePtr, condition));
+}
+
+void AEQuerySpecBuilder::ProcessGroupBy(PSParseNode* in_groupBy, PSParseNode* in_selectList)
+{
+    TOLVA_ASSERT(in_groupBy);
+    TOLVA_ASSERT(in_selectList);
+    TOLVA_ASSERT(m_groupingList.IsNull());
+    if (IsNull(in_selectList) || (PS_DT_PARENT != in_groupBy->GetDataType()) ||
+        (PS_NT_GROUP_BY != in_groupBy->GetNonTerminalType()) || (1 != in_groupBy->GetChildCount()) ||
+        (nullptr == GetNonTerminalChild(in_groupBy, 0, PS_NT_GROUPBY_EXPRESSION_LIST)))
+    {
+        SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+    // Grouping needs the grouping-list builder and the aggregation node,
+    // which the engine does not build yet.
+    AEThrowFeatureNotSupported();
+}
+
+void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_having)
+{
+    TOLVA_ASSERT(in_having);
+    if ((PS_DT_PARENT != in_having->GetDataType()) || (PS_NT_HAVING != in_having->GetNonTerminalType()) ||
+        !HasPresentChildren(in_having, 1))
+    {
+        SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+    AEQueryScope& scope = Scope();
+    scope.SetCurrentClause(AE_QS_HAVING);
+    AEBooleanExprBuilder builder(GetQueryScope());
+    m_havingCondition = builder.Build(GetChildOf(in_having, 0));
+    if (!scope.IsTopMost())
+    {
+        AEProcessOuterReferences(m_havingCondition.Get());
+    }
+    // Aggregates of HAVING are registered by composing the condition with
+    // the query's grouping, which the engine does not build yet.
+    if (AEContainsAggregate(m_havingCondition.Get()))
+    {
+        AEThrowFeatureNotSupported();
+    }
+    // Without grouping the whole query is one group: a column of it may
+    // appear in HAVING only inside an aggregate.
+    if (!scope.HasAggregation())
+    {
+        if (AEColumn* column = AEFindColumnOfScope(m_havingCondition.Get(), &scope))
+        {
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
+                                            std::vector<tolva_wstring>(1, AEUtils::GetQColString(column))));
+        }
+    }
+}
+
+void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
+{
+    TOLVA_ASSERT(in_selectList);
+    if (IsNull(in_selectList))
+    {
+        SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+    AEQueryScope& scope = Scope();
+    scope.SetCurrentClause(AE_QS_SELECT_LIST);
+    AESelectListBuilder builder(GetQueryScope());
+    m_selectList = builder.Build(in_selectList);
+    const size_t colCount = m_selectList->GetChildCount();
+    if (colCount > SE_MAX_COLUMN_NUMBER)
+    {
+        // Column numbers are 16-bit: more items than that cannot be output.
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_MAX_COLUMNS_IN_SELECT_EXCEEDED)));
+    }
+    scope.SetSelectItemCount(static_cast<tolva_uint16>(colCount));
+    scope.SetProjectionNeeded();
+    if (nullptr != scope.GetPtSortSpecList())
+    {
+        ProcessOrderBy(scope.GetPtSortSpecList());
+    }
+    if (!scope.IsTopMost())
+    {
+        AEProcessOuterReferences(m_selectList.Get());
+    }
+    if (scope.HasAggregation())
+    {
+        // Composing the list with the grouping is not built yet.
+        AEThrowFeatureNotSupported();
+    }
+    AEColumn* column = nullptr;
+    if (1 == AESemantics::DetermineExprType(m_selectList.Get(), &scope, column))
+    {
+        const std::vector<AEColumn*>& outerReferences = scope.GetSelListSubQueryColRefs();
+        if (!outerReferences.empty())
+        {
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
+                                            std::vector<tolva_wstring>(1, AEUtils::GetQColString(outerReferences[0]))));
+        }
+        // An aggregating select list is composed with the query's grouping,
+        // which the engine does not build yet.
+        AEThrowFeatureNotSupported();
+    }
+}
+
+void AEQuerySpecBuilder::ProcessOrderBy(PSParseNode* in_sortSpecList)
+{
+    TOLVA_ASSERT(in_sortSpecList);
+    if ((PS_DT_PARENT != in_sortSpecList->GetDataType()) ||
+        (PS_NT_SORT_SPECIFICATION_LIST != in_sortSpecList->GetNonTerminalType()))
+    {
+        SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+    Scope().SetCurrentClause(AE_QS_ORDER_BY);
+    // ORDER BY needs the sort-specification builder and the sort nodes,
+    // which the engine does not build yet.
+    AEThrowFeatureNotSupported();
+}
+
+void AEQuerySpecBuilder::ConstructNodesInMiddle()
+{
+    AEQueryScope& scope = Scope();
+    if (scope.HasAggregation())
+    {
+        // Registered only through grouping and aggregates, refused above.
+        AEThrowFeatureNotSupported();
+    }
+    // A HAVING without grouping filters the one group the query is: its
+    // condition (constants, parameters, outer references) holds for every
+    // row or for none.
+    if (!m_havingCondition.IsNull())
+    {
+        m_nodePtr = AutoPtr<AERelationalExpr>(new AESelect(m_nodePtr, m_havingCondition));
+    }
+    if (scope.IsProjectionNeeded())
+    {
+        m_nodePtr = AutoPtr<AERelationalExpr>(new AEProject(m_nodePtr, m_selectList));
+    }
+}
+
+void AEQuerySpecBuilder::NameUnnamedExpressions()
+{
+    if (AE_NT_RX_PROJECT != m_nodePtr->GetNodeType())
+    {
+        return;
+    }
+    AEQueryScope& scope = Scope();
+    AEValueList* list = m_nodePtr->GetAsProject()->GetProjectionList();
+    for (size_t i = 0; i < list->GetChildCount(); ++i)
+    {
+        AEValueExpr* item = list->GetNode(i);
+        if (!item->IsUnnamed())
+        {
+            continue;
+        }
+        if (!scope.GetUnnamedExprsAllowedInQuerySpec())
+        {
+            TOLVA_THROW(SESqlErrorException(
+                SESqlError(SE_ERR_NO_COL_NAME_SPECIFIED_RELATION_NAME_UNKNOWN),
+                std::vector<tolva_wstring>(1, NumberConverter::ConvertUInt64ToWString(i + 1))));
+        }
+        SharedPtr<AEValueExpr> renamed(new AERename(SharedPtr<AEValueExpr>(item), scope.GetNextExprColumnName()));
+        list->ReplaceNode(i, renamed);
+    }
+}
+
+void AEQuerySpecBuilder::ProcessSelectLimit(PSParseNode* in_selectLimit)
+{
+    TOLVA_ASSERT(in_selectLimit);
+    if (IsNull(in_selectLimit) || (PS_DT_PARENT != in_selectLimit->GetDataType()) ||
+        ((PS_NT_SELECT_LIMIT != in_selectLimit->GetNonTerminalType()) &&
+         (PS_NT_SELECT_LIMIT_SKIP != in_selectLimit->GetNonTerminalType())))
+    {
+        SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
+    }
+    AEQueryScope& scope = Scope();
+    // With an ORDER BY the caller makes a top-N sort of the limit, unless
+    // the limit belongs to the outermost operand of a set operation.
+    if (scope.HasOrderBy() && (!scope.IsTopMost() || !scope.HasSetOperation()))
+    {
+        return;
+    }
+    scope.SetCurrentClause(AE_QS_NONE);
+    AEValueExprBuilder builder(GetQueryScope());
+    if (PS_NT_SELECT_LIMIT == in_selectLimit->GetNonTerminalType())
+    {
+        SharedPtr<AEValueExpr> rowCount(builder.Build(in_selectLimit->GetChild(0)));
+        PSParseNode* percent = GetChildOf(in_selectLimit, 1);
+        const bool isPercent =
+            !IsNull(percent) && (PS_DT_FLAG == percent->GetDataType()) && (PS_FLAG_20 == percent->GetFlagValue());
+        m_nodePtr = AutoPtr<AERelationalExpr>(new AETop(m_nodePtr, rowCount, isPercent));
+        return;
+    }
+    SharedPtr<AEValueExpr> skip(builder.Build(in_selectLimit->GetChild(0)));
+    SharedPtr<AEValueExpr> rowCount(builder.Build(in_selectLimit->GetChild(1)));
+    m_nodePtr = AutoPtr<AERelationalExpr>(new AETop(m_nodePtr, skip, rowCount));
+}

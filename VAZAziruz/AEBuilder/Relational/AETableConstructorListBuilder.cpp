@@ -1,0 +1,59 @@
+#include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
+
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
+#include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/Value/AERowValueListBuilder.h"
+#include "VAZAziruz/AETree/Relational/AETableConstructor.h"
+#include "VAZAziruz/AETree/Relational/AEUnion.h"
+#include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char AE_TABLE_CONSTRUCTOR_LIST_UNIT[] = "AEBuilder/Relational/AETableConstructorListBuilder";
+
+} // namespace
+
+AETableConstructorListBuilder::AETableConstructorListBuilder(SharedPtr<AEQueryScope> in_queryScope)
+    : AEBuilderBaseT<AERelationalExpr>(in_queryScope)
+{
+    if (GetQueryScope().IsNull())
+    {
+        SETHROW_INVALID_ARG(AE_TABLE_CONSTRUCTOR_LIST_UNIT);
+    }
+}
+
+void AETableConstructorListBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
+{
+    TOLVA_ASSERT(in_node);
+    if ((PS_NT_TABLE_VALUE_LIST != in_node->GetNonTerminalType()) || (0 == in_node->GetChildCount()))
+    {
+        SETHROW_INVALID_PT(AE_TABLE_CONSTRUCTOR_LIST_UNIT);
+    }
+    // Every row as long as the first, before any row is built.
+    const size_t width = GetChildOf(in_node, 0)->GetChildCount();
+    for (size_t i = 1; i < in_node->GetChildCount(); ++i)
+    {
+        if (GetChildOf(in_node, i)->GetChildCount() != width)
+        {
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_TABLE_VALUE_CONSTRUCTOR_ROWS_INCONSISTENT_CARDINALITY)));
+        }
+    }
+    ICoercionHandler* handler = GetQueryScope()->GetContext()->GetCustomBehaviorProvider()->GetCoercionHandler();
+    AERowValueListBuilder rowBuilder(GetQueryScope());
+    AutoPtr<AERelationalExpr> result;
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        AutoPtr<AERelationalExpr> row(new AETableConstructor(rowBuilder.Build(GetChildOf(in_node, i))));
+        result = result.IsNull() ? row : AutoPtr<AERelationalExpr>(new AEUnion(handler, result, row, true));
+    }
+    m_nodePtr = result;
+}

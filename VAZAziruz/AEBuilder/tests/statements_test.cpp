@@ -1,0 +1,151 @@
+// The statement kinds: what builds, what the engine refuses as not
+// supported yet, what is refused outright; and the data engine's prepare,
+// which now resolves the names of a query before it stops at execution.
+#include "builder_test_support.h"
+
+#include "VAZAziruz/AEBuilder/AEAetBuilder.h"
+
+namespace BuilderTest {
+namespace {
+
+class Statements : public TreeBuilder
+{
+};
+
+TEST_F(Statements, RefusedKindsNameTheDispatch)
+{
+    for (const char* sql : {"ALTER TABLE t ADD COLUMN x INTEGER", "CREATE VIEW v AS SELECT a FROM t", "DROP VIEW v CASCADE",
+                            "GRANT SELECT ON TABLE t TO u", "REVOKE GRANT OPTION FOR ALL PRIVILEGES ON t FROM u RESTRICT"})
+    {
+        const BuildError error = ErrorOf(sql);
+        EXPECT_EQ("InvalidOperation", error.m_key) << sql;
+        ASSERT_FALSE(error.m_parameters.empty()) << sql;
+        EXPECT_EQ("VisitNonTerminalParseNode", error.m_parameters[0]) << sql;
+        EXPECT_EQ("AEBuilder/Statement/AEStatementBuilder", error.m_parameters[1]) << sql;
+    }
+    EXPECT_TRUE(m_engine->m_requests.empty()) << "nothing is opened for a refused statement";
+}
+
+// The constructs whose nodes or builders are not there yet stop with the
+// engine's "not supported"; names the query resolves before them still
+// report their own errors.
+TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
+{
+    for (const char* sql : {
+             "SELECT a FROM t ORDER BY a",
+             "SELECT TOP 1 x.a FROM (SELECT TOP 1 a FROM t ORDER BY a) AS x",
+             "SELECT a FROM t GROUP BY a",
+             "SELECT COUNT(*) FROM t",
+             "SELECT ABS(a) FROM t",
+             "SELECT CASE WHEN a = 1 THEN 2 END FROM t",
+             "SELECT t.a FROM t JOIN u ON t.a = u.a",
+             "SELECT a FROM t UNION SELECT a FROM u",
+             "INSERT INTO t (a) VALUES (1)",
+             "UPDATE t SET a = 1",
+             "DELETE FROM t",
+             "CREATE TABLE n (a INTEGER)",
+             "DROP TABLE t",
+             "{CALL p(1)}",
+         })
+    {
+        const BuildError error = ErrorOf(sql);
+        EXPECT_EQ("FeatureNotSupported", error.m_key) << sql;
+        EXPECT_EQ("HYC00", error.m_state) << sql;
+    }
+    EXPECT_EQ("ColumnNotFound", ErrorOf("SELECT z FROM t ORDER BY a").m_key);
+    EXPECT_EQ("TableOrViewNotFound", ErrorOf("SELECT a FROM missing GROUP BY a").m_key);
+}
+
+// Aggregates are built and checked where they stand; a query that
+// aggregates stops where its grouping would be composed.
+TEST_F(Statements, AggregatesOutOfPlace)
+{
+    struct AggregateCase
+    {
+        const char* m_sql;
+        const char* m_key;
+        std::vector<std::string> m_parameters;
+    };
+    const std::vector<AggregateCase> cases = {
+        {"SELECT a FROM t WHERE SUM(a) > 1", "AggrFunctionInWhere", {}},
+        {"SELECT SUM(SUM(a)) FROM t", "NestedAggrFunctionNotAllowed", {}},
+        {"SELECT MAX(a + 1) - COUNT(*), b FROM t", "NonGroupingColInSelList", {"db..t.b"}},
+        {"SELECT SUM(b) FROM t", "InvalidOperandTypeForSetFn", {"SQL_VARCHAR", "SUM"}},
+        {"SELECT COUNT(DISTINCT b) FROM t", "FeatureNotSupported", {}},
+        {"SELECT a FROM t HAVING COUNT(*) > 1", "FeatureNotSupported", {}},
+    };
+    for (const AggregateCase& c : cases)
+    {
+        const BuildError error = ErrorOf(c.m_sql);
+        EXPECT_EQ(c.m_key, error.m_key) << c.m_sql;
+        EXPECT_EQ(c.m_parameters, error.m_parameters) << c.m_sql;
+    }
+}
+
+TEST_F(Statements, WithClauseRefusals)
+{
+    EXPECT_EQ("RecursiveWithClauseNotSupported",
+              ErrorOf("WITH RECURSIVE c AS (SELECT a FROM t) SELECT a FROM c").m_key);
+    EXPECT_EQ("CteNameNotUniqueWithinWithClause",
+              ErrorOf("WITH c AS (SELECT a FROM t), c AS (SELECT a FROM u) SELECT a FROM c").m_key);
+    EXPECT_EQ("CorrelationSpecInvalidNumColumns", ErrorOf("WITH c (p, q) AS (SELECT a FROM t) SELECT p FROM c").m_key);
+    EXPECT_EQ("TableValueConstructorRowsInconsistentCardinality", ErrorOf("VALUES (1, 2), (3)").m_key);
+    // A definition cannot read itself: the name is looked up as a table.
+    EXPECT_EQ("TableOrViewNotFound", ErrorOf("WITH c AS (SELECT a FROM c) SELECT a FROM c").m_key);
+}
+
+TEST_F(Statements, TheEntryRefusesNullArguments)
+{
+    EXPECT_EQ("InvalidArgument", [&] {
+        try
+        {
+            AEAetBuilder::Build(nullptr, m_engine.Get());
+        }
+        catch (const ErrorException& e)
+        {
+            return e.GetMessageKeyOrText().GetAsUTF8();
+        }
+        return std::string("none");
+    }());
+}
+
+// Prepare parses, builds and makes the statement's executor; the parameters
+// of a failed prepare are forgotten, those of a prepared one described.
+TEST_F(Statements, PrepareResolvesNamesAndDescribesParameters)
+{
+    struct PrepareCase
+    {
+        const char* m_sql;
+        const char* m_key;
+        const char* m_state;
+    };
+    const std::vector<PrepareCase> cases = {
+        {"SELECT a FROM missing_table", "TableOrViewNotFound", "42S02"},
+        {"SELECT nosuch FROM t", "ColumnNotFound", "42S22"},
+        {"SELECT a FROM t WHERE a = ?", "", ""},
+        {"SELEC a FROM t", "ParsingFailure", "42000"},
+    };
+    for (const PrepareCase& c : cases)
+    {
+        std::string key;
+        std::string state;
+        try
+        {
+            AutoPtr<IQueryExecutor> executor(m_engine->Prepare(tolva_wstring::CreateFromUTF8(c.m_sql)));
+            EXPECT_EQ(1, executor->GetNumParams()) << c.m_sql;
+            EXPECT_EQ(1u, m_engine->GetContext()->GetParameters().size()) << c.m_sql;
+            continue;
+        }
+        catch (const ErrorException& e)
+        {
+            key = e.GetMessageKeyOrText().GetAsUTF8();
+            state = SQLState::GetSQLStateText(e.GetStateKey());
+        }
+        EXPECT_EQ(c.m_key, key) << c.m_sql;
+        EXPECT_EQ(c.m_state, state) << c.m_sql;
+        EXPECT_TRUE(m_engine->GetContext()->GetParameters().empty()) << c.m_sql;
+    }
+}
+
+} // namespace
+} // namespace BuilderTest

@@ -1,0 +1,16 @@
+// ALTER TABLE: refused before a tree is built; the class names the kind only.
+#pragma once
+
+#include "VAZAziruz/AETree/Statement/AERowCountStatement.h"
+#include "VAZAziruz/AETree/Statement/AERefusedStatement.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class AEAlterTable : public AERowCountStatement
+{
+    AE_REFUSED_STATEMENT_BODY(AlterTable, AE_NT_STMT_ALTERTABLE)
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

@@ -1,0 +1,16 @@
+// CREATE VIEW: refused before a tree is built; the class names the kind only.
+#pragma once
+
+#include "VAZAziruz/AETree/Statement/AERowCountStatement.h"
+#include "VAZAziruz/AETree/Statement/AERefusedStatement.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class AECreateView : public AERowCountStatement
+{
+    AE_REFUSED_STATEMENT_BODY(CreateView, AE_NT_STMT_CREATEVIEW)
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

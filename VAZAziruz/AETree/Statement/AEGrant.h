@@ -1,0 +1,16 @@
+// GRANT: refused before a tree is built; the class names the kind only.
+#pragma once
+
+#include "VAZAziruz/AETree/Statement/AERowCountStatement.h"
+#include "VAZAziruz/AETree/Statement/AERefusedStatement.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class AEGrant : public AERowCountStatement
+{
+    AE_REFUSED_STATEMENT_BODY(Grant, AE_NT_STMT_GRANT)
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

@@ -1,0 +1,281 @@
+#include "VAZAziruz/AETree/Value/AEBinaryValueExpr.h"
+
+#include "Support/NumberCast.h"
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "VAZAziruz/AETree/AEMetadataUtils.h"
+#include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/DSIExt/ICoercionHandler.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+
+#include <algorithm>
+#include <sqlext.h>
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char AE_BINARY_VALUE_EXPR_UNIT[] = "AETree/Value/AEBinaryValueExpr";
+
+// A character result of a concatenation longer than this is a long one.
+const tolva_unsigned_native AE_LONGEST_SHORT_CONCATENATION = 4096;
+
+bool AEIsNumber(const SqlTypeMetadata& in_type)
+{
+    return in_type.IsIntegerType() || in_type.IsExactNumericType() || in_type.IsApproximateNumericType();
+}
+
+bool AEIsTimestamp(const SqlTypeMetadata& in_type)
+{
+    return (SQL_TYPE_TIMESTAMP == in_type.GetSqlType()) || (SQL_TIMESTAMP == in_type.GetSqlType());
+}
+
+// The data store's type for the operator, or null.
+ICoercionHandler::CoercedType AEHandlerType(ICoercionHandler& in_handler, AELookupTableCode in_code,
+                                            const SqlTypeMetadata& in_left, const SqlTypeMetadata& in_right,
+                                            tolva_uint32 in_leftSize, tolva_uint32 in_rightSize)
+{
+    switch (in_code)
+    {
+    case AE_LTC_ADD: return in_handler.CoercePlusType(in_left, in_right, in_leftSize, in_rightSize);
+    case AE_LTC_SUBTRACT: return in_handler.CoerceMinusType(in_left, in_right, in_leftSize, in_rightSize);
+    case AE_LTC_MULTIPLY: return in_handler.CoerceMultiplyType(in_left, in_right, in_leftSize, in_rightSize);
+    case AE_LTC_DIVIDE: return in_handler.CoerceDivideType(in_left, in_right, in_leftSize, in_rightSize);
+    default: SETHROW_INVALID_ARG(AE_BINARY_VALUE_EXPR_UNIT);
+    }
+}
+
+void AEHandlerColumnMetadata(ICoercionHandler& in_handler, AELookupTableCode in_code, const DSIColumnMetadata& in_left,
+                             const DSIColumnMetadata& in_right, DSIColumnMetadata& io_result)
+{
+    switch (in_code)
+    {
+    case AE_LTC_ADD: in_handler.CoercePlusColumnMetadata(in_left, in_right, io_result); return;
+    case AE_LTC_SUBTRACT: in_handler.CoerceMinusColumnMetadata(in_left, in_right, io_result); return;
+    case AE_LTC_MULTIPLY: in_handler.CoerceMultiplyColumnMetadata(in_left, in_right, io_result); return;
+    case AE_LTC_DIVIDE: in_handler.CoerceDivideColumnMetadata(in_left, in_right, io_result); return;
+    default: SETHROW_INVALID_ARG(AE_BINARY_VALUE_EXPR_UNIT);
+    }
+}
+
+} // namespace
+
+AEBinaryValueExpr::AEBinaryValueExpr(ICoercionHandler* in_coercionHandler, AELookupTableCode in_lookupCode,
+                                     SharedPtr<AEValueExpr> in_left, SharedPtr<AEValueExpr> in_right)
+    : Block(std::move(in_left), std::move(in_right)),
+      m_coercionHandler(in_coercionHandler),
+      m_lookupCode(in_lookupCode),
+      m_convertOperands(true)
+{
+    m_hasDynamicParameterExpr = GetLeftOperand()->HasDynamicParameterExpr() ||
+                                GetRightOperand()->HasDynamicParameterExpr();
+}
+
+AEBinaryValueExpr::AEBinaryValueExpr(const AEBinaryValueExpr& in_other)
+    : Block(in_other),
+      m_coercionHandler(in_other.m_coercionHandler),
+      m_lookupCode(in_other.m_lookupCode),
+      m_convertOperands(in_other.m_convertOperands)
+{
+}
+
+void AEBinaryValueExpr::RetypeLiteralOperand()
+{
+    AEValueExpr& left = *GetLeftOperand();
+    AEValueExpr& right = *GetRightOperand();
+    const bool leftIsLiteral = (AE_NT_VX_LITERAL == left.GetNodeType());
+    if (!leftIsLiteral && (AE_NT_VX_LITERAL != right.GetNodeType()))
+    {
+        return;
+    }
+    SqlTypeMetadata* leftType = left.GetMetadata();
+    SqlTypeMetadata* rightType = right.GetMetadata();
+    TOLVA_ASSERT_AS(leftType, "lMeta");
+    TOLVA_ASSERT_AS(rightType, "rMeta");
+    if ((leftType->GetSqlType() == rightType->GetSqlType()) || !AEIsNumber(*leftType) || !AEIsNumber(*rightType))
+    {
+        return;
+    }
+    const tolva_int16 common = AESqlTypesLookupTable::GetEntry(m_lookupCode, leftType, rightType);
+    // The literal takes an exact type of the other side as it is, so that
+    // it does not widen the result's digits; else the common type.
+    if (leftIsLiteral)
+    {
+        left.GetAsLiteral()->UpdateSqlType(rightType->IsExactNumericType() ? rightType->GetSqlType() : common);
+    }
+    else
+    {
+        right.GetAsLiteral()->UpdateSqlType(leftType->IsExactNumericType() ? leftType->GetSqlType() : common);
+    }
+}
+
+void AEBinaryValueExpr::InitializeMetadata()
+{
+    RetypeLiteralOperand();
+    AEValueExpr& left = *GetLeftOperand();
+    AEValueExpr& right = *GetRightOperand();
+    const SEOperatorID operatorId = AESqlTypesLookupTable::LUTCodeToOperatorID(m_lookupCode);
+
+    if (left.IsUntypedNull() || right.IsUntypedNull())
+    {
+        // NULL in, NULL out: the type of the operand that is not the NULL
+        // (the right one when both are).
+        const AEValueExpr& typed = left.IsUntypedNull() ? right : left;
+        AutoPtr<SqlTypeMetadata> type(typed.GetMetadata()->Clone());
+        AutoPtr<DSIColumnMetadata> description(typed.GetColumnMetadata().Clone());
+        description->m_name.Clear();
+        description->m_unnamed = true;
+        m_typeMetadata = std::move(type);
+        m_colMetadata = std::move(description);
+        m_isUntypedNull = true;
+        return;
+    }
+
+    const SqlTypeMetadata& leftType = *left.GetMetadata();
+    const SqlTypeMetadata& rightType = *right.GetMetadata();
+    const tolva_uint32 leftSize = left.GetColumnSize();
+    const tolva_uint32 rightSize = right.GetColumnSize();
+    AutoPtr<SqlTypeMetadata> type;
+    bool convertOperands = true;
+    tolva_unsigned_native length = 0;
+    if (nullptr != m_coercionHandler)
+    {
+        type = AEHandlerType(*m_coercionHandler, m_lookupCode, leftType, rightType, leftSize, rightSize);
+        if (!type.IsNull())
+        {
+            length = type->GetLengthOrIntervalPrecision();
+        }
+    }
+    if (type.IsNull())
+    {
+        tolva_int16 resultType = AESqlTypesLookupTable::GetEntry(m_lookupCode, &leftType, &rightType);
+        const bool scales = (AE_LTC_MULTIPLY == m_lookupCode) || (AE_LTC_DIVIDE == m_lookupCode);
+        const auto isScalar = [](const SqlTypeMetadata& in_type) {
+            return AEIsNumber(in_type) || (SQL_BIT == in_type.GetSqlType());
+        };
+        if (leftType.IsDateTimeType() || rightType.IsDateTimeType() ||
+            (scales && ((leftType.IsIntervalType() && isScalar(rightType)) ||
+                        (rightType.IsIntervalType() && isScalar(leftType)))))
+        {
+            convertOperands = false;
+        }
+        type = SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(resultType, false,
+                                                                                                TDW_BUFFER_OWNED);
+        if (type->IsExactNumericType())
+        {
+            const tolva_int16 precision = AEMetadataUtils::CalcPrecision(
+                operatorId, leftType.GetPrecision(), rightType.GetPrecision(), leftType.GetScale(), rightType.GetScale());
+            const tolva_int16 scale = AEMetadataUtils::CalcScale(operatorId, leftType.GetPrecision(),
+                                                                 rightType.GetPrecision(), leftType.GetScale(),
+                                                                 rightType.GetScale());
+            TOLVA_ASSERT(precision >= 0);
+            type->SetPrecision(precision);
+            type->SetScale(scale);
+            length = static_cast<tolva_unsigned_native>(precision);
+        }
+        else if (type->IsIntervalType())
+        {
+            // An interval scaled by a number keeps its fractional digits.
+            tolva_int16 fraction = std::max(leftType.GetPrecision(), rightType.GetPrecision());
+            if (!rightType.IsIntervalType())
+            {
+                fraction = leftType.GetPrecision();
+            }
+            else if (!leftType.IsIntervalType())
+            {
+                fraction = rightType.GetPrecision();
+            }
+            type->SetPrecision(fraction);
+            type->SetScale(0);
+            length = 9;
+        }
+        else
+        {
+            tolva_int16 precision = 0;
+            if (AEIsTimestamp(leftType))
+            {
+                precision = leftType.GetPrecision();
+            }
+            else if (AEIsTimestamp(rightType))
+            {
+                precision = rightType.GetPrecision();
+            }
+            const bool isSigned = !(leftType.IsUnsigned() && rightType.IsUnsigned());
+            length = AEMetadataUtils::CalcColumnSize(resultType, isSigned, leftSize, rightSize, operatorId);
+            if (type->IsAnyCharacterType() && (length > AE_LONGEST_SHORT_CONCATENATION))
+            {
+                resultType = type->IsWideCharacterType() ? SQL_WLONGVARCHAR : SQL_LONGVARCHAR;
+                type = SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(
+                    resultType, false, TDW_BUFFER_OWNED);
+            }
+            if (AEIsTimestamp(*type))
+            {
+                type->SetPrecision(precision);
+                type->SetScale(0);
+            }
+        }
+        type->SetLengthOrIntervalPrecision(length);
+        AEMetadataUtils::CalcOctetLength(operatorId, length, &leftType, &rightType, type.Get());
+    }
+
+    AutoPtr<DSIColumnMetadata> description(new DSIColumnMetadata());
+    description->m_charOrBinarySize =
+        tolva_number_cast_throw<tolva_uint32>(length, __func__, __FILE__, __LINE__);
+    AEMetadataUtils::CoerceColumnMetadata(operatorId, left.GetColumnMetadata(), right.GetColumnMetadata(),
+                                          *description);
+    if (nullptr != m_coercionHandler)
+    {
+        AEHandlerColumnMetadata(*m_coercionHandler, m_lookupCode, left.GetColumnMetadata(),
+                                right.GetColumnMetadata(), *description);
+    }
+    // Nothing is replaced before every part of the new type is there.
+    m_typeMetadata = std::move(type);
+    m_colMetadata = std::move(description);
+    m_convertOperands = convertOperands;
+    m_isUntypedNull = false;
+}
+
+void AEBinaryValueExpr::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    AEValueExpr& left = *GetLeftOperand();
+    AEValueExpr& right = *GetRightOperand();
+    if (left.IsUntypedNull() || right.IsUntypedNull())
+    {
+        // A NULL operand gives the other's type; no pair to look up.
+        InitializeMetadata();
+        return;
+    }
+    const SqlTypeMetadata* leftType = left.GetMetadata();
+    const SqlTypeMetadata* rightType = right.GetMetadata();
+    TOLVA_ASSERT_AS(leftType, "lMeta");
+    TOLVA_ASSERT_AS(rightType, "rMeta");
+    const tolva_int16 resultType = AESqlTypesLookupTable::GetEntry(m_lookupCode, leftType, rightType);
+    if (m_typeMetadata.IsNull() || (resultType != m_typeMetadata->GetSqlType()))
+    {
+        InitializeMetadata();
+    }
+}
+
+bool AEBinaryValueExpr::IsEquivalentEitherWay(const AENode* in_another) const
+{
+    TOLVA_ASSERT(in_another);
+    if (!IsEqual(in_another) || (2 != in_another->GetChildCount()))
+    {
+        return false;
+    }
+    const AENode* left = GetChild(0);
+    const AENode* right = GetChild(1);
+    const AENode* otherLeft = in_another->GetChild(0);
+    const AENode* otherRight = in_another->GetChild(1);
+    if ((nullptr == left) || (nullptr == right) || (nullptr == otherLeft) || (nullptr == otherRight))
+    {
+        return AENode::IsEquivalent(in_another);
+    }
+    return (left->IsEquivalent(otherLeft) && right->IsEquivalent(otherRight)) ||
+           (left->IsEquivalent(otherRight) && right->IsEquivalent(otherLeft));
+}

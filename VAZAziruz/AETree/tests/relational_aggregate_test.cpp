@@ -1,0 +1,84 @@
+// The aggregation node: its lists, its children, its columns, the query
+// scope it keeps, and copies.
+#include "statement_test_support.h"
+
+#include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AETree/Relational/AEAggregate.h"
+
+using namespace StatementTest;
+
+namespace {
+
+class Aggregate : public StatementNodes
+{
+protected:
+    SharedPtr<AEQueryScope> Scope() { return AEQueryScope::CreateQueryScope(*Context()->GetDataEngine()); }
+
+    AutoPtr<AEAggregate> Build(AEQueryScope* in_scope, size_t in_grouping, std::vector<SharedPtr<AEValueExpr> > in_aggr)
+    {
+        AutoPtr<AERelationalExpr> source = Table("t", {"a", "b", "c"});
+        AutoPtr<AEValueList> grouping(new AEValueList());
+        for (size_t i = 0; i < in_grouping; ++i)
+        {
+            grouping->AddNode(ColumnOf(*source, static_cast<tolva_uint16>(i)));
+        }
+        return AutoPtr<AEAggregate>(new AEAggregate(source, grouping, {{0, 1}}, ValueListOf(in_aggr), in_scope));
+    }
+};
+
+TEST_F(Aggregate, ColumnsFollowTheAggregationListOnly)
+{
+    SharedPtr<AEQueryScope> scope = Scope();
+    SharedPtr<AEValueExpr> count = NamedValue("count");
+    AutoPtr<AEAggregate> grouped = Build(scope.Get(), 2, {count});
+    EXPECT_EQ(1, grouped->GetColumnCount());
+    EXPECT_EQ(count.Get(), grouped->GetColumn(0));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { grouped->GetColumn(1); }));
+    EXPECT_TRUE(grouped->HasGroupingList());
+    EXPECT_EQ(3u, grouped->GetChildCount());
+    EXPECT_EQ(grouped->GetGroupingList(), grouped->GetChild(2));
+    EXPECT_EQ(grouped.Get(), grouped->GetGroupingList()->GetParent());
+    EXPECT_EQ(grouped.Get(), count->GetParent()->GetParent());
+    std::vector<AENode*> dependencies;
+    grouped->GetDirectDependencies(dependencies);
+    EXPECT_EQ((std::vector<AENode*>{grouped->GetOperand(), grouped->GetAggregationList()}), dependencies);
+    EXPECT_EQ((std::map<size_t, size_t>{{0, 1}}), grouped->GetGroupingListOrdinalReferenceMap());
+    EXPECT_EQ(scope.Get(), grouped->GetQueryScope());
+
+    AutoPtr<AEAggregate> whole = Build(scope.Get(), 0, {NamedValue("count"), NamedValue("sum")});
+    EXPECT_FALSE(whole->HasGroupingList());
+    EXPECT_EQ(2u, whole->GetChildCount());
+    EXPECT_EQ(2, whole->GetColumnCount());
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { whole->GetChild(2); }));
+    whole->SetDataNeeded(1, true);
+    EXPECT_EQ(1, AsTestTable(*whole->GetOperand()).m_needed.at(0).first);
+}
+
+TEST_F(Aggregate, MissingPartsAndParametersAreRefused)
+{
+    SharedPtr<AEQueryScope> scope = Scope();
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { Build(nullptr, 0, {NamedValue("n")}); }));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] {
+        AEAggregate bad(Table("t", {"a"}), AutoPtr<AEValueList>(), {}, AutoPtr<AEValueList>(), scope.Get());
+    }));
+    TestValue* marker = new TestValue("?");
+    marker->m_kind = AE_NT_VX_PARAMETER;
+    EXPECT_TRUE(Raises([&] { Build(scope.Get(), 1, {NamedValue("n"), SharedPtr<AEValueExpr>(marker)}); },
+                       "DynParamNotAllowed", {"GROUP BY"}));
+}
+
+TEST_F(Aggregate, CopyKeepsTheScopeAlive)
+{
+    SharedPtr<AEQueryScope> scope = Scope();
+    AEQueryScope* raw = scope.Get();
+    AutoPtr<AEAggregate> node = Build(raw, 1, {NamedValue("n")});
+    scope.Reset();
+    AutoPtr<AEAggregate> copy(node->Clone());
+    node.Clear();
+    EXPECT_EQ(raw, copy->GetQueryScope());
+    EXPECT_TRUE(copy->GetQueryScope()->IsTopMost());
+    EXPECT_EQ(3u, copy->GetChildCount());
+    EXPECT_EQ((std::map<size_t, size_t>{{0, 1}}), copy->GetGroupingListOrdinalReferenceMap());
+}
+
+} // namespace

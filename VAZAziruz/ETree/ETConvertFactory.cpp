@@ -1,0 +1,15 @@
+#include "VAZAziruz/ETree/ETConvertFactory.h"
+
+#include "VAZAziruz/ETree/Value/ETConvert.h"
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+ETConvert* ETConvertFactory::MakeNewConvertNode(SqlTypeMetadata& in_source, SharedPtr<ETValueExpr> in_operand,
+                                                SqlTypeMetadata& in_target, IWarningListener& in_warningListener,
+                                                IConnection& in_connection)
+{
+    return new ETConvert(in_source, in_operand, in_target, in_warningListener, in_connection);
+}

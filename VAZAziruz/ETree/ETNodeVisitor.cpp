@@ -1,0 +1,88 @@
+#include "VAZAziruz/ETree/ETNodeVisitor.h"
+
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Boolean/ETAnd.h"
+#include "VAZAziruz/ETree/Value/ETUnpivotGroupDefinition.h"
+#include "VAZAziruz/ETree/Value/ETNativeValueExpr.h"
+#include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
+#include "VAZAziruz/ETree/Value/ETSimpleCase.h"
+#include "VAZAziruz/ETree/Value/ETSearchedCase.h"
+#include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFn.h"
+#include "VAZAziruz/ETree/Boolean/ETExistsPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETLikePredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETInVLPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETInSQPredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETCharQuantifiedComparison.h"
+#include "VAZAziruz/ETree/Boolean/ETQuantifiedComparison.h"
+#include "VAZAziruz/ETree/Boolean/ETBooleanTrue.h"
+#include "VAZAziruz/ETree/Boolean/ETComparison.h"
+#include "VAZAziruz/ETree/Boolean/ETNot.h"
+#include "VAZAziruz/ETree/Boolean/ETOr.h"
+#include "VAZAziruz/ETree/Relational/ETCachedTable.h"
+#include "VAZAziruz/ETree/Relational/ETProject.h"
+#include "VAZAziruz/ETree/Relational/ETSelect.h"
+#include "VAZAziruz/ETree/Relational/ETTable.h"
+#include "VAZAziruz/ETree/Statement/ETQuery.h"
+#include "VAZAziruz/ETree/Value/AggregateFunctions/ETCountAggrFns.h"
+#include "VAZAziruz/ETree/Value/ETAggregateFn.h"
+#include "VAZAziruz/ETree/Value/ETBinaryArithmeticExpr.h"
+#include "VAZAziruz/ETree/Value/ETBooleanValueExpr.h"
+#include "VAZAziruz/ETree/Value/ETColumnRef.h"
+#include "VAZAziruz/ETree/Value/ETConvert.h"
+#include "VAZAziruz/ETree/Value/ETDefault.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnWrapper.h"
+#include "VAZAziruz/ETree/Value/ETHashAggregateFn.h"
+#include "VAZAziruz/ETree/Value/ETLiteral.h"
+#include "VAZAziruz/ETree/Value/ETNull.h"
+#include "VAZAziruz/ETree/Value/ETParameter.h"
+#include "VAZAziruz/ETree/Value/ETUnaryArithmeticExpr.h"
+#include "VAZAziruz/ETree/Value/ETValueList.h"
+
+using namespace Tolva;
+using namespace Tolva::VAZAziruz;
+
+void ETNodeVisitor::VisitProject(ETProject* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSelect(ETSelect* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitConvert(ETConvert* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitLiteral(ETLiteral* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBinaryArithmeticExpr(ETBinaryArithmeticExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnaryArithmeticExpr(ETUnaryArithmeticExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitAggregateFn(ETAggregateFn* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitHashAggregateFn(ETHashAggregateFn* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitHashAggrFnWrapper(ETHashAggrFnWrapper* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCountStarAggrFn(ETCountStarAggrFn* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitAnd(ETAnd* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBooleanTrue(ETBooleanTrue* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitOr(ETOr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNot(ETNot* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitComparison(ETComparison* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDefault(ETDefault* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNull(ETNull* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitParameter(ETParameter* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBooleanValue(ETBooleanValueExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitQuantifiedComparison(ETQuantifiedComparison* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCharQuantifiedComparison(ETCharQuantifiedComparison* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInSQPredicate(ETInSQPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInVLPredicate(ETInVLPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitLikePredicate(ETLikePredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNullPredicate(ETNullPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitExistsPredicate(ETExistsPredicate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitScalarFn(ETScalarFn* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedCase(ETSearchedCase* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedWhenClause(ETSearchedWhenClause* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSimpleCase(ETSimpleCase* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSimpleWhenClause(ETSimpleWhenClause* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitValueSubQuery(ETValueSubQuery* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNativeValueExpr(ETNativeValueExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node) { DefaultVisit(in_node); }
+
+void ETNodeVisitor::DefaultVisit(ETNode*)
+{
+    SETHROW_INVALID_OPR("ETree/ETNodeVisitor", "DefaultVisit");
+}

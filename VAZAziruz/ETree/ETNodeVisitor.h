@@ -1,0 +1,106 @@
+// Double dispatch over the concrete node classes: every node's AcceptVisitor
+// calls the operation that names its class. Each operation hands the node to
+// DefaultVisit unless a visitor overrides it, and DefaultVisit refuses with
+// SEInvalidOperationException naming DefaultVisit. A node class added to the
+// tree adds its own operation here.
+#pragma once
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class ETAggregateFn;
+class ETAnd;
+class ETBinaryArithmeticExpr;
+class ETBooleanTrue;
+class ETBooleanValueExpr;
+class ETCachedTable;
+class ETColumnRef;
+class ETComparison;
+class ETConvert;
+class ETCountStarAggrFn;
+class ETDefault;
+class ETHashAggrFnWrapper;
+class ETHashAggregateFn;
+class ETLiteral;
+class ETNode;
+class ETUnpivotGroupDefinition;
+class ETNativeValueExpr;
+class ETValueSubQuery;
+class ETSimpleWhenClause;
+class ETSimpleCase;
+class ETSearchedWhenClause;
+class ETSearchedCase;
+class ETScalarFn;
+class ETExistsPredicate;
+class ETNullPredicate;
+class ETLikePredicate;
+class ETInVLPredicate;
+class ETInSQPredicate;
+class ETCharQuantifiedComparison;
+class ETQuantifiedComparison;
+class ETNot;
+class ETNull;
+class ETOr;
+class ETParameter;
+class ETProject;
+class ETQuery;
+class ETSelect;
+class ETTable;
+class ETUnaryArithmeticExpr;
+class ETValueList;
+
+class ETNodeVisitor
+{
+public:
+    virtual ~ETNodeVisitor() {}
+
+    virtual void VisitProject(ETProject* in_node);
+    virtual void VisitSelect(ETSelect* in_node);
+    virtual void VisitTable(ETTable* in_node);
+    virtual void VisitCachedTable(ETCachedTable* in_node);
+
+    virtual void VisitColumnRef(ETColumnRef* in_node);
+    virtual void VisitValueList(ETValueList* in_node);
+    virtual void VisitConvert(ETConvert* in_node);
+    virtual void VisitLiteral(ETLiteral* in_node);
+    virtual void VisitBinaryArithmeticExpr(ETBinaryArithmeticExpr* in_node);
+    virtual void VisitUnaryArithmeticExpr(ETUnaryArithmeticExpr* in_node);
+    virtual void VisitAggregateFn(ETAggregateFn* in_node);
+    virtual void VisitHashAggregateFn(ETHashAggregateFn* in_node);
+    virtual void VisitHashAggrFnWrapper(ETHashAggrFnWrapper* in_node);
+    virtual void VisitCountStarAggrFn(ETCountStarAggrFn* in_node);
+
+    virtual void VisitAnd(ETAnd* in_node);
+    virtual void VisitBooleanTrue(ETBooleanTrue* in_node);
+    virtual void VisitOr(ETOr* in_node);
+    virtual void VisitNot(ETNot* in_node);
+    virtual void VisitComparison(ETComparison* in_node);
+
+    virtual void VisitDefault(ETDefault* in_node);
+    virtual void VisitNull(ETNull* in_node);
+    virtual void VisitParameter(ETParameter* in_node);
+    virtual void VisitBooleanValue(ETBooleanValueExpr* in_node);
+
+    virtual void VisitQuantifiedComparison(ETQuantifiedComparison* in_node);
+    virtual void VisitCharQuantifiedComparison(ETCharQuantifiedComparison* in_node);
+    virtual void VisitInSQPredicate(ETInSQPredicate* in_node);
+    virtual void VisitInVLPredicate(ETInVLPredicate* in_node);
+    virtual void VisitLikePredicate(ETLikePredicate* in_node);
+    virtual void VisitNullPredicate(ETNullPredicate* in_node);
+    virtual void VisitExistsPredicate(ETExistsPredicate* in_node);
+    virtual void VisitScalarFn(ETScalarFn* in_node);
+    virtual void VisitSearchedCase(ETSearchedCase* in_node);
+    virtual void VisitSearchedWhenClause(ETSearchedWhenClause* in_node);
+    virtual void VisitSimpleCase(ETSimpleCase* in_node);
+    virtual void VisitSimpleWhenClause(ETSimpleWhenClause* in_node);
+    virtual void VisitValueSubQuery(ETValueSubQuery* in_node);
+    virtual void VisitNativeValueExpr(ETNativeValueExpr* in_node);
+    virtual void VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node);
+
+    virtual void VisitQuery(ETQuery* in_node);
+
+    virtual void DefaultVisit(ETNode* in_node);
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

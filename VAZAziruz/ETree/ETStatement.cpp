@@ -1,0 +1,26 @@
+#include "VAZAziruz/ETree/ETStatement.h"
+
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+
+using namespace Tolva;
+using namespace Tolva::VAZAziruz;
+
+ETModifiedRowsStatement* ETStatement::GetAsModifiedRowsStatement()
+{
+    SETHROW_INVALID_OPR("ETree/ETStatement", "GetAsModifiedRowsStatement");
+}
+
+ETProcedureCall* ETStatement::GetAsProcedureCall()
+{
+    SETHROW_INVALID_OPR("ETree/ETStatement", "GetAsProcedureCall");
+}
+
+ETQuery* ETStatement::GetAsQuery()
+{
+    SETHROW_INVALID_OPR("ETree/ETStatement", "GetAsQuery");
+}
+
+ETRowCountStatement* ETStatement::GetAsRowCountStatement()
+{
+    SETHROW_INVALID_OPR("ETree/ETStatement", "GetAsRowCountStatement");
+}

@@ -1,0 +1,317 @@
+#include "VAZAziruz/ETree/Value/ETConvert.h"
+
+#include "DSI/DSITypeUtilities.h"
+#include "DSI/IConnection.h"
+#include "Support/IWarningListener.h"
+#include "Support/PlatformAbstraction/ICU/IWStreamConverter.h"
+#include "Support/PlatformAbstraction/ICU/IWStreamConverterFactory.h"
+#include "Support/PlatformAbstraction/Platform.h"
+#include "Support/PlatformAbstraction/TypeConverter.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/ConversionUtilities.h"
+#include "Support/TypedDataWrapper/ISqlToSqlConverter.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "VAZAziruz/ETree/ETNodeVisitor.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+// Whether the converted value of the operand is the same on every read: a
+// literal, or the negation of one.
+bool IsConstantOperand(ETValueExpr& in_operand)
+{
+    if (ET_NODE_LITERAL == in_operand.GetNodeType())
+    {
+        return true;
+    }
+    if ((ET_NODE_UNARY_ARITHMETIC == in_operand.GetNodeType()) && (0 < in_operand.GetChildCount()))
+    {
+        ETNode* negated = in_operand.GetChild(0);
+        return (nullptr != negated) && (ET_NODE_LITERAL == negated->GetNodeType());
+    }
+    return false;
+}
+
+// The room read at a time while a restarted stream skips what the consumer has.
+const tolva_signed_native ET_CONVERT_SKIP_PIECE = 4096;
+
+} // namespace
+
+ETConvert::ETConvert(SqlTypeMetadata& in_sourceMetadata, SharedPtr<ETValueExpr> in_operand,
+                     SqlTypeMetadata& in_targetMetadata, IWarningListener& in_warningListener,
+                     IConnection& in_connection)
+    : ETUnaryValueExpr(in_operand), m_sourceMetadata(in_sourceMetadata), m_operandRequest(&in_sourceMetadata, false),
+      m_warningListener(in_warningListener), m_targetMetadata(in_targetMetadata),
+      m_isCacheEnabled(IsConstantOperand(*m_operand)), m_streamSourceEncoding(ENC_INVALID),
+      m_streamTargetEncoding(ENC_INVALID), m_streamedLength(0), m_connection(in_connection)
+{
+    m_operandRequest.SetMaxSize(RETRIEVE_ALL_DATA);
+}
+
+ETConvert::~ETConvert()
+{
+}
+
+void ETConvert::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TOLVA_ASSERT(in_visitor);
+    in_visitor->VisitConvert(this);
+}
+
+SqlData* ETConvert::GetSqlData()
+{
+    if (m_targetSqlData.IsNull())
+    {
+        m_targetSqlData = m_connection.GetSqlDataFactory().CreateNewSqlData(m_targetMetadata);
+    }
+    return m_targetSqlData.Get();
+}
+
+ISqlToSqlConverter* ETConvert::GetInputConverter()
+{
+    if (m_inputConverter.IsNull())
+    {
+        m_inputConverter = m_connection.GetSqlConverterFactory().CreateNewSqlToSqlConverter(
+            *GetSqlData(), *m_operandRequest.GetSqlData(), &m_warningListener);
+    }
+    return m_inputConverter.Get();
+}
+
+ISqlToSqlConverter& ETConvert::OutputConverter(SqlData& in_target)
+{
+    if (m_outputConverter.IsNull())
+    {
+        m_outputConverter = m_connection.GetSqlConverterFactory().CreateNewSqlToSqlConverter(
+            *m_operandRequest.GetSqlData(), in_target, &m_warningListener);
+    }
+    return *m_outputConverter;
+}
+
+void ETConvert::Report(const ConversionResult* in_result)
+{
+    if (nullptr != in_result)
+    {
+        ConversionUtilities::CheckConversionResultUnsafe(&m_warningListener, in_result, 0, 0);
+    }
+}
+
+bool ETConvert::RetrieveData(ETDataRequest& io_request)
+{
+    SqlData* target = io_request.GetSqlData();
+    TOLVA_ASSERT(target);
+    if (m_isCacheEnabled && m_cacheInfo.m_isFilled)
+    {
+        return RetrieveFromCache(*target);
+    }
+    SqlData* source = m_operandRequest.GetSqlData();
+    if (m_isCacheEnabled)
+    {
+        source->SetNull(false);
+        source->SetLength(0);
+        return Convert(*target, 0, false);
+    }
+    if (m_sourceMetadata.IsCharacterOrBinaryType() && target->GetMetadata()->IsCharacterOrBinaryType() &&
+        (0 < io_request.GetMaxSize()))
+    {
+        return RetrieveStreamed(io_request);
+    }
+    source->SetNull(false);
+    source->SetLength(0);
+    return Convert(*target, io_request.GetOffset(), false);
+}
+
+bool ETConvert::Convert(SqlData& io_target, tolva_signed_native in_offset, bool in_skipRead)
+{
+    m_operandRequest.SetOffset(in_offset);
+    m_operandRequest.SetMaxSize(RETRIEVE_ALL_DATA);
+    bool hasMoreData = false;
+    if (!in_skipRead)
+    {
+        hasMoreData = m_operand->RetrieveData(m_operandRequest);
+    }
+    AutoPtr<ConversionResult> result(OutputConverter(io_target).Convert(*m_operandRequest.GetSqlData(), io_target));
+    if (m_isCacheEnabled && !m_cacheInfo.m_isFilled)
+    {
+        FillCache(result, hasMoreData, io_target);
+    }
+    else
+    {
+        Report(result.Get());
+    }
+    m_streamedLength += io_target.GetLength();
+    return hasMoreData;
+}
+
+void ETConvert::FillCache(AutoPtr<ConversionResult> in_result, bool in_hasMoreData, SqlData& in_target)
+{
+    m_cacheInfo.m_isFilled = true;
+    m_cacheInfo.m_hasMoreData = in_hasMoreData;
+    m_cacheInfo.m_isNull = in_target.IsNull();
+    if (!m_cacheInfo.m_isNull)
+    {
+        const tolva_byte* bytes = static_cast<const tolva_byte*>(in_target.GetBuffer());
+        m_cacheInfo.m_bytes.assign(bytes, bytes + in_target.GetLength());
+    }
+    m_cacheInfo.m_result = in_result;
+    Report(m_cacheInfo.m_result.Get());
+}
+
+bool ETConvert::RetrieveFromCache(SqlData& io_target)
+{
+    Report(m_cacheInfo.m_result.Get());
+    if (m_cacheInfo.m_isNull)
+    {
+        io_target.SetNull(true);
+        return false;
+    }
+    const tolva_uint32 length = static_cast<tolva_uint32>(m_cacheInfo.m_bytes.size());
+    io_target.SetNull(false);
+    io_target.SetLength(length);
+    TOLVA_ASSERT(io_target.GetLength() >= length);
+    if (0 != length)
+    {
+        memcpy(io_target.GetBuffer(), m_cacheInfo.m_bytes.data(), length);
+    }
+    return m_cacheInfo.m_hasMoreData;
+}
+
+void ETConvert::UseStreamConverter(EncodingType in_source, EncodingType in_target)
+{
+    if (m_wStreamConverter.IsNull() || (in_source != m_streamSourceEncoding) || (in_target != m_streamTargetEncoding))
+    {
+        Platform* platform = Platform::GetPlatform();
+        TOLVA_ASSERT(platform);
+        m_wStreamConverter = platform->GetWStreamConverterFactory()->MakeNewWStreamConverter(in_source, in_target, false);
+        m_streamSourceEncoding = in_source;
+        m_streamTargetEncoding = in_target;
+        return;
+    }
+    m_wStreamConverter->ReInitialize();
+}
+
+tolva_int32 ETConvert::StreamInto(void* io_buffer, tolva_signed_native in_length)
+{
+    m_wStreamConverter->SetTarget(io_buffer, in_length);
+    m_wStreamConverter->Convert(false);
+    const tolva_int32 written = m_wStreamConverter->Convert(true);
+    return (written < 0) ? 0 : written;
+}
+
+bool ETConvert::StartStream(SqlData& io_target, tolva_signed_native in_offset)
+{
+    SqlData& source = *m_operandRequest.GetSqlData();
+    source.SetNull(false);
+    source.SetLength(0);
+    m_operandRequest.SetOffset(0);
+    m_operandRequest.SetMaxSize(RETRIEVE_ALL_DATA);
+    m_operand->RetrieveData(m_operandRequest);
+    if (source.IsNull())
+    {
+        io_target.SetNull(true);
+        return false;
+    }
+
+    const SqlTypeMetadata& targetType = *io_target.GetMetadata();
+    const EncodingType targetEncoding = targetType.GetEncoding();
+    const void* bytes = source.GetBuffer();
+    tolva_signed_native length = source.GetLength();
+    if (m_sourceMetadata.IsBinaryType() && targetType.IsAnyCharacterType())
+    {
+        // Two upper-case hexadecimal digits per byte, as ASCII text.
+        m_wholeValue.resize(2 * static_cast<size_t>(length));
+        if (0 != length)
+        {
+            TypeConverter::ConvertToHexString(static_cast<const tolva_byte*>(bytes), static_cast<tolva_unsigned_native>(length),
+                                              reinterpret_cast<tolva_char*>(m_wholeValue.data()), false);
+        }
+        bytes = m_wholeValue.data();
+        length = static_cast<tolva_signed_native>(m_wholeValue.size());
+        UseStreamConverter(ENC_US_ASCII, targetEncoding);
+    }
+    else if (m_sourceMetadata.IsAnyCharacterType() && targetType.IsBinaryType())
+    {
+        // The text's bytes through the converter, whole; a warning is posted
+        // and the converted bytes are still delivered.
+        if (m_wholeTarget.IsNull())
+        {
+            m_wholeTarget = m_connection.GetSqlDataFactory().CreateNewSqlData(*io_target.GetMetadata());
+        }
+        m_wholeTarget->SetNull(false);
+        AutoPtr<ConversionResult> result(OutputConverter(*m_wholeTarget).Convert(source, *m_wholeTarget));
+        Report(result.Get());
+        if (m_wholeTarget->IsNull())
+        {
+            io_target.SetNull(true);
+            return false;
+        }
+        bytes = m_wholeTarget->GetBuffer();
+        length = m_wholeTarget->GetLength();
+        UseStreamConverter(targetEncoding, targetEncoding);
+    }
+    else if (targetType.IsBinaryType())
+    {
+        // Bytes stay bytes.
+        UseStreamConverter(targetEncoding, targetEncoding);
+    }
+    else
+    {
+        UseStreamConverter(m_sourceMetadata.GetEncoding(), targetEncoding);
+    }
+    static const tolva_byte s_emptyValue[1] = {0};
+    m_wStreamConverter->SetSource((nullptr == bytes) ? s_emptyValue : bytes, length);
+
+    // A read that does not start at the beginning skips what the consumer
+    // has received already.
+    tolva_signed_native toSkip = in_offset;
+    tolva_byte skipped[ET_CONVERT_SKIP_PIECE];
+    while ((0 < toSkip) && m_wStreamConverter->HasTargetDataLeft())
+    {
+        const tolva_int32 written = StreamInto(skipped, std::min(toSkip, ET_CONVERT_SKIP_PIECE));
+        if (0 == written)
+        {
+            break;
+        }
+        toSkip -= written;
+    }
+    return true;
+}
+
+bool ETConvert::RetrieveStreamed(ETDataRequest& io_request)
+{
+    SqlData& target = *io_request.GetSqlData();
+    const tolva_signed_native offset = io_request.GetOffset();
+    const bool restart = m_wStreamConverter.IsNull() || (offset != m_streamedLength);
+    if (restart || !m_wStreamConverter->HasTargetDataLeft())
+    {
+        m_streamedLength = offset;
+        if (!StartStream(target, offset))
+        {
+            // NULL: nothing is pending for the next value.
+            if (!m_wStreamConverter.IsNull())
+            {
+                m_wStreamConverter->ReInitialize();
+            }
+            m_streamedLength = 0;
+            return false;
+        }
+    }
+    const tolva_signed_native maxSize = io_request.GetMaxSize();
+    target.SetNull(false);
+    target.SetLength(static_cast<tolva_uint32>(std::min<tolva_signed_native>(maxSize, TOLVA_UINT32_MAX)));
+    const tolva_int32 written = StreamInto(target.GetBuffer(), target.GetLength());
+    target.SetLength(static_cast<tolva_uint32>(written));
+    target.SetConvertedLength(written);
+    m_streamedLength += written;
+    return m_wStreamConverter->HasTargetDataLeft();
+}

@@ -1,0 +1,106 @@
+// CAST and CONVERT, and every conversion the materializer inserts where an
+// operand's type is not the one its consumer reads: the operand's value
+// converted by the SQL-to-SQL converter of the pair of types. Warnings go to
+// the statement's warning listener and the value is still delivered; errors
+// are thrown. A converted literal is converted once and served from a cache.
+// Character or binary data read in pieces is converted in pieces of the
+// consumer's size through one stream converter.
+#pragma once
+
+#include "Support/AutoPtr.h"
+#include "Support/PlatformAbstraction/ICU/EncodingType.h"
+#include "VAZAziruz/ETree/Value/ETConvertBase.h"
+#include "VAZAziruz/ETree/Value/ETUnaryValueExpr.h"
+
+#include <vector>
+
+namespace Tolva {
+namespace DSI {
+class IConnection;
+} // namespace DSI
+namespace Support {
+class IWStreamConverter;
+class SqlTypeMetadata;
+struct ConversionResult;
+} // namespace Support
+
+namespace VAZAziruz {
+
+class ETConvert : public ETUnaryValueExpr, public ETConvertBase
+{
+public:
+    // The operand's value is read in in_sourceMetadata and delivered in
+    // in_targetMetadata; both types, the listener and the connection are
+    // borrowed and outlive the node. A null operand throws
+    // SEInvalidArgumentException.
+    ETConvert(Support::SqlTypeMetadata& in_sourceMetadata, Support::SharedPtr<ETValueExpr> in_operand,
+              Support::SqlTypeMetadata& in_targetMetadata, Support::IWarningListener& in_warningListener,
+              DSI::IConnection& in_connection);
+    ~ETConvert() override;
+
+    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+    ETNodeType GetNodeType() const override { return ET_NODE_CONVERT; }
+    Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETConvert"); }
+
+    bool RetrieveData(ETDataRequest& io_request) override;
+    ETConvertBase* GetAsETConvertBase() override { return this; }
+
+    Support::SqlData* GetSqlData() override;
+    Support::ISqlToSqlConverter* GetInputConverter() override;
+    Support::IWarningListener* GetWarningListener() override { return &m_warningListener; }
+
+    Support::SqlTypeMetadata& GetSourceMetadata() const { return m_sourceMetadata; }
+    Support::SqlTypeMetadata& GetTargetMetadata() const { return m_targetMetadata; }
+
+private:
+    // The outcome of the one conversion of a literal operand.
+    struct ETConvertCacheInfo
+    {
+        std::vector<tolva_byte> m_bytes;
+        Support::AutoPtr<Support::ConversionResult> m_result;
+        bool m_isNull = true;
+        bool m_isFilled = false;
+        bool m_hasMoreData = false;
+    };
+
+    Support::ISqlToSqlConverter& OutputConverter(Support::SqlData& in_target);
+    // Reads the operand (unless in_skipRead) from in_offset to its end and
+    // converts it whole into the target; the operand's more-data answer.
+    bool Convert(Support::SqlData& io_target, tolva_signed_native in_offset, bool in_skipRead);
+    // A warning is posted, an error thrown.
+    void Report(const Support::ConversionResult* in_result);
+    void FillCache(Support::AutoPtr<Support::ConversionResult> in_result, bool in_hasMoreData,
+                   Support::SqlData& in_target);
+    bool RetrieveFromCache(Support::SqlData& io_target);
+    // One piece of a character or binary value for a character or binary target.
+    bool RetrieveStreamed(ETDataRequest& io_request);
+    // Reads the operand whole and hands its bytes, in the target's form, to
+    // the stream converter, which is then past the first in_offset target
+    // bytes. False when the value is NULL.
+    bool StartStream(Support::SqlData& io_target, tolva_signed_native in_offset);
+    void UseStreamConverter(Support::EncodingType in_source, Support::EncodingType in_target);
+    // Converts into the buffer; the number of bytes written.
+    tolva_int32 StreamInto(void* io_buffer, tolva_signed_native in_length);
+
+    Support::SqlTypeMetadata& m_sourceMetadata;
+    ETDataRequest m_operandRequest;
+    Support::IWarningListener& m_warningListener;
+    Support::AutoPtr<Support::ISqlToSqlConverter> m_outputConverter;
+    Support::SqlTypeMetadata& m_targetMetadata;
+    Support::AutoPtr<Support::SqlData> m_targetSqlData;
+    Support::AutoPtr<Support::ISqlToSqlConverter> m_inputConverter;
+    ETConvertCacheInfo m_cacheInfo;
+    bool m_isCacheEnabled;
+    Support::AutoPtr<Support::IWStreamConverter> m_wStreamConverter;
+    Support::EncodingType m_streamSourceEncoding;
+    Support::EncodingType m_streamTargetEncoding;
+    tolva_signed_native m_streamedLength;
+    DSI::IConnection& m_connection;
+    // A whole value converted between character and binary forms, which the
+    // stream converter reads from.
+    std::vector<tolva_byte> m_wholeValue;
+    Support::AutoPtr<Support::SqlData> m_wholeTarget;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva
