@@ -1,3 +1,4 @@
+// What the tests of the predicate, sort and semantic nodes share.
 #include "AETreeTestPredicates.h"
 
 #include "Support/tests/type_support.h"

@@ -1,3 +1,4 @@
+// Tests of the comparison nodes: negation, mirroring, equivalence and the compared type.
 #include "AETreeTestPredicates.h"
 
 #include "VAZAziruz/AETree/AEMetadataUtils.h"

@@ -1,3 +1,4 @@
+// Tests of the sort and top-N sort nodes.
 #include "AETreeTestPredicates.h"
 
 #include "VAZAziruz/AETree/AESort.h"
