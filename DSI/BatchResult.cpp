@@ -1,3 +1,4 @@
+// The outcome of IStatement::ExecuteBatch: one row count or one list of errors per executed text.
 #include "DSI/BatchResult.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// The settings of one connect call as the ODBC layer hands them over.
 #include "DSI/ConnectionSettingsRequest.h"
 
 #include "DSI/Exceptions/DSIException.h"

@@ -1,3 +1,4 @@
+// The names and value types of the connection properties.
 #include "DSI/DSIConnProperties.h"
 
 #include "DSI/DSIConnInfoTypes.h"

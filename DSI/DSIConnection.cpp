@@ -1,3 +1,4 @@
+// The default base of a data-store connection: its properties and their defaults, the per-connection type system.
 #include "DSI/DSIConnection.h"
 
 #include "DSI/Client/DSIDefaultMetadataFilterFactory.h"

@@ -1,3 +1,4 @@
+// The conversions between SQL types that a connection reports through SQLGetInfo by default and that the SQL.
 #include "DSI/DSIConversionDefaults.h"
 
 #include <iterator>

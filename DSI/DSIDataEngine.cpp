@@ -1,3 +1,4 @@
+// The default base of a statement's data engine.
 #include "DSI/DSIDataEngine.h"
 
 #include "DSI/Client/DSIEnvironmentValue.h"

@@ -1,3 +1,4 @@
+// The default base of the data store's driver: the driver properties and their defaults.
 #include "DSI/DSIDriver.h"
 
 #include "DSI/DSIFileLogger.h"

@@ -1,3 +1,4 @@
+// Which driver property answers an SQLGetInfo type.
 #include "DSI/DSIDriverProperties.h"
 
 #include <sqlext.h>

@@ -1,3 +1,4 @@
+// The one data-store driver of the process, with the values read from it once when it is installed.
 #include "DSI/DSIDriverSingleton.h"
 
 #include "DSI/IDriver.h"

@@ -1,3 +1,4 @@
+// Which environment property answers an ODBC environment attribute or an SQLGetInfo type.
 #include "DSI/DSIEnvProperties.h"
 
 #include <sqlext.h>

@@ -1,3 +1,4 @@
+// The default base of the data store's environment: the environment properties with their defaults.
 #include "DSI/DSIEnvironment.h"
 
 #include "DSI/DSIPropertyUtilities.h"

@@ -1,3 +1,4 @@
+// A logger that writes one line per event to a file rotated by size and count.
 #include "DSI/DSIFileLogger.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// A stand-alone logger appending to a plain stream: its file, or standard error when the file cannot be opened.
 #include "DSI/DSILog.h"
 
 #include "DSI/DSILogOperations.h"

@@ -1,3 +1,4 @@
+// The base of the file loggers: level, namespace filter and locale, the decision whether an event is written.
 #include "DSI/DSILogger.h"
 
 #include "DSI/DSIDriverSingleton.h"

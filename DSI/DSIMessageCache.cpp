@@ -1,3 +1,4 @@
+// Every message text loaded so far, by locale, component id and key.
 #include "DSI/DSIMessageCache.h"
 
 #include "DSI/DSIXmlMessageReader.h"

@@ -1,3 +1,4 @@
+// The registry behind the message source: which file holds each component's messages.
 #include "DSI/DSIMessageManager.h"
 
 #include "DSI/DSIDriverSingleton.h"

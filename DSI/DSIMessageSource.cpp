@@ -1,3 +1,4 @@
+// The driver's source of localised message texts: the message manager's lookup, then the numbered markers "%1%".
 #include "DSI/DSIMessageSource.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// Matching text against the LIKE patterns of the catalog functions.
 #include "DSI/DSIPatternUtilities.h"
 
 #include "Support/Exceptions/ErrorException.h"

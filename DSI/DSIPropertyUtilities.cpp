@@ -1,3 +1,4 @@
+// Groups of connection properties that belong together: catalog, schema, stored-procedure and transaction support.
 #include "DSI/DSIPropertyUtilities.h"
 
 #include "DSI/IConnection.h"

@@ -1,3 +1,4 @@
+// The default base of a data store's statement: the statement properties with their defaults and limits.
 #include "DSI/DSIStatement.h"
 
 #include "DSI/DSIPropertyUtilities.h"

@@ -1,3 +1,4 @@
+// The fixed tables of the statement properties: names, types, defaults.
 #include "DSI/DSIStmtProperties.h"
 
 #include "DSI/DSIPropertyUtilities.h"

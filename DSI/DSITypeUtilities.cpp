@@ -1,3 +1,4 @@
+// Bytes to and from hexadecimal text.
 #include "DSI/DSITypeUtilities.h"
 
 #include "DSI/Exceptions/DSIException.h"

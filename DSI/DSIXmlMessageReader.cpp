@@ -1,3 +1,4 @@
+// One message file of one locale.
 #include "DSI/DSIXmlMessageReader.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// The one empty parameter set a batch text runs with, and its iterator.
 #include "DSI/EmptyParamSetIter.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The status of the one empty parameter set of a batch text (index 1).
 #include "DSI/EmptyParamSetStatusSet.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The kind of statement a result came from: its ODBC dynamic-function code and that code's text.
 #include "DSI/ExecutedSQLInfo.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// One field of a value's binary layout: its kind, its byte offset in the value and its width.
 #include "DSI/Field.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

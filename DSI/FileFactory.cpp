@@ -1,3 +1,4 @@
+// Where everything the engine spills goes.
 #include "DSI/FileFactory.h"
 
 #include "DSI/DSIDriverSingleton.h"

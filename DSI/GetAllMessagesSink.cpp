@@ -1,3 +1,4 @@
+// Stores every message a parse passes into the locale's cache and reports the wanted one.
 #include "DSI/GetAllMessagesSink.h"
 
 namespace Tolva {

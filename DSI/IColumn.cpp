@@ -1,3 +1,4 @@
+// The description of one result column.
 #include "DSI/IColumn.h"
 
 namespace Tolva {

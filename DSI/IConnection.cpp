@@ -1,3 +1,4 @@
+// The DSI object behind one ODBC connection handle.
 #include "DSI/IConnection.h"
 
 #include "DSI/ConnectionSettingsRequest.h"

@@ -1,3 +1,4 @@
+// The one driver of the process, made by the data store's DSIDriverFactory.
 #include "DSI/IDriver.h"
 
 #include "DSI/ODBCSemantics.h"

@@ -1,3 +1,4 @@
+// Makes the filters that a catalog function's arguments imply; a data store may substitute its own kinds.
 #include "DSI/IMetadataFilterFactory.h"
 
 #include "DSI/Client/IsNullOrEmptyMetadataFilter.h"

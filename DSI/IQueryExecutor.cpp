@@ -1,3 +1,4 @@
+// Executes one prepared statement and hands out its results.
 #include "DSI/IQueryExecutor.h"
 
 #include "DSI/IResult.h"
@@ -6,7 +7,6 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
-#include "Support/TolvaAbort.h"
 
 namespace Tolva {
 namespace DSI {
@@ -34,7 +34,10 @@ void IQueryExecutor::UpdateParameters(IParameterModifier& in_parameterModifier)
 
 IResults* IQueryExecutor::GetResults()
 {
-    TOLVA_ABORT("Tolva::DSI::IQueryExecutor::GetResults() not overriden!");
+    // An executor that overrides neither form of GetResults has none to give.
+    TOLVA_THROW(InvalidOperationException(
+        SupportError(TL_ERR_INVALID_OPR),
+        std::vector<tolva_wstring>{tolva_wstring("GetResults"), tolva_wstring("IQueryExecutor"), tolva_wstring("0")}));
 }
 
 AutoPtr<IQueryExecutor::Results> IQueryExecutor::GetResults(Result& out_result)

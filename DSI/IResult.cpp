@@ -1,10 +1,10 @@
+// One result set or row count.
 #include "DSI/IResult.h"
 
 #include "DSI/ExecutedSQLInfo.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/NumberCast.h"
-#include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
 namespace Tolva {
@@ -13,7 +13,10 @@ namespace DSI {
 bool IResult::RetrieveData(tolva_uint16 in_column, SqlData* io_data, tolva_signed_native in_offset,
                            tolva_signed_native in_maxSize)
 {
-    TOLVA_ABORT("Not implemented!");
+    // A result that cannot give its cells: the fetch fails.
+    TOLVA_THROW(InvalidOperationException(
+        SupportError(TL_ERR_INVALID_OPR),
+        std::vector<tolva_wstring>{tolva_wstring("RetrieveData"), tolva_wstring("IResult"), tolva_wstring("0")}));
 }
 
 tolva_int64 IResult::RetrieveData(tolva_uint16 in_column, SqlData& io_data, tolva_uint64 in_offset,

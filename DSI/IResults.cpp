@@ -1,3 +1,4 @@
+// The older form of an execution's results.
 #include "DSI/IResults.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The DSI object behind one ODBC statement handle.
 #include "DSI/IStatement.h"
 
 #include "DSI/InterceptingWarningListener.h"

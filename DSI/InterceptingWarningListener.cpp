@@ -1,3 +1,4 @@
+// A statement's listener while it runs a batch: errors posted during a text are kept for that text's entry.
 #include "DSI/InterceptingWarningListener.h"
 
 #include "DSI/IStatement.h"

@@ -1,3 +1,4 @@
+// A file kept in memory, in blocks of a fixed size that the memory manager makes and charges to the budget.
 #include "DSI/MemoryFile.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// One block of a memory file: a fixed number of bytes, zero-filled when made.
 #include "DSI/MemoryFileBlock.h"
 
 #include "Support/TolvaAbort.h"

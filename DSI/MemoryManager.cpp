@@ -1,3 +1,4 @@
+// The one process-wide memory budget of the engine's row blocks, memory files, hash tables and join buffers.
 #include "DSI/MemoryManager.h"
 
 #include "DSI/Client/DSIClientErrors.h"

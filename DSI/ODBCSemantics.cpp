@@ -1,3 +1,4 @@
+// The hooks through which a data store bends the ODBC layer's standard behaviour.
 #include "DSI/ODBCSemantics.h"
 
 #include "DSI/IConnection.h"

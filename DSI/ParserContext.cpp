@@ -1,3 +1,4 @@
+// The parse of one open message file: the expat parser, an 8192-byte read buffer and the element state machine.
 #include "DSI/ParserContext.h"
 
 #include "DSI/DSIDriverSingleton.h"

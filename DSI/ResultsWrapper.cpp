@@ -1,3 +1,4 @@
+// Presents an older IResults as IQueryExecutor::Results.
 #include "DSI/ResultsWrapper.h"
 
 #include "DSI/IResults.h"

@@ -1,3 +1,4 @@
+// The hooks for running the driver inside a server that speaks to remote clients; here only their defaults exist.
 #include "DSI/ServerSemantics.h"
 
 #include "DSI/IDriver.h"

@@ -1,3 +1,4 @@
+// A logger whose file is shared with other loggers.
 #include "DSI/SharedFileLogger.h"
 
 #include "DSI/DSIFileLogger.h"

@@ -1,3 +1,4 @@
+// The counted bootstrap of the process-wide services: the first Initialize brings up the platform, the settings.
 #include "DSI/SharedSingletonManager.h"
 
 #include "DSI/DSIDriverFactory.h"

@@ -1,3 +1,4 @@
+// Takes the wanted message of a parse and nothing else.
 #include "DSI/SingleMessageSink.h"
 
 namespace Tolva {

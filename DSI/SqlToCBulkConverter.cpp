@@ -1,3 +1,4 @@
+// A bulk converter over the row converter of one pair of types, built at the first cell that has a value.
 #include "DSI/SqlToCBulkConverter.h"
 
 #include "DSI/AbstractColumnSegment.h"

@@ -1,3 +1,4 @@
+// The default bulk converter factory.
 #include "DSI/SqlToCBulkConverterFactory.h"
 
 #include "DSI/SqlToCBulkConverter.h"

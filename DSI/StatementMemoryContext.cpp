@@ -1,3 +1,4 @@
+// The memory context of one statement: at most one at a time per statement.
 #include "DSI/StatementMemoryContext.h"
 
 #include "DSI/IStatement.h"

@@ -1,3 +1,4 @@
+// The binary layout of the value buffer of one SQL type.
 #include "DSI/TypeDescriptor.h"
 
 #include "DSI/DSIDriverSingleton.h"

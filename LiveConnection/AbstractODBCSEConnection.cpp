@@ -1,3 +1,4 @@
+// The schema-editor connection over this driver's own ODBC functions, called in-process.
 #include "LiveConnection/AbstractODBCSEConnection.h"
 
 #include "DSI/SharedSingletonManager.h"

@@ -1,3 +1,4 @@
+// The rows of a query run through the driver's own ODBC functions, read column by column as text.
 #include "LiveConnection/ODBCSEQueryResult.h"
 
 #include "LiveConnection/AbstractODBCSEConnection.h"

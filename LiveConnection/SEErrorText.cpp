@@ -1,3 +1,4 @@
+// The user-facing text of an error, as the schema editor shows it.
 #include "LiveConnection/SEErrorText.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// What a sampling gives the editor.
 #include "LiveConnection/SampleResult.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// One attribute of a schema-map element: a name and its value as text.
 #include "SchemaMap/SMAttribute.h"
 
 #include "Support/PlatformAbstraction/StringUtilities.h"

@@ -1,3 +1,4 @@
+// The definition of one attribute: its name, value type, flags, how an editor shows it.
 #include "SchemaMap/SMAttributeDefinition.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

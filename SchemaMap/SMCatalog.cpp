@@ -1,3 +1,4 @@
+// A catalog of a schema map.
 #include "SchemaMap/SMCatalog.h"
 
 #include "SchemaMap/SMElement.h"

@@ -1,3 +1,4 @@
+// A column of a schema-map table.
 #include "SchemaMap/SMColumn.h"
 
 #include "SchemaMap/SMElement.h"

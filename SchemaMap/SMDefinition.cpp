@@ -1,3 +1,4 @@
+// Which attributes each kind of schema-map element carries, in order.
 #include "SchemaMap/SMDefinition.h"
 
 #include <algorithm>

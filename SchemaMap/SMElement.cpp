@@ -1,3 +1,4 @@
+// What the four kinds of schema-map element share: the id made of the delimiter, the kind word and the name.
 #include "SchemaMap/SMElement.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The errors of the schema-map layer: general errors (HY000) of its own component.
 #include "SchemaMap/SMErrors.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// A schema of a schema map: inside a catalog, or at the top level of a map without catalogs.
 #include "SchemaMap/SMSchema.h"
 
 #include "SchemaMap/SMElement.h"

@@ -1,3 +1,4 @@
+// A whole schema map: its versions, its definition, its catalogs.
 #include "SchemaMap/SMSchemaMap.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// A table of a schema map with its columns.
 #include "SchemaMap/SMTable.h"
 
 #include "SchemaMap/SMElement.h"

@@ -1,3 +1,4 @@
+// One typed ODBC attribute value: a handle, a 16-, 32- or native-width integer, or a wide string.
 #include "Support/AttributeData.h"
 
 #include "Support/Exceptions/ErrorException.h"

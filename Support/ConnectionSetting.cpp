@@ -1,3 +1,4 @@
+// One keyword of a browse-connect exchange: its label, its value or list of choices, and whether it is required.
 #include "Support/ConnectionSetting.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// ODBC connection strings to maps of settings and back.
 #include "Support/ConnectionSettingParser.h"
 
 #include "Support/Exceptions/SupportException.h"

@@ -1,3 +1,4 @@
+// Writes one log file for the file loggers: opens it on first use, writes and flushes a line at a time.
 #include "Support/FileHandler.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// A message to localise later: component id, message key and parameters.
 #include "Support/LocalizableDiagnostic.h"
 
 #include "Support/IMessageSource.h"

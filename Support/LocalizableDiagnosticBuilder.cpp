@@ -1,3 +1,4 @@
+// Builds a LocalizableDiagnostic parameter by parameter.
 #include "Support/LocalizableDiagnosticBuilder.h"
 
 #include "Support/Exceptions/InvalidOperationException.h"

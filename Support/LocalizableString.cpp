@@ -1,3 +1,4 @@
+// A message parameter: literal text.
 #include "Support/LocalizableString.h"
 
 #include "Support/Exceptions/ErrorException.h"

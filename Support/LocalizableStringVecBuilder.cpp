@@ -1,3 +1,4 @@
+// Builds a parameter list for a LocalizableDiagnostic; calls chain.
 #include "Support/LocalizableStringVecBuilder.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// Range-tested integer casts.
 #include "Support/NumberCast.h"
 
 #include "Support/Exceptions/ErrorException.h"

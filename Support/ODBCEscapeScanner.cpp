@@ -1,3 +1,4 @@
+// The lexical scans of the ODBC escaper.
 #include "Support/ODBCEscapeScanner.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Finds the ODBC escape clauses of an SQL text, its parameter markers, CONVERT( calls and LIKE ...
 #include "Support/ODBCEscaper.h"
 
 #include "Support/Exceptions/ErrorException.h"

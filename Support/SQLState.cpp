@@ -1,3 +1,4 @@
+// A five-character SQLSTATE, padded to eight bytes with zeros; all zero bytes when not set.
 #include "Support/SQLState.h"
 
 #include "Support/TolvaAbort.h"

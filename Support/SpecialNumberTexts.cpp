@@ -1,3 +1,4 @@
+// The texts of the special floating-point values, written by the number conversions and recognised when parsing.
 #include "Support/SpecialNumberTexts.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// Base of objects shared across threads: an atomic reference count, held through SharedPtr.
 #include "Support/ThreadSafeSharedObject.h"
 
 #include "Support/TolvaAbort.h"

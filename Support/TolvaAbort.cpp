@@ -1,3 +1,4 @@
+// Broken invariants: tolva_abort and TOLVA_ASSERT end the process after one line to the trace and standard error.
 #include "Support/TolvaAbort.h"
 
 #include "Support/Exceptions/ErrorException.h"

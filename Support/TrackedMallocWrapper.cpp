@@ -1,3 +1,4 @@
+// malloc, realloc and free that remember every block handed out.
 #include "Support/TrackedMallocWrapper.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// Base of shared objects confined to one thread at a time: a plain count.
 #include "Support/UnsafeSharedObject.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The factory through which the data store interface obtains the SQL type services.
 #include "Support/UtilityFactory.h"
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"

@@ -1,3 +1,4 @@
+// A setting or property value held as text with the type it came from, so that it can be read back as a number.
 #include "Support/Variant.h"
 
 #include "Support/Exceptions/ProductException.h"

@@ -145,13 +145,15 @@ set(DOCODBC_TEST_PCH
   <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <set> <sstream> <string> <thread> <vector> <testing/support/TestPaths.h>)
 
-# tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n])
+# tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n] [NO_CTEST])
 # A GoogleTest program, registered with ctest as SHARDS processes (gtest's
 # own sharding; by default one per eight source files, at most eight) named
 # <name>.<i>, so that ctest -R <layer> picks a layer's tests. Each shard prints
-# only what failed: the case's name, its messages and output.
+# only what failed: the case's name, its messages and output. NO_CTEST builds
+# the program without an entry of its own, for a program that only a host
+# test's script can run (it needs the servers the script starts).
 function(tolva_tests name)
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_CTEST" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   _tolva_test_support()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
@@ -168,6 +170,9 @@ function(tolva_tests name)
   endforeach()
   target_precompile_headers(${name} PRIVATE ${pch})
   _tolva_defer_unity(${name})
+  if(T_NO_CTEST)
+    return()
+  endif()
 
   set(shards ${T_SHARDS})
   if(NOT shards)

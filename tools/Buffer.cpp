@@ -1,3 +1,4 @@
+// Growable byte buffers (BUF, Buf, Buffer), allocation helpers that throw.
 #include "tools/Buffer.h"
 
 #include "tools/CRTFunctions.h"

@@ -1,3 +1,4 @@
+// Bounded wrappers of the C run-time's string, formatting, file and environment calls.
 #include "tools/CRTFunctions.h"
 
 #include "tools/Buffer.h"

@@ -1,3 +1,4 @@
+// A rectangular set of cells in one growing byte array, addressed by column and row.
 #include "tools/RowStore.h"
 
 #include "tools/CRTFunctions.h"

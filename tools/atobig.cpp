@@ -1,3 +1,4 @@
+// Decimal text to integers, with a length limit.
 #include "tools/atobig.h"
 
 #include <cstdint>

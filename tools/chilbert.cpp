@@ -1,3 +1,4 @@
+// A compact Hilbert-curve walk over a 2- to 4-dimensional grid whose extents are learnt while walking.
 #include "tools/chilbert.h"
 
 #include "tools/Buffer.h"

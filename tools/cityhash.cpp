@@ -1,3 +1,4 @@
+// CityHash 1.1: the 32-, 64- and 128-bit non-cryptographic hashes of byte strings.
 #include "tools/cityhash.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Symbolic names of errno values.
 #include "tools/enum.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// File maps: one sliding window of memory over a file that grows on demand.
 #include "tools/filemap.h"
 
 #include "tools/Buffer.h"

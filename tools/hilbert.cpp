@@ -1,3 +1,4 @@
+// Index to coordinates on an n-dimensional Hilbert curve.
 #include "tools/hilbert.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// MurmurHash3, x64 128-bit variant: a non-cryptographic hash of a byte string.
 #include "tools/murmurhash.h"
 
 namespace {

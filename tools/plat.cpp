@@ -1,3 +1,4 @@
+// Platform helpers: whole-file locks, swap file names, the level-2 cache size.
 #include "tools/plat.h"
 
 #include "tools/enum.h"

@@ -1,3 +1,4 @@
+// Row layouts: one row of column values encoded into one self-describing block (flags, NULL bitmap.
 #include "tools/rowform.h"
 
 #include <algorithm>

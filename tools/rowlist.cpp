@@ -1,3 +1,4 @@
+// Row lists: opaque rows stored in views laid one after another in a file map.
 #include "tools/rowlist.h"
 
 #include <cerrno>

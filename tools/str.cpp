@@ -1,3 +1,4 @@
+// Small C string utilities: key=value lists, split and join, substitution, bracket balancing, quoting.
 #include "tools/str.h"
 
 #include "tools/Buffer.h"

@@ -1,3 +1,4 @@
+// A socket watcher over one epoll instance.
 #include "tools/swatch.h"
 
 #include "tools/sock.h"

@@ -1,3 +1,4 @@
+// Threads, wake-up flags and child programs over the POSIX calls.
 #include "tools/thread.h"
 
 #include "tools/tools.h"

@@ -1,3 +1,4 @@
+// Direct character-set converters between UTF-8, UTF-16, UTF-32, latin1 and cp1252.
 #include "tools/tlconv.h"
 
 #include "tools/tlconv_tables.h"

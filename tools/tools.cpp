@@ -1,3 +1,4 @@
+// The C utility library's common header: internal trace, fatal reports, traced throws.
 #include "tools/tools.h"
 
 #include "tools/Buffer.h"

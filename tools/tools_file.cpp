@@ -1,3 +1,4 @@
+// tools_file: small utilities of the C library: numbers as text, day numbers, time.
 #include "tools/tools_util.h"
 
 #include <cctype>

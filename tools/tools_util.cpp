@@ -1,3 +1,4 @@
+// Small utilities of the C library: numbers as text, day numbers, time, counting and comparing byte ranges.
 #include "tools/tools_util.h"
 
 #include "tools/Buffer.h"

@@ -1,3 +1,4 @@
+// Process-unique 16-byte identifiers.
 #include "tools/uuid.h"
 
 #include "tools/tools_util.h"

@@ -1,3 +1,4 @@
+// The varbig byte format of unsigned 64-bit integers: 0 and 1 as themselves, 2 to 127 as one odd byte 2v + 1.
 #include "tools/varint.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// A filtered catalog result whose columns are never derived.
 #include "DSI/Client/BasicFilteredMetadataResult.h"
 
 #include "DSI/Exceptions/DSIException.h"

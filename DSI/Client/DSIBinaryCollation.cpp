@@ -1,3 +1,4 @@
+// The byte-order collation: values compare, match.
 #include "DSI/Client/DSIBinaryCollation.h"
 
 #include "DSI/Client/DSIBinaryCollationSortKeyGetter.h"

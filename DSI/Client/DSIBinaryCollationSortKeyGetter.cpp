@@ -1,3 +1,4 @@
+// Binary sort keys of character values without their trailing blanks and tabs.
 #include "DSI/Client/DSIBinaryCollationSortKeyGetter.h"
 
 #include "Support/NumberCast.h"

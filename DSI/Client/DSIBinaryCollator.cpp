@@ -1,3 +1,4 @@
+// Orders values by their bytes once trailing blanks and tabs of the encoding are dropped.
 #include "DSI/Client/DSIBinaryCollator.h"
 
 #include "Support/TolvaAbort.h"

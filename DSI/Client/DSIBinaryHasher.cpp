@@ -1,3 +1,4 @@
+// MurmurHash3 x64-128 of a value's bytes, both halves seeded, the first 64-bit half returned.
 #include "DSI/Client/DSIBinaryHasher.h"
 
 #include "Support/TypedDataWrapper/TDWHash.h"

@@ -1,3 +1,4 @@
+// The binary hash of a character value without its trailing blanks and tabs.
 #include "DSI/Client/DSIBinaryHasherWithRightTrimmer.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The LIKE primitives of the binary collation: a character is one code unit of the encoding (2 bytes for UTF-16.
 #include "DSI/Client/DSIBinaryLikeHelper.h"
 
 #include "DSI/Client/DSILikePattern.h"

@@ -1,3 +1,4 @@
+// A LIKE pattern of the binary collation: values in the collation's encoding are matched as they are.
 #include "DSI/Client/DSIBinaryLikeMatcher.h"
 
 namespace Tolva {

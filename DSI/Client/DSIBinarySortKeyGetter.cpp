@@ -1,3 +1,4 @@
+// Sort keys of binary values: the bytes spread over bytes with their top bit set (no zero byte, order kept).
 #include "DSI/Client/DSIBinarySortKeyGetter.h"
 
 #include "DSI/DSITypeUtilities.h"

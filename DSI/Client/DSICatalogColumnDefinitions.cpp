@@ -1,3 +1,4 @@
+// The ordered output columns of every catalog table, in the ODBC and JDBC layout and, for several tables.
 #include "DSI/Client/DSICatalogColumnDefinitions.h"
 
 namespace Tolva {

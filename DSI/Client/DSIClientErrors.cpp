@@ -1,3 +1,4 @@
+// The failures the column, result and catalog classes raise in many places.
 #include "DSI/Client/DSIClientErrors.h"
 
 #include "DSI/Exceptions/BadColumnException.h"

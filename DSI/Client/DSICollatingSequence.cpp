@@ -1,3 +1,4 @@
+// The settings of a Unicode collation: the ICU locale and the tailorings.
 #include "DSI/Client/DSICollatingSequence.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// A column made of an SQL type and a column metadata record.
 #include "DSI/Client/DSIColumn.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// The descriptive attributes of one column: names, nullability, searchability, updatability, collation and flags.
 #include "DSI/Client/DSIColumnMetadata.h"
 
 #include "DSI/Client/DSIBinaryCollation.h"

@@ -1,3 +1,4 @@
+// A reordering or subset of another column list: view column i is the underlying column m_mapping[i].
 #include "DSI/Client/DSIColumnsView.h"
 
 #include "DSI/Client/DSIClientErrors.h"

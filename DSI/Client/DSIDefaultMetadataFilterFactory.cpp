@@ -1,3 +1,4 @@
+// The filters of the DSI layer, made on one connection.
 #include "DSI/Client/DSIDefaultMetadataFilterFactory.h"
 
 #include "DSI/Client/IDMetadataFilter.h"

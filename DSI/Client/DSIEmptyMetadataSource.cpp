@@ -1,3 +1,4 @@
+// The source of a catalog table the data store gives none for: no rows.
 #include "DSI/Client/DSIEmptyMetadataSource.h"
 
 #include "Support/TypedDataWrapper/SqlData.h"

@@ -1,3 +1,4 @@
+// An environment property read as a number, with a value for when no API has set it.
 #include "DSI/Client/DSIEnvironmentValue.h"
 
 #include "DSI/IEnvironment.h"

@@ -1,3 +1,4 @@
+// The ICU collation keyword of each collation type.
 #include "DSI/Client/DSIExtCollationTypeTable.h"
 
 #include "Support/TolvaAbort.h"

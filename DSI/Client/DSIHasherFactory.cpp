@@ -1,3 +1,4 @@
+// Picks the hasher of a column by its SQL type: character columns hash by their collation.
 #include "DSI/Client/DSIHasherFactory.h"
 
 #include "DSI/Client/DSIBinaryHasher.h"

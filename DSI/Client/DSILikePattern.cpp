@@ -1,3 +1,4 @@
+// Compiling a LIKE pattern, the same for every collation: the pattern is read as code units of one width.
 #include "DSI/Client/DSILikePattern.h"
 
 #include "Support/Exceptions/ErrorException.h"

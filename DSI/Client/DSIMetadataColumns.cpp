@@ -1,3 +1,4 @@
+// The columns of a catalog result: the standard columns, then the data store's extra ones.
 #include "DSI/Client/DSIMetadataColumns.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// One catalog-function argument bound to the output column it restricts.
 #include "DSI/Client/DSIMetadataFilter.h"
 
 #include "Support/Exceptions/InvalidOperationException.h"

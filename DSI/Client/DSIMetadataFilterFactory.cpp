@@ -1,3 +1,4 @@
+// Which filter each argument of a catalog call becomes, by catalog table and argument position.
 #include "DSI/Client/DSIMetadataFilterFactory.h"
 
 #include "DSI/Client/FilterCreator.h"

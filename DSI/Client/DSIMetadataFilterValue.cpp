@@ -1,3 +1,4 @@
+// The value holder of a metadata filter: an SQL type from the connection's factory and a value of that type.
 #include "DSI/Client/DSIMetadataFilterValue.h"
 
 #include "DSI/IConnection.h"

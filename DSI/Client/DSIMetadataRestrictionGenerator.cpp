@@ -1,3 +1,4 @@
+// Turns a catalog call's filters and arguments into the restriction map the metadata source reads.
 #include "DSI/Client/DSIMetadataRestrictionGenerator.h"
 
 #include "DSI/Client/IDMetadataFilter.h"

@@ -1,3 +1,4 @@
+// A data store's rows for one catalog call.
 #include "DSI/Client/DSIMetadataSource.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// What each output-column tag becomes: its SQL type, nullability and the name it carries for ODBC 3, ODBC 2.
 #include "DSI/Client/DSIOutputColumnRules.h"
 
 #include <sqlext.h>

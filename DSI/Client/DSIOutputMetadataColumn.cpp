@@ -1,3 +1,4 @@
+// A standard output column of a catalog function.
 #include "DSI/Client/DSIOutputMetadataColumn.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Builds the ordered output columns of a catalog call, named for the application's ODBC version, OLE DB or JDBC.
 #include "DSI/Client/DSIOutputMetadataColumnFactory.h"
 
 #include "DSI/Client/DSICatalogColumnDefinitions.h"

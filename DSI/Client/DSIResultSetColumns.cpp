@@ -1,3 +1,4 @@
+// An ordered list of columns, owning or borrowing them.
 #include "DSI/Client/DSIResultSetColumns.h"
 
 #include "DSI/Client/DSIClientErrors.h"

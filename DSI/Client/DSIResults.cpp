@@ -1,3 +1,4 @@
+// A statement's results in order, each with the number of the parameter set that produced it (0: tied to none).
 #include "DSI/Client/DSIResults.h"
 
 #include "Support/TolvaAbort.h"

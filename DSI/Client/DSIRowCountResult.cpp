@@ -1,3 +1,4 @@
+// The base of results that carry only a row count: every cursor and data operation fails.
 #include "DSI/Client/DSIRowCountResult.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// The base of simple forward-only result sets: it keeps the data-needed flags and the row number.
 #include "DSI/Client/DSISimpleResultSet.h"
 
 #include "DSI/Client/DSIClientErrors.h"

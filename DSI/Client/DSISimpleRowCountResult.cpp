@@ -1,3 +1,4 @@
+// A row-count result with a stored count; the all-ones count is unknown.
 #include "DSI/Client/DSISimpleRowCountResult.h"
 
 namespace Tolva {

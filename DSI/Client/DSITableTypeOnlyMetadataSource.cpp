@@ -1,3 +1,4 @@
+// The table types of SQLTables: "TABLE", "SYSTEM TABLE", "VIEW" unless given others.
 #include "DSI/Client/DSITableTypeOnlyMetadataSource.h"
 
 #include "DSI/Client/DSIClientErrors.h"

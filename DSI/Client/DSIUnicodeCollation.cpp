@@ -1,3 +1,4 @@
+// The collation that orders text by the Unicode Collation Algorithm through ICU, from a collating sequence.
 #include "DSI/Client/DSIUnicodeCollation.h"
 
 #include "DSI/Client/DSIExtCollationTypeTable.h"

@@ -1,3 +1,4 @@
+// Compares values of one encoding by a Unicode collation, each with its own ICU collator.
 #include "DSI/Client/DSIUnicodeCollator.h"
 
 #include "Support/TolvaAbort.h"

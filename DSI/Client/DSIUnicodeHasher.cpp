@@ -1,3 +1,4 @@
+// The binary hash of a value's ICU sort key under a collating sequence.
 #include "DSI/Client/DSIUnicodeHasher.h"
 
 #include "Support/TolvaAbort.h"

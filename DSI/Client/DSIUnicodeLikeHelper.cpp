@@ -1,3 +1,4 @@
+// The LIKE primitives of a Unicode collation over UTF-16 text.
 #include "DSI/Client/DSIUnicodeLikeHelper.h"
 
 #include "DSI/Client/DSILikePattern.h"

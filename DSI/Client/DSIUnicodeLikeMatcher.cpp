@@ -1,3 +1,4 @@
+// A LIKE pattern of a Unicode collation: UTF-16LE values are matched in place.
 #include "DSI/Client/DSIUnicodeLikeMatcher.h"
 
 namespace Tolva {

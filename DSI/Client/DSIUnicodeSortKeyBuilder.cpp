@@ -1,3 +1,4 @@
+// The ICU sort key of a value under a collating sequence.
 #include "DSI/Client/DSIUnicodeSortKeyBuilder.h"
 
 #include "Support/Exceptions/SupportException.h"

@@ -1,3 +1,4 @@
+// ICU sort keys of character values under a collating sequence: equal under the collation means equal keys.
 #include "DSI/Client/DSIUnicodeSortKeyGetter.h"
 
 #include "Support/TolvaAbort.h"

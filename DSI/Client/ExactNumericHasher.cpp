@@ -1,3 +1,4 @@
+// The hash of an exact numeric value by its character key, so equal values of different scales hash alike.
 #include "DSI/Client/ExactNumericHasher.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The working object of one PopulateDSIMetadataFilterList call.
 #include "DSI/Client/FilterCreator.h"
 
 #include "DSI/Client/DSIClientErrors.h"

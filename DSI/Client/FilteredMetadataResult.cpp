@@ -1,3 +1,4 @@
+// The forward-only result of a catalog function over one metadata source: the table's standard columns.
 #include "DSI/Client/FilteredMetadataResult.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// How the values of one column compare, LIKE-match, hash and sort.
 #include "DSI/Client/ICollation.h"
 
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"

@@ -1,3 +1,4 @@
+// An identifier argument (the metadata-ID attribute is on): the text between a pair of identifier quotes as it is.
 #include "DSI/Client/IDMetadataFilter.h"
 
 #include "DSI/Client/DSIClientLog.h"

@@ -1,3 +1,4 @@
+// A set of 32-bit numbers: the row's value must be one of them.
 #include "DSI/Client/IntegerSetMetadataFilter.h"
 
 #include "DSI/Client/DSIClientLog.h"

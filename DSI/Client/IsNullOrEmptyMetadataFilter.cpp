@@ -1,3 +1,4 @@
+// An empty catalog or schema argument: only rows whose value is NULL or empty pass.
 #include "DSI/Client/IsNullOrEmptyMetadataFilter.h"
 
 #include "DSI/Client/DSIClientLog.h"

@@ -1,3 +1,4 @@
+// An ordinary argument: the row's bytes must equal the argument's bytes in the row's encoding exactly.
 #include "DSI/Client/OAMetadataFilter.h"
 
 #include "DSI/Client/DSIClientLog.h"

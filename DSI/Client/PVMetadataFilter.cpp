@@ -1,3 +1,4 @@
+// A pattern-value argument: the row matches it as SQL LIKE with the escape, under the default collation.
 #include "DSI/Client/PVMetadataFilter.h"
 
 #include "DSI/Client/DSIClientLog.h"

@@ -1,3 +1,4 @@
+// A 16-bit number argument: the row equals it, or for SCOPE the row's scope is at least as wide (NULL passes).
 #include "DSI/Client/SmallIntMetadataFilter.h"
 
 #include "DSI/Client/DSIClientLog.h"

@@ -1,3 +1,4 @@
+// The base of the filters of character arguments.
 #include "DSI/Client/StringMetadataFilter.h"
 
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"

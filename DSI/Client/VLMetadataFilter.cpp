@@ -1,3 +1,4 @@
+// A table-type list such as "'TABLE'.
 #include "DSI/Client/VLMetadataFilter.h"
 
 #include "DSI/Client/DSIClientLog.h"

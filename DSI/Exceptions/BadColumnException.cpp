@@ -1,3 +1,4 @@
+// A column that a result's columns do not have, by number or by name.
 #include "DSI/Exceptions/BadColumnException.h"
 
 namespace Tolva {

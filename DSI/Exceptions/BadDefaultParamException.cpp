@@ -1,3 +1,4 @@
+// An invalid use of a parameter's default value.
 #include "DSI/Exceptions/BadDefaultParamException.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// Failures raised inside the callbacks the data store interface makes into the ODBC layer's parameter sources.
 #include "DSI/Exceptions/CallbackException.h"
 
 namespace Tolva {

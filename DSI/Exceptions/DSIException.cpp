@@ -1,3 +1,4 @@
+// The general failure of data store interface code: state HY000 unless given.
 #include "DSI/Exceptions/DSIException.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The two DSI failures thrown most often.
 #include "DSI/Exceptions/DSIExceptionUtilities.h"
 
 #include "DSI/Exceptions/DSIException.h"

@@ -1,3 +1,4 @@
+// The swap device over one spill file from the file factory.
 #include "DSI/TemporaryTable/DiskSwapDevice.h"
 
 #include "DSI/Exceptions/DSIException.h"

@@ -1,3 +1,4 @@
+// Copies long values into one append-only cache file and hands back a 16-byte reference to each.
 #include "DSI/TemporaryTable/LongDataCache.h"
 
 #include "DSI/Client/DSIClientErrors.h"

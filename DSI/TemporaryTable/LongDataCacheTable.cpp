@@ -1,3 +1,4 @@
+// A temporary table of the cache references of a source's long-data columns, found again by bookmark.
 #include "DSI/TemporaryTable/LongDataCacheTable.h"
 
 #include "DSI/Client/DSIClientErrors.h"

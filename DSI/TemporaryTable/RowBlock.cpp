@@ -1,3 +1,4 @@
+// One run of consecutive rows of a temporary table, in one of two forms chosen for the whole layout.
 #include "DSI/TemporaryTable/RowBlock.h"
 
 #include "DSI/Client/DSIClientErrors.h"

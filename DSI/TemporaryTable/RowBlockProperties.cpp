@@ -1,3 +1,4 @@
+// A row layout with the parameters of its blocks.
 #include "DSI/TemporaryTable/RowBlockProperties.h"
 
 #include "DSI/Exceptions/DSIException.h"

@@ -1,3 +1,4 @@
+// The fixed row layout of a temporary table, computed once from the columns.
 #include "DSI/TemporaryTable/RowProperties.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// The backing of a row list.
 #include "DSI/TemporaryTable/RowlistFile.h"
 
 #include "DSI/Exceptions/DSIException.h"

@@ -1,3 +1,4 @@
+// Reads a row list block by block.
 #include "DSI/TemporaryTable/RowlistReader.h"
 
 #include "DSI/TemporaryTable/RowlistFile.h"

@@ -1,3 +1,4 @@
+// Assembles one row of cells and appends it to a row list, encoded by the row form.
 #include "DSI/TemporaryTable/RowlistWriter.h"
 
 #include "DSI/TemporaryTable/RowlistFile.h"

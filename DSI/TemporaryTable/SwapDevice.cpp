@@ -1,3 +1,4 @@
+// Where a swap manager's blocks go when they leave memory, and come back from on demand.
 #include "DSI/TemporaryTable/SwapDevice.h"
 
 #include "DSI/TemporaryTable/SwapManager.h"

@@ -1,3 +1,4 @@
+// Whether a swap manager gets a swap device.
 #include "DSI/TemporaryTable/SwapDeviceFactory.h"
 
 #include "DSI/MemoryManager.h"

@@ -1,3 +1,4 @@
+// Owns every row block of one row layout.
 #include "DSI/TemporaryTable/SwapManager.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// A temporary table over a row list, for the engine's block joins.
 #include "DSI/TemporaryTable/TableInRowlist.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// A temporary table over a swap manager.
 #include "DSI/TemporaryTable/TemporaryTable.h"
 
 #include "DSI/Client/DSIClientErrors.h"

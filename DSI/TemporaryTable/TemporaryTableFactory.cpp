@@ -1,3 +1,4 @@
+// The plain way to make a temporary table.
 #include "DSI/TemporaryTable/TemporaryTableFactory.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// What a temporary table is made of.
 #include "DSI/TemporaryTable/TemporaryTableInfo.h"
 
 #include "DSI/IColumn.h"

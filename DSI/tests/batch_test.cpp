@@ -1,3 +1,4 @@
+// Tests of batch: Batch, ResultsWrapperWalk.
 #include "test_data_store.h"
 
 #include "DSI/IBatchResult.h"

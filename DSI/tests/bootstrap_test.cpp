@@ -1,3 +1,4 @@
+// Tests of bootstrap: Bootstrap.
 #include "test_data_store.h"
 
 #include "DSI/DSIDriverSingleton.h"

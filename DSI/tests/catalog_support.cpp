@@ -1,3 +1,4 @@
+// What the catalog, column and collation tests share: the process services they need.
 #include "catalog_support.h"
 
 #include "DSI/DSITypeUtilities.h"

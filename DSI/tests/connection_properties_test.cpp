@@ -1,3 +1,4 @@
+// Tests of connection properties: FreshConnection, ConnectionProperties.
 #include "test_data_store.h"
 
 #include "DSI/DSIConnProperties.h"

@@ -1,3 +1,4 @@
+// Tests of connection: Connection.
 #include "test_data_store.h"
 
 #include "DSI/ConnectionSettingsRequest.h"

@@ -1,3 +1,4 @@
+// Tests of driver: DriverDefaults, DriverInfoTypes.
 #include "test_data_store.h"
 
 #include "DSI/DSIDriverProperties.h"

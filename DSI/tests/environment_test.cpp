@@ -1,3 +1,4 @@
+// Tests of environment: Environment, EnvironmentTables.
 #include "test_data_store.h"
 
 #include "DSI/DSIEnvProperties.h"

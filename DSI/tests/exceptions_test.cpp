@@ -1,3 +1,4 @@
+// Tests of exceptions: DSIExceptions.
 #include "test_data_store.h"
 
 #include "DSI/Exceptions/BadColumnException.h"

@@ -1,3 +1,4 @@
+// Tests of interfaces: ResultDefaults, ExecutorDefaults, ContractDefaults, DataEngine, Semantics.
 #include "test_data_store.h"
 
 #include "DSI/ExecutedSQLInfo.h"
@@ -96,6 +97,40 @@ TEST(ExecutorDefaults, PrepareMetadataOnlyForResultSets)
     AutoPtr<IQueryExecutor::Results> results = none.GetResults(state);
     EXPECT_EQ(IQueryExecutor::EXECUTION_COMPLETE, state);
     EXPECT_FALSE(results.IsNull());
+}
+
+// An executor that overrides neither form of GetResults.
+class ResultlessExecutor : public PreparedExecutor
+{
+public:
+    IResults* GetResults() override { return IQueryExecutor::GetResults(); }
+};
+
+// An engine without SQL: it keeps the default Prepare.
+class SqlLessEngine : public DSIDataEngine
+{
+public:
+    explicit SqlLessEngine(IStatement* in_statement) : DSIDataEngine(in_statement) {}
+};
+
+TEST(ContractDefaults, WhatADataStoreLeavesOutIsAnErrorNotAnAbort)
+{
+    SupportTest::InstallTypeUtilities();
+    TestObjects objects;
+    SqlLessEngine engine(objects.m_statement.Get());
+    EXPECT_EQ("InvalidOperation", KeyOf([&]() { delete engine.Prepare(tolva_wstring("SELECT 1")); }));
+    EXPECT_EQ("InvalidOperation", KeyOf([&]() { engine.Prepare(tolva_wstring("SELECT 1"), true); }));
+    SqlTypeMetadataFactory metadataFactory(nullptr);
+    AutoPtr<SqlTypeMetadata> metadata(metadataFactory.CreateNewSqlTypeMetadata(SQL_INTEGER));
+    SqlDataFactory dataFactory;
+    AutoPtr<SqlData> data(dataFactory.CreateNewSqlData(metadata.Get()));
+    TestResult result(RESULT_SET, false, 0);
+    EXPECT_EQ("InvalidOperation", KeyOf([&]() { result.RetrieveData(0, data.Get(), 0, -1); }));
+    EXPECT_EQ("InvalidOperation", KeyOf([&]() { result.RetrieveData(0, *data, 0, -1); }));
+    ResultlessExecutor executor;
+    IQueryExecutor::Result state = IQueryExecutor::EXECUTION_COMPLETE;
+    EXPECT_EQ("InvalidOperation", KeyOf([&]() { executor.GetResults(); }));
+    EXPECT_EQ("InvalidOperation", KeyOf([&]() { executor.IQueryExecutor::GetResults(state); }));
 }
 
 TEST(DataEngine, TypeCodesFollowTheApplicationsOdbcVersion)

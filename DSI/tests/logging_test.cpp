@@ -1,3 +1,4 @@
+// Tests of logging: FileLogger, LogLevels, StreamLog, SharedLogger.
 #include "test_data_store.h"
 
 #include "DSI/DSIFileLogger.h"

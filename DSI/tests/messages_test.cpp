@@ -1,3 +1,4 @@
+// Tests of messages: Messages, MessagePaths, MessageReader, ParameterMarkers.
 #include "test_data_store.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// Tests of statement: Statement, StatementTables.
 #include "test_data_store.h"
 
 #include "DSI/DSIPropertyUtilities.h"

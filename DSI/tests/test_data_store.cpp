@@ -1,3 +1,4 @@
+// A small data store for the DSI tests: a driver over the DSI default bases whose engine runs scripted statements.
 #include "test_data_store.h"
 
 #include "DSI/DSIDriverFactory.h"

@@ -13,6 +13,7 @@
 #include "DSI/IResults.h"
 #include "Support/tests/recording_listener.h"
 #include "Support/tests/recording_logger.h"
+#include "Support/tests/thrown_error.h"
 #include "Support/tests/type_support.h"
 
 #include <functional>
@@ -199,20 +200,6 @@ std::string KeyOf(F in_action)
     return "";
 }
 
-// The exception in_action throws; fails the test when it throws none.
-template <typename F>
-ErrorException ErrorOf(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e;
-    }
-    ADD_FAILURE() << "no ErrorException";
-    return ErrorException(DIAG_GENERAL_ERROR, 0, tolva_wstring("none"));
-}
+using SupportTest::ErrorOf;
 
 } // namespace DSITest

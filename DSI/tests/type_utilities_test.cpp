@@ -1,3 +1,4 @@
+// Tests of type utilities: LikePatterns, HexText, ValueOutput.
 #include "test_data_store.h"
 
 #include "DSI/DSIPatternUtilities.h"

@@ -1,3 +1,4 @@
+// The connection's one gateway to the server: builds the "mongodb://" URI from the settings.
 #include "DataStore/API/MDClient.h"
 
 #include "DataStore/API/MDDeadlineStream.h"

@@ -1,3 +1,4 @@
+// The time by which the server calls of the calling thread must be done: a login or query timeout as a scope.
 #include "DataStore/API/MDDeadline.h"
 
 #include <algorithm>

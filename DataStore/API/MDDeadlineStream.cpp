@@ -1,3 +1,4 @@
+// The streams of a MongoDB client that keep to the calling thread's deadline (MDDeadline).
 #include "DataStore/API/MDDeadlineStream.h"
 
 #include "DataStore/API/MDDeadline.h"

@@ -1,3 +1,4 @@
+// The TLS files of the settings.
 #include "DataStore/API/MDTlsFiles.h"
 
 #include "DataStore/Core/MDErrors.h"

@@ -1,3 +1,4 @@
+// A dotted version text ("1.2.0") and its order, used to compare the versions of stored schema maps.
 #include "DataStore/API/Version.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The connection keys that go by more than one name, and what browse-connect offers.
 #include "DataStore/Core/MDConnectionKeys.h"
 
 namespace Tolva {

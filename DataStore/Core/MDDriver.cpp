@@ -1,3 +1,4 @@
+// The data store's driver: its log, its message files, its fixed properties.
 #include "DataStore/Core/MDDriver.h"
 
 #include "DSI/DSIDriverPropertyKey.h"

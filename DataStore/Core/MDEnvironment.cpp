@@ -1,3 +1,4 @@
+// The data store's environment: it makes the connections.
 #include "DataStore/Core/MDEnvironment.h"
 
 #include "DataStore/Core/MDConnection.h"

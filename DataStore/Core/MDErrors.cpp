@@ -1,3 +1,4 @@
+// The data store's component id and its one way of raising an error of its own.
 #include "DataStore/Core/MDErrors.h"
 
 #include "Support/Exceptions/ErrorException.h"

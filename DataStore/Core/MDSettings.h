@@ -19,8 +19,8 @@ enum MDSamplingStrategy : tolva_int32
     MD_SAMPLING_RANDOM = 2
 };
 
-// Port when none is given.
-const tolva_uint16 MD_PORT_NOT_GIVEN = 65535;
+// Port when none is given: 0, which no valid Port setting can be.
+const tolva_uint16 MD_PORT_NOT_GIVEN = 0;
 
 struct MDSettings
 {

@@ -1,3 +1,4 @@
+// Reads the connection keys into MDSettings in the order the connect path needs them, with each key's type.
 #include "DataStore/Core/MDSettingsReader.h"
 
 #include "DataStore/Core/MDErrors.h"
@@ -102,6 +103,36 @@ bool MDSettingsReader::ReadUInt16(const char* in_key, tolva_uint16& io_value)
     return DSConnectionUtils::ReadUInt16Setting(tolva_wstring(in_key), m_settings, io_value, false, m_log, m_props);
 }
 
+void MDSettingsReader::ReadPort(MDSettings& io_settings)
+{
+    static const char* const KEY = "Port";
+    tolva_wstring text;
+    if (!ReadText(KEY, text))
+    {
+        return;
+    }
+    tolva_wstring trimmed(text);
+    const std::string digits = trimmed.Trim().GetAsUTF8();
+    if (digits.empty())
+    {
+        return;
+    }
+    // Only a plain number from 1 to 65535: anything else must not fall back
+    // to the default port, where another server may listen.
+    unsigned long port = 0;
+    bool valid = digits.size() <= 5;
+    for (const char c : digits)
+    {
+        valid = valid && ('0' <= c) && (c <= '9');
+        port = port * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (!valid || (0 == port) || (65535 < port))
+    {
+        ThrowKey("MDInvalidPortSetting", {tolva_wstring(KEY), text});
+    }
+    io_settings.m_port = static_cast<tolva_uint16>(port);
+}
+
 bool MDSettingsReader::ReadUInt32(const char* in_key, tolva_uint32& io_value)
 {
     return DSConnectionUtils::ReadUInt32Setting(tolva_wstring(in_key), m_settings, io_value, false, m_log, m_props);
@@ -139,7 +170,7 @@ void MDSettingsReader::ReadAll(MDSettings& io_settings, const tolva_wstring& in_
     ReadUTF8("Locale", locale);
     ReadCredentials(io_settings);
     ReadText("Server", io_settings.m_server, true);
-    ReadUInt16("Port", io_settings.m_port);
+    ReadPort(io_settings);
     if (in_currentCatalog.IsEmpty())
     {
         ReadText("Database", io_settings.m_database);

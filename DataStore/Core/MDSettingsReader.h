@@ -55,6 +55,9 @@ public:
 
 private:
     void ReadCredentials(MDSettings& io_settings);
+    // Port: absent or empty keeps the default; else 1 to 65535 or an error
+    // naming the key.
+    void ReadPort(MDSettings& io_settings);
     // UID or PWD given without a mechanism: a warning that they are not used.
     void WarnUnusedCredentials();
     void ReadTls(MDSettings& io_settings);

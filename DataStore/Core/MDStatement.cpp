@@ -1,3 +1,4 @@
+// The data store's statement over its connection's settings; each data engine it creates is the caller's.
 #include "DataStore/Core/MDStatement.h"
 
 #include "DataStore/Core/MDLog.h"

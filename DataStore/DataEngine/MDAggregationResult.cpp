@@ -1,3 +1,4 @@
+// The result set of an aggregation passed down to the server: one aggregate cursor over the pipeline.
 #include "DataStore/DataEngine/MDAggregationResult.h"
 
 #include "DataStore/API/MDClient.h"

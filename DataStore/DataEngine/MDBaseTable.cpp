@@ -1,8 +1,10 @@
+// The base of the data store's result sets: the names, the columns, the MongoDB cursor.
 #include "DataStore/DataEngine/MDBaseTable.h"
 
 #include "DataStore/API/MDClient.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
+#include "DataStore/DataEngine/MDValueConverter.h"
 #include "DSI/IColumn.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -40,6 +42,14 @@ MDBaseTable::MDBaseTable(const MDSettings& in_settings, MDClient& in_client,
     {
         m_columnSizes.push_back(m_columns->GetColumn(column)->GetColumnSize());
     }
+}
+
+bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
+                              tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+{
+    MD_LOG_ENTRANCE(m_logger, "MDBaseTable", "ConvertData");
+    return MDValueConverter(*m_columns, m_columnSizes, m_listener)
+        .Convert(in_column, in_value, io_data, in_offset, in_maxSize);
 }
 
 MDBaseTable::~MDBaseTable()

@@ -64,7 +64,8 @@ public:
     virtual bool IsAggregationResult() const;
 
     // Writes in_value (none: NULL) into io_data as the column's SQL type; true
-    // when more of a text or binary value remains beyond the delivered piece.
+    // when more of a text or binary value remains beyond the delivered piece
+    // (MDValueConverter).
     bool ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                      tolva_signed_native in_offset, tolva_signed_native in_maxSize);
 
@@ -113,12 +114,6 @@ protected:
     Support::IWarningListener* m_listener;
 
 private:
-    // A fixed-size cell from in_convert(T&), which answers false for a BSON
-    // type the target does not take (MDConvError).
-    template <typename T, typename Converter>
-    bool ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data,
-                          Converter in_convert);
-
     // The next document of the cursor or of the buffers, or none.
     const bson_t* NextSourceDocument();
     const bson_t* NextBufferedDocument();

@@ -1,3 +1,4 @@
+// The data store's SQL data engine, one per statement: the engine framework parses, plans and runs the SQL.
 #include "DataStore/DataEngine/MDDataEngine.h"
 
 #include "DSI/DSIStmtPropertyKey.h"

@@ -1,3 +1,4 @@
+// The result of a join passed down between a table and one of its own virtual tables.
 #include "DataStore/DataEngine/MDJoinTable.h"
 
 #include "DataStore/Core/MDLog.h"

@@ -1,3 +1,4 @@
+// The document walk: turns each document of a cursor into the rows of a table.
 #include "DataStore/DataEngine/MDQueryContext.h"
 
 #include "DataStore/Core/MDErrors.h"

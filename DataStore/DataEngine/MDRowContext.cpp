@@ -1,3 +1,4 @@
+// One level of the document walk: level 0 is the document.
 #include "DataStore/DataEngine/MDRowContext.h"
 
 #include "DataStore/Core/MDErrors.h"

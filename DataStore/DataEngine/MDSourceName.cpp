@@ -1,3 +1,4 @@
+// Source names: the dotted path of a column's value inside a document.
 #include "DataStore/DataEngine/MDSourceName.h"
 
 #include "DataStore/Core/MDErrors.h"

@@ -1,3 +1,4 @@
+// The result set of one table: a collection, or a virtual table of an array inside its documents.
 #include "DataStore/DataEngine/MDTable.h"
 
 #include "DataStore/API/MDClient.h"

@@ -1,3 +1,4 @@
+// One column record of a legacy Basalt table definition: seventeen text fields, sixteen of them ended by ",".
 #include "DataStore/Metadata/BasaltColumnMetadata.h"
 
 #include "DataStore/Core/MDErrors.h"

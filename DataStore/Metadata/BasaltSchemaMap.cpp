@@ -1,3 +1,4 @@
+// The legacy Basalt schema definitions.
 #include "DataStore/Metadata/BasaltSchemaMap.h"
 
 #include "DataStore/API/MDClient.h"

@@ -1,3 +1,4 @@
+// One table record of a legacy Basalt definition: nine text fields, the first eight ended by "#-#".
 #include "DataStore/Metadata/BasaltTableMetadata.h"
 
 #include "DataStore/Core/MDErrors.h"

@@ -1,3 +1,4 @@
+// One database of the data store's catalog: its tables by name, compared without regard to case.
 #include "DataStore/Metadata/MDCatalogMetadata.h"
 
 #include "DataStore/Metadata/MDElementAttributes.h"

@@ -1,3 +1,4 @@
+// One column of the data store's catalog: its name, where it is found in the documents.
 #include "DataStore/Metadata/MDColumnMetadata.h"
 
 #include "DataStore/Metadata/MDElementAttributes.h"

@@ -1,3 +1,4 @@
+// Reading and writing the text attributes of one schema-map element by exact name.
 #include "DataStore/Metadata/MDElementAttributes.h"
 
 #include "Support/Exceptions/ErrorException.h"

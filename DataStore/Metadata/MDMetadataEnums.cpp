@@ -1,3 +1,4 @@
+// The enumerations of the catalog records and their names.
 #include "DataStore/Metadata/MDMetadataEnums.h"
 
 #include <iterator>

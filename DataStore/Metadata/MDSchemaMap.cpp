@@ -1,3 +1,4 @@
+// The exchange of whole catalogs with schema maps: the driver's schema-map definition and versions.
 #include "DataStore/Metadata/MDSchemaMap.h"
 
 #include "DataStore/API/Version.h"

@@ -1,3 +1,4 @@
+// Where a connection's schema map comes from at connect: the database's collection "DatabaseMetadata_SchemaMap".
 #include "DataStore/Metadata/MDSchemaMapLoader.h"
 
 #include "DataStore/API/MDClient.h"

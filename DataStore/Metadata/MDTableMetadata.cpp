@@ -1,3 +1,4 @@
+// One table of the data store's catalog: a collection's table or a virtual table of one of its arrays.
 #include "DataStore/Metadata/MDTableMetadata.h"
 
 #include "DataStore/Core/MDLog.h"

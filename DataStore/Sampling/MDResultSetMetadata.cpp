@@ -1,3 +1,4 @@
+// How a table's columns are shown to the SQL engine.
 #include "DataStore/Sampling/MDResultSetMetadata.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"

@@ -1,3 +1,4 @@
+// The set of BSON types seen at one field path, one bit per type.
 #include "DataStore/Sampling/MDSampleType.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -51,7 +51,7 @@ bool MDSchemaGen::IsMappable(const MDSchemaNode& in_field, const std::string& in
         return true;
     }
     MD_LOG_WARNING(m_log, SCHEMA_GEN_CLASS, "GenerateSchema",
-                   "The field '%s' of table '%s' is left out: its name holds a '.' or begins with '$'.",
+                   "The field '%s' of table '%s' is left out: its name is empty, holds a '.' or begins with '$'.",
                    in_field.GetName().c_str(), in_tableName.c_str());
     return false;
 }
@@ -138,41 +138,32 @@ void MDSchemaGen::GenerateSchema(std::vector<MDTableMetadata>& out_tables, bool 
 
 void MDSchemaGen::MakeColumnNamesUnique(MDTableMetadata& io_table)
 {
-    std::map<std::string, tolva_uint64> counters;
+    // Unquoted SQL names fold case, so names that differ only in case are
+    // one name, as they are for tables: the later ones take a suffix.
+    typedef std::set<tolva_wstring, tolva_wstring::CaseInsensitiveComparator> NameSet;
+    NameSet taken;
     // A generated name must not take the name of a field that comes later.
-    std::set<std::string> given;
+    NameSet given;
     for (const MDColumnMetadata& column : io_table.m_columns)
     {
-        given.insert(column.m_dsiiName);
+        given.insert(tolva_wstring::CreateFromUTF8(column.m_dsiiName));
     }
+    std::map<tolva_wstring, tolva_uint64, tolva_wstring::CaseInsensitiveComparator> counters;
     for (MDColumnMetadata& column : io_table.m_columns)
     {
-        const std::string& base = column.m_dsiiName;
-        if (!base.empty())
+        const tolva_wstring base = tolva_wstring::CreateFromUTF8(column.m_dsiiName);
+        if (taken.insert(base).second)
         {
-            if (counters.emplace(base, 1).second)
-            {
-                continue;
-            }
-            tolva_uint64& counter = counters[base];
-            std::string name;
-            do
-            {
-                name = base + "_" + std::to_string(counter++);
-            } while (!counters.emplace(name, 1).second);
-            column.m_dsiiName = name;
             continue;
         }
-        // An empty name is never a column name: it takes the first free "_<n>".
         tolva_uint64& counter = counters.emplace(base, 1).first->second;
         std::string name;
+        tolva_wstring wide;
         do
         {
-            name = "_" + std::to_string(counter++);
-        } while ((0 != given.count(name)) || !counters.emplace(name, 1).second);
-        MD_LOG_WARNING(m_log, SCHEMA_GEN_CLASS, "GenerateSchema",
-                       "A field with an empty name (source '%s') of table '%s' is given the column name '%s'.",
-                       column.m_sourceName.c_str(), io_table.m_dsiiName.c_str(), name.c_str());
+            name = column.m_dsiiName + "_" + std::to_string(counter++);
+            wide = tolva_wstring::CreateFromUTF8(name);
+        } while ((0 != given.count(wide)) || !taken.insert(wide).second);
         column.m_dsiiName = name;
     }
 }

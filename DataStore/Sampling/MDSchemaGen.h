@@ -73,7 +73,10 @@ private:
     // A name of the set is taken: name_1, name_2, ... until one is free;
     // the name found enters the set.
     static std::string MakeUniqueTableName(const std::string& in_name, MDTableNameSet& io_names);
-    void MakeColumnNamesUnique(MDTableMetadata& io_table);
+    // Column names unique without regard to case: a later name that equals
+    // an earlier one takes name_1, name_2, ..., never the name of a column
+    // that comes after it.
+    static void MakeColumnNamesUnique(MDTableMetadata& io_table);
     // False, and a warning, for a name that cannot become a column.
     bool IsMappable(const MDSchemaNode& in_field, const std::string& in_tableName);
 

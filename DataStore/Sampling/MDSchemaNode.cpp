@@ -1,3 +1,4 @@
+// One field path of the sampled documents: the BSON types seen there, the largest decimal precision and scale.
 #include "DataStore/Sampling/MDSchemaNode.h"
 
 #include "DSI/Client/DSIClientErrors.h"
@@ -133,10 +134,11 @@ void MDSchemaNode::RecordDecimal(const bson_decimal128_t& in_value)
         // NaN, infinities and values beyond 38 digits change only the type set.
         return;
     }
-    // 1E+3 has four integer digits; 0.05 has two digits, both after the point.
+    // A positive exponent counts in the precision already (15E+2 is the four
+    // digits of 1500): the value is scaled to exponent 0 and has no fraction
+    // digits. 0.05 has two digits, both after the point.
     if (scale < 0)
     {
-        precision = static_cast<tolva_int16>(precision - scale);
         scale = 0;
     }
     precision = std::max(precision, scale);

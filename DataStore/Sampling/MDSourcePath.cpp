@@ -1,3 +1,4 @@
+// Source names: the paths into documents that the columns and virtual tables follow.
 #include "DataStore/Sampling/MDSourcePath.h"
 
 namespace Tolva {
@@ -44,7 +45,7 @@ tolva_uint32 MDSourcePath::ArrayLevel(const std::string& in_path)
 
 bool MDSourcePath::IsUnmappableFieldName(const std::string& in_field)
 {
-    return (std::string::npos != in_field.find('.')) || (!in_field.empty() && ('$' == in_field[0]));
+    return in_field.empty() || (std::string::npos != in_field.find('.')) || ('$' == in_field[0]);
 }
 
 } // namespace DocODBC

@@ -26,9 +26,10 @@ public:
     // The number of array steps in the path.
     static tolva_uint32 ArrayLevel(const std::string& in_path);
 
-    // A name with a "." would make two fields share one path, and one that
-    // begins with "$" would read as an operator in a query: neither can be a
-    // column of its own.
+    // A name with a "." would make two fields share one path, one that
+    // begins with "$" would read as an operator in a query, and an empty one
+    // has no component of a path to stand for it: none can be a column of
+    // its own.
     static bool IsUnmappableFieldName(const std::string& in_field);
 };
 

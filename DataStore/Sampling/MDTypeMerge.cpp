@@ -1,3 +1,4 @@
+// From the BSON types seen at one field path to one relational column: the source type, its precision.
 #include "DataStore/Sampling/MDTypeMerge.h"
 
 #include "DataStore/Core/MDSettings.h"

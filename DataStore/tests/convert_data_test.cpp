@@ -153,6 +153,11 @@ TEST_F(MDConvertData, NumbersFollowTheTargetsRangeAndFraction)
         {"7", -5, "7", "", CONVERT_WIDE, true},
         {"\"1.5\"", 2, "error HY000 MDConvError", "", CONVERT_WIDE, false, "UTF8"},
         {R"({"$numberLong": "12"})", 2, "12", ""},
+        // A double into an exact column has the digits it shows, as in every
+        // other conversion of a floating value into an exact one.
+        {"0.1", 2, "0.1", ""},
+        {"0.3", 3, "0.3", ""},
+        {"-2.5e-7", 2, "-0.00000025", ""},
         {"5", 5, "error HY000 MDUnknownType", ""},
     });
 }
@@ -218,6 +223,17 @@ TEST_F(MDConvertData, BinaryGuidAndTimestampTargets)
         {R"({"$date": "1969-12-31T23:59:59.500Z"})", 93, "1969-12-31 23:59:59.500000000", ""},
         {"\"2024-05-06 07:08:09\"", 93, "2024-05-06 07:08:09", ""},
         {"5", 93, "error HY000 MDConvError", ""},
+        // Date-times beyond the years a timestamp holds, as a timestamp or
+        // as text: the datetime overflow, without a signed overflow on the way.
+        {R"({"$date": {"$numberLong": "4611686018427387904"}})", 93, "error 22008 MDDatetimeOverflow", ""},
+        {R"({"$date": {"$numberLong": "4611686018427387904"}})", 12, "error 22008 MDDatetimeOverflow", ""},
+        {R"({"$date": {"$numberLong": "-9223372036854775808"}})", 93, "error 22008 MDDatetimeOverflow", ""},
+        {R"({"$date": {"$numberLong": "971890963200000"}})", 12, "error 22008 MDDatetimeOverflow", ""},
+        {R"({"$date": {"$numberLong": "253402300800000"}})", 93, "error 22008 MDDatetimeOverflow", ""},
+        {R"({"$date": {"$numberLong": "253402300799999"}})", 12, "9999-12-31 23:59:59.999000000", ""},
+        {R"({"$date": {"$numberLong": "-62135596800000"}})", 93, "0001-01-01 00:00:00", ""},
+        {R"({"$date": {"$numberLong": "-62135596800001"}})", 12, "error 22008 MDDatetimeOverflow", ""},
+        {R"({"$timestamp": {"t": 4294967295, "i": 1}})", 93, "2106-02-07 06:28:15", ""},
     });
 }
 

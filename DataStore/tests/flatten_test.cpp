@@ -52,8 +52,8 @@ TEST(MDSchemaGen, FlattensDocumentsAndArraysIntoTables)
          {"_id", "*k*"}, false},
         {"three colliding names", {R"({"_id": 1, "a": {"b_c": 1}, "a_b": {"c": 2}, "a_b_c": 3})"}, {"c"}, "c",
          {"_id", "a_b_c", "a_b_c_1", "a_b_c_2"}, {"_id", "a.b_c", "a_b.c", "a_b_c"}, false},
-        {"a name already suffixed is stepped around", {R"({"_id": 1, "x": 1, "x_1": 2, "a": {"": 3}})"}, {"c"}, "c",
-         {"_id", "x", "x_1", "a_"}, {"_id", "x", "x_1", "a."}, false},
+        {"a name already suffixed is stepped around", {R"({"_id": 1, "x": 1, "x_1": 2, "X": 3})"}, {"c"}, "c",
+         {"_id", "x", "x_1", "X_2"}, {"_id", "x", "x_1", "X"}, false},
         {"a sub-document _id is an ordinary column", {R"({"_id": 1, "a": {"_id": 7}})"}, {"c"}, "c", {"_id", "a__id"},
          {"_id", "a._id"}, false},
     };
@@ -141,22 +141,50 @@ TEST(MDSchemaGen, FieldsThatCannotBePathsAreLeftOutAndSaidSo)
     }
 }
 
-TEST(MDSchemaGen, EmptyFieldNamesGetGeneratedColumnNames)
+TEST(MDSchemaGen, EmptyFieldNamesAreLeftOutAndSaidSo)
 {
+    // A source name has no component for an empty name: such a column could
+    // not be read, so the field is left out like one whose name holds a ".".
     SupportTest::RecordingLogger log;
     MDSettings settings;
-    const std::vector<MDTableMetadata> tables =
-        MDTest::FlattenDocuments("c", {R"({"_id": 1, "": 1, "_1": 2, "l": [{"": "x"}]})"}, settings, &log);
+    const std::vector<MDTableMetadata> tables = MDTest::FlattenDocuments(
+        "c", {R"({"_id": 1, "": 1, "_1": 2, "l": [{"": "x", "k": 3}], "d": {"": 4, "e": 5}})"}, settings, &log);
     const MDTableMetadata* table = MDTest::FindTableIn(tables, "c");
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ((MDTest::Strings{"_id", "_2", "_1"}), MDTest::ColumnNamesOf(*table));
-    EXPECT_EQ((MDTest::Strings{"_id", "", "_1"}), MDTest::SourceNamesOf(*table));
+    EXPECT_EQ((MDTest::Strings{"_id", "_1", "d_e"}), MDTest::ColumnNamesOf(*table));
+    EXPECT_EQ((MDTest::Strings{"_id", "_1", "d.e"}), MDTest::SourceNamesOf(*table));
     const MDTableMetadata* list = MDTest::FindTableIn(tables, "c_l");
     ASSERT_NE(nullptr, list);
-    EXPECT_EQ((MDTest::Strings{"_id", "c_l_dim1_idx", "_1"}), MDTest::ColumnNamesOf(*list));
-    EXPECT_EQ((MDTest::Strings{"_id", "l", "l.*."}), MDTest::SourceNamesOf(*list));
-    EXPECT_TRUE(log.Saw("is given the column name '_2'"));
-    EXPECT_TRUE(log.Saw("is given the column name '_1'"));
+    EXPECT_EQ((MDTest::Strings{"_id", "c_l_dim1_idx", "k"}), MDTest::ColumnNamesOf(*list));
+    EXPECT_EQ(3u, log.Messages("LogWarning").size());
+    EXPECT_TRUE(log.Saw("The field '' of table 'c' is left out: its name is empty"));
+    EXPECT_TRUE(log.Saw("The field '' of table 'c_l' is left out: its name is empty"));
+}
+
+TEST(MDSchemaGen, ColumnNamesAreUniqueWithoutRegardToCase)
+{
+    MDSettings settings;
+    const struct
+    {
+        const char* m_name;
+        const char* m_document;
+        MDTest::Strings m_columns;
+    } cases[] = {
+        {"two cases of one name", R"({"_id": 1, "A": 1, "a": 2})", {"_id", "A", "a_1"}},
+        {"the id in capitals", R"({"_id": 1, "_ID": null})", {"_id", "_ID_1"}},
+        {"a suffix a later field has", R"({"_id": 1, "a": 1, "A": 2, "a_1": 3})", {"_id", "a", "A_2", "a_1"}},
+        {"nested names", R"({"_id": 1, "d": {"X": 1}, "D_x": 2})", {"_id", "d_X", "D_x_1"}},
+        {"one name three times", R"({"_id": 1, "b": 1, "B": 2, "b ": 3, "b_1": 4, "B_2": 5})",
+         {"_id", "b", "B_3", "b ", "b_1", "B_2"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const std::vector<MDTableMetadata> tables = MDTest::FlattenDocuments("c", {c.m_document}, settings);
+        const MDTableMetadata* table = MDTest::FindTableIn(tables, "c");
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(c.m_columns, MDTest::ColumnNamesOf(*table));
+    }
 }
 
 TEST(MDSchemaGen, TableNamesStepAroundTakenNamesWithoutRegardToCase)

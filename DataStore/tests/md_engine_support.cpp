@@ -1,3 +1,4 @@
+// The data engine in-process against a real server.
 #include "md_engine_support.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// The data store's result sets in tests: opening a table of a scratch database.
 #include "md_result_set_support.h"
 
 #include "DataStore/Sampling/MDResultSetMetadata.h"

@@ -1,3 +1,4 @@
+// The data store's tests against the real local servers.
 #include "md_server_support.h"
 
 namespace MDTest {

@@ -1,3 +1,4 @@
+// Helpers of the data store's in-process tests.
 #include "md_test_support.h"
 
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"

@@ -147,6 +147,11 @@ TEST(MDSettingsReader, KeysAliasesClampsAndConditions)
          [](const MDSettings& s) { EXPECT_FALSE(s.m_loadMetadataTable); }},
         {"an empty LoadMetadataTable keeps the default", {{"LoadMetadataTable", ""}},
          [](const MDSettings& s) { EXPECT_TRUE(s.m_loadMetadataTable); }},
+        {"port at both ends of its range, spaces around", {{"Port", " 65535 "}},
+         [](const MDSettings& s) { EXPECT_EQ(65535, s.m_port); }},
+        {"port 1", {{"Port", "1"}}, [](const MDSettings& s) { EXPECT_EQ(1, s.m_port); }},
+        {"an empty port keeps the default", {{"Port", ""}},
+         [](const MDSettings& s) { EXPECT_EQ(MD_PORT_NOT_GIVEN, s.m_port); }},
     };
     for (const ReadCase& c : cases)
     {
@@ -194,6 +199,12 @@ TEST(MDSettingsReader, RefusesWhatItMustNotGuess)
          "MDInvalidBooleanSetting", {"sslAllowInvalidCertificates", "maybe"}},
         {"TLS neither yes nor no", {{"SSL", "sometimes"}}, "MDInvalidBooleanSetting", {"SSL", "sometimes"}},
         {"user without password", {{"authMechanism", "PLAIN"}, {"UID", "ann"}}, "DSIReqSettingNotFound", {"PWD"}},
+        {"port not a number", {{"Port", "abc"}}, "MDInvalidPortSetting", {"Port", "abc"}},
+        {"port above 65535", {{"Port", "70000"}}, "MDInvalidPortSetting", {"Port", "70000"}},
+        {"port 65536 that wraps to 0", {{"Port", "65536"}}, "MDInvalidPortSetting", {"Port", "65536"}},
+        {"port 0", {{"Port", "0"}}, "MDInvalidPortSetting", {"Port", "0"}},
+        {"negative port", {{"Port", "-1"}}, "MDInvalidPortSetting", {"Port", "-1"}},
+        {"port with trailing text", {{"Port", "27017x"}}, "MDInvalidPortSetting", {"Port", "27017x"}},
     };
     for (const auto& c : cases)
     {

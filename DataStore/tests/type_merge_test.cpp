@@ -36,6 +36,13 @@ TEST(MDTypeMerge, SampledValuesGiveOneColumn)
         {"decimal128 and int32", {R"({"$numberDecimal": "1.5"})", "2"}, MD_SOURCE_STRING, 12, 0, 0, 255},
         {"decimal128 sizes", {R"({"$numberDecimal": "12.5"})", R"({"$numberDecimal": "1234.75"})"},
          MD_SOURCE_DECIMAL128, 3, 6, 2, 6},
+        // A positive exponent is scaled away: 15E+2 is 1500, four digits.
+        {"decimal128 with a positive exponent", {R"({"$numberDecimal": "15E+2"})"}, MD_SOURCE_DECIMAL128, 3, 4, 0, 4},
+        {"decimal128 1E+2", {R"({"$numberDecimal": "1E+2"})"}, MD_SOURCE_DECIMAL128, 3, 3, 0, 3},
+        {"decimal128 fraction and positive exponent merged",
+         {R"({"$numberDecimal": "0.05"})", R"({"$numberDecimal": "1.5E+3"})"}, MD_SOURCE_DECIMAL128, 3, 6, 2, 6},
+        {"decimal128 of 38 digits after scaling", {R"({"$numberDecimal": "1E+37"})"}, MD_SOURCE_DECIMAL128, 3, 38, 0,
+         38},
         {"only null", {"null"}, MD_SOURCE_STRING, 12, 0, 0, 255},
         {"binary subtypes 0 and 4",
          {R"({"$binary": {"base64": "AAE=", "subType": "00"}})",

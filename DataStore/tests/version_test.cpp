@@ -1,3 +1,4 @@
+// Tests of version: Version.
 #include "DataStore/API/Version.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The base of a data store's DSI connection built on this library.
 #include "DriverSupport/Core/DSCommonConnection.h"
 
 #include "DSI/DSIConnPropertyKey.h"

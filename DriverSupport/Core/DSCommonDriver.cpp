@@ -1,3 +1,4 @@
+// The base of a data store's DSI driver built on this library.
 #include "DriverSupport/Core/DSCommonDriver.h"
 
 #include "DriverSupport/Core/DSODBCSemantics.h"

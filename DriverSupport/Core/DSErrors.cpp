@@ -1,3 +1,4 @@
+// The driver-support library's component id and its one way of raising an error of its own.
 #include "DriverSupport/Core/DSErrors.h"
 
 #include "Support/Exceptions/ErrorException.h"

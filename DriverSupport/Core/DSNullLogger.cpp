@@ -1,3 +1,4 @@
+// A logger that drops everything, for readers called without a logger.
 #include "DriverSupport/Core/DSNullLogger.h"
 
 namespace Tolva {

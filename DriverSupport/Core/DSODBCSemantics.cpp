@@ -1,3 +1,4 @@
+// The ODBC behaviour of a data store built on this library.
 #include "DriverSupport/Core/DSODBCSemantics.h"
 
 #include "DriverSupport/Core/DSCommonConnection.h"

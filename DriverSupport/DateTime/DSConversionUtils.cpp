@@ -1,3 +1,4 @@
+// Dates and timestamps to and from counts of days, seconds.
 #include "DriverSupport/DateTime/DSConversionUtils.h"
 
 #include "DriverSupport/Core/DSErrors.h"
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <sys/time.h>
 
 namespace Tolva {
@@ -51,8 +53,14 @@ tolva_int64 DaysFromYearZero(tolva_int64 in_year, tolva_uint16 in_month, tolva_u
 
 } // namespace
 
-void DSConversionUtils::ConvertDaysToDate(tolva_int64 in_days, TDWDate& out_date)
+bool DSConversionUtils::ConvertDaysToDate(tolva_int64 in_days, TDWDate& out_date)
 {
+    // Far beyond any 16-bit year, and far from overflowing below.
+    const tolva_int64 DAYS_LIMIT = tolva_int64(1) << 40;
+    if ((in_days > DAYS_LIMIT) || (in_days < -DAYS_LIMIT))
+    {
+        return false;
+    }
     // Eras of 400 years counted from 0000-03-01, so that a leap day ends its year.
     const tolva_int64 z = in_days + 719468;
     const tolva_int64 era = FloorDivide(z, 146097);
@@ -62,9 +70,15 @@ void DSConversionUtils::ConvertDaysToDate(tolva_int64 in_days, TDWDate& out_date
     const tolva_int64 mp = (5 * doy + 2) / 153;
     const tolva_int64 day = doy - (153 * mp + 2) / 5 + 1;
     const tolva_int64 month = (mp < 10) ? mp + 3 : mp - 9;
-    out_date.Year = static_cast<tolva_int16>(yoe + 400 * era + ((month <= 2) ? 1 : 0));
+    const tolva_int64 year = yoe + 400 * era + ((month <= 2) ? 1 : 0);
+    if ((year > std::numeric_limits<tolva_int16>::max()) || (year < std::numeric_limits<tolva_int16>::min()))
+    {
+        return false;
+    }
+    out_date.Year = static_cast<tolva_int16>(year);
     out_date.Month = static_cast<tolva_uint16>(month);
     out_date.Day = static_cast<tolva_uint16>(day);
+    return true;
 }
 
 bool DSConversionUtils::ConvertDateToDays(const TDWDate& in_date, tolva_int64& out_days)
@@ -77,14 +91,17 @@ bool DSConversionUtils::ConvertDateToDays(const TDWDate& in_date, tolva_int64& o
     return true;
 }
 
-void DSConversionUtils::ConvertMicroSecondToTimestamp(tolva_int64 in_microseconds, TDWTimestamp& out_timestamp)
+bool DSConversionUtils::ConvertMicroSecondToTimestamp(tolva_int64 in_microseconds, TDWTimestamp& out_timestamp)
 {
     const tolva_int64 seconds = FloorDivide(in_microseconds, 1000000);
     const tolva_int64 micros = in_microseconds - seconds * 1000000;
     const tolva_int64 days = FloorDivide(seconds, SECONDS_PER_DAY);
     const tolva_int64 secondOfDay = seconds - days * SECONDS_PER_DAY;
     TDWDate date;
-    ConvertDaysToDate(days, date);
+    if (!ConvertDaysToDate(days, date))
+    {
+        return false;
+    }
     out_timestamp.Year = date.Year;
     out_timestamp.Month = date.Month;
     out_timestamp.Day = date.Day;
@@ -92,16 +109,21 @@ void DSConversionUtils::ConvertMicroSecondToTimestamp(tolva_int64 in_microsecond
     out_timestamp.Minute = static_cast<tolva_uint16>((secondOfDay % 3600) / 60);
     out_timestamp.Second = static_cast<tolva_uint16>(secondOfDay % 60);
     out_timestamp.Fraction = static_cast<tolva_uint32>(micros * 1000);
+    return true;
 }
 
-void DSConversionUtils::ConvertMsToTimestamp(tolva_int64 in_milliseconds, TDWTimestamp& out_timestamp)
+bool DSConversionUtils::ConvertMsToTimestamp(tolva_int64 in_milliseconds, TDWTimestamp& out_timestamp)
 {
-    ConvertMicroSecondToTimestamp(in_milliseconds * 1000, out_timestamp);
+    tolva_int64 microseconds = 0;
+    return !__builtin_mul_overflow(in_milliseconds, tolva_int64(1000), &microseconds) &&
+           ConvertMicroSecondToTimestamp(microseconds, out_timestamp);
 }
 
-void DSConversionUtils::ConvertSecToTimestamp(tolva_int64 in_seconds, TDWTimestamp& out_timestamp)
+bool DSConversionUtils::ConvertSecToTimestamp(tolva_int64 in_seconds, TDWTimestamp& out_timestamp)
 {
-    ConvertMicroSecondToTimestamp(in_seconds * 1000000, out_timestamp);
+    tolva_int64 microseconds = 0;
+    return !__builtin_mul_overflow(in_seconds, tolva_int64(1000000), &microseconds) &&
+           ConvertMicroSecondToTimestamp(microseconds, out_timestamp);
 }
 
 bool DSConversionUtils::ConvertTimestampToMs(const TDWTimestamp& in_timestamp, tolva_int64& out_milliseconds)

@@ -17,15 +17,19 @@ namespace DriverSupport {
 class DSConversionUtils
 {
 public:
-    // in_days from 1970-01-01, negative before it.
-    static void ConvertDaysToDate(tolva_int64 in_days, Support::TDWDate& out_date);
+    // in_days from 1970-01-01, negative before it. False, out_date
+    // untouched, when the year does not fit the date's 16 bits.
+    static bool ConvertDaysToDate(tolva_int64 in_days, Support::TDWDate& out_date);
     // False, out_days untouched, for a negative year.
     static bool ConvertDateToDays(const Support::TDWDate& in_date, tolva_int64& out_days);
 
     // Negative counts go backwards with a fraction that is never negative.
-    static void ConvertMicroSecondToTimestamp(tolva_int64 in_microseconds, Support::TDWTimestamp& out_timestamp);
-    static void ConvertMsToTimestamp(tolva_int64 in_milliseconds, Support::TDWTimestamp& out_timestamp);
-    static void ConvertSecToTimestamp(tolva_int64 in_seconds, Support::TDWTimestamp& out_timestamp);
+    // False, out_timestamp untouched, when the count in microseconds does not
+    // fit 64 bits or the year does not fit the timestamp's 16 bits: the
+    // caller reports the datetime overflow.
+    static bool ConvertMicroSecondToTimestamp(tolva_int64 in_microseconds, Support::TDWTimestamp& out_timestamp);
+    static bool ConvertMsToTimestamp(tolva_int64 in_milliseconds, Support::TDWTimestamp& out_timestamp);
+    static bool ConvertSecToTimestamp(tolva_int64 in_seconds, Support::TDWTimestamp& out_timestamp);
 
     // Through the timestamp's text; false when the text does not read back
     // (a negative year).

@@ -1,3 +1,4 @@
+// The directory and file name of the driver's own shared library, and the check of a path given in a setting.
 #include "DriverSupport/Directory/DSDirectoryUtils.h"
 
 #include "DriverSupport/Core/DSTypes.h"

@@ -1,3 +1,4 @@
+// Reading ahead on a worker thread over a fixed set of caller-owned buffers.
 #include "DriverSupport/DoubleBuffer/DoubleBufferManager.h"
 
 #include "DriverSupport/DoubleBuffer/DoubleBufferManagerImpl.h"

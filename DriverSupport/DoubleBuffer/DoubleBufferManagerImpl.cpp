@@ -1,3 +1,4 @@
+// The double-buffer manager behind the DBM functions: the worker thread and the queues of free and filled buffers.
 #include "DriverSupport/DoubleBuffer/DoubleBufferManagerImpl.h"
 
 #include "Support/Exceptions/ProductException.h"

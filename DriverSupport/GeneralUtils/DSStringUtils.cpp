@@ -1,3 +1,4 @@
+// Text operations of the driver-support library: sizes and durations with units, catalog-query escaping.
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 
 #include "DSI/Client/VLMetadataFilter.h"

@@ -1,3 +1,4 @@
+// The file logger behind each DSLogger: the DSI file logger's line format, file handling and rotation, unchanged.
 #include "DriverSupport/Logger/DSFileLogger.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The driver log and each connection log: a DSI logger that writes through a file logger of its own.
 #include "DriverSupport/Logger/DSLogger.h"
 
 #include "DSI/DSIConnection.h"

@@ -1,3 +1,4 @@
+// Makes the driver-support loggers.
 #include "DriverSupport/Logger/DSLoggerFactory.h"
 
 #include "DSI/DSIDriverSingleton.h"

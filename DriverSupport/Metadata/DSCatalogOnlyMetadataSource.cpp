@@ -1,3 +1,4 @@
+// The rows of SQLTables when it lists catalogs: one catalog name per row, in the order the data store gives them.
 #include "DriverSupport/Metadata/DSCatalogOnlyMetadataSource.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// The process-wide identity of the driver product and what is derived from it.
 #include "DriverSupport/Product/DSProductHelper.h"
 
 #include "DriverSupport/Core/DSLog.h"

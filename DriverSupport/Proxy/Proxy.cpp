@@ -1,3 +1,4 @@
+// The HTTP proxy a connection goes through: scheme, host, port and credentials in a Uri, the hosts that bypass it.
 #include "DriverSupport/Proxy/Proxy.h"
 
 #include "DriverSupport/Core/DSConnectionUtils.h"

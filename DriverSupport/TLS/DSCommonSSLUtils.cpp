@@ -1,3 +1,4 @@
+// The minimum TLS version: parsing, the product default.
 #include "DriverSupport/TLS/DSCommonSSLUtils.h"
 
 #include "DriverSupport/Core/DSErrors.h"

@@ -1,3 +1,4 @@
+// A URL of a proxy or similar endpoint: a scheme of a fixed set, an authority (user name, password, host, port).
 #include "DriverSupport/Uri/Uri.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

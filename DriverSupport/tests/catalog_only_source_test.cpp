@@ -1,3 +1,4 @@
+// Tests of catalog only source: CatalogOnlySource.
 #include "ds_test_support.h"
 
 #include "DSI/DSIDataEngine.h"

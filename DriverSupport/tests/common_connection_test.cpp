@@ -1,3 +1,4 @@
+// Tests of common connection: DSCommonConnectionTest, DSCommonDriverTest.
 #include "ds_test_support.h"
 
 #include "DSI/DSIConnPropertyKey.h"

@@ -1,3 +1,4 @@
+// Tests of credentials: DSCredentials.
 #include "ds_test_support.h"
 
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"

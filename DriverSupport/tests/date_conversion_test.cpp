@@ -1,8 +1,10 @@
+// Tests of date conversion: DSConversionUtilsToTimestamp, DSConversionUtilsToMilliseconds, DSConversionUtilsDays.
 #include "ds_test_support.h"
 
 #include "DriverSupport/DateTime/DSConversionUtils.h"
 
 #include <cstdlib>
+#include <limits>
 #include <ctime>
 
 using namespace DSTest;
@@ -37,7 +39,7 @@ TEST(DSConversionUtilsToTimestamp, EpochCountsTable)
     for (const EpochCase& c : cases)
     {
         TDWTimestamp timestamp;
-        DSConversionUtils::ConvertMsToTimestamp(c.m_milliseconds, timestamp);
+        EXPECT_TRUE(DSConversionUtils::ConvertMsToTimestamp(c.m_milliseconds, timestamp));
         EXPECT_EQ(c.m_expected, TimestampText(timestamp)) << c.m_milliseconds;
     }
     TDWTimestamp timestamp;
@@ -47,6 +49,52 @@ TEST(DSConversionUtilsToTimestamp, EpochCountsTable)
     EXPECT_EQ(1000u, timestamp.Fraction);
     DSConversionUtils::ConvertMicroSecondToTimestamp(-1, timestamp);
     EXPECT_EQ("1969-12-31 23:59:59.999999000", TimestampText(timestamp));
+}
+
+TEST(DSConversionUtilsToTimestamp, CountsBeyondTheTimestampAreRefusedWithoutOverflow)
+{
+    const tolva_int64 max = std::numeric_limits<tolva_int64>::max();
+    const tolva_int64 min = std::numeric_limits<tolva_int64>::min();
+    // The years of the timestamp end at 32767; its microseconds at 64 bits.
+    const struct
+    {
+        const char* m_name;
+        tolva_int64 m_count;
+        int m_unit;
+        bool m_converts;
+    } cases[] = {
+        {"2^62 ms", tolva_int64(1) << 62, 1000, false},
+        {"-2^62 ms", -(tolva_int64(1) << 62), 1000, false},
+        {"the largest ms", max, 1000, false},
+        {"the smallest ms", min, 1000, false},
+        {"ms whose microseconds just fit", max / 1000, 1000, false},
+        {"the last ms of year 32767", 971890963199999, 1000, true},
+        {"the first ms of year 32768", 971890963200000, 1000, false},
+        {"the largest seconds", max, 1, false},
+        {"the smallest microseconds", min, 1000000, false},
+        {"the largest microseconds", max, 1000000, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        TDWTimestamp timestamp(1999, 1, 2, 3, 4, 5, 6);
+        const bool converted =
+            (1000 == c.m_unit)      ? DSConversionUtils::ConvertMsToTimestamp(c.m_count, timestamp)
+            : (1 == c.m_unit)       ? DSConversionUtils::ConvertSecToTimestamp(c.m_count, timestamp)
+                                    : DSConversionUtils::ConvertMicroSecondToTimestamp(c.m_count, timestamp);
+        EXPECT_EQ(c.m_converts, converted);
+        if (!converted)
+        {
+            EXPECT_EQ("1999-01-02 03:04:05.000000006", TimestampText(timestamp)) << "left untouched";
+        }
+        else
+        {
+            EXPECT_EQ(32767, timestamp.Year);
+        }
+    }
+    TDWDate date;
+    EXPECT_FALSE(DSConversionUtils::ConvertDaysToDate(max, date));
+    EXPECT_FALSE(DSConversionUtils::ConvertDaysToDate(min, date));
 }
 
 TEST(DSConversionUtilsToMilliseconds, TextAndArithmeticAgree)

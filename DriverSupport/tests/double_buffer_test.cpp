@@ -1,3 +1,4 @@
+// Tests of double buffer: DoubleBufferManager, SynchronousQueues.
 #include "ds_test_support.h"
 
 #include "DriverSupport/DoubleBuffer/BoundedSynchronousQueue.h"

@@ -1,3 +1,4 @@
+// The test data store of the driver-support tests: a driver.
 #include "ds_test_support.h"
 
 #include "DSI/DSIDriverFactory.h"

@@ -15,6 +15,7 @@
 #include "DriverSupport/Product/DSProductSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/tests/recording_logger.h"
+#include "Support/tests/thrown_error.h"
 #include "tools/tests/helpers.h"
 
 #include <gtest/gtest.h>
@@ -121,21 +122,7 @@ struct TestObjects
 // "key=value" pairs.
 DSSettingsMap Settings(const std::vector<std::pair<std::string, std::string>>& in_pairs);
 
-// The ErrorException in_action throws; a failure when it throws none.
-template <typename F>
-ErrorException ErrorOf(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e;
-    }
-    ADD_FAILURE() << "no ErrorException";
-    return ErrorException(DIAG_GENERAL_ERROR, 0, tolva_wstring("none"));
-}
+using SupportTest::ErrorOf;
 
 inline std::string KeyOf(const ErrorException& in_error)
 {

@@ -1,3 +1,4 @@
+// Tests of encryption: DSEncryptionUtilsCipher, DSEncryptionUtilsDigests, DSEncryptionUtilsBase64.
 #include "ds_test_support.h"
 
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"

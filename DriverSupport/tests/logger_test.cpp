@@ -1,3 +1,4 @@
+// Tests of logger: DSLoggerFiles, DSLoggerLines, DSLoggerFactoryText.
 #include "ds_test_support.h"
 
 #include "DSI/DSIDriver.h"

@@ -1,3 +1,4 @@
+// Tests of product helper: DSProductHelperIdentity, DSProductHelperConfigFile, DSProductHelperLocale.
 #include "ds_test_support.h"
 
 #include "DriverSupport/Directory/DSDirectoryUtils.h"

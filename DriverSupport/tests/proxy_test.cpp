@@ -1,3 +1,4 @@
+// Tests of proxy: ProxySchemes, ProxyConstruction, ProxyParts, ProxyEnvironment, ProxyConnectionSettings.
 #include "ds_test_support.h"
 
 #include "DriverSupport/Proxy/DSHttpProxyProperties.h"

@@ -1,3 +1,4 @@
+// Tests of setting readers: DSConnectionUtilsSources, DSConnectionUtilsAliases, DSConnectionUtilsTyped.
 #include "ds_test_support.h"
 
 #include "DriverSupport/Product/DSProductHelper.h"

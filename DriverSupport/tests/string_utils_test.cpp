@@ -1,3 +1,4 @@
+// Tests of string utils: DSStringUtilsFileSize, DSStringUtilsDuration, DSStringUtilsEscape.
 #include "ds_test_support.h"
 
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"

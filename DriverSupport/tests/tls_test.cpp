@@ -1,3 +1,4 @@
+// Tests of tls: DSCommonSSLUtilsParse, DSCommonSSLUtilsMask, DSCommonSSLUtilsDefaults, DSCommonSSLUtilsErrors.
 #include "ds_test_support.h"
 
 #include "DriverSupport/Directory/DSDirectoryUtils.h"

@@ -1,3 +1,4 @@
+// Tests of uri: UriParse, UriErrors, UriParts.
 #include "ds_test_support.h"
 
 #include "DriverSupport/Uri/Uri.h"

@@ -1,3 +1,4 @@
+// The frame every function of the table runs in.
 #include "LiveConnection/CInterface/LCFrame.h"
 
 namespace Tolva {

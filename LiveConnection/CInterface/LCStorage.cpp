@@ -1,3 +1,4 @@
+// The interface's process-wide storage.
 #include "LiveConnection/CInterface/LCStorage.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The attribute store of a handle: typed values by attribute, the listeners told of each change, a recursive lock.
 #include "ODBC/Attributes/Attributes.h"
 
 #include "ODBC/Exceptions/ODBCInternalException.h"

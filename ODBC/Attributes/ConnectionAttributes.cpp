@@ -1,3 +1,4 @@
+// The attributes of one connection.
 #include "ODBC/Attributes/ConnectionAttributes.h"
 
 #include "DSI/DSIConnProperties.h"

@@ -1,3 +1,4 @@
+// The fixed table of connection attributes: their value kinds.
 #include "ODBC/Attributes/ConnectionAttributesInfo.h"
 
 #include "ODBC/Exceptions/ODBCInternalException.h"

@@ -1,3 +1,4 @@
+// The attributes of an environment: the ODBC version, connection pooling.
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 
 #include "DSI/DSIEnvProperties.h"

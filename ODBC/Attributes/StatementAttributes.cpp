@@ -1,3 +1,4 @@
+// The attributes of one statement.
 #include "ODBC/Attributes/StatementAttributes.h"
 
 #include "DSI/DSIConnPropertyKey.h"
@@ -177,6 +178,7 @@ bool StatementAttributes::IsValueSupported(SQLINTEGER in_attribute, const Attrib
     {
         case SQL_ATTR_CURSOR_SENSITIVITY: return SQL_INSENSITIVE == value();
         case SQL_ATTR_CURSOR_SCROLLABLE: return SQL_NONSCROLLABLE == value();
+        case SQL_ROWSET_SIZE: return 0 != value();
         case SQL_ATTR_CURSOR_TYPE: return SQL_CURSOR_FORWARD_ONLY == value();
         case SQL_ATTR_CONCURRENCY: return SQL_CONCUR_READ_ONLY == value();
         case SQL_ATTR_USE_BOOKMARKS: return SQL_UB_OFF == value();
@@ -429,6 +431,11 @@ void StatementAttributes::SetDescHeaderAttr(SQLINTEGER in_attribute, SQLPOINTER 
     if ((SQL_DESC_BIND_TYPE == field) || (SQL_DESC_ARRAY_SIZE == field))
     {
         tolva_uint64 value = reinterpret_cast<uintptr_t>(in_value);
+        // Also when an explicit ARD is in use: the old size stays.
+        if ((SQL_ATTR_ROW_ARRAY_SIZE == in_attribute) && (0 == value))
+        {
+            ThrowStmtAttrKey(DIAG_INVALID_ATTR_VAL, "InvalidAttrVal");
+        }
         descriptor.SetHeaderField(field, &value);
         return;
     }

@@ -1,3 +1,4 @@
+// The fixed catalogue of statement attributes: their value kinds, and which are read-only, kept by the ODBC layer.
 #include "ODBC/Attributes/StatementAttributesInfo.h"
 
 #include "ODBC/Exceptions/ODBCInternalException.h"

@@ -76,7 +76,7 @@ SQLRETURN SQL_API SQLColumnsW(SQLHSTMT StatementHandle, SQLWCHAR* Text0, SQLSMAL
     CatalogText<true>(arguments, 1, Text1, Length1);
     CatalogText<true>(arguments, 2, Text2, Length2);
     CatalogText<true>(arguments, 3, Text3, Length3);
-    return CatalogCall<SQLColumnsTask<true>>("SQLColumns", StatementHandle, arguments);
+    return CatalogCall<SQLColumnsTask<true>>("SQLColumnsW", StatementHandle, arguments);
 }
 
 SQLRETURN SQL_API SQLColumnPrivileges(SQLHSTMT StatementHandle, SQLCHAR* Text0, SQLSMALLINT Length0, SQLCHAR* Text1, SQLSMALLINT Length1, SQLCHAR* Text2, SQLSMALLINT Length2, SQLCHAR* Text3, SQLSMALLINT Length3)
@@ -200,7 +200,7 @@ SQLRETURN SQL_API SQLSpecialColumnsW(SQLHSTMT StatementHandle, SQLUSMALLINT Iden
     arguments.m_numbers[0] = IdentifierType;
     arguments.m_numbers[1] = Scope;
     arguments.m_numbers[2] = Nullable;
-    return CatalogCall<SQLSpecialColumnsTask<true>>("SQLSpecialColumns", StatementHandle, arguments);
+    return CatalogCall<SQLSpecialColumnsTask<true>>("SQLSpecialColumnsW", StatementHandle, arguments);
 }
 
 SQLRETURN SQL_API SQLStatistics(SQLHSTMT StatementHandle, SQLCHAR* Text0, SQLSMALLINT Length0, SQLCHAR* Text1, SQLSMALLINT Length1, SQLCHAR* Text2, SQLSMALLINT Length2, SQLUSMALLINT Unique, SQLUSMALLINT Reserved)

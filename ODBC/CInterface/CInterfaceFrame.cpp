@@ -1,3 +1,4 @@
+// The frame every exported ODBC function runs in: the driver's lifetime state and its guard, the bootstrap lock.
 #include "ODBC/CInterface/CInterfaceFrame.h"
 
 #include "DSI/IConnection.h"

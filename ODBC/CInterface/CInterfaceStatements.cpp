@@ -10,6 +10,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -45,15 +46,35 @@ SQLRETURN StatementsDirect(const char* in_function, tolva_uint16 in_functionID, 
     return CInterfaceFrame::RunDirect<Statement>(in_function, in_functionID, in_handle, STATEMENTS_GENERAL, in_body);
 }
 
-template <tolva_uint16 ID, typename Call>
-SQLRETURN StatementsTask(const char* in_function, SQLHSTMT in_handle, Call in_call)
+// K: the task kind, or the function number of one that never runs on the pool.
+template <typename K, typename Call>
+SQLRETURN StatementsTaskOfKind(const char* in_function, SQLHSTMT in_handle, Call in_call)
 {
     if (!CInterfaceFrame::CheckDriverAlive(in_function, __LINE__))
     {
         return SQL_ERROR;
     }
     FPExceptionDisabler floatingPoint;
-    return DoStatementTask<ID>(in_function, in_handle, in_call);
+    return DoStatementTask<K>(in_function, in_handle, in_call);
+}
+
+template <tolva_uint16 ID, typename Call>
+SQLRETURN StatementsTask(const char* in_function, SQLHSTMT in_handle, Call in_call)
+{
+    return StatementsTaskOfKind<SynchronousStatementKind<ID>>(in_function, in_handle, in_call);
+}
+
+template <bool W>
+SQLRETURN StatementsExecDirect(const char* in_function, SQLHSTMT in_handle,
+                               typename SQLExecDirectTask<W>::Char* in_text, SQLINTEGER in_length)
+{
+    if (!CInterfaceFrame::CheckDriverAlive(in_function, __LINE__))
+    {
+        return SQL_ERROR;
+    }
+    FPExceptionDisabler floatingPoint;
+    typename SQLExecDirectTask<W>::TaskParameters parameters{in_text, in_length};
+    return DoTask<SQLExecDirectTask<W>>(in_function, in_handle, parameters);
 }
 
 } // namespace
@@ -81,42 +102,34 @@ SQLRETURN SQL_API SQLPrepare(SQLHSTMT StatementHandle, SQLCHAR* StatementText, S
 
 SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT StatementHandle, SQLWCHAR* StatementText, SQLINTEGER TextLength)
 {
-    return StatementsTask<SQL_API_SQLEXECDIRECT>("SQLExecDirectW", StatementHandle, [=](Statement& in_statement) {
-        return in_statement.GetParentConnection()->SQLExecDirectW(&in_statement, StatementText, TextLength);
-    });
+    return StatementsExecDirect<true>("SQLExecDirectW", StatementHandle, StatementText, TextLength);
 }
 
 SQLRETURN SQL_API SQLExecDirect(SQLHSTMT StatementHandle, SQLCHAR* StatementText, SQLINTEGER TextLength)
 {
-    return StatementsTask<SQL_API_SQLEXECDIRECT>("SQLExecDirect", StatementHandle, [=](Statement& in_statement) {
-        Connection* connection = in_statement.GetParentConnection();
-        if (nullptr == StatementText)
-        {
-            return connection->SQLExecDirectW(&in_statement, nullptr, TextLength);
-        }
-        const CInterfaceUtilities::NarrowInput text(StatementText, TextLength, false, false);
-        return connection->SQLExecDirectW(&in_statement, text.GetText(), text.GetLength());
-    });
+    return StatementsExecDirect<false>("SQLExecDirect", StatementHandle, StatementText, TextLength);
 }
 
 SQLRETURN SQL_API SQLExecute(SQLHSTMT StatementHandle)
 {
-    return StatementsTask<SQL_API_SQLEXECUTE>("SQLExecute", StatementHandle, [](Statement& in_statement) {
+    return StatementsTaskOfKind<SQLExecuteKind>("SQLExecute", StatementHandle, [](Statement& in_statement) {
         return in_statement.GetParentConnection()->SQLExecute(&in_statement);
     });
 }
 
 SQLRETURN SQL_API SQLFetch(SQLHSTMT StatementHandle)
 {
-    return StatementsTask<SQL_API_SQLFETCH>("SQLFetch", StatementHandle,
-                                            [](Statement& in_statement) { return in_statement.SQLFetch(); });
+    return StatementsTaskOfKind<SQLFetchKind>("SQLFetch", StatementHandle,
+                                              [](Statement& in_statement) { return in_statement.SQLFetch(); });
 }
 
 SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT StatementHandle, SQLSMALLINT FetchOrientation, SQLLEN FetchOffset)
 {
-    return StatementsTask<SQL_API_SQLFETCHSCROLL>("SQLFetchScroll", StatementHandle, [=](Statement& in_statement) {
-        return in_statement.SQLFetchScroll(FetchOrientation, FetchOffset);
-    });
+    return StatementsTaskOfKind<SQLFetchScrollKind>("SQLFetchScroll", StatementHandle,
+                                                    [=](Statement& in_statement) {
+                                                        return in_statement.SQLFetchScroll(FetchOrientation,
+                                                                                           FetchOffset);
+                                                    });
 }
 
 SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLSMALLINT TargetType,
@@ -139,10 +152,11 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber
         {
             return SQL_INVALID_HANDLE;
         }
-        std::unique_ptr<CriticalSectionLock> lock;
+        // Held in place: every cell of a result read this way passes here.
+        std::optional<CriticalSectionLock> lock;
         if (!Driver::s_disableOdbcAsyncExecution)
         {
-            lock.reset(new CriticalSectionLock(statement->GetTaskCondition()));
+            lock.emplace(statement->GetTaskCondition());
         }
         if (nullptr != statement->GetTask())
         {

@@ -1,3 +1,4 @@
+// Text across the ODBC boundary: the application's narrow text.
 #include "ODBC/CInterface/CInterfaceUtilities.h"
 
 #include "ODBC/Descriptor/Descriptor.h"

@@ -1,3 +1,4 @@
+// The catalog functions as tasks on the statement.
 #include "ODBC/CInterface/CatalogFunctionTask.h"
 
 #include "DSI/DSIPropertyUtilities.h"

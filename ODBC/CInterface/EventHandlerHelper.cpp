@@ -1,3 +1,4 @@
+// Tells the data store driver's event handler that an ODBC function starts on one of its objects.
 #include "ODBC/CInterface/EventHandlerHelper.h"
 
 #include "ODBC/Driver/Driver.h"

@@ -1,3 +1,4 @@
+// Shields the caller's floating-point environment for one call.
 #include "ODBC/CInterface/FPExceptionDisabler.h"
 
 #include "tools/tools.h"
@@ -11,11 +12,20 @@ namespace ODBC {
 std::atomic<bool> FPExceptionDisabler::s_enabled{true};
 std::atomic_flag FPExceptionDisabler::s_behaviourLogged = ATOMIC_FLAG_INIT;
 
+bool FPExceptionDisabler::AnyTrapEnabled()
+{
+#if defined(__GLIBC__)
+    return 0 != fegetexcept();
+#else
+    return true;
+#endif
+}
+
 FPExceptionDisabler::FPExceptionDisabler()
     : m_isActive(s_enabled.load(std::memory_order_relaxed)), m_mustRestore(false)
 {
     std::memset(&m_savedEnvironment, 0, sizeof(m_savedEnvironment));
-    if (m_isActive && (0 != fetestexcept(FE_ALL_EXCEPT)))
+    if (m_isActive && (0 != fetestexcept(FE_ALL_EXCEPT)) && AnyTrapEnabled())
     {
         errno = 0;
         if (0 == feholdexcept(&m_savedEnvironment))

@@ -1,3 +1,4 @@
+// The entrance and exit records of one exported function.
 #include "ODBC/CInterface/ProfileLogger.h"
 
 #include "ODBC/Driver/Driver.h"

@@ -1,3 +1,4 @@
+// The names of the catalog functions and the metadata table of each.
 #include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
 
 #include "ODBC/Exceptions/ODBCInternalException.h"

@@ -1,3 +1,4 @@
+// The argument checks of the catalog functions.
 #include "ODBC/CatalogFunctions/CatalogFunctionUtilities.h"
 
 #include "DSI/DSIPropertyUtilities.h"

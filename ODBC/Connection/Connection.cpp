@@ -1,3 +1,4 @@
+// The object behind an ODBC connection handle.
 #include "ODBC/Connection/Connection.h"
 
 #include "DSI/ConnectionSettingsRequest.h"

@@ -1,3 +1,4 @@
+// The ODBC names of connection attributes and SQLGetInfo types, for the connection's log lines.
 #include "ODBC/Connection/ConnectionNameTables.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// How a connection answers each connection-level call in its current ODBC state (C2 allocated, C3 browsing.
 #include "ODBC/Connection/ConnectionState.h"
 
 #include "DSI/IConnection.h"

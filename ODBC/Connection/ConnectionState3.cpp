@@ -1,3 +1,4 @@
+// C3: SQLBrowseConnect asked for more; only browsing on and disconnecting are open.
 #include "ODBC/Connection/ConnectionState3.h"
 
 #include "ODBC/Connection/Connection.h"

@@ -1,3 +1,4 @@
+// C4: connected, no statements.
 #include "ODBC/Connection/ConnectionState4.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// C5: connected with statements, no transaction.
 #include "ODBC/Connection/ConnectionState5.h"
 
 #include "ODBC/Connection/Connection.h"

@@ -1,3 +1,4 @@
+// C6: a transaction in progress (or a cursor open in autocommit mode).
 #include "ODBC/Connection/ConnectionState6.h"
 
 #include "ODBC/Connection/Connection.h"

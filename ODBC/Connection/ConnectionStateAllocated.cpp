@@ -1,3 +1,4 @@
+// Answers of a connection that was never connected.
 #include "ODBC/Connection/ConnectionStateAllocated.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Answers shared by C3 (browsing) and C4 (connected): connecting again is refused.
 #include "ODBC/Connection/ConnectionStateConnected.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// Computes a connection's ODBC state (C2 to C6) at every call from what the connection records: statements.
 #include "ODBC/Connection/ConnectionStateManager.h"
 
 #include "ODBC/Connection/ConnectionState.h"

@@ -1,3 +1,4 @@
+// Answers shared by C5 (statements) and C6 (a transaction): connecting again is refused.
 #include "ODBC/Connection/ConnectionStateStatement.h"
 
 namespace Tolva {

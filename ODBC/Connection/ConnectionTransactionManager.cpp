@@ -1,9 +1,11 @@
+// The autocommit mode and transactions of one connection.
 #include "ODBC/Connection/ConnectionTransactionManager.h"
 
 #include "DSI/IConnection.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
+#include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/LogHelpers.h"
 
@@ -97,8 +99,10 @@ bool ConnectionTransactionManager::BeginTransaction(Statement* in_statement)
         return true;
     }
     m_lastEndTranFailed = false;
-    // Statements do not exist yet: every failure lands on the connection.
-    DiagManager& diagnostics = m_connection.GetDiagManager();
+    // The statement that starts the work hears why it cannot; the
+    // connection only when no statement is given.
+    DiagManager& diagnostics =
+        (nullptr != in_statement) ? in_statement->GetDiagManager() : m_connection.GetDiagManager();
     if (!m_connection.IsTransactionsSupported())
     {
         diagnostics.PostError(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, tolva_wstring("TransNotSupported"), -1, -1);
@@ -113,6 +117,10 @@ bool ConnectionTransactionManager::BeginTransaction(Statement* in_statement)
     }
     catch (const ErrorException& in_error)
     {
+        if (nullptr != in_statement)
+        {
+            diagnostics.Clear();
+        }
         diagnostics.PostError(in_error);
         TOLVA_LOG_AND_TR4CE(m_connection.GetLog(), Impl::LOG_AND_TR4CE_ERROR, LOG_ERROR, "Tolva::ODBC", "Connection",
                             "BeginTransaction", "%s", in_error.GetMessageKeyOrText().GetAsUTF8().c_str());

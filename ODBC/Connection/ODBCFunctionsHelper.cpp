@@ -1,3 +1,4 @@
+// What SQLGetFunctions answers: the ODBC 3 functions the driver implements.
 #include "ODBC/Connection/ODBCFunctionsHelper.h"
 
 #include "Support/TolvaAbort.h"

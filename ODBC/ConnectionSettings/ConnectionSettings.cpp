@@ -1,3 +1,4 @@
+// The settings of one connection attempt: the application's keys first.
 #include "ODBC/ConnectionSettings/ConnectionSettings.h"
 
 #include "DSI/IConnection.h"

@@ -1,3 +1,4 @@
+// The settings of one connect call as the data store sees them: the settings map it may change.
 #include "ODBC/ConnectionSettings/ODBCConnectionSettingsRequest.h"
 
 namespace Tolva {

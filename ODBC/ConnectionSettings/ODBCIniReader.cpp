@@ -1,3 +1,4 @@
+// Reads whole sections of odbc.ini.
 #include "ODBC/ConnectionSettings/ODBCIniReader.h"
 
 #include "ODBC/Exceptions/ODBCInternalException.h"

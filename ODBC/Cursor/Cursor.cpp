@@ -1,3 +1,4 @@
+// The base of the statement's cursor over a DSI result: the column bookkeeping.
 #include "ODBC/Cursor/Cursor.h"
 
 #include "DSI/IColumn.h"
@@ -278,7 +279,8 @@ SQLUSMALLINT Cursor::FetchRow(tolva_uint64 in_rowInRowset)
         {
             continue;
         }
-        record->SetOffset(in_rowInRowset);
+        // The strides were taken for the rowset (AddressBoundRecords).
+        record->MoveToRow(in_rowInRowset);
         SQLLEN* length = record->GetOctetLengthAtOffset();
         SQLLEN* indicator = record->GetIndicatorAtOffset();
         try

@@ -99,6 +99,8 @@ protected:
     bool CheckBoundColumns(AppDescriptor& in_ard);
     void CreateConverters();
     // SQL_ROW_SUCCESS, SQL_ROW_SUCCESS_WITH_INFO or SQL_ROW_ERROR.
+    // Row in_rowInRowset of the rowset into the bound records, whose strides
+    // AddressBoundRecords took for the rowset.
     SQLUSMALLINT FetchRow(tolva_uint64 in_rowInRowset);
     // Every bound record addresses row in_row of its arrays.
     void AddressBoundRecords(tolva_uint64 in_row);

@@ -1,3 +1,4 @@
+// The only cursor of the driver: it moves forward one rowset at a time, keeps the row limit.
 #include "ODBC/Cursor/ForwardOnlyCursor.h"
 
 #include "DSI/IColumn.h"
@@ -14,6 +15,7 @@
 #include "ODBC/Statement/Statement.h"
 #include "Support/ILogger.h"
 #include "Support/LogHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
 
 #include <algorithm>
@@ -210,8 +212,9 @@ bool ForwardOnlyCursor::FetchBulk(tolva_uint64 in_rowsetSize, tolva_uint64 in_st
         fetched += delivered;
         if (fetched > in_rowsetSize)
         {
-            TOLVA_ABORT("BulkFetch delivered %llu rows of a rowset of %llu", static_cast<unsigned long long>(fetched),
-                        static_cast<unsigned long long>(in_rowsetSize));
+            TOLVA_THROW(ODBCInternalException(tolva_wstring("DataSourceRowsetOverrun"),
+                                              {NumberConverter::ConvertUInt64ToWString(fetched),
+                                               NumberConverter::ConvertUInt64ToWString(in_rowsetSize)}));
         }
     }
     AddressBoundRecords(fetched + 1);

@@ -1,3 +1,4 @@
+// The bulk processor of one bound column: converts each segment straight into the application's arrays.
 #include "ODBC/Cursor/SqlToCBulkConverterWrapper.h"
 
 #include "DSI/AbstractColumnSegment.h"

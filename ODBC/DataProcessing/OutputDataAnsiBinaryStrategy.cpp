@@ -1,3 +1,4 @@
+// Moves binary data, or character data into a binary buffer, chunk by chunk through a SQL-to-C converter.
 #include "ODBC/DataProcessing/OutputDataAnsiBinaryStrategy.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// The base of the converters that move one output value.
 #include "ODBC/DataProcessing/OutputDataConverter.h"
 
 #include <sqlext.h>

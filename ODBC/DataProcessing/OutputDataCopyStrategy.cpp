@@ -1,3 +1,4 @@
+// Moves character data whose encoding the application shares by copying code units of N bytes (1, 2 or 4).
 #include "ODBC/DataProcessing/OutputDataCopyStrategy.h"
 
 #include "ODBC/DataProcessing/OutputDataConverter.h"

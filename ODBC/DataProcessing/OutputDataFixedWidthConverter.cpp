@@ -1,9 +1,12 @@
+// Converts one value in one step with a SQL-to-C converter: numbers, dates.
 #include "ODBC/DataProcessing/OutputDataFixedWidthConverter.h"
 
 #include "DSI/IConnection.h"
 #include "ODBC/DataProcessing/OutputParamAdaptor.h"
 #include "ODBC/DataProcessing/ResultSetAdaptor.h"
+#include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
@@ -68,7 +71,8 @@ int OutputDataFixedWidthConverter::ConvertFixedWidthType(SQLLEN* io_length, SQLL
     SqlData* source = adaptor.GetData(0, -1);
     if (adaptor.GetRemainingLength() < SQL_NO_TOTAL)
     {
-        TOLVA_ABORT("Invalid length %lld returned by the data source", static_cast<long long>(adaptor.GetRemainingLength()));
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("DataSourceInvalidLength"),
+                                          {NumberConverter::ConvertInt64ToWString(adaptor.GetRemainingLength())}));
     }
     m_target->SetNull(source->IsNull());
     if (!source->IsNull())

@@ -1,3 +1,4 @@
+// Converts character and binary values that may not fit the buffer.
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
 
 #include "DSI/IColumn.h"

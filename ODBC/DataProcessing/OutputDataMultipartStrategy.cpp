@@ -1,3 +1,4 @@
+// How a multipart converter moves a value: a plain copy, a streamed re-encoding.
 #include "ODBC/DataProcessing/OutputDataMultipartStrategy.h"
 
 #include "DSI/DSIDriverSingleton.h"
@@ -6,7 +7,7 @@
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "tools/tools.h"
-#include "Support/TolvaAbort.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
 #include <algorithm>
@@ -64,7 +65,8 @@ tolva_int64 OutputDataMultipartStrategy::AddRemainingLength(tolva_int64 in_total
         SqlData* data = m_adaptor.GetData(m_sourceOffset, static_cast<tolva_signed_native>(ask));
         if (data->IsNull() || (static_cast<tolva_int64>(data->GetLength()) > ask))
         {
-            TOLVA_ABORT("The data source broke a read-ahead of %lld bytes", static_cast<long long>(ask));
+            TOLVA_THROW(ODBCInternalException(tolva_wstring("DataSourceBrokeReadAhead"),
+                                              {NumberConverter::ConvertInt64ToWString(ask)}));
         }
         const tolva_int64 got = data->GetLength();
         m_sourceOffset += static_cast<tolva_uint64>(got);

@@ -1,3 +1,4 @@
+// Where an output value comes from: a column of a DSI result or an output parameter's value.
 #include "ODBC/DataProcessing/OutputDataSourceAdaptor.h"
 
 #include "Support/TypedDataWrapper/SqlData.h"

@@ -1,3 +1,4 @@
+// Moves character data into another encoding through a stream converter, chunk by chunk.
 #include "ODBC/DataProcessing/OutputDataWStreamStrategy.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// An output parameter's value as the source of output values; the whole value is there at once.
 #include "ODBC/DataProcessing/OutputParamAdaptor.h"
 
 #include "ODBC/Exceptions/ODBCInternalException.h"

@@ -1,3 +1,4 @@
+// One column of a DSI result as the source of output values; it owns the value holder the column is read into.
 #include "ODBC/DataProcessing/ResultSetAdaptor.h"
 
 #include "DSI/IColumn.h"

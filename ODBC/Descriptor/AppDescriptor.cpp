@@ -1,3 +1,4 @@
+// An application descriptor (ARD or APD): records describing the application's own buffers.
 #include "ODBC/Descriptor/AppDescriptor.h"
 
 #include "DSI/IConnection.h"
@@ -20,17 +21,14 @@ AppDescriptor::AppDescriptor(SharedPtr<IMessageSource> in_messageSource, ILogger
 {
     m_header.m_allocType = in_allocType;
     m_header.m_arraySize = 1;
-    m_records.push_back(in_bookmarks ? new AppDescriptorRecord(GetDSIConnection(), this, 0) : nullptr);
+    if (in_bookmarks)
+    {
+        m_records.SetBookmarkRecord(new AppDescriptorRecord(GetDSIConnection(), this, 0));
+    }
     uuid_gen(&m_identity);
 }
 
-AppDescriptor::~AppDescriptor()
-{
-    for (AppDescriptorRecord* record : m_records)
-    {
-        delete record;
-    }
-}
+AppDescriptor::~AppDescriptor() {}
 
 // The radix is kept read-only by design: it follows from the C type.
 void AppDescriptor::RejectReadOnlyField(SQLSMALLINT in_field) const
@@ -105,6 +103,14 @@ void AppDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_field, SQL
         {
             DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_FIELD_IDENT, "InvalidDescFieldIdent");
         }
+        // A rowset of no rows fetches nothing and leaves no row to read:
+        // the implicit ARD keeps its size. (An APD may hold no parameter
+        // sets, and an explicit descriptor is checked where it is fetched into.)
+        if ((SQL_DESC_ARRAY_SIZE == in_field) && m_bookmarks && !IsExplicit() &&
+            (0 == *static_cast<const tolva_uint64*>(in_value)))
+        {
+            DescriptorHelper::ThrowDescKey(DIAG_INVALID_ATTR_VAL, "InvalidAttrVal");
+        }
         if (SQL_DESC_COUNT == in_field)
         {
             const SQLSMALLINT count = *static_cast<const SQLSMALLINT*>(in_value);
@@ -130,12 +136,8 @@ void AppDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_field, SQL
 
 void AppDescriptor::SetCount(SQLSMALLINT in_count)
 {
-    for (size_t slot = static_cast<size_t>(in_count) + 1; slot < m_records.size(); ++slot)
-    {
-        delete m_records[slot];
-        m_records[slot] = nullptr;
-    }
-    ResizeRecords(static_cast<size_t>(in_count) + 1);
+    m_records.Truncate(in_count);
+    GrowChangeCounters(static_cast<size_t>(in_count) + 1);
     for (size_t slot = static_cast<size_t>(in_count) + 1; slot < m_recordChangeCounters.size(); ++slot)
     {
         ++m_recordChangeCounters[slot];
@@ -143,9 +145,8 @@ void AppDescriptor::SetCount(SQLSMALLINT in_count)
     ++m_changeCounter;
 }
 
-void AppDescriptor::ResizeRecords(size_t in_slots)
+void AppDescriptor::GrowChangeCounters(size_t in_slots)
 {
-    m_records.resize(in_slots, nullptr);
     if (m_recordChangeCounters.size() < in_slots)
     {
         m_recordChangeCounters.resize(in_slots, 1);
@@ -160,79 +161,55 @@ bool AppDescriptor::DynamicHasRecord(SQLSMALLINT in_recNumber) const
 
 AppDescriptorRecord* AppDescriptor::FindRecord(SQLSMALLINT in_recNumber) const
 {
-    if ((0 > in_recNumber) || (static_cast<size_t>(in_recNumber) >= m_records.size()))
-    {
-        return nullptr;
-    }
-    return m_records[static_cast<size_t>(in_recNumber)];
+    return m_records.Find(in_recNumber);
 }
 
 void AppDescriptor::DropRecord(SQLSMALLINT in_recNumber)
 {
     CriticalSectionLock lock(GetCriticalSection());
-    AppDescriptorRecord* record = FindRecord(in_recNumber);
-    if (nullptr == record)
+    if (m_records.Drop(in_recNumber, m_header.m_count))
     {
-        return;
+        OnRecordChanged(static_cast<SQLUSMALLINT>(in_recNumber));
     }
-    delete record;
-    m_records[static_cast<size_t>(in_recNumber)] = nullptr;
-    if (in_recNumber == m_header.m_count)
-    {
-        m_records.resize((0 == in_recNumber) ? 1 : static_cast<size_t>(in_recNumber));
-        UpdateCount();
-    }
-    OnRecordChanged(static_cast<SQLUSMALLINT>(in_recNumber));
 }
 
 AppDescriptorRecord* AppDescriptor::FindOrCreateRecord(SQLSMALLINT in_recNumber)
 {
     CriticalSectionLock lock(GetCriticalSection());
-    if (static_cast<size_t>(in_recNumber) >= m_records.size())
+    GrowChangeCounters(static_cast<size_t>(in_recNumber) + 1);
+    bool created = false;
+    AppDescriptorRecord* record = m_records.FindOrCreate(
+        in_recNumber, m_header.m_count,
+        [&] { return new AppDescriptorRecord(GetDSIConnection(), this, static_cast<SQLUSMALLINT>(in_recNumber)); },
+        created);
+    if (created)
     {
-        ResizeRecords(static_cast<size_t>(in_recNumber) + 1);
-    }
-    // Slots above the count may outlive an unbinding, so the count is raised
-    // by the record number, not by the vector growing.
-    if (in_recNumber > m_header.m_count)
-    {
-        m_header.m_count = in_recNumber;
-    }
-    AppDescriptorRecord*& slot = m_records[static_cast<size_t>(in_recNumber)];
-    if (nullptr == slot)
-    {
-        slot = new AppDescriptorRecord(GetDSIConnection(), this, static_cast<SQLUSMALLINT>(in_recNumber));
         OnRecordChanged(static_cast<SQLUSMALLINT>(in_recNumber));
     }
-    return slot;
+    return record;
 }
 
 const AppDescriptorRecord& AppDescriptor::GetRecordOrDefault(SQLSMALLINT in_recNumber) const
 {
     // Slots above the count may outlive an unbinding: the count decides.
     if ((0 > in_recNumber) || (in_recNumber > m_header.m_count) ||
-        (static_cast<size_t>(in_recNumber) >= m_records.size()))
+        (static_cast<size_t>(in_recNumber) >= m_records.Size()))
     {
         TOLVA_THROW(NoDataException(tolva_wstring("InvalidDescIndex")));
     }
-    const AppDescriptorRecord* record = m_records[static_cast<size_t>(in_recNumber)];
+    const AppDescriptorRecord* record = m_records.Find(in_recNumber);
     return (nullptr == record) ? m_defaultRecord : *record;
 }
 
 void AppDescriptor::UpdateCount()
 {
-    m_header.m_count = DescriptorHelper::GetHighestRecordNumber(m_records);
+    m_header.m_count = m_records.Highest();
 }
 
 void AppDescriptor::CheckSequentialRecords(SQLUSMALLINT in_count) const
 {
     CriticalSectionLock lock(GetCriticalSection());
-    bool sequential = m_header.m_count >= static_cast<SQLSMALLINT>(in_count);
-    for (SQLUSMALLINT rec = 1; sequential && (rec <= in_count); ++rec)
-    {
-        sequential = nullptr != FindRecord(static_cast<SQLSMALLINT>(rec));
-    }
-    if (!sequential)
+    if ((m_header.m_count < static_cast<SQLSMALLINT>(in_count)) || !m_records.HasSequential(in_count))
     {
         DescriptorHelper::ThrowDescKey(DIAG_WRONG_COUNT_FIELD, "DescRecNotSeq");
     }

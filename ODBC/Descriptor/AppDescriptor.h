@@ -6,6 +6,7 @@
 
 #include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/DescriptorRecordSlots.h"
 #include "tools/uuid.h"
 
 #include <vector>
@@ -67,10 +68,11 @@ public:
 
 private:
     void SetCount(SQLSMALLINT in_count);
-    void ResizeRecords(size_t in_slots);
+    // Change counters for at least in_slots record slots (new ones at 1).
+    void GrowChangeCounters(size_t in_slots);
     void RejectBookmarkRecord(SQLSMALLINT in_recNumber) const;
 
-    std::vector<AppDescriptorRecord*> m_records;
+    DescriptorRecordSlots<AppDescriptorRecord> m_records;
     AppDescriptorRecord m_defaultRecord;
     bool m_bookmarks;
     tolva_signed_native m_bindOffsetInEffect;

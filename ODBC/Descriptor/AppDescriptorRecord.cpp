@@ -1,3 +1,4 @@
+// One record of an application descriptor.
 #include "ODBC/Descriptor/AppDescriptorRecord.h"
 
 #include "DSI/DSIConnPropertyKey.h"

@@ -7,6 +7,7 @@
 #include "Support/AutoPtr.h"
 #include "Support/IWarningListener.h"
 #include "Support/TolvaTypes.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
 
 namespace Tolva {
 namespace Support {
@@ -41,6 +42,15 @@ public:
     // Addresses row in_row (from 1) of the bound arrays with the owner's
     // bind offset in effect and bind type.
     void SetOffset(tolva_uint64 in_row);
+    // Row in_row (from 1) by the strides and bind offset the last SetOffset
+    // took: a rowset's rows share them, so the cursor takes them once per
+    // rowset and then only moves from row to row.
+    void MoveToRow(tolva_uint64 in_row)
+    {
+        const tolva_signed_native row = static_cast<tolva_signed_native>(in_row) - 1;
+        m_lengthIndicatorOffset = m_bindOffsetUsed + m_lengthIndicatorStride * row;
+        m_data->SetOffset(m_bindOffsetUsed + row * m_dataStride);
+    }
     // The C type decides the encoding of an SQL_C_DEFAULT record.
     void OverrideEncodingIfNeeded(const Support::SqlTypeMetadata& in_sqlType);
 

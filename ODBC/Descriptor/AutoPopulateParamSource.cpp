@@ -1,3 +1,4 @@
+// A parameter while the engine describes the statement's parameters: its setters write the IPD record.
 #include "ODBC/Descriptor/AutoPopulateParamSource.h"
 
 #include "DSI/Exceptions/BadStateException.h"

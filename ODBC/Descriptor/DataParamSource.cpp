@@ -1,3 +1,4 @@
+// A parameter source that carries a value during an execution.
 #include "ODBC/Descriptor/DataParamSource.h"
 
 #include "DSI/Exceptions/BadStateException.h"

@@ -1,3 +1,4 @@
+// The object behind an SQLHDESC: a header and numbered records describing application buffers (ARD.
 #include "ODBC/Descriptor/Descriptor.h"
 
 #include "DSI/IConnection.h"

@@ -1,3 +1,4 @@
+// The header fields every descriptor has.
 #include "ODBC/Descriptor/DescriptorHeader.h"
 
 #include "ODBC/Descriptor/DescriptorHelper.h"

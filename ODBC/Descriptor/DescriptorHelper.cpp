@@ -1,3 +1,4 @@
+// What the descriptor kinds share.
 #include "ODBC/Descriptor/DescriptorHelper.h"
 
 #include "DSI/ODBCSemantics.h"

@@ -70,19 +70,6 @@ public:
     {
         return DIAG_INVALID_DSCPTR_FIELD_IDENT == in_error.GetStateKey();
     }
-    // The highest slot above 0 that holds a record, else 0: a COUNT.
-    template <typename Record>
-    static SQLSMALLINT GetHighestRecordNumber(const std::vector<Record*>& in_records)
-    {
-        for (size_t slot = in_records.size(); slot > 1; --slot)
-        {
-            if (nullptr != in_records[slot - 1])
-            {
-                return static_cast<SQLSMALLINT>(slot - 1);
-            }
-        }
-        return 0;
-    }
     // The value of an integer field as a setter receives it.
     template <typename T>
     static T ReadValue(SQLPOINTER in_value)

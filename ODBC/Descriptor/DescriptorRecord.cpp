@@ -1,3 +1,4 @@
+// What application and parameter records share: the verbose type and the datetime or interval code.
 #include "ODBC/Descriptor/DescriptorRecord.h"
 
 #include "DSI/IConnection.h"

@@ -1,3 +1,4 @@
+// A parameter of one execution: an input source carries the row's value read from the application.
 #include "ODBC/Descriptor/ExecuteParamSource.h"
 
 #include "DSI/Exceptions/NoDataInputParamException.h"

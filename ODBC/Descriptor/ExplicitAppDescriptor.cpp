@@ -1,3 +1,4 @@
+// An application descriptor the application allocated on a connection.
 #include "ODBC/Descriptor/ExplicitAppDescriptor.h"
 
 #include "ODBC/Descriptor/IDescriptorListener.h"

@@ -1,3 +1,4 @@
+// The IPD of a statement: one record per parameter marker with the parameter's SQL type, direction and name.
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 
 #include "ODBC/Connection/Connection.h"
@@ -16,18 +17,12 @@ namespace ODBC {
 ImplParamDescriptor::ImplParamDescriptor(SharedPtr<IMessageSource> in_messageSource, ILogger* in_log,
                                          Statement& in_statement)
     : Descriptor(in_messageSource, in_log, in_statement.GetCriticalSection(), in_statement.GetParentConnection()),
-      m_records(1, nullptr), m_defaultRecord(in_statement.GetParentConnection()->GetDSIConnection(), 0),
+      m_defaultRecord(in_statement.GetParentConnection()->GetDSIConnection(), 0),
       m_statement(in_statement)
 {
 }
 
-ImplParamDescriptor::~ImplParamDescriptor()
-{
-    for (ImplParamDescriptorRecord* record : m_records)
-    {
-        delete record;
-    }
-}
+ImplParamDescriptor::~ImplParamDescriptor() {}
 
 bool ImplParamDescriptor::IsSupportedHeaderField(SQLSMALLINT in_field) const
 {
@@ -97,11 +92,7 @@ void ImplParamDescriptor::SetField(SQLSMALLINT in_recNumber, SQLSMALLINT in_fiel
             const SQLSMALLINT count = *static_cast<const SQLSMALLINT*>(in_value);
             if ((0 <= count) && (count != m_header.m_count))
             {
-                for (size_t slot = static_cast<size_t>(count) + 1; slot < m_records.size(); ++slot)
-                {
-                    delete m_records[slot];
-                }
-                m_records.resize(static_cast<size_t>(count) + 1, nullptr);
+                m_records.Truncate(count);
             }
         }
         m_header.SetField(in_field, in_value);
@@ -216,48 +207,22 @@ bool ImplParamDescriptor::DynamicHasRecord(SQLSMALLINT in_recNumber) const
 void ImplParamDescriptor::DropRecord(SQLSMALLINT in_recNumber)
 {
     CriticalSectionLock lock(GetCriticalSection());
-    ImplParamDescriptorRecord* record = FindRecord(in_recNumber);
-    if (nullptr == record)
-    {
-        return;
-    }
-    delete record;
-    m_records[static_cast<size_t>(in_recNumber)] = nullptr;
-    if (in_recNumber == m_header.m_count)
-    {
-        m_records.resize((0 == in_recNumber) ? 1 : static_cast<size_t>(in_recNumber));
-        UpdateCount();
-    }
+    m_records.Drop(in_recNumber, m_header.m_count);
 }
 
 ImplParamDescriptorRecord* ImplParamDescriptor::FindOrCreateRecord(SQLSMALLINT in_recNumber)
 {
     CriticalSectionLock lock(GetCriticalSection());
-    if (static_cast<size_t>(in_recNumber) >= m_records.size())
-    {
-        m_records.resize(static_cast<size_t>(in_recNumber) + 1, nullptr);
-    }
-    // Slots above the count may outlive a dropped record, so the count is
-    // raised by the record number, not by the vector growing.
-    if (in_recNumber > m_header.m_count)
-    {
-        m_header.m_count = in_recNumber;
-    }
-    ImplParamDescriptorRecord*& slot = m_records[static_cast<size_t>(in_recNumber)];
-    if (nullptr == slot)
-    {
-        slot = new ImplParamDescriptorRecord(GetDSIConnection(), static_cast<SQLUSMALLINT>(in_recNumber));
-    }
-    return slot;
+    bool created = false;
+    return m_records.FindOrCreate(
+        in_recNumber, m_header.m_count,
+        [&] { return new ImplParamDescriptorRecord(GetDSIConnection(), static_cast<SQLUSMALLINT>(in_recNumber)); },
+        created);
 }
 
 ImplParamDescriptorRecord* ImplParamDescriptor::FindRecord(SQLSMALLINT in_recNumber) const
 {
-    if ((0 > in_recNumber) || (static_cast<size_t>(in_recNumber) >= m_records.size()))
-    {
-        return nullptr;
-    }
-    return m_records[static_cast<size_t>(in_recNumber)];
+    return m_records.Find(in_recNumber);
 }
 
 const ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMALLINT in_recNumber) const
@@ -266,27 +231,23 @@ const ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(SQLSMAL
     // 07009 here rather than no data; slots above the count may outlive a
     // dropped record, so the count decides.
     if ((0 > in_recNumber) || (in_recNumber > m_header.m_count) ||
-        (static_cast<size_t>(in_recNumber) >= m_records.size()))
+        (static_cast<size_t>(in_recNumber) >= m_records.Size()))
     {
         DescriptorHelper::ThrowDescKey(DIAG_INVALID_DSCPTR_INDEX, "InvalidDescIndex");
     }
-    const ImplParamDescriptorRecord* record = m_records[static_cast<size_t>(in_recNumber)];
+    const ImplParamDescriptorRecord* record = m_records.Find(in_recNumber);
     return (nullptr == record) ? m_defaultRecord : *record;
 }
 
 void ImplParamDescriptor::UpdateCount()
 {
-    m_header.m_count = DescriptorHelper::GetHighestRecordNumber(m_records);
+    m_header.m_count = m_records.Highest();
 }
 
 void ImplParamDescriptor::DropRecords()
 {
     CriticalSectionLock lock(GetCriticalSection());
-    for (ImplParamDescriptorRecord* record : m_records)
-    {
-        delete record;
-    }
-    m_records.assign(1, nullptr);
+    m_records.DeleteAll();
     m_header.m_count = 0;
 }
 
@@ -312,11 +273,7 @@ void ImplParamDescriptor::CopyDesc(const Descriptor& in_source)
 {
     CriticalSectionLock lock(GetCriticalSection());
     CopyCommonHeaderFields(in_source);
-    for (ImplParamDescriptorRecord* record : m_records)
-    {
-        delete record;
-    }
-    m_records.assign(1, nullptr);
+    m_records.DeleteAll();
     try
     {
         SQLULEN* processed = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/DescriptorRecordSlots.h"
 #include "ODBC/Descriptor/ImplParamDescriptorRecord.h"
 
 #include <vector>
@@ -53,7 +54,7 @@ public:
 private:
     void RejectRecordZero(SQLSMALLINT in_recNumber) const;
 
-    std::vector<ImplParamDescriptorRecord*> m_records;
+    DescriptorRecordSlots<ImplParamDescriptorRecord> m_records;
     ImplParamDescriptorRecord m_defaultRecord;
     Statement& m_statement;
 };

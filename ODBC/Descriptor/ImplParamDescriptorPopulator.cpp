@@ -1,3 +1,4 @@
+// What the engine describes the statement's parameters through.
 #include "ODBC/Descriptor/ImplParamDescriptorPopulator.h"
 
 #include "ODBC/Descriptor/ImplParamDescriptor.h"

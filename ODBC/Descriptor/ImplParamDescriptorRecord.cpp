@@ -1,3 +1,4 @@
+// One parameter of the IPD: its SQL type as metadata, its direction, nullability.
 #include "ODBC/Descriptor/ImplParamDescriptorRecord.h"
 
 #include "DSI/DSIEnvPropertyKey.h"

@@ -1,3 +1,4 @@
+// A parameter as the engine meets it, over one IPD record: the description is read from the record.
 #include "ODBC/Descriptor/ImplParamSource.h"
 
 #include "DSI/Exceptions/CallbackException.h"

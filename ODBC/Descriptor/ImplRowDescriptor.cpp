@@ -1,3 +1,4 @@
+// The IRD of a statement: the current result's columns as the data store reports them.
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 
 #include "DSI/IColumn.h"

@@ -1,3 +1,4 @@
+// The ARD or APD a statement is created with; it shares the statement's lock.
 #include "ODBC/Descriptor/ImplicitAppDescriptor.h"
 
 #include "ODBC/Statement/Statement.h"

@@ -1,3 +1,4 @@
+// A data-at-execution value on its way to the engine piece by piece.
 #include "ODBC/Descriptor/PushParamSource.h"
 
 #include "DSI/Exceptions/BadStateException.h"

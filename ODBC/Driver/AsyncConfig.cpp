@@ -1,3 +1,4 @@
+// Which ODBC functions may run on the thread pool at all: one slot per kind of task.
 #include "ODBC/Driver/AsyncConfig.h"
 
 namespace Tolva {

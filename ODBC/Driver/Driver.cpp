@@ -1,3 +1,4 @@
+// The ODBC layer's one process-wide object.
 #include "ODBC/Driver/Driver.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// Hands out handle values 1, 2, 3, ....
 #include "ODBC/Driver/HandleGenerator.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// The part of a connection or statement handle that the task dispatch works on: the one pending asynchronous task.
 #include "ODBC/Driver/ODBCTaskContainer.h"
 
 #include "ODBC/Driver/Driver.h"
@@ -31,7 +32,9 @@ void ODBCTaskContainer::SetExecutionModeAtomic(bool in_isAsyncEnabled)
         TOLVA_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, tolva_wstring("SetAsyncEnabNotSupported"), -1,
                                    -1));
     }
-    CriticalSectionLock lock(m_taskCondition);
+    // The flag is atomic; taking the container lock here (inside the
+    // statement lock of SQLSetStmtAttr) would invert the order SQLGetData
+    // takes the two in.
     m_isAsyncEnabled.store(in_isAsyncEnabled, std::memory_order_release);
 }
 

@@ -1,3 +1,4 @@
+// The base of every object behind an ODBC handle: the value under which the driver's handle maps register it.
 #include "ODBC/Driver/ObjectWithHandle.h"
 
 #include "Support/TolvaAbort.h"

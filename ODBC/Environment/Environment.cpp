@@ -1,3 +1,4 @@
+// The object behind an ODBC environment handle.
 #include "ODBC/Environment/Environment.h"
 
 #include "DSI/IEnvironment.h"

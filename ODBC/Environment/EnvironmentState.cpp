@@ -1,3 +1,4 @@
+// How an environment answers its calls in its ODBC state: E1 without connections, E2 with at least one.
 #include "ODBC/Environment/EnvironmentState.h"
 
 #include "DSI/IConnection.h"

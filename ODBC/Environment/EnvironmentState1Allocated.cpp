@@ -1,3 +1,4 @@
+// E1: the environment has no connection.
 #include "ODBC/Environment/EnvironmentState1Allocated.h"
 
 #include "ODBC/Attributes/EnvironmentAttributes.h"

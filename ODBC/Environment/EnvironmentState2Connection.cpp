@@ -1,3 +1,4 @@
+// E2: the environment has at least one connection; its attributes can no longer be set.
 #include "ODBC/Environment/EnvironmentState2Connection.h"
 
 #include "ODBC/Connection/Connection.h"

@@ -1,3 +1,4 @@
+// The outcome of moving one value that may be only a warning.
 #include "ODBC/Exceptions/DataWarningOrError.h"
 
 #include "Support/TolvaAbort.h"

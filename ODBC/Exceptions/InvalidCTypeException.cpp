@@ -1,3 +1,4 @@
+// An application (C) data type that is not acceptable.
 #include "ODBC/Exceptions/InvalidCTypeException.h"
 
 namespace Tolva {

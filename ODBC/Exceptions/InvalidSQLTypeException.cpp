@@ -1,3 +1,4 @@
+// An SQL data type that is not acceptable.
 #include "ODBC/Exceptions/InvalidSQLTypeException.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// An application or SQL data type that is not acceptable; the base of the two type exceptions.
 #include "ODBC/Exceptions/InvalidTypeException.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// Nothing was found: the handle wrappers end the call with SQL_NO_DATA and post nothing.
 #include "ODBC/Exceptions/NoDataException.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// A failure of the ODBC layer's own bookkeeping: HY000, component ODBC_ERROR, no row and no column.
 #include "ODBC/Exceptions/ODBCInternalException.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The diagnostic records and header fields of one ODBC handle.
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 
 #include "DSI/ExecutedSQLInfo.h"
@@ -440,6 +441,12 @@ tolva_signed_native DiagManager::MapRow(tolva_signed_native in_row) const
 
 void DiagManager::Clear()
 {
+    // Every call of every function clears first; most find nothing to clear.
+    if (!m_hasRecords.load(std::memory_order_acquire) && !m_hasError.load(std::memory_order_acquire) &&
+        !m_hasWarning.load(std::memory_order_acquire))
+    {
+        return;
+    }
     CriticalSectionLock lock(m_criticalSection);
     ReleaseAllRecords();
     m_hasError.store(false, std::memory_order_release);
@@ -451,6 +458,7 @@ void DiagManager::Clear()
 // records allocates nothing.
 DiagRecord* DiagManager::AcquireRecord()
 {
+    m_hasRecords.store(true, std::memory_order_release);
     if (m_records.empty() && (1 == m_recordPool.size()))
     {
         m_records.swap(m_recordPool);
@@ -484,6 +492,7 @@ void DiagManager::ReleaseLastRecord()
 
 void DiagManager::ReleaseAllRecords()
 {
+    m_hasRecords.store(false, std::memory_order_release);
     if (m_recordPool.empty())
     {
         m_records.swap(m_recordPool);

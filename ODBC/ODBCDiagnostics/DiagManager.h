@@ -165,6 +165,8 @@ private:
     tolva_wstring m_cachedTruncationWarning;
     tolva_int32 m_cachedTruncationNativeCode;
     bool m_isTruncationWarningCached;
+    // Records may be held: set when one is taken, cleared when all go.
+    std::atomic<bool> m_hasRecords{false};
     std::atomic<bool> m_hasError;
     std::atomic<bool> m_hasWarning;
     bool m_isSorted;

@@ -1,3 +1,4 @@
+// One diagnostic record of a handle.
 #include "ODBC/ODBCDiagnostics/DiagRecord.h"
 
 #include "ODBC/ODBCDiagnostics/StateUtilities.h"

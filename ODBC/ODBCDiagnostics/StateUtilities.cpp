@@ -1,3 +1,4 @@
+// The SQLSTATE answers the diagnostic manager needs: the ODBC 3.x SQLSTATE of a state.
 #include "ODBC/ODBCDiagnostics/StateUtilities.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Writes a driver-side string into an application's SQLWCHAR output buffer.
 #include "ODBC/ODBCDiagnostics/TolvaWStringHelper.h"
 
 #include "Support/PlatformAbstraction/ICU/IODBCStringConverter.h"

@@ -1,3 +1,4 @@
+// How the per-handle call wrappers turn the exception in flight into the handle's diagnostic record.
 #include "ODBC/ODBCDiagnostics/WrapperErrors.h"
 
 #include "ODBC/ODBCDiagnostics/DiagManager.h"

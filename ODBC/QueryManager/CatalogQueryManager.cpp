@@ -1,3 +1,4 @@
+// The query manager of a catalog function: the data engine has already made the result.
 #include "ODBC/QueryManager/CatalogQueryManager.h"
 
 #include "DSI/IResult.h"

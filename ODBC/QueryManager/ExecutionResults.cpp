@@ -1,3 +1,4 @@
+// The results of one execution as the statement walks them.
 #include "ODBC/QueryManager/ExecutionResults.h"
 
 #include "DSI/IConnection.h"

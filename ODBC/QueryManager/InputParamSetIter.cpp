@@ -1,7 +1,9 @@
+// Walks the input rows of one execution for the engine.
 #include "ODBC/QueryManager/InputParamSetIter.h"
 
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/QueryManager/ParameterSetStatusSet.h"
 #include "ODBC/QueryManager/PreConvertedPushedParameterData.h"
 #include "ODBC/Statement/Statement.h"
@@ -54,6 +56,14 @@ bool InputParamSetIter::Next()
 
 void InputParamSetIter::PullInput(tolva_uint64 in_row)
 {
+    // Once the stored values could not be stepped over, no later row may
+    // read them: each fails instead of taking another row's value.
+    if (m_outOfStep)
+    {
+        m_statusSet.SetStatus(static_cast<tolva_unsigned_native>(m_set.GetParameterSetIndex()),
+                              DSI::DSI_PARAMSET_ERROR);
+        TOLVA_THROW(ODBCInternalException(tolva_wstring("ParameterValuesOutOfStep")));
+    }
     const std::vector<std::unique_ptr<ExecuteParamSource>>& sources = m_set.GetSources();
     for (size_t i = 0; i < sources.size(); ++i)
     {
@@ -91,7 +101,7 @@ void InputParamSetIter::PullInput(tolva_uint64 in_row)
             }
             catch (...)
             {
-                TOLVA_ABORT("Unexpected exception occurred: %s", "realigning the converted values");
+                m_outOfStep = true;
             }
             // The row was processed and failed, whether or not the engine
             // goes on with the next one.

@@ -39,6 +39,8 @@ private:
     const ParameterSets& m_sets;
     ParameterSets::Iterator m_iterator;
     PreConvertedPushedParameterData* m_cache;
+    // The stored values of a failed row could not be stepped over.
+    bool m_outOfStep = false;
     ParamValueConverter m_converter;
     ParameterSetStatusSet& m_statusSet;
 };

@@ -1,3 +1,4 @@
+// Walks the output rows of one execution for the engine.
 #include "ODBC/QueryManager/OutputParamSetIter.h"
 
 #include "DSI/IConnection.h"

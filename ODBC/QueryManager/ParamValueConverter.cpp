@@ -1,3 +1,4 @@
+// Reads one input parameter value from the application's buffer (NULL, default, data at execution or a value).
 #include "ODBC/QueryManager/ParamValueConverter.h"
 
 #include "DSI/IConnection.h"

@@ -1,3 +1,4 @@
+// The parameter sources of one parameter set, in ascending parameter number.
 #include "ODBC/QueryManager/ParameterSet.h"
 
 #include "ODBC/Descriptor/ImplParamDescriptor.h"

@@ -1,3 +1,4 @@
+// The status of every parameter row of one execution: the engine reports in DSI terms.
 #include "ODBC/QueryManager/ParameterSetStatusSet.h"
 
 #include "DSI/Exceptions/CallbackException.h"

@@ -1,3 +1,4 @@
+// The application's rows of parameter values as the engine sees them: runs of rows that are not ignored.
 #include "ODBC/QueryManager/ParameterSets.h"
 
 #include "ODBC/Descriptor/AppDescriptor.h"

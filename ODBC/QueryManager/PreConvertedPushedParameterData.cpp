@@ -1,3 +1,4 @@
+// The data-at-execution values the ODBC layer converts itself, kept per parameter in one byte buffer (flag.
 #include "ODBC/QueryManager/PreConvertedPushedParameterData.h"
 
 #include "ODBC/Descriptor/AppDescriptor.h"

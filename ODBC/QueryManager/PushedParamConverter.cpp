@@ -1,3 +1,4 @@
+// Converts the SQLPutData pieces of the current data-at-execution value from the bound C type to the parameter's.
 #include "ODBC/QueryManager/PushedParamConverter.h"
 
 #include "DSI/DSIDriverSingleton.h"

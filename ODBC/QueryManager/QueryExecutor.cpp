@@ -1,3 +1,4 @@
+// Runs one prepared SQL statement of a statement handle through the data engine: the parameter checks.
 #include "ODBC/QueryManager/QueryExecutor.h"
 
 #include "DSI/IDataEngine.h"

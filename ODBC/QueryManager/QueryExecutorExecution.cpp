@@ -1,3 +1,4 @@
+// One execution attempt of a query executor: the parameter count and checks, the parameter sets and statuses.
 #include "ODBC/QueryManager/QueryExecutorExecution.h"
 
 #include "DSI/Exceptions/BadDefaultParamException.h"

@@ -1,3 +1,4 @@
+// QueryExecutorStreaming: the IPD of a statement: one record per parameter marker with the parameter's SQL type.
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Exceptions/ODBCInternalException.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
@@ -33,10 +34,12 @@ void QueryExecutor::StreamingExecution::StopExecution()
     }
     catch (...)
     {
-        TOLVA_LOG_AND_TR4CE(m_statement.GetLog(), Impl::LOG_AND_TR4CE_FATAL, LOG_FATAL, "Tolva::ODBC",
+        // Stopping is best effort: the engine's failure to stop is logged and
+        // the execution is over for this layer all the same.
+        TOLVA_LOG_AND_TR4CE(m_statement.GetLog(), Impl::LOG_AND_TR4CE_ERROR, LOG_ERROR, "Tolva::ODBC",
                             "StreamingQueryExecutor", "StopExecution",
-                            "Illegal exception thrown by IQueryExecute::CancelExecute. Aborting.");
-        TOLVA_ABORT("Unexpected exception occurred: %s", tolva_getCurrentExceptionMessageNoFail(nullptr));
+                            "IQueryExecutor::CancelExecute threw while the execution was stopped: %s",
+                            tolva_getCurrentExceptionMessageNoFail(nullptr));
     }
 }
 

@@ -1,3 +1,4 @@
+// What a statement holds while it has a query: the current DSI result.
 #include "ODBC/QueryManager/QueryManager.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// The query manager of SQL text.
 #include "ODBC/QueryManager/SQLQueryManager.h"
 
 #include "DSI/IQueryExecutor.h"

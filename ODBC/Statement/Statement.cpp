@@ -1,3 +1,4 @@
+// The object behind an ODBC statement handle.
 #include "ODBC/Statement/Statement.h"
 
 #include "DSI/Exceptions/OperationCanceledException.h"
@@ -171,11 +172,20 @@ void Statement::OnHandleSet()
 
 void Statement::OnTaskStarted()
 {
+    {
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        m_hasPostedTask = true;
+    }
     m_connection->OnChildStatementStartAsync();
 }
 
 void Statement::OnTaskFinished()
 {
+    {
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        m_hasPostedTask = false;
+        m_isCancelPendingForTask = false;
+    }
     m_connection->OnChildStatementFinishAsync();
 }
 

@@ -182,6 +182,12 @@ private:
     CriticalSection m_cancelCriticalSection;
     bool m_isCancelPending;
     bool m_isInCancelableFunction;
+    // An asynchronous task is installed (from posting to its collection),
+    // and a cancel came while it was not yet inside its function: the task's
+    // run keeps the cancel instead of forgetting it on entry. Both under the
+    // cancel lock.
+    bool m_hasPostedTask = false;
+    bool m_isCancelPendingForTask = false;
     tolva_wstring m_cursorName;
     bool m_isPreparedBySQLPrepare;
     DSI::IDataEngine* m_dataEngine;

@@ -4,6 +4,8 @@
 // exception into one diagnostic record.
 #include "ODBC/Statement/Statement.h"
 
+#include "DSI/Exceptions/OperationCanceledException.h"
+
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/IStatement.h"
 #include "DSI/ODBCSemantics.h"
@@ -39,7 +41,8 @@ bool EntryLogsInfo(ILogger* in_log)
 } // namespace
 
 // Holds the statement lock, and the cancel lock for a non-cancelable call,
-// from entry to exit; a pending cancel is forgotten on entry.
+// from entry to exit; a pending cancel is forgotten on entry, but for one
+// that came for a posted task before it ran, which its run takes up.
 class Statement::EntryFrame
 {
 public:
@@ -52,7 +55,16 @@ public:
         }
         m_statementLock.emplace(in_statement.m_criticalSection);
         m_cancelLock.emplace(in_statement.m_cancelCriticalSection);
-        if (in_statement.m_isCancelPending)
+        if (in_statement.m_isCancelPending && in_statement.m_isCancelPendingForTask)
+        {
+            if (CANCELABLE == in_section)
+            {
+                m_canceledBeforeStart = true;
+                in_statement.m_isCancelPending = false;
+                in_statement.m_isCancelPendingForTask = false;
+            }
+        }
+        else if (in_statement.m_isCancelPending)
         {
             in_statement.m_dsiStatement->ClearCancel();
             in_statement.m_isCancelPending = false;
@@ -80,10 +92,13 @@ public:
         m_connectionLock.reset();
     }
 
+    bool WasCanceledBeforeStart() const { return m_canceledBeforeStart; }
+
 private:
     Statement& m_statement;
     EntrySection m_section;
     const char* m_freeLockStep;
+    bool m_canceledBeforeStart = false;
     // Held in place: every call of every statement function, SQLGetData
     // once per cell, passes here.
     std::optional<CriticalSectionLock> m_connectionLock;
@@ -149,6 +164,10 @@ SQLRETURN Statement::Enter(const char* in_label, EntryLock in_lock, EntrySection
         TOLVA_LOG_AND_TR4CE(m_log, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, ENTRY_NS, ENTRY_CLASS, in_label,
                             "unused");
         m_diagManager.Clear();
+        if (frame.WasCanceledBeforeStart())
+        {
+            TOLVA_THROW(DSI::OperationCanceledException(ODBC_ERROR, tolva_wstring("OperationCanceled")));
+        }
         return Finish(in_body());
     }
     catch (...)
@@ -189,6 +208,12 @@ SQLRETURN Statement::SQLCancel()
             m_diagManager.Clear();
         }
         m_isCancelPending = true;
+        // A posted task that has not entered its function yet: its run ends
+        // with HY008 when it does.
+        if (!m_isInCancelableFunction && m_hasPostedTask)
+        {
+            m_isCancelPendingForTask = true;
+        }
         TOLVA_LOG_AND_TR4CE(m_log, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, ENTRY_NS, ENTRY_CLASS,
                             "SQLCancel", "unused");
         StatementState* next = m_state->SQLCancel();

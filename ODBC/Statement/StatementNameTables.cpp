@@ -1,3 +1,4 @@
+// The names of statement attributes and column-attribute fields for the entry methods' log lines.
 #include "ODBC/Statement/StatementNameTables.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// S10: data can be put, or SQLParamData moves on.
 #include "ODBC/Statement/StatementState10.h"
 
 #include "DSI/IResult.h"

@@ -1,3 +1,4 @@
+// S2: prepared, without result columns.
 #include "ODBC/Statement/StatementState2.h"
 
 #include <sqlext.h>

@@ -1,3 +1,4 @@
+// S3: prepared, with result columns.
 #include "ODBC/Statement/StatementState3.h"
 
 #include <sqlext.h>

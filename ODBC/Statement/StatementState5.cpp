@@ -1,3 +1,4 @@
+// S5: the cursor is open and not yet positioned.
 #include "ODBC/Statement/StatementState5.h"
 
 #include "ODBC/Exceptions/ODBCInternalException.h"

@@ -1,3 +1,4 @@
+// S6: positioned by SQLFetch or SQLFetchScroll.
 #include "ODBC/Statement/StatementState6.h"
 
 #include <sqlext.h>

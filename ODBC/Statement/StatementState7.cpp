@@ -1,3 +1,4 @@
+// S7: positioned by SQLExtendedFetch.
 #include "ODBC/Statement/StatementState7.h"
 
 #include <sqlext.h>

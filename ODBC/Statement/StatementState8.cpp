@@ -1,3 +1,4 @@
+// S8: data is needed; SQLParamData names the first parameter.
 #include "ODBC/Statement/StatementState8.h"
 
 #include "Support/TolvaAbort.h"

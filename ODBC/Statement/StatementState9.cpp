@@ -1,3 +1,4 @@
+// S9: data must be put for the parameter SQLParamData named.
 #include "ODBC/Statement/StatementState9.h"
 
 #include "ODBC/QueryManager/QueryExecutor.h"

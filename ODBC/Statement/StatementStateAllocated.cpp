@@ -1,3 +1,4 @@
+// The allocated state: no query.
 #include "ODBC/Statement/StatementStateAllocated.h"
 
 #include "ODBC/Statement/Statement.h"

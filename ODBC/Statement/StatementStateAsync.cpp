@@ -1,3 +1,4 @@
+// The asynchronous states.
 #include "ODBC/Statement/StatementStateAsync.h"
 
 #include "ODBC/Statement/Statement.h"

@@ -1,3 +1,4 @@
+// The states with an open cursor: S5 opened, S6 and S7 positioned by a fetch.
 #include "ODBC/Statement/StatementStateCursor.h"
 
 #include "ODBC/Attributes/Attributes.h"
@@ -35,6 +36,12 @@ SQLRETURN StatementStateCursor::DoFetchScroll(SQLSMALLINT in_orientation, SQLLEN
     if (ard->IsExplicit())
     {
         lock.reset(new CriticalSectionLock(ard->GetCriticalSection()));
+    }
+    // Only an explicit ARD can hold a size of 0: it was set while the
+    // descriptor served as something else.
+    if (0 == ard->GetHeader().m_arraySize)
+    {
+        ThrowStateKey(DIAG_INVALID_ATTR_VAL, "InvalidAttrVal");
     }
     const SQLRETURN result = queryManager->FetchRowset(
         in_orientation, in_offset, static_cast<SQLULEN>(ard->GetHeader().m_arraySize),

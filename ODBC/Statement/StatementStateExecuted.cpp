@@ -1,3 +1,4 @@
+// The executed state without an open cursor.
 #include "ODBC/Statement/StatementStateExecuted.h"
 
 #include "ODBC/QueryManager/QueryManager.h"

@@ -1,3 +1,4 @@
+// The states that wait for data-at-execution values: S8, S9 and S10.
 #include "ODBC/Statement/StatementStateNeedData.h"
 
 #include "DSI/IStatement.h"

@@ -1,3 +1,4 @@
+// The prepared states: a query prepared by SQLPrepare and not executed.
 #include "ODBC/Statement/StatementStatePrepared.h"
 
 #include "ODBC/Statement/Statement.h"

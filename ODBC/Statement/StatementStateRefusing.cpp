@@ -1,3 +1,4 @@
+// What the need-data and asynchronous states share: nearly every function is out of sequence there.
 #include "ODBC/Statement/StatementStateRefusing.h"
 
 #include <sqlext.h>

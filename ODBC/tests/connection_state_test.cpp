@@ -307,6 +307,46 @@ TEST(Transactions, WithoutTransactionSupportNothingBegins)
     connection.SetAutocommitEnabled(true);
 }
 
+TEST(Transactions, AFailedBeginIsReportedOnTheStatementThatStartsTheWork)
+{
+    const struct
+    {
+        const char* m_name;
+        const char* m_settings;
+        const char* m_state;
+    } cases[] = {
+        {"no transaction support", "", "HYC00"},
+        {"the data store's begin fails", "TXN=1;FAILBEGIN=1;", "HY000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Handles handles(true);
+        Connection& connection = StateTestConnection(handles.m_dbc);
+        ASSERT_EQ(SQL_SUCCESS, handles.Connect(c.m_settings));
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &stmt));
+        connection.SetAutocommitEnabled(false);
+        SQLCHAR query[] = "SELECT a";
+        // A warning left by an earlier call on the statement goes.
+        ASSERT_EQ(SQL_SUCCESS_WITH_INFO,
+                  SQLSetStmtAttr(stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0));
+        EXPECT_EQ(SQL_ERROR, SQLPrepare(stmt, query, SQL_NTS));
+        EXPECT_EQ(c.m_state, StatesOf(ReadDiagRecords(SQL_HANDLE_STMT, stmt)));
+        EXPECT_EQ("", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc)));
+        EXPECT_FALSE(connection.IsTransactionInProgress());
+        // SQLMoreResults on a result starts work too, and reports the same way.
+        connection.SetAutocommitEnabled(true);
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, query, SQL_NTS));
+        connection.SetAutocommitEnabled(false);
+        EXPECT_EQ(SQL_ERROR, SQLMoreResults(stmt));
+        EXPECT_EQ(c.m_state, StatesOf(ReadDiagRecords(SQL_HANDLE_STMT, stmt)));
+        EXPECT_EQ("", StatesOf(ReadDiagRecords(SQL_HANDLE_DBC, handles.m_dbc)));
+        connection.SetAutocommitEnabled(true);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+}
+
 TEST(GetFunctions, TheTablesOfSupportedFunctions)
 {
     Handles handles(true);

@@ -4,6 +4,7 @@
 #include "Support/Exceptions/ErrorException.h"
 
 #include <gtest/gtest.h>
+#include <sql.h>
 
 using namespace Tolva;
 using namespace Tolva::ODBC;

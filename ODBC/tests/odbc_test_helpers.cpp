@@ -1,3 +1,4 @@
+// What the in-process tests of the ODBC layer share: the driver's settings file.
 #include "odbc_test_helpers.h"
 
 #include "testing/support/TestPaths.h"

@@ -57,6 +57,8 @@ TEST(StatementAttributes, SettingAndReadingBack)
         {"a query timeout", SQL_ATTR_QUERY_TIMEOUT, 17, SQL_SUCCESS, "", 17},
         {"the rowset of SQLExtendedFetch", SQL_ROWSET_SIZE, 4, SQL_SUCCESS, "", 4},
         {"the row array size is the ARD's", SQL_ATTR_ROW_ARRAY_SIZE, 10, SQL_SUCCESS, "", 10},
+        {"a row array of no rows keeps the old size", SQL_ATTR_ROW_ARRAY_SIZE, 0, SQL_ERROR, "HY024", 1},
+        {"a rowset of no rows keeps the old size", SQL_ROWSET_SIZE, 0, SQL_ERROR, "HY024", 1},
         {"the parameter set size is the APD's", SQL_ATTR_PARAMSET_SIZE, 3, SQL_SUCCESS, "", 3},
         {"metadata identifiers", SQL_ATTR_METADATA_ID, SQL_TRUE, SQL_SUCCESS, "", SQL_TRUE},
         {"the row number is read-only", SQL_ATTR_ROW_NUMBER, 1, SQL_ERROR, "HY092", 0},
@@ -73,6 +75,42 @@ TEST(StatementAttributes, SettingAndReadingBack)
             EXPECT_EQ(c.m_readBack, StmtTestAttribute(handles.m_stmt, c.m_attribute)) << c.m_what;
         }
     }
+}
+
+TEST(StatementAttributes, ARowsetOfNoRowsIsRefusedWhereverItIsSet)
+{
+    StmtTestHandles handles;
+    SQLHDESC ard = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(handles.m_stmt, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(handles.m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(2), 0));
+    EXPECT_EQ(SQL_ERROR, SQLSetDescField(ard, 0, SQL_DESC_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(0), 0));
+    EXPECT_EQ("HY024", StatesOf(ReadDiagRecords(SQL_HANDLE_DESC, ard)));
+    EXPECT_EQ(2u, StmtTestAttribute(handles.m_stmt, SQL_ATTR_ROW_ARRAY_SIZE));
+    // An explicit descriptor may hold 0 (it may serve as an APD), and the
+    // attribute refuses it there too; fetching into one that holds 0 fails
+    // cleanly instead of "succeeding" with no row to read.
+    SQLHDESC explicitDesc = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, handles.m_dbc, &explicitDesc));
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(explicitDesc, 0, SQL_DESC_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(0), 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(handles.m_stmt, SQL_ATTR_APP_ROW_DESC, explicitDesc, 0));
+    EXPECT_EQ(SQL_ERROR, SQLSetStmtAttr(handles.m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(0), 0));
+    EXPECT_EQ("HY024", handles.States());
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(handles.m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT a ROWS 3")),
+                                         SQL_NTS));
+    EXPECT_EQ(SQL_ERROR, SQLFetch(handles.m_stmt));
+    EXPECT_EQ("HY024", handles.States());
+    // Back on a size of 1 the rows are all there.
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(handles.m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0));
+    int rows = 0;
+    while (SQL_SUCCESS == SQLFetch(handles.m_stmt))
+    {
+        char text[32] = {0};
+        SQLLEN length = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(handles.m_stmt, 1, SQL_C_CHAR, text, sizeof(text), &length));
+        ++rows;
+    }
+    EXPECT_EQ(3, rows);
+    SQLFreeHandle(SQL_HANDLE_DESC, explicitDesc);
 }
 
 TEST(StatementAttributes, UnknownAttributesAndDescriptorHandles)
@@ -284,4 +322,35 @@ TEST(StatementDescribing, APreparedQuery)
     EXPECT_EQ("42000", handles.States());
     EXPECT_EQ(SQL_ERROR, SQLNumResultCols(handles.m_stmt, &count));
     EXPECT_EQ("HY010", handles.States());
+}
+
+TEST(DataSourceAnswers, ALengthNoDataSourceMayGiveIsAnErrorNotAnAbort)
+{
+    StmtTestHandles handles;
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(handles.m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT b:BADLEN")),
+                                         SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(handles.m_stmt));
+    SQLINTEGER value = 0;
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetData(handles.m_stmt, 1, SQL_C_SLONG, &value, 0, &length));
+    const std::vector<DiagRecordText> records = ReadDiagRecords(SQL_HANDLE_STMT, handles.m_stmt);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("HY000", records[0].m_state);
+    EXPECT_NE(std::string::npos, records[0].m_message.find("invalid length -7")) << records[0].m_message;
+}
+
+TEST(ParameterLengths, ALengthNoApplicationMayGiveIsRefusedWithHY090)
+{
+    for (const SQLLEN indicator : {static_cast<SQLLEN>(-8), static_cast<SQLLEN>(-99)})
+    {
+        SCOPED_TRACE(indicator);
+        StmtTestHandles handles;
+        char value[] = "abc";
+        SQLLEN length = indicator;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(handles.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0,
+                                                value, sizeof(value), &length));
+        EXPECT_EQ(SQL_ERROR, SQLExecDirect(handles.m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("ECHO ?")),
+                                           SQL_NTS));
+        EXPECT_EQ("HY090", handles.States());
+    }
 }

@@ -1,3 +1,4 @@
+// The round-trip check of the schema-map JSON tools.
 #include "SchemaMap/fuzz/SMRoundTrip.h"
 
 #include "SchemaMap/JSONTools.h"

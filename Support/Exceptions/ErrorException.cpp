@@ -1,3 +1,4 @@
+// The one exception type of the system.
 #include "Support/Exceptions/ErrorException.h"
 
 #include "Support/IMessageSource.h"

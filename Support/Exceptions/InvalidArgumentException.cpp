@@ -1,3 +1,4 @@
+// A programming error: an argument a function must not be given.
 #include "Support/Exceptions/InvalidArgumentException.h"
 
 using namespace Tolva::Support;

@@ -1,3 +1,4 @@
+// A programming error: an operation called when it must not be.
 #include "Support/Exceptions/InvalidOperationException.h"
 
 using namespace Tolva::Support;

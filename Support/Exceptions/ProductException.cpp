@@ -1,3 +1,4 @@
+// A general error of the product under component SUPPORT_ERROR.
 #include "Support/Exceptions/ProductException.h"
 
 using namespace Tolva::Support;

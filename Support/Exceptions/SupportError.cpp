@@ -1,3 +1,4 @@
+// The Support layer's error codes, each with its diagnostic state and message key (component SUPPORT_ERROR).
 #include "Support/Exceptions/SupportError.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// An error of the Support layer, from a SupportError: its state, its key under SUPPORT_ERROR, its row and column.
 #include "Support/Exceptions/SupportException.h"
 
 using namespace Tolva::Support;

@@ -1,3 +1,4 @@
+// One reentrant interval literal parser with its scanner and text copy, reused for any number of literals.
 #include "Support/IntervalParser/IntervalParser.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

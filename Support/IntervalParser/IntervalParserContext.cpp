@@ -1,3 +1,4 @@
+// What the generated parser and scanner share during one parse: the record being filled, the quoted value seen.
 #include "Support/IntervalParser/IntervalParserContext.h"
 
 #include "Support/TolvaAbort.h"

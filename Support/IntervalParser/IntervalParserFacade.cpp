@@ -1,3 +1,4 @@
+// Owns one interval parser, made on first use.
 #include "Support/IntervalParser/IntervalParserFacade.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// IFile over a stdio stream on a POSIX descriptor.
 #include "Support/PlatformAbstraction/BinaryFile.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// Makes the platform's default block encryption.
 #include "Support/PlatformAbstraction/BlockEncryptionFactory.h"
 
 #include "Support/PlatformAbstraction/OpenSslAes256BlockEncryption.h"

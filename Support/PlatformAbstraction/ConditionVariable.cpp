@@ -1,3 +1,4 @@
+// A condition variable that carries its own recursive mutex and counts its waiters and the notifications they have.
 #include "Support/PlatformAbstraction/ConditionVariable.h"
 
 #include "Support/PlatformAbstraction/Deadline.h"

@@ -1,3 +1,4 @@
+// The trimmer of the encodings without an in-place form: converts to wide text, trims.
 #include "Support/PlatformAbstraction/CopyingRightTrimmer.h"
 
 #include "Support/Exceptions/SupportException.h"

@@ -1,3 +1,4 @@
+// A recursive mutex and its scope guard.
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Which ODBC driver manager loaded the driver, found by the symbols only that manager exports: its name, version.
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
 
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"

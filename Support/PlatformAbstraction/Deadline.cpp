@@ -1,3 +1,4 @@
+// The absolute real-time deadline of a wait of some milliseconds from now.
 #include "Support/PlatformAbstraction/Deadline.h"
 
 #include <sys/time.h>

@@ -1,3 +1,4 @@
+// Where the driver library itself lives, found once at run time, and whether a path is relative.
 #include "Support/PlatformAbstraction/DirectoryUtil.h"
 
 #include "Support/PlatformAbstraction/CriticalSection.h"

@@ -1,3 +1,4 @@
+// Encrypted blocks over a file with a one-block write-back cache.
 #include "Support/PlatformAbstraction/EncryptedBlockIOSingleCache.h"
 
 #include "Support/Exceptions/SupportException.h"

@@ -1,3 +1,4 @@
+// A file whose content never reaches the disk in clear: read, written and sought byte by byte.
 #include "Support/PlatformAbstraction/EncryptedRandomAccessFile.h"
 
 #include "Support/Exceptions/ProductException.h"

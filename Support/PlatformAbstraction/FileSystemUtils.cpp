@@ -1,3 +1,4 @@
+// Path and directory operations on POSIX.
 #include "Support/PlatformAbstraction/FileSystemUtils.h"
 
 #include "Support/Exceptions/ProductException.h"

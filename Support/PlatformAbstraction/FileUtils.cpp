@@ -1,3 +1,4 @@
+// The stdio mode string of a FileOpenMode.
 #include "Support/PlatformAbstraction/FileUtils.h"
 
 #include "Support/Exceptions/ProductException.h"

@@ -1,3 +1,4 @@
+// A byte file with a current position.
 #include "Support/PlatformAbstraction/IFile.h"
 
 #include "Support/Exceptions/InvalidArgumentException.h"

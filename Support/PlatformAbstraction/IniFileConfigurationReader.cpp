@@ -1,3 +1,4 @@
+// Reads a settings file in ini form (sections in brackets, key=value lines.
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
 
 #include "Support/Exceptions/ProductException.h"

@@ -1,3 +1,4 @@
+// Byte-comparable keys of integers: big-endian, the sign bit inverted for signed values.
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"
 
 #include <type_traits>

@@ -1,3 +1,4 @@
+// Numbers to decimal text and decimal text to numbers; every operation is static and stateless.
 #include "Support/PlatformAbstraction/NumberConverter.h"
 
 #include "Support/Exceptions/NumberConversionInvalidDataException.h"

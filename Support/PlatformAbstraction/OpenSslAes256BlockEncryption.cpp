@@ -1,3 +1,4 @@
+// AES-256 in CBC mode without padding through the run-time loaded libcrypto.
 #include "Support/PlatformAbstraction/OpenSslAes256BlockEncryption.h"
 
 #include "Support/Exceptions/SupportException.h"

@@ -1,3 +1,4 @@
+// The system's libcrypto, loaded at run time by name, versioned, initialised and resolved once per process.
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
 
 #include "Support/Exceptions/SupportException.h"

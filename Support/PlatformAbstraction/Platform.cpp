@@ -1,3 +1,4 @@
+// The process-wide platform object: the shared text converter, the locale's name, the driver type.
 #include "Support/PlatformAbstraction/Platform.h"
 
 #include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"

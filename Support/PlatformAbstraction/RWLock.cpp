@@ -1,3 +1,4 @@
+// A readers-writer lock with the system's default policy: a writer must not take it again.
 #include "Support/PlatformAbstraction/RWLock.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Removes trailing blanks and tabs from character data in a given encoding, so that fixed-length values compare.
 #include "Support/PlatformAbstraction/RightTrimmer.h"
 
 #include "Support/PlatformAbstraction/CopyingRightTrimmer.h"

@@ -1,3 +1,4 @@
+// A compiled ICU regular expression for walking the matches and groups of one text.
 #include "Support/PlatformAbstraction/SafeRegex.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

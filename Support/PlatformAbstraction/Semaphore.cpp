@@ -1,3 +1,4 @@
+// A process-local counting semaphore.
 #include "Support/PlatformAbstraction/Semaphore.h"
 
 #include "Support/Exceptions/SupportException.h"

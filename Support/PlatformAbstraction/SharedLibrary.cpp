@@ -1,3 +1,4 @@
+// A dynamically loaded library: one path, the first acceptable of several candidates.
 #include "Support/PlatformAbstraction/SharedLibrary.h"
 
 #include "Support/Exceptions/SupportException.h"

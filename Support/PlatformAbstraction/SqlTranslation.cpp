@@ -1,3 +1,4 @@
+// An ODBC translation library, loaded from a path: its two entry points, called with their arguments unchanged.
 #include "Support/PlatformAbstraction/SqlTranslation.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// Helpers for narrow text held in tolva_string or as pointer and length: formatting, ASCII case-insensitive tests.
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// An anonymous temporary file for data spilled out of memory: created exclusively, owner-only.
 #include "Support/PlatformAbstraction/SwapFile.h"
 
 #include "Support/Exceptions/InvalidArgumentException.h"

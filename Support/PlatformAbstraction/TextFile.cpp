@@ -1,3 +1,4 @@
+// A line-oriented file: line reading, string and printf-style writing.
 #include "Support/PlatformAbstraction/TextFile.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// The process-wide store of driver settings: named text values set in code or read, once and lazily.
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// Raw values described by their ODBC SQL type code rendered as text: numbers through NumberConverter.
 #include "Support/PlatformAbstraction/TypeConverter.h"
 
 #include "Support/Exceptions/InvalidArgumentException.h"

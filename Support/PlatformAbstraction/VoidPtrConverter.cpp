@@ -1,3 +1,4 @@
+// The integers and handles the ODBC C interface passes by value in a void*.
 #include "Support/PlatformAbstraction/VoidPtrConverter.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// Numbers to decimal text without the C library's formatting on the common paths.
 #include "Support/PlatformAbstraction/modp_numtoa.h"
 
 #include "tools/CRTFunctions.h"

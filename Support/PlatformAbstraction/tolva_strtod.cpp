@@ -1,3 +1,4 @@
+// Decimal text to double over fast_float; never consults the locale (the decimal point is always '.').
 #include "Support/PlatformAbstraction/tolva_strtod.h"
 
 #include "Support/TolvaAbort.h"

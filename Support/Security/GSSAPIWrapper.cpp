@@ -1,3 +1,4 @@
+// MIT Kerberos' GSS-API.
 #include "Support/Security/GSSAPIWrapper.h"
 
 #include "Support/Exceptions/SupportException.h"

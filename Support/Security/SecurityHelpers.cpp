@@ -1,3 +1,4 @@
+// Small pieces the GSS-API classes share: importing a name, displaying one, copying a token.
 #include "Support/Security/SecurityHelpers.h"
 
 #include "Support/Exceptions/SupportException.h"

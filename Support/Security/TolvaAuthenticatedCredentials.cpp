@@ -1,3 +1,4 @@
+// The server side's view of a client whose context has been established: it can be named, nothing more.
 #include "Support/Security/TolvaAuthenticatedCredentials.h"
 
 #include "Support/Exceptions/InvalidOperationException.h"

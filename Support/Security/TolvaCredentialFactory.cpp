@@ -1,3 +1,4 @@
+// Makes local credentials and, on the server side, accepts a client's tokens until its context is established.
 #include "Support/Security/TolvaCredentialFactory.h"
 
 #include "Support/PlatformAbstraction/LogIfSet.h"

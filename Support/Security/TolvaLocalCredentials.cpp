@@ -1,3 +1,4 @@
+// The current user's Kerberos credentials, or those of named principals.
 #include "Support/Security/TolvaLocalCredentials.h"
 
 #include "Support/PlatformAbstraction/LogIfSet.h"

@@ -1,3 +1,4 @@
+// Kerberos security through the run-time loaded GSS-API: owns the loader and makes credential factories over it.
 #include "Support/Security/TolvaSecurity.h"
 
 #include "Support/Security/TolvaCredentialFactory.h"

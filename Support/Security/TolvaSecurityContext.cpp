@@ -1,3 +1,4 @@
+// The client side of a Kerberos exchange with the server named by an SPN.
 #include "Support/Security/TolvaSecurityContext.h"
 
 #include "Support/Exceptions/SupportException.h"

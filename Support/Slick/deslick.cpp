@@ -1,3 +1,4 @@
+// The Slick decoder: loads one chunk at a time.
 #include "Support/Slick/deslick.h"
 
 #include "Support/Slick/huff.h"

@@ -1,3 +1,4 @@
+// The Slick encoder: rows are put cell by cell into per-column encoders.
 #include "Support/Slick/enslick.h"
 
 #include "Support/Slick/huff.h"

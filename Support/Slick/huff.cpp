@@ -1,3 +1,4 @@
+// Byte-wise canonical Huffman coding of one buffer, for the payloads of Slick byte-string columns.
 #include "Support/Slick/huff.h"
 
 #include "Support/TolvaAbort.h"

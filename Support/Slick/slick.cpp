@@ -1,3 +1,4 @@
+// The Slick block coder: column-wise compression of row blocks into self-delimiting chunks.
 #include "Support/Slick/slick.h"
 
 #include "tools/varint.h"

@@ -1,3 +1,4 @@
+// Finds the test harness's per-thread step connection and sends marks on it.
 #include "Support/Step/StepUtilities.h"
 
 #include "Support/PlatformAbstraction/SharedLibrary.h"

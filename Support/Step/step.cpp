@@ -1,3 +1,4 @@
+// The step hook's connection to a test harness.
 #include "Support/Step/step.h"
 
 #include "tools/sock.h"

@@ -1,3 +1,4 @@
+// The builders of the C-to-SQL table and the filling of its rows.
 #include "Support/TypedDataWrapper/CToSqlConverterTableBuilder.h"
 
 namespace Tolva {

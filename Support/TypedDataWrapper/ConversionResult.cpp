@@ -1,3 +1,4 @@
+// The outcome of a conversion that did not simply succeed.
 #include "Support/TypedDataWrapper/ConversionResult.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -89,6 +89,14 @@ struct ConversionResult : public ConversionResultFields
 
     virtual ConversionResult* Clone() const;
 
+    // An error, as Check reports it: every state but the two truncation
+    // warnings (a custom check decides for itself, so it is none here).
+    bool IsError() const
+    {
+        return (CONV_STRING_TRUNCATION != conversionState) && (CONV_FRAC_TRUNCATION != conversionState) &&
+               (CONV_CUSTOM_CHECK != conversionState);
+    }
+
     // Posts the diagnostic, or throws an error when in_throwOnError.
     // True for an error, false for a warning (warnings are never thrown).
     bool Check(IWarningListener& in_listener, tolva_int32 in_column, tolva_signed_native in_row,

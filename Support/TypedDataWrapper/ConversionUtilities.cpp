@@ -1,3 +1,4 @@
+// Small helpers of the conversions.
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 
 #include "Support/AutoPtr.h"

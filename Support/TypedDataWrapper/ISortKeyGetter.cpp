@@ -1,3 +1,4 @@
+// A sort-key getter for one column type.
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// An unsigned integer of up to 448 bits in fourteen 32-bit words, least significant first, that never allocates.
 #include "Support/TypedDataWrapper/LargeInteger.h"
 
 #include "Support/Exceptions/SupportException.h"

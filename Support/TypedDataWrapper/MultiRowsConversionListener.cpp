@@ -1,3 +1,4 @@
+// Posts the results of one column of a bulk conversion straight to the handle's warning listener.
 #include "Support/TypedDataWrapper/MultiRowsConversionListener.h"
 
 #include "Support/TypedDataWrapper/ConversionResult.h"

@@ -18,6 +18,7 @@ public:
     void Post(const ConversionResult& in_result) override { m_result.Attach(in_result.Clone()); }
 
     bool HasResult() const { return !m_result.IsNull(); }
+    bool HasError() const { return !m_result.IsNull() && m_result->IsError(); }
     // The held copy, now the caller's; null when nothing was posted.
     ConversionResult* Detach() { return m_result.Detach(); }
 

@@ -1,3 +1,4 @@
+// An application buffer bound with a C type: address, length, offset and null flag.
 #include "Support/TypedDataWrapper/SqlCData.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

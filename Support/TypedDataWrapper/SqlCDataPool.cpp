@@ -1,3 +1,4 @@
+// Recycles SqlCData objects between statements and connections.
 #include "Support/TypedDataWrapper/SqlCDataPool.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

@@ -1,3 +1,4 @@
+// Classification of ODBC C type codes.
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

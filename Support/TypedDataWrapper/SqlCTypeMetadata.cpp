@@ -1,3 +1,4 @@
+// The C type of an application buffer.
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 
 #include "Support/Exceptions/BadPrecisionException.h"

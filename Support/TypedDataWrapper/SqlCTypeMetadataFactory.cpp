@@ -1,3 +1,4 @@
+// Makes SqlCTypeMetadata for an ODBC C type code with its defaults.
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// Hands out the converter of a pair of types by table lookup on their TDWTypes: SQL to C, C to SQL and SQL to SQL.
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 
 #include "Support/Exceptions/InvalidTypeConversionException.h"

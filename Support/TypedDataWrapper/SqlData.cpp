@@ -1,3 +1,4 @@
+// A SQL value of one SQL type: null flag, length and a buffer laid out as the metadata's TDWType says.
 #include "Support/TypedDataWrapper/SqlData.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

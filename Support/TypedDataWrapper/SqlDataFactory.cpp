@@ -1,3 +1,4 @@
+// Picks the value holder for a SQL type from its metadata.
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 
 #include "Support/PlatformAbstraction/ICU/IWStringConverter.h"

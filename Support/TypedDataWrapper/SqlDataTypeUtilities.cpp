@@ -1,3 +1,4 @@
+// Classification of ODBC SQL type codes: families, names, default column sizes.
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
 #include "Support/TypedDataWrapper/TDWValueSupport.h"

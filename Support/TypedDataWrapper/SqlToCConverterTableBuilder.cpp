@@ -1,3 +1,4 @@
+// The builders of the SQL-to-C table and the filling of its rows.
 #include "Support/TypedDataWrapper/SqlToCConverterTableBuilder.h"
 
 namespace Tolva {

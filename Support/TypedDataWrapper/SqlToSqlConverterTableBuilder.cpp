@@ -1,3 +1,4 @@
+// The builders of the SQL-to-SQL table and the filling of its rows.
 #include "Support/TypedDataWrapper/SqlToSqlConverterTableBuilder.h"
 
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"

@@ -1,3 +1,4 @@
+// The SQL type of a column, parameter or expression, with the sizes that ODBC reports for it.
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include "Support/Exceptions/BadPrecisionException.h"

@@ -1,3 +1,4 @@
+// Makes SqlTypeMetadata for an ODBC SQL type code with the per-type defaults that SQLGetTypeInfo and the.
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include "Support/Exceptions/SupportException.h"

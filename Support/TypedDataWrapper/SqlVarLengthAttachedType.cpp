@@ -1,3 +1,4 @@
+// A character, wide-character or binary value in a buffer that belongs to someone else (a row buffer, a cache).
 #include "Support/TypedDataWrapper/SqlVarLengthAttachedType.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// A character, wide-character or binary value in a byte buffer the holder owns and grows.
 #include "Support/TypedDataWrapper/SqlVarLengthOwnedType.h"
 
 #include "Support/TolvaAbort.h"

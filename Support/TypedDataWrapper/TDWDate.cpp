@@ -1,3 +1,4 @@
+// An SQL DATE: proleptic Gregorian from -9999 to 9999, no year 0 (year -1 comes right before year 1).
 #include "Support/TypedDataWrapper/TDWDate.h"
 
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"

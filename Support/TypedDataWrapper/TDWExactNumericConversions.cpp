@@ -18,8 +18,12 @@ namespace Support {
 
 namespace {
 
+// Enough digits to give the binary value back.
 const tolva_int32 DOUBLE_DIGITS = 17;
 const tolva_int32 SINGLE_DIGITS = 9;
+// The digits the types hold, as their text shows them.
+const tolva_int32 DOUBLE_SHOWN_DIGITS = 15;
+const tolva_int32 SINGLE_SHOWN_DIGITS = 7;
 
 } // namespace
 
@@ -236,6 +240,20 @@ void TDWExactNumericType::FromDouble(tolva_double64 in_value)
 void TDWExactNumericType::FromSingle(tolva_double32 in_value)
 {
     FromBinary(in_value, SINGLE_DIGITS);
+}
+
+void TDWExactNumericType::FromApproximate(tolva_double64 in_value, bool in_isSingle)
+{
+    if (!std::isfinite(in_value))
+    {
+        FromDouble(in_value);
+    }
+    // Through the text the number prints as: the same rounding as its
+    // character form, and no trailing zeros kept in the magnitude.
+    tolva_char text[NumberConverter::DOUBLE_TEXT_BUFFER_LENGTH + 8];
+    const tolva_size_t length = NumberConverter::ConvertDouble64ToCharArray(
+        in_value, text, sizeof(text), static_cast<tolva_uint16>(in_isSingle ? SINGLE_SHOWN_DIGITS : DOUBLE_SHOWN_DIGITS));
+    Set(text, length, true);
 }
 
 void TDWExactNumericType::ToSqlNumericStruct(SQL_NUMERIC_STRUCT& out_struct, bool& out_outOfRange,

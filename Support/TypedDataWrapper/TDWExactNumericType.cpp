@@ -1,3 +1,4 @@
+// An exact decimal number: a magnitude of up to 448 bits, a power-of-ten exponent and a sign.
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include "Support/Exceptions/SupportException.h"
@@ -370,6 +371,21 @@ void TDWExactNumericType::FromString(const char* in_text, size_t in_length)
             ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
         }
         exponent += e;
+    }
+    // A positive exponent is written as zeros after the digits, and those
+    // read back as the exponent together with the digits' own trailing
+    // zeros ("70.e32767" prints as 7 and 32768 zeros): both must fit.
+    if (0 < exponent)
+    {
+        size_t trailingZeros = 0;
+        while ((trailingZeros < digitCount) && ('0' == digits[digitCount - 1 - trailingZeros]))
+        {
+            ++trailingZeros;
+        }
+        if (exponent + static_cast<tolva_int64>(trailingZeros) > MAX_TEXT_EXPONENT)
+        {
+            ThrowText(TL_ERR_TDW_NUMERIC_STRING, in_text, in_length);
+        }
     }
     if (0 == digitCount)
     {

@@ -176,6 +176,13 @@ public:
     // A NaN or an infinity marks the value invalid and throws (state 22003).
     void FromDouble(tolva_double64 in_value);
     void FromSingle(tolva_double32 in_value);
+    // The value a floating number stands for in an exact column: its binary
+    // value rounded to the digits its type holds (15 for a double, 7 for a
+    // single), the digits it prints as, so that 0.1 is 0.1 and 0.3 stays
+    // 0.3. Every conversion of a floating value into NUMERIC or DECIMAL, in
+    // every direction, uses it; FromDouble keeps 17 digits, enough to give
+    // the double back. Throws as FromDouble.
+    void FromApproximate(tolva_double64 in_value, bool in_isSingle);
 
     void ToSqlNumericStruct(SQL_NUMERIC_STRUCT& out_struct, bool& out_outOfRange, bool& out_fracTrunc) const;
     // A new structure that the caller frees with delete.

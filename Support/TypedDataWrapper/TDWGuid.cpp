@@ -1,3 +1,4 @@
+// An SQL GUID in the layout of the ODBC SQLGUID structure.
 #include "Support/TypedDataWrapper/TDWGuid.h"
 
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"

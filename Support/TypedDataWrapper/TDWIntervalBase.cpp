@@ -1,3 +1,4 @@
+// The shared behaviour of the nine interval classes: validity, order, sign, sort keys, hashing.
 #include "Support/TypedDataWrapper/TDWIntervalBase.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// An SQL TIME with nanoseconds.
 #include "Support/TypedDataWrapper/TDWTime.h"
 
 #include "Support/PlatformAbstraction/IntegerSortKeyGetter.h"

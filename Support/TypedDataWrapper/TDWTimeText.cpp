@@ -1,3 +1,4 @@
+// The reader of 'hh:mm:ss[.f]' (1 to 9 fraction digits) that times and the time part of timestamps share.
 #include "Support/TypedDataWrapper/TDWTimeText.h"
 
 #include "Support/TypedDataWrapper/TDWValueSupport.h"

@@ -1,3 +1,4 @@
+// An SQL TIMESTAMP: a date as TDWDate and a time of day with nanoseconds as TDWTime.
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

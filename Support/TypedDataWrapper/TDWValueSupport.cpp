@@ -1,3 +1,4 @@
+// Small helpers shared by the value types: reading fixed digit fields, message parameters from narrow text.
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include "Support/Exceptions/InvalidArgumentException.h"

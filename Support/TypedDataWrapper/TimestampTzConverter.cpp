@@ -1,3 +1,4 @@
+// Reads text of an ICU date pattern (such as 'yyyy-MM-dd HH:mm:ss') as a UTC timestamp.
 #include "Support/TypedDataWrapper/TimestampTzConverter.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// From ODBC SQL and C type codes to TDWType, the support checks.
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// What every type description carries: the TDWType, the radix, the octet length.
 #include "Support/TypedDataWrapper/TypeMetadata.h"
 
 #include "Support/Exceptions/InvalidOperationException.h"

@@ -1,3 +1,4 @@
+// Type names, local type names.
 #include "Support/TypedDataWrapper/TypeNames.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// Tests of abort: TolvaAbort, CurrentExceptionMessageNoFail.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

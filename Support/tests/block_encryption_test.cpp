@@ -1,3 +1,4 @@
+// Tests of block encryption: BlockEncryption.
 #include "Support/PlatformAbstraction/BlockEncryptionFactory.h"
 #include "Support/PlatformAbstraction/OpenSslAes256BlockEncryption.h"
 

@@ -1,3 +1,4 @@
+// Tests of conversion result: ConversionResult, ConversionUtilities.
 #include "recording_listener.h"
 #include "value_helpers.h"
 

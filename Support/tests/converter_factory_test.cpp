@@ -1,3 +1,4 @@
+// Tests of converter factory: FactoryTest.
 #include "recording_listener.h"
 #include "type_support.h"
 #include "value_helpers.h"

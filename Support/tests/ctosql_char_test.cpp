@@ -1,3 +1,4 @@
+// Tests of ctosql char: CToSqlCharTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -77,8 +78,9 @@ TEST_F(CToSqlCharTest, TextIntoTextOfTheSameEncodingIsCopiedWholeOrRefused)
         }
         else
         {
-            // Nothing of the text is taken: the length is the column's.
-            EXPECT_EQ(c.m_column, outcome.m_length);
+            // Nothing of the text is taken: the value is empty.
+            EXPECT_EQ(0u, outcome.m_length);
+            EXPECT_EQ(0, outcome.m_converted);
         }
     }
 
@@ -93,6 +95,39 @@ TEST_F(CToSqlCharTest, TextIntoTextOfTheSameEncodingIsCopiedWholeOrRefused)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wide.data()), 10), same.m_bytes);
     const CToSqlOutcome odd = Run(C(TDW_C_WCHAR, 20, ENC_UTF16_LE), wide.data(), 9, Text(TDW_SQL_WVARCHAR, 10, ENC_UTF16_LE));
     EXPECT_EQ("22018", odd.m_result);
+}
+
+TEST_F(CToSqlCharTest, ARefusedValueLeavesNoLengthOverUnwrittenBytes)
+{
+    const std::string five = "\x01\x02\x03\x04\x05";
+    const struct
+    {
+        const char* m_name;
+        TDWType m_cType;
+        EncodingType m_cEncoding;
+        TDWType m_sqlType;
+        tolva_unsigned_native m_column;
+        EncodingType m_sqlEncoding;
+        std::string m_value;
+        const char* m_result;
+    } cases[] = {
+        {"odd binary into UTF-16", TDW_C_BINARY, ENC_INVALID, TDW_SQL_WVARCHAR, 10, ENC_UTF16_LE, five, "22018"},
+        {"odd binary into UTF-32", TDW_C_BINARY, ENC_INVALID, TDW_SQL_WVARCHAR, 10, ENC_UTF32_LE, five, "22018"},
+        {"odd wide text into UTF-16", TDW_C_WCHAR, ENC_UTF16_LE, TDW_SQL_WVARCHAR, 10, ENC_UTF16_LE, five, "22018"},
+        {"binary too long", TDW_C_BINARY, ENC_INVALID, TDW_SQL_VARBINARY, 2, ENC_INVALID, five, "22001"},
+        {"text too long", TDW_C_CHAR, ENC_LATIN1, TDW_SQL_VARCHAR, 3, ENC_LATIN1, "abcdef", "22001"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const CToSqlOutcome outcome = Run(C(c.m_cType, 100, c.m_cEncoding), c.m_value.data(),
+                                          static_cast<tolva_signed_native>(c.m_value.size()),
+                                          Text(c.m_sqlType, c.m_column, c.m_sqlEncoding));
+        EXPECT_EQ(c.m_result, outcome.m_result);
+        EXPECT_EQ(0u, outcome.m_length);
+        EXPECT_EQ(0, outcome.m_converted);
+        EXPECT_EQ("", outcome.m_bytes);
+    }
 }
 
 TEST_F(CToSqlCharTest, TextIntoAnotherEncodingIsConverted)

@@ -1,3 +1,4 @@
+// Tests of ctosql char value: CToSqlCharValueTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDate.h"

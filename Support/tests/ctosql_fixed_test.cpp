@@ -1,3 +1,4 @@
+// Tests of ctosql fixed: CToSqlFixedTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDate.h"
@@ -50,8 +51,9 @@ TEST_F(CToSqlFixedTest, DatesAndTimesAsText)
     EXPECT_EQ("0005-01-02", RunValue(TDW_C_TYPE_DATE, SQL_DATE_STRUCT{5, 1, 2}, Text(TDW_SQL_CHAR, 11)).m_bytes);
     const CToSqlOutcome tight = RunValue(TDW_C_TYPE_DATE, leap, Text(TDW_SQL_CHAR, 9));
     EXPECT_EQ("22003 invalid", tight.m_result);
+    // Refused: the value is empty; the converted length says what was needed.
     EXPECT_EQ(10, tight.m_converted);
-    EXPECT_EQ(9u, tight.m_length);
+    EXPECT_EQ(0u, tight.m_length);
     EXPECT_EQ("22008", RunValue(TDW_C_TYPE_DATE, SQL_DATE_STRUCT{2024, 2, 30}, Text(TDW_SQL_CHAR, 11)).m_result);
     EXPECT_EQ("22008", RunValue(TDW_C_TYPE_DATE, SQL_DATE_STRUCT{0, 1, 1}, Text(TDW_SQL_CHAR, 11)).m_result);
 
@@ -148,7 +150,7 @@ TEST_F(CToSqlFixedTest, GuidsAsTextAndValues)
     EXPECT_EQ(36, narrow.m_converted);
     const CToSqlOutcome shortColumn = RunValue(TDW_C_GUID, guid, Text(TDW_SQL_CHAR, 35));
     EXPECT_EQ("22003 invalid", shortColumn.m_result);
-    EXPECT_EQ(35u, shortColumn.m_length);
+    EXPECT_EQ(0u, shortColumn.m_length);
     const CToSqlOutcome wide = RunValue(TDW_C_GUID, guid, Text(TDW_SQL_WVARCHAR, 40, ENC_UTF32_BE));
     EXPECT_EQ(144, wide.m_converted);
     EXPECT_EQ(ByteString({0, 0, 0, '1', 0, 0, 0, '2'}), wide.m_bytes.substr(0, 8));
@@ -169,8 +171,8 @@ TEST_F(CToSqlFixedTest, BinaryIntoVariableTypesIsCopiedWhole)
     const std::string eleven(11, 'x');
     const CToSqlOutcome tooLong = Run(C(TDW_C_BINARY, 100), eleven.data(), 11, Text(TDW_SQL_VARCHAR, 10));
     EXPECT_EQ("22001", tooLong.m_result);
-    EXPECT_EQ(10u, tooLong.m_length);
-    EXPECT_EQ(10, tooLong.m_converted);
+    EXPECT_EQ(0u, tooLong.m_length);
+    EXPECT_EQ(0, tooLong.m_converted);
     // A wide column counts its code units.
     const std::string twelve(12, 'y');
     EXPECT_EQ(twelve, Run(C(TDW_C_BINARY, 100), twelve.data(), 12, Text(TDW_SQL_WVARCHAR, 10, ENC_UTF16_LE)).m_bytes);

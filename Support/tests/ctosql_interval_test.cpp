@@ -1,3 +1,4 @@
+// Tests of ctosql interval: CToSqlIntervalTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -113,16 +114,17 @@ TEST_F(CToSqlIntervalTest, IntervalsAsText)
     EXPECT_EQ("IntervalFieldOverflow",
               TextOf(TDW_C_INTERVAL_YEAR_TO_MONTH, CIntervalOf(SQL_IS_YEAR_TO_MONTH, false, 1, 12), 2, 0));
     EXPECT_EQ("IntervalFieldOverflow", TextOf(TDW_C_INTERVAL_DAY, CIntervalOf(SQL_IS_DAY, false, 1000000000), 9, 0));
-    // A fraction of more digits than its type is refused; its text shows zeros.
+    // A fraction of more digits than its type is refused, and the refused
+    // value is empty.
     const SQL_INTERVAL_STRUCT wideFraction = CIntervalOf(SQL_IS_HOUR_TO_SECOND, false, 1, 2, 3, 0, 123);
     EXPECT_EQ("InvalidFractionalPrecision", TextOf(TDW_C_INTERVAL_HOUR_TO_SECOND, wideFraction, 2, 2));
-    EXPECT_EQ("1:02:03.00",
+    EXPECT_EQ("",
               Run(CInterval(TDW_C_INTERVAL_HOUR_TO_SECOND, 2, 2), &wideFraction, sizeof(wideFraction), Text(TDW_SQL_VARCHAR, 20)).m_bytes);
     // Whole or not at all.
     EXPECT_EQ("ok -5 03", TextOf(TDW_C_INTERVAL_DAY_TO_HOUR, CIntervalOf(SQL_IS_DAY_TO_HOUR, true, 5, 3), 2, 0, 5));
     const CToSqlOutcome tooShort = Run(CInterval(TDW_C_INTERVAL_DAY_TO_HOUR, 2), &daySecond, sizeof(daySecond), Text(TDW_SQL_CHAR, 4));
     EXPECT_EQ("22001", tooShort.m_result);
-    EXPECT_EQ(4u, tooShort.m_length);
+    EXPECT_EQ(0u, tooShort.m_length);
     // Wide text in the column's encoding.
     const SQL_INTERVAL_STRUCT twelve = CIntervalOf(SQL_IS_DAY, false, 12);
     EXPECT_EQ(ByteString({'1', 0, '2', 0}),

@@ -1,3 +1,4 @@
+// Tests of ctosql number: CToSqlNumberTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"

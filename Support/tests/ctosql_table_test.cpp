@@ -1,3 +1,4 @@
+// Tests of ctosql table: CToSqlTableTest.
 #include "ctosql_helpers.h"
 
 #include "Support/TypedDataWrapper/CToSqlCells.h"

@@ -1,3 +1,4 @@
+// Tests of current exception: CurrentException.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// Tests of date: TDWDate.
 #include "value_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDate.h"

@@ -1,3 +1,4 @@
+// Tests of diag: SQLState, SupportError.
 #include "helpers.h"
 
 #include "Support/DiagState.h"

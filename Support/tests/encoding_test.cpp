@@ -1,3 +1,4 @@
+// Tests of encoding: Encodings.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

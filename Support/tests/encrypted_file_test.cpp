@@ -1,3 +1,4 @@
+// Tests of encrypted file: EncryptedFile.
 #include "Support/PlatformAbstraction/BlockEncryptionFactory.h"
 #include "Support/PlatformAbstraction/EncryptedBlockIOSingleCache.h"
 #include "Support/PlatformAbstraction/EncryptedRandomAccessFile.h"

@@ -1,3 +1,4 @@
+// Tests of error exception: ErrorException, SupportExceptions.
 #include "helpers.h"
 
 #include "Support/Exceptions/BadPrecisionException.h"

@@ -317,7 +317,9 @@ TEST(ExactNumericText, ExponentLimitsReadBack)
                                                "0.5e1",
                                                "1" + zeros32767,
                                                "0." + zeros32767.substr(1) + "7",
-                                               std::string(134, '9') + "e32767"};
+                                               std::string(134, '9') + "e32767",
+                                               "70.e32766",
+                                               "7.0e32767"};
     for (const std::string& text : accepted)
     {
         const TDWExactNumericType value = N(text);
@@ -334,7 +336,11 @@ TEST(ExactNumericText, ExponentLimitsReadBack)
                                               "100e32766",
                                               "1" + zeros32767 + "0",
                                               "1" + zeros32767 + "0e-1",
-                                              "1" + zeros32767 + "e1"};
+                                              "1" + zeros32767 + "e1",
+                                              // Zeros before the point become exponent when printed.
+                                              "70.e32767",
+                                              "700.e32766",
+                                              "1.0e32768"};
     for (const std::string& text : refused)
     {
         EXPECT_EQ("TDWNumericStringError", ErrorKey(text)) << text.substr(0, 20) << "... (" << text.size() << ")";

@@ -1,3 +1,4 @@
+// Tests of floating text: FloatingText.
 #include "Support/PlatformAbstraction/modp_numtoa.h"
 #include "Support/PlatformAbstraction/tolva_strtod.h"
 

@@ -1,3 +1,4 @@
+// Tests of gssapi: GssApi.
 #include "Support/Security/TolvaAuthenticatedCredentials.h"
 #include "Support/Security/TolvaSecurity.h"
 #include "Support/Security/TolvaSecurityContext.h"

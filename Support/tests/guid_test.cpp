@@ -1,3 +1,4 @@
+// Tests of guid: TDWGuid.
 #include "value_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWGuid.h"

@@ -1,3 +1,4 @@
+// Tests of interval parser: IntervalParser.
 #include "value_helpers.h"
 
 #include "Support/IntervalParser/IntervalParserFacade.h"

@@ -1,3 +1,4 @@
+// Tests of interval: TDWInterval.
 #include "value_helpers.h"
 
 #include "Support/TypedDataWrapper/CIntervalCharSize.h"

@@ -1,3 +1,4 @@
+// Tests of localizable: LocalizableDiagnostic, LocalizableString, LocalizableStringVecBuilder.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// Tests of number converter: NumberConverter.
 #include "helpers.h"
 
 #include "Support/Exceptions/NumberConversionInvalidDataException.h"

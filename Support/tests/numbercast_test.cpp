@@ -1,3 +1,4 @@
+// Tests of numbercast: NumberCast.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// Tests of odbc string converter: ODBCStringConverter.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// Tests of openssl wrapper: OpenSslWrapper.
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 

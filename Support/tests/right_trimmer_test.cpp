@@ -1,3 +1,4 @@
+// Tests of right trimmer: RightTrimmer.
 #include "platform_helpers.h"
 #include "type_support.h"
 

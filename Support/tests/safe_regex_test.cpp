@@ -1,3 +1,4 @@
+// Tests of safe regex: SafeRegex.
 #include "helpers.h"
 
 #include "Support/Exceptions/SupportException.h"

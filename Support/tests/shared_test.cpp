@@ -1,3 +1,4 @@
+// Tests of shared: SharedPtr, UnsafeSharedObject, AutoPtr, AutoArrayPtr.
 #include "helpers.h"
 
 #include "Support/AutoArrayPtr.h"

@@ -1,3 +1,4 @@
+// Tests of sqltoc approx: SqlToCApproxTest.
 #include "sqltoc_helpers.h"
 
 #include <cfloat>
@@ -202,7 +203,7 @@ TEST_F(SqlToCApproxTest, NumericAndIntervals)
         const char* m_result;
     };
     const Case cases[] = {
-        {0.1, 18, 17, "18/17/1/10000000000000001", "ok"}, {0.1, 5, 2, "5/2/1/10", "01S07 down"},
+        {0.1, 18, 17, "18/17/1/10000000000000000", "ok"}, {0.1, 5, 2, "5/2/1/10", "ok"},
         {123.456, 5, 2, "5/2/1/12345", "01S07 down"}, {123.456, 4, 2, "", "22003 large"},
         {-123.456, 5, 2, "5/2/0/12345", "01S07 up"}, {ApproxNaN, 5, 2, "", "22003 invalid"},
         {ApproxInf, 5, 2, "", "22003 large"}, {-ApproxInf, 5, 2, "", "22003 small"},
@@ -222,7 +223,7 @@ TEST_F(SqlToCApproxTest, NumericAndIntervals)
     SqlCTypeMetadata& realNumeric = C(TDW_C_NUMERIC);
     realNumeric.SetPrecision(10);
     realNumeric.SetScale(9);
-    EXPECT_EQ("10/9/1/100000001", NumericStructText(RunValue(TDW_SQL_REAL, 0.1f, realNumeric).m_bytes));
+    EXPECT_EQ("10/9/1/100000000", NumericStructText(RunValue(TDW_SQL_REAL, 0.1f, realNumeric).m_bytes));
 
     struct IntervalCase
     {

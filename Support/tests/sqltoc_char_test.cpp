@@ -1,3 +1,4 @@
+// Tests of sqltoc char: SqlToCCharTest.
 #include "sqltoc_helpers.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/OptimizedConverterPairs.h"

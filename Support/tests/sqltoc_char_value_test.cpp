@@ -1,3 +1,4 @@
+// Tests of sqltoc char value: SqlToCCharValueTest.
 #include "sqltoc_helpers.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of sqltoc exact: SqlToCExactTest.
 #include "sqltoc_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"

@@ -1,3 +1,4 @@
+// Tests of sqltoc integer: SqlToCIntegerTest.
 #include "sqltoc_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDate.h"

@@ -1,3 +1,4 @@
+// Tests of sqltoc interval: SqlToCIntervalTest.
 #include "sqltoc_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDayHourInterval.h"

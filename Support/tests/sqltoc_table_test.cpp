@@ -1,3 +1,4 @@
+// Tests of sqltoc table: SqlToCTableTest.
 #include "sqltoc_helpers.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlDateTimeToCFunctor.h"

@@ -1,3 +1,4 @@
+// Tests of sqltosql datetime: SqlToSqlDateTimeTest.
 #include "sqltosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDate.h"

@@ -1,3 +1,4 @@
+// Tests of sqltosql interval: SqlToSqlIntervalTest.
 #include "sqltosql_helpers.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalFields.h"
@@ -131,6 +132,19 @@ TEST_F(SqlToSqlIntervalTest, IntervalsAsNumbers)
         {TDW_SQL_INTERVAL_SECOND, IntervalBytes(TDW_SQL_INTERVAL_SECOND, true, {5}, 25), 2, TDW_SQL_SINTEGER, "-5 01S07 up"},
         {TDW_SQL_INTERVAL_SECOND, IntervalBytes(TDW_SQL_INTERVAL_SECOND, true, {0}, 5), 1, TDW_SQL_UBIGINT, "22003 small"},
         {TDW_SQL_INTERVAL_YEAR_TO_MONTH, IntervalBytes(TDW_SQL_INTERVAL_YEAR_TO_MONTH, false, {1, 2}), 0, TDW_SQL_SBIGINT, "07006"},
+        // Negative intervals into 64 bits: every 32-bit magnitude fits.
+        {TDW_SQL_INTERVAL_MONTH, IntervalBytes(TDW_SQL_INTERVAL_MONTH, true, {5}), 0, TDW_SQL_SBIGINT, "-5 ok"},
+        {TDW_SQL_INTERVAL_SECOND, IntervalBytes(TDW_SQL_INTERVAL_SECOND, true, {1}), 0, TDW_SQL_SBIGINT, "-1 ok"},
+        {TDW_SQL_INTERVAL_YEAR, IntervalBytes(TDW_SQL_INTERVAL_YEAR, true, {4294967295u}), 0, TDW_SQL_SBIGINT,
+         "-4294967295 ok"},
+        {TDW_SQL_INTERVAL_YEAR, IntervalBytes(TDW_SQL_INTERVAL_YEAR, false, {4294967295u}), 0, TDW_SQL_SBIGINT,
+         "4294967295 ok"},
+        {TDW_SQL_INTERVAL_HOUR, IntervalBytes(TDW_SQL_INTERVAL_HOUR, true, {7}), 0, TDW_SQL_UBIGINT, "22003 small"},
+        {TDW_SQL_INTERVAL_DAY, IntervalBytes(TDW_SQL_INTERVAL_DAY, true, {32768}), 0, TDW_SQL_SSMALLINT, "-32768 ok"},
+        {TDW_SQL_INTERVAL_DAY, IntervalBytes(TDW_SQL_INTERVAL_DAY, true, {2147483648u}), 0, TDW_SQL_SINTEGER,
+         "-2147483648 ok"},
+        {TDW_SQL_INTERVAL_DAY, IntervalBytes(TDW_SQL_INTERVAL_DAY, true, {2147483649u}), 0, TDW_SQL_SINTEGER,
+         "22003 small"},
     };
     for (const Case& c : cases)
     {
@@ -139,9 +153,11 @@ TEST_F(SqlToSqlIntervalTest, IntervalsAsNumbers)
         std::string got = out.m_result;
         if (("ok" == got) || ("01S07" == got.substr(0, 5)))
         {
-            const tolva_int64 value = (TDW_SQL_UTINYINT == c.m_target)   ? out.Value<tolva_uint8>()
-                                      : (TDW_SQL_STINYINT == c.m_target) ? out.Value<tolva_int8>()
-                                                                         : out.Value<tolva_int32>();
+            const tolva_int64 value = (TDW_SQL_UTINYINT == c.m_target)    ? out.Value<tolva_uint8>()
+                                      : (TDW_SQL_STINYINT == c.m_target)  ? out.Value<tolva_int8>()
+                                      : (TDW_SQL_SSMALLINT == c.m_target) ? out.Value<tolva_int16>()
+                                      : (TDW_SQL_SBIGINT == c.m_target)   ? out.Value<tolva_int64>()
+                                                                          : out.Value<tolva_int32>();
             got = std::to_string(value) + " " + got;
         }
         EXPECT_EQ(c.m_expected, got);

@@ -1,3 +1,4 @@
+// Tests of sqltosql number: SqlToSqlNumberTest.
 #include "sqltosql_helpers.h"
 
 #include <cmath>

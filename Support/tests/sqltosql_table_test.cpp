@@ -1,3 +1,4 @@
+// Tests of sqltosql table: SqlToSqlTableTest.
 #include "sqltosql_helpers.h"
 
 #include "Support/TypedDataWrapper/SqlToSqlCells.h"

@@ -1,3 +1,4 @@
+// Tests of sqltosql text: SqlToSqlTextTest.
 #include "sqltosql_helpers.h"
 
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"

@@ -1,3 +1,4 @@
+// Tests of sqltosql value: SqlToSqlValueTest.
 #include "sqltosql_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWDate.h"

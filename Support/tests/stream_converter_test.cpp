@@ -1,3 +1,4 @@
+// Tests of stream converter: WideStreamConverter, WideStreamConverterFactory.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// Tests of string utilities: StringUtilities.
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <cerrno>

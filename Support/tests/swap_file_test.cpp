@@ -1,3 +1,4 @@
+// Tests of swap file: SwapFile.
 #include "Support/PlatformAbstraction/SwapFile.h"
 
 #include "Support/tests/helpers.h"

@@ -1,3 +1,4 @@
+// Tests of time: TDWTime.
 #include "value_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWHourSecondInterval.h"

@@ -1,3 +1,4 @@
+// Tests of timestamp: TDWTimestamp.
 #include "value_helpers.h"
 
 #include "Support/TypedDataWrapper/TDWTimestamp.h"

@@ -1,3 +1,4 @@
+// Tests of timestamp tz: TimestampTzConverter.
 #include "value_helpers.h"
 
 #include "Support/TypedDataWrapper/TimestampTzConverter.h"

@@ -1,3 +1,4 @@
+// Tests of type converter: TypeConverter, VoidPtrConverter.
 #include "helpers.h"
 #include "type_support.h"
 

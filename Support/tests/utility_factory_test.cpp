@@ -1,3 +1,4 @@
+// Tests of utility factory: UtilityFactory.
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"

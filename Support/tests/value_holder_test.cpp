@@ -1,3 +1,4 @@
+// Tests of value holder: HolderTest.
 #include "type_support.h"
 #include "value_helpers.h"
 

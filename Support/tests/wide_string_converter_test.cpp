@@ -1,3 +1,4 @@
+// Tests of wide string converter: WideStringConverter.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

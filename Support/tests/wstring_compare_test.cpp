@@ -1,3 +1,4 @@
+// Tests of wstring compare: WStringCompare.
 #include "helpers.h"
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"

@@ -1,3 +1,4 @@
+// Tests of wstring: WString.
 #include "helpers.h"
 
 #include "Support/Exceptions/ErrorException.h"

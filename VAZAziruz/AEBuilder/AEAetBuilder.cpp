@@ -1,3 +1,4 @@
+// The door from the parser to the algebraic tree: one parsed statement in, its statement node out.
 #include "VAZAziruz/AEBuilder/AEAetBuilder.h"
 
 #include "VAZAziruz/AEBuilder/Statement/AEStatementBuilder.h"

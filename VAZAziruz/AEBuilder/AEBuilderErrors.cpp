@@ -1,3 +1,4 @@
+// The refusal of a construct the engine does not build yet: the engine's "FeatureNotSupported" (HYC00).
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// A malformed algebraic tree found while it is used: general error (HY000), the engine's message component.
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 
 using namespace Tolva;

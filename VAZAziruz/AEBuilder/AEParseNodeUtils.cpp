@@ -1,3 +1,4 @@
+// The small parse-node helpers of the builders, and result columns from column definitions.
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"

@@ -1,3 +1,4 @@
+// The parse-tree visitor every builder of the algebraic tree stands on.
 #include "VAZAziruz/AEBuilder/AEParseTreeVisitor.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

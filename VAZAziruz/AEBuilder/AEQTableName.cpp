@@ -1,3 +1,4 @@
+// A qualified table name as written.
 #include "VAZAziruz/AEBuilder/AEQTableName.h"
 
 using namespace Tolva::Support;

@@ -1,3 +1,4 @@
+// The name-resolution context of one query specification: its relations, clause, outer scope and aggregates.
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

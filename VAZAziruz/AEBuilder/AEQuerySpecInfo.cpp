@@ -1,3 +1,4 @@
+// What one query specification collects while it is built.
 #include "VAZAziruz/AEBuilder/AEQuerySpecInfo.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The relations a FROM clause made visible, in the order they were added.
 #include "VAZAziruz/AEBuilder/AETableSymbols.h"
 
 #include "DSI/IColumn.h"

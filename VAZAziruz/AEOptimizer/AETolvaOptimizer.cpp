@@ -1,3 +1,4 @@
+// The optimiser the result factories run before every materialization.
 #include "VAZAziruz/AEOptimizer/AETolvaOptimizer.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// A DSI column that forwards every question to an output column of a query operation, which it does not own.
 #include "VAZAziruz/AETree/AEColumnHolder.h"
 
 #include "DSI/Client/ICollation.h"

@@ -1,3 +1,4 @@
+// A GraphViz description of an algebraic tree in a text file under the LogPath directory.
 #include "VAZAziruz/AETree/AEGraphVizLog.h"
 
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"

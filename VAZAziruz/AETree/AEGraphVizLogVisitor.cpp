@@ -1,3 +1,4 @@
+// Writes the edges from each node it visits to its children, and their labels, into a GraphViz log.
 #include "VAZAziruz/AETree/AEGraphVizLogVisitor.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// The rules that give the result of an operation its whole type.
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
 
 #include "Support/NumberCast.h"

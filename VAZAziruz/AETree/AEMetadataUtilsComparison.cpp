@@ -1,3 +1,4 @@
+// The common type in which the two sides of a comparison are compared.
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
 
 #include "Support/TolvaAbort.h"

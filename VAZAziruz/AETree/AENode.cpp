@@ -1,3 +1,4 @@
+// The base of every node of the algebraic tree.
 #include "VAZAziruz/AETree/AENode.h"
 
 #include "Support/TolvaAbort.h"

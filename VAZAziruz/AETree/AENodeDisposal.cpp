@@ -1,3 +1,4 @@
+// Frees the operands that nodes let go of without recursion.
 #include "VAZAziruz/AETree/AENodeDisposal.h"
 
 #include "VAZAziruz/AETree/AENode.h"

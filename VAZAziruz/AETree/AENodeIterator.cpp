@@ -1,3 +1,4 @@
+// Walks the children of one node by index.
 #include "VAZAziruz/AETree/AENodeIterator.h"
 
 #include "VAZAziruz/AETree/AENode.h"

@@ -1,3 +1,4 @@
+// Double dispatch over the node classes.
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 
 #include "VAZAziruz/AETree/AENode.h"

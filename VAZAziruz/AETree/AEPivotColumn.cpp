@@ -1,3 +1,4 @@
+// One item of a PIVOT IN list.
 #include "VAZAziruz/AETree/AEPivotColumn.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

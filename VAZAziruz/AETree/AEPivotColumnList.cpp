@@ -1,3 +1,4 @@
+// The PIVOT IN list: shared pivot values in list order.
 #include "VAZAziruz/AETree/AEPivotColumnList.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// A node that yields rows: every relational expression and the ORDER BY nodes.
 #include "VAZAziruz/AETree/AEQueryOperation.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"

@@ -1,3 +1,4 @@
+// The semantic rules of SQL that the tree builders enforce while they build.
 #include "VAZAziruz/AETree/AESemantics.h"
 
 #include "DSI/IColumn.h"

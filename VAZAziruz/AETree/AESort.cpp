@@ -1,3 +1,4 @@
+// ORDER BY over a relational operand.
 #include "VAZAziruz/AETree/AESort.h"
 
 #include "Support/TolvaAbort.h"

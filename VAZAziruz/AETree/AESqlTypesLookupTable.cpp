@@ -1,3 +1,4 @@
+// The result type of an operation on two SQL types, or the refusal of the pair.
 #include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// A sort that keeps its first n rows: TOP n [PERCENT] with ORDER BY, or LIMIT [skip,] count.
 #include "VAZAziruz/AETree/AETopNSort.h"
 
 #include "Support/TolvaAbort.h"

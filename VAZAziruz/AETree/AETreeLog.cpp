@@ -1,3 +1,4 @@
+// The indented text dump of an algebraic tree into a log file of its own under the LogPath directory.
 #include "VAZAziruz/AETree/AETreeLog.h"
 
 #include "Support/TolvaAbort.h"

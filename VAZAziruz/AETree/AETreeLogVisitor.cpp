@@ -1,3 +1,4 @@
+// Writes the line of each node it visits into a tree log, indented by the level the walk gives it.
 #include "VAZAziruz/AETree/AETreeLogVisitor.h"
 
 #include "VAZAziruz/AETree/AENode.h"

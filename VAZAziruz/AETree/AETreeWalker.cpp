@@ -1,3 +1,4 @@
+// Hands out the nodes of a tree in depth-first pre-order without recursion.
 #include "VAZAziruz/AETree/AETreeWalker.h"
 
 #include "Support/TolvaAbort.h"

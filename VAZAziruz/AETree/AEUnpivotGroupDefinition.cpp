@@ -1,3 +1,4 @@
+// One group of an UNPIVOT IN list.
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinition.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// The UNPIVOT IN list: shared column groups in list order.
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinitionList.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

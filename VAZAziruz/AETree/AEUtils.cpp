@@ -1,3 +1,4 @@
+// Helpers the algebraic tree's builders, nodes and checks share.
 #include "VAZAziruz/AETree/AEUtils.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

@@ -1,3 +1,4 @@
+// A list of shared value expressions.
 #include "VAZAziruz/AETree/AEValueList.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// What the index planner asks of the types involved.
 #include "VAZAziruz/DSIExt/AEIndexUtilities.h"
 
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"

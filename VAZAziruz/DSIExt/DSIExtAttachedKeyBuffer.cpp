@@ -1,3 +1,4 @@
+// A key buffer that only refers to the value's bytes.
 #include "VAZAziruz/DSIExt/DSIExtAttachedKeyBuffer.h"
 
 #include "VAZAziruz/DSIExt/DSIExtVarLengthKeyBuffer.h"

@@ -1,3 +1,4 @@
+// A producer of row bookmarks that dictates which rows a table visits.
 #include "VAZAziruz/DSIExt/DSIExtBookmarkSource.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

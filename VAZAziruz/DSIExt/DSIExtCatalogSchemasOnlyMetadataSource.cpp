@@ -1,3 +1,4 @@
+// The catalog and schema pairs of the helper's tables, each once.
 #include "VAZAziruz/DSIExt/DSIExtCatalogSchemasOnlyMetadataSource.h"
 
 #include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"

@@ -1,3 +1,4 @@
+// SQLTables' catalog list: each catalog of the helper's tables once, in the order the helper first lists it.
 #include "VAZAziruz/DSIExt/DSIExtCatalogsOnlyMetadataSource.h"
 
 #include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"

@@ -1,3 +1,4 @@
+// The engine's default cell-comparator factory: no comparator of its own.
 #include "VAZAziruz/DSIExt/DSIExtCellComparatorFactory.h"
 
 namespace Tolva {

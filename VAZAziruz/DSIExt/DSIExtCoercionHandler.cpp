@@ -1,3 +1,4 @@
+// The engine's default coercion handler.
 #include "VAZAziruz/DSIExt/DSIExtCoercionHandler.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The condition a seek places on the index column right after its equality columns: not NULL, in a range.
 #include "VAZAziruz/DSIExt/DSIExtColumnCondition.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

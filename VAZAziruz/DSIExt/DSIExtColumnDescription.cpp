@@ -1,3 +1,4 @@
+// What the column and procedure-column catalog sources say alike about a column's type.
 #include "VAZAziruz/DSIExt/DSIExtColumnDescription.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// Turns a column definition of CREATE TABLE (names, type name, type parameters.
 #include "VAZAziruz/DSIExt/DSIExtColumnFactory.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

@@ -1,3 +1,4 @@
+// The last index column equals one of a set of values.
 #include "VAZAziruz/DSIExt/DSIExtColumnInSetCondition.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The last index column starts with a text prefix.
 #include "VAZAziruz/DSIExt/DSIExtColumnPrefixCondition.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

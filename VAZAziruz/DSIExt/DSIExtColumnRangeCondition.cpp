@@ -1,3 +1,4 @@
+// The last index column lies in a range: each end inclusive, exclusive or unbounded, never both unbounded.
 #include "VAZAziruz/DSIExt/DSIExtColumnRangeCondition.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// One column of one data-store table: a share of the table's result set and the column's position in it.
 #include "VAZAziruz/DSIExt/DSIExtColumnRef.h"
 
 #include "DSI/IColumns.h"

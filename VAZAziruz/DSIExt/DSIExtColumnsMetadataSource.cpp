@@ -1,3 +1,4 @@
+// SQLColumns: opens each table the helper lists and gives one row per column of its result columns.
 #include "VAZAziruz/DSIExt/DSIExtColumnsMetadataSource.h"
 
 #include "DSI/IColumn.h"

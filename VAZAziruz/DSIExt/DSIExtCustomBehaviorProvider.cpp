@@ -1,3 +1,4 @@
+// The factories through which a data store changes how the engine types, compares, hashes.
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 
 #include "VAZAziruz/DSIExt/DSIExtCellComparatorFactory.h"

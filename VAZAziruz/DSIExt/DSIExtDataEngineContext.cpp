@@ -1,3 +1,4 @@
+// The per-statement context every stage of the engine reads: the statement's properties (copied or cached once).
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 
 #include "DSI/Client/DSIEnvironmentValue.h"

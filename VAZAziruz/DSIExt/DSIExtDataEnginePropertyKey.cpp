@@ -1,3 +1,4 @@
+// The data-engine properties: the per-statement switches of parsing, optimisation, logging and execution.
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// One Execute of a query executor: it walks the parameter sets, runs each through the result factory's execution.
 #include "VAZAziruz/DSIExt/DSIExtExecutionContext.h"
 
 #include "DSI/IConnection.h"

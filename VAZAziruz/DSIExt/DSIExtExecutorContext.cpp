@@ -1,3 +1,4 @@
+// What the optimiser, the materializer and the execution tree see of one query executor: the statement's context.
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 
 #include "Support/TolvaAbort.h"

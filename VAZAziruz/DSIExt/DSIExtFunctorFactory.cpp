@@ -1,3 +1,4 @@
+// The engine's default functor factory: no function of its own for any type.
 #include "VAZAziruz/DSIExt/DSIExtFunctorFactory.h"
 
 namespace Tolva {

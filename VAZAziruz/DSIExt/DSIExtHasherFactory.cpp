@@ -1,3 +1,4 @@
+// The hashers the engine groups result columns with; by default the column's own.
 #include "VAZAziruz/DSIExt/DSIExtHasherFactory.h"
 
 #include "DSI/IColumn.h"

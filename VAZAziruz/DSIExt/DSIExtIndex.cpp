@@ -1,3 +1,4 @@
+// An open index of a table, positioned on one entry at a time: the engine seeks it with a seek condition.
 #include "VAZAziruz/DSIExt/DSIExtIndex.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// One column of an index: the table's column, every question forwarded to it, and the column's order in the index.
 #include "VAZAziruz/DSIExt/DSIExtIndexColumn.h"
 
 #include "DSI/Client/ICollation.h"

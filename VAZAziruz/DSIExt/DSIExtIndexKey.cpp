@@ -1,3 +1,4 @@
+// The key of one index entry: one segment per index column, in index-column order.
 #include "VAZAziruz/DSIExt/DSIExtIndexKey.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// A plain index description: name, kind, columns and the primary-key and unique flags.
 #include "VAZAziruz/DSIExt/DSIExtIndexMetadata.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// An owning list of index descriptions in insertion order; names are unique under the list's case rule.
 #include "VAZAziruz/DSIExt/DSIExtIndexMetadataList.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Typed read access to one argument of a procedure call or of a native statement.
 #include "VAZAziruz/DSIExt/DSIExtInputParameterValue.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// Holds the value of one key segment for a seek condition.
 #include "VAZAziruz/DSIExt/DSIExtKeyBuffer.h"
 
 #include "Support/Exceptions/SupportException.h"

@@ -1,3 +1,4 @@
+// How the engine's catalog sources answer a value: text through the DSI wide-text writer.
 #include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"
 
 #include "DSI/Client/DSIClientErrors.h"

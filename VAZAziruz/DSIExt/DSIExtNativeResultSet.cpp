@@ -1,3 +1,4 @@
+// Text in the data store's own query language used as a whole relational source of a statement.
 #include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 
 #include "DSI/Exceptions/DSIException.h"

@@ -1,3 +1,4 @@
+// Text in the data store's own query language used as a single value of a statement, passed through untouched.
 #include "VAZAziruz/DSIExt/DSIExtNativeValueExpression.h"
 
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"

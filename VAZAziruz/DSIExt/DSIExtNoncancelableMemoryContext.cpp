@@ -1,3 +1,4 @@
+// A memory context that is never cancelled and never times out, for work that must finish once started.
 #include "VAZAziruz/DSIExt/DSIExtNoncancelableMemoryContext.h"
 
 #include "DSI/StatementMemoryContext.h"

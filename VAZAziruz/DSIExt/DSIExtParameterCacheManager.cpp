@@ -1,3 +1,4 @@
+// The parameter data pushed before an execution, by parameter set.
 #include "VAZAziruz/DSIExt/DSIExtParameterCacheManager.h"
 
 #include "Support/TolvaAbort.h"

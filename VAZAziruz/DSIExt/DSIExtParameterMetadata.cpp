@@ -1,3 +1,4 @@
+// The description of one procedure parameter: number, direction, SQL type with its sizes, name and nullability.
 #include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

@@ -1,3 +1,4 @@
+// A procedure argument that also takes a value back.
 #include "VAZAziruz/DSIExt/DSIExtParameterValue.h"
 
 #include "Support/NumberCast.h"

@@ -1,3 +1,4 @@
+// The statement's connection as the parser sees it: the parser's property numbers are the connection's own.
 #include "VAZAziruz/DSIExt/DSIExtParserConnection.h"
 
 #include "DSI/IConnection.h"

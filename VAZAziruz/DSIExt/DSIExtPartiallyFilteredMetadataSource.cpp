@@ -1,3 +1,4 @@
+// The base of the catalog sources that walk the data store's tables or procedures: it applies the catalog.
 #include "VAZAziruz/DSIExt/DSIExtPartiallyFilteredMetadataSource.h"
 
 #include "DSI/Client/DSIMetadataFilter.h"

@@ -1,3 +1,4 @@
+// The engine's names of PIVOT measure columns.
 #include "VAZAziruz/DSIExt/DSIExtPivotColumnGenerator.h"
 
 #include "VAZAziruz/AETree/AEPivotColumn.h"

@@ -1,3 +1,4 @@
+// SQLPrimaryKeys: one row per column of the named table's primary-key index, in key order.
 #include "VAZAziruz/DSIExt/DSIExtPrimaryKeysMetadataSource.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The base of a stored procedure a data store offers to CALL statements and the procedure-call escape: its names.
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 
 #include "DSI/Client/DSIResults.h"

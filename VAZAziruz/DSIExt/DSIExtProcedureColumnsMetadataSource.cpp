@@ -1,3 +1,4 @@
+// SQLProcedureColumns: for each listed procedure that opens, one row per parameter in order.
 #include "VAZAziruz/DSIExt/DSIExtProcedureColumnsMetadataSource.h"
 
 #include "DSI/IColumn.h"

@@ -1,3 +1,4 @@
+// SQLProcedures: each procedure the helper lists, opened to tell a function (with a return value) from a procedure.
 #include "VAZAziruz/DSIExt/DSIExtProceduresMetadataSource.h"
 
 #include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"

@@ -1,3 +1,4 @@
+// The engine's query executor for one prepared statement: it describes the statement's parameters.
 #include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
 
 #include "DSI/IParameterManager.h"

@@ -1,3 +1,4 @@
+// Uniform random doubles from a 32-bit Mersenne twister: RAND() and the hash join draw from one per executor.
 #include "VAZAziruz/DSIExt/DSIExtRNG.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The table interface through which the engine reads and writes a data store's tables.
 #include "VAZAziruz/DSIExt/DSIExtResultSet.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

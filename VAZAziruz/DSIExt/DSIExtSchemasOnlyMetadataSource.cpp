@@ -1,3 +1,4 @@
+// SQLTables' schema list: each schema of the helper's tables once over all catalogs.
 #include "VAZAziruz/DSIExt/DSIExtSchemasOnlyMetadataSource.h"
 
 #include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"

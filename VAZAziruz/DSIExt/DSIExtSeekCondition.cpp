@@ -1,3 +1,4 @@
+// What one seek of an index asks: values for its first N columns.
 #include "VAZAziruz/DSIExt/DSIExtSeekCondition.h"
 
 #include "VAZAziruz/DSIExt/IUseableIndexMetadata.h"

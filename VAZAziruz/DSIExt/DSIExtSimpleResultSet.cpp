@@ -1,3 +1,4 @@
+// The forward-only base of a data store's tables.
 #include "VAZAziruz/DSIExt/DSIExtSimpleResultSet.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// Chooses, for a result column, the getter of byte-comparable sort keys of its values.
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
 
 #include "DSI/Client/DSIBinarySortKeyGetter.h"

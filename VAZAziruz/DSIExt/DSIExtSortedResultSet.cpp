@@ -1,3 +1,4 @@
+// Another DSI result in a requested order: at construction the whole source is read and sorted.
 #include "VAZAziruz/DSIExt/DSIExtSortedResultSet.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// The SQL engine's data engine for one statement.
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
 
 #include "DSI/DSIPropertyUtilities.h"

@@ -1,3 +1,4 @@
+// SQLStatistics: a row of table statistics (its row count, when known and below 2^31).
 #include "VAZAziruz/DSIExt/DSIExtStatisticsMetadataSource.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// The engine's conversions between SQL types.
 #include "VAZAziruz/DSIExt/DSIExtSupportedConversions.h"
 
 #include "DSI/DSIConversionDefaults.h"

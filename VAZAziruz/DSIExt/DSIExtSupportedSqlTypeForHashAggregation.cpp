@@ -1,3 +1,4 @@
+// Which column types the hash-aggregation operator may group by: not a data store's own types.
 #include "VAZAziruz/DSIExt/DSIExtSupportedSqlTypeForHashAggregation.h"
 
 #include "DSI/IConnection.h"

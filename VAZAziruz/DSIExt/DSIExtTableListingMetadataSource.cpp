@@ -1,3 +1,4 @@
+// The base of the SQLTables sources that list names found on the helper's tables (catalogs, schemas.
 #include "VAZAziruz/DSIExt/DSIExtTableListingMetadataSource.h"
 
 #include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"

@@ -1,3 +1,4 @@
+// SQLTables: every table the data store's helper lists, of type "TABLE".
 #include "VAZAziruz/DSIExt/DSIExtTablesMetadataSource.h"
 
 #include "VAZAziruz/DSIExt/DSIExtMetadataOutput.h"

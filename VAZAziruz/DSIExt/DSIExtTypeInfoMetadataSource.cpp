@@ -1,3 +1,4 @@
+// SQLGetTypeInfo: the SQL types the engine supports, each described from its type metadata and fixed sizes.
 #include "VAZAziruz/DSIExt/DSIExtTypeInfoMetadataSource.h"
 
 #include "Support/AutoPtr.h"

@@ -1,3 +1,4 @@
+// Walks the engine's own SQLGetTypeInfo result: the name and code of every type it lists, in its order.
 #include "VAZAziruz/DSIExt/DSIExtTypeInfoRows.h"
 
 #include "DSI/IColumn.h"

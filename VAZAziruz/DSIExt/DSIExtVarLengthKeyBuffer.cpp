@@ -1,3 +1,4 @@
+// An owning key buffer for values of any length.
 #include "VAZAziruz/DSIExt/DSIExtVarLengthKeyBuffer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The sort key of a fixed-size value record (exact number, date, time, timestamp, interval.
 #include "VAZAziruz/DSIExt/FixedLenTypeSortKeyGetter.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"

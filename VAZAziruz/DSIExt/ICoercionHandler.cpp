@@ -1,3 +1,4 @@
+// A data store's hook on the result types of operations.
 #include "VAZAziruz/DSIExt/ICoercionHandler.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// The description of one index of a table.
 #include "VAZAziruz/DSIExt/IIndexMetadata.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

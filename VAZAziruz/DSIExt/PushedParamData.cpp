@@ -1,3 +1,4 @@
+// Parameter data pushed by the application in pieces (data at execution).
 #include "VAZAziruz/DSIExt/PushedParamData.h"
 
 #include "DSI/IParameterSource.h"

@@ -1,3 +1,4 @@
+// The engine's enumerations spelled back as words for messages and logs.
 #include "VAZAziruz/DSIExt/SEEnumStrings.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

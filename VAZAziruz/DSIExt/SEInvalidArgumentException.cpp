@@ -1,3 +1,4 @@
+// An argument a function must not be given: general error.
 #include "VAZAziruz/DSIExt/SEInvalidArgumentException.h"
 
 using namespace Tolva;

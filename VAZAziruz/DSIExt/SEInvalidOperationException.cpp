@@ -1,3 +1,4 @@
+// An operation called when it must not be: general error, support component.
 #include "VAZAziruz/DSIExt/SEInvalidOperationException.h"
 
 using namespace Tolva;

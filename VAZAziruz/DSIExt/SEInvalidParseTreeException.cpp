@@ -1,3 +1,4 @@
+// A parse tree the engine cannot use: general error; parameters the source unit and the line.
 #include "VAZAziruz/DSIExt/SEInvalidParseTreeException.h"
 
 using namespace Tolva;

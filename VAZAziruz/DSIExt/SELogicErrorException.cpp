@@ -1,3 +1,4 @@
+// An internal logic error of the engine: general error; parameters the source unit and the line.
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 
 using namespace Tolva;

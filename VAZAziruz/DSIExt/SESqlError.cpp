@@ -1,3 +1,4 @@
+// One user-facing SQL error before it is thrown.
 #include "VAZAziruz/DSIExt/SESqlError.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// A user-facing SQL error, raised from one row of the engine's error table (its state, key.
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 
 using namespace Tolva;

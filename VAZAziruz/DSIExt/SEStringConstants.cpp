@@ -1,3 +1,4 @@
+// The words the engine spells in many places: function, operator and type names for messages and lookups.
 #include "VAZAziruz/DSIExt/SEStringConstants.h"
 
 namespace Tolva {

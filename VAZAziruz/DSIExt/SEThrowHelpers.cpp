@@ -1,3 +1,4 @@
+// Message keys and source-position parameters of the engine's exceptions for broken internal expectations.
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// The SQL type names CONVERT and CAST accept.
 #include "VAZAziruz/DSIExt/SETypeNameMaps.h"
 
 #include <sqlext.h>

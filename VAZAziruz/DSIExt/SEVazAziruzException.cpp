@@ -1,3 +1,4 @@
+// The root of the SQL engine's exceptions: a diagnostic state.
 #include "VAZAziruz/DSIExt/SEVazAziruzException.h"
 
 using namespace Tolva;

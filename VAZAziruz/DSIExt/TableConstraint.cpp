@@ -1,3 +1,4 @@
+// A table constraint of CREATE TABLE: PRIMARY KEY or UNIQUE over columns named by their 0-based positions.
 #include "VAZAziruz/DSIExt/TableConstraint.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// What CREATE TABLE hands the data store: the new table's names, its column definitions and its constraints.
 #include "VAZAziruz/DSIExt/TableSpecification.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// The answer of a predicate in SQL's three-valued logic.
 #include "VAZAziruz/ETree/ETBoolean.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Makes the nodes that convert values from one SQL type to another.
 #include "VAZAziruz/ETree/ETConvertFactory.h"
 
 #include "VAZAziruz/ETree/Value/ETConvert.h"

@@ -1,3 +1,4 @@
+// The envelope in which one value travels up the execution tree.
 #include "VAZAziruz/ETree/ETDataRequest.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// Walks the children of one node in index order.
 #include "VAZAziruz/ETree/ETNodeIterator.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

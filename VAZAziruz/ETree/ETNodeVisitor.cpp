@@ -1,3 +1,4 @@
+// Double dispatch over the concrete node classes.
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The results of a query.
 #include "VAZAziruz/ETree/ETQueryResult.h"
 
 #include "DSI/ExecutedSQLInfo.h"

@@ -1,3 +1,4 @@
+// A row source of the execution tree, owned by its parent.
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

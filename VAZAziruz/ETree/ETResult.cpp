@@ -1,3 +1,4 @@
+// The base of the engine's single results.
 #include "VAZAziruz/ETree/ETResult.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// Makes the results of one prepared statement, one execution at a time.
 #include "VAZAziruz/ETree/ETResultFactory.h"
 
 #include "DSI/DSIConnPropertyKey.h"

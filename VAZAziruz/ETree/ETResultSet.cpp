@@ -1,3 +1,4 @@
+// One row set read from an execution tree.
 #include "VAZAziruz/ETree/ETResultSet.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// The factory of a query.
 #include "VAZAziruz/ETree/ETResultSetFactory.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"

@@ -1,3 +1,4 @@
+// The results of one execution: the result lists of its parameter sets, walked as one list.
 #include "VAZAziruz/ETree/ETResults.h"
 
 #include <limits>

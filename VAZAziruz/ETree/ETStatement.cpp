@@ -1,3 +1,4 @@
+// The root of an executable statement.
 #include "VAZAziruz/ETree/ETStatement.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// A log of whole execution trees, one indented line per node.
 #include "VAZAziruz/ETree/ETTreeLog.h"
 
 #include "Support/TolvaAbort.h"

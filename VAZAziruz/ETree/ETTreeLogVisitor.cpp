@@ -1,3 +1,4 @@
+// Writes one line per node into a tree log.
 #include "VAZAziruz/ETree/ETTreeLogVisitor.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Depth-first, pre-order walk of an execution tree that also tells each node's depth (the root is at level 0).
 #include "VAZAziruz/ETree/ETTreeWalker.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// A value expression of the execution tree: it writes the current value into a data request.
 #include "VAZAziruz/ETree/ETValueExpr.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// Routes one algebraic predicate to the materializer's operation for its kind.
 #include "VAZAziruz/Materializer/ETBooleanExprMaterializer.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Makes the execution predicate of a comparison.
 #include "VAZAziruz/Materializer/ETComparisonMaterializer.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

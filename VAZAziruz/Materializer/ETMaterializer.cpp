@@ -1,3 +1,4 @@
+// Turns one optimised algebraic statement into an executable statement.
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 
 #include "DSI/IStatement.h"

@@ -1,3 +1,4 @@
+// What one statement's materialization records about memory.
 #include "VAZAziruz/Materializer/ETMaterializerContext.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The stateless helpers the materializers share.
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// The container an operator builds on the stack for its operand.
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// One conjunct of a filter offered to a subtree.
 #include "VAZAziruz/Materializer/ETPushDownFilter.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// A requested row order and the order a subtree reports it delivers.
 #include "VAZAziruz/Materializer/ETPushDownSort.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// Routes one algebraic relational node to the materializer's operation for its kind.
 #include "VAZAziruz/Materializer/ETRelationalExprMaterializer.h"
 
 #include "Support/TolvaAbort.h"

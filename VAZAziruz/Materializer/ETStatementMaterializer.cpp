@@ -1,3 +1,4 @@
+// The entry of materialization for one algebraic statement.
 #include "VAZAziruz/Materializer/ETStatementMaterializer.h"
 
 #include "Support/TolvaAbort.h"

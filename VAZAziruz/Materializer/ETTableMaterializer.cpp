@@ -1,3 +1,4 @@
+// Makes the execution leaf of one algebraic table.
 #include "VAZAziruz/Materializer/ETTableMaterializer.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Routes one algebraic value expression to the materializer's operation for its kind.
 #include "VAZAziruz/Materializer/ETValueExprMaterializer.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// One memory scope while a statement is materialized: the consumers built in it and the scopes opened inside it.
 #include "VAZAziruz/Materializer/MemScopeTreeNode.h"
 
 using namespace Tolva;

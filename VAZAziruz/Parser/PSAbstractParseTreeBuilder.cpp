@@ -1,3 +1,4 @@
+// Parses one statement text into parse nodes: converts the text to UTF-8, hands it to the lexer.
 #include "VAZAziruz/Parser/PSAbstractParseTreeBuilder.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// A keyword flag: its value and the non-terminal type it qualifies.
 #include "VAZAziruz/Parser/PSFlagParseNode.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// The work of the grammar's actions: building and linking nodes through the builder's factory.
 #include "VAZAziruz/Parser/PSGrammarActions.h"
 
 #include "Support/AutoPtr.h"

@@ -1,3 +1,4 @@
+// An identifier: its text as written (without enclosing quotes) and whether it was quoted.
 #include "VAZAziruz/Parser/PSIdentifierParseNode.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// An interval data type: its kind and precisions.
 #include "VAZAziruz/Parser/PSIntervalDataTypeParseNode.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// An interval literal: the value text without its quotes, trimmed, with the sign in front when one was written.
 #include "VAZAziruz/Parser/PSIntervalLiteralParseNode.h"
 
 #include "VAZAziruz/Parser/IParseTreeVisitor.h"

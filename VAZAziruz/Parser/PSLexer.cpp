@@ -1,3 +1,4 @@
+// Cuts the UTF-8 text of one statement into the grammar's tokens.
 #include "VAZAziruz/Parser/PSLexer.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// The keyword table of the lexer: 140 words, matched without regard to ASCII letter case.
 #include "VAZAziruz/Parser/PSLexerKeywords.h"
 
 #include "VAZAziruz/Parser/PSParseTreeGrammar.hpp"

@@ -1,3 +1,4 @@
+// The size limits and reserved keywords of the connection.
 #include "VAZAziruz/Parser/PSLimitChecker.h"
 
 #include "Support/LocalizableStringVecBuilder.h"

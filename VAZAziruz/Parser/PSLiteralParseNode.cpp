@@ -1,3 +1,4 @@
+// A literal: its text as written (a character string keeps its quotes) and its literal type.
 #include "VAZAziruz/Parser/PSLiteralParseNode.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

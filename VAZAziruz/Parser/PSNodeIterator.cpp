@@ -1,3 +1,4 @@
+// A position in one node's child list: the node and the index of the next child.
 #include "VAZAziruz/Parser/PSNodeIterator.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// An interior node: its non-terminal type and its ordered children (not owned).
 #include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The null leaf: an absent optional part, present at its fixed position.
 #include "VAZAziruz/Parser/PSNullParseNode.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

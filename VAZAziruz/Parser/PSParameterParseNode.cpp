@@ -1,3 +1,4 @@
+// A dynamic parameter marker: its index (1, 2, ...
 #include "VAZAziruz/Parser/PSParameterParseNode.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

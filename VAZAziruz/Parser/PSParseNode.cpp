@@ -1,3 +1,4 @@
+// The abstract base of all parse nodes.
 #include "VAZAziruz/Parser/PSParseNode.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

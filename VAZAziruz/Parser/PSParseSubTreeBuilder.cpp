@@ -1,3 +1,4 @@
+// The builder of the statement nested inside a return escape: its nodes belong to the outer parse's builder.
 #include "VAZAziruz/Parser/PSParseSubTreeBuilder.h"
 
 #include "VAZAziruz/Parser/PSParseNode.h"

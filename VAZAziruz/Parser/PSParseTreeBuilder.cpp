@@ -1,3 +1,4 @@
+// The builder of a whole statement.
 #include "VAZAziruz/Parser/PSParseTreeBuilder.h"
 
 #include "Support/TolvaAbort.h"

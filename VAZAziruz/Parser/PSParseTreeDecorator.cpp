@@ -1,3 +1,4 @@
+// Adds a filter condition to the WHERE clause of every query of a parsed statement for each base table it reads.
 #include "VAZAziruz/Parser/PSParseTreeDecorator.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// Parse-tree fragments for filter conditions: a qualified column reference.
 #include "VAZAziruz/Parser/PSParseTreeFactory.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -23,6 +23,12 @@
 %code requires {
 #include "VAZAziruz/Parser/PSAbstractParseTreeBuilder.h"
 
+/* Both types are plain data: compiled as C++, the parser may then move its
+   stacks to larger blocks (up to YYMAXDEPTH entries) instead of failing with
+   "memory exhausted" once the first 200 are full. */
+#define PS_GRAMMAR_STYPE_IS_TRIVIAL 1
+#define PS_GRAMMAR_LTYPE_IS_TRIVIAL 1
+
 namespace Tolva {
 namespace VAZAziruz {
 class PSParseNode;
@@ -44,7 +50,12 @@ class PSParseNode;
 #include "VAZAziruz/Parser/PSParseTreeGrammarHooks.h"
 #include "tools/tools.h"
 
+#include <type_traits>
+
 using namespace Tolva::VAZAziruz;
+
+static_assert(std::is_trivial<PS_GRAMMAR_STYPE>::value && std::is_trivial<PS_GRAMMAR_LTYPE>::value,
+              "the parser's stacks are moved as bytes");
 
 int ps_grammar_lex(PS_GRAMMAR_STYPE* out_value, PS_GRAMMAR_LTYPE* io_location, PSAbstractParseTreeBuilder* in_ptBuilder);
 int ps_scanner_lex(PS_GRAMMAR_STYPE* out_value, PS_GRAMMAR_LTYPE* io_location, void* in_scanner,

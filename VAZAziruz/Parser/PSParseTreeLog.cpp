@@ -1,3 +1,4 @@
+// A diagnostic dump of a parse tree.
 #include "VAZAziruz/Parser/PSParseTreeLog.h"
 
 #include "Support/Exceptions/ErrorException.h"

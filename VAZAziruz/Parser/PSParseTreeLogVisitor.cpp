@@ -1,3 +1,4 @@
+// Writes one line per node visited, indented by the depth the dump reached: to a parse-tree log.
 #include "VAZAziruz/Parser/PSParseTreeLogVisitor.h"
 
 #include "Support/LogHelpers.h"

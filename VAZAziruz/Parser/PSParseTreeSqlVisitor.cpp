@@ -1,3 +1,4 @@
+// Turns one parse node into SQL text through the SQL-92 generator: by the node's class and, for non-terminals.
 #include "VAZAziruz/Parser/PSParseTreeSqlVisitor.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The shared texts of the parse-node codes: each non-terminal type's name and SQL word, each flag's keyword.
 #include "VAZAziruz/Parser/PSParseTypeStrings.h"
 
 #include "VAZAziruz/Parser/PSSqlSyntax.h"

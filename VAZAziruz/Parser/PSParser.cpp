@@ -1,3 +1,4 @@
+// The entry of the SQL parser: one statement text in, its parse tree out.
 #include "VAZAziruz/Parser/PSParser.h"
 
 #include "Support/TolvaAbort.h"

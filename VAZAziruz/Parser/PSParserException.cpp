@@ -1,3 +1,4 @@
+// A parse that failed on the statement.
 #include "VAZAziruz/Parser/PSParserException.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// An internal failure of the parser (the scanner could not take the text.
 #include "VAZAziruz/Parser/PSParserLogicException.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// What a parse hands back: the statement's top node and the collection that owns every node of the parse.
 #include "VAZAziruz/Parser/PSRootParseNode.h"
 
 #include "Support/TolvaAbort.h"

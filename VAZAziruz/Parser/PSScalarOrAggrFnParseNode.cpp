@@ -1,3 +1,4 @@
+// The name of a called function, as written or as the fixed upper-case name of a keyword form.
 #include "VAZAziruz/Parser/PSScalarOrAggrFnParseNode.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// What the scanner's rules do beyond returning a token: limit checks.
 #include "VAZAziruz/Parser/PSScannerActions.h"
 
 #include "Support/LocalizableStringVecBuilder.h"

@@ -1,3 +1,4 @@
+// The SQL-92 text generator.
 #include "VAZAziruz/Parser/PSSql92Generator.h"
 
 #include "Support/TolvaAbort.h"

@@ -187,6 +187,12 @@ private:
     // Arithmetic and set operations, each in its own parentheses so that its operands keep their grouping.
     Support::tolva_wstring ProcessGroupedBinary(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
                                                 const Support::tolva_wstring& in_operator, int in_line);
+    // An operator of a left-associative level (+ - ||, * /, AND, OR) in its
+    // parentheses, but for the left operand of one of its own level, which
+    // reads back the same without them: a chain of one level renders flat,
+    // its nesting bounded by nothing but the tree, and its text grows by
+    // appending instead of being wrapped again at every operator.
+    Support::tolva_wstring ProcessChained(PSNonTerminalParseNode* in_node, const Support::tolva_wstring& in_operator);
     Support::tolva_wstring ProcessSetOperation(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
                                                const Support::tolva_wstring& in_keyword, int in_line);
     Support::tolva_wstring ProcessQualifiedJoinOfKind(PSNonTerminalParseNode* in_node, PSNonTerminalType in_type,
@@ -215,6 +221,8 @@ private:
     PSParseTreeSqlVisitor* m_visitor;
     bool m_option;
     bool m_useLimit;
+    // The next chained operator is the left operand of one of its level.
+    bool m_ungroupedOperand = false;
 };
 
 } // namespace VAZAziruz

@@ -12,13 +12,13 @@ using namespace Tolva::VAZAziruz;
 tolva_wstring PSSql92Generator::GenerateAnd(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_AND, __LINE__);
-    return PS_LPAREN_STR + ProcessBinary(in_node, PS_AND_STR) + PS_RPAREN_STR;
+    return ProcessChained(in_node, PS_AND_STR);
 }
 
 tolva_wstring PSSql92Generator::GenerateOr(PSNonTerminalParseNode* in_node)
 {
     Require(in_node, PS_NT_OR, __LINE__);
-    return PS_LPAREN_STR + ProcessBinary(in_node, PS_OR_STR) + PS_RPAREN_STR;
+    return ProcessChained(in_node, PS_OR_STR);
 }
 
 tolva_wstring PSSql92Generator::GenerateNot(PSNonTerminalParseNode* in_node)

@@ -16,6 +16,31 @@ using namespace Tolva::VAZAziruz;
 
 namespace {
 
+// The left-associative level of an operator whose left operand of the same
+// level needs no parentheses; 0 for every other node.
+int GeneratorChainLevel(PSParseNode* in_node)
+{
+    if ((nullptr == in_node) || (PS_DT_PARENT != in_node->GetDataType()))
+    {
+        return 0;
+    }
+    switch (in_node->GetNonTerminalType())
+    {
+        case PS_NT_BINARY_PLUS_SIGN:
+        case PS_NT_BINARY_MINUS_SIGN:
+        case PS_NT_CONCAT_SIGN: return 1;
+        case PS_NT_MULTIPLICATION_SIGN:
+        case PS_NT_DIVISION_SIGN: return 2;
+        case PS_NT_AND: return 3;
+        case PS_NT_OR: return 4;
+        default: return 0;
+    }
+}
+
+} // namespace
+
+namespace {
+
 struct IntervalQualifier
 {
     const tolva_wstring* m_leading;
@@ -218,7 +243,36 @@ tolva_wstring PSSql92Generator::ProcessGroupedBinary(PSNonTerminalParseNode* in_
                                                      const tolva_wstring& in_operator, int in_line)
 {
     Require(in_node, in_type, in_line);
+    if (0 != GeneratorChainLevel(in_node))
+    {
+        return ProcessChained(in_node, in_operator);
+    }
     return PS_LPAREN_STR + ProcessBinary(in_node, in_operator) + PS_RPAREN_STR;
+}
+
+tolva_wstring PSSql92Generator::ProcessChained(PSNonTerminalParseNode* in_node, const tolva_wstring& in_operator)
+{
+    const bool grouped = !m_ungroupedOperand;
+    m_ungroupedOperand = false;
+    if ((nullptr == in_node) || (2 != in_node->GetChildCount()))
+    {
+        SETHROW_INVALID_ARG("PSSql92Generator");
+    }
+    PSParseNode* left = in_node->GetChild(0);
+    m_ungroupedOperand = GeneratorChainLevel(left) == GeneratorChainLevel(in_node);
+    tolva_wstring sql = Text(left);
+    m_ungroupedOperand = false;
+    AddWord(sql, PS_SPACE_STR);
+    AddWordWithSpace(sql, in_operator);
+    AddWord(sql, Text(in_node->GetChild(1)));
+    if (!grouped)
+    {
+        return sql;
+    }
+    tolva_wstring result(PS_LPAREN_STR);
+    result += sql;
+    result += PS_RPAREN_STR;
+    return result;
 }
 
 tolva_wstring PSSql92Generator::GenerateBinaryPlus(PSNonTerminalParseNode* in_node)

@@ -1,3 +1,4 @@
+// The words and punctuation of generated SQL text, one named constant each.
 #include "VAZAziruz/Parser/PSSqlSyntax.h"
 
 namespace Tolva {

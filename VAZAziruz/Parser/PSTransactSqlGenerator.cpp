@@ -1,3 +1,4 @@
+// The Transact-SQL dialect of the text generator: scalar functions the server does not know keep the ODBC escape.
 #include "VAZAziruz/Parser/PSTransactSqlGenerator.h"
 
 #include "Support/LocalizableStringVecBuilder.h"

@@ -1,3 +1,4 @@
+// Walks a parse tree depth first in pre-order without recursion, one node a call, null nodes included.
 #include "VAZAziruz/Parser/PSTreeWalker.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The long-data cache table of an engine temporary table.
 #include "VAZAziruz/TemporaryTable/ETLongDataCacheTable.h"
 
 #include "Support/TolvaAbort.h"

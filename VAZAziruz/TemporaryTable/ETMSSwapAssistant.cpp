@@ -1,3 +1,4 @@
+// The swap policy of the engine's temporary tables: resident blocks by their first row, each in use or swappable.
 #include "VAZAziruz/TemporaryTable/ETMSSwapAssistant.h"
 
 #include "DSI/MemoryManager.h"

@@ -1,3 +1,4 @@
+// An engine temporary table filled from a relation one block at a time.
 #include "VAZAziruz/TemporaryTable/ETTemporaryTable.h"
 
 #include "DSI/TemporaryTable/LongDataCacheTable.h"

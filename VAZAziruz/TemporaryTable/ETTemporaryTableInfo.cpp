@@ -1,3 +1,4 @@
+// The description of an engine temporary table filled from a relation.
 #include "VAZAziruz/TemporaryTable/ETTemporaryTableInfo.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

@@ -3,12 +3,19 @@
 // through SQLFetch with bound columns (rowsets of 1 and 100, column- and
 // row-wise) and through SQLGetData. Each way runs through unixODBC and
 // again against the driver's own exports, so that the driver manager's
-// share shows. Prints nanoseconds per cell; asserts nothing about speed.
+// share shows, and through unixODBC with SQLite's ODBC driver over a table
+// of the same rows, for comparison. Prints nanoseconds of the fetching
+// thread's processor time per cell (a call of SQLGetData reads one cell),
+// so that a busy machine disturbs the figures less; asserts nothing about
+// speed.
 //
 //   fetch_bench [rows] [both|dm|driver]
-// With "dm" or "driver" only that half runs.
+// With "dm" or "driver" only that half of this driver runs. The variable
+// FETCH_BENCH_DRIVER_PATH names another build of the test driver (an
+// earlier one, to compare); FETCH_BENCH_SQLITE the SQLite ODBC driver
+// (by default Debian's libsqlite3odbc.so; "none" leaves it out).
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +97,15 @@ void FetchBenchCheck(SQLRETURN in_result, const char* in_what)
 
 const int FETCH_BENCH_COLUMNS = 10;
 
+// The processor time of the calling thread: the work of a synchronous fetch
+// loop, without the time other processes of a busy machine take.
+double FetchBenchThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // One row as the row-wise layout binds it.
 struct FetchBenchRow
 {
@@ -160,7 +176,7 @@ double FetchBenchPass(const FetchBenchApi& in_api, SQLHDBC in_dbc, const std::st
         }
     }
     long seen = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = FetchBenchThreadSeconds();
     while (SQL_NO_DATA != in_api.Fetch(stmt))
     {
         if (GET_DATA == in_way)
@@ -184,7 +200,7 @@ double FetchBenchPass(const FetchBenchApi& in_api, SQLHDBC in_dbc, const std::st
         }
         seen += static_cast<long>(fetched);
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = FetchBenchThreadSeconds() - start;
     if (seen != in_rows)
     {
         std::fprintf(stderr, "fetched %ld rows of %ld\n", seen, in_rows);
@@ -192,7 +208,7 @@ double FetchBenchPass(const FetchBenchApi& in_api, SQLHDBC in_dbc, const std::st
     }
     in_api.CloseCursor(stmt);
     in_api.FreeHandle(SQL_HANDLE_STMT, stmt);
-    return took.count();
+    return took;
 }
 
 struct FetchBenchCase
@@ -213,7 +229,8 @@ const int FETCH_BENCH_CASE_COUNT = sizeof(FETCH_BENCH_CASES) / sizeof(FETCH_BENC
 
 // Runs every case with one API in a child process and writes the seconds
 // of each to the pipe.
-void FetchBenchRunChild(const char* in_library, const char* in_connection, long in_rows, int in_pipe)
+void FetchBenchRunChild(const char* in_library, const char* in_connection, long in_rows, int in_pipe,
+                        const std::string& in_query)
 {
     // Without a driver manager the driver still wants the installer library
     // in the process and the load call a driver manager makes first.
@@ -248,9 +265,11 @@ void FetchBenchRunChild(const char* in_library, const char* in_connection, long 
         std::fprintf(stderr, "SQLDriverConnect: %s %s\n", state, message);
         std::exit(3);
     }
-    const std::string query = "SELECT i1:INTEGER, i2:INTEGER, i3:INTEGER, d1:DOUBLE, d2:DOUBLE, d3:DOUBLE, "
-                              "t1:TEXT20, t2:TEXT20, t3:TEXT20, t4:TEXT20 ROWS " +
-                              std::to_string(in_rows);
+    const std::string query = !in_query.empty()
+                                  ? in_query
+                                  : "SELECT i1:INTEGER, i2:INTEGER, i3:INTEGER, d1:DOUBLE, d2:DOUBLE, d3:DOUBLE, "
+                                    "t1:TEXT20, t2:TEXT20, t3:TEXT20, t4:TEXT20 ROWS " +
+                                        std::to_string(in_rows);
     for (const FetchBenchCase& c : FETCH_BENCH_CASES)
     {
         double best = 1e30;
@@ -268,7 +287,8 @@ void FetchBenchRunChild(const char* in_library, const char* in_connection, long 
     api.FreeHandle(SQL_HANDLE_ENV, env);
 }
 
-std::vector<double> FetchBenchRun(const char* in_library, const char* in_connection, long in_rows)
+std::vector<double> FetchBenchRun(const char* in_library, const char* in_connection, long in_rows,
+                                  const std::string& in_query = std::string())
 {
     int fds[2];
     if (0 != pipe(fds))
@@ -279,7 +299,7 @@ std::vector<double> FetchBenchRun(const char* in_library, const char* in_connect
     if (0 == child)
     {
         close(fds[0]);
-        FetchBenchRunChild(in_library, in_connection, in_rows, fds[1]);
+        FetchBenchRunChild(in_library, in_connection, in_rows, fds[1], in_query);
         close(fds[1]);
         std::_Exit(0);
     }
@@ -299,37 +319,96 @@ std::vector<double> FetchBenchRun(const char* in_library, const char* in_connect
     return seconds;
 }
 
+// A SQLite database of the same rows: three integers, three doubles and
+// four texts of twenty letters, made by one recursive query.
+std::string FetchBenchSqliteDatabase(const FetchBenchApi& in_api, const std::string& in_directory, long in_rows)
+{
+    const std::string path = in_directory + "/rows.sqlite";
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    in_api.AllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    in_api.SetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    in_api.AllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    const std::string connection = "DRIVER={SQLite3 Bench};Database=" + path + ";";
+    SQLCHAR out[512];
+    SQLSMALLINT outLength = 0;
+    FetchBenchCheck(in_api.DriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection.c_str())),
+                                         SQL_NTS, out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT),
+                    "SQLDriverConnect (SQLite)");
+    in_api.AllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    const std::string statements[] = {
+        "CREATE TABLE rows (i1 INTEGER, i2 INTEGER, i3 INTEGER, d1 DOUBLE, d2 DOUBLE, d3 DOUBLE, t1 VARCHAR(20), "
+        "t2 VARCHAR(20), t3 VARCHAR(20), t4 VARCHAR(20))",
+        "INSERT INTO rows WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+            std::to_string(in_rows) +
+            ") SELECT x, x, x, x + 0.5, x + 0.5, x + 0.5, "
+            "substr('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz', x % 26 + 1, 20), "
+            "substr('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz', x % 26 + 1, 20), "
+            "substr('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz', x % 26 + 1, 20), "
+            "substr('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz', x % 26 + 1, 20) FROM n"};
+    for (const std::string& statement : statements)
+    {
+        FetchBenchCheck(in_api.ExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement.c_str())), SQL_NTS),
+                        "creating the SQLite rows");
+    }
+    in_api.FreeHandle(SQL_HANDLE_STMT, stmt);
+    in_api.Disconnect(dbc);
+    in_api.FreeHandle(SQL_HANDLE_DBC, dbc);
+    in_api.FreeHandle(SQL_HANDLE_ENV, env);
+    return connection;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const long rows = (argc > 1) ? std::strtol(argv[1], nullptr, 10) : 1000000;
     const std::string which = (argc > 2) ? argv[2] : "both";
+    const char* driverOverride = std::getenv("FETCH_BENCH_DRIVER_PATH");
+    const std::string driver = (nullptr != driverOverride) ? driverOverride : FETCH_BENCH_DRIVER;
+    const char* sqliteOverride = std::getenv("FETCH_BENCH_SQLITE");
+    const std::string sqlite =
+        (nullptr != sqliteOverride) ? sqliteOverride : "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+    const bool withSqlite = ("none" != sqlite) && (0 == access(sqlite.c_str(), R_OK));
     char directory[] = "/tmp/fetch_bench.XXXXXX";
     if (nullptr == mkdtemp(directory))
     {
         return 1;
     }
     const std::string odbcinst = std::string(directory) + "/odbcinst.ini";
-    std::ofstream(odbcinst) << "[DocODBC Test]\nDriver = " << FETCH_BENCH_DRIVER << "\n";
+    std::ofstream(odbcinst) << "[DocODBC Test]\nDriver = " << driver << "\n\n[SQLite3 Bench]\nDriver = " << sqlite
+                            << "\n";
     setenv("ODBCSYSINI", directory, 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
     const std::vector<double> none(FETCH_BENCH_CASE_COUNT, 0.0);
     const std::vector<double> throughManager =
         ("driver" == which) ? none : FetchBenchRun("libodbc.so.2", "DRIVER={DocODBC Test};SERVER=bench;", rows);
     const std::vector<double> direct =
-        ("dm" == which) ? none : FetchBenchRun(FETCH_BENCH_DRIVER, "DRIVER={ODBC Test Store};SERVER=bench;", rows);
+        ("dm" == which) ? none : FetchBenchRun(driver.c_str(), "DRIVER={ODBC Test Store};SERVER=bench;", rows);
+    std::vector<double> sqliteTimes = none;
+    if (withSqlite)
+    {
+        const std::string connection =
+            FetchBenchSqliteDatabase(FetchBenchOpen("libodbc.so.2"), std::string(directory), rows);
+        sqliteTimes = FetchBenchRun("libodbc.so.2", connection.c_str(), rows,
+                                    "SELECT i1, i2, i3, d1, d2, d3, t1, t2, t3, t4 FROM rows");
+        unlink((std::string(directory) + "/rows.sqlite").c_str());
+    }
     unlink(odbcinst.c_str());
     rmdir(directory);
     const double cells = static_cast<double>(rows) * FETCH_BENCH_COLUMNS;
-    std::printf("%ld rows x %d columns\n", rows, FETCH_BENCH_COLUMNS);
-    std::printf("%-34s %16s %16s %12s\n", "", "unixODBC ns/cell", "driver ns/cell", "DM share");
+    std::printf("%ld rows x %d columns, driver %s\n", rows, FETCH_BENCH_COLUMNS, driver.c_str());
+    std::printf("%-34s %16s %16s %12s %16s %10s\n", "", "unixODBC ns/cell", "driver ns/cell", "DM share",
+                "SQLite ns/cell", "vs SQLite");
     for (int i = 0; i < FETCH_BENCH_CASE_COUNT; ++i)
     {
         const double managed = throughManager[i] * 1e9 / cells;
         const double own = direct[i] * 1e9 / cells;
-        std::printf("%-34s %16.1f %16.1f %11.1f%%\n", FETCH_BENCH_CASES[i].m_name, managed, own,
-                    (0.0 == managed) || (0.0 == own) ? 0.0 : 100.0 * (managed - own) / managed);
+        const double lite = sqliteTimes[i] * 1e9 / cells;
+        std::printf("%-34s %16.1f %16.1f %11.1f%% %16.1f %9.2fx\n", FETCH_BENCH_CASES[i].m_name, managed, own,
+                    (0.0 == managed) || (0.0 == own) ? 0.0 : 100.0 * (managed - own) / managed, lite,
+                    (0.0 == lite) ? 0.0 : managed / lite);
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+// Tests of DataGenerator.
 #include "testing/datagen/DataGenerator.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Tests of DataGenerator.
 #pragma once
 // Deterministic synthetic MongoDB documents for the demo, the integration
 // tests and the benchmarks. Document i of a collection depends only on the

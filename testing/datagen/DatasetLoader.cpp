@@ -1,3 +1,4 @@
+// Tests of DatasetLoader.
 #include "testing/datagen/DatasetLoader.h"
 
 #include <memory>

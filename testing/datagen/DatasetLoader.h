@@ -1,3 +1,4 @@
+// Tests of DatasetLoader.
 #pragma once
 // Loads a DataGenerator's collections into a server.
 

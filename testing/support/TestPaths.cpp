@@ -1,3 +1,4 @@
+// Where a test program finds the build it belongs to.
 #include "testing/support/TestPaths.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Tests of abort: AbortReport, AbortDie.
 #include "helpers.h"
 
 #include "tools/tools.h"

@@ -1,3 +1,4 @@
+// Tests of buf: BufFit, BufPrintf, BufMapped, BufOps, BufFile, BufHexdump, BufRmpath, BufMalloca, Buffer.
 #include "helpers.h"
 
 #include "tools/Buffer.h"

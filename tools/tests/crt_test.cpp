@@ -1,3 +1,4 @@
+// Tests of crt: CrtBounded, CrtFormat, CrtEnvironment, CrtFile.
 #include "helpers.h"
 
 #include "tools/CRTFunctions.h"

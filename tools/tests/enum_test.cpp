@@ -1,3 +1,4 @@
+// Tests of enum: Errname.
 #include "tools/enum.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Tests of str: StrKeyval, StrSplit, StrJoin, StrSub, StrBal, StrQuote, StrCompare.
 #include "helpers.h"
 
 #include "tools/str.h"

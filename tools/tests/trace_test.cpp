@@ -1,3 +1,4 @@
+// Tests of trace: TraceConfigTest, TraceLine, TraceStack, TraceDump, TracePrvec, TraceThrow, TraceIdentity.
 #include "helpers.h"
 
 #include "tools/enum.h"

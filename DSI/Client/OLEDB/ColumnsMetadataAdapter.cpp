@@ -1,3 +1,4 @@
+// The columns an adapter reports: the wrapped result's.
 #include "DSI/Client/OLEDB/ColumnsMetadataAdapter.h"
 
 #include "DSI/Client/DSIClientLog.h"

@@ -1,3 +1,4 @@
+// An adapter described by data: which wrapped columns it replaces by columns of an OLE DB type and name.
 #include "DSI/Client/OLEDB/ConvertingSchemaResultAdapter.h"
 
 #include "DSI/Client/OLEDB/SchemaAdapterSupport.h"

@@ -1,3 +1,4 @@
+// The provider-types rowset: the type-information result read whole into memory, ordered by OLE DB type code.
 #include "DSI/Client/OLEDB/ProviderTypesResultAdapter.h"
 
 #include "DSI/Client/DSIClientErrors.h"

@@ -1,3 +1,4 @@
+// What the schema-rowset adapters share: replacement columns of an OLE DB type and name.
 #include "DSI/Client/OLEDB/SchemaAdapterSupport.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

@@ -1,3 +1,4 @@
+// The base of the OLE DB schema-rowset adapters: it owns the wrapped catalog result and forwards the cursor to it.
 #include "DSI/Client/OLEDB/SchemaResultAdapter.h"
 
 #include "Support/Exceptions/InvalidOperationException.h"

@@ -1,3 +1,4 @@
+// The schema-rowset adapter of each catalog table that has one.
 #include "DSI/Client/OLEDB/SchemaResultAdapters.h"
 
 namespace Tolva {

@@ -1,3 +1,4 @@
+// SQLColumns over the connection's catalog: the engine's column rows of every table the helper lists.
 #include "DataStore/DataEngine/Metadata/MDColumnsMetadataSource.h"
 
 #include "DSI/Client/DSICustomMetadataColumn.h"

@@ -1,3 +1,4 @@
+// SQLForeignKeys from the connection's catalog.
 #include "DataStore/DataEngine/Metadata/MDForeignKeysMetadataSource.h"
 
 #include "DataStore/Metadata/MDMetadata.h"

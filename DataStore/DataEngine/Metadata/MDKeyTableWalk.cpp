@@ -1,3 +1,4 @@
+// The walk of the key sources over the catalog: the one database and table a catalog call names.
 #include "DataStore/DataEngine/Metadata/MDKeyTableWalk.h"
 
 #include "DataStore/Metadata/MDMetadata.h"

@@ -1,3 +1,4 @@
+// The tables of the connection's catalog for the engine's own catalog sources (SQLTables.
 #include "DataStore/DataEngine/Metadata/MDMetadataHelper.h"
 
 #include "DSI/IStatement.h"

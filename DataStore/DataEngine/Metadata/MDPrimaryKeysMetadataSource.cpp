@@ -1,3 +1,4 @@
+// SQLPrimaryKeys from the connection's catalog: for each table walked.
 #include "DataStore/DataEngine/Metadata/MDPrimaryKeysMetadataSource.h"
 
 #include "DataStore/Metadata/MDMetadata.h"

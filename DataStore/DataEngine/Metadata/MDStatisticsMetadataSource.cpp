@@ -1,3 +1,4 @@
+// SQLStatistics for one collection's table.
 #include "DataStore/DataEngine/Metadata/MDStatisticsMetadataSource.h"
 
 #include "DataStore/API/MDClient.h"

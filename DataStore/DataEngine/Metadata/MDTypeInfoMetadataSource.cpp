@@ -1,3 +1,4 @@
+// SQLGetTypeInfo: the engine's standard types without those the data store cannot hold.
 #include "DataStore/DataEngine/Metadata/MDTypeInfoMetadataSource.h"
 
 namespace Tolva {

@@ -166,6 +166,22 @@ TEST_F(ConnectErrorsThroughTheDriverManager, TlsFilesThatCannotBeUsedAreNamed)
     }
 }
 
+TEST_F(ConnectErrorsThroughTheDriverManager, APortThatIsNoPortNumberFailsNamingTheKey)
+{
+    // Before, these connected to the default port, where another server may listen.
+    for (const char* port : {"abc", "70000", "0", "65536"})
+    {
+        SCOPED_TRACE(port);
+        Connection connection;
+        EXPECT_EQ(SQL_ERROR, connection.Connect(std::string("DRIVER={DocODBC};Server=127.0.0.1;Port=") + port + ";"));
+        const std::vector<DiagRecord> records = connection.Records();
+        ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
+        EXPECT_EQ("HY000", records[0].m_state);
+        EXPECT_NE(std::string::npos, records[0].m_message.find("setting Port has the value " + std::string(port)))
+            << records[0].m_message;
+    }
+}
+
 TEST_F(ConnectErrorsThroughTheDriverManager, CredentialsWithoutAMechanismAreNotUsedAndSaySo)
 {
     const std::string plain = "DRIVER={DocODBC};Server=127.0.0.1;Port=" +

@@ -4,6 +4,7 @@
 // and answers a null catalog with the empty filter.
 #include "dm_client.h"
 
+#include <dirent.h>
 #include <fstream>
 #include <functional>
 
@@ -140,4 +141,43 @@ TEST(CatalogThroughTheDriverManager, TheArgumentChecks)
             SQLDisconnect(client.m_dbc);
         });
     }
+}
+
+TEST(CatalogThroughTheDriverManager, EachFormLogsUnderItsOwnName)
+{
+    InFreshProcess([] {
+        TempDir logs;
+        const std::string settings = logs.File("tolva.ini");
+        WriteWholeFile(settings, "[Driver]\nLogLevel=TRACE\nLogPath=" + logs.Path() + "\n");
+        setenv("TOLVAINI", settings.c_str(), 1);
+        {
+            StatementClient client;
+            SQLWCHAR table[] = {'t', 0};
+            SQLColumnsW(client.m_stmt, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0);
+            SQLCloseCursor(client.m_stmt);
+            SQLSpecialColumnsW(client.m_stmt, SQL_BEST_ROWID, nullptr, 0, nullptr, 0, table, SQL_NTS, SQL_SCOPE_SESSION,
+                               SQL_NULLABLE);
+            SQLCloseCursor(client.m_stmt);
+            SQLColumns(client.m_stmt, nullptr, 0, nullptr, 0, CatalogDMText("t"), SQL_NTS, nullptr, 0);
+            SQLCloseCursor(client.m_stmt);
+        }
+        std::string text;
+        if (DIR* directory = opendir(logs.Path().c_str()))
+        {
+            while (const dirent* entry = readdir(directory))
+            {
+                if ('.' != entry->d_name[0])
+                {
+                    text += ToolsTest::ReadWholeFile(logs.File(entry->d_name));
+                }
+            }
+            closedir(directory);
+        }
+        for (const char* name : {"SQLColumnsW", "SQLSpecialColumnsW", "SQLColumns"})
+        {
+            EXPECT_NE(std::string::npos, text.find(std::string("::CInterface::") + name + ": +++++ enter"))
+                << name << "\n" << text;
+        }
+        unsetenv("TOLVAINI");
+    });
 }

@@ -1,8 +1,10 @@
+// The data engine of the test store.
 #include "odbc_test_engine.h"
 
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Client/DSISimpleRowCountResult.h"
 #include "DSI/Exceptions/DSIException.h"
+#include "DSI/Exceptions/OperationCanceledException.h"
 #include "DSI/IConnection.h"
 #include "DSI/IParameterManager.h"
 #include "DSI/IParameterSet.h"
@@ -17,6 +19,9 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <sqlext.h>
@@ -64,6 +69,7 @@ StoreColumnKind EngineColumn(const std::string& in_text)
         column.m_kind = ("INTEGER" == type)  ? StoreColumnKind::ROW_INTEGER
                       : ("SPARSE" == type) ? StoreColumnKind::SPARSE_INTEGER
                       : ("DOUBLE" == type) ? StoreColumnKind::ROW_DOUBLE
+                      : ("BADLEN" == type) ? StoreColumnKind::BAD_LENGTH_INTEGER
                                            : StoreColumnKind::TEXT20;
     }
     return column;
@@ -138,7 +144,13 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
       m_numParams(0), m_executedSets(0), m_streaming(false), m_requestsGiven(false), m_listener(nullptr),
       m_bulk(false)
 {
-    const std::string text = in_sqlQuery.GetAsUTF8();
+    std::string text = in_sqlQuery.GetAsUTF8();
+    const size_t gate = text.find(" GATE ");
+    if (std::string::npos != gate)
+    {
+        m_gate = text.substr(gate + 6);
+        text.erase(gate);
+    }
     m_streaming = (std::string::npos != text.find("STREAM"));
     m_requestPlan = EngineRequests(text, m_requestsGiven);
     if (std::string::npos != text.find("FAIL"))
@@ -235,6 +247,39 @@ void StoreQueryExecutor::LogStep(const std::string& in_step) const
 void StoreQueryExecutor::CancelExecute()
 {
     LogStep("cancel");
+    m_cancelled.store(true);
+}
+
+void StoreQueryExecutor::WaitAtGate()
+{
+    // Opened without blocking, so that a cancel is seen before any writer came.
+    const int fifo = open(m_gate.c_str(), O_RDONLY | O_NONBLOCK);
+    if (0 > fifo)
+    {
+        TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("TestStoreRefused")));
+    }
+    // Given up after a minute, so that a test whose call was not asynchronous
+    // after all fails instead of waiting for ever.
+    int rounds = 3000;
+    while (!m_cancelled.load())
+    {
+        if (0 == rounds--)
+        {
+            close(fifo);
+            TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("TestStoreGateNeverOpened")));
+        }
+        pollfd ready = {fifo, POLLIN, 0};
+        char byte = 0;
+        if ((0 < poll(&ready, 1, 20)) && (0 != (ready.revents & POLLIN)) && (1 == read(fifo, &byte, 1)))
+        {
+            break;
+        }
+    }
+    close(fifo);
+    if (m_cancelled.exchange(false))
+    {
+        TOLVA_THROW(OperationCanceledException(ODBC_ERROR, tolva_wstring("OperationCanceled")));
+    }
 }
 
 bool StoreQueryExecutor::GetNextPushedParamRequested(tolva_unsigned_native& out_parameterSet,
@@ -378,6 +423,10 @@ void StoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParamete
 {
     m_listener = in_warningListener;
     LogStep("execute");
+    if (!m_gate.empty())
+    {
+        WaitAtGate();
+    }
     m_echoRows.clear();
     const bool echo = (KIND_ECHO == m_kind) || (KIND_ECHO_LENGTH == m_kind);
     std::vector<ValueAt> atExecution;

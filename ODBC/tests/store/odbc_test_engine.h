@@ -3,6 +3,7 @@
 //   column "name" is VARCHAR(255) holding the name and the row number,
 //   "name=text" holds text in every row ("name=NULL" NULL), "name:INTEGER"
 //   the row number, "name:SPARSE" the same but NULL in every third row,
+//   "name:BADLEN" an INTEGER given with a length no data source may give,
 //   "name:DOUBLE" the row number plus a half and "name:TEXT20" a
 //   VARCHAR(20) of twenty letters; with BULK the result offers bulk fetch;
 // - "ECHO ? ..." gives one row per parameter set the engine read, one
@@ -21,6 +22,10 @@
 // - every "?" is a parameter, and a text with "FAIL" is refused (42000);
 //   described by the engine, each is an input VARCHAR(20) without NULLs
 //   named p1, p2, ...
+// - "... GATE path" (last in any text) makes Execute wait until a byte can
+//   be read from the named FIFO, or until the execution is cancelled, which
+//   then fails it with HY008: a result that takes as long as the test wants
+//   (up to a minute, when it fails);
 // Catalog calls are written, one line each, to the file named by
 // ODBCTEST_CATALOG_LOG before the default catalog results answer them; the
 // engine's execution steps ("execute", "request s:p", "push s:p n",
@@ -32,6 +37,7 @@
 #include "DSI/IQueryExecutor.h"
 #include "odbc_test_result.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -137,6 +143,11 @@ private:
     IWarningListener* m_listener;
     // "BULK" in a SELECT: the result offers bulk fetch.
     bool m_bulk;
+    // "GATE": the FIFO Execute waits at, and whether a cancel came.
+    std::string m_gate;
+    std::atomic<bool> m_cancelled{false};
+
+    void WaitAtGate();
 };
 
 } // namespace ODBCTest

@@ -1,3 +1,4 @@
+// The results of the test store.
 #include "odbc_test_result.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
@@ -48,7 +49,8 @@ StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<Sto
         switch (kind.m_kind)
         {
         case StoreColumnKind::ROW_INTEGER:
-        case StoreColumnKind::SPARSE_INTEGER: type = SQL_INTEGER; size = 10; break;
+        case StoreColumnKind::SPARSE_INTEGER:
+        case StoreColumnKind::BAD_LENGTH_INTEGER: type = SQL_INTEGER; size = 10; break;
         case StoreColumnKind::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
         case StoreColumnKind::TEXT20: size = 20; break;
         default: break;
@@ -155,6 +157,10 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         io_data.SetNull(0 == m_row % 3);
         *static_cast<tolva_int32*>(io_data.GetBuffer()) = static_cast<tolva_int32>(m_row);
         return io_data.IsNull() ? 0 : 4;
+    case StoreColumnKind::BAD_LENGTH_INTEGER:
+        io_data.SetNull(false);
+        *static_cast<tolva_int32*>(io_data.GetBuffer()) = 1;
+        return -7;
     case StoreColumnKind::ROW_DOUBLE:
         io_data.SetNull(false);
         *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(m_row) + 0.5;

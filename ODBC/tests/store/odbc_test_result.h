@@ -41,7 +41,9 @@ struct StoreColumnKind
         // VARCHAR(255): the cells held in the result's rows.
         STORED_TEXT,
         // INTEGER: the row number, NULL in every third row.
-        SPARSE_INTEGER
+        SPARSE_INTEGER,
+        // INTEGER whose cells come with a length no data source may give.
+        BAD_LENGTH_INTEGER
     };
 
     std::string m_name;

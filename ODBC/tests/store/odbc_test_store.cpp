@@ -1,3 +1,4 @@
+// A small data store behind the ODBC layer in its tests.
 #include "odbc_test_store.h"
 #include "odbc_test_engine.h"
 
@@ -16,6 +17,7 @@ std::atomic<bool> StoreControl::s_noDriverLog{false};
 std::atomic<int> StoreControl::s_connectCalls{0};
 std::atomic<int> StoreControl::s_commits{0};
 std::atomic<int> StoreControl::s_rollbacks{0};
+std::atomic<void (*)()> StoreControl::s_onStatementFunctionStart{nullptr};
 
 namespace {
 
@@ -35,6 +37,17 @@ StoreDriver::StoreDriver()
 IEnvironment* StoreDriver::CreateEnvironment()
 {
     return new StoreEnvironment(this);
+}
+
+DSIEventHandler StoreDriver::GetEventHandler()
+{
+    return [](ThreadEventID in_event, void*) {
+        void (*hook)() = StoreControl::s_onStatementFunctionStart.load();
+        if ((EVENT_START_STATEMENT_FUNCTION == in_event) && (nullptr != hook))
+        {
+            hook();
+        }
+    };
 }
 
 ILogger* StoreDriver::GetDriverLog()
@@ -80,6 +93,7 @@ void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSetti
         SetProperty(DSI_CONN_TXN_CAPABLE, AttributeData::MakeNewUInt16AttributeData(SQL_TC_ALL));
     }
     m_failCommit = StoreSettingIsOn(in_connectionSettings, "FAILCOMMIT");
+    m_failBegin = StoreSettingIsOn(in_connectionSettings, "FAILBEGIN");
     const auto escape = in_connectionSettings.find(tolva_wstring("ESCAPE"));
     if (in_connectionSettings.end() != escape)
     {
@@ -95,6 +109,14 @@ void StoreConnection::Connect(const DSIConnSettingRequestMap& in_connectionSetti
     if (StoreSettingIsOn(in_connectionSettings, "NOCATALOG"))
     {
         SetProperty(DSI_CONN_CATALOG_NAME, AttributeData::MakeNewWStringAttributeData(tolva_wstring("N")));
+    }
+}
+
+void StoreConnection::BeginTransaction()
+{
+    if (m_failBegin)
+    {
+        TOLVA_THROW(DSIException(tolva_wstring("TestStoreBeginFailed")));
     }
 }
 

@@ -30,6 +30,9 @@ struct StoreControl
     // Commits and rollbacks the store was asked for.
     static std::atomic<int> s_commits;
     static std::atomic<int> s_rollbacks;
+    // Called, when set, with every statement function's start event: on the
+    // pool thread for a posted task, before its call begins.
+    static std::atomic<void (*)()> s_onStatementFunctionStart;
 };
 
 class StoreDriver : public DSIDriver
@@ -39,6 +42,7 @@ public:
 
     IEnvironment* CreateEnvironment() override;
     ILogger* GetDriverLog() override;
+    DSIEventHandler GetEventHandler() override;
 };
 
 class StoreEnvironment : public DSIEnvironment
@@ -55,7 +59,7 @@ public:
 // password "bad" is refused as a wrong credential (28000). THROW=1 makes
 // Connect throw a standard exception, REFUSE=1 a data store error. TXN=1
 // connects a data source with transactions; FAILCOMMIT=1 makes its commits
-// fail. QUERYTIMEOUT gives new statements their default query timeout,
+// fail, FAILBEGIN=1 its begins. QUERYTIMEOUT gives new statements their default query timeout,
 // ESCAPE the search-pattern escape ("none" for an empty one), MAXNAME the
 // longest table name and NOCATALOG=1 a store without catalogs. The
 // prompt dialog is always cancelled.
@@ -64,7 +68,7 @@ class StoreConnection : public DSIConnection
 public:
     explicit StoreConnection(IEnvironment* in_environment);
 
-    void BeginTransaction() override {}
+    void BeginTransaction() override;
     void Commit() override;
     void Rollback() override;
     bool PromptDialog(DSIConnSettingResponseMap& io_connResponseMap, DSIConnSettingRequestMap& io_connectionSettings,
@@ -83,6 +87,7 @@ public:
 
 private:
     bool m_failCommit = false;
+    bool m_failBegin = false;
 };
 
 } // namespace ODBCTest

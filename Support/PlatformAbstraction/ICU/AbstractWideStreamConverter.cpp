@@ -1,3 +1,4 @@
+// What the stream converters share: the source and target positions, the protocol of Convert and the state flags.
 #include "Support/PlatformAbstraction/ICU/AbstractWideStreamConverter.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

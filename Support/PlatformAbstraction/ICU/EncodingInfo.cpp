@@ -1,3 +1,4 @@
+// Fixed facts about each encoding: code-unit width, worst-case sizes, ASCII compatibility, equivalence.
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
 
 #include "Support/Exceptions/ErrorException.h"

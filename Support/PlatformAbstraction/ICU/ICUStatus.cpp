@@ -1,3 +1,4 @@
+// The one rule for the status an ICU call leaves: running out of memory is std::bad_alloc.
 #include "Support/PlatformAbstraction/ICU/ICUStatus.h"
 
 #include "Support/Exceptions/SupportException.h"

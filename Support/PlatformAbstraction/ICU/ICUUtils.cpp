@@ -1,3 +1,4 @@
+// The ICU converter names of the encodings and the lookup from a name.
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
 
 #include "Support/Exceptions/ErrorException.h"

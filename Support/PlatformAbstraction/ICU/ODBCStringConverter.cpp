@@ -1,3 +1,4 @@
+// The process's one ODBC string converter.
 #include "Support/PlatformAbstraction/ICU/ODBCStringConverter.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// The C utility library's direct converters in the form the wide string converter takes them.
 #include "Support/PlatformAbstraction/ICU/TlconvDirectConverters.h"
 
 #include "tools/tlconv.h"

@@ -1,3 +1,4 @@
+// The stream converter over one of the C utility library's direct converters.
 #include "Support/PlatformAbstraction/ICU/TlconvStreamConverter.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// The stream converter of two encodings with the same bytes: a copy.
 #include "Support/PlatformAbstraction/ICU/WideStreamBlitter.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// The stream converter through ICU, for any pair of encodings: the source goes into a UTF-16 intermediate.
 #include "Support/PlatformAbstraction/ICU/WideStreamConverter.h"
 
 #include "Support/Exceptions/ErrorException.h"

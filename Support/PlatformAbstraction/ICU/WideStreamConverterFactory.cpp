@@ -1,3 +1,4 @@
+// Picks the stream converter of a pair: a copy for equivalent encodings.
 #include "Support/PlatformAbstraction/ICU/WideStreamConverterFactory.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

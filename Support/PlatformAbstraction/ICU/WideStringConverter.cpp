@@ -1,3 +1,4 @@
+// The process's converter between tolva_wstring and byte buffers, used from every thread.
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 
 #include "Support/Exceptions/ErrorException.h"
@@ -281,8 +282,8 @@ tolva_int32 WideStringConverter::GetLengthAsEncoding(const char16_t* in_sourceDa
     }
     if (ENC_UTF16_LE == in_encoding)
     {
-        return tolva_number_cast_release<tolva_int32>(2 * static_cast<tolva_uint64>(in_sourceLength), __func__,
-                                                      __FILE__, __LINE__);
+        return tolva_number_cast_throw<tolva_int32>(2 * static_cast<tolva_uint64>(in_sourceLength), __func__,
+                                                    __FILE__, __LINE__);
     }
     const int32_t length = tolva_number_cast_throw<int32_t>(in_sourceLength, __func__, __FILE__, __LINE__);
     AutoPoolConverter converter(GetPool(in_encoding), in_encoding);

@@ -1,3 +1,4 @@
+// Installs and removes process signal handlers.
 #include "Support/PlatformAbstraction/Signals/SignalHandlerImpl.h"
 
 #include <csignal>

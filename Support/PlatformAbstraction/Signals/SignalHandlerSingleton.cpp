@@ -1,3 +1,4 @@
+// Maps each handled signal to an action it owns.
 #include "Support/PlatformAbstraction/Signals/SignalHandlerSingleton.h"
 
 #include "Support/PlatformAbstraction/Signals/SignalHandlerImpl.h"

@@ -1,3 +1,4 @@
+// Tells a thread-event callback that a pooled thread starts, and at the end of its scope that it finishes.
 #include "Support/PlatformAbstraction/Threading/AutoThreadEventHandler.h"
 
 using namespace Tolva::Support;

@@ -1,3 +1,4 @@
+// A joinable worker thread: a subclass supplies the body and, when it can be asked to finish early, a stop hook.
 #include "Support/PlatformAbstraction/Threading/Thread.h"
 
 #include "Support/Exceptions/ProductException.h"

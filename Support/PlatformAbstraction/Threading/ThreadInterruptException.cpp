@@ -1,3 +1,4 @@
+// The error of an interrupted thread.
 #include "Support/PlatformAbstraction/Threading/ThreadInterruptException.h"
 
 using namespace Tolva::Support;

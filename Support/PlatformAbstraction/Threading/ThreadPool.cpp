@@ -1,3 +1,4 @@
+// Runs tasks on pooled threads: a thread is created whenever a task arrives and none is idle.
 #include "Support/PlatformAbstraction/Threading/ThreadPool.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// C FLOAT and C DOUBLE into text, BIT, integers, REAL, FLOAT, DOUBLE and the single-field intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/CApproxNumToSqlFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlFunctorRounding.h"
 
@@ -112,10 +113,7 @@ void ApproxToExactConversion::Convert(tolva_double64 in_value, bool in_isSingle,
     {
         // The number as its type's significant digits show it: cutting the
         // binary value itself would make 0.3 into 0.2 at scale 1.
-        tolva_char text[NumberConverter::DOUBLE_TEXT_BUFFER_LENGTH + 8];
-        const tolva_size_t length =
-            NumberConverter::ConvertDouble64ToCharArray(in_value, text, sizeof(text), in_isSingle ? 7 : 15);
-        value.Set(text, length, true);
+        value.FromApproximate(in_value, in_isSingle);
         if (value.GetScale() != in_targetScale)
         {
             if (in_shouldRound)

@@ -1,3 +1,4 @@
+// C BINARY into every SQL type: the bytes go as they are into character and binary values, up to the column size.
 #include "Support/TypedDataWrapper/ConversionFunctors/CBinaryToSqlFunctor.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalFields.h"

@@ -1,3 +1,4 @@
+// C CHAR and C WCHAR text into the character SQL types: copied when the two encodings are the same.
 #include "Support/TypedDataWrapper/ConversionFunctors/CCharToSqlFunctor.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// C DATE, TIME and TIMESTAMP into text and into the SQL date-time types.
 #include "Support/TypedDataWrapper/ConversionFunctors/CDateTimeToSqlFunctor.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlDateTimeToCFunctor.h"

@@ -1,3 +1,4 @@
+// The C interval structures into intervals of the same family, into text and, for the single-field kinds.
 #include "Support/TypedDataWrapper/ConversionFunctors/CIntervalToSqlFunctor.h"
 
 #include "Support/Exceptions/ErrorException.h"

@@ -1,3 +1,4 @@
+// C NUMERIC and the C integer types into text, BIT, numbers and the single-field intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/CNumericToSqlFunctor.h"
 
 #include "Support/Exceptions/ErrorException.h"

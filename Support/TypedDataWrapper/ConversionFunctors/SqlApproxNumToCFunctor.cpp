@@ -1,3 +1,4 @@
+// REAL, FLOAT and DOUBLE into text, BIT, numbers and the single-field C intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlApproxNumToCFunctor.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <sqltypes.h>
+#include <type_traits>
 
 namespace Tolva {
 namespace Support {
@@ -155,9 +156,10 @@ struct ApproxNumTypesConversion
                                                                                         : CONV_OVERFLOW_TOO_LARGE));
             return;
         }
-        NumericTypesConversion::ConvertToExactNumeric(TDWExactNumericType(in_value),
-                                                      static_cast<SQL_NUMERIC_STRUCT*>(in_target), in_precision,
-                                                      in_scale, in_listener);
+        TDWExactNumericType exact;
+        exact.FromApproximate(in_value, std::is_same<T, tolva_double32>::value);
+        NumericTypesConversion::ConvertToExactNumeric(exact, static_cast<SQL_NUMERIC_STRUCT*>(in_target),
+                                                      in_precision, in_scale, in_listener);
     }
 
     template <typename T>

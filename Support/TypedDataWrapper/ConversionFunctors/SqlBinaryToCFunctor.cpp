@@ -1,3 +1,4 @@
+// Binary data as upper-case hexadecimal digits, two per byte; a byte is never shown by one digit only.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlBinaryToCFunctor.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

@@ -1,3 +1,4 @@
+// Character values into character buffers: a plain copy when the bytes are already the target's text.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlCharToCFunctor.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

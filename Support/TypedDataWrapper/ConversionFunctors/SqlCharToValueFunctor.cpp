@@ -1,3 +1,4 @@
+// Character values parsed into numbers, BIT, GUID and date-time structures.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlCharToValueFunctor.h"
 
 #include "Support/TypedDataWrapper/ConversionUtilities.h"

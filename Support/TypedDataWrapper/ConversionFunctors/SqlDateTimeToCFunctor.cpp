@@ -1,3 +1,4 @@
+// DATE, TIME and TIMESTAMP values as text and as the ODBC date-time structures.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlDateTimeToCFunctor.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

@@ -1,3 +1,4 @@
+// SQL GUID values as 36-character text and as the ODBC GUID structure.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlGuidToCFunctor.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

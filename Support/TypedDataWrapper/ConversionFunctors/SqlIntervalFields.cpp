@@ -1,3 +1,4 @@
+// A SQL interval value of any kind as its fields, read from and written to the value holder of its SQL type.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalFields.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// SQL interval values as text.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntervalToCFunctor.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

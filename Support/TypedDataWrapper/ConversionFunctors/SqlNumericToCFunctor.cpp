@@ -1,3 +1,4 @@
+// NUMERIC and DECIMAL into text, BIT, numbers and the single-field C intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlNumericToCFunctor.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

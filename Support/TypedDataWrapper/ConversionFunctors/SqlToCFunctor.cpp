@@ -1,3 +1,4 @@
+// The functor of each SQL-to-C pair: SqlToCFunctor<S, C> is the functor type that the family of the pair chooses.
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlToCFunctor.h"
 
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"

@@ -1,3 +1,4 @@
+// Binary values and the other kinds: fixed-size values as their bytes in memory (padding zeroed).
 #include "Support/TypedDataWrapper/Conversions/BinaryCvt.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// Text into the thirteen interval kinds: the value part of an interval literal ('5', '-1 12:30:15.25', '12:30'.
 #include "Support/TypedDataWrapper/Conversions/CharToIntervalCvt.h"
 
 #include "Support/TypedDataWrapper/ConversionUtilities.h"

@@ -1,3 +1,4 @@
+// Interval texts, bare ("1 10:00:00", "2-5") or as literals ("INTERVAL '1 10:00:00' DAY TO SECOND").
 #include "Support/TypedDataWrapper/Conversions/CharToIntervalTypesConversion.h"
 
 #include "Support/IntervalParser/IntervalParserFacade.h"

@@ -1,3 +1,4 @@
+// DATE, TIME and TIMESTAMP values as their literal text and as each other, and text read back as them.
 #include "Support/TypedDataWrapper/Conversions/DateTimeCvt.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlDateTimeToCFunctor.h"

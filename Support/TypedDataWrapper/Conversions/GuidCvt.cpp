@@ -1,3 +1,4 @@
+// GUID values and their 36-character text: five groups of upper-case hexadecimal digits joined by "-".
 #include "Support/TypedDataWrapper/Conversions/GuidCvt.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlCharToValueFunctor.h"

@@ -1,3 +1,4 @@
+// Values moved to another SQL type without being interpreted: copies of fixed-size values and of bytes.
 #include "Support/TypedDataWrapper/Conversions/IdentCvt.h"
 
 #include "Support/TypedDataWrapper/Conversions/StringTypesConversion.h"

@@ -1,3 +1,4 @@
+// The SQL intervals and the other kinds: numbers into intervals, intervals into text and numbers.
 #include "Support/TypedDataWrapper/Conversions/IntervalCvt.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -62,7 +62,13 @@ ConversionResult* ToInteger(const IntervalValueFields& in_value, SqlData& io_tar
     const tolva_int64 magnitude = in_value.Leading();
     if (in_value.m_isNegative)
     {
-        if (std::is_unsigned<T>::value || (magnitude > -static_cast<tolva_int64>(std::numeric_limits<T>::min())))
+        // The magnitude of T's minimum, taken without negating it (which
+        // overflows for a 64-bit T).
+        const tolva_uint64 lowest =
+            std::is_unsigned<T>::value
+                ? 0
+                : static_cast<tolva_uint64>(-(static_cast<tolva_int64>(std::numeric_limits<T>::min()) + 1)) + 1u;
+        if (std::is_unsigned<T>::value || (static_cast<tolva_uint64>(magnitude) > lowest))
         {
             return SqlToSqlCvt::OutOfRange(CONV_OVERFLOW_TOO_SMALL);
         }

@@ -1,3 +1,4 @@
+// Numbers as decimal text in narrow and wide values: integers in full.
 #include "Support/TypedDataWrapper/Conversions/NumToCharCvt.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlApproxNumToCFunctor.h"

@@ -1,8 +1,10 @@
+// Numbers into numbers: the integers, the floating types and the exact numbers.
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
 
 #include "Support/Exceptions/ErrorException.h"
 
 #include <sql.h>
+#include <type_traits>
 
 namespace Tolva {
 namespace Support {
@@ -93,7 +95,7 @@ ConversionResult* ApproxNumToNumeric(const F& in_source, SqlData& io_target)
         return SqlToSqlCvt::OutOfRangeBySign(in_source < 0);
     }
     TDWExactNumericType& target = SqlToSqlCvt::Target<TDWExactNumericType>(io_target);
-    target = TDWExactNumericType(in_source);
+    target.FromApproximate(in_source, std::is_same<F, tolva_double32>::value);
     return VELExactNumToVELExactNumCvt::FitToTarget(target, io_target.GetMetadata()->GetPrecision(),
                                                     io_target.GetMetadata()->GetScale(), true);
 }

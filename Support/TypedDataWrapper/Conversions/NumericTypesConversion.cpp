@@ -1,3 +1,4 @@
+// Exact numbers as plain decimal text and as the ODBC numeric structure.
 #include "Support/TypedDataWrapper/Conversions/NumericTypesConversion.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

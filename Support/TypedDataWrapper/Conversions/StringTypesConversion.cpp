@@ -1,3 +1,4 @@
+// Text read as numbers, bits, dates and times.
 #include "Support/TypedDataWrapper/Conversions/StringTypesConversion.h"
 
 #include "Support/Exceptions/ErrorException.h"

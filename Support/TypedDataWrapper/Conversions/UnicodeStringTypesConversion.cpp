@@ -1,3 +1,4 @@
+// Wide text of the character conversions narrowed to bytes and ASCII text widened.
 #include "Support/TypedDataWrapper/Conversions/UnicodeStringTypesConversion.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

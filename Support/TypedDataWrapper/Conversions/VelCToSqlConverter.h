@@ -11,6 +11,7 @@
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ public:
         }
         in_target.SetNull(false);
         const tolva_signed_native sourceLength = in_source.GetLength();
-        tolva_number_cast_release<tolva_unsigned_native>(sourceLength, "Convert", __FILE__, __LINE__);
+        tolva_number_cast_throw<tolva_unsigned_native>(sourceLength, "Convert", __FILE__, __LINE__);
         if constexpr (Impl::HasMaxTargetSizeUpdate<F>::value)
         {
             m_functor.UpdateMaxTargetSize(sourceLength);
@@ -70,6 +71,17 @@ public:
         tolva_signed_native targetLength = in_target.GetLength();
         SingleRowConversionListener listener;
         m_functor(in_source.GetBufferAtOffset(), sourceLength, target, targetLength, listener);
+        if (listener.HasError() && in_target.GetMetadata()->IsCharacterOrBinaryType())
+        {
+            // A refused value leaves no length over bytes nobody wrote: a
+            // variable-length target is empty (a fixed one keeps its size).
+            // The converted length keeps the length the functor found
+            // needed, if it said one.
+            in_target.SetLength(0);
+            in_target.SetConvertedLength(
+                (targetLength == static_cast<tolva_signed_native>(preset)) ? 0 : CvtLength::GetLength(targetLength));
+            return listener.Detach();
+        }
         const tolva_signed_native converted = CvtLength::GetLength(targetLength);
         in_target.SetConvertedLength(converted);
         if (converted < static_cast<tolva_signed_native>(preset))

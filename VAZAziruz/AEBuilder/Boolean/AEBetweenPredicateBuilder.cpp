@@ -1,3 +1,4 @@
+// The builder of [NOT] BETWEEN.
 #include "VAZAziruz/AEBuilder/Boolean/AEBetweenPredicateBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of a search condition.
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 
 #include "Support/TolvaAbort.h"

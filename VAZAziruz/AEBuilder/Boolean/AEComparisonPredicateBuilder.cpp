@@ -1,3 +1,4 @@
+// The builder of a comparison: its two row values compared by the operator of the node's kind.
 #include "VAZAziruz/AEBuilder/Boolean/AEComparisonPredicateBuilder.h"
 
 #include "Support/TolvaAbort.h"

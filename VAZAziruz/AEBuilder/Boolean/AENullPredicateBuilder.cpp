@@ -1,3 +1,4 @@
+// The builder of IS [NOT] NULL.
 #include "VAZAziruz/AEBuilder/Boolean/AENullPredicateBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of a WHERE clause: its one condition, built by the boolean expression builder.
 #include "VAZAziruz/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of one query specification: SELECT, FROM, WHERE, GROUP BY and HAVING.
 #include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

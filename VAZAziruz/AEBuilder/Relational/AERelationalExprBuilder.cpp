@@ -1,3 +1,4 @@
+// The builder of any query form.
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of a VALUES list.
 #include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of a possibly qualified table name.
 #include "VAZAziruz/AEBuilder/Relational/AETableNameBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of one FROM item.
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
 
 #include "Support/TolvaAbort.h"

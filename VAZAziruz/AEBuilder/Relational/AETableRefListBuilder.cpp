@@ -1,3 +1,4 @@
+// The builder of a FROM clause.
 #include "VAZAziruz/AEBuilder/Relational/AETableRefListBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of a query statement.
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
 
 #include "Support/TolvaAbort.h"

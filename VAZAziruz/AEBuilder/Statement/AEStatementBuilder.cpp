@@ -1,3 +1,4 @@
+// The first builder of every statement.
 #include "VAZAziruz/AEBuilder/Statement/AEStatementBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The base of the builders of whole statements.
 #include "VAZAziruz/AEBuilder/Statement/AEStatementBuilderBase.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The builder of a column reference.
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of a row value (the operand of a predicate, a row of VALUES).
 #include "VAZAziruz/AEBuilder/Value/AERowValueListBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of a select list.
 #include "VAZAziruz/AEBuilder/Value/AESelectListBuilder.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The builder of one value expression.
 #include "VAZAziruz/AEBuilder/Value/AEValueExprBuilder.h"
 
 #include "Support/TolvaAbort.h"

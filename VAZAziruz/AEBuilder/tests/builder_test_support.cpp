@@ -1,3 +1,4 @@
+// What the tree builder's tests share.
 #include "builder_test_support.h"
 
 #include "DSI/DSIPropertyUtilities.h"

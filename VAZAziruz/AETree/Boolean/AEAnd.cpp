@@ -1,3 +1,4 @@
+// AND of two conditions.
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// The base of every predicate node.
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The condition that always holds.
 #include "VAZAziruz/AETree/Boolean/AEBooleanTrue.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// A predicate standing where a value is expected.
 #include "VAZAziruz/AETree/Boolean/AEBooleanValueExpr.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

@@ -1,3 +1,4 @@
+// A comparison of two row values under one of the six operators: a = b, a < 5, (a, b) <> (1, 2).
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
 
 #include "Support/TolvaAbort.h"

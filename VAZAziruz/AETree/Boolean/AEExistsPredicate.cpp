@@ -1,3 +1,4 @@
+// EXISTS (sub-query): the operand is the sub-query node.
 #include "VAZAziruz/AETree/Boolean/AEExistsPredicate.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

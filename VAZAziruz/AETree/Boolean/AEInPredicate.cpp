@@ -1,3 +1,4 @@
+// value IN (candidates): the tested row value and either a value list of candidates or a sub-query node.
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

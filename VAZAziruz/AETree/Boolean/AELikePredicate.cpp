@@ -1,3 +1,4 @@
+// value LIKE pattern [ESCAPE character].
 #include "VAZAziruz/AETree/Boolean/AELikePredicate.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

@@ -1,3 +1,4 @@
+// NOT of one condition.
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// value IS NULL, over a row value.
 #include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

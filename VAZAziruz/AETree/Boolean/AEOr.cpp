@@ -1,3 +1,4 @@
+// OR of two conditions.
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

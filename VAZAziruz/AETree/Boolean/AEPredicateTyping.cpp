@@ -1,3 +1,4 @@
+// What the typed predicates share while they work out the type their operands are compared in.
 #include "VAZAziruz/AETree/Boolean/AEPredicateTyping.h"
 
 #include "Support/NumberCast.h"

@@ -1,3 +1,4 @@
+// A row value compared with every row of a sub-query under a quantifier.
 #include "VAZAziruz/AETree/Boolean/AEQuantifiedComparison.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Grouping and aggregation over one relation.
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"

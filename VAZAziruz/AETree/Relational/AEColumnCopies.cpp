@@ -1,3 +1,4 @@
+// Owned copies of column descriptions.
 #include "VAZAziruz/AETree/Relational/AEColumnCopies.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"

@@ -1,3 +1,4 @@
+// A FROM item that names a definition of a WITH clause.
 #include "VAZAziruz/AETree/Relational/AECommonTableExpr.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

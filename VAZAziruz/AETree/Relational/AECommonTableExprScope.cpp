@@ -1,3 +1,4 @@
+// A WITH clause together with the query body that may read its definitions: child 0 the clause, child 1 the body.
 #include "VAZAziruz/AETree/Relational/AECommonTableExprScope.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

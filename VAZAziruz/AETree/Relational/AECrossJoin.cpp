@@ -1,3 +1,4 @@
+// The Cartesian product of two relations (CROSS JOIN and the items of a FROM list).
 #include "VAZAziruz/AETree/Relational/AECrossJoin.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

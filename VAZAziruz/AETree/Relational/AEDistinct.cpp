@@ -1,3 +1,4 @@
+// SELECT DISTINCT: the operand's rows without duplicates.
 #include "VAZAziruz/AETree/Relational/AEDistinct.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

@@ -1,3 +1,4 @@
+// The relation of a query specification without FROM: one row, no columns.
 #include "VAZAziruz/AETree/Relational/AEDummyTable.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// EXCEPT [ALL].
 #include "VAZAziruz/AETree/Relational/AEExcept.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

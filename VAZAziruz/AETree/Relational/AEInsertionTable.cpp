@@ -1,3 +1,4 @@
+// The rows of INSERT ... VALUES with the columns that receive them.
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// INTERSECT [ALL].
 #include "VAZAziruz/AETree/Relational/AEIntersect.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// An INNER, LEFT, RIGHT or FULL OUTER join with its ON condition.
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

@@ -1,3 +1,4 @@
+// The output columns of a join of two relations.
 #include "VAZAziruz/AETree/Relational/AEJoinColumns.h"
 
 #include "VAZAziruz/AEBuilder/AEQColumnName.h"

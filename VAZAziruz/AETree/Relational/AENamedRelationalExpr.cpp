@@ -1,3 +1,4 @@
+// The base of the relations a query can name.
 #include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// A table whose rows come from a query in the data store's own language.
 #include "VAZAziruz/AETree/Relational/AENativeRelationalExpr.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"

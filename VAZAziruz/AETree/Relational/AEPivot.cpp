@@ -1,3 +1,4 @@
+// PIVOT: the implicit grouping columns of its operand, then one measure column per aggregate and IN item.
 #include "VAZAziruz/AETree/Relational/AEPivot.h"
 
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"

@@ -1,3 +1,4 @@
+// One call of a procedure of the data engine.
 #include "VAZAziruz/AETree/Relational/AEProcedure.h"
 
 #include "DSI/IResult.h"

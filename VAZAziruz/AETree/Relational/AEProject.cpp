@@ -1,3 +1,4 @@
+// The projection of a query specification.
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

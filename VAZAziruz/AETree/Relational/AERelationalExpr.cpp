@@ -1,3 +1,4 @@
+// The base of every relational operator node: rows with numbered output columns.
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The output column a correlation column list puts in place of a named relation's own column.
 #include "VAZAziruz/AETree/Relational/AERenamedColumn.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The selection: the rows of its operand for which its search condition is true.
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

@@ -1,3 +1,4 @@
+// The base of UNION, EXCEPT and INTERSECT over two owned relational operands.
 #include "VAZAziruz/AETree/Relational/AESetOperation.h"
 
 #include "VAZAziruz/AETree/AEMetadataUtils.h"

@@ -1,3 +1,4 @@
+// A query expression used as a named relation.
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

@@ -1,3 +1,4 @@
+// The leaf that reads a data-store result set.
 #include "VAZAziruz/AETree/Relational/AETable.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"

@@ -1,3 +1,4 @@
+// One row of a VALUES table value constructor used as a relation: column i is the row's i-th value expression.
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

@@ -1,3 +1,4 @@
+// TOP n [PERCENT], or LIMIT with a number of rows to skip: the operand's first rows.
 #include "VAZAziruz/AETree/Relational/AETop.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

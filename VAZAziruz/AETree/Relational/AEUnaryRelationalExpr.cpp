@@ -1,3 +1,4 @@
+// The base of the relational nodes over one owned relational operand.
 #include "VAZAziruz/AETree/Relational/AEUnaryRelationalExpr.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// UNION [ALL].
 #include "VAZAziruz/AETree/Relational/AEUnion.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

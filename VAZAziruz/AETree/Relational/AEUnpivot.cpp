@@ -1,3 +1,4 @@
+// UNPIVOT: one row per group of columns for every row of the operand.
 #include "VAZAziruz/AETree/Relational/AEUnpivot.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"

@@ -1,3 +1,4 @@
+// Completes a deep copy of a statement tree.
 #include "VAZAziruz/AETree/Statement/AECloneValidator.h"
 
 #include "Support/TolvaAbort.h"

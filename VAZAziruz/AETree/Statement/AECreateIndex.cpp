@@ -1,3 +1,4 @@
+// CREATE [UNIQUE] INDEX.
 #include "VAZAziruz/AETree/Statement/AECreateIndex.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

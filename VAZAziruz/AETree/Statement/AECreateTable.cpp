@@ -1,3 +1,4 @@
+// CREATE TABLE: the specification of the new table, shared with the data engine.
 #include "VAZAziruz/AETree/Statement/AECreateTable.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

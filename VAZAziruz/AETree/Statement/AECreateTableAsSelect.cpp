@@ -1,3 +1,4 @@
+// CREATE TABLE ... AS SELECT: the new table's names, its column names and the query.
 #include "VAZAziruz/AETree/Statement/AECreateTableAsSelect.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// DROP INDEX: the index's name and its table.
 #include "VAZAziruz/AETree/Statement/AEDropIndex.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// DROP TABLE: the table's catalog, schema and name.
 #include "VAZAziruz/AETree/Statement/AEDropTable.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// INSERT ... VALUES and INSERT ... SELECT: the target table, the source relation and the target columns.
 #include "VAZAziruz/AETree/Statement/AEInsert.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// INSERT ... DEFAULT VALUES: the target table alone.
 #include "VAZAziruz/AETree/Statement/AEInsertDefaults.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

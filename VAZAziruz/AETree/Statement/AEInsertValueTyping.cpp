@@ -1,3 +1,4 @@
+// How the values written for columns take the columns' types: a DEFAULT takes its column's type.
 #include "VAZAziruz/AETree/Statement/AEInsertValueTyping.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// MERGE INTO target USING source ON condition, with its WHEN MATCHED and WHEN NOT MATCHED actions.
 #include "VAZAziruz/AETree/Statement/AEMerge.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// A data-changing statement that hands back the listed columns of the rows it changed.
 #include "VAZAziruz/AETree/Statement/AEModifiedRows.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// A procedure call: its one child is the procedure node with the arguments.
 #include "VAZAziruz/AETree/Statement/AEProcedureCall.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

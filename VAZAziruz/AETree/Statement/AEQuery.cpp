@@ -1,3 +1,4 @@
+// The statement of a query.
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"

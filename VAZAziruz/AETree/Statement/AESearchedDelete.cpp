@@ -1,3 +1,4 @@
+// DELETE FROM table WHERE condition.
 #include "VAZAziruz/AETree/Statement/AESearchedDelete.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// UPDATE table SET ... WHERE: the target table, the assignments and the condition.
 #include "VAZAziruz/AETree/Statement/AESearchedUpdate.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

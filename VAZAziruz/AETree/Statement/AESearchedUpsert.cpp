@@ -1,3 +1,4 @@
+// UPSERT table SET ... WHERE: an update that inserts the row when none matches.
 #include "VAZAziruz/AETree/Statement/AESearchedUpsert.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// One "column = value" of a SET list.
 #include "VAZAziruz/AETree/Statement/AESetClause.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The SET list of UPDATE, UPSERT and the WHEN MATCHED part of MERGE.
 #include "VAZAziruz/AETree/Statement/AESetClauseList.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The base of every statement root of the algebraic tree.
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The statements of one prepared text, in order.
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

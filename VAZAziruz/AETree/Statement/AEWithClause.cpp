@@ -1,3 +1,4 @@
+// The definitions of one WITH clause, in the order written, each a named relation owned by the clause.
 #include "VAZAziruz/AETree/Statement/AEWithClause.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

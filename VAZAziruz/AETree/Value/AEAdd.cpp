@@ -1,3 +1,4 @@
+// Addition, and the concatenation of character values with +.
 #include "VAZAziruz/AETree/Value/AEAdd.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

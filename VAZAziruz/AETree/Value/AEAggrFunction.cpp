@@ -1,3 +1,4 @@
+// A call of a built-in aggregate with its set quantifier over one shared operand.
 #include "VAZAziruz/AETree/Value/AEAggrFunction.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

@@ -1,3 +1,4 @@
+// The base of +, -, * and / over two shared value operands.
 #include "VAZAziruz/AETree/Value/AEBinaryValueExpr.h"
 
 #include "Support/NumberCast.h"

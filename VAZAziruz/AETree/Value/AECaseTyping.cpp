@@ -1,3 +1,4 @@
+// The result type of a CASE across its branches.
 #include "VAZAziruz/AETree/Value/AECaseTyping.h"
 
 #include "DSI/IColumn.h"

@@ -1,3 +1,4 @@
+// CAST of one value to a target SQL type, optionally with a format string.
 #include "VAZAziruz/AETree/Value/AECastFn.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// A reference to one column of a named relation.
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 
 #include "Support/TolvaAbort.h"

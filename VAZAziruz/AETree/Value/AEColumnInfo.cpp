@@ -1,3 +1,4 @@
+// What name resolution found for a column reference.
 #include "VAZAziruz/AETree/Value/AEColumnInfo.h"
 
 #include "VAZAziruz/AETree/Value/AEQueryScopeReference.h"

@@ -1,3 +1,4 @@
+// COUNT(*): no operand, a signed BIGINT.
 #include "VAZAziruz/AETree/Value/AECountStarAggrFunction.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

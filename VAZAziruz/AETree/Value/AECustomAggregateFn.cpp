@@ -1,3 +1,4 @@
+// A call of an aggregate function the data store supplies, over one shared operand.
 #include "VAZAziruz/AETree/Value/AECustomAggregateFn.h"
 
 #include "Support/NumberCast.h"

@@ -1,3 +1,4 @@
+// A call of a scalar function the data store supplies.
 #include "VAZAziruz/AETree/Value/AECustomScalarFn.h"
 
 #include "Support/NumberCast.h"

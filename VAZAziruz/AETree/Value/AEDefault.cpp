@@ -1,3 +1,4 @@
+// The DEFAULT keyword as a value of a data-changing statement.
 #include "VAZAziruz/AETree/Value/AEDefault.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// Division, also of an interval by a number.
 #include "VAZAziruz/AETree/Value/AEDivide.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// The argument list of a function call node, the node's one child.
 #include "VAZAziruz/AETree/Value/AEFunctionArguments.h"
 
 #include "VAZAziruz/AETree/AEOperandHolder.h"

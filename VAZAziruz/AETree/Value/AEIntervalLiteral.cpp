@@ -1,3 +1,4 @@
+// An interval constant written in the statement.
 #include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
 
 #include "Support/NumberCast.h"

@@ -1,3 +1,4 @@
+// A constant written in the statement.
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 
 #include "Support/Exceptions/ErrorException.h"

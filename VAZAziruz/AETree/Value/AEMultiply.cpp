@@ -1,3 +1,4 @@
+// Multiplication, also of an interval by a number.
 #include "VAZAziruz/AETree/Value/AEMultiply.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

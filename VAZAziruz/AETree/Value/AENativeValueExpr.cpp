@@ -1,3 +1,4 @@
+// A value written in the data store's own language, passed through untouched.
 #include "VAZAziruz/AETree/Value/AENativeValueExpr.h"
 
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"

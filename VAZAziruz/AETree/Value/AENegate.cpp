@@ -1,3 +1,4 @@
+// Unary minus.
 #include "VAZAziruz/AETree/Value/AENegate.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// The NULL literal.
 #include "VAZAziruz/AETree/Value/AENull.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"

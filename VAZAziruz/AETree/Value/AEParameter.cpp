@@ -1,3 +1,4 @@
+// A dynamic parameter marker, an explicit DEFAULT, or a procedure argument left to its default.
 #include "VAZAziruz/AETree/Value/AEParameter.h"
 
 #include "Support/AttributeData.h"

@@ -1,3 +1,4 @@
+// The inference of a dynamic parameter's type from where the marker stands.
 #include "VAZAziruz/AETree/Value/AEParameterTyping.h"
 
 #include "DSI/IColumn.h"

@@ -1,3 +1,4 @@
+// Stands in for an aggregate or a grouping expression of a query specification.
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

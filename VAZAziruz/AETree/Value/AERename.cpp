@@ -1,3 +1,4 @@
+// Gives a value expression an output name.
 #include "VAZAziruz/AETree/Value/AERename.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

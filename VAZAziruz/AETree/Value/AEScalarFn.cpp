@@ -1,3 +1,4 @@
+// A call of one of the engine's built-in scalar functions (UPPER(x), CONVERT(x, type), NOW()).
 #include "VAZAziruz/AETree/Value/AEScalarFn.h"
 
 #include "Support/NumberCast.h"

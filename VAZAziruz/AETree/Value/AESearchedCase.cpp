@@ -1,3 +1,4 @@
+// Searched CASE: WHEN condition THEN result clauses and an ELSE value.
 #include "VAZAziruz/AETree/Value/AESearchedCase.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// One WHEN condition THEN result of a searched CASE.
 #include "VAZAziruz/AETree/Value/AESearchedWhenClause.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

@@ -1,3 +1,4 @@
+// Simple CASE: an operand compared with the WHEN values, with their results and an ELSE value.
 #include "VAZAziruz/AETree/Value/AESimpleCase.h"
 
 #include "Support/TolvaAbort.h"

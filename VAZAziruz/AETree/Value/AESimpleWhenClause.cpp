@@ -1,3 +1,4 @@
+// One WHEN value THEN result of a simple CASE.
 #include "VAZAziruz/AETree/Value/AESimpleWhenClause.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

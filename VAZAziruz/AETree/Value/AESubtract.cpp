@@ -1,3 +1,4 @@
+// Subtraction, also of datetimes and intervals.
 #include "VAZAziruz/AETree/Value/AESubtract.h"
 
 #include "VAZAziruz/AETree/AENodeVisitor.h"

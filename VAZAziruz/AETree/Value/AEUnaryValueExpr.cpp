@@ -1,3 +1,4 @@
+// The base of the value nodes over one shared value operand (negation, rename, aggregates).
 #include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

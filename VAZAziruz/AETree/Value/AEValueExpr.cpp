@@ -1,3 +1,4 @@
+// The base of every value node.
 #include "VAZAziruz/AETree/Value/AEValueExpr.h"
 
 #include "DSI/Client/DSIHasherFactory.h"

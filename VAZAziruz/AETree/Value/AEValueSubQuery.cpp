@@ -1,3 +1,4 @@
+// A scalar sub-query used as a value.
 #include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
 
 #include "DSI/IColumn.h"

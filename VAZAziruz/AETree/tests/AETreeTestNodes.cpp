@@ -1,3 +1,4 @@
+// Small node classes of each family for the node model's tests.
 #include "AETreeTestNodes.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

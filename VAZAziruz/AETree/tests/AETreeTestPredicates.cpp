@@ -1,3 +1,4 @@
+// What the tests of the predicate, sort and semantic nodes share.
 #include "AETreeTestPredicates.h"
 
 #include "Support/tests/type_support.h"
@@ -89,7 +90,7 @@ void ExpectEngineError(const std::function<void()>& in_call, const char* in_key,
     const ThrownError thrown = ThrownBy(in_call);
     EXPECT_EQ(in_key, thrown.m_key);
     EXPECT_EQ(in_params, thrown.m_params) << in_key;
-    EXPECT_EQ(in_sqlState, EngineTest::EngineStateOf(EngineTest::EngineErrorOf(in_call))) << in_key;
+    EXPECT_EQ(in_sqlState, EngineTest::EngineStateOf(EngineTest::ErrorOf(in_call))) << in_key;
 }
 
 TypedTable::TypedTable(std::vector<SharedPtr<AEValueExpr> > in_columns, const std::string& in_label)

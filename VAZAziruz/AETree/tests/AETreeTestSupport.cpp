@@ -1,3 +1,4 @@
+// Expectations on the engine's exceptions for the node model's tests.
 #include "AETreeTestSupport.h"
 
 #include "Support/tests/type_support.h"

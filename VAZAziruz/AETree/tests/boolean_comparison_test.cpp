@@ -1,3 +1,4 @@
+// Tests of the comparison nodes: negation, mirroring, equivalence and the compared type.
 #include "AETreeTestPredicates.h"
 
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
@@ -258,7 +259,7 @@ TEST_F(Comparisons, ACharacterLiteralTakesTheOtherSidesType)
     EXPECT_EQ(SQL_INTERVAL_DAY,
               Compare(SE_COMP_EQ, ValueOf(SQL_INTERVAL_DAY, 2), text("'5'"))->GetMetadata()->GetSqlType());
     const ErrorException column =
-        EngineTest::EngineErrorOf([&] { Compare(SE_COMP_EQ, ValueOf(SQL_INTERVAL_DAY, 2), ValueOf(SQL_CHAR, 1)); });
+        EngineTest::ErrorOf([&] { Compare(SE_COMP_EQ, ValueOf(SQL_INTERVAL_DAY, 2), ValueOf(SQL_CHAR, 1)); });
     EXPECT_EQ("IncompatibleBinaryOperandTypes", EngineTest::EngineKeyOf(column)) << "a character column is no literal";
 }
 
@@ -292,7 +293,7 @@ TEST_F(Comparisons, RowValuesOfDifferentDegreesAreRefused)
     };
     for (const std::function<void()>& call : calls)
     {
-        const ErrorException error = EngineTest::EngineErrorOf(call);
+        const ErrorException error = EngineTest::ErrorOf(call);
         EXPECT_EQ("InvalidValueInValueList", EngineTest::EngineKeyOf(error));
         EXPECT_EQ("42000", EngineTest::EngineStateOf(error));
     }
@@ -314,10 +315,10 @@ TEST_F(Comparisons, MissingOrEmptyOperandsAndBinaryTypesAreRefused)
     for (const auto& pair : binaries)
     {
         const ErrorException error =
-            EngineTest::EngineErrorOf([&] { Compare(SE_COMP_EQ, ValueOf(pair.first, 4), ValueOf(pair.second, 4)); });
+            EngineTest::ErrorOf([&] { Compare(SE_COMP_EQ, ValueOf(pair.first, 4), ValueOf(pair.second, 4)); });
         EXPECT_EQ("CompareBinaryTypesNotSupported", EngineTest::EngineKeyOf(error));
         EXPECT_EQ("22018", EngineTest::EngineStateOf(error));
-        const ErrorException quantified = EngineTest::EngineErrorOf(
+        const ErrorException quantified = EngineTest::ErrorOf(
             [&] { Quantified(SE_COMP_EQ, SE_QUANT_ANY, RowOf({ValueOf(pair.first, 4)}), {ValueOf(pair.second, 4)}); });
         EXPECT_EQ("CompareBinaryTypesNotSupported", EngineTest::EngineKeyOf(quantified));
     }

@@ -1,3 +1,4 @@
+// Tests of AND, OR and NOT: ownership, clones and equivalence.
 #include "AETreeTestPredicates.h"
 
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"

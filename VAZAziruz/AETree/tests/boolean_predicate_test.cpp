@@ -1,3 +1,4 @@
+// Tests of the IN, LIKE and other predicate nodes and how they type their operands.
 #include "AETreeTestPredicates.h"
 
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"

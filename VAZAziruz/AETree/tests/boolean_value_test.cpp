@@ -1,3 +1,4 @@
+// Tests of a predicate standing as a bit value.
 #include "AETreeTestPredicates.h"
 
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"

@@ -1,3 +1,4 @@
+// Tests of the semantic checks: aggregates, ORDER BY keys, subquery values and set operations.
 #include "AETreeTestPredicates.h"
 
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"

@@ -1,3 +1,4 @@
+// Tests of the sort and top-N sort nodes.
 #include "AETreeTestPredicates.h"
 
 #include "VAZAziruz/AETree/AESort.h"
@@ -69,7 +70,7 @@ TEST_F(Sorts, TheRestrictedCountHidesTheColumnsKeptForTheKeys)
 TEST_F(Sorts, AKeyBeyondTheOperandsColumnsIsRefused)
 {
     int destroyed = 0;
-    const ErrorException error = EngineTest::EngineErrorOf([&] { AESort(SortedTableOf(2, &destroyed), Specs({{0, true}, {2, true}}), 0); });
+    const ErrorException error = EngineTest::ErrorOf([&] { AESort(SortedTableOf(2, &destroyed), Specs({{0, true}, {2, true}}), 0); });
     EXPECT_EQ("OrderByPositionNumberOutOfRange", EngineTest::EngineKeyOf(error));
     EXPECT_EQ("42000", EngineTest::EngineStateOf(error));
     EXPECT_EQ(1, destroyed) << "the refused sort lets go of its operand";

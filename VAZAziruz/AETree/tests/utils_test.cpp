@@ -1,3 +1,4 @@
+// Tests of the algebraic tree's utilities: names, searches, metadata copies and parameter checks.
 #include "AETreeTestPredicates.h"
 
 #include "DSI/DSIPropertyUtilities.h"

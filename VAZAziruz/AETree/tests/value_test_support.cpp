@@ -1,3 +1,4 @@
+// What the tests of the value nodes share.
 #include "value_test_support.h"
 
 #include "engine_test_support.h"

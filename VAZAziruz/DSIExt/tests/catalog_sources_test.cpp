@@ -1,3 +1,4 @@
+// Tests of catalog sources: CatalogSources.
 #include "engine_test_support.h"
 
 #include "DSI/Client/DSIOutputMetadataColumnTag.h"
@@ -158,7 +159,7 @@ TEST_F(CatalogSources, AListedTableThatFailsToOpenFailsTheCall)
     };
     m_engine->m_tables.push_back(failing);
     const ErrorException error =
-        EngineErrorOf([&] { Catalog(DSI_COLUMNS_METADATA, CatalogArguments({"<NULL>", "<NULL>", "%", "%"})); });
+        ErrorOf([&] { Catalog(DSI_COLUMNS_METADATA, CatalogArguments({"<NULL>", "<NULL>", "%", "%"})); });
     EXPECT_EQ("TableOrViewNotFound", EngineKeyOf(error));
     EXPECT_EQ("42S02", EngineStateOf(error));
 }
@@ -215,7 +216,7 @@ TEST_F(CatalogSources, WithoutAHelperTheHelperTablesAreRefused)
     m_engine->m_hasHelper = false;
     for (DSIMetadataTableID table : {DSI_TABLES_METADATA, DSI_COLUMNS_METADATA})
     {
-        const ErrorException error = EngineErrorOf([&] { Catalog(table, CatalogArguments({"<NULL>", "<NULL>", "%", "%"})); });
+        const ErrorException error = ErrorOf([&] { Catalog(table, CatalogArguments({"<NULL>", "<NULL>", "%", "%"})); });
         EXPECT_EQ("FuncNotSupported", EngineKeyOf(error));
         EXPECT_EQ("HYC00", EngineStateOf(error));
     }
@@ -268,7 +269,7 @@ TEST_F(CatalogSources, SortSpecificationsOfTheCatalogTables)
         EXPECT_EQ(c.m_columns, columns) << "table " << c.m_table << (c.m_isOLEDB ? " OLE DB" : " ODBC");
     }
     std::vector<SESortSpec> specs;
-    EXPECT_EQ("InvalidMetadataTableID", EngineKeyOf(EngineErrorOf([&] {
+    EXPECT_EQ("InvalidMetadataTableID", EngineKeyOf(ErrorOf([&] {
                   DSIExtSqlDataEngine::BuildMetadataSortSpecs(static_cast<DSIMetadataTableID>(22), {}, false, specs);
               })));
 }
@@ -293,10 +294,10 @@ TEST_F(CatalogSources, ListingSourcesRestrictWithoutPatternsAndKeepDistinctNames
                                       text->GetEncoding()).GetAsUTF8());
     }
     EXPECT_EQ(std::vector<std::string>{"ORDERS"}, names);
-    EXPECT_EQ("InvalidColumnNum", EngineKeyOf(EngineErrorOf([&] {
+    EXPECT_EQ("InvalidColumnNum", EngineKeyOf(ErrorOf([&] {
                   tables.GetMetadata(DSI_COLUMN_NAME_COLUMN_TAG, data.Get(), 0, RETRIEVE_ALL_DATA);
               })));
-    const ErrorException backwards = EngineErrorOf([&] { tables.Move(DSI_DIR_FIRST, 0); });
+    const ErrorException backwards = ErrorOf([&] { tables.Move(DSI_DIR_FIRST, 0); });
     EXPECT_EQ("ResultSetTraverseDirNotSupported", EngineKeyOf(backwards));
     EXPECT_EQ(std::vector<std::string>{"0"}, SupportTest::ShapeOf(backwards).m_params);
 
@@ -319,7 +320,7 @@ TEST_F(CatalogSources, ListingSourcesRestrictWithoutPatternsAndKeepDistinctNames
         ++pairRows;
     }
     EXPECT_EQ(2, pairRows);
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([] {
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([] {
                   DSIExtCatalogsOnlyMetadataSource none({}, AutoPtr<DSIExtMetadataHelper>());
               })));
 }

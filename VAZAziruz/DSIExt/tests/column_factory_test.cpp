@@ -122,7 +122,7 @@ TEST_F(ColumnFactory, ParameterCountsATypeDoesNotTakeAreRefused)
     };
     for (const auto& c : cases)
     {
-        const ErrorException error = EngineErrorOf([&] { Make(c.m_sqlType, c.m_parameters); });
+        const ErrorException error = ErrorOf([&] { Make(c.m_sqlType, c.m_parameters); });
         EXPECT_EQ("InvalidNumberTypeParameters", EngineKeyOf(error)) << c.m_name;
         EXPECT_EQ("HY000", EngineStateOf(error)) << c.m_name;
         EXPECT_EQ((std::vector<std::string>{ColumnFactoryTypeName(c.m_sqlType).GetAsUTF8()}),
@@ -133,7 +133,7 @@ TEST_F(ColumnFactory, ParameterCountsATypeDoesNotTakeAreRefused)
 
 TEST_F(ColumnFactory, UnknownTypeNamesAndParametersThatAreNoNumbers)
 {
-    const ErrorException unknown = EngineErrorOf([&] {
+    const ErrorException unknown = ErrorOf([&] {
         m_factory.CreateColumn(tolva_wstring(), tolva_wstring(), tolva_wstring("t"), tolva_wstring("c"),
                                tolva_wstring("NO_SUCH_TYPE"), {}, DSI_NULLABLE);
     });
@@ -155,7 +155,7 @@ TEST_F(ColumnFactory, UnknownTypeNamesAndParametersThatAreNoNumbers)
     };
     for (const auto& b : bad)
     {
-        const ErrorException error = EngineErrorOf([&] { Make(b.m_sqlType, b.m_parameters); });
+        const ErrorException error = ErrorOf([&] { Make(b.m_sqlType, b.m_parameters); });
         EXPECT_EQ(b.m_key, EngineKeyOf(error)) << b.m_parameters.back();
     }
 }

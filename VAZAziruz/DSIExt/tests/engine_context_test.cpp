@@ -1,3 +1,4 @@
+// Tests of engine context: EngineProperties, EngineContext, EngineRandomNumbers, StatementMemoryContexts.
 #include "engine_test_support.h"
 
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -58,11 +59,11 @@ TEST_F(EngineContext, EveryPropertyStartsAtItsDefault)
     for (const std::function<void()>& read : std::vector<std::function<void()>>{
              [&] { m_engine->GetProperty(1); }, [&] { m_engine->GetContext()->GetProperty(16); }})
     {
-        const ErrorException error = EngineErrorOf(read);
+        const ErrorException error = ErrorOf(read);
         EXPECT_EQ("InvalidDataEngineProp", EngineKeyOf(error));
         EXPECT_EQ("HY000", EngineStateOf(error));
     }
-    EXPECT_EQ(std::vector<std::string>{"1"}, SupportTest::ShapeOf(EngineErrorOf([&] { m_engine->GetProperty(1); })).m_params);
+    EXPECT_EQ(std::vector<std::string>{"1"}, SupportTest::ShapeOf(ErrorOf([&] { m_engine->GetProperty(1); })).m_params);
 }
 
 // One reading of "empty string is NULL" for every stage: "Y" exactly.
@@ -188,7 +189,7 @@ TEST_F(EngineContext, TheProviderInstallsItsFactoriesOnInitialize)
 TEST_F(EngineContext, PrepareBuildsTheStatementAndItsResultColumns)
 {
     // The tree is built: the names of the query resolve at prepare.
-    const ErrorException missing = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
+    const ErrorException missing = ErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
     EXPECT_EQ("TableOrViewNotFound", EngineKeyOf(missing));
     EXPECT_EQ("42S02", EngineStateOf(missing));
     EngineTestTable table;
@@ -200,7 +201,7 @@ TEST_F(EngineContext, PrepareBuildsTheStatementAndItsResultColumns)
     ASSERT_NE(nullptr, prepared->GetPrepareMetadata());
     EXPECT_EQ(1, prepared->GetPrepareMetadata()->GetColumnCount());
     EXPECT_EQ(0, prepared->GetNumParams());
-    const ErrorException syntax = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELEC a FROM"))); });
+    const ErrorException syntax = ErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELEC a FROM"))); });
     EXPECT_EQ("42000", EngineStateOf(syntax));
 }
 
@@ -216,14 +217,14 @@ TEST_F(EngineContext, TablesExistWhenTheyOpen)
              [&] { m_engine->CreateTable(SharedPtr<TableSpecification>()); },
              [&] { m_engine->DropTable(tolva_wstring(), tolva_wstring(), tolva_wstring("t"), TABLE_DROP_UNSPECIFIED); }})
     {
-        EXPECT_EQ("FuncNotSupported", EngineKeyOf(EngineErrorOf(refused)));
+        EXPECT_EQ("FuncNotSupported", EngineKeyOf(ErrorOf(refused)));
     }
     EXPECT_TRUE(m_engine->OpenProcedure(tolva_wstring(), tolva_wstring(), tolva_wstring("p")).IsNull());
 }
 
 TEST_F(EngineContext, ANullStatementIsRefused)
 {
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([] { EngineTestDataEngine engine(nullptr); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([] { EngineTestDataEngine engine(nullptr); })));
 }
 
 TEST(EngineRandomNumbers, SeededSequencesRepeatAndStayInRange)

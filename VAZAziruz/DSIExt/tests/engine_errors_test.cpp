@@ -1,3 +1,4 @@
+// Tests of engine errors: EngineErrors.
 #include "Support/SQLState.h"
 #include "VAZAziruz/DSIExt/SEInvalidArgumentException.h"
 #include "VAZAziruz/DSIExt/SEInvalidOperationException.h"

@@ -1,3 +1,4 @@
+// Tests of engine names: EngineNames.
 #include "Support/Exceptions/ErrorException.h"
 #include "VAZAziruz/DSIExt/SEEnumStrings.h"
 #include "VAZAziruz/DSIExt/SEStringConstants.h"

@@ -1,3 +1,4 @@
+// What the data-engine tests share: a data store interface driver, environment.
 #include "engine_test_support.h"
 
 namespace EngineTest {

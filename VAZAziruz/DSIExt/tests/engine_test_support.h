@@ -10,6 +10,7 @@
 #include "DSI/DSIStatement.h"
 #include "Support/tests/recording_listener.h"
 #include "Support/tests/recording_logger.h"
+#include "Support/tests/thrown_error.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
@@ -166,21 +167,7 @@ _Identifier Named(const std::string& in_catalog, const std::string& in_schema, c
 // Every row of a result, as the text of each listed column ("<NULL>" for NULL).
 std::vector<std::vector<std::string>> ReadRows(IResult& in_result, const std::vector<tolva_uint16>& in_columns);
 
-// The ErrorException in_action throws; a failure when it throws none.
-template <typename F>
-ErrorException EngineErrorOf(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e;
-    }
-    ADD_FAILURE() << "no ErrorException";
-    return ErrorException(DIAG_GENERAL_ERROR, 0, tolva_wstring("none"));
-}
+using SupportTest::ErrorOf;
 
 inline std::string EngineKeyOf(const ErrorException& in_error)
 {

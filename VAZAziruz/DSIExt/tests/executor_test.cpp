@@ -1,3 +1,4 @@
+// Tests of executor: Executor, PushedPieces.
 #include "engine_test_support.h"
 
 #include "DSI/Client/DSIResults.h"
@@ -343,7 +344,7 @@ TEST_F(Executor, ACancelBetweenSetsFailsTheNextSetWithHY008)
               m_statuses->m_statuses);
     EXPECT_EQ((std::vector<std::string>{"error HY008 OperationCanceled 2/-1"}), Posts());
     // Cancelled, the executor refuses to run again until the cancel is cleared.
-    const ErrorException refused = EngineErrorOf([&] { Run(1); });
+    const ErrorException refused = ErrorOf([&] { Run(1); });
     EXPECT_EQ("HY008", EngineStateOf(refused));
     m_executor->ClearCancel();
     EXPECT_EQ((std::vector<std::string>{"1"}), Run(1));
@@ -407,15 +408,15 @@ TEST_F(Executor, PreparingAndDescribingRules)
 {
     MakeExecutor();
     EXPECT_EQ(0, m_executor->GetNumParams());
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&] { m_executor->GetExecutionTreeLog(); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&] { m_executor->GetExecutionTreeLog(); })));
     AutoPtr<AEStatements> two(new AEStatements());
     two->AddStatement(AutoPtr<AEStatement>(new ExecutorTestStatement()));
     two->AddStatement(AutoPtr<AEStatement>(new ExecutorTestStatement()));
     StubbedExecutor twice(two, SharedPtr<DSIExtDataEngineContext>(m_engine->GetContext()), m_script);
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&] { twice.PrepareResults(); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&] { twice.PrepareResults(); })));
     // Without an execution tree the engine's own factory refuses.
     DSIExtQueryExecutor plain(OneStatement(), SharedPtr<DSIExtDataEngineContext>(m_engine->GetContext()), nullptr);
-    const ErrorException notYet = EngineErrorOf([&] { plain.PrepareResults(); });
+    const ErrorException notYet = ErrorOf([&] { plain.PrepareResults(); });
     EXPECT_EQ("HYC00", EngineStateOf(notYet)) << EngineKeyOf(notYet);
 }
 
@@ -459,7 +460,7 @@ TEST(PushedPieces, JoinedOnlyWhenTheyCanBe)
         }
         else
         {
-            EXPECT_EQ(c.m_key, EngineKeyOf(EngineErrorOf([&] { MergePushedParamPieces(data); })));
+            EXPECT_EQ(c.m_key, EngineKeyOf(ErrorOf([&] { MergePushedParamPieces(data); })));
         }
     }
 }

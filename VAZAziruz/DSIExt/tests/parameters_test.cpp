@@ -1,3 +1,4 @@
+// Tests of parameters: ParameterValues.
 #include "engine_test_support.h"
 
 #include "DSI/Client/DSIResults.h"
@@ -54,7 +55,7 @@ TEST_F(ParameterValues, GettersAnswerTheirFoldedTypeOnly)
     varchar.GetStringValue(bytes);
     EXPECT_EQ("abc", bytes);
     tolva_wstring wide;
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&] { varchar.GetWideStringValue(wide); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&] { varchar.GetWideStringValue(wide); })));
 
     struct Case
     {
@@ -90,7 +91,7 @@ TEST_F(ParameterValues, NullsGiveTheTypesDefaultAndDefaultsCannotBeRead)
     ParameterTestExpr value(SQL_INTEGER, BytesOf(tolva_int32(7)), false);
     DSIExtInputParameterValue byDefault(value.m_type.Get(), value.Node(), true);
     EXPECT_TRUE(byDefault.IsDefaultValue());
-    EXPECT_EQ("CannotRetrieveDefaultParam", EngineKeyOf(EngineErrorOf([&] { byDefault.GetInt32Value(); })));
+    EXPECT_EQ("CannotRetrieveDefaultParam", EngineKeyOf(ErrorOf([&] { byDefault.GetInt32Value(); })));
     EXPECT_EQ(7, DSIExtInputParameterValue(value.m_type.Get(), value.Node(), false).GetInt32Value());
 }
 
@@ -103,7 +104,7 @@ TEST_F(ParameterValues, SettersWriteThroughTheParameterNode)
     EXPECT_EQ(42, *static_cast<const tolva_int32*>(node.m_output->GetBuffer()));
     output.SetNull(true);
     EXPECT_TRUE(node.m_output->IsNull());
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&] { output.SetDoubleValue(1.0); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&] { output.SetDoubleValue(1.0); })));
 
     ParameterTestExpr textNode(SQL_VARCHAR, "", true);
     DSIExtParameterValue text(textNode.m_type.Get(), textNode.Node(), false);
@@ -197,7 +198,7 @@ TEST_F(ParameterValues, ProceduresTellTheirReturnValueAndDefaultResults)
     tolva_uint64 count = 0;
     EXPECT_FALSE(results->GetCurrentResult()->GetRowCount(count)) << "no count known";
     none->Close();
-    EXPECT_EQ("LogicError", EngineKeyOf(EngineErrorOf([] { SharedPtr<ParameterTestProcedure> unnamed(new ParameterTestProcedure({}, "")); })));
+    EXPECT_EQ("LogicError", EngineKeyOf(ErrorOf([] { SharedPtr<ParameterTestProcedure> unnamed(new ParameterTestProcedure({}, "")); })));
 }
 
 TEST_F(ParameterValues, TableSpecificationsKeepTheirConstraints)
@@ -212,7 +213,7 @@ TEST_F(ParameterValues, TableSpecificationsKeepTheirConstraints)
     const TableConstraint& key = *specification->GetConstraints()[0];
     EXPECT_EQ(CONSTRAINT_PRIMARY_KEY, key.GetConstraintType());
     EXPECT_EQ((std::vector<tolva_uint16>{1, 0}), key.GetAsPrimaryKeyConstraint()->GetPrimaryKeyColumns());
-    const ErrorException wrongKind = EngineErrorOf([&] { key.GetAsUniqueConstraint(); });
+    const ErrorException wrongKind = ErrorOf([&] { key.GetAsUniqueConstraint(); });
     EXPECT_EQ("InvalidOperation", EngineKeyOf(wrongKind));
     EXPECT_EQ("GetAsUniqueConstraint", SupportTest::ShapeOf(wrongKind).m_params.at(0));
     std::unique_ptr<TableConstraint> copy(specification->GetConstraints()[1]->Clone());

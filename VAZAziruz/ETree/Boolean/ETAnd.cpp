@@ -1,3 +1,4 @@
+// Three-valued AND.
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

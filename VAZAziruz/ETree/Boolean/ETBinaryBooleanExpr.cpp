@@ -1,3 +1,4 @@
+// The base of AND and OR: two owned predicates, opened, closed and reset left first.
 #include "VAZAziruz/ETree/Boolean/ETBinaryBooleanExpr.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// The condition that always holds.
 #include "VAZAziruz/ETree/Boolean/ETBooleanTrue.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

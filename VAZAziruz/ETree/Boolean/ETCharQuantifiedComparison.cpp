@@ -1,3 +1,4 @@
+// A character value compared with ANY or ALL rows of a subquery under a collation.
 #include "VAZAziruz/ETree/Boolean/ETCharQuantifiedComparison.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

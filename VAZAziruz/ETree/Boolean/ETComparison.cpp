@@ -1,3 +1,4 @@
+// The base of every comparison of two value expressions already converted to one common type.
 #include "VAZAziruz/ETree/Boolean/ETComparison.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// Picks, once per comparison node, the class that compares two operands already converted to one common type.
 #include "VAZAziruz/ETree/Boolean/ETComparisonFactory.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

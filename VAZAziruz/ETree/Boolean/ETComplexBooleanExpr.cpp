@@ -1,3 +1,4 @@
+// The base of the predicates that compare one value with the rows of a one-column subquery (ANY, ALL, IN).
 #include "VAZAziruz/ETree/Boolean/ETComplexBooleanExpr.h"
 
 #include "DSI/DSITypeUtilities.h"

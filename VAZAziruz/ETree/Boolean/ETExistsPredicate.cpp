@@ -1,3 +1,4 @@
+// EXISTS (subquery): true when the subquery has a row, else false.
 #include "VAZAziruz/ETree/Boolean/ETExistsPredicate.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

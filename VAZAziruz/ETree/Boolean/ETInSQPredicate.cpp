@@ -1,3 +1,4 @@
+// value IN (subquery).
 #include "VAZAziruz/ETree/Boolean/ETInSQPredicate.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

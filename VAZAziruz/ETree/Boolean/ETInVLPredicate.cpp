@@ -1,3 +1,4 @@
+// value IN (item, item, ...) through the data store's equality functor.
 #include "VAZAziruz/ETree/Boolean/ETInVLPredicate.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// value LIKE pattern [ESCAPE escape] under a collation's LIKE matcher.
 #include "VAZAziruz/ETree/Boolean/ETLikePredicate.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// Three-valued NOT: true and false swap, unknown stays unknown.
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

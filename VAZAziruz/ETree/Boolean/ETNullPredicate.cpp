@@ -1,3 +1,4 @@
+// value IS NULL: true or false, never unknown.
 #include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// Three-valued OR.
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

@@ -1,3 +1,4 @@
+// A value compared with ANY or ALL rows of a subquery.
 #include "VAZAziruz/ETree/Boolean/ETQuantifiedComparison.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

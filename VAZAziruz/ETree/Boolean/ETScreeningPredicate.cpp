@@ -1,3 +1,4 @@
+// The condition with which an index scan screens its index rows.
 #include "VAZAziruz/ETree/Boolean/ETScreeningPredicate.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

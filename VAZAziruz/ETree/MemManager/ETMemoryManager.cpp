@@ -1,3 +1,4 @@
+// The memory of one executable statement.
 #include "VAZAziruz/ETree/MemManager/ETMemoryManager.h"
 
 #include "DSI/MemoryManager.h"

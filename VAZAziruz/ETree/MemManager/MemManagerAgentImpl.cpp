@@ -1,3 +1,4 @@
+// The agent of one memory consumer: it asks, and gives back to, the scope that made it.
 #include "VAZAziruz/ETree/MemManager/MemManagerAgentImpl.h"
 
 #include "Support/TolvaAbort.h"

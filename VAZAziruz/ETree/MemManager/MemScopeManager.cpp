@@ -1,3 +1,4 @@
+// The memory of one scope of a statement: the outer query, or one subquery that runs again for each outer row.
 #include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
 
 #include "Support/TolvaAbort.h"

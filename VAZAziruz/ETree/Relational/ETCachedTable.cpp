@@ -1,3 +1,4 @@
+// A table leaf for a data-store table that gives no bookmarks.
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
 
 #include "DSI/IColumns.h"

@@ -1,3 +1,4 @@
+// The select list: output column i is value expression i of the list, evaluated over the input's current row.
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 
 #include "VAZAziruz/AETree/AEValueList.h"

@@ -1,3 +1,4 @@
+// Makes the engine's temporary tables over a relation and copies rows into them.
 #include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// The filter: passes on the input rows whose condition is true.
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

@@ -1,3 +1,4 @@
+// The leaf that reads, and for data-changing statements writes, one table of the data store.
 #include "VAZAziruz/ETree/Relational/ETTable.h"
 
 #include "DSI/IColumns.h"

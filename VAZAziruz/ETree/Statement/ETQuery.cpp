@@ -1,3 +1,4 @@
+// The executable form of a query: the root of its relational tree and the statement's memory manager.
 #include "VAZAziruz/ETree/Statement/ETQuery.h"
 
 #include "Support/TolvaAbort.h"

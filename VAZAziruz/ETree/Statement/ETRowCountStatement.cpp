@@ -1,3 +1,4 @@
+// The protocol of a statement that runs once per parameter set and reports a row count for each.
 #include "VAZAziruz/ETree/Statement/ETRowCountStatement.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

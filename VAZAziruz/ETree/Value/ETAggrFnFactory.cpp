@@ -1,3 +1,4 @@
+// Makes the DISTINCT form of an aggregate call for the stream aggregation.
 #include "VAZAziruz/ETree/Value/ETAggrFnFactory.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

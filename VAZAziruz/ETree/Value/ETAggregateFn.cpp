@@ -1,3 +1,4 @@
+// The value-expression form of an aggregate, one group at a time.
 #include "VAZAziruz/ETree/Value/ETAggregateFn.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// Turns one arithmetic operation of the algebraic tree (+, -, *, / or unary minus) into its execution-tree node.
 #include "VAZAziruz/ETree/Value/ETArithmeticExprFactory.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// The base of every two-operand arithmetic node.
 #include "VAZAziruz/ETree/Value/ETBinaryArithmeticExpr.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// A binary literal: two hexadecimal digits of either case per byte.
 #include "VAZAziruz/ETree/Value/ETBinaryLiteral.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// A predicate's answer as an SQL bit: 1 for true, 0 for false, NULL for unknown.
 #include "VAZAziruz/ETree/Value/ETBooleanValueExpr.h"
 
 #include "Support/TypedDataWrapper/SqlData.h"

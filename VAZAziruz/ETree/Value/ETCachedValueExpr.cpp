@@ -1,3 +1,4 @@
+// Reads its operand once and serves repeated reads of the same value from a private copy.
 #include "VAZAziruz/ETree/Value/ETCachedValueExpr.h"
 
 #include "DSI/DSITypeUtilities.h"

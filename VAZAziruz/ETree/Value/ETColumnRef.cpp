@@ -1,3 +1,4 @@
+// The value of one column of the current row of a relational operator.
 #include "VAZAziruz/ETree/Value/ETColumnRef.h"
 
 #include "DSI/IColumn.h"

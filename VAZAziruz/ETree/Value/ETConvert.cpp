@@ -1,3 +1,4 @@
+// CAST, CONVERT and the conversions the materializer inserts, through the SQL-to-SQL converters.
 #include "VAZAziruz/ETree/Value/ETConvert.h"
 
 #include "DSI/DSITypeUtilities.h"

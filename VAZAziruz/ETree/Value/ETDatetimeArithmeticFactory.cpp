@@ -1,3 +1,4 @@
+// The arithmetic expression factory's nodes for dates, times and timestamps.
 #include "VAZAziruz/ETree/Value/ETDatetimeArithmeticFactory.h"
 
 #include "VAZAziruz/ETree/Value/ArithmeticAlgorithms/ETArithmeticFunctorsT.h"

@@ -1,3 +1,4 @@
+// The DEFAULT of INSERT and UPDATE values: it only marks the request.
 #include "VAZAziruz/ETree/Value/ETDefault.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The values of one group of a DISTINCT aggregate.
 #include "VAZAziruz/ETree/Value/ETDistinctValueStore.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

@@ -1,3 +1,4 @@
+// The allocator of a single state.
 #include "VAZAziruz/ETree/Value/ETExtremeCharAllocator.h"
 
 #include "Support/TolvaAbort.h"

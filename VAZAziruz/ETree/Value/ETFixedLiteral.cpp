@@ -1,3 +1,4 @@
+// A literal of a fixed-size type T (numbers, dates, times, timestamps, GUIDs, intervals), parsed at construction.
 #include "VAZAziruz/ETree/Value/ETFixedLiteral.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -1,3 +1,4 @@
+// Makes the per-group-state form of an aggregate call for the aggregation operators.
 #include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
 
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"

@@ -1,3 +1,4 @@
+// A per-group-state aggregate as a value expression with one private state.
 #include "VAZAziruz/ETree/Value/ETHashAggrFnWrapper.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

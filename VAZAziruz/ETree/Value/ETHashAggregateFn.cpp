@@ -1,3 +1,4 @@
+// The per-group-state form of an aggregate: it keeps no running value.
 #include "VAZAziruz/ETree/Value/ETHashAggregateFn.h"
 
 #include "DSI/DSITypeUtilities.h"

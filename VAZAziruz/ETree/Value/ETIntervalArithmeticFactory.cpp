@@ -1,3 +1,4 @@
+// The arithmetic expression factory's interval nodes, chosen once per expression for the interval kind.
 #include "VAZAziruz/ETree/Value/ETIntervalArithmeticFactory.h"
 
 #include "VAZAziruz/ETree/Value/ArithmeticAlgorithms/ETArithmeticFunctorsT.h"

@@ -1,3 +1,4 @@
+// The base of the literal nodes: a value parsed once from the statement's text and written into every request.
 #include "VAZAziruz/ETree/Value/ETLiteral.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// Makes the literal node of a literal's text and SQL type.
 #include "VAZAziruz/ETree/Value/ETLiteralFactory.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

@@ -1,3 +1,4 @@
+// A value the data store computes itself from its own expression text, with named parameters the engine evaluates.
 #include "VAZAziruz/ETree/Value/ETNativeValueExpr.h"
 
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"

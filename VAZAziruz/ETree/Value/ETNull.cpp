@@ -1,3 +1,4 @@
+// The NULL literal.
 #include "VAZAziruz/ETree/Value/ETNull.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

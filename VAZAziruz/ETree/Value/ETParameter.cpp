@@ -1,3 +1,4 @@
+// A dynamic parameter in the tree: it reads the parameter's shared data.
 #include "VAZAziruz/ETree/Value/ETParameter.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

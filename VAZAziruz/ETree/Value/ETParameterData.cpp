@@ -1,3 +1,4 @@
+// The value of one dynamic parameter for the current execution, shared by its parameter nodes.
 #include "VAZAziruz/ETree/Value/ETParameterData.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// Searched CASE: the result of the first WHEN clause whose condition is true, else the ELSE value.
 #include "VAZAziruz/ETree/Value/ETSearchedCase.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

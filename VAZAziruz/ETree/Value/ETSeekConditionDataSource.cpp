@@ -1,3 +1,4 @@
+// One bound of an index seek as raw bytes in the index column's own type, read from a value expression.
 #include "VAZAziruz/ETree/Value/ETSeekConditionDataSource.h"
 
 #include "DSI/DSITypeUtilities.h"

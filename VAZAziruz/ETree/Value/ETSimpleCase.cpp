@@ -1,3 +1,4 @@
+// Simple CASE: the operand compared with each WHEN value in turn, the first match's result.
 #include "VAZAziruz/ETree/Value/ETSimpleCase.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

@@ -1,3 +1,4 @@
+// The base of the negation nodes.
 #include "VAZAziruz/ETree/Value/ETUnaryArithmeticExpr.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// One group of an UNPIVOT's IN list.
 #include "VAZAziruz/ETree/Value/ETUnpivotGroupDefinition.h"
 
 #include "DSI/DSITypeUtilities.h"

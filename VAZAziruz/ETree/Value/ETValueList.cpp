@@ -1,3 +1,4 @@
+// An ordered list of shared value expressions (arguments, select lists, IN lists).
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

@@ -1,3 +1,4 @@
+// A one-column subquery used as a value.
 #include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
 
 #include "DSI/DSITypeUtilities.h"

@@ -1,3 +1,4 @@
+// What the execution-tree tests share.
 #include "etree_test_support.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

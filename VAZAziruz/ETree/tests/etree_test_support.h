@@ -18,6 +18,7 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/tests/thrown_error.h"
 #include "Support/tests/type_support.h"
 #include "VAZAziruz/AETree/AETerminalExprT.h"
 #include "VAZAziruz/AETree/AEValueList.h"
@@ -267,21 +268,7 @@ T ValueOf(const std::string& in_bytes)
     return value;
 }
 
-// The ErrorException in_action throws; a failure when it throws none.
-template <typename F>
-ErrorException ErrorOf(F in_action)
-{
-    try
-    {
-        in_action();
-    }
-    catch (const ErrorException& e)
-    {
-        return e;
-    }
-    ADD_FAILURE() << "no ErrorException";
-    return ErrorException(DIAG_GENERAL_ERROR, 0, tolva_wstring("none"));
-}
+using SupportTest::ErrorOf;
 
 inline std::string KeyOf(const ErrorException& in_error)
 {

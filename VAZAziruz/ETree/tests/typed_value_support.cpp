@@ -1,3 +1,4 @@
+// What the arithmetic and aggregate tests share.
 #include "typed_value_support.h"
 
 #include "VAZAziruz/ETree/Value/ETLiteral.h"

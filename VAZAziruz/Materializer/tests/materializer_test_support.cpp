@@ -1,3 +1,4 @@
+// What the materializer's tests share.
 #include "materializer_test_support.h"
 
 #include "VAZAziruz/AETree/Statement/AEStatements.h"

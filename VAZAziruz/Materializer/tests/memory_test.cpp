@@ -189,7 +189,7 @@ TEST(ETMemoryManagerTest, ReservesOncePerAllocateAndNothingWithoutConsumers)
     ASSERT_FALSE(consumer.m_offers.empty());
     EXPECT_EQ(MiB, consumer.m_offers[0]);
     EXPECT_EQ(manager.GetReservedMemory(), consumer.m_held);
-    const ErrorException error = EngineErrorOf([&]() { manager.Allocate(); });
+    const ErrorException error = ErrorOf([&]() { manager.Allocate(); });
     EXPECT_EQ("InvalidOperation", EngineKeyOf(error));
     manager.Free();
     EXPECT_EQ(0u, manager.GetReservedMemory());

@@ -41,7 +41,7 @@ TEST(PushDownContainerTest, DependenciesClimbUntilTheProvidingOperatorOnce)
     leaf.AddSubtreeDependency(Relation(2));
     EXPECT_EQ((std::set<AERelationalExpr*>{Relation(2), Relation(3)}), middle.GetSubTreeDependencies());
     EXPECT_EQ((std::set<AERelationalExpr*>{Relation(2), Relation(3)}), root.GetSubTreeDependencies());
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { leaf.AddSubtreeDependency(nullptr); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { leaf.AddSubtreeDependency(nullptr); })));
 }
 
 TEST(PushDownContainerTest, OffersFiltersInOrderAndOneSortForItsLife)
@@ -52,14 +52,14 @@ TEST(PushDownContainerTest, OffersFiltersInOrderAndOneSortForItsLife)
     container.AddFilters(filters.begin(), filters.end());
     ASSERT_EQ(2u, container.GetFilters().size());
     EXPECT_EQ(Conjunct(1), container.GetFilters()[1]->GetFilter());
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { container.AddFilter(nullptr); })));
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { ETPushDownFilter none(nullptr); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { container.AddFilter(nullptr); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { ETPushDownFilter none(nullptr); })));
 
     EXPECT_EQ(nullptr, container.GetSort());
     ETPushDownSort sort(Specs({{0, true}}), false, false);
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { container.SetSort(nullptr); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { container.SetSort(nullptr); })));
     container.SetSort(&sort);
-    const ErrorException again = EngineErrorOf([&]() { container.SetSort(&sort); });
+    const ErrorException again = ErrorOf([&]() { container.SetSort(&sort); });
     EXPECT_EQ("InvalidOperation", EngineKeyOf(again));
     EXPECT_EQ(&sort, container.GetSort());
 
@@ -102,11 +102,11 @@ TEST(PushDownSortTest, ADeliveredOrderSatisfiesTheRequestItBeginsWith)
             ASSERT_NE(nullptr, sort.GetPushedDownSort());
             EXPECT_EQ(c.m_delivered.size(), sort.GetPushedDownSort()->size());
             EXPECT_EQ("InvalidOperation",
-                      EngineKeyOf(EngineErrorOf([&]() { sort.SetPushedDownSort(c.m_delivered); })));
+                      EngineKeyOf(ErrorOf([&]() { sort.SetPushedDownSort(c.m_delivered); })));
         }
         else
         {
-            EXPECT_EQ(c.m_error, EngineKeyOf(EngineErrorOf([&]() { sort.SetPushedDownSort(c.m_delivered); })));
+            EXPECT_EQ(c.m_error, EngineKeyOf(ErrorOf([&]() { sort.SetPushedDownSort(c.m_delivered); })));
             EXPECT_EQ(nullptr, sort.GetPushedDownSort());
         }
         EXPECT_EQ(c.m_full, sort.WasFullyPushedDown());
@@ -115,9 +115,9 @@ TEST(PushDownSortTest, ADeliveredOrderSatisfiesTheRequestItBeginsWith)
 
 TEST(PushDownSortTest, RefusesAnEmptyRequestAndReportsATopRowCountOnlyWhenGiven)
 {
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { ETPushDownSort sort(Specs({}), false, false); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { ETPushDownSort sort(Specs({}), false, false); })));
     EXPECT_EQ("InvalidArgument",
-              EngineKeyOf(EngineErrorOf([&]() { ETPushDownSort sort(Specs({}), 5, false, false); })));
+              EngineKeyOf(ErrorOf([&]() { ETPushDownSort sort(Specs({}), 5, false, false); })));
     tolva_uint64 count = 77;
     EXPECT_FALSE(ETPushDownSort(Specs({{0, true}}), true, false).GetTopRowCount(count));
     EXPECT_EQ(77u, count);

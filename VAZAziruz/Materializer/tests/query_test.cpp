@@ -117,13 +117,13 @@ TEST(QueryTest, ResultSetsMoveForwardOnlyAndOnlyWhileOpen)
     PreparedStatement statement(objects, ProjectColumns(Letters(), {0}));
     IResult* result = statement.Execute(1).GetCurrentResult();
     ASSERT_NE(nullptr, result);
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { result->Move(DSI_DIR_NEXT, 0); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { result->Move(DSI_DIR_NEXT, 0); })));
     result->SetCursorType(DSI_FORWARD_ONLY);
-    const ErrorException prior = EngineErrorOf([&]() { result->Move(DSI_DIR_PRIOR, 0); });
+    const ErrorException prior = ErrorOf([&]() { result->Move(DSI_DIR_PRIOR, 0); });
     EXPECT_EQ("ResultSetTraverseDirNotSupported", EngineKeyOf(prior));
     EXPECT_TRUE(result->Move(DSI_DIR_NEXT, 0));
     result->CloseCursor();
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { result->Move(DSI_DIR_NEXT, 0); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { result->Move(DSI_DIR_NEXT, 0); })));
 }
 
 TEST(QueryTest, ParameterArraysGiveOneResultSetPerSetOrOneCoalesced)

@@ -395,7 +395,7 @@ TEST_F(HandBuiltTest, ACastToItsOwnTypeIsTheOperandItselfAndAnotherTypeAConversi
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "<NULL>"}), Values(*textNode, *text->GetMetadata()));
 
     SharedPtr<AEValueExpr> formatted = Cast(Type(SQL_VARCHAR, 10), tolva_wstring("YYYY"));
-    const ErrorException refusal = EngineErrorOf([&]() { m_materializer.MaterializeValueExpr(formatted.Get()); });
+    const ErrorException refusal = ErrorOf([&]() { m_materializer.MaterializeValueExpr(formatted.Get()); });
     EXPECT_EQ("CastFormatNotSupported", EngineKeyOf(refusal));
 }
 

@@ -54,7 +54,7 @@ TEST(ETRowCountStatementTest, AFailedSetEndsTheExecutionAndBeginsOneForTheSetsLe
     statement.m_failing = {2};
     statement.BeginExecution(3);
     statement.ExecuteCurrentParamSet();
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
     EXPECT_TRUE(statement.IsExecuting());
     EXPECT_EQ(1u, statement.GetRemainingParamSets());
     statement.ExecuteCurrentParamSet();
@@ -65,7 +65,7 @@ TEST(ETRowCountStatementTest, AFailedSetEndsTheExecutionAndBeginsOneForTheSetsLe
     TestRowCountStatement last;
     last.m_failing = {1};
     last.BeginExecution(1);
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { last.ExecuteCurrentParamSet(); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { last.ExecuteCurrentParamSet(); })));
     EXPECT_FALSE(last.IsExecuting());
     EXPECT_EQ("begin1 set1 end ", last.m_journal);
 }
@@ -73,30 +73,30 @@ TEST(ETRowCountStatementTest, AFailedSetEndsTheExecutionAndBeginsOneForTheSetsLe
 TEST(ETRowCountStatementTest, RefusesSetsOutsideAnExecutionAndAnEmptyExecution)
 {
     TestRowCountStatement statement;
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
     statement.BeginExecution(1);
     // Zero sets is refused and leaves the open execution open.
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { statement.BeginExecution(0); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { statement.BeginExecution(0); })));
     EXPECT_TRUE(statement.IsExecuting());
     statement.ExecuteCurrentParamSet();
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
     // Beginning again ends the open execution first.
     statement.BeginExecution(2);
     statement.EndExecution();
     statement.EndExecution();
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { statement.ExecuteCurrentParamSet(); })));
     EXPECT_EQ("begin1 set1 end begin2 end ", statement.m_journal);
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { statement.GetAsQuery(); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { statement.GetAsQuery(); })));
 }
 
 TEST(ETQueryTest, OwnsItsTreeAndMemoryManagerAndHasOneChild)
 {
     MaterializerObjects objects;
     SharedPtr<DSIExtResultSet> table = MakeMemoryTable({{"a", SQL_INTEGER}});
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() {
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() {
                   ETQuery query(AutoPtr<ETRelationalExpr>(new ETTable(table, false)), AutoPtr<ETMemoryManager>());
               })));
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() {
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() {
                   ETQuery query(AutoPtr<ETRelationalExpr>(),
                                 AutoPtr<ETMemoryManager>(new ETMemoryManager(objects.Context(), AutoPtr<MemScopeManager>())));
               })));
@@ -107,8 +107,8 @@ TEST(ETQueryTest, OwnsItsTreeAndMemoryManagerAndHasOneChild)
     EXPECT_EQ(query.Get(), query->GetAsQuery());
     EXPECT_EQ(1u, query->GetChildCount());
     EXPECT_EQ(leaf, query->GetChild(0));
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { query->GetChild(1); })));
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { query->GetAsRowCountStatement(); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { query->GetChild(1); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { query->GetAsRowCountStatement(); })));
     EXPECT_NE(nullptr, query->GetMemoryManager());
 }
 

@@ -1,3 +1,4 @@
+// The round-trip check of the parser and the SQL text generator: what parses renders.
 #include "VAZAziruz/Parser/fuzz/PSRoundTrip.h"
 
 #include "Support/Exceptions/ErrorException.h"
@@ -10,6 +11,7 @@
 #include "VAZAziruz/Parser/PSSql92Generator.h"
 #include "VAZAziruz/Parser/fuzz/PSTestConnection.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,10 +33,15 @@ public:
     }
 
 private:
+    // The depth as a number keeps deep trees linear in size; the indent,
+    // capped, keeps shallow ones readable.
     void Line(int in_depth, const std::string& in_text)
     {
-        m_text.append(static_cast<size_t>(4 * in_depth), ' ').append(in_text).push_back('\n');
+        m_text.append(std::to_string(in_depth)).push_back(' ');
+        m_text.append(static_cast<size_t>(2 * std::min(in_depth, MAX_INDENT)), ' ').append(in_text).push_back('\n');
     }
+
+    static constexpr int MAX_INDENT = 20;
 
     static std::string Name(PSNonTerminalType in_type)
     {

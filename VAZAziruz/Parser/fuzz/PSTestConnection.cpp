@@ -1,3 +1,4 @@
+// A parser connection with the data store interface's defaults (no limits but an identifier length of 255.
 #include "VAZAziruz/Parser/fuzz/PSTestConnection.h"
 
 using namespace Tolva;

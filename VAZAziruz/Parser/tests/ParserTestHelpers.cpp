@@ -1,3 +1,4 @@
+// Parsing helpers shared by the parser's tests: parse with a test connection, the tree as a one-line shape.
 #include "ParserTestHelpers.h"
 
 #include "Support/SQLState.h"

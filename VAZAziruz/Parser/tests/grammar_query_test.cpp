@@ -139,8 +139,9 @@ TEST(GrammarQuery, ParametersAreNumberedInTheOrderReduced)
 
 TEST(GrammarQuery, DeepNestingExhaustsTheStack)
 {
+    // The stacks grow to 10,000 entries; each parenthesis takes at least one.
     std::string sql = "SELECT ";
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < 20000; ++i)
     {
         sql += "(";
     }

@@ -1,3 +1,4 @@
+// Tests of DataGeneratorTest: DataGenerator.
 #include "testing/datagen/DataGenerator.h"
 
 #include <gtest/gtest.h>

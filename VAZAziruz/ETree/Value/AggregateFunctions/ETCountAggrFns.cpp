@@ -1,3 +1,4 @@
+// COUNT(expr), COUNT(*) and COUNT(DISTINCT expr).
 #include "VAZAziruz/ETree/Value/AggregateFunctions/ETCountAggrFns.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// MIN and MAX over character and binary data, told apart by the function id.
 #include "VAZAziruz/ETree/Value/AggregateFunctions/ETExtremeCharHashAggrFn.h"
 
 #include "Support/TolvaAbort.h"

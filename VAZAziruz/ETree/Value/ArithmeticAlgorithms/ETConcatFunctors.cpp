@@ -1,3 +1,4 @@
+// Character concatenation with +.
 #include "VAZAziruz/ETree/Value/ArithmeticAlgorithms/ETConcatFunctors.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"

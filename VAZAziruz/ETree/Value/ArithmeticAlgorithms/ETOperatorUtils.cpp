@@ -1,3 +1,4 @@
+// What the arithmetic functors share.
 #include "VAZAziruz/ETree/Value/ArithmeticAlgorithms/ETOperatorUtils.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

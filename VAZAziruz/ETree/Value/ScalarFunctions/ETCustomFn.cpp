@@ -1,3 +1,4 @@
+// A call of a data store's own scalar function.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETCustomFn.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// The date and time functions.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETDateTimeFns.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

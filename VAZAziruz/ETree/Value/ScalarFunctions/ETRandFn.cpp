@@ -1,3 +1,4 @@
+// RAND() and RAND(seed) over the executor context's one generator.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETRandFn.h"
 
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"

@@ -1,3 +1,4 @@
+// The base of every built-in scalar function node.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFn.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

@@ -1,3 +1,4 @@
+// The engine errors that scalar functions raise for the values of a row.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnErrors.h"
 
 #include "Support/Exceptions/TolvaThrow.h"

@@ -1,3 +1,4 @@
+// Builds the node of one built-in scalar function call.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnFactory.h"
 
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"

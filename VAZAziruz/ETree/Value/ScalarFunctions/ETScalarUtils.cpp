@@ -1,3 +1,4 @@
+// Calendar arithmetic of the date functions over the proleptic Gregorian calendar without a year 0.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarUtils.h"
 
 using namespace Tolva;

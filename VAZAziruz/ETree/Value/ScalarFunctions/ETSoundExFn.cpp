@@ -1,3 +1,4 @@
+// SOUNDEX: the first character and three digits of the American Soundex code.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETSoundExFn.h"
 
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnErrors.h"

@@ -1,3 +1,4 @@
+// SPACE(n): a text of n blanks.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETTrimAndConcatFns.h"
 
 using namespace Tolva;

@@ -1,3 +1,4 @@
+// DATABASE and USER (the connection's values when the node is built), IFNULL and NULL.
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETSystemFns.h"
 
 #include "DSI/DSIConnPropertyKey.h"

@@ -1,8 +1,8 @@
-// MDBaseTable::ConvertData: a BSON value into the SqlData of a column, by a
-// fixed matrix of target SQL type and BSON type. Numeric values that do not
-// fit the target are errors (22003), text that is not a number is 22018, a
-// lost fraction is a warning; text and binary values go out piece by piece.
-#include "DataStore/DataEngine/MDBaseTable.h"
+// A BSON value into the SqlData of a column, by a fixed matrix of target SQL
+// type and BSON type. Numeric values that do not fit the target are errors
+// (22003), text that is not a number is 22018, a lost fraction is a
+// warning; text and binary values go out piece by piece.
+#include "DataStore/DataEngine/MDValueConverter.h"
 
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
@@ -138,6 +138,13 @@ std::string ConvertValueJson(const bson_value_t& in_value)
 {
     TOLVA_THROW(Support::ErrorException(Support::DIAG_NUM_VAL_OUT_OF_RANGE, MD_ERROR,
                                         tolva_wstring("MDNumValOutOfRange"), -1,
+                                        static_cast<tolva_int32>(in_column)));
+}
+
+[[noreturn]] void ThrowDatetimeOverflow(tolva_uint16 in_column, const bson_value_t& in_value)
+{
+    TOLVA_THROW(Support::ErrorException(Support::DIAG_DATETIME_OVERFLOW, MD_ERROR, tolva_wstring("MDDatetimeOverflow"),
+                                        {tolva_wstring(std::to_string(in_value.value.v_datetime))}, -1,
                                         static_cast<tolva_int32>(in_column)));
 }
 
@@ -301,6 +308,8 @@ struct ConvertTextResult
     bool m_capped = true;
     std::size_t m_limit = 0;
     bool m_known = true;
+    // A date-time beyond what a timestamp holds.
+    bool m_datetimeOverflow = false;
 
     void Own(std::string in_text)
     {
@@ -319,6 +328,14 @@ struct ConvertTextResult
         bson_free(in_json);
     }
 };
+
+// A BSON date-time as a timestamp; false when the timestamp cannot hold it
+// (its years run from -9999 to 9999, without a year 0).
+bool ConvertDateTime(tolva_int64 in_milliseconds, Support::TDWTimestamp& out_timestamp)
+{
+    return DriverSupport::DSConversionUtils::ConvertMsToTimestamp(in_milliseconds, out_timestamp) &&
+           out_timestamp.IsValid();
+}
 
 std::string ConvertDecimalText(const bson_decimal128_t& in_value)
 {
@@ -384,7 +401,11 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
     case BSON_TYPE_DATE_TIME:
     {
         Support::TDWTimestamp timestamp;
-        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(v.v_datetime, timestamp);
+        if (!ConvertDateTime(v.v_datetime, timestamp))
+        {
+            result.m_datetimeOverflow = true;
+            break;
+        }
         result.Own(timestamp.ToString(9, false));
         break;
     }
@@ -463,171 +484,184 @@ bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool&
     }
 }
 
-bool ConvertToBit(const bson_value_t& in_value, tolva_uint8& out_bit)
+// How one numeric target reads the BSON types it takes: booleans and
+// integers through FromInteger, doubles, text and arrays (their count)
+// through the others; a type a target does not take answers false
+// (MDConvError). One switch over the BSON types serves every target.
+template <typename T>
+struct NumericTarget;
+
+// BIT: any non-zero number is 1; text is "true", "false" or a number.
+template <>
+struct NumericTarget<tolva_uint8>
 {
-    const auto& v = in_value.value;
-    switch (in_value.value_type)
+    static bool FromInteger(tolva_int64 in_value, tolva_uint16, Support::IWarningListener*, tolva_uint8& out)
     {
-    case BSON_TYPE_UTF8:
+        out = (0 != in_value) ? 1 : 0;
+        return true;
+    }
+    static bool FromDouble(double, tolva_uint16, Support::IWarningListener*, tolva_uint8&) { return false; }
+    static bool FromText(const char* in_text, std::size_t in_length, tolva_uint8& out)
     {
-        const std::string text(v.v_utf8.str, v.v_utf8.len);
-        if ("true" == text)
+        const std::string text(in_text, in_length);
+        if (("true" == text) || ("false" == text))
         {
-            out_bit = 1;
-        }
-        else if ("false" == text)
-        {
-            out_bit = 0;
+            out = ("true" == text) ? 1 : 0;
         }
         else if ((1 == text.size()) && NumberConverter::IsDigit(text[0]))
         {
-            out_bit = ('0' == text[0]) ? 0 : 1;
+            out = ('0' == text[0]) ? 0 : 1;
         }
         else
         {
-            out_bit = (0 != ConvertTextToNumber<tolva_int64>(text.data(), text.size())) ? 1 : 0;
+            out = (0 != ConvertTextToNumber<tolva_int64>(text.data(), text.size())) ? 1 : 0;
         }
         return true;
     }
-    case BSON_TYPE_BOOL:
-        out_bit = v.v_bool ? 1 : 0;
-        return true;
-    case BSON_TYPE_INT32:
-        out_bit = (0 != v.v_int32) ? 1 : 0;
-        return true;
-    case BSON_TYPE_INT64:
-        out_bit = (0 != v.v_int64) ? 1 : 0;
-        return true;
-    default:
-        return false;
-    }
-}
+    static bool FromArrayCount(tolva_int64, tolva_uint8&) { return false; }
+};
 
-bool ConvertToInteger(const bson_value_t& in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
-                      tolva_int32& out_number)
+// INTEGER: out of its range is 22003.
+template <>
+struct NumericTarget<tolva_int32>
 {
-    const auto& v = in_value.value;
-    switch (in_value.value_type)
+    static bool FromInteger(tolva_int64 in_value, tolva_uint16 in_column, Support::IWarningListener*, tolva_int32& out)
     {
-    case BSON_TYPE_DOUBLE:
-        out_number = ConvertDoubleToInteger<tolva_int32>(v.v_double, -2147483648.0, 2147483648.0, in_column,
-                                                         in_listener);
-        return true;
-    case BSON_TYPE_UTF8:
-        out_number = ConvertTextToNumber<tolva_int32>(v.v_utf8.str, v.v_utf8.len);
-        return true;
-    case BSON_TYPE_BOOL:
-        out_number = v.v_bool ? 1 : 0;
-        return true;
-    case BSON_TYPE_INT32:
-        out_number = v.v_int32;
-        return true;
-    case BSON_TYPE_INT64:
-        if ((v.v_int64 < std::numeric_limits<tolva_int32>::min()) ||
-            (v.v_int64 > std::numeric_limits<tolva_int32>::max()))
+        if ((in_value < std::numeric_limits<tolva_int32>::min()) || (in_value > std::numeric_limits<tolva_int32>::max()))
         {
             ThrowOutOfRange(in_column);
         }
-        out_number = static_cast<tolva_int32>(v.v_int64);
+        out = static_cast<tolva_int32>(in_value);
         return true;
-    default:
-        return false;
     }
-}
+    static bool FromDouble(double in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
+                           tolva_int32& out)
+    {
+        out = ConvertDoubleToInteger<tolva_int32>(in_value, -2147483648.0, 2147483648.0, in_column, in_listener);
+        return true;
+    }
+    static bool FromText(const char* in_text, std::size_t in_length, tolva_int32& out)
+    {
+        out = ConvertTextToNumber<tolva_int32>(in_text, in_length);
+        return true;
+    }
+    static bool FromArrayCount(tolva_int64, tolva_int32&) { return false; }
+};
 
-bool ConvertToBigInt(const bson_value_t& in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
-                     tolva_int64& out_number)
+// BIGINT: an array reads as its number of elements.
+template <>
+struct NumericTarget<tolva_int64>
 {
-    const auto& v = in_value.value;
-    switch (in_value.value_type)
+    static bool FromInteger(tolva_int64 in_value, tolva_uint16, Support::IWarningListener*, tolva_int64& out)
     {
-    case BSON_TYPE_DOUBLE:
-        out_number = ConvertDoubleToInteger<tolva_int64>(v.v_double, -CONVERT_TWO_POW_63, CONVERT_TWO_POW_63,
-                                                         in_column, in_listener);
-        return true;
-    case BSON_TYPE_UTF8:
-        out_number = ConvertTextToNumber<tolva_int64>(v.v_utf8.str, v.v_utf8.len);
-        return true;
-    case BSON_TYPE_ARRAY:
-    {
-        bson_t array;
-        out_number = bson_init_static(&array, v.v_doc.data, v.v_doc.data_len) ? bson_count_keys(&array) : 0;
+        out = in_value;
         return true;
     }
-    case BSON_TYPE_BOOL:
-        out_number = v.v_bool ? 1 : 0;
+    static bool FromDouble(double in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
+                           tolva_int64& out)
+    {
+        out = ConvertDoubleToInteger<tolva_int64>(in_value, -CONVERT_TWO_POW_63, CONVERT_TWO_POW_63, in_column,
+                                                  in_listener);
         return true;
-    case BSON_TYPE_INT32:
-        out_number = v.v_int32;
-        return true;
-    case BSON_TYPE_INT64:
-        out_number = v.v_int64;
-        return true;
-    default:
-        return false;
     }
-}
+    static bool FromText(const char* in_text, std::size_t in_length, tolva_int64& out)
+    {
+        out = ConvertTextToNumber<tolva_int64>(in_text, in_length);
+        return true;
+    }
+    static bool FromArrayCount(tolva_int64 in_count, tolva_int64& out)
+    {
+        out = in_count;
+        return true;
+    }
+};
 
-bool ConvertToUBigInt(const bson_value_t& in_value, tolva_uint64& out_number)
+// Unsigned BIGINT: only booleans and integers that are not negative.
+template <>
+struct NumericTarget<tolva_uint64>
 {
-    const auto& v = in_value.value;
-    switch (in_value.value_type)
+    static bool FromInteger(tolva_int64 in_value, tolva_uint16, Support::IWarningListener*, tolva_uint64& out)
     {
-    case BSON_TYPE_INT32:
-        out_number = static_cast<tolva_uint64>(v.v_int32);
-        return v.v_int32 >= 0;
-    case BSON_TYPE_INT64:
-        out_number = static_cast<tolva_uint64>(v.v_int64);
-        return v.v_int64 >= 0;
-    case BSON_TYPE_BOOL:
-        out_number = v.v_bool ? 1 : 0;
-        return true;
-    default:
-        return false;
+        out = static_cast<tolva_uint64>(in_value);
+        return in_value >= 0;
     }
-}
+    static bool FromDouble(double, tolva_uint16, Support::IWarningListener*, tolva_uint64&) { return false; }
+    static bool FromText(const char*, std::size_t, tolva_uint64&) { return false; }
+    static bool FromArrayCount(tolva_int64, tolva_uint64&) { return false; }
+};
 
-bool ConvertToDouble(const bson_value_t& in_value, Support::IWarningListener* in_listener, double& out_number)
+// DOUBLE: a 64-bit integer it cannot hold exactly reads with a warning.
+template <>
+struct NumericTarget<double>
 {
-    const auto& v = in_value.value;
-    switch (in_value.value_type)
+    static bool FromInteger(tolva_int64 in_value, tolva_uint16, Support::IWarningListener* in_listener, double& out)
     {
-    case BSON_TYPE_DOUBLE:
-        out_number = v.v_double;
-        return true;
-    case BSON_TYPE_UTF8:
-        out_number = ConvertTextToNumber<double>(v.v_utf8.str, v.v_utf8.len);
-        return true;
-    case BSON_TYPE_BOOL:
-        out_number = v.v_bool ? 1.0 : 0.0;
-        return true;
-    case BSON_TYPE_INT32:
-        out_number = v.v_int32;
-        return true;
-    case BSON_TYPE_INT64:
-        out_number = static_cast<double>(v.v_int64);
+        out = static_cast<double>(in_value);
         // 2^63 itself is no 64-bit integer, so nothing rounded up to it came back.
-        if ((out_number >= CONVERT_TWO_POW_63) || (static_cast<tolva_int64>(out_number) != v.v_int64))
+        if ((out >= CONVERT_TWO_POW_63) || (static_cast<tolva_int64>(out) != in_value))
         {
             PostConvertWarning(in_listener, Support::DIAG_NUM_VAL_OUT_OF_RANGE, "MDNumValOutOfRange");
         }
         return true;
+    }
+    static bool FromDouble(double in_value, tolva_uint16, Support::IWarningListener*, double& out)
+    {
+        out = in_value;
+        return true;
+    }
+    static bool FromText(const char* in_text, std::size_t in_length, double& out)
+    {
+        out = ConvertTextToNumber<double>(in_text, in_length);
+        return true;
+    }
+    static bool FromArrayCount(tolva_int64, double&) { return false; }
+};
+
+template <typename T>
+bool ConvertToNumber(const bson_value_t& in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
+                     T& out_number)
+{
+    typedef NumericTarget<T> Target;
+    const auto& v = in_value.value;
+    switch (in_value.value_type)
+    {
+    case BSON_TYPE_BOOL:
+        return Target::FromInteger(v.v_bool ? 1 : 0, in_column, in_listener, out_number);
+    case BSON_TYPE_INT32:
+        return Target::FromInteger(v.v_int32, in_column, in_listener, out_number);
+    case BSON_TYPE_INT64:
+        return Target::FromInteger(v.v_int64, in_column, in_listener, out_number);
+    case BSON_TYPE_DOUBLE:
+        return Target::FromDouble(v.v_double, in_column, in_listener, out_number);
+    case BSON_TYPE_UTF8:
+        return Target::FromText(v.v_utf8.str, v.v_utf8.len, out_number);
+    case BSON_TYPE_ARRAY:
+    {
+        bson_t array;
+        const tolva_int64 count =
+            bson_init_static(&array, v.v_doc.data, v.v_doc.data_len) ? bson_count_keys(&array) : 0;
+        return Target::FromArrayCount(count, out_number);
+    }
     default:
         return false;
     }
 }
 
-bool ConvertToTimestamp(const bson_value_t& in_value, Support::TDWTimestamp& out_timestamp)
+bool ConvertToTimestamp(const bson_value_t& in_value, tolva_uint16 in_column, Support::TDWTimestamp& out_timestamp)
 {
     const auto& v = in_value.value;
     switch (in_value.value_type)
     {
     case BSON_TYPE_DATE_TIME:
-        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(v.v_datetime, out_timestamp);
+        if (!ConvertDateTime(v.v_datetime, out_timestamp))
+        {
+            ThrowDatetimeOverflow(in_column, in_value);
+        }
         return true;
     case BSON_TYPE_TIMESTAMP:
-        DriverSupport::DSConversionUtils::ConvertMsToTimestamp(static_cast<tolva_int64>(v.v_timestamp.timestamp) * 1000,
-                                                               out_timestamp);
+        // Seconds of 32 bits always fit.
+        DriverSupport::DSConversionUtils::ConvertSecToTimestamp(static_cast<tolva_int64>(v.v_timestamp.timestamp),
+                                                                out_timestamp);
         return true;
     case BSON_TYPE_UTF8:
         // The constructor checks the fields too, not only the form.
@@ -640,23 +674,36 @@ bool ConvertToTimestamp(const bson_value_t& in_value, Support::TDWTimestamp& out
 
 } // namespace
 
+MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
+                                   Support::IWarningListener* in_listener)
+    : m_columns(in_columns), m_columnSizes(in_columnSizes), m_listener(in_listener)
+{
+}
+
 template <typename T, typename Converter>
-bool MDBaseTable::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data,
-                                   Converter in_convert)
+bool MDValueConverter::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data,
+                                        Converter in_convert)
 {
     T cell{};
     if (!in_convert(cell))
     {
-        ThrowConversionError(*m_columns, in_column, *io_data->GetMetadata(), in_value);
+        ThrowConversionError(m_columns, in_column, *io_data->GetMetadata(), in_value);
     }
     ConvertSetFixed(io_data, cell);
     return false;
 }
 
-bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, SqlData* io_data,
-                              tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+template <typename T>
+bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data)
 {
-    MD_LOG_ENTRANCE(m_logger, "MDBaseTable", "ConvertData");
+    return ConvertFixedCell<T>(in_column, in_value, io_data, [&](T& out_number) {
+        return ConvertToNumber<T>(in_value, in_column, m_listener, out_number);
+    });
+}
+
+bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_value, SqlData* io_data,
+                               tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+{
     if ((nullptr == in_value) || (BSON_TYPE_NULL == in_value->value_type))
     {
         io_data->SetNull(true);
@@ -675,9 +722,13 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
     case Support::TDW_SQL_WLONGVARCHAR:
     {
         ConvertTextResult text = ConvertToText(value);
+        if (text.m_datetimeOverflow)
+        {
+            ThrowDatetimeOverflow(in_column, value);
+        }
         if (!text.m_known)
         {
-            ThrowConversionError(*m_columns, in_column, target, value);
+            ThrowConversionError(m_columns, in_column, target, value);
         }
         std::size_t length = text.m_length;
         if (text.m_capped)
@@ -688,8 +739,7 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
         return ConvertOutputText(text.m_text, length, io_data, in_offset, in_maxSize);
     }
     case Support::TDW_SQL_BIT:
-        return ConvertFixedCell<tolva_uint8>(in_column, value, io_data,
-                                             [&](tolva_uint8& out_bit) { return ConvertToBit(value, out_bit); });
+        return ConvertNumericCell<tolva_uint8>(in_column, value, io_data);
     case Support::TDW_SQL_BINARY:
     case Support::TDW_SQL_VARBINARY:
     case Support::TDW_SQL_LONGVARBINARY:
@@ -707,42 +757,44 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
         }
         else
         {
-            ThrowConversionError(*m_columns, in_column, target, value);
+            ThrowConversionError(m_columns, in_column, target, value);
         }
         return ConvertOutputBytes(bytes, length, io_data, in_offset, in_maxSize);
     }
     case Support::TDW_SQL_NUMERIC:
     case Support::TDW_SQL_DECIMAL:
     {
+        Support::TDWExactNumericType* exact = static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer());
+        if ((BSON_TYPE_DOUBLE == value.value_type) && std::isfinite(value.value.v_double))
+        {
+            // The digits the double shows, as every conversion of a floating
+            // value into an exact one takes them.
+            exact->FromApproximate(value.value.v_double, false);
+            io_data->SetNull(false);
+            return false;
+        }
         std::string text;
         bool checked = true;
         if (!ConvertExactText(value, text, checked))
         {
-            ThrowConversionError(*m_columns, in_column, target, value);
+            ThrowConversionError(m_columns, in_column, target, value);
         }
-        static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer())->Set(text, checked);
+        exact->Set(text, checked);
         io_data->SetNull(false);
         return false;
     }
     case Support::TDW_SQL_SINTEGER:
-        return ConvertFixedCell<tolva_int32>(in_column, value, io_data, [&](tolva_int32& out_number) {
-            return ConvertToInteger(value, in_column, m_listener, out_number);
-        });
+        return ConvertNumericCell<tolva_int32>(in_column, value, io_data);
     case Support::TDW_SQL_SBIGINT:
-        return ConvertFixedCell<tolva_int64>(in_column, value, io_data, [&](tolva_int64& out_number) {
-            return ConvertToBigInt(value, in_column, m_listener, out_number);
-        });
+        return ConvertNumericCell<tolva_int64>(in_column, value, io_data);
     case Support::TDW_SQL_UBIGINT:
-        return ConvertFixedCell<tolva_uint64>(in_column, value, io_data,
-                                              [&](tolva_uint64& out_number) { return ConvertToUBigInt(value, out_number); });
+        return ConvertNumericCell<tolva_uint64>(in_column, value, io_data);
     case Support::TDW_SQL_DOUBLE:
-        return ConvertFixedCell<double>(in_column, value, io_data, [&](double& out_number) {
-            return ConvertToDouble(value, m_listener, out_number);
-        });
+        return ConvertNumericCell<double>(in_column, value, io_data);
     case Support::TDW_SQL_TYPE_TIMESTAMP:
         return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, io_data,
                                                        [&](Support::TDWTimestamp& out_timestamp) {
-                                                           return ConvertToTimestamp(value, out_timestamp);
+                                                           return ConvertToTimestamp(value, in_column, out_timestamp);
                                                        });
     case Support::TDW_SQL_GUID:
     {
@@ -750,7 +802,7 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
         std::size_t length = 0;
         if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length) || (16 != length))
         {
-            ThrowConversionError(*m_columns, in_column, target, value);
+            ThrowConversionError(m_columns, in_column, target, value);
         }
         ConvertSetFixed(io_data, ConvertGuid(bytes));
         return false;

@@ -1,0 +1,51 @@
+// BSON values into the SqlData of a table's columns: the one matrix of target
+// SQL type and BSON type that every result set of the data store reads
+// through, kept apart from the cursor so that it can be exercised alone.
+#pragma once
+
+#include "DSI/IColumns.h"
+#include "Support/IWarningListener.h"
+#include "Support/TolvaTypes.h"
+
+#include <bson/bson.h>
+#include <vector>
+
+namespace Tolva {
+namespace Support {
+class SqlData;
+} // namespace Support
+
+namespace DocODBC {
+
+class MDValueConverter
+{
+public:
+    // The columns name a column in a conversion error; the sizes cap text
+    // (0: no cap); warnings go to the listener, which may be null. All three
+    // must outlive the converter.
+    MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
+                     Support::IWarningListener* in_listener);
+
+    // Writes in_value (none: NULL) into io_data as its SQL type; true when
+    // more of a text or binary value remains beyond the delivered piece.
+    // Every failure is an ErrorException.
+    bool Convert(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
+                 tolva_signed_native in_offset, tolva_signed_native in_maxSize);
+
+private:
+    // A fixed-size cell from in_convert(T&), which answers false for a BSON
+    // type the target does not take (MDConvError).
+    template <typename T, typename Converter>
+    bool ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data,
+                          Converter in_convert);
+    // A BIT, INTEGER, BIGINT, unsigned BIGINT or DOUBLE cell.
+    template <typename T>
+    bool ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data);
+
+    DSI::IColumns& m_columns;
+    const std::vector<tolva_uint32>& m_columnSizes;
+    Support::IWarningListener* m_listener;
+};
+
+} // namespace DocODBC
+} // namespace Tolva
