@@ -48,6 +48,21 @@ class ETSelect;
 class ETTable;
 class ETUnaryArithmeticExpr;
 class ETValueList;
+class ETSetClause;
+class ETSetClauseList;
+class ETCreateIndexStatement;
+class ETCreateTableStatement;
+class ETCreateTableAsSelectStatement;
+class ETDropIndexStatement;
+class ETDropTableStatement;
+class ETInsert;
+class ETInsertModifiedRows;
+class ETInsertDefaults;
+class ETInsertDefaultsModifiedRows;
+class ETSearchedDelete;
+class ETSearchedDeleteModifiedRows;
+class ETSearchedUpdate;
+class ETSearchedUpdateModifiedRows;
 
 class ETNodeVisitor
 {
@@ -98,6 +113,23 @@ public:
     virtual void VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node);
 
     virtual void VisitQuery(ETQuery* in_node);
+
+    // Statements, their SET clauses, bookmark sources and seek conditions.
+    virtual void VisitSetClause(ETSetClause* in_node);
+    virtual void VisitSetClauseList(ETSetClauseList* in_node);
+    virtual void VisitCreateIndexStatement(ETCreateIndexStatement* in_node);
+    virtual void VisitCreateTableStatement(ETCreateTableStatement* in_node);
+    virtual void VisitCreateTableAsSelectStatement(ETCreateTableAsSelectStatement* in_node);
+    virtual void VisitDropIndexStatement(ETDropIndexStatement* in_node);
+    virtual void VisitDropTableStatement(ETDropTableStatement* in_node);
+    virtual void VisitInsert(ETInsert* in_node);
+    virtual void VisitInsertModifiedRows(ETInsertModifiedRows* in_node);
+    virtual void VisitInsertDefaults(ETInsertDefaults* in_node);
+    virtual void VisitInsertDefaultsModifiedRows(ETInsertDefaultsModifiedRows* in_node);
+    virtual void VisitSearchedDelete(ETSearchedDelete* in_node);
+    virtual void VisitSearchedDeleteModifiedRows(ETSearchedDeleteModifiedRows* in_node);
+    virtual void VisitSearchedUpdate(ETSearchedUpdate* in_node);
+    virtual void VisitSearchedUpdateModifiedRows(ETSearchedUpdateModifiedRows* in_node);
 
     virtual void DefaultVisit(ETNode* in_node);
 };

@@ -1,0 +1,11 @@
+#include "VAZAziruz/ETree/Statement/ETDDLStatement.h"
+
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+
+using namespace Tolva;
+using namespace Tolva::VAZAziruz;
+
+ETNode* ETDDLStatement::GetChild(size_t)
+{
+    SETHROW_INVALID_ARG("ETree/Statement/ETDDLStatement");
+}

@@ -1,0 +1,12 @@
+#include "VAZAziruz/ETree/Statement/ETSetClause.h"
+
+#include "VAZAziruz/ETree/ETNodeVisitor.h"
+
+using namespace Tolva;
+using namespace Tolva::VAZAziruz;
+
+void ETSetClause::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TOLVA_ASSERT_AS(in_visitor, "in_visitor");
+    in_visitor->VisitSetClause(this);
+}
