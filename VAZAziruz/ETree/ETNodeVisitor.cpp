@@ -38,6 +38,7 @@
 #include "VAZAziruz/ETree/Value/ETParameter.h"
 #include "VAZAziruz/ETree/Value/ETUnaryArithmeticExpr.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
+#include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
 #include "VAZAziruz/ETree/Statement/ETSetClause.h"
 #include "VAZAziruz/ETree/Statement/ETSetClauseList.h"
 #include "VAZAziruz/ETree/Statement/ETCreateIndexStatement.h"
@@ -59,6 +60,7 @@ using namespace Tolva::VAZAziruz;
 
 void ETNodeVisitor::VisitProject(ETProject* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSelect(ETSelect* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitTableConstructor(ETTableConstructor* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }

@@ -46,6 +46,7 @@ class ETProject;
 class ETQuery;
 class ETSelect;
 class ETTable;
+class ETTableConstructor;
 class ETUnaryArithmeticExpr;
 class ETValueList;
 class ETSetClause;
@@ -71,6 +72,7 @@ public:
 
     virtual void VisitProject(ETProject* in_node);
     virtual void VisitSelect(ETSelect* in_node);
+    virtual void VisitTableConstructor(ETTableConstructor* in_node);
     virtual void VisitTable(ETTable* in_node);
     virtual void VisitCachedTable(ETCachedTable* in_node);
 

@@ -4,12 +4,15 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
+#include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/AETree/Relational/AETableConstructor.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
+#include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
@@ -120,13 +123,40 @@ ET_RELATIONAL_NOT_YET(Join)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
 ET_RELATIONAL_NOT_YET(Sort)
 ET_RELATIONAL_NOT_YET(SubQuery)
-ET_RELATIONAL_NOT_YET(TableConstructor)
 ET_RELATIONAL_NOT_YET(Top)
 ET_RELATIONAL_NOT_YET(TopNSort)
 ET_RELATIONAL_NOT_YET(Union)
-ET_RELATIONAL_NOT_YET(InsertionTable)
 
 #undef ET_RELATIONAL_NOT_YET
+
+// A query's VALUES row, its columns described by its own values.
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeTableConstructor(AETableConstructor* in_node,
+                                                                                  IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AutoPtr<ETTableConstructor> rows(new ETTableConstructor(AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    rows->AddRow(*in_node->GetOperand(), *this);
+    RelationalResult result(rows.Detach());
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
+// The rows of INSERT ... VALUES, each converted to the target columns.
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeInsertionTable(AEInsertionTable* in_node,
+                                                                                IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    TOLVA_ASSERT_AS((in_node->GetChildCount() >= 1) && (in_node->GetColumnCount() >= 1),
+                    "(in_node->GetChildCount() >= 1) && (in_node->GetColumnCount() >= 1)");
+    AutoPtr<ETTableConstructor> rows(new ETTableConstructor(AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    for (size_t i = 0; i < in_node->GetRowCount(); ++i)
+    {
+        rows->AddRow(*in_node->GetRow(i), *this);
+    }
+    RelationalResult result(rows.Detach());
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
 
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpivot* in_node)
 {

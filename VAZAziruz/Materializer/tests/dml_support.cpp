@@ -44,11 +44,19 @@ DmlStatement::DmlStatement(DmlStore& io_store, AutoPtr<AEStatement> in_statement
     m_executor = new CountingExecutor(statements, SharedPtr<DSIExtDataEngineContext>(&io_store.Context()));
     m_executor->GetContext()->SetWarningListener(&io_store.m_warnings);
     m_executor->PrepareResults();
+    m_active = m_executor.Get();
+}
+
+DmlStatement::DmlStatement(DmlStore& io_store, const std::string& in_sql) : m_store(io_store)
+{
+    m_prepared = m_store.m_engine->Prepare(tolva_wstring::CreateFromUTF8(in_sql));
+    m_active = static_cast<DSIExtQueryExecutor*>(m_prepared.Get());
 }
 
 DmlStatement::~DmlStatement()
 {
     m_executor.Clear();
+    m_prepared.Clear();
     m_store.Context().ClearParameters();
 }
 
@@ -64,12 +72,12 @@ IResults& DmlStatement::Execute(size_t in_sets, const std::vector<TestSource*>& 
         }
     }
     m_statuses.reset(new TestStatuses(in_sets));
-    m_executor->Execute(&m_store.m_warnings, &inputs, &outputs, m_statuses.get());
+    m_active->Execute(&m_store.m_warnings, &inputs, &outputs, m_statuses.get());
     for (TestSource* source : in_sources)
     {
         source->m_position = nullptr;
     }
-    IResults* results = m_executor->GetResults();
+    IResults* results = m_active->GetResults();
     EXPECT_NE(nullptr, results);
     return *results;
 }
@@ -77,7 +85,7 @@ IResults& DmlStatement::Execute(size_t in_sets, const std::vector<TestSource*>& 
 std::vector<std::string> DmlStatement::RowCounts()
 {
     std::vector<std::string> counts;
-    IResults* results = m_executor->GetResults();
+    IResults* results = m_active->GetResults();
     if (nullptr == results)
     {
         return counts;
@@ -101,7 +109,7 @@ std::vector<std::string> DmlStatement::RowCounts()
 Rows DmlStatement::ReturnedRows()
 {
     Rows rows;
-    IResults* results = m_executor->GetResults();
+    IResults* results = m_active->GetResults();
     if (nullptr == results)
     {
         return rows;

@@ -69,6 +69,9 @@ class DmlStatement
 {
 public:
     DmlStatement(DmlStore& io_store, AutoPtr<AEStatement> in_statement);
+    // Prepared from its text by the store's engine: parser, builder and
+    // optimiser first (no counting executor then).
+    DmlStatement(DmlStore& io_store, const std::string& in_sql);
     // The statement's parameters leave the context with its tree.
     ~DmlStatement();
 
@@ -81,10 +84,13 @@ public:
     // Each result's rows, with its source set in front.
     Rows ReturnedRows();
     std::vector<DSIParamSetStatus> Statuses() const { return m_statuses->m_statuses; }
-    std::string ETreeLog() { return m_executor->GetExecutionTreeLog().GetAsUTF8(); }
+    std::string ETreeLog() { return m_active->GetExecutionTreeLog().GetAsUTF8(); }
 
     DmlStore& m_store;
     AutoPtr<CountingExecutor> m_executor;
+    AutoPtr<IQueryExecutor> m_prepared;
+    // The one of the two that runs.
+    DSIExtQueryExecutor* m_active = nullptr;
     std::unique_ptr<TestStatuses> m_statuses;
 };
 
