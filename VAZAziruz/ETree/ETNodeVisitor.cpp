@@ -38,7 +38,9 @@
 #include "VAZAziruz/ETree/Value/ETParameter.h"
 #include "VAZAziruz/ETree/Value/ETUnaryArithmeticExpr.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
+#include "VAZAziruz/ETree/Relational/ETProcedure.h"
 #include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
+#include "VAZAziruz/ETree/Statement/ETProcedureCall.h"
 #include "VAZAziruz/ETree/Statement/ETSetClause.h"
 #include "VAZAziruz/ETree/Statement/ETSetClauseList.h"
 #include "VAZAziruz/ETree/Statement/ETCreateIndexStatement.h"
@@ -61,6 +63,8 @@ using namespace Tolva::VAZAziruz;
 void ETNodeVisitor::VisitProject(ETProject* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSelect(ETSelect* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTableConstructor(ETTableConstructor* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitProcedure(ETProcedure* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitProcedureCall(ETProcedureCall* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }

@@ -47,6 +47,8 @@ class ETQuery;
 class ETSelect;
 class ETTable;
 class ETTableConstructor;
+class ETProcedure;
+class ETProcedureCall;
 class ETUnaryArithmeticExpr;
 class ETValueList;
 class ETSetClause;
@@ -73,6 +75,7 @@ public:
     virtual void VisitProject(ETProject* in_node);
     virtual void VisitSelect(ETSelect* in_node);
     virtual void VisitTableConstructor(ETTableConstructor* in_node);
+    virtual void VisitProcedure(ETProcedure* in_node);
     virtual void VisitTable(ETTable* in_node);
     virtual void VisitCachedTable(ETCachedTable* in_node);
 
@@ -125,6 +128,7 @@ public:
     virtual void VisitDropIndexStatement(ETDropIndexStatement* in_node);
     virtual void VisitDropTableStatement(ETDropTableStatement* in_node);
     virtual void VisitInsert(ETInsert* in_node);
+    virtual void VisitProcedureCall(ETProcedureCall* in_node);
     virtual void VisitInsertModifiedRows(ETInsertModifiedRows* in_node);
     virtual void VisitInsertDefaults(ETInsertDefaults* in_node);
     virtual void VisitInsertDefaultsModifiedRows(ETInsertDefaultsModifiedRows* in_node);

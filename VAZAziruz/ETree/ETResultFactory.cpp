@@ -15,6 +15,7 @@
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETModifiedRowsResultFactory.h"
+#include "VAZAziruz/ETree/ETProcedureResultFactory.h"
 #include "VAZAziruz/ETree/ETResultSetFactory.h"
 #include "VAZAziruz/ETree/ETRowCountResultFactory.h"
 #include "VAZAziruz/ETree/ETTreeLog.h"
@@ -52,9 +53,10 @@ public:
     {
         m_factory = new ETResultSetFactory(*in_node, m_context, m_coalesceRowCounts, m_coalesceResultSets);
     }
-    // Procedure calls need the procedure operator, which this engine does
-    // not have yet.
-    void VisitProcedureCall(AEProcedureCall*) override { ETMaterializerUtils::ThrowNotSupported(); }
+    void VisitProcedureCall(AEProcedureCall* in_node) override
+    {
+        m_factory = new ETProcedureResultFactory(*in_node, m_context, m_coalesceRowCounts, m_coalesceResultSets);
+    }
     void VisitModifiedRows(AEModifiedRows* in_node) override
     {
         m_factory = new ETModifiedRowsResultFactory(*in_node, m_context, m_coalesceRowCounts, m_coalesceResultSets);

@@ -9,6 +9,7 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Statement/ETProcedureCall.h"
 #include "VAZAziruz/ETree/Statement/ETQuery.h"
 #include "VAZAziruz/ETree/Statement/ETSetClauseList.h"
 #include "VAZAziruz/ETree/Value/ETNull.h"
@@ -146,12 +147,10 @@ AutoPtr<ETSetClauseList> ETMaterializer::MaterializeSetClauseList(AESetClauseLis
     return list;
 }
 
-// The procedure call comes with the procedure operator, which this engine
-// does not have yet.
 AutoPtr<ETStatement> ETMaterializer::MaterializeProcedureCall(AEProcedureCall* in_node)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
-    ETMaterializerUtils::ThrowNotSupported();
+    return AutoPtr<ETStatement>(new ETProcedureCall(MaterializeRelationalExpr(in_node->GetOperand(), nullptr)));
 }
 
 #define ET_MATERIALIZER_DML(kind)                                                                           \

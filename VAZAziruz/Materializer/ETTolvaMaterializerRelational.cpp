@@ -5,11 +5,15 @@
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
+#include "VAZAziruz/AETree/Relational/AEProcedure.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Relational/ETProcedure.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
@@ -164,8 +168,35 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpiv
     ETMaterializerUtils::ThrowNotSupported();
 }
 
+// The arguments line up with the procedure's parameters as the operator
+// passes them: one place on when the procedure returns a value the call
+// does not receive. Values are converted to their parameter's type;
+// DEFAULT and parameter markers (typed by the parameter already, and the
+// output ones written back) stay as they are.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProcedure(AEProcedure* in_node)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
-    ETMaterializerUtils::ThrowNotSupported();
+    DSIExtProcedure* procedure = in_node->GetProcedure();
+    const std::vector<SqlTypeMetadata*>& types = in_node->GetExpectedArgMetadata();
+    AutoPtr<ETValueList> arguments(new ETValueList());
+    if (in_node->HasArguments())
+    {
+        AEValueList* list = in_node->GetArguments();
+        const size_t shift = (!in_node->HasReturnValue() && procedure->HasReturnValue()) ? 1 : 0;
+        for (size_t i = 0; i < list->GetChildCount(); ++i)
+        {
+            AEValueExpr* argument = list->GetNode(i);
+            SharedPtr<ETValueExpr> value = MaterializeValueExpr(argument);
+            const ETNodeType type = value->GetNodeType();
+            if ((i + shift < types.size()) && (nullptr != types[i + shift]) && (ET_NODE_DEFAULT != type) &&
+                (ET_NODE_PARAMETER != type) && (ET_NODE_NULL != type))
+            {
+                ETMaterializerUtils::AddConversionNode(argument, *types[i + shift], value,
+                                                       GetExecutorContext()->GetWarningListener(), false,
+                                                       GetConnection());
+            }
+            arguments->AddNode(value);
+        }
+    }
+    return RelationalResult(new ETProcedure(procedure, types, arguments, in_node->HasReturnValue()));
 }

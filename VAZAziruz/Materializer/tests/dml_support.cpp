@@ -60,10 +60,12 @@ DmlStatement::~DmlStatement()
     m_store.Context().ClearParameters();
 }
 
-IResults& DmlStatement::Execute(size_t in_sets, const std::vector<TestSource*>& in_sources)
+IResults& DmlStatement::Execute(size_t in_sets, const std::vector<TestSource*>& in_sources,
+                                const std::vector<TestSource*>& in_outputs)
 {
     IParamSourceVector sources(in_sources.begin(), in_sources.end());
-    TestParameterSets inputs(in_sets, sources), outputs(in_sets);
+    IParamSourceVector targets(in_outputs.begin(), in_outputs.end());
+    TestParameterSets inputs(in_sets, sources), outputs(in_sets, targets);
     for (TestSource* source : in_sources)
     {
         if (!source->m_perSet.empty())

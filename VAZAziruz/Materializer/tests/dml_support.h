@@ -77,7 +77,9 @@ public:
 
     // Every set with the same sources, or with the per-set values of the
     // sources' m_perSet (the sources are pointed at the sets).
-    IResults& Execute(size_t in_sets, const std::vector<TestSource*>& in_sources = {});
+    // The outputs are the sources of the output and return-value markers.
+    IResults& Execute(size_t in_sets, const std::vector<TestSource*>& in_sources = {},
+                      const std::vector<TestSource*>& in_outputs = {});
 
     // "set:count", "set:-" for no count, a set 0 for a coalesced count.
     std::vector<std::string> RowCounts();
