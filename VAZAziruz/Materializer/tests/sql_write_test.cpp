@@ -150,4 +150,31 @@ TEST(SqlWriteTest, SchemaStatementsReachTheDataEngineAndTheNewTableIsWritable)
     EXPECT_EQ("", LastErrorState(w.store.m_warnings));
 }
 
+// A schema change the data engine cannot make fails its statement with the
+// engine's error and leaves no table behind, never a silent success.
+TEST(SqlWriteTest, ASchemaChangeTheDataEngineRefusesFailsAndCreatesNothing)
+{
+    WriteStore w;
+    w.store.m_engine->m_refuseTemplates = true;
+    EXPECT_EQ(std::vector<std::string>(), w.Run("CREATE TABLE c (k, v) AS SELECT a, b FROM t"));
+    EXPECT_EQ(std::vector<DSIParamSetStatus>{DSI_PARAMSET_ERROR}, w.m_statuses);
+    EXPECT_EQ("CannotCreateTable", w.store.m_warnings.m_posts.back().m_keyOrText);
+    EXPECT_FALSE(w.store.m_engine->Find("c"));
+
+    // A data engine that keeps the framework's CREATE TABLE refuses it: the
+    // function is not supported.
+    MaterializerObjects plain;
+    DSIPropertyUtilities::SetReadOnly(plain.m_objects.m_connection.Get(), false);
+    plain.m_objects.m_connection->SetProperty(DSI_CONN_CREATE_TABLE, AttributeData::MakeNewUInt32AttributeData(0x1));
+    AutoPtr<IQueryExecutor> executor;
+    executor = plain.m_engine->Prepare(tolva_wstring("CREATE TABLE n (x INTEGER)"));
+    TestParameterSets inputs(1), outputs(1);
+    TestStatuses statuses(1);
+    executor->Execute(&plain.m_warnings, &inputs, &outputs, &statuses);
+    EXPECT_EQ(std::vector<DSIParamSetStatus>{DSI_PARAMSET_ERROR}, statuses.m_statuses);
+    ASSERT_FALSE(plain.m_warnings.m_posts.empty());
+    EXPECT_EQ("FuncNotSupported", plain.m_warnings.m_posts.back().m_keyOrText);
+    executor.Clear();
+}
+
 } // namespace
