@@ -11,10 +11,12 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AECastFn.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
@@ -354,6 +356,65 @@ TEST_F(HandBuiltTest, AnInListIsAChainOfEqualitiesJoinedByOr)
 
     AEInPredicate one(&m_objects.EngineContext(), left(), list({"2"}));
     EXPECT_EQ(ET_NODE_COMPARISON, m_materializer.MaterializeBooleanExpr(&one)->GetNodeType());
+}
+
+// The rows of INSERT ... VALUES: each cell converted to its column's type
+// (NULL as it is), every move to the next row, bookmarks the row numbers.
+TEST_F(HandBuiltTest, InsertionRowsReadInOrderAndGoBackToTheirBookmarks)
+{
+    AutoVector<AEValueList> rows;
+    for (const char* value : {"5", "6", "7"})
+    {
+        AutoPtr<AEValueList> row(new AEValueList());
+        row->AddNode(SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, tolva_wstring(value), false, true)));
+        rows.push_back(row.Detach());
+    }
+    AutoPtr<AEValueList> nullRow(new AEValueList());
+    nullRow->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    rows.push_back(nullRow.Detach());
+    AEInsertionTable insertion(AutoPtr<IColumns>(m_table.CreateResultSetColumns().Detach()), rows);
+    AutoPtr<ETRelationalExpr> values = m_materializer.MaterializeRelationalExpr(&insertion, nullptr);
+    ASSERT_EQ(ET_NODE_TABLE_CONSTRUCTOR, values->GetNodeType());
+    EXPECT_EQ(ET_NODE_CONVERT, values->GetChild(0)->GetChild(0)->GetNodeType());
+    EXPECT_EQ(ET_NODE_NULL, values->GetChild(0)->GetChild(3)->GetNodeType());
+    tolva_uint64 count = 0;
+    ASSERT_TRUE(values->GetRowCount(count));
+    EXPECT_EQ(4u, count);
+
+    SqlTypeMetadata* type = m_table.GetColumn(0)->GetMetadata();
+    const auto cell = [&]() {
+        AutoPtr<SqlData> data = SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*type);
+        ETDataRequest request(data.Get(), 0, RETRIEVE_ALL_DATA);
+        values->RetrieveData(0, request);
+        return data->IsNull() ? std::string("<NULL>") : std::to_string(*static_cast<const tolva_int32*>(data->GetBuffer()));
+    };
+    values->Open(ETRelationalExpr::Context());
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { cell(); })));
+    ASSERT_EQ(8, values->GetBookmarkSize());
+    tolva_byte second[8] = {};
+    std::vector<std::string> read;
+    while (values->Move(ETMoveRequest(DSI_DIR_PRIOR)))
+    {
+        read.push_back(cell());
+        if ("6" == read.back())
+        {
+            values->GetBookmark(second);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"5", "6", "7", "<NULL>"}), read);
+    EXPECT_TRUE(values->GotoBookmark(second));
+    EXPECT_EQ("6", cell());
+    // Row 0 and a row past the last name no row: the current row stays.
+    const tolva_uint64 none[] = {0, 5};
+    for (tolva_uint64 row : none)
+    {
+        EXPECT_FALSE(values->GotoBookmark(reinterpret_cast<const tolva_byte*>(&row)));
+        EXPECT_EQ("6", cell());
+    }
+    values->Reset();
+    ASSERT_TRUE(values->Move(ETMoveRequest()));
+    EXPECT_EQ("5", cell());
+    values->Close();
 }
 
 } // namespace
