@@ -177,4 +177,34 @@ TEST(SqlWriteTest, ASchemaChangeTheDataEngineRefusesFailsAndCreatesNothing)
     executor.Clear();
 }
 
+// The return escape from its text: the statement's changed rows come back
+// as a result set, the set number in front; the store holds the change.
+TEST(SqlWriteTest, TheReturnEscapeHandsBackTheRowsTheStatementChanged)
+{
+    WriteStore w;
+    w.store.SetConnectionProperty(DSI_CONN_RETURN_ESCAPE_CLAUSE, 0x3FF);
+    const struct
+    {
+        const char* m_sql;
+        Rows m_returned;
+        Rows m_after;
+    } steps[] = {
+        {"{RETURN b, a FROM 'UPDATE t SET b = ''new'' WHERE a > 1'}",
+         {{"1", "new", "2"}, {"1", "new", "3"}},
+         {{"1", "old"}, {"2", "new"}, {"3", "new"}}},
+        {"{RETURN a FROM 'INSERT INTO t VALUES (9, ''nine'')'}", {{"1", "9"}},
+         {{"1", "old"}, {"2", "new"}, {"3", "new"}, {"9", "nine"}}},
+        {"{RETURN b FROM 'DELETE FROM t WHERE a = 1'}", {{"1", "old"}}, {{"2", "new"}, {"3", "new"}, {"9", "nine"}}},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.m_sql);
+        DmlStatement statement(w.store, step.m_sql);
+        statement.Execute(1);
+        EXPECT_EQ(step.m_returned, statement.ReturnedRows());
+        EXPECT_EQ(step.m_after, w.t->Text());
+    }
+    EXPECT_EQ("", LastErrorState(w.store.m_warnings));
+}
+
 } // namespace
