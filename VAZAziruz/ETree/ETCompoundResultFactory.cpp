@@ -1,3 +1,4 @@
+// The factory over several statements' factories, run in order.
 #include "VAZAziruz/ETree/ETCompoundResultFactory.h"
 
 #include "DSI/IResults.h"

@@ -1,3 +1,4 @@
+// The rows a data-changing statement changed, handed back as a result set.
 #include "VAZAziruz/ETree/ETModifiedRowsResult.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The factory of statements that hand back the rows they changed.
 #include "VAZAziruz/ETree/ETModifiedRowsResultFactory.h"
 
 #include "DSI/IParameterSetStatusSet.h"

@@ -1,3 +1,4 @@
+// The row counts of a statement's parameter sets, one by one or coalesced.
 #include "VAZAziruz/ETree/ETRowCountResult.h"
 
 #include "Support/TolvaAbort.h"

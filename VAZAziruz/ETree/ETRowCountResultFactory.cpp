@@ -1,3 +1,4 @@
+// The factory of the statements that report row counts (DML and DDL).
 #include "VAZAziruz/ETree/ETRowCountResultFactory.h"
 
 #include "DSI/IParameterSetStatusSet.h"

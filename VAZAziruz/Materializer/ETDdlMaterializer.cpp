@@ -1,3 +1,4 @@
+// Turns the schema statements into their execution statements.
 #include "VAZAziruz/Materializer/ETDdlMaterializer.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"

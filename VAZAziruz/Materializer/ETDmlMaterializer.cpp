@@ -1,3 +1,4 @@
+// Turns the data-changing statements into their execution statements.
 #include "VAZAziruz/Materializer/ETDmlMaterializer.h"
 
 #include "DSI/DSIConnPropertyKey.h"

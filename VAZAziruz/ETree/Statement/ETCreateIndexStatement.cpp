@@ -1,3 +1,4 @@
+// CREATE INDEX: the index made on the data store's table.
 #include "VAZAziruz/ETree/Statement/ETCreateIndexStatement.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// CREATE TABLE ... AS: the table made and filled from its query.
 #include "VAZAziruz/ETree/Statement/ETCreateTableAsSelectStatement.h"
 
 #include "DSI/DSIConnPropertyKey.h"

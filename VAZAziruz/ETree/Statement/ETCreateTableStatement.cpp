@@ -1,3 +1,4 @@
+// CREATE TABLE: the table made by the data engine.
 #include "VAZAziruz/ETree/Statement/ETCreateTableStatement.h"
 
 #include "Support/TolvaAbort.h"

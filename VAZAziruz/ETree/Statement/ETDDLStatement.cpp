@@ -1,3 +1,4 @@
+// The base of the schema statements: one run per parameter set, no count.
 #include "VAZAziruz/ETree/Statement/ETDDLStatement.h"
 
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"

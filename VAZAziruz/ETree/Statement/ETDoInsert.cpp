@@ -1,3 +1,4 @@
+// What INSERT does: each source row appended to the target, cell by cell.
 #include "VAZAziruz/ETree/Statement/ETDoInsert.h"
 
 #include "DSI/DSIDriverSingleton.h"

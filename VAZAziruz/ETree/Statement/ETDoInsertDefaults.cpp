@@ -1,3 +1,4 @@
+// What INSERT DEFAULT VALUES does: one row of defaults per parameter set.
 #include "VAZAziruz/ETree/Statement/ETDoInsertDefaults.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// What a searched DELETE does: every qualifying row of the target deleted.
 #include "VAZAziruz/ETree/Statement/ETDoSearchedDelete.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// What a searched UPDATE (or upsert) does: SET values computed on the old row, then written.
 #include "VAZAziruz/ETree/Statement/ETDoSearchedUpdate.h"
 
 #include "DSI/DSIDriverSingleton.h"

@@ -1,3 +1,4 @@
+// DROP INDEX: the index dropped from the data store's table.
 #include "VAZAziruz/ETree/Statement/ETDropIndexStatement.h"
 
 #include "Support/TolvaAbort.h"

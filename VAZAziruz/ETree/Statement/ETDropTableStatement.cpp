@@ -1,3 +1,4 @@
+// DROP TABLE: the table dropped by the data engine.
 #include "VAZAziruz/ETree/Statement/ETDropTableStatement.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// INSERT with values or a query, reporting its row count.
 #include "VAZAziruz/ETree/Statement/ETInsert.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

@@ -1,3 +1,4 @@
+// INSERT DEFAULT VALUES, reporting its row count.
 #include "VAZAziruz/ETree/Statement/ETInsertDefaults.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

@@ -1,3 +1,4 @@
+// INSERT DEFAULT VALUES handing back the rows it inserted.
 #include "VAZAziruz/ETree/Statement/ETInsertDefaultsModifiedRows.h"
 
 #include "VAZAziruz/AETree/Statement/AEModifiedRows.h"

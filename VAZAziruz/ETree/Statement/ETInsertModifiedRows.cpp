@@ -1,3 +1,4 @@
+// INSERT handing back the rows it inserted.
 #include "VAZAziruz/ETree/Statement/ETInsertModifiedRows.h"
 
 #include "VAZAziruz/AETree/Statement/AEModifiedRows.h"

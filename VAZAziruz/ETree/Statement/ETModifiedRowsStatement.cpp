@@ -1,3 +1,4 @@
+// The base of the statements that hand back the rows they changed.
 #include "VAZAziruz/ETree/Statement/ETModifiedRowsStatement.h"
 
 #include "Support/TolvaAbort.h"

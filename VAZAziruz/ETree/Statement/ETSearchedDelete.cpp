@@ -1,3 +1,4 @@
+// Searched DELETE, reporting its row count.
 #include "VAZAziruz/ETree/Statement/ETSearchedDelete.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

@@ -1,3 +1,4 @@
+// Searched DELETE handing back the rows it deleted.
 #include "VAZAziruz/ETree/Statement/ETSearchedDeleteModifiedRows.h"
 
 #include "VAZAziruz/AETree/Statement/AEModifiedRows.h"

@@ -1,3 +1,4 @@
+// Searched UPDATE or upsert, reporting its row count.
 #include "VAZAziruz/ETree/Statement/ETSearchedUpdate.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

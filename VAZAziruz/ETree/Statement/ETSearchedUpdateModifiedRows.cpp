@@ -1,3 +1,4 @@
+// Searched UPDATE or upsert handing back the rows it changed.
 #include "VAZAziruz/ETree/Statement/ETSearchedUpdateModifiedRows.h"
 
 #include "VAZAziruz/AETree/Statement/AEModifiedRows.h"

@@ -1,3 +1,4 @@
+// One SET clause: a target column and the value it receives.
 #include "VAZAziruz/ETree/Statement/ETSetClause.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

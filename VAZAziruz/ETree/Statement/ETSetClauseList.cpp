@@ -1,3 +1,4 @@
+// The SET clauses of an UPDATE, in order.
 #include "VAZAziruz/ETree/Statement/ETSetClauseList.h"
 
 #include "VAZAziruz/ETree/ETNodeVisitor.h"

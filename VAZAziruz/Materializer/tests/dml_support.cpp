@@ -1,3 +1,4 @@
+// The data-changing statement tests' store, statements and tree pieces.
 #include "dml_support.h"
 
 #include "DSI/IColumns.h"

@@ -1,3 +1,4 @@
+// The writable in-memory store of the data-changing statement tests.
 #include "writable_store.h"
 
 #include "DSI/IColumn.h"
