@@ -41,6 +41,11 @@ public:
     // says so by answering false.
     virtual bool ChangesData() const { return true; }
 
+    // The runs the engine made: each operator that runs the procedure counts
+    // its run, so that it can tell whether the current results are its own.
+    tolva_uint64 CountExecution() { return ++m_executions; }
+    tolva_uint64 GetExecutionCount() const { return m_executions; }
+
 protected:
     // An empty name throws SELogicErrorException.
     DSIExtProcedure(const Support::tolva_wstring& in_catalogName, const Support::tolva_wstring& in_schemaName,
@@ -55,6 +60,7 @@ private:
     Support::tolva_wstring m_schemaName;
     Support::tolva_wstring m_procedureName;
     Support::AutoPtr<DSI::DSIResults> m_results;
+    tolva_uint64 m_executions = 0;
 };
 
 } // namespace VAZAziruz

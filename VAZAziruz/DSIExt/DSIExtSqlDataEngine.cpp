@@ -5,6 +5,7 @@
 #include "DSI/Client/DSIClientErrors.h"
 #include "DSI/Exceptions/DSIExceptionUtilities.h"
 #include "DSI/IStatement.h"
+#include "DSI/ITableTemplate.h"
 #include "Support/ILogger.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
@@ -179,7 +180,7 @@ void DSIExtSqlDataEngine::OnExecutionComplete()
 {
 }
 
-void DSIExtSqlDataEngine::BeginCreateTable(SharedPtr<TableSpecification>)
+AutoPtr<ITableTemplate> DSIExtSqlDataEngine::BeginCreateTable(SharedPtr<TableSpecification>)
 {
     DSIClientErrors::ThrowFuncNotSupported();
 }

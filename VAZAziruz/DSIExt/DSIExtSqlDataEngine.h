@@ -17,6 +17,10 @@
 #include <vector>
 
 namespace Tolva {
+namespace DSI {
+class ITableTemplate;
+} // namespace DSI
+
 namespace VAZAziruz {
 
 class AEStatements;
@@ -74,8 +78,10 @@ public:
 
     virtual void OnBeginExecution(IExecutionContext& in_context);
     virtual void OnExecutionComplete();
-    // Each throws "FuncNotSupported".
-    virtual void BeginCreateTable(Support::SharedPtr<TableSpecification> in_specification);
+    // Each throws "FuncNotSupported". BeginCreateTable hands out the table
+    // that CREATE TABLE ... AS SELECT fills (null: it cannot be made so).
+    virtual Support::AutoPtr<DSI::ITableTemplate> BeginCreateTable(
+        Support::SharedPtr<TableSpecification> in_specification);
     virtual void CreateTable(Support::SharedPtr<TableSpecification> in_specification);
     // Whether OpenTable finds the table.
     virtual bool DoesTableExist(const Support::tolva_wstring& in_catalog, const Support::tolva_wstring& in_schema,

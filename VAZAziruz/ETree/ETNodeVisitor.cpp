@@ -39,12 +39,33 @@
 #include "VAZAziruz/ETree/Value/ETParameter.h"
 #include "VAZAziruz/ETree/Value/ETUnaryArithmeticExpr.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
+#include "VAZAziruz/ETree/Relational/ETProcedure.h"
+#include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
+#include "VAZAziruz/ETree/Statement/ETProcedureCall.h"
+#include "VAZAziruz/ETree/Statement/ETSetClause.h"
+#include "VAZAziruz/ETree/Statement/ETSetClauseList.h"
+#include "VAZAziruz/ETree/Statement/ETCreateIndexStatement.h"
+#include "VAZAziruz/ETree/Statement/ETCreateTableStatement.h"
+#include "VAZAziruz/ETree/Statement/ETCreateTableAsSelectStatement.h"
+#include "VAZAziruz/ETree/Statement/ETDropIndexStatement.h"
+#include "VAZAziruz/ETree/Statement/ETDropTableStatement.h"
+#include "VAZAziruz/ETree/Statement/ETInsert.h"
+#include "VAZAziruz/ETree/Statement/ETInsertModifiedRows.h"
+#include "VAZAziruz/ETree/Statement/ETInsertDefaults.h"
+#include "VAZAziruz/ETree/Statement/ETInsertDefaultsModifiedRows.h"
+#include "VAZAziruz/ETree/Statement/ETSearchedDelete.h"
+#include "VAZAziruz/ETree/Statement/ETSearchedDeleteModifiedRows.h"
+#include "VAZAziruz/ETree/Statement/ETSearchedUpdate.h"
+#include "VAZAziruz/ETree/Statement/ETSearchedUpdateModifiedRows.h"
 
 using namespace Tolva;
 using namespace Tolva::VAZAziruz;
 
 void ETNodeVisitor::VisitProject(ETProject* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSelect(ETSelect* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitTableConstructor(ETTableConstructor* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitProcedure(ETProcedure* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitProcedureCall(ETProcedureCall* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
@@ -87,3 +108,19 @@ void ETNodeVisitor::DefaultVisit(ETNode*)
 {
     SETHROW_INVALID_OPR("ETree/ETNodeVisitor", "DefaultVisit");
 }
+
+void ETNodeVisitor::VisitSetClause(ETSetClause* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSetClauseList(ETSetClauseList* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCreateIndexStatement(ETCreateIndexStatement* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCreateTableStatement(ETCreateTableStatement* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCreateTableAsSelectStatement(ETCreateTableAsSelectStatement* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDropIndexStatement(ETDropIndexStatement* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDropTableStatement(ETDropTableStatement* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInsert(ETInsert* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInsertModifiedRows(ETInsertModifiedRows* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInsertDefaults(ETInsertDefaults* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInsertDefaultsModifiedRows(ETInsertDefaultsModifiedRows* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedDelete(ETSearchedDelete* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedDeleteModifiedRows(ETSearchedDeleteModifiedRows* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedUpdate(ETSearchedUpdate* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSearchedUpdateModifiedRows(ETSearchedUpdateModifiedRows* in_node) { DefaultVisit(in_node); }

@@ -46,8 +46,26 @@ class ETProject;
 class ETQuery;
 class ETSelect;
 class ETTable;
+class ETTableConstructor;
+class ETProcedure;
+class ETProcedureCall;
 class ETUnaryArithmeticExpr;
 class ETValueList;
+class ETSetClause;
+class ETSetClauseList;
+class ETCreateIndexStatement;
+class ETCreateTableStatement;
+class ETCreateTableAsSelectStatement;
+class ETDropIndexStatement;
+class ETDropTableStatement;
+class ETInsert;
+class ETInsertModifiedRows;
+class ETInsertDefaults;
+class ETInsertDefaultsModifiedRows;
+class ETSearchedDelete;
+class ETSearchedDeleteModifiedRows;
+class ETSearchedUpdate;
+class ETSearchedUpdateModifiedRows;
 
 class ETNodeVisitor
 {
@@ -56,6 +74,8 @@ public:
 
     virtual void VisitProject(ETProject* in_node);
     virtual void VisitSelect(ETSelect* in_node);
+    virtual void VisitTableConstructor(ETTableConstructor* in_node);
+    virtual void VisitProcedure(ETProcedure* in_node);
     virtual void VisitTable(ETTable* in_node);
     virtual void VisitCachedTable(ETCachedTable* in_node);
 
@@ -98,6 +118,24 @@ public:
     virtual void VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node);
 
     virtual void VisitQuery(ETQuery* in_node);
+
+    // Statements, their SET clauses, bookmark sources and seek conditions.
+    virtual void VisitSetClause(ETSetClause* in_node);
+    virtual void VisitSetClauseList(ETSetClauseList* in_node);
+    virtual void VisitCreateIndexStatement(ETCreateIndexStatement* in_node);
+    virtual void VisitCreateTableStatement(ETCreateTableStatement* in_node);
+    virtual void VisitCreateTableAsSelectStatement(ETCreateTableAsSelectStatement* in_node);
+    virtual void VisitDropIndexStatement(ETDropIndexStatement* in_node);
+    virtual void VisitDropTableStatement(ETDropTableStatement* in_node);
+    virtual void VisitInsert(ETInsert* in_node);
+    virtual void VisitProcedureCall(ETProcedureCall* in_node);
+    virtual void VisitInsertModifiedRows(ETInsertModifiedRows* in_node);
+    virtual void VisitInsertDefaults(ETInsertDefaults* in_node);
+    virtual void VisitInsertDefaultsModifiedRows(ETInsertDefaultsModifiedRows* in_node);
+    virtual void VisitSearchedDelete(ETSearchedDelete* in_node);
+    virtual void VisitSearchedDeleteModifiedRows(ETSearchedDeleteModifiedRows* in_node);
+    virtual void VisitSearchedUpdate(ETSearchedUpdate* in_node);
+    virtual void VisitSearchedUpdateModifiedRows(ETSearchedUpdateModifiedRows* in_node);
 
     virtual void DefaultVisit(ETNode* in_node);
 };

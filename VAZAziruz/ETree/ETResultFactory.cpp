@@ -15,7 +15,10 @@
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/ETModifiedRowsResultFactory.h"
+#include "VAZAziruz/ETree/ETProcedureResultFactory.h"
 #include "VAZAziruz/ETree/ETResultSetFactory.h"
+#include "VAZAziruz/ETree/ETRowCountResultFactory.h"
 #include "VAZAziruz/ETree/ETTreeLog.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
@@ -51,11 +54,30 @@ public:
     {
         m_factory = new ETResultSetFactory(*in_node, m_context, m_coalesceRowCounts, m_coalesceResultSets);
     }
-    // Procedure calls, statements returning their modified rows and the
-    // row-count statements (DML and DDL) need execution trees this engine
-    // cannot build yet.
-    void VisitProcedureCall(AEProcedureCall*) override { ETMaterializerUtils::ThrowNotSupported(); }
-    void VisitModifiedRows(AEModifiedRows*) override { ETMaterializerUtils::ThrowNotSupported(); }
+    void VisitProcedureCall(AEProcedureCall* in_node) override
+    {
+        m_factory = new ETProcedureResultFactory(*in_node, m_context, m_coalesceRowCounts, m_coalesceResultSets);
+    }
+    void VisitModifiedRows(AEModifiedRows* in_node) override
+    {
+        m_factory = new ETModifiedRowsResultFactory(*in_node, m_context, m_coalesceRowCounts, m_coalesceResultSets);
+    }
+    // The data-changing and data-definition statements report row counts.
+#define ET_ROW_COUNT_KIND(kind)                                                                             \
+    void Visit##kind(AE##kind* in_node) override { CreateRowCountFactory(*in_node); }
+    ET_ROW_COUNT_KIND(Insert)
+    ET_ROW_COUNT_KIND(InsertDefaults)
+    ET_ROW_COUNT_KIND(SearchedDelete)
+    ET_ROW_COUNT_KIND(SearchedUpdate)
+    ET_ROW_COUNT_KIND(SearchedUpsert)
+    ET_ROW_COUNT_KIND(CreateIndex)
+    ET_ROW_COUNT_KIND(CreateTable)
+    ET_ROW_COUNT_KIND(CreateTableAsSelect)
+    ET_ROW_COUNT_KIND(DropIndex)
+    ET_ROW_COUNT_KIND(DropTable)
+#undef ET_ROW_COUNT_KIND
+    // Statement kinds without an execution tree (MERGE, until the optimiser
+    // rewrites it) are not supported.
     void DefaultVisit(AENode* in_node) override
     {
         TOLVA_ASSERT(in_node);
@@ -76,6 +98,11 @@ public:
     AutoPtr<ETResultFactory> m_factory;
 
 private:
+    void CreateRowCountFactory(AERowCountStatement& in_statement)
+    {
+        m_factory = new ETRowCountResultFactory(in_statement, m_context, m_coalesceRowCounts, m_coalesceResultSets);
+    }
+
     DSIExtExecutorContext& m_context;
     bool m_coalesceRowCounts;
     bool m_coalesceResultSets;

@@ -55,11 +55,11 @@ public:
 
     virtual ~ETResultFactory() {}
 
-    // The factory of a prepared statement's kind. The parameter-array
-    // choices come from the connection. Statements the engine does not run
-    // are refused: ALTER TABLE, views, GRANT, REVOKE and SET CATALOG or
-    // SCHEMA with SEInvalidOperationException, the kinds whose execution
-    // trees it cannot build yet with its "not supported".
+    // The factory of a prepared statement's kind: queries, statements
+    // handing back their changed rows, and row-count statements (the rest).
+    // The parameter-array choices come from the connection. Statements the
+    // engine does not run are refused: ALTER TABLE, views, GRANT, REVOKE and
+    // SET CATALOG or SCHEMA with SEInvalidOperationException.
     static Support::AutoPtr<ETResultFactory> Create(AEStatement& in_statement, DSIExtExecutorContext& in_context);
 
     // The result columns known before execution, the factory's; null when none are.

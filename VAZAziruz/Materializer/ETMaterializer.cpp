@@ -4,15 +4,20 @@
 #include "DSI/IStatement.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Statement/ETProcedureCall.h"
 #include "VAZAziruz/ETree/Statement/ETQuery.h"
+#include "VAZAziruz/ETree/Statement/ETSetClauseList.h"
 #include "VAZAziruz/ETree/Value/ETNull.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETBooleanExprMaterializer.h"
+#include "VAZAziruz/Materializer/ETDdlMaterializer.h"
+#include "VAZAziruz/Materializer/ETDmlMaterializer.h"
 #include "VAZAziruz/Materializer/ETMaterializerContext.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETRelationalExprMaterializer.h"
@@ -132,13 +137,34 @@ AutoPtr<ETStatement> ETMaterializer::MaterializeQuery(AEQuery* in_node)
     return AutoPtr<ETStatement>(new ETQuery(tree, memoryManager));
 }
 
-// The procedure call, the data-changing and the data-definition statements
-// come with their own materializers, which this engine does not have yet.
-#define ET_MATERIALIZER_NOT_YET(kind)                                                                       \
+AutoPtr<ETSetClauseList> ETMaterializer::MaterializeSetClauseList(AESetClauseList* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AutoPtr<ETSetClauseList> list(new ETSetClauseList());
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        list->AddNode(MaterializeSetClause(in_node->GetNode(i)));
+    }
+    return list;
+}
+
+AutoPtr<ETStatement> ETMaterializer::MaterializeProcedureCall(AEProcedureCall* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return AutoPtr<ETStatement>(new ETProcedureCall(MaterializeRelationalExpr(in_node->GetOperand(), nullptr)));
+}
+
+#define ET_MATERIALIZER_DML(kind)                                                                           \
     AutoPtr<ETStatement> ETMaterializer::Materialize##kind(AE##kind* in_node)                               \
     {                                                                                                       \
         TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
-        ETMaterializerUtils::ThrowNotSupported();                                                           \
+        return ETDmlMaterializer(this).Materialize(static_cast<AERowCountStatement*>(in_node));             \
+    }
+#define ET_MATERIALIZER_DDL(kind)                                                                           \
+    AutoPtr<ETStatement> ETMaterializer::Materialize##kind(AE##kind* in_node)                               \
+    {                                                                                                       \
+        TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
+        return ETDdlMaterializer(this).Materialize(static_cast<AERowCountStatement*>(in_node));             \
     }
 #define ET_MATERIALIZER_REFUSAL(kind)                                                                       \
     AutoPtr<ETStatement> ETMaterializer::Materialize##kind(AE##kind* in_node)                               \
@@ -147,18 +173,22 @@ AutoPtr<ETStatement> ETMaterializer::MaterializeQuery(AEQuery* in_node)
         SETHROW_INVALID_OPR(ET_MATERIALIZER_UNIT, "Materialize" #kind);                                      \
     }
 
-ET_MATERIALIZER_NOT_YET(ProcedureCall)
-ET_MATERIALIZER_NOT_YET(Insert)
-ET_MATERIALIZER_NOT_YET(InsertDefaults)
-ET_MATERIALIZER_NOT_YET(SearchedDelete)
-ET_MATERIALIZER_NOT_YET(SearchedUpdate)
-ET_MATERIALIZER_NOT_YET(SearchedUpsert)
-ET_MATERIALIZER_NOT_YET(ModifiedRows)
-ET_MATERIALIZER_NOT_YET(CreateIndex)
-ET_MATERIALIZER_NOT_YET(CreateTable)
-ET_MATERIALIZER_NOT_YET(CreateTableAsSelect)
-ET_MATERIALIZER_NOT_YET(DropIndex)
-ET_MATERIALIZER_NOT_YET(DropTable)
+AutoPtr<ETStatement> ETMaterializer::MaterializeModifiedRows(AEModifiedRows* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ETDmlMaterializer(this).Materialize(in_node);
+}
+
+ET_MATERIALIZER_DML(Insert)
+ET_MATERIALIZER_DML(InsertDefaults)
+ET_MATERIALIZER_DML(SearchedDelete)
+ET_MATERIALIZER_DML(SearchedUpdate)
+ET_MATERIALIZER_DML(SearchedUpsert)
+ET_MATERIALIZER_DDL(CreateIndex)
+ET_MATERIALIZER_DDL(CreateTable)
+ET_MATERIALIZER_DDL(CreateTableAsSelect)
+ET_MATERIALIZER_DDL(DropIndex)
+ET_MATERIALIZER_DDL(DropTable)
 ET_MATERIALIZER_REFUSAL(AlterTable)
 ET_MATERIALIZER_REFUSAL(CreateView)
 ET_MATERIALIZER_REFUSAL(DropView)
@@ -169,4 +199,5 @@ ET_MATERIALIZER_REFUSAL(SetCatalog)
 ET_MATERIALIZER_REFUSAL(SetSchema)
 
 #undef ET_MATERIALIZER_REFUSAL
-#undef ET_MATERIALIZER_NOT_YET
+#undef ET_MATERIALIZER_DDL
+#undef ET_MATERIALIZER_DML

@@ -110,6 +110,8 @@ class AEValueList;
 class AEValueSubQuery;
 class DSIExtExecutorContext;
 class ETMaterializerContext;
+class ETSetClause;
+class ETSetClauseList;
 class ETValueList;
 class IFunctorFactory;
 class IPushDownContainer;
@@ -188,7 +190,7 @@ public:
 
     // The operator that runs a procedure.
     virtual RelationalResult MaterializeProcedure(AEProcedure* in_node) = 0;
-    virtual ValueResult MaterializeSetClause(AESetClause* in_node) = 0;
+    virtual Support::SharedPtr<ETSetClause> MaterializeSetClause(AESetClause* in_node) = 0;
 
     // Moves the other materializer's context here; the other has none after.
     void TakeMaterializerContext(ETMaterializer* in_other);
@@ -209,6 +211,8 @@ public:
     // A NULL (or NULL because of an operand) is a constant NULL at once.
     ValueResult MaterializeValueExpr(AEValueExpr* in_node);
     Support::AutoPtr<ETValueList> MaterializeValueList(AEValueList* in_node);
+    // Every clause through MaterializeSetClause, in order.
+    Support::AutoPtr<ETSetClauseList> MaterializeSetClauseList(AESetClauseList* in_node);
 
     // A fresh context for the statement, then the statement operation of its kind.
     Support::AutoPtr<ETStatement> Materialize(AEStatement* in_aet);

@@ -69,7 +69,7 @@ public:
     ValueResult MaterializeSubtract(AESubtract* in_node) override;
     ValueResult MaterializeValueSubQuery(AEValueSubQuery* in_node) override;
     RelationalResult MaterializeProcedure(AEProcedure* in_node) override;
-    ValueResult MaterializeSetClause(AESetClause* in_node) override;
+    Support::SharedPtr<ETSetClause> MaterializeSetClause(AESetClause* in_node) override;
 };
 
 } // namespace VAZAziruz

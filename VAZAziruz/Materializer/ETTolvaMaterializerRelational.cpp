@@ -4,12 +4,19 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
+#include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
+#include "VAZAziruz/AETree/Relational/AEProcedure.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/AETree/Relational/AETableConstructor.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Relational/ETProcedure.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
+#include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
@@ -120,13 +127,40 @@ ET_RELATIONAL_NOT_YET(Join)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
 ET_RELATIONAL_NOT_YET(Sort)
 ET_RELATIONAL_NOT_YET(SubQuery)
-ET_RELATIONAL_NOT_YET(TableConstructor)
 ET_RELATIONAL_NOT_YET(Top)
 ET_RELATIONAL_NOT_YET(TopNSort)
 ET_RELATIONAL_NOT_YET(Union)
-ET_RELATIONAL_NOT_YET(InsertionTable)
 
 #undef ET_RELATIONAL_NOT_YET
+
+// A query's VALUES row, its columns described by its own values.
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeTableConstructor(AETableConstructor* in_node,
+                                                                                  IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AutoPtr<ETTableConstructor> rows(new ETTableConstructor(AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    rows->AddRow(*in_node->GetOperand(), *this);
+    RelationalResult result(rows.Detach());
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
+// The rows of INSERT ... VALUES, each converted to the target columns.
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeInsertionTable(AEInsertionTable* in_node,
+                                                                                IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    TOLVA_ASSERT_AS((in_node->GetChildCount() >= 1) && (in_node->GetColumnCount() >= 1),
+                    "(in_node->GetChildCount() >= 1) && (in_node->GetColumnCount() >= 1)");
+    AutoPtr<ETTableConstructor> rows(new ETTableConstructor(AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    for (size_t i = 0; i < in_node->GetRowCount(); ++i)
+    {
+        rows->AddRow(*in_node->GetRow(i), *this);
+    }
+    RelationalResult result(rows.Detach());
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
 
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpivot* in_node)
 {
@@ -134,8 +168,35 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpiv
     ETMaterializerUtils::ThrowNotSupported();
 }
 
+// The arguments line up with the procedure's parameters as the operator
+// passes them: one place on when the procedure returns a value the call
+// does not receive. Values are converted to their parameter's type;
+// DEFAULT and parameter markers (typed by the parameter already, and the
+// output ones written back) stay as they are.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProcedure(AEProcedure* in_node)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
-    ETMaterializerUtils::ThrowNotSupported();
+    DSIExtProcedure* procedure = in_node->GetProcedure();
+    const std::vector<SqlTypeMetadata*>& types = in_node->GetExpectedArgMetadata();
+    AutoPtr<ETValueList> arguments(new ETValueList());
+    if (in_node->HasArguments())
+    {
+        AEValueList* list = in_node->GetArguments();
+        const size_t shift = (!in_node->HasReturnValue() && procedure->HasReturnValue()) ? 1 : 0;
+        for (size_t i = 0; i < list->GetChildCount(); ++i)
+        {
+            AEValueExpr* argument = list->GetNode(i);
+            SharedPtr<ETValueExpr> value = MaterializeValueExpr(argument);
+            const ETNodeType type = value->GetNodeType();
+            if ((i + shift < types.size()) && (nullptr != types[i + shift]) && (ET_NODE_DEFAULT != type) &&
+                (ET_NODE_PARAMETER != type) && (ET_NODE_NULL != type))
+            {
+                ETMaterializerUtils::AddConversionNode(argument, *types[i + shift], value,
+                                                       GetExecutorContext()->GetWarningListener(), false,
+                                                       GetConnection());
+            }
+            arguments->AddNode(value);
+        }
+    }
+    return RelationalResult(new ETProcedure(procedure, types, arguments, in_node->HasReturnValue()));
 }

@@ -26,6 +26,8 @@
 #include "VAZAziruz/ETree/Value/ETLiteralFactory.h"
 #include "VAZAziruz/ETree/Value/ETNull.h"
 #include "VAZAziruz/ETree/Value/ETParameter.h"
+#include "VAZAziruz/ETree/Statement/ETSetClause.h"
+#include "VAZAziruz/Materializer/ETDmlMaterializer.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 using namespace Tolva;
@@ -178,6 +180,11 @@ ET_VALUE_NOT_YET(SearchedWhenClause, AESearchedWhenClause)
 ET_VALUE_NOT_YET(SimpleCase, AESimpleCase)
 ET_VALUE_NOT_YET(SimpleWhenClause, AESimpleWhenClause)
 ET_VALUE_NOT_YET(ValueSubQuery, AEValueSubQuery)
-ET_VALUE_NOT_YET(SetClause, AESetClause)
 
 #undef ET_VALUE_NOT_YET
+
+SharedPtr<ETSetClause> ETTolvaMaterializer::MaterializeSetClause(AESetClause* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ETDmlMaterializer(this).Materialize(in_node);
+}

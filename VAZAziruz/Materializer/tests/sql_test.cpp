@@ -11,10 +11,12 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AECastFn.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
@@ -25,86 +27,6 @@ using namespace MaterializerTest;
 namespace {
 
 typedef std::vector<std::vector<std::string>> Rows;
-
-// The SQLSTATE of the last error posted; empty when none was.
-std::string LastErrorState(const SupportTest::RecordingWarningListener& in_listener)
-{
-    for (auto post = in_listener.m_posts.rbegin(); post != in_listener.m_posts.rend(); ++post)
-    {
-        if (post->m_isError)
-        {
-            return post->m_sqlState;
-        }
-    }
-    return std::string();
-}
-
-// One input parameter of an SQL type with its bytes, or NULL, or asking
-// for the default; the direction it is bound in may be set.
-class TestSource : public IParameterSource
-{
-public:
-    TestSource(tolva_uint16 in_number, tolva_int16 in_sqlType, std::string in_bytes)
-        : m_number(in_number), m_sqlType(in_sqlType), m_bytes(std::move(in_bytes))
-    {
-    }
-    static TestSource* Int(tolva_uint16 in_number, tolva_int32 in_value)
-    {
-        return new TestSource(in_number, SQL_INTEGER, std::string(reinterpret_cast<const char*>(&in_value), 4));
-    }
-
-    tolva_int32 GetIntervalPrecision() const override { return 0; }
-    tolva_uint32 GetLength() const override { return 0; }
-    tolva_wstring GetName() const override { return tolva_wstring(); }
-    tolva_int16 GetNumPrecRadix() const override { return 0; }
-    DSIParameterType GetParameterType() const override { return m_direction; }
-    tolva_int16 GetPrecision() const override { return 0; }
-    tolva_int16 GetScale() const override { return 0; }
-    EncodingType GetEncoding() const override { return ENC_UTF8; }
-    tolva_int16 GetSqlType() const override { return m_sqlType; }
-    DSINullable IsNullable() const override { return DSI_NULLABLE; }
-    bool IsUnsigned() const override { return false; }
-    tolva_uint16 GetParameterNumber() const override { return m_number; }
-    bool IsCaseSensitive() const override { return false; }
-    bool IsUnnamed() const override { return true; }
-    const SqlTypeMetadata* GetMetadata() const override { return nullptr; }
-    void SetCaseSensitive(bool) override {}
-    void SetIntervalPrecision(tolva_int32) override {}
-    void SetLength(tolva_uint32) override {}
-    void SetName(const tolva_wstring&) override {}
-    void SetParameterType(DSIParameterType) override {}
-    void SetPrecision(tolva_int16) override {}
-    void SetScale(tolva_int16) override {}
-    void SetEncoding(EncodingType) override {}
-    void SetNullable(DSINullable) override {}
-    void SetSQLType(tolva_int16) override {}
-    void SetUnnamed(bool) override {}
-    tolva_int32 GetOctetLength() const override { return 0; }
-    tolva_int16 GetDataSourceType() const override { return 0; }
-    bool HasBindingChanged() const override { return false; }
-    void SetUnsigned(bool) override {}
-    SqlData* GetSqlDataForOutput() override { return nullptr; }
-    bool IsPushedValue() const override { return false; }
-    bool IsNull() const override { return m_isNull; }
-    bool IsInputDefaultValue() const override { return m_isDefault; }
-    const void* GetInputData(tolva_uint32& out_length) override
-    {
-        const std::string& bytes = (nullptr == m_position) ? m_bytes : m_perSet.at(*m_position - 1);
-        out_length = static_cast<tolva_uint32>(bytes.size());
-        return bytes.data();
-    }
-    SqlData* GetInputSqlData() override { return nullptr; }
-
-    tolva_uint16 m_number;
-    tolva_int16 m_sqlType;
-    std::string m_bytes;
-    DSIParameterType m_direction = DSI_PARAM_INPUT;
-    bool m_isNull = false;
-    bool m_isDefault = false;
-    // With a position, the bytes of the set it names instead.
-    const size_t* m_position = nullptr;
-    std::vector<std::string> m_perSet;
-};
 
 // A data engine with the table t (a INTEGER, b VARCHAR) of five rows.
 struct SqlObjects
@@ -434,6 +356,65 @@ TEST_F(HandBuiltTest, AnInListIsAChainOfEqualitiesJoinedByOr)
 
     AEInPredicate one(&m_objects.EngineContext(), left(), list({"2"}));
     EXPECT_EQ(ET_NODE_COMPARISON, m_materializer.MaterializeBooleanExpr(&one)->GetNodeType());
+}
+
+// The rows of INSERT ... VALUES: each cell converted to its column's type
+// (NULL as it is), every move to the next row, bookmarks the row numbers.
+TEST_F(HandBuiltTest, InsertionRowsReadInOrderAndGoBackToTheirBookmarks)
+{
+    AutoVector<AEValueList> rows;
+    for (const char* value : {"5", "6", "7"})
+    {
+        AutoPtr<AEValueList> row(new AEValueList());
+        row->AddNode(SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, tolva_wstring(value), false, true)));
+        rows.push_back(row.Detach());
+    }
+    AutoPtr<AEValueList> nullRow(new AEValueList());
+    nullRow->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    rows.push_back(nullRow.Detach());
+    AEInsertionTable insertion(AutoPtr<IColumns>(m_table.CreateResultSetColumns().Detach()), rows);
+    AutoPtr<ETRelationalExpr> values = m_materializer.MaterializeRelationalExpr(&insertion, nullptr);
+    ASSERT_EQ(ET_NODE_TABLE_CONSTRUCTOR, values->GetNodeType());
+    EXPECT_EQ(ET_NODE_CONVERT, values->GetChild(0)->GetChild(0)->GetNodeType());
+    EXPECT_EQ(ET_NODE_NULL, values->GetChild(0)->GetChild(3)->GetNodeType());
+    tolva_uint64 count = 0;
+    ASSERT_TRUE(values->GetRowCount(count));
+    EXPECT_EQ(4u, count);
+
+    SqlTypeMetadata* type = m_table.GetColumn(0)->GetMetadata();
+    const auto cell = [&]() {
+        AutoPtr<SqlData> data = SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*type);
+        ETDataRequest request(data.Get(), 0, RETRIEVE_ALL_DATA);
+        values->RetrieveData(0, request);
+        return data->IsNull() ? std::string("<NULL>") : std::to_string(*static_cast<const tolva_int32*>(data->GetBuffer()));
+    };
+    values->Open(ETRelationalExpr::Context());
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { cell(); })));
+    ASSERT_EQ(8, values->GetBookmarkSize());
+    tolva_byte second[8] = {};
+    std::vector<std::string> read;
+    while (values->Move(ETMoveRequest(DSI_DIR_PRIOR)))
+    {
+        read.push_back(cell());
+        if ("6" == read.back())
+        {
+            values->GetBookmark(second);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"5", "6", "7", "<NULL>"}), read);
+    EXPECT_TRUE(values->GotoBookmark(second));
+    EXPECT_EQ("6", cell());
+    // Row 0 and a row past the last name no row: the current row stays.
+    const tolva_uint64 none[] = {0, 5};
+    for (tolva_uint64 row : none)
+    {
+        EXPECT_FALSE(values->GotoBookmark(reinterpret_cast<const tolva_byte*>(&row)));
+        EXPECT_EQ("6", cell());
+    }
+    values->Reset();
+    ASSERT_TRUE(values->Move(ETMoveRequest()));
+    EXPECT_EQ("5", cell());
+    values->Close();
 }
 
 } // namespace

@@ -86,6 +86,31 @@ class PyodbcQueryTest(unittest.TestCase):
                     self.cursor.execute(sql)
                 self.assertEqual(state, raised.exception.args[0])
 
+    def test_writes_the_data_store_cannot_make_fail_and_change_nothing(self):
+        import pyodbc
+        before = self.sqlite("SELECT COUNT(*) FROM customers")[0][0]
+        for sql in ("INSERT INTO customers (cust_no, name) VALUES (9999, 'x')",
+                    "UPDATE customers SET name = 'x' WHERE cust_no = 1",
+                    "DELETE FROM customers WHERE cust_no = 1",
+                    "CREATE TABLE made (k INTEGER)",
+                    "DROP TABLE customers"):
+            with self.subTest(sql=sql):
+                with self.assertRaises(pyodbc.Error) as raised:
+                    self.cursor.execute(sql)
+                state, message = raised.exception.args[0], raised.exception.args[1]
+                self.assertIn(state, WRITE_REFUSALS, message)
+                self.assertRegex(message, "not supported|read-only", message)
+        self.cursor.execute("SELECT cust_no FROM customers")
+        self.assertEqual(before, len(self.cursor.fetchall()))
+        self.cursor.execute("SELECT name FROM customers WHERE cust_no = 1")
+        self.assertEqual(self.sqlite("SELECT name FROM customers WHERE cust_no = 1"),
+                         [tuple(r) for r in self.cursor.fetchall()])
+
+
+# What a refused write may answer: the feature is not there (HYC00), or the
+# connection is read-only (HY000 with the engine's text).
+WRITE_REFUSALS = ("HYC00", "HY000")
+
 
 if __name__ == "__main__":
     reexec_if_needed(find_driver())
