@@ -5,21 +5,29 @@
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/AESortSpecListBuilder.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprProcessor.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableRefListBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AEGroupListBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AESelectListBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AEValueExprComposer.h"
+#include "VAZAziruz/AEBuilder/Value/AEValueExprOuterRefProcessor.h"
 #include "VAZAziruz/AEBuilder/Value/AEValueExprBuilder.h"
 #include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
+#include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Relational/AEDistinct.h"
 #include "VAZAziruz/AETree/Relational/AEDummyTable.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETop.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
 #include "VAZAziruz/DSIExt/DSIExtResultSet.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -33,81 +41,6 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const char AE_QUERY_SPEC_BUILDER_UNIT[] = "AEBuilder/Relational/AEQuerySpecBuilder";
-
-// The first node of the clause, in walk order and outside its sub-queries
-// (each was processed when it was built), that in_isMatch accepts; null
-// when none is.
-template <typename MatchT>
-AENode* AEFindInClause(AENode* in_clause, MatchT in_isMatch)
-{
-    TOLVA_ASSERT(in_clause);
-    AETreeWalker walker(in_clause);
-    while (walker.HasMore())
-    {
-        AENode* node = walker.GetNext();
-        if (node->IsRelationalExpr())
-        {
-            walker.SkipCurSubTree();
-        }
-        else if (in_isMatch(node))
-        {
-            return node;
-        }
-    }
-    return nullptr;
-}
-
-// The column reference of a node, or null.
-AEColumn* AEColumnOf(AENode* in_node)
-{
-    return (AE_NT_VX_COLUMN == in_node->GetNodeType()) ? in_node->GetAsValueExpr()->GetAsColumn() : nullptr;
-}
-
-// The references a clause of a nested query makes to the columns of
-// enclosing queries. A reference into an enclosing select list built
-// without aggregation is registered there; one into an enclosing HAVING or
-// aggregating select list would have to read that query's grouping, which
-// the engine does not build yet.
-void AEProcessOuterReferences(AENode* in_clause)
-{
-    AEFindInClause(in_clause, [](AENode* in_node) {
-        AEColumn* column = AEColumnOf(in_node);
-        if ((nullptr == column) || !column->IsOuterRef())
-        {
-            return false;
-        }
-        AEQueryScope* outer = column->GetQueryScopeResolved();
-        if ((AE_QS_HAVING == outer->GetCurrentClause()) ||
-            ((AE_QS_SELECT_LIST == outer->GetCurrentClause()) && outer->HasAggregation()))
-        {
-            AEThrowFeatureNotSupported();
-        }
-        if (AE_QS_SELECT_LIST == outer->GetCurrentClause())
-        {
-            outer->RegisterSelListSubQueryColRef(column);
-        }
-        return false;
-    });
-}
-
-// The first reference in the clause to a column of in_scope; null when none is.
-AEColumn* AEFindColumnOfScope(AENode* in_clause, const AEQueryScope* in_scope)
-{
-    AENode* found = AEFindInClause(in_clause, [in_scope](AENode* in_node) {
-        AEColumn* column = AEColumnOf(in_node);
-        return (nullptr != column) && (column->GetQueryScopeResolved() == in_scope);
-    });
-    return (nullptr == found) ? nullptr : AEColumnOf(found);
-}
-
-// Whether the clause holds an aggregate of its own query.
-bool AEContainsAggregate(AENode* in_clause)
-{
-    return nullptr != AEFindInClause(in_clause, [](AENode* in_node) {
-               const AENodeType kind = in_node->GetNodeType();
-               return (AE_NT_VX_AGGR_FN == kind) || (AE_NT_VX_COUNTSTAR == kind) || (AE_NT_VX_CUSTOM_AGGR_FN == kind);
-           });
-}
 
 } // namespace
 
@@ -202,7 +135,7 @@ void AEQuerySpecBuilder::ProcessWhere(PSParseNode* in_where)
     AutoPtr<AEBooleanExpr> condition(builder.Build(in_where));
     if (!Scope().IsTopMost())
     {
-        AEProcessOuterReferences(condition.Get());
+        AEBooleanExprOuterRefProcessor::Process(*condition, GetQueryScope());
     }
     m_nodePtr = AutoPtr<AERelationalExpr>(new AESelect(m_nodePtr, condition));
 }
@@ -218,9 +151,12 @@ void AEQuerySpecBuilder::ProcessGroupBy(PSParseNode* in_groupBy, PSParseNode* in
     {
         SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
     }
-    // Grouping needs the grouping-list builder and the aggregation node,
-    // which the engine does not build yet.
-    AEThrowFeatureNotSupported();
+    PSParseNode* list = GetChildOf(in_groupBy, 0);
+    AESemantics::RejectDynParamsInList(list, tolva_wstring(L"GROUP BY"));
+    Scope().SetCurrentClause(AE_QS_GROUP_BY);
+    AEGroupListBuilder builder(GetQueryScope(), in_selectList->GetAsNonTerminalParseNode());
+    m_groupingList = builder.Build(list);
+    m_ordinalReferenceMap = builder.GetGroupingListOrdinalReferenceMap();
 }
 
 void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_having)
@@ -237,24 +173,12 @@ void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_having)
     m_havingCondition = builder.Build(GetChildOf(in_having, 0));
     if (!scope.IsTopMost())
     {
-        AEProcessOuterReferences(m_havingCondition.Get());
+        AEBooleanExprOuterRefProcessor::Process(*m_havingCondition, GetQueryScope());
     }
-    // Aggregates of HAVING are registered by composing the condition with
-    // the query's grouping, which the engine does not build yet.
-    if (AEContainsAggregate(m_havingCondition.Get()))
-    {
-        AEThrowFeatureNotSupported();
-    }
-    // Without grouping the whole query is one group: a column of it may
-    // appear in HAVING only inside an aggregate.
-    if (!scope.HasAggregation())
-    {
-        if (AEColumn* column = AEFindColumnOfScope(m_havingCondition.Get(), &scope))
-        {
-            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
-                                            std::vector<tolva_wstring>(1, AEUtils::GetQColString(column))));
-        }
-    }
+    // HAVING reads the query's groups (one group without GROUP BY): its
+    // aggregates are registered, a column of the query outside them and
+    // outside the grouping is refused.
+    AEBooleanExprProcessor::Process(*m_havingCondition, GetQueryScope());
 }
 
 void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
@@ -282,12 +206,13 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
     }
     if (!scope.IsTopMost())
     {
-        AEProcessOuterReferences(m_selectList.Get());
+        AEValueExprOuterRefProcessor::Process(*m_selectList, GetQueryScope());
     }
     if (scope.HasAggregation())
     {
-        // Composing the list with the grouping is not built yet.
-        AEThrowFeatureNotSupported();
+        ReadOrdinalItemsFromGrouping();
+        AEValueExprComposer::Compose(*m_selectList, GetQueryScope());
+        return;
     }
     AEColumn* column = nullptr;
     if (1 == AESemantics::DetermineExprType(m_selectList.Get(), &scope, column))
@@ -298,9 +223,34 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
             TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
                                             std::vector<tolva_wstring>(1, AEUtils::GetQColString(outerReferences[0]))));
         }
-        // An aggregating select list is composed with the query's grouping,
-        // which the engine does not build yet.
-        AEThrowFeatureNotSupported();
+        AEValueExprComposer::Compose(*m_selectList, GetQueryScope());
+    }
+}
+
+void AEQuerySpecBuilder::ReadOrdinalItemsFromGrouping()
+{
+    // A select-list item that GROUP BY names by its position was built for
+    // GROUP BY already: the item reads that grouping column rather than
+    // computing its expression a second time.
+    AEQueryScope& scope = Scope();
+    for (const std::pair<const uint64_t, uint64_t>& entry : m_ordinalReferenceMap)
+    {
+        TOLVA_ASSERT(!m_groupingList.IsNull() && (entry.first < m_groupingList->GetChildCount()));
+        AEProxyColumn* grouping = m_groupingList->GetNode(entry.first)->GetAsProxyColumn();
+        SharedPtr<AEValueExpr> proxy(scope.ProxyGroupingExpr(grouping->GetRefVal()));
+        TOLVA_ASSERT(!proxy.IsNull());
+        TOLVA_ASSERT(entry.second < m_selectList->GetChildCount());
+        AEValueExpr* item = m_selectList->GetNode(entry.second);
+        if (AE_NT_VX_RENAME == item->GetNodeType())
+        {
+            AEUnaryValueExpr* rename = item->GetAsUnaryValueExpr();
+            rename->TakeOperand();
+            rename->SetOperand(proxy);
+        }
+        else
+        {
+            m_selectList->ReplaceNode(entry.second, proxy);
+        }
     }
 }
 
@@ -313,9 +263,56 @@ void AEQuerySpecBuilder::ProcessOrderBy(PSParseNode* in_sortSpecList)
         SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
     }
     Scope().SetCurrentClause(AE_QS_ORDER_BY);
-    // ORDER BY needs the sort-specification builder and the sort nodes,
-    // which the engine does not build yet.
-    AEThrowFeatureNotSupported();
+    AESortSpecListBuilder builder(GetQueryScope(), *m_selectList);
+    AutoPtr<AEValueList> keys(builder.Build(in_sortSpecList));
+    AutoPtr<std::vector<SESortSpec> > sortSpecs(builder.TakeSortSpecs());
+    TOLVA_ASSERT(!sortSpecs.IsNull());
+    TOLVA_ASSERT(sortSpecs->size() == keys->GetChildCount());
+    for (size_t i = 0; i < sortSpecs->size(); ++i)
+    {
+        SESortSpec& sortSpec = (*sortSpecs)[i];
+        if (SE_INVALID_COLUMN_NUMBER == sortSpec.m_column)
+        {
+            ResolveSortSpec(sortSpec, SharedPtr<AEValueExpr>(keys->GetNode(i)));
+            TOLVA_ASSERT(SE_INVALID_COLUMN_NUMBER != sortSpec.m_column);
+        }
+    }
+    Scope().SetSortSpec(sortSpecs);
+    AEHolderTraits<AutoPtr<AEValueList> >::Drop(keys);
+}
+
+void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_sortSpec, SharedPtr<AEValueExpr> in_key)
+{
+    TOLVA_ASSERT(SE_INVALID_COLUMN_NUMBER == io_sortSpec.m_column);
+    TOLVA_ASSERT(!in_key.IsNull());
+    for (size_t i = 0; i < m_selectList->GetChildCount(); ++i)
+    {
+        AENode* item = m_selectList->GetNode(i);
+        if (AE_NT_VX_RENAME == item->GetNodeType())
+        {
+            item = item->GetChild(0);
+        }
+        if (item->IsEquivalent(in_key.Get()))
+        {
+            io_sortSpec.m_column = static_cast<tolva_uint16>(i);
+            return;
+        }
+    }
+    AEQueryScope& scope = Scope();
+    if (scope.HasDistinct())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST)));
+    }
+    if (scope.HasSetOperation())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST)));
+    }
+    // Sorted on, not shown: the sort above shows the select items only.
+    const size_t position = m_selectList->GetChildCount();
+    TOLVA_ASSERT(position < SE_MAX_COLUMN_NUMBER);
+    m_selectList->AddNode(in_key);
+    io_sortSpec.m_column = static_cast<tolva_uint16>(position);
+    scope.SetProjectionNeeded();
 }
 
 void AEQuerySpecBuilder::ConstructNodesInMiddle()
@@ -323,8 +320,23 @@ void AEQuerySpecBuilder::ConstructNodesInMiddle()
     AEQueryScope& scope = Scope();
     if (scope.HasAggregation())
     {
-        // Registered only through grouping and aggregates, refused above.
-        AEThrowFeatureNotSupported();
+        std::map<size_t, size_t> ordinals(m_ordinalReferenceMap.begin(), m_ordinalReferenceMap.end());
+        AutoPtr<AEValueList> aggregates(scope.TakeAggrList());
+        m_nodePtr = AutoPtr<AERelationalExpr>(
+            new AEAggregate(m_nodePtr, std::move(m_groupingList), ordinals, std::move(aggregates), &scope));
+        // The proxies of the query, its sub-queries' among them, read the
+        // aggregation's columns from now on.
+        AERelationalExpr* aggregation = m_nodePtr.Get();
+        for (AEProxyColumn* proxy : scope.GetProxyColumns())
+        {
+            proxy->SetRelationalExpr(aggregation);
+        }
+        if (!m_havingCondition.IsNull())
+        {
+            m_nodePtr = AutoPtr<AERelationalExpr>(new AESelect(m_nodePtr, m_havingCondition));
+        }
+        m_nodePtr = AutoPtr<AERelationalExpr>(new AEProject(m_nodePtr, m_selectList));
+        return;
     }
     // A HAVING without grouping filters the one group the query is: its
     // condition (constants, parameters, outer references) holds for every
@@ -376,8 +388,9 @@ void AEQuerySpecBuilder::ProcessSelectLimit(PSParseNode* in_selectLimit)
     }
     AEQueryScope& scope = Scope();
     // With an ORDER BY the caller makes a top-N sort of the limit, unless
-    // the limit belongs to the outermost operand of a set operation.
-    if (scope.HasOrderBy() && (!scope.IsTopMost() || !scope.HasSetOperation()))
+    // the limit belongs to the first operand of a set operation: the sort
+    // above a set operation keeps every row.
+    if (scope.HasOrderBy() && !scope.HasSetOperation())
     {
         return;
     }

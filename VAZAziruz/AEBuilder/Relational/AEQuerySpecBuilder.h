@@ -35,6 +35,12 @@ private:
     void ProcessHaving(PSParseNode* in_having);
     void ProcessSelectList(PSParseNode* in_selectList);
     void ProcessOrderBy(PSParseNode* in_sortSpecList);
+    // Binds a key no select item names: to the first item equivalent to
+    // it, else to a hidden item appended for it.
+    void ResolveSortSpec(SESortSpec& io_sortSpec, Support::SharedPtr<AEValueExpr> in_key);
+    // Puts the grouping column in place of each select-list item named by a
+    // GROUP BY ordinal.
+    void ReadOrdinalItemsFromGrouping();
     void ConstructNodesInMiddle();
     void NameUnnamedExpressions();
     void ProcessSelectLimit(PSParseNode* in_selectLimit);

@@ -22,7 +22,8 @@ void AERowValueListBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in
     AEValueExprBuilder builder(GetQueryScope());
     for (size_t i = 0; i < in_node->GetChildCount(); ++i)
     {
-        list->AddNode(builder.Build(GetChildOf(in_node, i)));
+        // A missing child is refused by Build.
+        list->AddNode(builder.Build(in_node->GetChild(i)));
     }
     m_nodePtr = list;
 }

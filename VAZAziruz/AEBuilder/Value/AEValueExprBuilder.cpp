@@ -6,7 +6,11 @@
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AECaseExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AENativeValueExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "VAZAziruz/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanValueExpr.h"
 #include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AEUtils.h"
@@ -22,6 +26,7 @@
 #include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/AETree/Value/AEDefault.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/AETree/Value/AEScalarFn.h"
 #include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
@@ -35,6 +40,7 @@
 #include "VAZAziruz/Parser/PSParameterParseNode.h"
 
 using namespace Tolva;
+using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
@@ -133,10 +139,23 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
     case PS_NT_COALESCE:
     case PS_NT_NULLIF:
     case PS_NT_IF:
+    {
+        AECaseExprBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_NATIVE_VALUE:
+    {
+        AENativeValueExprBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_SCALAR_OR_AGGR_FN:
-        // CASE forms, native values and function calls are not built yet.
-        AEThrowFeatureNotSupported();
+    {
+        AEScalarOrAggrFnBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_COLUMN_REFERENCE:
     {
         AEColumnBuilder builder(GetQueryScope());
@@ -193,11 +212,25 @@ void AEValueExprBuilder::VisitFlagParseNode(PSFlagParseNode* in_node)
         {
             SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
         }
-        // USER is a built-in function, typed with the function library.
-        AEThrowFeatureNotSupported();
+        BuildUser(in_node);
+        break;
     default:
         SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
     }
+}
+
+void AEValueExprBuilder::BuildUser(PSFlagParseNode* in_node)
+{
+    // USER without parentheses: the built-in function without arguments,
+    // typed by the function library and not checked further.
+    const tolva_wstring name(in_node->ToString());
+    AutoPtr<SqlTypeMetadata> resultType;
+    AutoPtr<DSIColumnMetadata> columnMetadata;
+    std::vector<SqlTypeMetadata*> expected;
+    AEScalarFnMetadataFactory::MakeNewMetadata(GetQueryScope()->GetContext(), name, SE_FN_USER, nullptr, resultType,
+                                               columnMetadata, expected);
+    m_nodePtr = SharedPtr<AEValueExpr>(new AEScalarFn(name, SE_FN_USER, std::move(resultType),
+                                                      std::move(columnMetadata), AutoPtr<AEValueList>(), expected));
 }
 
 void AEValueExprBuilder::VisitIdentifierParseNode(PSIdentifierParseNode* in_node)

@@ -36,6 +36,7 @@ private:
     void BuildDatetimeOrGUIDLiteral(PSNonTerminalParseNode* in_node, PSLiteralType in_literalType);
     void BuildNull(PSFlagParseNode* in_node);
     void BuildDefault(PSFlagParseNode* in_node);
+    void BuildUser(PSFlagParseNode* in_node);
     void BuildPredicate(PSNonTerminalParseNode* in_node);
     void BuildValueSubQuery(PSNonTerminalParseNode* in_node);
 

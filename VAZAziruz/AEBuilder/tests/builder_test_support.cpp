@@ -5,6 +5,9 @@
 #include "VAZAziruz/AETree/AETreeLog.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
+#include "VAZAziruz/AETree/Boolean/AEQuantifiedComparison.h"
+#include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/DSIExtParserConnection.h"
@@ -160,6 +163,32 @@ std::string ShapeOf(const AENode* in_node)
         return std::string(s_operators[in_node->GetAsBooleanExpr()->GetAsComparison()->GetComparisonOp()]) + "(" +
                children(in_node) + ")";
     }
+    case AE_NT_BX_INPREDICATE:
+        return "IN(" + children(in_node) + ")";
+    case AE_NT_BX_LIKEPREDICATE:
+        return "LIKE(" + children(in_node) + ")";
+    case AE_NT_BX_EXISTSPREDICATE:
+        return "EXISTS(" + children(in_node) + ")";
+    case AE_NT_BX_QUANTIFIEDCOMPARISON:
+    {
+        static const char* const s_operators[] = {"EQ", "NE", "GT", "GE", "LT", "LE"};
+        const AEQuantifiedComparison* comparison = in_node->GetAsBooleanExpr()->GetAsQuantifiedComparison();
+        return std::string(s_operators[comparison->GetComparisonOp()]) +
+               (SE_QUANT_ALL == comparison->GetQuantifierType() ? "_ALL(" : "_ANY(") + children(in_node) + ")";
+    }
+    case AE_NT_RX_SUBQUERY:
+    {
+        // A sub-query by its select list, marked when it reads an enclosing query.
+        const AESubQuery* subQuery = in_node->GetAsRelationalExpr()->GetAsSubQuery();
+        std::string columns;
+        for (tolva_uint16 i = 0; i < subQuery->GetColumnCount(); ++i)
+        {
+            tolva_wstring name;
+            subQuery->GetColumn(i)->GetName(name);
+            columns += (0 == i ? "" : ", ") + name.GetAsUTF8();
+        }
+        return std::string(subQuery->IsCorrelated() ? "CORRELATED[" : "SELECT[") + columns + "]";
+    }
     case AE_NT_VALUELIST:
         return (1 == in_node->GetChildCount()) ? children(in_node) : "(" + children(in_node) + ")";
     case AE_NT_VX_COLUMN:
@@ -195,6 +224,20 @@ std::string TreeBuilder::ConditionOf(const std::string& in_sql)
     }
     ADD_FAILURE() << in_sql << ": no selection";
     return std::string();
+}
+
+AEValueList* ProjectionOf(AENode* in_tree)
+{
+    AETreeWalker walker(in_tree);
+    while (walker.HasMore())
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_RX_PROJECT == node->GetNodeType())
+        {
+            return node->GetAsRelationalExpr()->GetAsProject()->GetProjectionList();
+        }
+    }
+    return nullptr;
 }
 
 std::string Lines(const std::vector<std::string>& in_lines)

@@ -6,6 +6,7 @@
 
 #include "engine_test_support.h"
 
+#include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -79,7 +80,9 @@ protected:
 
     // The condition of the first selection of the text's tree in short:
     // AND(x, y), OR(x, y), NOT(x), ISNULL(a, b), comparisons as GT(a, 1),
-    // columns by name, literals by value, markers as ?.
+    // IN(a, (1, 2)), LIKE(b, x%), EXISTS(q), GT_ALL(a, q), a sub-query q as
+    // SELECT[its columns] (CORRELATED[...] when it reads an enclosing
+    // query), columns by name, literals by value, markers as ?.
     std::string ConditionOf(const std::string& in_sql);
 
     EngineTestObjects m_objects;
@@ -88,6 +91,10 @@ protected:
 
 // A boolean or value subtree in the short form of ConditionOf.
 std::string ShapeOf(const AENode* in_node);
+
+// The projection list of the first projection of the tree, in walk order
+// (the outermost query specification's select list); null without one.
+AEValueList* ProjectionOf(AENode* in_tree);
 
 // The lines of a tree log joined back: the expected tree written one
 // element a line.

@@ -32,14 +32,6 @@ TEST_F(Statements, RefusedKindsNameTheDispatch)
 TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
 {
     for (const char* sql : {
-             "SELECT a FROM t ORDER BY a",
-             "SELECT TOP 1 x.a FROM (SELECT TOP 1 a FROM t ORDER BY a) AS x",
-             "SELECT a FROM t GROUP BY a",
-             "SELECT COUNT(*) FROM t",
-             "SELECT ABS(a) FROM t",
-             "SELECT CASE WHEN a = 1 THEN 2 END FROM t",
-             "SELECT t.a FROM t JOIN u ON t.a = u.a",
-             "SELECT a FROM t UNION SELECT a FROM u",
              "INSERT INTO t (a) VALUES (1)",
              "UPDATE t SET a = 1",
              "DELETE FROM t",
@@ -56,8 +48,7 @@ TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
     EXPECT_EQ("TableOrViewNotFound", ErrorOf("SELECT a FROM missing GROUP BY a").m_key);
 }
 
-// Aggregates are built and checked where they stand; a query that
-// aggregates stops where its grouping would be composed.
+// Aggregates are built and checked where they stand.
 TEST_F(Statements, AggregatesOutOfPlace)
 {
     struct AggregateCase
@@ -71,8 +62,8 @@ TEST_F(Statements, AggregatesOutOfPlace)
         {"SELECT SUM(SUM(a)) FROM t", "NestedAggrFunctionNotAllowed", {}},
         {"SELECT MAX(a + 1) - COUNT(*), b FROM t", "NonGroupingColInSelList", {"db..t.b"}},
         {"SELECT SUM(b) FROM t", "InvalidOperandTypeForSetFn", {"SQL_VARCHAR", "SUM"}},
-        {"SELECT COUNT(DISTINCT b) FROM t", "FeatureNotSupported", {}},
-        {"SELECT a FROM t HAVING COUNT(*) > 1", "FeatureNotSupported", {}},
+        // HAVING makes the query one group, which a bare column is not.
+        {"SELECT a FROM t HAVING COUNT(*) > 1", "NonGroupingColInSelList", {"db..t.a"}},
     };
     for (const AggregateCase& c : cases)
     {
