@@ -209,6 +209,11 @@ public:
     // A NULL (or NULL because of an operand) is a constant NULL at once.
     ValueResult MaterializeValueExpr(AEValueExpr* in_node);
     Support::AutoPtr<ETValueList> MaterializeValueList(AEValueList* in_node);
+    // A sub-query's relation through a second materializer of the executor
+    // that borrows this one's context, so that its memory consumers land in
+    // the current scope; nothing is offered to it. The context comes back
+    // also when the materialization throws.
+    RelationalResult MaterializeSubQueryRelation(AERelationalExpr* in_node);
 
     // A fresh context for the statement, then the statement operation of its kind.
     Support::AutoPtr<ETStatement> Materialize(AEStatement* in_aet);
