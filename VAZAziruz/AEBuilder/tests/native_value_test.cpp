@@ -4,6 +4,7 @@
 #include "builder_test_support.h"
 
 #include "VAZAziruz/AETree/Value/AENativeValueExpr.h"
+#include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtNativeValueExpression.h"
 
 #include <sqlext.h>
