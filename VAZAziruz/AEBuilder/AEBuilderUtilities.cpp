@@ -18,6 +18,7 @@
 #include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
 
 using namespace Tolva;
+using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
@@ -42,6 +43,16 @@ tolva_int16 AEDeclaredSqlType(PSParseNode* in_dataType, DSIExtDataEngineContext&
 }
 
 } // namespace
+
+tolva_wstring Tolva::VAZAziruz::GetCatalogNameSeparator(DSIExtDataEngineContext& in_context)
+{
+    const AttributeData* value = in_context.GetProperty(DSI_CONN_CATALOG_NAME_SEPARATOR);
+    if ((nullptr == value) || (nullptr == value->GetWStringValue()))
+    {
+        return tolva_wstring();
+    }
+    return *value->GetWStringValue();
+}
 
 AutoPtr<AETopNSort> Tolva::VAZAziruz::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
                                                         AutoPtr<AERelationalExpr> in_relExpr,

@@ -18,11 +18,15 @@ class SqlTypeMetadata;
 namespace VAZAziruz {
 
 class AEQueryScope;
+class DSIExtDataEngineContext;
 class AERelationalExpr;
 class AETopNSort;
 class AEValueList;
 class PSNonTerminalParseNode;
 class PSParseNode;
+
+// The connection's catalog-name separator; empty when it has none.
+Support::tolva_wstring GetCatalogNameSeparator(DSIExtDataEngineContext& in_context);
 
 // TOP n (PS_NT_SELECT_LIMIT) or LIMIT skip, n (PS_NT_SELECT_LIMIT_SKIP) over
 // in_relExpr, sorted by the keys the scope holds (taken) and showing its

@@ -45,8 +45,27 @@ public:
 
     SharedPtr<DSIExtResultSet> OpenTable(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
                                          const tolva_wstring& in_table, DSIExtTableOpenType in_openType) override;
+    // The special columns of every table: the names of m_bestRowID.
+    DSIMetadataSource* MakeNewMetadataTable(DSIMetadataTableID in_metadataTableID,
+                                            const DSIMetadataRestrictions& in_restrictions,
+                                            const tolva_wstring& in_escapeChar,
+                                            const tolva_wstring& in_identifierQuoteChar,
+                                            bool in_filterAsIdentifier) override;
+    using EngineTestDataEngine::MakeNewMetadataTable;
 
-    // Catalog, schema and table of each OpenTable, joined by "|".
+    // Every column the column factory was asked for, as
+    // "name|type name|parameters joined by ,|nullability".
+    std::vector<std::string> m_columnRequests;
+
+    DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override;
+
+    // The columns of each table's best row identifier.
+    std::vector<std::string> m_bestRowID;
+    // How often the special columns were asked for.
+    size_t m_bestRowIDRequests = 0;
+
+    // Catalog, schema and table of each OpenTable, joined by "|", and
+    // the open type after a second "|" when it is not 0 (reading).
     std::vector<std::string> m_requests;
 };
 
@@ -68,6 +87,9 @@ protected:
     // next engine (RenewEngine).
     void SetIdentifierCases(tolva_uint16 in_identifierCase, tolva_uint16 in_quotedIdentifierCase);
     void RenewEngine();
+    // The connection read-only or writable (as the fixture starts), for a
+    // new engine.
+    void SetReadOnly(bool in_isReadOnly);
 
     // The statement of the text; a failure of the parse or the build fails
     // the test and gives null.

@@ -123,6 +123,10 @@ TEST_F(OrderBy, TopAndLimitMakeATopNSort)
                      "                AETable: db.u", "                AEValueList",
                      "                    AEColumn: \"db\".\"u\".\"a\""}),
               TreeOf("SELECT TOP 1 a FROM t UNION SELECT a FROM u ORDER BY 1"));
+    // The same inside another statement, where the query is not the
+    // outermost: the first operand still keeps its TOP.
+    const std::string nested = TreeOf("INSERT INTO t SELECT TOP 1 a, b FROM t UNION SELECT a, 'x' FROM u ORDER BY 1");
+    EXPECT_NE(std::string::npos, nested.find("    AESort\n        AEUnion\n            AETop\n")) << nested;
     // No AETop is left under the top-N sort.
     EXPECT_EQ(Lines({"AEQuery", "    AETopNSort", "        AEProject", "            AETable: db.t",
                      "            AEValueList", "                AEColumn: \"db\".\"t\".\"a\"",
