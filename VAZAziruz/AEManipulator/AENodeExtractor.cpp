@@ -1,3 +1,4 @@
+// Cutting clauses, conditions and one-operand nodes out of a tree.
 #include "VAZAziruz/AEManipulator/AENodeExtractor.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The shared operations of the optimiser passes.
 #include "VAZAziruz/AEOptimizer/AEOptimizerUtils.h"
 
 #include "Support/TolvaAbort.h"

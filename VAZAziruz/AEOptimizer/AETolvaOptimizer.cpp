@@ -1,6 +1,8 @@
 #include "VAZAziruz/AEOptimizer/AETolvaOptimizer.h"
 
 #include "Support/TolvaAbort.h"
+#include "Support/AutoPtr.h"
+#include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "VAZAziruz/AETree/AEGraphVizLog.h"
 #include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/AETree/AETreeLog.h"
@@ -10,6 +12,7 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -19,6 +22,24 @@ namespace {
 
 // The dump mask's modifier: every dump written goes to its GraphViz file too.
 const tolva_uint32 AE_OPTIMIZER_LOG_GRAPHVIZ = 0x20;
+// The dump after the pass-down.
+const tolva_uint32 AE_OPTIMIZER_LOG_PASSDOWN = 0x08;
+
+// Writes the tree under in_label when the mask has in_bit (any bit for 0).
+void DumpTree(AETreeLog* io_log, tolva_uint32 in_mask, tolva_uint32 in_bit, const char* in_label,
+              const wchar_t* in_dotFile, AEStatement* in_node)
+{
+    if ((nullptr == io_log) || ((0 != in_bit) && (0 == (in_mask & in_bit))))
+    {
+        return;
+    }
+    io_log->LogTrace("Tolva::VAZAziruz", "AETolvaOptimizer", "Optimize", in_label);
+    io_log->DumpToLog(in_node);
+    if (0 != (in_mask & AE_OPTIMIZER_LOG_GRAPHVIZ))
+    {
+        AEGraphVizLog(tolva_wstring(in_dotFile)).DumpToLog(in_node);
+    }
+}
 
 } // namespace
 
@@ -39,21 +60,26 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
     const AttributeData* maskAttr = m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_AETREE_LOG_MASK);
     const tolva_uint32 mask = (nullptr == maskAttr) ? 0 : maskAttr->GetUInt32Value();
 
-    // The logical rewrites, the pass-down and the PIVOT conversion come
-    // here, in that order, once the engine has them; until then the tree
-    // stays as it was built, which changes the work done but not the rows.
-    // The passes that do not run write no dump of their own.
+    AutoPtr<AETreeLog> log;
     if (0 != mask)
     {
-        AETreeLog log(tolva_wstring(L"AETree.log"));
-        log.LogTrace("Tolva::VAZAziruz", "AETolvaOptimizer", "Optimize",
-                     "Post-Transformations =======================================================");
-        log.DumpToLog(io_node);
-        if (0 != (mask & AE_OPTIMIZER_LOG_GRAPHVIZ))
-        {
-            AEGraphVizLog(tolva_wstring(L"AETreePostTransformations.dot")).DumpToLog(io_node);
-        }
+        log = new AETreeLog(tolva_wstring(L"AETree.log"));
     }
+
+    // The logical rewrites (De Morgan, join reordering, the filter
+    // optimiser, value simplification) and the PIVOT conversion are not part
+    // of this engine yet: the materializer refuses a PIVOT as "not
+    // supported". They change the work done, not the rows.
+    if (nullptr != m_opHandlerFactory)
+    {
+        m_opHandlerFactory->SetParameterSetCount(static_cast<size_t>(m_paramSetCount));
+        AEPassdownOpOptimizer(m_opHandlerFactory).Optimize(io_node);
+        DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_PASSDOWN,
+                 "Post-Passdown ==========================================================",
+                 L"AETreePostPassdown.dot", io_node);
+    }
+    DumpTree(log.Get(), mask, 0, "Post-Transformations =======================================================",
+             L"AETreePostTransformations.dot", io_node);
 
     const AttributeData* cachingAttr = m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING);
     TOLVA_ASSERT_AS(cachingAttr, "cachingAttr");

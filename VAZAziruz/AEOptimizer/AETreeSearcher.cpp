@@ -1,3 +1,4 @@
+// The tree searches of the optimiser passes.
 #include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,3 +1,4 @@
+// The factory that creates no handler: every operator stays with the engine.
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 
 #include "Support/TolvaAbort.h"

@@ -1,0 +1,342 @@
+// The pass-down tests' data store: stored rows, a filter handler that
+// filters them itself, and the statements over them.
+#include "passdown_test_support.h"
+
+#include "DSI/DSIPropertyUtilities.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/IColumn.h"
+#include "DSI/IColumns.h"
+#include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Boolean/AEAnd.h"
+#include "VAZAziruz/AETree/Boolean/AEComparison.h"
+#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "VAZAziruz/AETree/Boolean/AENot.h"
+#include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace PassdownTest {
+
+namespace {
+
+const char* const OP_TEXT[] = {"=", "<>", ">", ">=", "<", "<="};
+
+template <typename T>
+bool Compare(const T& in_left, const T& in_right, SEComparisonType in_op)
+{
+    switch (in_op)
+    {
+    case SE_COMP_EQ: return in_left == in_right;
+    case SE_COMP_NE: return !(in_left == in_right);
+    case SE_COMP_GT: return in_right < in_left;
+    case SE_COMP_GE: return !(in_left < in_right);
+    case SE_COMP_LT: return in_left < in_right;
+    case SE_COMP_LE: return !(in_right < in_left);
+    }
+    return false;
+}
+
+bool IsInteger(tolva_int16 in_type)
+{
+    return (SQL_INTEGER == in_type) || (SQL_SMALLINT == in_type) || (SQL_BIGINT == in_type);
+}
+
+std::string ValueText(const AEValueExpr* in_expr)
+{
+    if (AE_NT_VX_LITERAL == in_expr->GetNodeType())
+    {
+        return const_cast<AEValueExpr*>(in_expr)->GetAsLiteral()->GetLiteralValue().GetAsUTF8();
+    }
+    if (AE_NT_VX_NEGATE == in_expr->GetNodeType())
+    {
+        return "-" + ValueText(const_cast<AEValueExpr*>(in_expr)->GetAsUnaryValueExpr()->GetOperand());
+    }
+    if (AE_NT_VX_COLUMN == in_expr->GetNodeType())
+    {
+        tolva_wstring name;
+        in_expr->GetName(name);
+        return name.GetAsUTF8();
+    }
+    return "kind " + std::to_string(in_expr->GetNodeType());
+}
+
+std::string ListText(const AEValueList* in_list)
+{
+    std::string text;
+    for (size_t i = 0; i < in_list->GetChildCount(); ++i)
+    {
+        text += (0 == i ? "" : ", ") + ValueText(in_list->GetNode(i));
+    }
+    return (1 == in_list->GetChildCount()) ? text : "(" + text + ")";
+}
+
+// Takes what the policy allows and keeps a test for each taken predicate.
+class TestFilterHandler : public DSIExtSimpleBooleanExprHandler
+{
+public:
+    TestFilterHandler(TestStore& io_store, const TestStore::Stored& in_stored, const FilterPolicy& in_policy,
+                      std::vector<std::string>& io_log)
+        : m_store(io_store), m_stored(in_stored), m_policy(in_policy), m_log(io_log)
+    {
+    }
+
+    bool Passdown(AEBooleanExpr* in_node) override
+    {
+        ++m_offers;
+        const bool taken = DSIExtSimpleBooleanExprHandler::Passdown(in_node);
+        m_log.push_back((taken ? "take: " : "refuse: ") + Describe(in_node));
+        return taken;
+    }
+
+    bool CanHandleMoreClauses() override { return m_offers < m_policy.m_maxOffers; }
+
+    SharedPtr<DSIExtResultSet> TakeResult() override
+    {
+        if (m_policy.m_failResult)
+        {
+            SETHROW_INVALID_OPR("AEOptimizer/tests", "TakeResult");
+        }
+        if (m_tests.empty() || m_policy.m_nullResult)
+        {
+            m_log.push_back("result: none");
+            return SharedPtr<DSIExtResultSet>();
+        }
+        std::vector<TestRow> rows;
+        for (const TestRow& row : m_stored.m_rows)
+        {
+            if (std::all_of(m_tests.begin(), m_tests.end(), [&](const Test& test) { return test(row); }))
+            {
+                rows.push_back(row);
+            }
+        }
+        m_log.push_back("result: " + std::to_string(rows.size()) + " rows");
+        return m_store.Open(m_stored.m_name, m_stored.m_columns, rows);
+    }
+
+    bool PassdownColumnToLiteral(DSIExtColumnRef& in_column, AELiteral* in_literal, bool in_negated,
+                                 SEComparisonType in_op) override
+    {
+        if (0 == m_policy.m_ops.count(in_op))
+        {
+            return false;
+        }
+        Test test = CellTest(in_column.m_colIndex, in_literal, in_negated, in_op);
+        if (!test)
+        {
+            return false;
+        }
+        m_tests.push_back(test);
+        return true;
+    }
+
+    bool PassdownColumnToColumn(DSIExtColumnRef&, DSIExtColumnRef&, SEComparisonType) override { return false; }
+
+    bool PassdownColumnInLiterals(DSIExtColumnRef& in_column, LiteralList& in_literals) override
+    {
+        if (!m_policy.m_in)
+        {
+            return false;
+        }
+        std::vector<Test> tests;
+        for (const auto& entry : in_literals)
+        {
+            Test test = CellTest(in_column.m_colIndex, entry.first, entry.second, SE_COMP_EQ);
+            if (!test)
+            {
+                return false;
+            }
+            tests.push_back(test);
+        }
+        m_tests.push_back([tests](const TestRow& in_row) {
+            return std::any_of(tests.begin(), tests.end(), [&](const Test& test) { return test(in_row); });
+        });
+        return true;
+    }
+
+    bool PassdownColumnIsNull(DSIExtColumnRef& in_column, bool in_isNull) override
+    {
+        if (!m_policy.m_isNull)
+        {
+            return false;
+        }
+        const tolva_uint16 column = in_column.m_colIndex;
+        m_tests.push_back([column, in_isNull](const TestRow& in_row) { return in_row.at(column).m_isNull == in_isNull; });
+        return true;
+    }
+
+private:
+    typedef std::function<bool(const TestRow&)> Test;
+
+    // A NULL cell passes no comparison; a literal of another type than the
+    // column is not taken.
+    Test CellTest(tolva_uint16 in_column, AELiteral* in_literal, bool in_negated, SEComparisonType in_op)
+    {
+        const tolva_int16 type = m_stored.m_columns.at(in_column).second;
+        const std::string text = in_literal->GetLiteralValue().GetAsUTF8();
+        if (IsInteger(type) && (PS_LITERAL_USINT == in_literal->GetLiteralType()))
+        {
+            const tolva_int64 value = (in_negated ? -1 : 1) * std::stoll(text);
+            return [in_column, value, in_op](const TestRow& in_row) {
+                const TestCell& cell = in_row.at(in_column);
+                return !cell.m_isNull && Compare(cell.m_integer, value, in_op);
+            };
+        }
+        if ((SQL_VARCHAR == type) && !in_negated && (PS_LITERAL_CHARSTR == in_literal->GetLiteralType()))
+        {
+            return [in_column, text, in_op](const TestRow& in_row) {
+                const TestCell& cell = in_row.at(in_column);
+                return !cell.m_isNull && Compare(cell.m_text, text, in_op);
+            };
+        }
+        return Test();
+    }
+
+    TestStore& m_store;
+    const TestStore::Stored m_stored;
+    const FilterPolicy m_policy;
+    std::vector<std::string>& m_log;
+    std::vector<Test> m_tests;
+    size_t m_offers = 0;
+};
+
+} // namespace
+
+SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
+                                          const std::vector<TestRow>& in_rows)
+{
+    SharedPtr<DSIExtResultSet> table = MakeMemoryTable(in_columns, in_rows);
+    // Named columns, as a data store describes its columns: a derived table
+    // or a common table expression over them can name them.
+    IColumns* columns = table->GetSelectColumns();
+    for (tolva_uint16 i = 0; i < columns->GetColumnCount(); ++i)
+    {
+        DSIResultSetColumn* column = dynamic_cast<DSIResultSetColumn*>(columns->GetColumn(i));
+        if (nullptr != column)
+        {
+            DSIColumnMetadata& description = const_cast<DSIColumnMetadata&>(column->GetColumnMetadata());
+            description.m_unnamed = false;
+            description.m_tableName = tolva_wstring::CreateFromUTF8(in_name);
+        }
+    }
+    m_tables[table.Get()] = Stored{in_name, in_columns, in_rows};
+    return table;
+}
+
+const TestStore::Stored* TestStore::Find(const DSIExtResultSet* in_table) const
+{
+    auto found = m_tables.find(in_table);
+    return (m_tables.end() == found) ? nullptr : &found->second;
+}
+
+void TestFactory::SetParameterSetCount(size_t in_count)
+{
+    DSIExtOperationHandlerFactory::SetParameterSetCount(in_count);
+    m_log.push_back("sets: " + std::to_string(GetParameterSetCount()));
+}
+
+AutoPtr<IBooleanExprHandler> TestFactory::CreateFilterHandler(SharedPtr<DSIExtResultSet> in_table)
+{
+    const TestStore::Stored* stored = m_store.Find(in_table.Get());
+    if (nullptr == stored)
+    {
+        return AutoPtr<IBooleanExprHandler>();
+    }
+    return AutoPtr<IBooleanExprHandler>(new TestFilterHandler(m_store, *stored, m_policy, m_log));
+}
+
+PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy) : m_policy(in_policy)
+{
+    const Columns sColumns{{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}, {"c", SQL_INTEGER}};
+    const std::vector<TestRow> sRows{{TestCell::Int(1), TestCell::Text("x"), TestCell::Int(10)},
+                                     {TestCell::Int(2), TestCell::Text("y"), TestCell::Null()},
+                                     {TestCell::Int(3), TestCell::Text("x"), TestCell::Int(30)},
+                                     {TestCell::Int(4), TestCell::Null(), TestCell::Int(40)},
+                                     {TestCell::Null(), TestCell::Text("z"), TestCell::Int(50)},
+                                     {TestCell::Int(-5), TestCell::Text("y"), TestCell::Int(60)}};
+    const Columns uColumns{{"k", SQL_INTEGER}, {"v", SQL_VARCHAR}};
+    const std::vector<TestRow> uRows{{TestCell::Int(1), TestCell::Text("one")},
+                                     {TestCell::Int(3), TestCell::Text("three")},
+                                     {TestCell::Int(4), TestCell::Text("four")},
+                                     {TestCell::Null(), TestCell::Text("none")}};
+    auto add = [this](const std::string& in_name, const Columns& in_columns, const std::vector<TestRow>& in_rows) {
+        EngineTestTable table;
+        table.m_identifier = Named("<NULL>", "<NULL>", in_name);
+        table.m_open = [this, in_name, in_columns, in_rows]() { return m_store.Open(in_name, in_columns, in_rows); };
+        m_sql.m_objects.m_engine->m_tables.push_back(table);
+    };
+    // Writable, and names kept as written, as the statements here expect.
+    DSIConnection* connection = m_sql.m_objects.m_objects.m_connection.Get();
+    DSIPropertyUtilities::SetReadOnly(connection, false);
+    connection->SetProperty(DSI_CONN_IDENTIFIER_CASE, AttributeData::MakeNewUInt16AttributeData(SQL_IC_MIXED));
+    connection->SetProperty(DSI_CONN_QUOTED_IDENTIFIER_CASE, AttributeData::MakeNewUInt16AttributeData(SQL_IC_MIXED));
+    add("s", sColumns, sRows);
+    add("u", uColumns, uRows);
+    if (in_withFactory)
+    {
+        m_sql.m_objects.m_engine->m_makeFactory = [this]() {
+            return AutoPtr<DSIExtOperationHandlerFactory>(new TestFactory(m_store, m_policy, m_log));
+        };
+    }
+}
+
+Rows PassdownObjects::SortedRows(const std::string& in_sql)
+{
+    Rows rows = m_sql.RunOrState(in_sql);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::string Describe(const AEBooleanExpr* in_node)
+{
+    AEBooleanExpr* node = const_cast<AEBooleanExpr*>(in_node);
+    switch (node->GetNodeType())
+    {
+    case AE_NT_BX_COMPARISON:
+    {
+        AEComparison* comparison = node->GetAsComparison();
+        return ListText(comparison->GetLeftOperand()) + " " + OP_TEXT[comparison->GetComparisonOp()] + " " +
+               ListText(comparison->GetRightOperand());
+    }
+    case AE_NT_BX_NULLPREDICATE:
+        return ListText(node->GetAsNullPredicate()->GetOperand()) + " IS NULL";
+    case AE_NT_BX_NOT:
+    {
+        AEBooleanExpr* operand = node->GetAsNot()->GetOperand();
+        if (AE_NT_BX_NULLPREDICATE == operand->GetNodeType())
+        {
+            return ListText(operand->GetAsNullPredicate()->GetOperand()) + " IS NOT NULL";
+        }
+        return "NOT " + Describe(operand);
+    }
+    case AE_NT_BX_INPREDICATE:
+    {
+        AEInPredicate* in = node->GetAsInPredicate();
+        const AENode* right = in->GetRightOperand();
+        return ListText(in->GetLeftOperand()) + " IN " +
+               ((AE_NT_VALUELIST == right->GetNodeType())
+                    ? ListText(const_cast<AENode*>(right)->GetAsValueList())
+                    : std::string("sub-query"));
+    }
+    case AE_NT_BX_AND:
+        return "(" + DescribeClauses(node) + ")";
+    default:
+        return "kind " + std::to_string(node->GetNodeType());
+    }
+}
+
+std::string DescribeClauses(const AEBooleanExpr* in_node)
+{
+    AEBooleanExpr* node = const_cast<AEBooleanExpr*>(in_node);
+    if (AE_NT_BX_AND != node->GetNodeType())
+    {
+        return Describe(node);
+    }
+    AEAnd* andNode = node->GetAsAnd();
+    return DescribeClauses(andNode->GetLeftOperand()) + " AND " + DescribeClauses(andNode->GetRightOperand());
+}
+
+} // namespace PassdownTest
