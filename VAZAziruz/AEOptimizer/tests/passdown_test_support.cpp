@@ -12,7 +12,9 @@
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/DSIExt/IProjectionHandler.h"
 #include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -203,6 +205,64 @@ private:
     size_t m_offers = 0;
 };
 
+// Projects table columns only: every other item is refused, and a column
+// of another relation makes it decline the projection.
+class TestProjectionHandler : public DSIExtAbstractProjectionHandler
+{
+public:
+    TestProjectionHandler(TestStore& io_store, const TestStore::Stored& in_stored, std::vector<std::string>& io_log)
+        : m_store(io_store), m_stored(in_stored), m_log(io_log)
+    {
+    }
+
+    void PassdownColumn(AEColumn* in_node, const tolva_wstring* in_alias) override
+    {
+        DSIExtColumnRef ref;
+        if (!GetTableColRef(in_node, ref))
+        {
+            m_foreign = true;
+            m_log.push_back("column: foreign");
+            return;
+        }
+        m_columns.push_back(ref.m_colIndex);
+        m_log.push_back("column: " + m_stored.m_columns.at(ref.m_colIndex).first +
+                        ((nullptr == in_alias) ? std::string() : " as " + in_alias->GetAsUTF8()));
+    }
+
+    SharedPtr<DSIExtResultSet> TakeResult() override
+    {
+        if (m_foreign || m_columns.empty())
+        {
+            m_log.push_back("projection: none");
+            return SharedPtr<DSIExtResultSet>();
+        }
+        Columns columns;
+        for (tolva_uint16 column : m_columns)
+        {
+            columns.push_back(m_stored.m_columns.at(column));
+        }
+        std::vector<TestRow> rows;
+        for (const TestRow& row : m_stored.m_rows)
+        {
+            TestRow projected;
+            for (tolva_uint16 column : m_columns)
+            {
+                projected.push_back(row.at(column));
+            }
+            rows.push_back(projected);
+        }
+        m_log.push_back("projection: " + std::to_string(columns.size()) + " columns");
+        return m_store.Open(m_stored.m_name, columns, rows);
+    }
+
+private:
+    TestStore& m_store;
+    const TestStore::Stored m_stored;
+    std::vector<std::string>& m_log;
+    std::vector<tolva_uint16> m_columns;
+    bool m_foreign = false;
+};
+
 } // namespace
 
 SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
@@ -246,6 +306,16 @@ AutoPtr<IBooleanExprHandler> TestFactory::CreateFilterHandler(SharedPtr<DSIExtRe
         return AutoPtr<IBooleanExprHandler>();
     }
     return AutoPtr<IBooleanExprHandler>(new TestFilterHandler(m_store, *stored, m_policy, m_log));
+}
+
+AutoPtr<IProjectionHandler> TestFactory::CreateProjectionHandler(SharedPtr<DSIExtResultSet> in_table)
+{
+    const TestStore::Stored* stored = m_store.Find(in_table.Get());
+    if (!m_policy.m_project || (nullptr == stored))
+    {
+        return AutoPtr<IProjectionHandler>();
+    }
+    return AutoPtr<IProjectionHandler>(new TestProjectionHandler(m_store, *stored, m_log));
 }
 
 PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy) : m_policy(in_policy)

@@ -6,6 +6,7 @@
 #include "sql_test_support.h"
 
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
+#include "VAZAziruz/DSIExt/DSIExtAbstractProjectionHandler.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtSimpleBooleanExprHandler.h"
 
@@ -48,6 +49,8 @@ struct FilterPolicy
     size_t m_maxOffers = 1000;
     bool m_failResult = false;
     bool m_nullResult = false;
+    // Whether the store projects SELECT lists (columns only).
+    bool m_project = false;
 };
 
 // The data store's factory: a filter handler for every table it knows;
@@ -62,6 +65,7 @@ public:
 
     void SetParameterSetCount(size_t in_count) override;
     AutoPtr<IBooleanExprHandler> CreateFilterHandler(SharedPtr<DSIExtResultSet> in_table) override;
+    AutoPtr<IProjectionHandler> CreateProjectionHandler(SharedPtr<DSIExtResultSet> in_table) override;
 
 private:
     TestStore& m_store;
