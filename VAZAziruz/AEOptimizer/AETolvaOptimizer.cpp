@@ -2,6 +2,7 @@
 
 #include "Support/TolvaAbort.h"
 #include "Support/AutoPtr.h"
+#include "VAZAziruz/AEManipulator/AEDeMorgansProcessor.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "VAZAziruz/AETree/AEGraphVizLog.h"
 #include "VAZAziruz/AETree/AENode.h"
@@ -22,7 +23,8 @@ namespace {
 
 // The dump mask's modifier: every dump written goes to its GraphViz file too.
 const tolva_uint32 AE_OPTIMIZER_LOG_GRAPHVIZ = 0x20;
-// The dump after the pass-down.
+// The dumps after the De Morgan rewrite and after the pass-down.
+const tolva_uint32 AE_OPTIMIZER_LOG_DEMORGAN = 0x10;
 const tolva_uint32 AE_OPTIMIZER_LOG_PASSDOWN = 0x08;
 
 // Writes the tree under in_label when the mask has in_bit (any bit for 0).
@@ -66,10 +68,18 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
         log = new AETreeLog(tolva_wstring(L"AETree.log"));
     }
 
-    // The logical rewrites (De Morgan, join reordering, the filter
-    // optimiser, value simplification) and the PIVOT conversion are not part
-    // of this engine yet: the materializer refuses a PIVOT as "not
-    // supported". They change the work done, not the rows.
+    // Of the logical rewrites the De Morgan rewrite runs, on statements of
+    // every kind; join reordering, the filter optimiser, value
+    // simplification and the PIVOT conversion are not part of this engine
+    // yet (the materializer refuses a PIVOT as "not supported"). They change
+    // the work done, not the rows.
+    if (DSIExtIsPropertySet(m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE)))
+    {
+        AEDeMorgansProcessor::apply(*m_dataEngineContext, io_node);
+        DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_DEMORGAN,
+                 "Post-DeMorgan's ==========================================================",
+                 L"AETreePostDeMorgan.dot", io_node);
+    }
     if (nullptr != m_opHandlerFactory)
     {
         m_opHandlerFactory->SetParameterSetCount(static_cast<size_t>(m_paramSetCount));

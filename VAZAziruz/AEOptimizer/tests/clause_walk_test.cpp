@@ -51,7 +51,7 @@ TEST(ClauseWalkerTest, WalksTheLeavesOfTheAndsLeftToRight)
     };
     const Case cases[] = {
         {"a = 1", 1, "a = 1"},
-        {"a = 1 OR b = 'x'", 1, "kind 9"},
+        {"a = 1 OR b = 'x'", 1, "(a = 1 OR b = x)"},
         {"(a = 1 AND b = 'x') AND c = 10", 3, "c = 10, a = 1, b = x"},
         {"a = 1 AND (b = 'x' AND c = 10)", 3, "a = 1, b = x, c = 10"},
         {"NOT (a = 1 AND b = 'x') AND c IS NULL", 2, "NOT (a = 1 AND b = x), c IS NULL"},

@@ -145,7 +145,7 @@ TEST(PassdownTreeTest, OnlyTheAcceptedClausesLeaveTheSelection)
     const Case cases[] = {
         {"SELECT a FROM s WHERE a = 1", ""},
         {"SELECT a FROM s WHERE a = 1 AND b LIKE 'x%' AND c > 5", "kind 6"},
-        {"SELECT a FROM s WHERE a = 1 OR b = 'x'", "kind 9"},
+        {"SELECT a FROM s WHERE a = 1 OR b = 'x'", "(a = 1 OR b = x)"},
         {"SELECT a FROM s WHERE a + 1 = 3 AND b IS NULL", "kind 32 = 3"},
         // The derived table's own selection; the derived table stays over
         // the projection the data store was not offered.

@@ -12,6 +12,7 @@
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
+#include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/IProjectionHandler.h"
@@ -393,6 +394,10 @@ std::string Describe(const AEBooleanExpr* in_node)
     }
     case AE_NT_BX_AND:
         return "(" + DescribeClauses(node) + ")";
+    case AE_NT_BX_OR:
+        return "(" + Describe(node->GetAsOr()->GetLeftOperand()) + " OR " + Describe(node->GetAsOr()->GetRightOperand()) +
+               ")";
+
     default:
         return "kind " + std::to_string(node->GetNodeType());
     }
