@@ -6,6 +6,7 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEOptimizer/AEOptimizerUtils.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownFilter.h"
+#include "VAZAziruz/AEOptimizer/AEPassdownJoin.h"
 #include "VAZAziruz/AETree/AESort.h"
 #include "VAZAziruz/AETree/AETopNSort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
@@ -159,10 +160,24 @@ void AERelationalExprHandler::VisitCommonTableExprScope(AECommonTableExprScope* 
     m_result = in_node->TakeRightOperand();
 }
 
-// Joins and set operations have their operands passed down; the operators
-// themselves stay with the engine.
-void AERelationalExprHandler::VisitCrossJoin(AECrossJoin* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }
-void AERelationalExprHandler::VisitJoin(AEJoin* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }
+void AERelationalExprHandler::VisitCrossJoin(AECrossJoin* in_node)
+{
+    if (PassdownOperands(in_node, m_opHandlerFactory))
+    {
+        m_result = AEPassdownJoin(m_opHandlerFactory).Passdown(in_node);
+    }
+}
+
+void AERelationalExprHandler::VisitJoin(AEJoin* in_node)
+{
+    if (PassdownOperands(in_node, m_opHandlerFactory))
+    {
+        m_result = AEPassdownJoin(m_opHandlerFactory).Passdown(in_node);
+    }
+}
+
+// Set operations have their operands passed down; the operators themselves
+// stay with the engine.
 void AERelationalExprHandler::VisitUnion(AEUnion* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }
 void AERelationalExprHandler::VisitIntersect(AEIntersect* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }
 void AERelationalExprHandler::VisitExcept(AEExcept* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }

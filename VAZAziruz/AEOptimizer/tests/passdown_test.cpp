@@ -116,22 +116,6 @@ TEST(PassdownTreeTest, OperatorsOverTheFromlessRowStay)
     }
 }
 
-// The conditions of the statement's selections, outermost first, joined
-// by " | "; empty when none is left.
-std::string SelectConditions(AEStatement* in_statement)
-{
-    std::string conditions;
-    for (AETreeWalker walker(in_statement); walker.HasMore();)
-    {
-        AENode* node = walker.GetNext();
-        if (AE_NT_RX_SELECT == node->GetNodeType())
-        {
-            conditions += (conditions.empty() ? "" : " | ") +
-                          DescribeClauses(node->GetAsRelationalExpr()->GetAsSelect()->GetSelectCond());
-        }
-    }
-    return conditions;
-}
 
 // What is left of the tree after the pass-down: the conditions of the
 // selections, without those the data store took whole.

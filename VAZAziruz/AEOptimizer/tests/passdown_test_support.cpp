@@ -6,13 +6,16 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
+#include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/IProjectionHandler.h"
@@ -264,15 +267,186 @@ private:
     bool m_foreign = false;
 };
 
+// An in-memory table under its own name, so that two of them can be joined.
+class NamedTable : public MemoryTable
+{
+public:
+    NamedTable(const std::string& in_name, const std::vector<DSIResultSetColumn*>& in_columns, std::vector<TestRow> in_rows)
+        : MemoryTable(in_columns, std::move(in_rows)), m_name(tolva_wstring::CreateFromUTF8(in_name))
+    {
+    }
+
+    void GetTableName(tolva_wstring& out_name) override { out_name = m_name; }
+
+private:
+    tolva_wstring m_name;
+};
+
+std::vector<DSIResultSetColumn*> Described(const Columns& in_columns)
+{
+    std::vector<DSIResultSetColumn*> described;
+    for (const auto& column : in_columns)
+    {
+        described.push_back(NewColumn(column.first, column.second));
+    }
+    return described;
+}
+
+// The rows of two tables side by side, which knows where each input column
+// went (or, when told, places none of them).
+class JoinedTable : public NamedTable
+{
+public:
+    JoinedTable(const std::string& in_name, const std::vector<DSIResultSetColumn*>& in_columns,
+                std::vector<TestRow> in_rows, const DSIExtResultSet* in_left, const DSIExtResultSet* in_right,
+                tolva_uint16 in_leftCount, bool in_unmapped)
+        : NamedTable(in_name, in_columns, std::move(in_rows)), m_left(in_left), m_right(in_right),
+          m_leftCount(in_leftCount), m_unmapped(in_unmapped)
+    {
+    }
+
+    tolva_uint16 ResolveColumn(SharedPtr<DSIExtResultSet> in_table, tolva_uint16 in_column) override
+    {
+        if (m_unmapped)
+        {
+            return SE_INVALID_COLUMN_NUMBER;
+        }
+        if (in_table.Get() == m_left)
+        {
+            return in_column;
+        }
+        return (in_table.Get() == m_right) ? static_cast<tolva_uint16>(m_leftCount + in_column)
+                                           : SE_INVALID_COLUMN_NUMBER;
+    }
+
+private:
+    const DSIExtResultSet* m_left;
+    const DSIExtResultSet* m_right;
+    tolva_uint16 m_leftCount;
+    bool m_unmapped;
+};
+
+// Joins on equalities of a left and a right column, or on TRUE (a cross
+// join); a left outer join only on one equality as its whole condition.
+class TestJoinHandler : public DSIExtSimpleBooleanExprHandler
+{
+public:
+    TestJoinHandler(TestStore& io_store, SharedPtr<DSIExtResultSet> in_left, SharedPtr<DSIExtResultSet> in_right,
+                    AEJoinType in_type, const FilterPolicy& in_policy, std::vector<std::string>& io_log)
+        : m_store(io_store), m_left(in_left), m_right(in_right), m_type(in_type), m_policy(in_policy), m_log(io_log)
+    {
+    }
+
+    bool Passdown(AEBooleanExpr* in_node) override
+    {
+        const bool taken = DSIExtSimpleBooleanExprHandler::Passdown(in_node);
+        m_log.push_back((taken ? "join takes: " : "join refuses: ") + Describe(in_node));
+        return taken;
+    }
+    bool CanHandleMoreClauses() override { return true; }
+
+    bool PassdownBooleanTrue(AEBooleanTrue*) override
+    {
+        m_onTrue = AE_INNER_JOIN == m_type;
+        return m_onTrue;
+    }
+    bool PassdownColumnToLiteral(DSIExtColumnRef&, AELiteral*, bool, SEComparisonType) override { return false; }
+    bool PassdownColumnInLiterals(DSIExtColumnRef&, LiteralList&) override { return false; }
+    bool PassdownColumnIsNull(DSIExtColumnRef&, bool) override { return false; }
+    bool PassdownColumnToColumn(DSIExtColumnRef& in_left, DSIExtColumnRef& in_right, SEComparisonType in_op) override
+    {
+        if ((SE_COMP_EQ != in_op) || ((AE_INNER_JOIN != m_type) && (AE_LEFT_OUTER_JOIN != m_type)) ||
+            ((AE_LEFT_OUTER_JOIN == m_type) && !m_equalities.empty()))
+        {
+            return false;
+        }
+        if ((in_left.m_table.Get() == m_left.Get()) && (in_right.m_table.Get() == m_right.Get()))
+        {
+            m_equalities.emplace_back(in_left.m_colIndex, in_right.m_colIndex);
+            return true;
+        }
+        if ((in_left.m_table.Get() == m_right.Get()) && (in_right.m_table.Get() == m_left.Get()))
+        {
+            m_equalities.emplace_back(in_right.m_colIndex, in_left.m_colIndex);
+            return true;
+        }
+        return false;
+    }
+
+    SharedPtr<DSIExtResultSet> TakeResult() override
+    {
+        const TestStore::Stored* left = m_store.Find(m_left.Get());
+        const TestStore::Stored* right = m_store.Find(m_right.Get());
+        if (m_equalities.empty() && !m_onTrue)
+        {
+            m_log.push_back("join: none");
+            return SharedPtr<DSIExtResultSet>();
+        }
+        Columns columns = left->m_columns;
+        columns.insert(columns.end(), right->m_columns.begin(), right->m_columns.end());
+        std::vector<TestRow> rows;
+        for (const TestRow& l : left->m_rows)
+        {
+            bool matched = false;
+            for (const TestRow& r : right->m_rows)
+            {
+                bool equal = true;
+                for (const auto& eq : m_equalities)
+                {
+                    const TestCell& a = l.at(eq.first);
+                    const TestCell& b = r.at(eq.second);
+                    equal = equal && !a.m_isNull && !b.m_isNull && (a.m_integer == b.m_integer) && (a.m_text == b.m_text);
+                }
+                if (equal)
+                {
+                    matched = true;
+                    TestRow row = l;
+                    row.insert(row.end(), r.begin(), r.end());
+                    rows.push_back(row);
+                }
+            }
+            if (!matched && (AE_LEFT_OUTER_JOIN == m_type))
+            {
+                TestRow row = l;
+                row.resize(columns.size(), TestCell::Null());
+                rows.push_back(row);
+            }
+        }
+        m_log.push_back("join: " + std::to_string(rows.size()) + " rows");
+        return m_store.Register(
+            SharedPtr<DSIExtResultSet>(new JoinedTable(left->m_name + right->m_name, Described(columns), rows,
+                                                       m_left.Get(), m_right.Get(),
+                                                       static_cast<tolva_uint16>(left->m_columns.size()),
+                                                       m_policy.m_joinUnmapped)),
+            left->m_name + right->m_name, columns, rows);
+    }
+
+private:
+    TestStore& m_store;
+    SharedPtr<DSIExtResultSet> m_left;
+    SharedPtr<DSIExtResultSet> m_right;
+    AEJoinType m_type;
+    const FilterPolicy m_policy;
+    std::vector<std::string>& m_log;
+    std::vector<std::pair<tolva_uint16, tolva_uint16>> m_equalities;
+    bool m_onTrue = false;
+};
+
 } // namespace
 
 SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
                                           const std::vector<TestRow>& in_rows)
 {
-    SharedPtr<DSIExtResultSet> table = MakeMemoryTable(in_columns, in_rows);
+    return Register(SharedPtr<DSIExtResultSet>(new NamedTable(in_name, Described(in_columns), in_rows)), in_name,
+                    in_columns, in_rows);
+}
+
+SharedPtr<DSIExtResultSet> TestStore::Register(SharedPtr<DSIExtResultSet> in_table, const std::string& in_name,
+                                              const Columns& in_columns, const std::vector<TestRow>& in_rows)
+{
     // Named columns, as a data store describes its columns: a derived table
     // or a common table expression over them can name them.
-    IColumns* columns = table->GetSelectColumns();
+    IColumns* columns = in_table->GetSelectColumns();
     for (tolva_uint16 i = 0; i < columns->GetColumnCount(); ++i)
     {
         DSIResultSetColumn* column = dynamic_cast<DSIResultSetColumn*>(columns->GetColumn(i));
@@ -283,8 +457,8 @@ SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Col
             description.m_tableName = tolva_wstring::CreateFromUTF8(in_name);
         }
     }
-    m_tables[table.Get()] = Stored{in_name, in_columns, in_rows};
-    return table;
+    m_tables[in_table.Get()] = Stored{in_name, in_columns, in_rows};
+    return in_table;
 }
 
 const TestStore::Stored* TestStore::Find(const DSIExtResultSet* in_table) const
@@ -317,6 +491,16 @@ AutoPtr<IProjectionHandler> TestFactory::CreateProjectionHandler(SharedPtr<DSIEx
         return AutoPtr<IProjectionHandler>();
     }
     return AutoPtr<IProjectionHandler>(new TestProjectionHandler(m_store, *stored, m_log));
+}
+
+AutoPtr<IBooleanExprHandler> TestFactory::CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
+                                                            SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type)
+{
+    if (!m_policy.m_join || (nullptr == m_store.Find(in_left.Get())) || (nullptr == m_store.Find(in_right.Get())))
+    {
+        return AutoPtr<IBooleanExprHandler>();
+    }
+    return AutoPtr<IBooleanExprHandler>(new TestJoinHandler(m_store, in_left, in_right, in_type, m_policy, m_log));
 }
 
 PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy) : m_policy(in_policy)
@@ -412,6 +596,21 @@ std::string DescribeClauses(const AEBooleanExpr* in_node)
     }
     AEAnd* andNode = node->GetAsAnd();
     return DescribeClauses(andNode->GetLeftOperand()) + " AND " + DescribeClauses(andNode->GetRightOperand());
+}
+
+std::string SelectConditions(AEStatement* in_statement)
+{
+    std::string conditions;
+    for (AETreeWalker walker(in_statement); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_RX_SELECT == node->GetNodeType())
+        {
+            conditions += (conditions.empty() ? "" : " | ") +
+                          DescribeClauses(node->GetAsRelationalExpr()->GetAsSelect()->GetSelectCond());
+        }
+    }
+    return conditions;
 }
 
 } // namespace PassdownTest

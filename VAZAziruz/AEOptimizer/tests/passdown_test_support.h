@@ -33,6 +33,9 @@ struct TestStore
 
     SharedPtr<DSIExtResultSet> Open(const std::string& in_name, const Columns& in_columns,
                                     const std::vector<TestRow>& in_rows);
+    // Names the table's columns and keeps its rows.
+    SharedPtr<DSIExtResultSet> Register(SharedPtr<DSIExtResultSet> in_table, const std::string& in_name,
+                                        const Columns& in_columns, const std::vector<TestRow>& in_rows);
     const Stored* Find(const DSIExtResultSet* in_table) const;
 
     std::map<const DSIExtResultSet*, Stored> m_tables;
@@ -51,6 +54,11 @@ struct FilterPolicy
     bool m_nullResult = false;
     // Whether the store projects SELECT lists (columns only).
     bool m_project = false;
+    // Whether the store joins its tables (on column equalities, inner and
+    // left outer joins, cross joins), and whether its joined tables fail to
+    // place the input columns.
+    bool m_join = false;
+    bool m_joinUnmapped = false;
 };
 
 // The data store's factory: a filter handler for every table it knows;
@@ -66,6 +74,8 @@ public:
     void SetParameterSetCount(size_t in_count) override;
     AutoPtr<IBooleanExprHandler> CreateFilterHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IProjectionHandler> CreateProjectionHandler(SharedPtr<DSIExtResultSet> in_table) override;
+    AutoPtr<IBooleanExprHandler> CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
+                                                   SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type) override;
 
 private:
     TestStore& m_store;
@@ -93,5 +103,8 @@ struct PassdownObjects
 std::string Describe(const AEBooleanExpr* in_node);
 // The clauses of a conjunction, left to right, joined by " AND ".
 std::string DescribeClauses(const AEBooleanExpr* in_node);
+// The conditions of the statement's selections, outermost first, joined
+// by " | "; empty when none is left.
+std::string SelectConditions(AEStatement* in_statement);
 
 } // namespace PassdownTest
