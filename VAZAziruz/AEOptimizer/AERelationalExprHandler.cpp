@@ -7,6 +7,11 @@
 #include "VAZAziruz/AEOptimizer/AEOptimizerUtils.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownFilter.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownJoin.h"
+#include "VAZAziruz/AEOptimizer/AEPassdownSetOperations.h"
+#include "VAZAziruz/AEOptimizer/AEPassdownSubQuery.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
+#include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
 #include "VAZAziruz/AETree/AESort.h"
 #include "VAZAziruz/AETree/AETopNSort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
@@ -74,6 +79,40 @@ bool AEPassdownTableOperand(NodeT* in_node, DSIExtOperationHandlerFactory* in_op
 {
     return AEPassdownOperand(in_node, in_opHandlerFactory) &&
            (AE_NT_RX_TABLE == in_node->GetOperand()->GetNodeType());
+}
+
+// Offers the uncorrelated sub-queries of a condition, or the scalar ones of
+// a value list, before the operator that holds them. They are gathered
+// first: a pass-down replaces nodes the walk would still step through.
+void PassdownSubQueries(AENode* in_node, bool in_predicates, DSIExtOperationHandlerFactory* in_opHandlerFactory)
+{
+    if (nullptr == in_node)
+    {
+        return;
+    }
+    std::vector<AENode*> subQueries;
+    for (AETreeWalker walker(in_node); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        TOLVA_ASSERT_AS(node, "nextNode");
+        if ((AE_NT_VX_VALUESUBQUERY == node->GetNodeType()) ||
+            (in_predicates && (AE_NT_RX_SUBQUERY == node->GetNodeType())))
+        {
+            subQueries.push_back(node);
+            walker.SkipCurSubTree();
+        }
+    }
+    for (AENode* node : subQueries)
+    {
+        if (AE_NT_VX_VALUESUBQUERY == node->GetNodeType())
+        {
+            AEPassdownSubQuery(in_opHandlerFactory).Passdown(static_cast<AEValueSubQuery*>(node->GetAsValueExpr()));
+        }
+        else
+        {
+            AEPassdownSubQuery(in_opHandlerFactory).Passdown(node->GetAsRelationalExpr()->GetAsSubQuery());
+        }
+    }
 }
 
 // Both operands of a join or set operation; true when both are tables.
@@ -170,17 +209,48 @@ void AERelationalExprHandler::VisitCrossJoin(AECrossJoin* in_node)
 
 void AERelationalExprHandler::VisitJoin(AEJoin* in_node)
 {
+    PassdownSubQueries(in_node->GetJoinCond(), true, m_opHandlerFactory);
     if (PassdownOperands(in_node, m_opHandlerFactory))
     {
         m_result = AEPassdownJoin(m_opHandlerFactory).Passdown(in_node);
     }
 }
 
-// Set operations have their operands passed down; the operators themselves
-// stay with the engine.
-void AERelationalExprHandler::VisitUnion(AEUnion* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }
-void AERelationalExprHandler::VisitIntersect(AEIntersect* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }
-void AERelationalExprHandler::VisitExcept(AEExcept* in_node) { PassdownOperands(in_node, m_opHandlerFactory); }
+void AERelationalExprHandler::VisitUnion(AEUnion* in_node)
+{
+    if (PassdownOperands(in_node, m_opHandlerFactory))
+    {
+        m_result = AEPassdownUnion(m_opHandlerFactory).Passdown(in_node).Detach();
+    }
+}
+
+void AERelationalExprHandler::VisitIntersect(AEIntersect* in_node)
+{
+    if (PassdownOperands(in_node, m_opHandlerFactory))
+    {
+        m_result = AEPassdownIntersect(m_opHandlerFactory).Passdown(in_node).Detach();
+    }
+}
+
+void AERelationalExprHandler::VisitExcept(AEExcept* in_node)
+{
+    if (PassdownOperands(in_node, m_opHandlerFactory))
+    {
+        m_result = AEPassdownExcept(m_opHandlerFactory).Passdown(in_node).Detach();
+    }
+}
+
+void AERelationalExprHandler::VisitInsertionTable(AEInsertionTable* in_node)
+{
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        AENode* child = in_node->GetChild(i);
+        if ((nullptr != child) && (AE_NT_VALUELIST == child->GetNodeType()))
+        {
+            PassdownSubQueries(child, false, m_opHandlerFactory);
+        }
+    }
+}
 
 void AERelationalExprHandler::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
 {
@@ -202,6 +272,7 @@ void AERelationalExprHandler::VisitNativeRelationalExpr(AENativeRelationalExpr* 
 
 void AERelationalExprHandler::VisitSelect(AESelect* in_node)
 {
+    PassdownSubQueries(in_node->GetSelectCond(), true, m_opHandlerFactory);
     if (!AEPassdownTableOperand(in_node, m_opHandlerFactory))
     {
         return;
@@ -242,6 +313,7 @@ void AERelationalExprHandler::VisitSelect(AESelect* in_node)
 
 void AERelationalExprHandler::VisitProject(AEProject* in_node)
 {
+    PassdownSubQueries(in_node->GetProjectionList(), false, m_opHandlerFactory);
     if (!AEPassdownOperand(in_node, m_opHandlerFactory))
     {
         return;

@@ -47,8 +47,10 @@ public:
     void VisitTop(AETop* in_node) override;
     void VisitTopNSort(AETopNSort* in_node) override;
     void VisitUnion(AEUnion* in_node) override;
-    // Any other node (a procedure, a pivot, the rows of an INSERT) is not
-    // offered: it stays for the engine.
+    // Only the sub-queries in its rows are offered.
+    void VisitInsertionTable(AEInsertionTable* in_node) override;
+    // Any other node (a procedure, a pivot) is not offered: it stays for
+    // the engine.
     void DefaultVisit(AENode* in_node) override;
 
 private:

@@ -16,6 +16,9 @@
 #include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
+#include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/AETree/Relational/AEUnion.h"
+#include "VAZAziruz/DSIExt/IUnionHandler.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/IProjectionHandler.h"
@@ -432,6 +435,32 @@ private:
     bool m_onTrue = false;
 };
 
+// UNION ALL of two stored tables: the left rows, then the right ones.
+class TestUnionHandler : public IUnionHandler
+{
+public:
+    TestUnionHandler(TestStore& io_store, std::vector<std::string>& io_log) : m_store(io_store), m_log(io_log) {}
+
+    SharedPtr<DSIExtResultSet> Passdown(AEUnion* in_node) override
+    {
+        const TestStore::Stored* left = m_store.Find(in_node->GetLeftOperand()->GetAsTable()->GetTable().Get());
+        const TestStore::Stored* right = m_store.Find(in_node->GetRightOperand()->GetAsTable()->GetTable().Get());
+        if (!in_node->IsAllOptPresent() || (nullptr == left) || (nullptr == right))
+        {
+            m_log.push_back("union: refused");
+            return SharedPtr<DSIExtResultSet>();
+        }
+        std::vector<TestRow> rows = left->m_rows;
+        rows.insert(rows.end(), right->m_rows.begin(), right->m_rows.end());
+        m_log.push_back("union: " + std::to_string(rows.size()) + " rows");
+        return m_store.Open(left->m_name, left->m_columns, rows);
+    }
+
+private:
+    TestStore& m_store;
+    std::vector<std::string>& m_log;
+};
+
 } // namespace
 
 SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
@@ -491,6 +520,11 @@ AutoPtr<IProjectionHandler> TestFactory::CreateProjectionHandler(SharedPtr<DSIEx
         return AutoPtr<IProjectionHandler>();
     }
     return AutoPtr<IProjectionHandler>(new TestProjectionHandler(m_store, *stored, m_log));
+}
+
+AutoPtr<IUnionHandler> TestFactory::CreateUnionHandler()
+{
+    return m_policy.m_union ? AutoPtr<IUnionHandler>(new TestUnionHandler(m_store, m_log)) : AutoPtr<IUnionHandler>();
 }
 
 AutoPtr<IBooleanExprHandler> TestFactory::CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,

@@ -59,6 +59,8 @@ struct FilterPolicy
     // place the input columns.
     bool m_join = false;
     bool m_joinUnmapped = false;
+    // Whether the store computes UNION ALL of two of its tables.
+    bool m_union = false;
 };
 
 // The data store's factory: a filter handler for every table it knows;
@@ -74,6 +76,7 @@ public:
     void SetParameterSetCount(size_t in_count) override;
     AutoPtr<IBooleanExprHandler> CreateFilterHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IProjectionHandler> CreateProjectionHandler(SharedPtr<DSIExtResultSet> in_table) override;
+    AutoPtr<IUnionHandler> CreateUnionHandler() override;
     AutoPtr<IBooleanExprHandler> CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
                                                    SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type) override;
 
