@@ -300,23 +300,18 @@ SELECT _id FROM orders WHERE shipping_address_city = ?;
 -- ---------------------------------------------------------------- CAST
 
 -- @name: cast_integer_to_text
--- @pending: CAST is not built into the tree yet
 SELECT cust_no, CAST(cust_no AS VARCHAR(10)) AS t FROM customers WHERE cust_no < 5;
 
 -- @name: cast_to_double
--- @pending: CAST is not built into the tree yet
 SELECT cust_no, CAST(age AS DOUBLE) AS a, CAST(visits AS DOUBLE) AS v FROM customers WHERE cust_no < 20;
 
 -- @name: cast_text_to_integer
--- @pending: CAST is not built into the tree yet
 SELECT _id, CAST('42' AS INTEGER) AS n FROM orders WHERE _id < 3;
 
 -- @name: cast_integer_to_decimal
--- @pending: CAST is not built into the tree yet
 SELECT cust_no, CAST(cust_no AS DECIMAL(10, 2)) AS d FROM customers WHERE cust_no < 5;
 
 -- @name: cast_in_where
--- @pending: CAST is not built into the tree yet
 SELECT cust_no FROM customers WHERE CAST(cust_no AS VARCHAR(10)) = '12';
 
 -- @name: cast_text_cut
@@ -326,7 +321,6 @@ SELECT cust_no FROM customers WHERE CAST(cust_no AS VARCHAR(10)) = '12';
 SELECT _id, CAST(status AS VARCHAR(3)) AS s FROM orders;
 
 -- @name: cast_text_to_timestamp
--- @pending: CAST is not built into the tree yet
 -- @departure: SQLite gives a TIMESTAMP cast numeric affinity (the text's leading number); its cells hold timestamps as ISO text
 -- @sqlite: SELECT _id, '2020-01-02 03:04:05.000' AS t FROM orders WHERE _id < 3
 SELECT _id, CAST('2020-01-02 03:04:05' AS TIMESTAMP) AS t FROM orders WHERE _id < 3;
