@@ -4,6 +4,7 @@
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/AEManipulator/AEDeMorgansProcessor.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
+#include "VAZAziruz/AEOptimizer/AEValueExprSimplifier.h"
 #include "VAZAziruz/AETree/AEGraphVizLog.h"
 #include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/AETree/AETreeLog.h"
@@ -23,8 +24,10 @@ namespace {
 
 // The dump mask's modifier: every dump written goes to its GraphViz file too.
 const tolva_uint32 AE_OPTIMIZER_LOG_GRAPHVIZ = 0x20;
-// The dumps after the De Morgan rewrite and after the pass-down.
+// The dumps after the De Morgan rewrite, the value simplification and the
+// pass-down.
 const tolva_uint32 AE_OPTIMIZER_LOG_DEMORGAN = 0x10;
+const tolva_uint32 AE_OPTIMIZER_LOG_SIMPLIFY = 0x40;
 const tolva_uint32 AE_OPTIMIZER_LOG_PASSDOWN = 0x08;
 
 // Writes the tree under in_label when the mask has in_bit (any bit for 0).
@@ -68,17 +71,24 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
         log = new AETreeLog(tolva_wstring(L"AETree.log"));
     }
 
-    // Of the logical rewrites the De Morgan rewrite runs, on statements of
-    // every kind; join reordering, the filter optimiser, value
-    // simplification and the PIVOT conversion are not part of this engine
-    // yet (the materializer refuses a PIVOT as "not supported"). They change
-    // the work done, not the rows.
+    // Of the logical rewrites the De Morgan rewrite runs on statements of
+    // every kind and the value simplification on queries; join reordering,
+    // the filter optimiser and the PIVOT conversion are not part of this
+    // engine yet (the materializer refuses a PIVOT as "not supported"). They
+    // change the work done, not the rows.
     if (DSIExtIsPropertySet(m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE)))
     {
         AEDeMorgansProcessor::apply(*m_dataEngineContext, io_node);
         DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_DEMORGAN,
                  "Post-DeMorgan's ==========================================================",
                  L"AETreePostDeMorgan.dot", io_node);
+        if (AE_NT_STMT_QUERY == io_node->GetNodeType())
+        {
+            AEValueExprSimplifier().Optimize(io_node);
+            DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_SIMPLIFY,
+                     "Post-Simplify ==========================================================",
+                     L"AETreePostSimplify.dot", io_node);
+        }
     }
     if (nullptr != m_opHandlerFactory)
     {
