@@ -114,9 +114,16 @@ DSIEXT_PROJECT_VISIT(ValueSubQuery)
 #undef DSIEXT_PROJECT_VISIT
 #undef DSIEXT_PROJECT_VISIT_OF
 
-// Whether a parameter's value varies between the parameter sets of one
-// execution is not known here: a parameter stays with the engine.
-void DSIExtProjectValPassdownVisitor::VisitParameter(AEParameter*) {}
+// A parameter whose value varies between the parameter sets of one
+// execution is never offered.
+void DSIExtProjectValPassdownVisitor::VisitParameter(AEParameter* in_node)
+{
+    if (!in_node->ValueVariesDuringExecution())
+    {
+        Support::tolva_wstring alias;
+        m_result = m_handler->PassdownParameter(in_node, AliasOf(in_node, alias));
+    }
+}
 
 void DSIExtProjectValPassdownVisitor::VisitRename(AERename* in_node)
 {

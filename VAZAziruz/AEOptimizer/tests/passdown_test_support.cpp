@@ -18,6 +18,7 @@
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Relational/AEUnion.h"
+#include "VAZAziruz/DSIExt/DSIExtAbstractTopHandler.h"
 #include "VAZAziruz/DSIExt/IUnionHandler.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
@@ -461,6 +462,45 @@ private:
     std::vector<std::string>& m_log;
 };
 
+// The first rows of a stored table, after skipping some when told it can.
+class TestTopHandler : public DSIExtAbstractTopHandler
+{
+public:
+    TestTopHandler(TestStore& io_store, SharedPtr<DSIExtResultSet> in_table, bool in_skip,
+                   std::vector<std::string>& io_log)
+        : DSIExtAbstractTopHandler(in_table), m_store(io_store), m_skip(in_skip), m_log(io_log)
+    {
+    }
+
+    SharedPtr<DSIExtResultSet> PassdownTopN(SharedPtr<DSIExtResultSet> in_table, size_t in_count) override
+    {
+        return Limited(in_table, 0, in_count);
+    }
+    SharedPtr<DSIExtResultSet> PassdownSkipMTopN(SharedPtr<DSIExtResultSet> in_table, size_t in_skip,
+                                                 size_t in_count) override
+    {
+        return m_skip ? Limited(in_table, in_skip, in_count)
+                      : DSIExtAbstractTopHandler::PassdownSkipMTopN(in_table, in_skip, in_count);
+    }
+
+private:
+    SharedPtr<DSIExtResultSet> Limited(SharedPtr<DSIExtResultSet> in_table, size_t in_skip, size_t in_count)
+    {
+        const TestStore::Stored* stored = m_store.Find(in_table.Get());
+        std::vector<TestRow> rows;
+        for (size_t i = in_skip; (i < stored->m_rows.size()) && (rows.size() < in_count); ++i)
+        {
+            rows.push_back(stored->m_rows[i]);
+        }
+        m_log.push_back("top: skip " + std::to_string(in_skip) + ", " + std::to_string(in_count));
+        return m_store.Open(stored->m_name, stored->m_columns, rows);
+    }
+
+    TestStore& m_store;
+    bool m_skip;
+    std::vector<std::string>& m_log;
+};
+
 } // namespace
 
 SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
@@ -520,6 +560,15 @@ AutoPtr<IProjectionHandler> TestFactory::CreateProjectionHandler(SharedPtr<DSIEx
         return AutoPtr<IProjectionHandler>();
     }
     return AutoPtr<IProjectionHandler>(new TestProjectionHandler(m_store, *stored, m_log));
+}
+
+AutoPtr<ITopHandler> TestFactory::CreateTopHandler(SharedPtr<DSIExtResultSet> in_table)
+{
+    if (!m_policy.m_top || (nullptr == m_store.Find(in_table.Get())))
+    {
+        return AutoPtr<ITopHandler>();
+    }
+    return AutoPtr<ITopHandler>(new TestTopHandler(m_store, in_table, m_policy.m_skip, m_log));
 }
 
 AutoPtr<IUnionHandler> TestFactory::CreateUnionHandler()

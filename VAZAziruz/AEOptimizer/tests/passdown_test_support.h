@@ -61,6 +61,9 @@ struct FilterPolicy
     bool m_joinUnmapped = false;
     // Whether the store computes UNION ALL of two of its tables.
     bool m_union = false;
+    // Whether the store limits its tables' rows (TOP), and skips rows too.
+    bool m_top = false;
+    bool m_skip = false;
 };
 
 // The data store's factory: a filter handler for every table it knows;
@@ -77,6 +80,7 @@ public:
     AutoPtr<IBooleanExprHandler> CreateFilterHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IProjectionHandler> CreateProjectionHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IUnionHandler> CreateUnionHandler() override;
+    AutoPtr<ITopHandler> CreateTopHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IBooleanExprHandler> CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
                                                    SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type) override;
 
