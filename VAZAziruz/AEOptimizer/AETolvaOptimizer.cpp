@@ -4,6 +4,7 @@
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/AEManipulator/AEDeMorgansProcessor.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
+#include "VAZAziruz/AEOptimizer/AEReorderer.h"
 #include "VAZAziruz/AEOptimizer/AEValueExprSimplifier.h"
 #include "VAZAziruz/AETree/AEGraphVizLog.h"
 #include "VAZAziruz/AETree/AENode.h"
@@ -27,6 +28,7 @@ const tolva_uint32 AE_OPTIMIZER_LOG_GRAPHVIZ = 0x20;
 // The dumps after the De Morgan rewrite, the value simplification and the
 // pass-down.
 const tolva_uint32 AE_OPTIMIZER_LOG_DEMORGAN = 0x10;
+const tolva_uint32 AE_OPTIMIZER_LOG_REORDER = 0x02;
 const tolva_uint32 AE_OPTIMIZER_LOG_SIMPLIFY = 0x40;
 const tolva_uint32 AE_OPTIMIZER_LOG_PASSDOWN = 0x08;
 
@@ -72,7 +74,7 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
     }
 
     // Of the logical rewrites the De Morgan rewrite runs on statements of
-    // every kind and the value simplification on queries; join reordering,
+    // every kind, join reordering and the value simplification on queries;
     // the filter optimiser and the PIVOT conversion are not part of this
     // engine yet (the materializer refuses a PIVOT as "not supported"). They
     // change the work done, not the rows.
@@ -84,6 +86,10 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
                  L"AETreePostDeMorgan.dot", io_node);
         if (AE_NT_STMT_QUERY == io_node->GetNodeType())
         {
+            AEReorderer(m_dataEngineContext).Optimize(io_node);
+            DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_REORDER,
+                     "Post-ReOrder ==========================================================",
+                     L"AETreePostReOrder.dot", io_node);
             AEValueExprSimplifier().Optimize(io_node);
             DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_SIMPLIFY,
                      "Post-Simplify ==========================================================",
