@@ -19,6 +19,8 @@
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Relational/AEUnion.h"
 #include "VAZAziruz/DSIExt/DSIExtAbstractTopHandler.h"
+#include "VAZAziruz/DSIExt/DSIExtSimpleAggregationHandler.h"
+#include "VAZAziruz/DSIExt/IAggregationHandler.h"
 #include "VAZAziruz/DSIExt/IUnionHandler.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
@@ -501,6 +503,132 @@ private:
     std::vector<std::string>& m_log;
 };
 
+// Groups a stored table by plain columns and aggregates integer columns;
+// the output columns follow the aggregation list.
+class TestAggregationHandler : public DSIExtSimpleAggregationHandler
+{
+public:
+    TestAggregationHandler(TestStore& io_store, const TestStore::Stored& in_stored, std::vector<std::string>& io_log)
+        : m_store(io_store), m_stored(in_stored), m_log(io_log)
+    {
+    }
+
+    bool SetAggregateFn(SEAggrFunctionID in_fn) override
+    {
+        m_outputs.push_back(Output{in_fn, 0, false});
+        return SE_FUNCT_COUNT_STAR == in_fn;
+    }
+    using DSIExtSimpleAggregationHandler::SetAggregateFn;
+    bool SetAggregateColumn(SEAggrFunctionID in_fn, tolva_uint16 in_column, bool in_isDistinct) override
+    {
+        const bool taken = !in_isDistinct && IsInteger(m_stored.m_columns.at(in_column).second) &&
+                           ((SE_FUNCT_COUNT == in_fn) || (SE_FUNCT_SUM == in_fn) || (SE_FUNCT_MIN == in_fn) ||
+                            (SE_FUNCT_MAX == in_fn));
+        m_outputs.push_back(Output{in_fn, in_column, false});
+        return taken;
+    }
+    bool SetAggregateLiteral(SEAggrFunctionID, AELiteral*, bool) override { return false; }
+    bool SetGroupingColumn(tolva_uint16 in_column) override
+    {
+        m_outputs.push_back(Output{SE_FUNCT_COUNT, in_column, true});
+        return true;
+    }
+
+    SharedPtr<DSIExtResultSet> CreateResult() override
+    {
+        std::map<std::vector<std::string>, std::vector<const TestRow*>> groups;
+        for (const TestRow& row : m_stored.m_rows)
+        {
+            std::vector<std::string> key;
+            for (const Output& output : m_outputs)
+            {
+                if (output.m_isGroup)
+                {
+                    const TestCell& cell = row.at(output.m_column);
+                    key.push_back(cell.m_isNull ? "\x01" : std::to_string(cell.m_integer) + "|" + cell.m_text);
+                }
+            }
+            groups[key].push_back(&row);
+        }
+        if (groups.empty() && std::none_of(m_outputs.begin(), m_outputs.end(), [](const Output& in_output) {
+                return in_output.m_isGroup;
+            }))
+        {
+            groups[std::vector<std::string>()];
+        }
+        Columns columns;
+        for (const Output& output : m_outputs)
+        {
+            columns.emplace_back(output.m_isGroup ? m_stored.m_columns.at(output.m_column)
+                                                  : std::make_pair(std::string("agg"), static_cast<tolva_int16>(SQL_INTEGER)));
+        }
+        std::vector<TestRow> rows;
+        for (const auto& group : groups)
+        {
+            TestRow out;
+            for (const Output& output : m_outputs)
+            {
+                out.push_back(Compute(output, group.second));
+            }
+            rows.push_back(out);
+        }
+        m_log.push_back("aggregate: " + std::to_string(rows.size()) + " rows");
+        return m_store.Open(m_stored.m_name, columns, rows);
+    }
+
+private:
+    struct Output
+    {
+        SEAggrFunctionID m_fn;
+        tolva_uint16 m_column;
+        bool m_isGroup;
+    };
+
+    TestCell Compute(const Output& in_output, const std::vector<const TestRow*>& in_rows) const
+    {
+        if (in_output.m_isGroup)
+        {
+            return in_rows.front()->at(in_output.m_column);
+        }
+        if (SE_FUNCT_COUNT_STAR == in_output.m_fn)
+        {
+            return TestCell::Int(static_cast<tolva_int64>(in_rows.size()));
+        }
+        std::vector<tolva_int64> values;
+        for (const TestRow* row : in_rows)
+        {
+            if (!row->at(in_output.m_column).m_isNull)
+            {
+                values.push_back(row->at(in_output.m_column).m_integer);
+            }
+        }
+        if (SE_FUNCT_COUNT == in_output.m_fn)
+        {
+            return TestCell::Int(static_cast<tolva_int64>(values.size()));
+        }
+        if (values.empty())
+        {
+            return TestCell::Null();
+        }
+        if (SE_FUNCT_SUM == in_output.m_fn)
+        {
+            tolva_int64 sum = 0;
+            for (tolva_int64 value : values)
+            {
+                sum += value;
+            }
+            return TestCell::Int(sum);
+        }
+        return TestCell::Int((SE_FUNCT_MIN == in_output.m_fn) ? *std::min_element(values.begin(), values.end())
+                                                               : *std::max_element(values.begin(), values.end()));
+    }
+
+    TestStore& m_store;
+    const TestStore::Stored m_stored;
+    std::vector<std::string>& m_log;
+    std::vector<Output> m_outputs;
+};
+
 } // namespace
 
 SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
@@ -569,6 +697,16 @@ AutoPtr<ITopHandler> TestFactory::CreateTopHandler(SharedPtr<DSIExtResultSet> in
         return AutoPtr<ITopHandler>();
     }
     return AutoPtr<ITopHandler>(new TestTopHandler(m_store, in_table, m_policy.m_skip, m_log));
+}
+
+AutoPtr<IAggregationHandler> TestFactory::CreateAggregationHandler(SharedPtr<DSIExtResultSet> in_table)
+{
+    const TestStore::Stored* stored = m_store.Find(in_table.Get());
+    if (!m_policy.m_aggregate || (nullptr == stored))
+    {
+        return AutoPtr<IAggregationHandler>();
+    }
+    return AutoPtr<IAggregationHandler>(new TestAggregationHandler(m_store, *stored, m_log));
 }
 
 AutoPtr<IUnionHandler> TestFactory::CreateUnionHandler()

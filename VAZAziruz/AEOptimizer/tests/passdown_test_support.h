@@ -64,6 +64,9 @@ struct FilterPolicy
     // Whether the store limits its tables' rows (TOP), and skips rows too.
     bool m_top = false;
     bool m_skip = false;
+    // Whether the store groups by columns and computes COUNT(*), COUNT,
+    // SUM, MIN and MAX of integer columns.
+    bool m_aggregate = false;
 };
 
 // The data store's factory: a filter handler for every table it knows;
@@ -81,6 +84,7 @@ public:
     AutoPtr<IProjectionHandler> CreateProjectionHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IUnionHandler> CreateUnionHandler() override;
     AutoPtr<ITopHandler> CreateTopHandler(SharedPtr<DSIExtResultSet> in_table) override;
+    AutoPtr<IAggregationHandler> CreateAggregationHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IBooleanExprHandler> CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
                                                    SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type) override;
 

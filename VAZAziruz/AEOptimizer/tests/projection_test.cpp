@@ -5,6 +5,8 @@
 
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
+#include "DSI/IColumn.h"
+#include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 
 using namespace PassdownTest;
