@@ -440,9 +440,34 @@ void AERelationalExprHandler::VisitSort(AESort* in_node)
     m_result = sorted.Detach();
 }
 
-// The ORDER BY of a TOP is not offered on its own: the operand is passed
-// down and the TOP-N sort stays with the engine.
-void AERelationalExprHandler::VisitTopNSort(AETopNSort* in_node) { AEPassdownOperand(in_node, m_opHandlerFactory); }
+// The ordering first; a sorted table then gets the TOP over it, which is
+// offered in turn.
+void AERelationalExprHandler::VisitTopNSort(AETopNSort* in_node)
+{
+    if (!AEPassdownTableOperand(in_node, m_opHandlerFactory))
+    {
+        return;
+    }
+    VisitSort(in_node);
+    if (m_result.IsNull())
+    {
+        return;
+    }
+    AutoPtr<AERelationalExpr> sorted(m_result.Detach());
+    AutoPtr<AETop> top;
+    if (nullptr != in_node->GetSkipValueExpr())
+    {
+        top = new AETop(std::move(sorted), in_node->GetSkipValueExprSharedPtr(), in_node->GetTopValueExprSharedPtr());
+    }
+    else
+    {
+        top = new AETop(std::move(sorted), in_node->GetTopValueExprSharedPtr(), in_node->IsPercent());
+    }
+    AETop* offered = top.Get();
+    m_result = top.Detach();
+    // A taken TOP replaces the TOP in m_result, which is freed with it.
+    VisitTop(offered);
+}
 
 void AERelationalExprHandler::VisitTop(AETop* in_node)
 {

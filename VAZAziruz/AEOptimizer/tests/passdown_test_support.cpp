@@ -21,6 +21,8 @@
 #include "VAZAziruz/DSIExt/DSIExtAbstractTopHandler.h"
 #include "VAZAziruz/DSIExt/DSIExtSimpleAggregationHandler.h"
 #include "VAZAziruz/DSIExt/IAggregationHandler.h"
+#include "VAZAziruz/DSIExt/ISortHandler.h"
+#include "VAZAziruz/AETree/AESort.h"
 #include "VAZAziruz/DSIExt/IUnionHandler.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
@@ -629,6 +631,56 @@ private:
     std::vector<Output> m_outputs;
 };
 
+// Sorts a stored table's rows by every key (NULL lowest); order kind 0.
+class TestSortHandler : public ISortHandler
+{
+public:
+    TestSortHandler(TestStore& io_store, const TestStore::Stored& in_stored, std::vector<std::string>& io_log)
+        : m_store(io_store), m_stored(in_stored), m_log(io_log)
+    {
+    }
+
+    tolva_uint16 Passdown(AESort* in_node, tolva_int32& io_orderKind) override
+    {
+        m_specs = in_node->GetSortSpecs();
+        io_orderKind = 0;
+        m_log.push_back("sort: " + std::to_string(m_specs.size()) + " keys");
+        return static_cast<tolva_uint16>(m_specs.size());
+    }
+
+    SharedPtr<DSIExtResultSet> TakeResult() override
+    {
+        std::vector<TestRow> rows = m_stored.m_rows;
+        const auto less = [](const TestCell& in_left, const TestCell& in_right) {
+            if (in_left.m_isNull || in_right.m_isNull)
+            {
+                return in_left.m_isNull && !in_right.m_isNull;
+            }
+            return (in_left.m_integer != in_right.m_integer) ? (in_left.m_integer < in_right.m_integer)
+                                                             : (in_left.m_text < in_right.m_text);
+        };
+        std::stable_sort(rows.begin(), rows.end(), [&](const TestRow& in_left, const TestRow& in_right) {
+            for (const SESortSpec& spec : m_specs)
+            {
+                const TestCell& l = in_left.at(spec.m_column);
+                const TestCell& r = in_right.at(spec.m_column);
+                if (less(l, r) || less(r, l))
+                {
+                    return spec.m_isAscending ? less(l, r) : less(r, l);
+                }
+            }
+            return false;
+        });
+        return m_store.Open(m_stored.m_name, m_stored.m_columns, rows);
+    }
+
+private:
+    TestStore& m_store;
+    const TestStore::Stored m_stored;
+    std::vector<std::string>& m_log;
+    std::vector<SESortSpec> m_specs;
+};
+
 } // namespace
 
 SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
@@ -707,6 +759,16 @@ AutoPtr<IAggregationHandler> TestFactory::CreateAggregationHandler(SharedPtr<DSI
         return AutoPtr<IAggregationHandler>();
     }
     return AutoPtr<IAggregationHandler>(new TestAggregationHandler(m_store, *stored, m_log));
+}
+
+AutoPtr<ISortHandler> TestFactory::CreateSortHandler(SharedPtr<DSIExtResultSet> in_table)
+{
+    const TestStore::Stored* stored = m_store.Find(in_table.Get());
+    if (!m_policy.m_sort || (nullptr == stored))
+    {
+        return AutoPtr<ISortHandler>();
+    }
+    return AutoPtr<ISortHandler>(new TestSortHandler(m_store, *stored, m_log));
 }
 
 AutoPtr<IUnionHandler> TestFactory::CreateUnionHandler()

@@ -67,6 +67,8 @@ struct FilterPolicy
     // Whether the store groups by columns and computes COUNT(*), COUNT,
     // SUM, MIN and MAX of integer columns.
     bool m_aggregate = false;
+    // Whether the store sorts its tables' rows by columns.
+    bool m_sort = false;
 };
 
 // The data store's factory: a filter handler for every table it knows;
@@ -85,6 +87,7 @@ public:
     AutoPtr<IUnionHandler> CreateUnionHandler() override;
     AutoPtr<ITopHandler> CreateTopHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IAggregationHandler> CreateAggregationHandler(SharedPtr<DSIExtResultSet> in_table) override;
+    AutoPtr<ISortHandler> CreateSortHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IBooleanExprHandler> CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
                                                    SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type) override;
 

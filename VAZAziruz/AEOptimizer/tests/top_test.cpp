@@ -68,4 +68,30 @@ TEST(TopPassdownTest, AnUnhandledSkipIsAnInvalidOperation)
     }
 }
 
+// TOP with ORDER BY: the data store sorts first; the TOP over the sorted
+// table is offered in turn, and stays for the engine when not taken.
+TEST(TopPassdownTest, TheOrderingIsOfferedBeforeTheTop)
+{
+    for (bool top : {true, false})
+    {
+        FilterPolicy policy = Limiting(false);
+        policy.m_top = top;
+        policy.m_sort = true;
+        const char* sql = "SELECT TOP 2 a FROM s WHERE c > 20 ORDER BY a";
+        PassdownObjects objects(true, policy);
+        AutoPtr<AEStatement> statement = objects.m_sql.Build(sql);
+        ASSERT_FALSE(statement.IsNull());
+        TestFactory factory(objects.m_store, policy, objects.m_log);
+        AEPassdownOpOptimizer(&factory).Optimize(statement.Get());
+        EXPECT_FALSE(AETreeSearcher::FindNodeTypeInTree(AE_NT_TOPNSORT, statement.Get())) << top;
+        EXPECT_EQ(!top, AETreeSearcher::FindNodeTypeInTree(AE_NT_RX_TOP, statement.Get())) << top;
+        EXPECT_NE(objects.m_log.end(), std::find(objects.m_log.begin(), objects.m_log.end(), "sort: 1 keys")) << top;
+        if (top)
+        {
+            // The store puts NULL first; unsorted, the first two would be 3 and 4.
+            EXPECT_EQ((Rows{{"-5"}, {"<NULL>"}}), objects.SortedRows(sql));
+        }
+    }
+}
+
 } // namespace
