@@ -12,6 +12,8 @@
 #include "VAZAziruz/AETree/Statement/AESearchedDelete.h"
 #include "VAZAziruz/AETree/Statement/AESearchedUpdate.h"
 
+#include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -246,6 +248,26 @@ TEST(PassdownDriverTest, TheOptimiserTellsTheFactoryTheParameterSetsAndPassesDow
     EXPECT_EQ((std::vector<std::string>{"sets: 1", "refuse: (a = 1 AND c = 10)", "take: a = 1", "take: c = 10",
                                         "result: 1 rows"}),
               objects.m_log);
+}
+
+// The optimise switch: exactly "Y" runs the logical rewrites, so the data
+// store is offered a <> 1 for NOT (a = 1); any other value ("y", "N")
+// leaves the NOT, which the store refuses. The pass-down runs either way
+// and the rows are the same.
+TEST(PassdownDriverTest, OnlyExactlyYRunsTheLogicalRewrites)
+{
+    const std::pair<const char*, const char*> cases[] = {{"Y", "take: a <> 1"}, {"y", "refuse: NOT a = 1"},
+                                                         {"N", "refuse: NOT a = 1"}};
+    for (const auto& c : cases)
+    {
+        const std::string value = c.first;
+        PassdownObjects objects(true, FilterPolicy(), [&](EngineTestDataEngine& io_engine) {
+            io_engine.SetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE,
+                                  AttributeData::MakeNewWStringAttributeData(tolva_wstring::CreateFromUTF8(value)));
+        });
+        EXPECT_EQ((Rows{{"-5"}, {"2"}, {"3"}, {"4"}}), objects.SortedRows("SELECT a FROM s WHERE NOT (a = 1)")) << value;
+        EXPECT_NE(objects.m_log.end(), std::find(objects.m_log.begin(), objects.m_log.end(), c.second)) << value;
+    }
 }
 
 } // namespace

@@ -786,7 +786,9 @@ AutoPtr<IBooleanExprHandler> TestFactory::CreateJoinHandler(SharedPtr<DSIExtResu
     return AutoPtr<IBooleanExprHandler>(new TestJoinHandler(m_store, in_left, in_right, in_type, m_policy, m_log));
 }
 
-PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy) : m_policy(in_policy)
+PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy,
+                                 const std::function<void(EngineTestDataEngine&)>& in_setUp)
+    : m_policy(in_policy), m_sql(in_setUp)
 {
     const Columns sColumns{{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}, {"c", SQL_INTEGER}};
     const std::vector<TestRow> sRows{{TestCell::Int(1), TestCell::Text("x"), TestCell::Int(10)},

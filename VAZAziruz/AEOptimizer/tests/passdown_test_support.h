@@ -10,6 +10,7 @@
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtSimpleBooleanExprHandler.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -102,7 +103,9 @@ private:
 // with or without the test factory.
 struct PassdownObjects
 {
-    explicit PassdownObjects(bool in_withFactory, FilterPolicy in_policy = FilterPolicy());
+    // in_setUp sees the data engine before its context is made.
+    explicit PassdownObjects(bool in_withFactory, FilterPolicy in_policy = FilterPolicy(),
+                             const std::function<void(EngineTestDataEngine&)>& in_setUp = nullptr);
 
     // The rows, sorted, or the SQLSTATE as one row.
     Rows SortedRows(const std::string& in_sql);
