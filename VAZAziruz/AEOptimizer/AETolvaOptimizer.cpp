@@ -2,6 +2,11 @@
 #include "VAZAziruz/AEOptimizer/AETolvaOptimizer.h"
 
 #include "Support/TolvaAbort.h"
+#include "Support/AutoPtr.h"
+#include "VAZAziruz/AEManipulator/AEDeMorgansProcessor.h"
+#include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
+#include "VAZAziruz/AEOptimizer/AEReorderer.h"
+#include "VAZAziruz/AEOptimizer/AEValueExprSimplifier.h"
 #include "VAZAziruz/AETree/AEGraphVizLog.h"
 #include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/AETree/AETreeLog.h"
@@ -11,6 +16,7 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -20,6 +26,28 @@ namespace {
 
 // The dump mask's modifier: every dump written goes to its GraphViz file too.
 const tolva_uint32 AE_OPTIMIZER_LOG_GRAPHVIZ = 0x20;
+// The dumps after the De Morgan rewrite, the value simplification and the
+// pass-down.
+const tolva_uint32 AE_OPTIMIZER_LOG_DEMORGAN = 0x10;
+const tolva_uint32 AE_OPTIMIZER_LOG_REORDER = 0x02;
+const tolva_uint32 AE_OPTIMIZER_LOG_SIMPLIFY = 0x40;
+const tolva_uint32 AE_OPTIMIZER_LOG_PASSDOWN = 0x08;
+
+// Writes the tree under in_label when the mask has in_bit (any bit for 0).
+void DumpTree(AETreeLog* io_log, tolva_uint32 in_mask, tolva_uint32 in_bit, const char* in_label,
+              const wchar_t* in_dotFile, AEStatement* in_node)
+{
+    if ((nullptr == io_log) || ((0 != in_bit) && (0 == (in_mask & in_bit))))
+    {
+        return;
+    }
+    io_log->LogTrace("Tolva::VAZAziruz", "AETolvaOptimizer", "Optimize", in_label);
+    io_log->DumpToLog(in_node);
+    if (0 != (in_mask & AE_OPTIMIZER_LOG_GRAPHVIZ))
+    {
+        AEGraphVizLog(tolva_wstring(in_dotFile)).DumpToLog(in_node);
+    }
+}
 
 } // namespace
 
@@ -40,21 +68,45 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
     const AttributeData* maskAttr = m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_AETREE_LOG_MASK);
     const tolva_uint32 mask = (nullptr == maskAttr) ? 0 : maskAttr->GetUInt32Value();
 
-    // The logical rewrites, the pass-down and the PIVOT conversion come
-    // here, in that order, once the engine has them; until then the tree
-    // stays as it was built, which changes the work done but not the rows.
-    // The passes that do not run write no dump of their own.
+    AutoPtr<AETreeLog> log;
     if (0 != mask)
     {
-        AETreeLog log(tolva_wstring(L"AETree.log"));
-        log.LogTrace("Tolva::VAZAziruz", "AETolvaOptimizer", "Optimize",
-                     "Post-Transformations =======================================================");
-        log.DumpToLog(io_node);
-        if (0 != (mask & AE_OPTIMIZER_LOG_GRAPHVIZ))
+        log = new AETreeLog(tolva_wstring(L"AETree.log"));
+    }
+
+    // Of the logical rewrites the De Morgan rewrite runs on statements of
+    // every kind, join reordering and the value simplification on queries;
+    // the filter optimiser and the PIVOT conversion are not part of this
+    // engine yet (the materializer refuses a PIVOT as "not supported"). They
+    // change the work done, not the rows.
+    if (DSIExtIsPropertySet(m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE)))
+    {
+        AEDeMorgansProcessor::apply(*m_dataEngineContext, io_node);
+        DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_DEMORGAN,
+                 "Post-DeMorgan's ==========================================================",
+                 L"AETreePostDeMorgan.dot", io_node);
+        if (AE_NT_STMT_QUERY == io_node->GetNodeType())
         {
-            AEGraphVizLog(tolva_wstring(L"AETreePostTransformations.dot")).DumpToLog(io_node);
+            AEReorderer(m_dataEngineContext).Optimize(io_node);
+            DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_REORDER,
+                     "Post-ReOrder ==========================================================",
+                     L"AETreePostReOrder.dot", io_node);
+            AEValueExprSimplifier().Optimize(io_node);
+            DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_SIMPLIFY,
+                     "Post-Simplify ==========================================================",
+                     L"AETreePostSimplify.dot", io_node);
         }
     }
+    if (nullptr != m_opHandlerFactory)
+    {
+        m_opHandlerFactory->SetParameterSetCount(static_cast<size_t>(m_paramSetCount));
+        AEPassdownOpOptimizer(m_opHandlerFactory).Optimize(io_node);
+        DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_PASSDOWN,
+                 "Post-Passdown ==========================================================",
+                 L"AETreePostPassdown.dot", io_node);
+    }
+    DumpTree(log.Get(), mask, 0, "Post-Transformations =======================================================",
+             L"AETreePostTransformations.dot", io_node);
 
     const AttributeData* cachingAttr = m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING);
     TOLVA_ASSERT_AS(cachingAttr, "cachingAttr");

@@ -1,11 +1,10 @@
-// The optimiser the result factories run before every materialization. Of
-// its fixed sequence of passes this engine has the last one: deciding which
-// intermediate results the execution tree may cache. The logical rewrites
-// (De Morgan, join reordering, the filter optimiser, value simplification),
-// the pass-down of operations to the data store and the conversion of PIVOT
-// into an aggregation are not part of it yet: the tree reaches the
-// materializer as it was built, which computes every operator itself and
-// refuses a PIVOT as "not supported".
+// The optimiser the result factories run before every materialization: the
+// De Morgan rewrite and, for queries, join reordering and the value
+// simplification (when the data engine's optimise switch is on), the
+// pass-down of operations to the data store when it offers handlers, then
+// the decision which intermediate results the execution tree may cache. The
+// filter optimiser and the conversion of PIVOT into an aggregation are not
+// part of it yet: the materializer refuses a PIVOT as "not supported".
 #pragma once
 
 #include "Support/TolvaTypes.h"

@@ -3,6 +3,8 @@
 
 #include "DSI/IColumns.h"
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -18,6 +20,27 @@ DSI::IColumn* GetColumn(DSIExtColumnRef& in_ref)
 {
     TOLVA_ASSERT(!in_ref.m_table.IsNull());
     return in_ref.m_table->GetSelectColumns()->GetColumn(in_ref.m_colIndex);
+}
+
+bool GetTableColRef(const AEValueExpr* in_node, DSIExtColumnRef& out_ref)
+{
+    if ((nullptr == in_node) || (AE_NT_VX_COLUMN != in_node->GetNodeType()))
+    {
+        return false;
+    }
+    const AEColumn* column = in_node->GetAsColumn();
+    AENamedRelationalExpr* relation = column->GetNamedRelationalExpr();
+    if ((nullptr == relation) || (AE_NT_RX_TABLE != relation->GetNodeType()))
+    {
+        return false;
+    }
+    AETable* table = relation->GetAsTable();
+    if (table->GetTable().IsNull())
+    {
+        return false;
+    }
+    out_ref = DSIExtColumnRef(table->GetTable(), column->GetColumnNum());
+    return true;
 }
 
 } // namespace VAZAziruz

@@ -13,6 +13,8 @@ class IColumn;
 
 namespace VAZAziruz {
 
+class AEValueExpr;
+
 class DSIExtColumnRef
 {
 public:
@@ -27,6 +29,11 @@ public:
 
 // The referenced column, from the table's select columns.
 DSI::IColumn* GetColumn(DSIExtColumnRef& in_ref);
+
+// Fills out_ref when in_node is a column of a data-store table (an AETable);
+// anything else (an expression, a literal, a column of a derived table)
+// answers false and leaves out_ref alone.
+bool GetTableColRef(const AEValueExpr* in_node, DSIExtColumnRef& out_ref);
 
 } // namespace VAZAziruz
 } // namespace Tolva

@@ -4,8 +4,14 @@
 // owner reads and clears the flag before the next use.
 #pragma once
 
+#include <set>
+
 namespace Tolva {
 namespace VAZAziruz {
+
+class AENode;
+class AEParameter;
+class AERelationalExpr;
 
 class ETCacheInvalidationListener
 {
@@ -16,6 +22,16 @@ public:
     bool IsInvalid() const { return m_isInvalid; }
     void SetInvalid() { m_isInvalid = true; }
     void ClearInvalid() { m_isInvalid = false; }
+
+    // Registers this listener, once each, on the execution relation behind
+    // every column and proxy column the algebraic subtree reads and on the
+    // execution parameter of every parameter it reads, leaving out the
+    // relation in_excluded (null: none). The subtree must be materialized.
+    void RegisterDependencies(AENode* in_subtree, AERelationalExpr* in_excluded);
+    // The same walk at the algebraic level: the relations and parameters.
+    static void ExtractDependencies(AENode* in_subtree, AERelationalExpr* in_excluded,
+                                    std::set<AERelationalExpr*>& out_relations,
+                                    std::set<AEParameter*>& out_parameters);
 
 protected:
     bool m_isInvalid;

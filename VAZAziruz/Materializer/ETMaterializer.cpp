@@ -9,6 +9,7 @@
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Statement/ETProcedureCall.h"
 #include "VAZAziruz/ETree/Statement/ETQuery.h"
@@ -113,6 +114,36 @@ AutoPtr<ETValueList> ETMaterializer::MaterializeValueList(AEValueList* in_node)
         list->AddNode(MaterializeValueExpr(in_node->GetNode(i)));
     }
     return list;
+}
+
+namespace {
+
+// Lends a materializer's context to another for as long as it lives.
+class ContextLoan
+{
+public:
+    ContextLoan(ETMaterializer& in_lender, ETMaterializer& in_borrower) : m_lender(in_lender), m_borrower(in_borrower)
+    {
+        m_borrower.TakeMaterializerContext(&m_lender);
+    }
+    ~ContextLoan() { m_lender.TakeMaterializerContext(&m_borrower); }
+
+private:
+    ETMaterializer& m_lender;
+    ETMaterializer& m_borrower;
+};
+
+} // namespace
+
+AutoPtr<ETRelationalExpr> ETMaterializer::MaterializeSubQueryRelation(AERelationalExpr* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    DSIExtQueryExecutor* executor = GetExecutorContext()->GetExecutor();
+    TOLVA_ASSERT(executor);
+    AutoPtr<ETMaterializer> second = executor->CreateMaterializer();
+    TOLVA_ASSERT(!second.IsNull());
+    ContextLoan loan(*this, *second);
+    return second->MaterializeRelationalExpr(in_node, nullptr);
 }
 
 AutoPtr<ETStatement> ETMaterializer::Materialize(AEStatement* in_aet)

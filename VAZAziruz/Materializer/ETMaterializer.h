@@ -213,6 +213,11 @@ public:
     Support::AutoPtr<ETValueList> MaterializeValueList(AEValueList* in_node);
     // Every clause through MaterializeSetClause, in order.
     Support::AutoPtr<ETSetClauseList> MaterializeSetClauseList(AESetClauseList* in_node);
+    // A sub-query's relation through a second materializer of the executor
+    // that borrows this one's context, so that its memory consumers land in
+    // the current scope; nothing is offered to it. The context comes back
+    // also when the materialization throws.
+    RelationalResult MaterializeSubQueryRelation(AERelationalExpr* in_node);
 
     // A fresh context for the statement, then the statement operation of its kind.
     Support::AutoPtr<ETStatement> Materialize(AEStatement* in_aet);

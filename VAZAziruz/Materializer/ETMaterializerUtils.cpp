@@ -112,6 +112,42 @@ AutoPtr<ETBooleanExpr> ETMaterializerUtils::ChainOrComparisons(ETMaterializer* i
     return result;
 }
 
+AutoPtr<ETValueList> ETMaterializerUtils::MaterializeConvertedValueList(ETMaterializer* in_materializer,
+                                                                      AEValueList* in_valueList,
+                                                                      const std::vector<SqlTypeMetadata*>& in_targets)
+{
+    TOLVA_ASSERT_AS(in_materializer, "in_materializer");
+    TOLVA_ASSERT_AS(in_valueList, "in_valueList");
+    size_t shift = 0;
+    AENode* parent = in_valueList->GetParent();
+    if ((nullptr != parent) && (AE_NT_RX_PROCEDURE == parent->GetNodeType()) && !in_targets.empty() &&
+        (0 != in_valueList->GetChildCount()) && static_cast<AEProcedure*>(parent)->HasReturnValue())
+    {
+        AEValueExpr* first = in_valueList->GetNode(0);
+        if ((AE_NT_VX_PARAMETER == first->GetNodeType()) &&
+            (DSI_PARAM_RETURN_VALUE != static_cast<AEParameter*>(first)->GetParameterType()))
+        {
+            shift = 1;
+        }
+    }
+    DSIExtExecutorContext* context = in_materializer->GetExecutorContext();
+    AutoPtr<ETValueList> list(new ETValueList());
+    for (size_t i = 0; i < in_valueList->GetChildCount(); ++i)
+    {
+        AEValueExpr* value = in_valueList->GetNode(i);
+        SharedPtr<ETValueExpr> expr = in_materializer->MaterializeValueExpr(value);
+        if ((i < in_targets.size()) && ((i + shift) < in_targets.size()))
+        {
+            SqlTypeMetadata* target = in_targets[i + shift];
+            TOLVA_ASSERT(target);
+            AddConversionNode(value, *target, expr, context->GetWarningListener(), false,
+                              in_materializer->GetConnection());
+        }
+        list->AddNode(expr);
+    }
+    return list;
+}
+
 void ETMaterializerUtils::SplitFilterForPushDown(AEBooleanExpr* in_filter, AutoVector<IPushDownFilter>& out_filters)
 {
     TOLVA_ASSERT_AS(in_filter, "in_filter");

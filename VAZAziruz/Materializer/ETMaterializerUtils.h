@@ -31,6 +31,7 @@ class AEValueExpr;
 class AEValueList;
 class ETMaterializer;
 class ETPushDownContainer;
+class ETValueList;
 
 class ETMaterializerUtils
 {
@@ -55,6 +56,14 @@ public:
                                                               Support::SharedPtr<ETValueExpr> in_leftOperand,
                                                               Support::SqlTypeMetadata* in_metadata,
                                                               const DSI::DSIColumnMetadata& in_columnMetadata);
+
+    // Each value of the list materialized and converted to the target at
+    // its position; values beyond the targets are taken as they are. Under
+    // a procedure whose targets begin with a return value that the list
+    // does not hold, the targets are read one further on.
+    static Support::AutoPtr<ETValueList> MaterializeConvertedValueList(
+        ETMaterializer* in_materializer, AEValueList* in_valueList,
+        const std::vector<Support::SqlTypeMetadata*>& in_targets);
 
     // The top-level conjuncts of an AND tree, left to right, one filter each.
     static void SplitFilterForPushDown(AEBooleanExpr* in_filter, Support::AutoVector<IPushDownFilter>& out_filters);

@@ -3,11 +3,20 @@
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
+#include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "VAZAziruz/AETree/Boolean/AELikePredicate.h"
+#include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
+#include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
 #include "VAZAziruz/ETree/Boolean/ETBooleanTrue.h"
+#include "VAZAziruz/ETree/Boolean/ETLikePredicate.h"
+#include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 #include "VAZAziruz/Materializer/ETComparisonMaterializer.h"
@@ -16,6 +25,12 @@
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char* const ET_TOLVA_BOOLEAN_UNIT = "Materializer/ETTolvaMaterializerBoolean";
+
+} // namespace
 
 AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeAnd(AEAnd* in_node)
 {
@@ -57,6 +72,55 @@ AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeInPredicate(AEInPredicate
     return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
+AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeNullPredicate(AENullPredicate* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AEValueList* row = in_node->GetOperand();
+    // A row of several values is not tested for NULL.
+    if ((nullptr == row) || (1 != row->GetChildCount()))
+    {
+        AETHROW_INVALID_AET(ET_TOLVA_BOOLEAN_UNIT);
+    }
+    SharedPtr<ETValueExpr> value = MaterializeValueExpr(row->GetNode(0));
+    return AutoPtr<ETBooleanExpr>(new ETNullPredicate(
+        in_node->GetMetadata(), value, GetExecutorContext()->GetDataEngineContext()->IsEmptyStringNull()));
+}
+
+AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeLikePredicate(AELikePredicate* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    SqlTypeMetadata* type = in_node->GetMetadata();
+    const DSI::DSIColumnMetadata* column = in_node->GetColumnMetadata();
+    TOLVA_ASSERT(type && column);
+    DSIExtExecutorContext* context = GetExecutorContext();
+    // Value, pattern and escape are all read in the LIKE's type.
+    const auto converted = [&](AEValueExpr* in_operand) {
+        SharedPtr<ETValueExpr> expr = MaterializeValueExpr(in_operand);
+        ETMaterializerUtils::AddConversionNode(in_operand, *type, expr, context->GetWarningListener(), false,
+                                               GetConnection());
+        return expr;
+    };
+    SharedPtr<ETValueExpr> value = converted(in_node->GetLeftOperand());
+    SharedPtr<ETValueExpr> pattern = converted(in_node->GetRightOperand());
+    SharedPtr<ETValueExpr> escape;
+    if (in_node->HasEscapeCharacter())
+    {
+        escape = converted(in_node->GetEscapeCharacter());
+    }
+    AutoPtr<ETLikePredicate> like(new ETLikePredicate(type, column->m_collation,
+                                                      context->GetDataEngineContext()->IsEmptyStringNull(), value,
+                                                      pattern, escape));
+    // The pattern is compiled again, and the value matched again, only
+    // after what they read has changed.
+    like->GetMatchListener()->RegisterDependencies(in_node->GetLeftOperand(), nullptr);
+    like->GetPatternListener()->RegisterDependencies(in_node->GetRightOperand(), nullptr);
+    if (in_node->HasEscapeCharacter())
+    {
+        like->GetPatternListener()->RegisterDependencies(in_node->GetEscapeCharacter(), nullptr);
+    }
+    return AutoPtr<ETBooleanExpr>(like.Detach());
+}
+
 // The execution predicates of these kinds are not part of this engine yet.
 #define ET_BOOLEAN_NOT_YET(kind)                                                                            \
     AutoPtr<ETBooleanExpr> ETTolvaMaterializer::Materialize##kind(AE##kind* in_node)                        \
@@ -66,8 +130,6 @@ AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeInPredicate(AEInPredicate
     }
 
 ET_BOOLEAN_NOT_YET(ExistsPredicate)
-ET_BOOLEAN_NOT_YET(LikePredicate)
-ET_BOOLEAN_NOT_YET(NullPredicate)
 ET_BOOLEAN_NOT_YET(QuantifiedComparison)
 
 #undef ET_BOOLEAN_NOT_YET

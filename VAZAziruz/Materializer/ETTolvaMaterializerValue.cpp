@@ -12,9 +12,6 @@
 #include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
-#include "VAZAziruz/AETree/Value/AEScalarFn.h"
-#include "VAZAziruz/ETree/ETConvertFactory.h"
-#include "VAZAziruz/ETree/Value/ETConvert.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
@@ -103,36 +100,6 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeBooleanValue(AEBoole
     return ValueResult(new ETBooleanValueExpr(MaterializeBooleanExpr(in_node->GetBooleanExpr())));
 }
 
-ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeScalarFn(AEScalarFn* in_node)
-{
-    TOLVA_ASSERT_AS(in_node, "in_node");
-    const SEScalarFnID function = in_node->GetScalarFnID();
-    if ((SE_FN_CAST != function) && (SE_FN_CONVERT != function))
-    {
-        // The built-in scalar functions are not part of this engine yet.
-        ETMaterializerUtils::ThrowNotSupported();
-    }
-    AEValueList* arguments = in_node->GetArguments();
-    TOLVA_ASSERT(arguments && (0 != arguments->GetChildCount()));
-    TOLVA_ASSERT(!in_node->GetExpectedArgMetadata().empty());
-    AEValueExpr* argument = arguments->GetNode(0);
-    ValueResult operand = MaterializeValueExpr(argument);
-    SqlTypeMetadata* source = argument->GetMetadata();
-    SqlTypeMetadata* target = in_node->GetExpectedArgMetadata()[0];
-    TOLVA_ASSERT(source && target);
-    // A cast to the operand's own type is free.
-    const bool differs = (source->GetSqlType() != target->GetSqlType()) ||
-                         (in_node->HasConvertTypeParameter() &&
-                          !ETMaterializerUtils::IsMetadataEqual(*source, *target, true));
-    if (!differs || (ET_NODE_NULL == operand->GetNodeType()))
-    {
-        return operand;
-    }
-    return ValueResult(ETConvertFactory::MakeNewConvertNode(*source, operand, *target,
-                                                            *GetExecutorContext()->GetWarningListener(),
-                                                            *GetConnection()));
-}
-
 ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeLiteral(AELiteral* in_node)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
@@ -172,14 +139,6 @@ ET_VALUE_NOT_YET(Divide, AEDivide)
 ET_VALUE_NOT_YET(Negate, AENegate)
 ET_VALUE_NOT_YET(AggrFunction, AEAggrFunction)
 ET_VALUE_NOT_YET(CountStarAggrFunction, AECountStarAggrFunction)
-ET_VALUE_NOT_YET(CustomAggregateFn, AECustomAggregateFn)
-ET_VALUE_NOT_YET(CustomScalarFn, AECustomScalarFn)
-ET_VALUE_NOT_YET(NativeValue, AENativeValueExpr)
-ET_VALUE_NOT_YET(SearchedCase, AESearchedCase)
-ET_VALUE_NOT_YET(SearchedWhenClause, AESearchedWhenClause)
-ET_VALUE_NOT_YET(SimpleCase, AESimpleCase)
-ET_VALUE_NOT_YET(SimpleWhenClause, AESimpleWhenClause)
-ET_VALUE_NOT_YET(ValueSubQuery, AEValueSubQuery)
 
 #undef ET_VALUE_NOT_YET
 

@@ -27,20 +27,9 @@ TEST_F(Statements, RefusedKindsNameTheDispatch)
     EXPECT_TRUE(m_engine->m_requests.empty()) << "nothing is opened for a refused statement";
 }
 
-// The constructs whose nodes or builders are not there yet stop with the
-// engine's "not supported"; names the query resolves before them still
-// report their own errors.
-TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
+// Names the query resolves before its later clauses report their own errors.
+TEST_F(Statements, NamesResolveBeforeLaterClauses)
 {
-    for (const char* sql : {
-             "SELECT 1 FROM t PIVOT (SUM(a) FOR b IN ('x')) AS p",
-             "{NATIVE 'db.t.find()' COLUMNS (a INTEGER)}",
-         })
-    {
-        const BuildError error = ErrorOf(sql);
-        EXPECT_EQ("FeatureNotSupported", error.m_key) << sql;
-        EXPECT_EQ("HYC00", error.m_state) << sql;
-    }
     EXPECT_EQ("ColumnNotFound", ErrorOf("SELECT z FROM t ORDER BY a").m_key);
     EXPECT_EQ("TableOrViewNotFound", ErrorOf("SELECT a FROM missing GROUP BY a").m_key);
 }

@@ -96,3 +96,27 @@ DSI::IColumn* AETop::GetColumn(tolva_uint16 in_column) const
     }
     return operand.GetColumn(in_column);
 }
+
+SharedPtr<AEValueExpr> AETop::ReplaceTopValueExpr(SharedPtr<AEValueExpr> in_value)
+{
+    if (in_value.IsNull())
+    {
+        SETHROW_INVALID_ARG(AE_TOP_UNIT);
+    }
+    SharedPtr<AEValueExpr> old = AETakeOperand(m_topValueExpr, this);
+    m_topValueExpr = std::move(in_value);
+    AEAttachOperand(m_topValueExpr, this);
+    return old;
+}
+
+SharedPtr<AEValueExpr> AETop::ReplaceSkipValueExpr(SharedPtr<AEValueExpr> in_value)
+{
+    if (in_value.IsNull() || m_skipValueExpr.IsNull())
+    {
+        SETHROW_INVALID_ARG(AE_TOP_UNIT);
+    }
+    SharedPtr<AEValueExpr> old = AETakeOperand(m_skipValueExpr, this);
+    m_skipValueExpr = std::move(in_value);
+    AEAttachOperand(m_skipValueExpr, this);
+    return old;
+}

@@ -42,6 +42,11 @@ public:
     // Null without a skip count.
     Support::SharedPtr<AEValueExpr> GetSkipValueExpr() const { return m_skipValueExpr; }
     bool IsPercent() const { return m_isPercent; }
+    // Holds in_value instead of the count (or the skip count) and hands the
+    // old one over; a null value, or a skip count on a TOP without one,
+    // throws SEInvalidArgumentException and changes nothing.
+    Support::SharedPtr<AEValueExpr> ReplaceTopValueExpr(Support::SharedPtr<AEValueExpr> in_value);
+    Support::SharedPtr<AEValueExpr> ReplaceSkipValueExpr(Support::SharedPtr<AEValueExpr> in_value);
 
 private:
     AETop(const AETop& in_other);

@@ -18,6 +18,11 @@ IStatement* EngineTestConnection::CreateStatement()
     return new EngineTestStatement(this);
 }
 
+AutoPtr<DSIExtOperationHandlerFactory> EngineTestDataEngine::CreateOperationHandlerFactory()
+{
+    return m_makeFactory ? m_makeFactory() : AutoPtr<DSIExtOperationHandlerFactory>();
+}
+
 SharedPtr<DSIExtResultSet> EngineTestDataEngine::OpenTable(const tolva_wstring& in_catalog,
                                                            const tolva_wstring& in_schema,
                                                            const tolva_wstring& in_table, DSIExtTableOpenType)

@@ -12,6 +12,7 @@
 #include "Support/tests/recording_logger.h"
 #include "Support/tests/thrown_error.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
+#include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
 #include "VAZAziruz/DSIExt/DSIExtTypeInfoMetadataSource.h"
@@ -133,6 +134,8 @@ public:
                                             const tolva_wstring& in_identifierQuoteChar,
                                             bool in_filterAsIdentifier) override;
     using DSIExtSqlDataEngine::MakeNewMetadataTable;
+    // The factory m_makeFactory makes, or none without one.
+    AutoPtr<DSIExtOperationHandlerFactory> CreateOperationHandlerFactory() override;
 
     std::vector<EngineTestTable> m_tables;
     std::vector<_Identifier> m_procedureNames;
@@ -140,6 +143,7 @@ public:
     bool m_hasHelper = true;
     EngineTestTypeInfoSource::Rule m_typeRule;
     std::vector<std::string> m_opened;
+    std::function<AutoPtr<DSIExtOperationHandlerFactory>()> m_makeFactory;
 };
 
 // A driver, an environment, a connection and a statement, with a recording

@@ -7,14 +7,15 @@
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
+#include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 ETValueSubQuery::ETValueSubQuery(AutoPtr<ETRelationalExpr> in_relExpr, SqlTypeMetadata* in_metadata,
-                                 bool in_isCorrelated)
-    : ETUnaryExprT(in_relExpr), m_isCorrelated(in_isCorrelated)
+                                 bool in_isCorrelated, MemScopeManager* in_scopeManager)
+    : ETUnaryExprT(in_relExpr), m_isCorrelated(in_isCorrelated), m_scopeManager(in_scopeManager)
 {
     if (nullptr == in_metadata)
     {
@@ -24,6 +25,7 @@ ETValueSubQuery::ETValueSubQuery(AutoPtr<ETRelationalExpr> in_relExpr, SqlTypeMe
     m_resultRequest.SetMaxSize(DSI::RETRIEVE_ALL_DATA);
     if (m_isCorrelated)
     {
+        TOLVA_ASSERT_AS(m_scopeManager, "in_scopeManager");
         m_operand->SetCanReopenAfterClose();
     }
 }
@@ -54,6 +56,8 @@ void ETValueSubQuery::Open()
 {
     if (m_isCorrelated)
     {
+        // The relation opens at the first read.
+        m_scopeManager->Allocate();
         return;
     }
     SqlData& stored = *m_resultRequest.GetSqlData();
@@ -75,6 +79,7 @@ bool ETValueSubQuery::RetrieveData(ETDataRequest& io_request)
     if (m_isCorrelated)
     {
         m_operand->Close();
+        m_scopeManager->Allocate();
         return RunInto(io_request);
     }
     SqlData& stored = *m_resultRequest.GetSqlData();

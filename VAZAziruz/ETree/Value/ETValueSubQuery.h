@@ -1,7 +1,8 @@
 // A one-column subquery used as a value: its first row's value, NULL
 // without a row, and SE_ERR_INVALID_VALUE_SUBQUERY for a second row. An
 // uncorrelated subquery runs once per opening and serves every read from
-// its stored value; a correlated one runs again on every read.
+// its stored value; a correlated one runs again on every read, its memory
+// scope dealt out again each time.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -13,12 +14,16 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class MemScopeManager;
+
 class ETValueSubQuery : public ETUnaryExprT<ETValueExpr, ETRelationalExpr, Support::AutoPtr<ETRelationalExpr>>
 {
 public:
-    // A null relation or type throws SEInvalidArgumentException.
+    // A null relation or type throws SEInvalidArgumentException. A
+    // correlated subquery needs the manager of its own memory scope
+    // (borrowed; the statement's memory manager owns it).
     ETValueSubQuery(Support::AutoPtr<ETRelationalExpr> in_relExpr, Support::SqlTypeMetadata* in_metadata,
-                    bool in_isCorrelated);
+                    bool in_isCorrelated, MemScopeManager* in_scopeManager);
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_VALUE_SUBQUERY; }
@@ -36,6 +41,7 @@ private:
 
     ETDataRequest m_resultRequest;
     bool m_isCorrelated;
+    MemScopeManager* m_scopeManager;
 };
 
 } // namespace VAZAziruz

@@ -11,6 +11,7 @@
 #include "VAZAziruz/ETree/Value/ETSearchedCase.h"
 #include "VAZAziruz/ETree/Value/ETSimpleCase.h"
 #include "VAZAziruz/ETree/Value/ETUnpivotGroupDefinition.h"
+#include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
 #include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETCustomFn.h"
 
@@ -172,10 +173,14 @@ TEST_F(ETCaseTest, ScalarSubqueriesGiveOneRowsValue)
         {{TestCell::Narrow("a"), TestCell::Narrow("b")}, false, "E"},
         {{TestCell::Narrow("a"), TestCell::Narrow("b")}, true, "E"},
     };
+    // A correlated subquery's own memory scope, here without consumers.
+    AutoVector<MemScopeManager> noChildren;
+    MemScopeManager scope(std::vector<IMemoryConsumer*>(), noChildren);
     for (const Case& c : cases)
     {
         SharedPtr<ETTestTable> store;
-        ETValueSubQuery subquery(VxRelation(store, c.m_rows), type.Get(), c.m_isCorrelated);
+        ETValueSubQuery subquery(VxRelation(store, c.m_rows), type.Get(), c.m_isCorrelated,
+                                 c.m_isCorrelated ? &scope : nullptr);
         if ("E" == c.m_answer)
         {
             const ErrorException error = ErrorOf([&] {
@@ -196,7 +201,7 @@ TEST_F(ETCaseTest, ScalarSubqueriesGiveOneRowsValue)
     }
     // A long value read in pieces comes from the one stored value.
     SharedPtr<ETTestTable> store;
-    ETValueSubQuery longValue(VxRelation(store, {TestCell::Narrow(std::string(250, 'x'))}), type.Get(), false);
+    ETValueSubQuery longValue(VxRelation(store, {TestCell::Narrow(std::string(250, 'x'))}), type.Get(), false, nullptr);
     longValue.Open();
     std::vector<size_t> pieces;
     EXPECT_EQ(std::string(250, 'x'), ReadValueInPieces(longValue, *type, 100, &pieces));

@@ -5,8 +5,13 @@
 
 namespace MaterializerTest {
 
-MaterializerObjects::MaterializerObjects() : m_engine(new EngineTestDataEngine(m_objects.m_statement.Get()))
+MaterializerObjects::MaterializerObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp)
+    : m_engine(new EngineTestDataEngine(m_objects.m_statement.Get()))
 {
+    if (in_setUp)
+    {
+        in_setUp(*m_engine);
+    }
     SharedPtr<DSIExtDataEngineContext> context(m_engine->GetContext());
     m_executor = new DSIExtQueryExecutor(AutoPtr<AEStatements>(new AEStatements()), context, nullptr);
     m_executor->GetContext()->SetWarningListener(&m_warnings);

@@ -15,6 +15,8 @@
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace MaterializerTest {
@@ -26,7 +28,9 @@ using namespace Tolva::VAZAziruz;
 // holds no statement of its own.
 struct MaterializerObjects
 {
-    MaterializerObjects();
+    // in_setUp sees the data engine before its context is made, for the
+    // properties the context reads once.
+    explicit MaterializerObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp = nullptr);
     ~MaterializerObjects();
 
     DSIExtExecutorContext& Context() { return *m_executor->GetContext(); }

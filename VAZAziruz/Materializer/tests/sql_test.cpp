@@ -3,11 +3,8 @@
 // materializer builds (filters evaluated where nothing absorbed them, CAST
 // free to its own type, IN lists as OR chains), parameters bound from the
 // application's sources and their errors, and the refusals.
-#include "materializer_test_support.h"
+#include "sql_test_support.h"
 
-#include "DSI/IParameterSource.h"
-#include "DSI/IResult.h"
-#include "DSI/IResults.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
@@ -25,90 +22,6 @@
 using namespace MaterializerTest;
 
 namespace {
-
-typedef std::vector<std::vector<std::string>> Rows;
-
-// A data engine with the table t (a INTEGER, b VARCHAR) of five rows.
-struct SqlObjects
-{
-    SqlObjects()
-    {
-        EngineTestTable table;
-        table.m_identifier = Named("<NULL>", "<NULL>", "t");
-        table.m_open = []() {
-            return MakeMemoryTable({{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}},
-                                   {{TestCell::Int(1), TestCell::Text("x")},
-                                    {TestCell::Int(2), TestCell::Text("x")},
-                                    {TestCell::Int(3), TestCell::Text("y")},
-                                    {TestCell::Int(4), TestCell::Text("x")},
-                                    {TestCell::Null(), TestCell::Text("x")}});
-        };
-        m_objects.m_engine->m_tables.push_back(table);
-    }
-
-    // Prepared; the tree logs of the executions it runs are read from it.
-    void Prepare(const std::string& in_sql)
-    {
-        m_executor.Clear();
-        m_executor = m_objects.m_engine->Prepare(tolva_wstring::CreateFromUTF8(in_sql));
-    }
-
-    // Each set with the same sources; the rows of every result in order.
-    Rows Run(size_t in_sets = 1, const IParamSourceVector& in_sources = IParamSourceVector())
-    {
-        TestParameterSets inputs(in_sets, in_sources);
-        return RunSets(inputs);
-    }
-    // Each set with its own value of the one integer parameter.
-    Rows RunEach(const std::vector<tolva_int32>& in_values)
-    {
-        AutoPtr<TestSource> source(TestSource::Int(1, 0));
-        for (tolva_int32 value : in_values)
-        {
-            source->m_perSet.emplace_back(reinterpret_cast<const char*>(&value), sizeof(value));
-        }
-        TestParameterSets inputs(in_values.size(), IParamSourceVector{source.Get()});
-        source->m_position = &inputs.GetPosition();
-        return RunSets(inputs);
-    }
-
-    Rows RunSets(TestParameterSets& io_inputs)
-    {
-        const size_t sets = io_inputs.GetParameterSetCount();
-        TestParameterSets outputs(sets);
-        m_statuses.reset(new TestStatuses(sets));
-        m_executor->Execute(&m_objects.m_warnings, &io_inputs, &outputs, m_statuses.get());
-        IResults* results = m_executor->GetResults();
-        m_resultCount = (nullptr == results) ? 0 : results->GetResultsCount();
-        Rows rows;
-        if (nullptr == results)
-        {
-            return rows;
-        }
-        results->Reset();
-        for (IResult* result = results->GetCurrentResult(); nullptr != result;
-             result = results->Next() ? results->GetCurrentResult() : nullptr)
-        {
-            std::vector<tolva_uint16> columns;
-            for (tolva_uint16 i = 0; i < result->GetSelectColumns()->GetColumnCount(); ++i)
-            {
-                columns.push_back(i);
-            }
-            result->SetCursorType(DSI_FORWARD_ONLY);
-            const Rows read = ReadRows(*result, columns);
-            result->CloseCursor();
-            rows.insert(rows.end(), read.begin(), read.end());
-        }
-        return rows;
-    }
-
-    std::string TreeLog() { return static_cast<DSIExtQueryExecutor&>(*m_executor).GetExecutionTreeLog().GetAsUTF8(); }
-
-    MaterializerObjects m_objects;
-    AutoPtr<IQueryExecutor> m_executor;
-    std::unique_ptr<TestStatuses> m_statuses;
-    tolva_uint16 m_resultCount = 0;
-};
 
 TEST(SqlTest, AFilterNobodyAbsorbedIsEvaluatedOverTheTableAsOneChainOfItsConjuncts)
 {
@@ -219,7 +132,6 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
 TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
 {
     const char* const statements[] = {
-        "SELECT a FROM t WHERE b IS NULL",
         "SELECT -a FROM t",
         "SELECT a FROM t ORDER BY a",
         "SELECT DISTINCT a FROM t",

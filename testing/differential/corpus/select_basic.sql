@@ -70,7 +70,6 @@ SELECT "cust_no", "name" FROM "customers" WHERE "cust_no" = 3;
 SELECT CUST_NO, Name FROM Customers WHERE Cust_No = 3;
 
 -- @name: columns_binary
--- @pending: IS NOT NULL is not executed yet
 SELECT _id, avatar FROM customers WHERE avatar IS NOT NULL;
 
 -- ---------------------------------------------------------------- literals
@@ -250,39 +249,30 @@ SELECT cust_no FROM customers WHERE NOT active = 1 AND cust_no < 50;
 -- ---------------------------------------------------------------- IS NULL
 
 -- @name: null_missing_field
--- @pending: IS NULL is not executed yet
 SELECT cust_no FROM customers WHERE email IS NULL;
 
 -- @name: null_missing_or_null
--- @pending: IS NULL is not executed yet
 SELECT cust_no FROM customers WHERE age IS NULL;
 
 -- @name: null_stored_null
--- @pending: IS NULL is not executed yet
 SELECT _id FROM orders WHERE coupon IS NULL;
 
 -- @name: not_null
--- @pending: IS NULL is not executed yet
 SELECT _id, coupon FROM orders WHERE coupon IS NOT NULL;
 
 -- @name: null_missing_document
--- @pending: IS NULL is not executed yet
 SELECT cust_no FROM customers WHERE address_street IS NULL;
 
 -- @name: null_or_comparison
--- @pending: IS NULL is not executed yet
 SELECT cust_no, age FROM customers WHERE age > 80 OR age IS NULL;
 
 -- @name: null_document_element
--- @pending: IS NULL is not executed yet
 SELECT _id, events_payload_dim1_idx, a, b FROM events_payload WHERE events_payload IS NULL;
 
 -- @name: null_field_of_scalar_elements
--- @pending: IS NULL is not executed yet
 SELECT _id, events_payload FROM events_payload WHERE a IS NULL AND b IS NULL;
 
 -- @name: not_null_in_array_documents
--- @pending: IS NULL is not executed yet
 SELECT _id, a, b FROM events_payload WHERE a IS NOT NULL AND a > 500;
 
 -- ---------------------------------------------------------------- parameters

@@ -1,0 +1,57 @@
+#include "sql_test_support.h"
+
+#include "VAZAziruz/AEBuilder/AEAetBuilder.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
+#include "VAZAziruz/DSIExt/DSIExtParserConnection.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryManager.h"
+#include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
+#include "VAZAziruz/ETree/Statement/ETQuery.h"
+#include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+#include "VAZAziruz/Parser/PSParser.h"
+#include "VAZAziruz/Parser/PSRootParseNode.h"
+
+namespace MaterializerTest {
+
+namespace {
+
+std::string ScopeShape(const MemScopeManager& in_scope)
+{
+    std::string shape = "(";
+    for (size_t i = 0; i < in_scope.GetChildCount(); ++i)
+    {
+        shape += ScopeShape(*in_scope.GetChild(i));
+    }
+    return shape + ")";
+}
+
+} // namespace
+
+AutoPtr<AEStatement> SqlObjects::Build(const std::string& in_sql)
+{
+    DSIExtParserConnection connection(*m_objects.m_objects.m_connection);
+    AutoPtr<PSRootParseNode> root(PSParser().Parse(&connection, tolva_wstring::CreateFromUTF8(in_sql), false));
+    EXPECT_FALSE(root.IsNull()) << in_sql;
+    if (root.IsNull())
+    {
+        return AutoPtr<AEStatement>();
+    }
+    m_objects.m_engine->GetContext()->ClearParameters();
+    return AEAetBuilder::Build(root->GetRootNode(), m_objects.m_engine.Get());
+}
+
+std::string SqlObjects::MemoryScopes(const std::string& in_sql)
+{
+    AutoPtr<AEStatement> statement = Build(in_sql);
+    if (statement.IsNull())
+    {
+        return std::string();
+    }
+    ETTolvaMaterializer materializer(&m_objects.Context());
+    AutoPtr<ETStatement> tree = materializer.Materialize(statement.Get());
+    ETQuery* query = dynamic_cast<ETQuery*>(tree.Get());
+    EXPECT_NE(nullptr, query) << in_sql;
+    MemScopeManager* root = (nullptr == query) ? nullptr : query->GetMemoryManager()->GetRootScope();
+    return (nullptr == root) ? std::string("none") : ScopeShape(*root);
+}
+
+} // namespace MaterializerTest

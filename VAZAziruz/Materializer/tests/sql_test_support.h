@@ -1,0 +1,216 @@
+// What the tests of statements from their text share: input parameters of
+// the application, and a data engine over in-memory tables (t: a INTEGER,
+// b VARCHAR, five rows; more on demand) that prepares a statement and runs
+// it for parameter sets, reading every result's rows as text.
+#pragma once
+
+#include "materializer_test_support.h"
+
+#include "DSI/IParameterSource.h"
+#include "DSI/IResult.h"
+#include "DSI/IResults.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MaterializerTest {
+
+typedef std::vector<std::vector<std::string>> Rows;
+
+// The SQLSTATE of the last error posted; empty when none was.
+inline std::string LastErrorState(const SupportTest::RecordingWarningListener& in_listener)
+{
+    for (auto post = in_listener.m_posts.rbegin(); post != in_listener.m_posts.rend(); ++post)
+    {
+        if (post->m_isError)
+        {
+            return post->m_sqlState;
+        }
+    }
+    return std::string();
+}
+
+// One input parameter of an SQL type with its bytes, or NULL, or asking
+// for the default; the direction it is bound in may be set.
+class TestSource : public IParameterSource
+{
+public:
+    TestSource(tolva_uint16 in_number, tolva_int16 in_sqlType, std::string in_bytes)
+        : m_number(in_number), m_sqlType(in_sqlType), m_bytes(std::move(in_bytes))
+    {
+    }
+    static TestSource* Int(tolva_uint16 in_number, tolva_int32 in_value)
+    {
+        return new TestSource(in_number, SQL_INTEGER, std::string(reinterpret_cast<const char*>(&in_value), 4));
+    }
+
+    tolva_int32 GetIntervalPrecision() const override { return 0; }
+    tolva_uint32 GetLength() const override { return 0; }
+    tolva_wstring GetName() const override { return tolva_wstring(); }
+    tolva_int16 GetNumPrecRadix() const override { return 0; }
+    DSIParameterType GetParameterType() const override { return m_direction; }
+    tolva_int16 GetPrecision() const override { return 0; }
+    tolva_int16 GetScale() const override { return 0; }
+    EncodingType GetEncoding() const override { return ENC_UTF8; }
+    tolva_int16 GetSqlType() const override { return m_sqlType; }
+    DSINullable IsNullable() const override { return DSI_NULLABLE; }
+    bool IsUnsigned() const override { return false; }
+    tolva_uint16 GetParameterNumber() const override { return m_number; }
+    bool IsCaseSensitive() const override { return false; }
+    bool IsUnnamed() const override { return true; }
+    const SqlTypeMetadata* GetMetadata() const override { return nullptr; }
+    void SetCaseSensitive(bool) override {}
+    void SetIntervalPrecision(tolva_int32) override {}
+    void SetLength(tolva_uint32) override {}
+    void SetName(const tolva_wstring&) override {}
+    void SetParameterType(DSIParameterType) override {}
+    void SetPrecision(tolva_int16) override {}
+    void SetScale(tolva_int16) override {}
+    void SetEncoding(EncodingType) override {}
+    void SetNullable(DSINullable) override {}
+    void SetSQLType(tolva_int16) override {}
+    void SetUnnamed(bool) override {}
+    tolva_int32 GetOctetLength() const override { return 0; }
+    tolva_int16 GetDataSourceType() const override { return 0; }
+    bool HasBindingChanged() const override { return false; }
+    void SetUnsigned(bool) override {}
+    SqlData* GetSqlDataForOutput() override { return nullptr; }
+    bool IsPushedValue() const override { return false; }
+    bool IsNull() const override { return m_isNull; }
+    bool IsInputDefaultValue() const override { return m_isDefault; }
+    const void* GetInputData(tolva_uint32& out_length) override
+    {
+        const std::string& bytes = (nullptr == m_position) ? m_bytes : m_perSet.at(*m_position - 1);
+        out_length = static_cast<tolva_uint32>(bytes.size());
+        return bytes.data();
+    }
+    SqlData* GetInputSqlData() override { return nullptr; }
+
+    tolva_uint16 m_number;
+    tolva_int16 m_sqlType;
+    std::string m_bytes;
+    DSIParameterType m_direction = DSI_PARAM_INPUT;
+    bool m_isNull = false;
+    bool m_isDefault = false;
+    // With a position, the bytes of the set it names instead.
+    const size_t* m_position = nullptr;
+    std::vector<std::string> m_perSet;
+};
+
+// A data engine with the table t (a INTEGER, b VARCHAR) of five rows.
+struct SqlObjects
+{
+    explicit SqlObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp = nullptr) : m_objects(in_setUp)
+    {
+        AddTable("t", {{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}},
+                 {{TestCell::Int(1), TestCell::Text("x")},
+                  {TestCell::Int(2), TestCell::Text("x")},
+                  {TestCell::Int(3), TestCell::Text("y")},
+                  {TestCell::Int(4), TestCell::Text("x")},
+                  {TestCell::Null(), TestCell::Text("x")}});
+    }
+
+    // A further table of the data engine, opened afresh for every use.
+    void AddTable(const std::string& in_name, const std::vector<std::pair<std::string, tolva_int16>>& in_columns,
+                  const std::vector<TestRow>& in_rows)
+    {
+        EngineTestTable table;
+        table.m_identifier = Named("<NULL>", "<NULL>", in_name);
+        table.m_open = [in_columns, in_rows]() { return MakeMemoryTable(in_columns, in_rows); };
+        m_objects.m_engine->m_tables.push_back(table);
+    }
+
+    // Prepared and run once without parameters: the rows, or the SQLSTATE
+    // of the refusal (at prepare, or posted against the set) as one row.
+    Rows RunOrState(const std::string& in_sql)
+    {
+        try
+        {
+            Prepare(in_sql);
+            const Rows rows = Run();
+            if ((nullptr != m_statuses) && (DSI_PARAMSET_ERROR == m_statuses->m_statuses[0]))
+            {
+                return Rows{{LastErrorState(m_objects.m_warnings)}};
+            }
+            return rows;
+        }
+        catch (const ErrorException& e)
+        {
+            return Rows{{EngineStateOf(e)}};
+        }
+    }
+
+    // Prepared; the tree logs of the executions it runs are read from it.
+    void Prepare(const std::string& in_sql)
+    {
+        m_executor.Clear();
+        m_executor = m_objects.m_engine->Prepare(tolva_wstring::CreateFromUTF8(in_sql));
+    }
+
+    // Each set with the same sources; the rows of every result in order.
+    Rows Run(size_t in_sets = 1, const IParamSourceVector& in_sources = IParamSourceVector())
+    {
+        TestParameterSets inputs(in_sets, in_sources);
+        return RunSets(inputs);
+    }
+    // Each set with its own value of the one integer parameter.
+    Rows RunEach(const std::vector<tolva_int32>& in_values)
+    {
+        AutoPtr<TestSource> source(TestSource::Int(1, 0));
+        for (tolva_int32 value : in_values)
+        {
+            source->m_perSet.emplace_back(reinterpret_cast<const char*>(&value), sizeof(value));
+        }
+        TestParameterSets inputs(in_values.size(), IParamSourceVector{source.Get()});
+        source->m_position = &inputs.GetPosition();
+        return RunSets(inputs);
+    }
+
+    Rows RunSets(TestParameterSets& io_inputs)
+    {
+        const size_t sets = io_inputs.GetParameterSetCount();
+        TestParameterSets outputs(sets);
+        m_statuses.reset(new TestStatuses(sets));
+        m_executor->Execute(&m_objects.m_warnings, &io_inputs, &outputs, m_statuses.get());
+        IResults* results = m_executor->GetResults();
+        m_resultCount = (nullptr == results) ? 0 : results->GetResultsCount();
+        Rows rows;
+        if (nullptr == results)
+        {
+            return rows;
+        }
+        results->Reset();
+        for (IResult* result = results->GetCurrentResult(); nullptr != result;
+             result = results->Next() ? results->GetCurrentResult() : nullptr)
+        {
+            std::vector<tolva_uint16> columns;
+            for (tolva_uint16 i = 0; i < result->GetSelectColumns()->GetColumnCount(); ++i)
+            {
+                columns.push_back(i);
+            }
+            result->SetCursorType(DSI_FORWARD_ONLY);
+            const Rows read = ReadRows(*result, columns);
+            result->CloseCursor();
+            rows.insert(rows.end(), read.begin(), read.end());
+        }
+        return rows;
+    }
+
+    // The statement's algebraic tree, built from the text as prepare builds it.
+    AutoPtr<AEStatement> Build(const std::string& in_sql);
+    // The memory scopes a materialization of the text gives its statement:
+    // "()" for a scope, its sub-scopes inside, in order.
+    std::string MemoryScopes(const std::string& in_sql);
+
+    std::string TreeLog() { return static_cast<DSIExtQueryExecutor&>(*m_executor).GetExecutionTreeLog().GetAsUTF8(); }
+
+    MaterializerObjects m_objects;
+    AutoPtr<IQueryExecutor> m_executor;
+    std::unique_ptr<TestStatuses> m_statuses;
+    tolva_uint16 m_resultCount = 0;
+};
+
+} // namespace MaterializerTest

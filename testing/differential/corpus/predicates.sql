@@ -1,0 +1,63 @@
+-- LIKE with and without ESCAPE, IN over lists of values, and CASE in its
+-- searched and simple forms. SQLite's LIKE ignores the case of ASCII
+-- letters: where that matters the SQLite side uses GLOB instead.
+
+-- ---------------------------------------------------------------- LIKE
+
+-- @name: like_prefix
+SELECT _id, status FROM orders WHERE status LIKE 'p%';
+
+-- @name: like_one_character
+SELECT _id FROM orders WHERE status LIKE '_ew';
+
+-- @name: like_infix_case_sensitive
+-- @departure: SQLite's LIKE ignores the case of ASCII letters
+-- @sqlite: SELECT cust_no, name FROM customers WHERE name GLOB '*A*'
+SELECT cust_no, name FROM customers WHERE name LIKE '%A%';
+
+-- @name: not_like
+SELECT _id FROM orders WHERE status NOT LIKE '%e%';
+
+-- @name: like_null_value
+SELECT cust_no FROM customers WHERE email LIKE '%' OR email IS NULL;
+
+-- @name: like_escape
+SELECT cust_no FROM customers WHERE cust_no < 3 AND 'a_b' LIKE 'a!_b' ESCAPE '!';
+
+-- @name: like_escape_no_match
+SELECT cust_no FROM customers WHERE cust_no < 3 AND 'axb' LIKE 'a!_b' ESCAPE '!';
+
+-- @name: like_column_pattern
+SELECT _id, shipping_method FROM orders WHERE 'post' LIKE shipping_method;
+
+-- @name: like_parameter
+-- @params: ['c%']
+SELECT _id FROM orders WHERE status LIKE ?;
+
+-- ---------------------------------------------------------------- IN (list)
+
+-- @name: in_list
+SELECT cust_no FROM customers WHERE cust_no IN (1, 5, 17, 400);
+
+-- @name: in_list_text
+SELECT _id FROM orders WHERE status IN ('new', 'cancelled');
+
+-- @name: not_in_list_with_null
+SELECT cust_no FROM customers WHERE cust_no NOT IN (1, 2, NULL);
+
+-- ---------------------------------------------------------------- CASE
+
+-- @name: case_searched
+SELECT _id, CASE WHEN total > 5000 THEN 'big' WHEN total > 1000 THEN 'mid' ELSE 'small' END AS size FROM orders;
+
+-- @name: case_searched_without_else
+SELECT cust_no, CASE WHEN age >= 65 THEN 'senior' END AS grp FROM customers;
+
+-- @name: case_simple
+SELECT _id, CASE status WHEN 'paid' THEN 1 WHEN 'shipped' THEN 2 ELSE 0 END AS code FROM orders;
+
+-- @name: case_in_where
+SELECT _id FROM orders WHERE CASE WHEN coupon IS NULL THEN 'none' ELSE coupon END = 'none';
+
+-- @name: case_mixed_numbers
+SELECT cust_no, CASE WHEN cust_no < 3 THEN 1 ELSE 2.5 END AS n FROM customers WHERE cust_no < 6;
