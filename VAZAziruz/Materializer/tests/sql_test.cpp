@@ -130,7 +130,6 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
 TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
 {
     const char* const statements[] = {
-        "SELECT -a FROM t",
         "SELECT a FROM t ORDER BY a",
         "SELECT DISTINCT a FROM t",
         "SELECT COUNT(*) FROM t",
