@@ -2,6 +2,7 @@
 #include "DSI/DSIDriver.h"
 
 #include "DSI/DSIPropertyUtilities.h"
+#include "DSI/MemoryManager.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -146,10 +147,9 @@ void DSIDriver::SetMemoryManagerPropertyValues()
 {
     tolva_uint16 strategy = ReadMemorySetting<tolva_uint16>(TolvaSettingReader::GetMemoryStrategy(),
                                                             &NumberConverter::ConvertStringToUInt16, 2);
-    // The memory manager knows strategies 1 to 3.
-    if ((strategy < 1) || (strategy > 3))
+    if (!MemoryManager::IsValidMemoryStrategy(strategy))
     {
-        strategy = 2;
+        strategy = DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP;
     }
     tolva_unsigned_native limit = ReadMemorySetting<tolva_unsigned_native>(
         TolvaSettingReader::GetMemoryLimit(), &NumberConverter::ConvertStringToUIntNative, 2048);

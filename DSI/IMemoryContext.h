@@ -2,6 +2,7 @@
 // that groups the requesters of one query, and how long it may wait.
 #pragma once
 
+#include "DSI/DSITypes.h"
 #include "Support/ThreadSafeSharedObject.h"
 
 namespace Tolva {

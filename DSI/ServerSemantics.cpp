@@ -34,6 +34,11 @@ ServerSemantics::NegotiateDSIIVersionOnConnection(IConnection& in_connection,
     return in_clientVersions.end();
 }
 
+TypeDescriptor ServerSemantics::CreateTypeDescriptor(const SqlTypeMetadata& in_metadata) const
+{
+    return TypeDescriptor::GetDescriptorForStandardType(in_metadata);
+}
+
 bool ServerSemantics::ProvideRemoteIPDuringConnect(IConnection& in_connection) const
 {
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DSI/DSITypes.h"
+#include "DSI/TypeDescriptor.h"
 #include "Support/AutoPtr.h"
 #include "Support/LocalizableDiagnostic.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
@@ -45,6 +46,8 @@ public:
     virtual std::vector<tolva_wstring>::const_iterator
     NegotiateDSIIVersionOnConnection(IConnection& in_connection, const std::vector<tolva_wstring>& in_clientVersions,
                                      bool in_flag, tolva_wstring& out_text) const;
+    // The standard descriptor of the type.
+    virtual TypeDescriptor CreateTypeDescriptor(const SqlTypeMetadata& in_metadata) const;
     virtual bool ProvideRemoteIPDuringConnect(IConnection& in_connection) const;
     virtual void SetJDBCVersion(IEnvironment& in_environment, tolva_int32 in_version);
     // Empty: the connection is accepted; otherwise the reason for refusing it.

@@ -1,6 +1,8 @@
 #include "DSI/StatementMemoryContext.h"
 
 #include "DSI/IStatement.h"
+#include "DSI/MemoryManager.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/TolvaAbort.h"
 
 #include <map>
@@ -47,6 +49,27 @@ StatementMemoryContext::StatementMemoryContext(IStatement& in_statement)
 
 StatementMemoryContext::~StatementMemoryContext()
 {
+    // The statement's requesters are released by now; its status record goes with it.
+    try
+    {
+        MemoryManager::GetInstance()->CleanupMemoryRecords(GetQuerySpecificID());
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(m_statement.GetLog(), "StatementMemoryContext", "Tolva::DSI",
+                                            "StatementMemoryContext", "~StatementMemoryContext", __LINE__);
+        TOLVA_ABORT("Exception in destructor of StatementMemoryContext");
+    }
+}
+
+void StatementMemoryContext::SetCancelFlag(bool in_isCanceled)
+{
+    m_cancelFlag = in_isCanceled;
+    if (in_isCanceled)
+    {
+        // A reservation waiting for memory looks at the flag when woken.
+        MemoryManager::GetInstance()->NotifyCancellation();
+    }
 }
 
 tolva_uint32 StatementMemoryContext::GetQueryTimeOut() const

@@ -20,7 +20,8 @@ public:
     static const CriticalSection& GetCriticalSection();
 
     const volatile bool& IsCanceled() const override { return m_cancelFlag; }
-    void SetCancelFlag(bool in_isCanceled) { m_cancelFlag = in_isCanceled; }
+    // Setting it also wakes the statement's waits for memory.
+    void SetCancelFlag(bool in_isCanceled);
     MemoryToken GetQuerySpecificID() const override { return this; }
     // The statement's query time-out in milliseconds.
     tolva_uint32 GetQueryTimeOut() const override;

@@ -36,11 +36,23 @@ bool HasMapping(const filemap_s* my)
     return (nullptr != my->_addr) && (MAP_FAILED != static_cast<void*>(my->_addr));
 }
 
+bool IsIoMap(const filemap_s* my)
+{
+    return 0 != (my->_flag & FILEMAP_IO);
+}
+
 void DropMapping(filemap_s* my)
 {
     if (HasMapping(my))
     {
-        munmap(my->_addr, my->_frame.hi - my->_frame.lo);
+        if (IsIoMap(my))
+        {
+            free(my->_addr);
+        }
+        else
+        {
+            munmap(my->_addr, my->_frame.hi - my->_frame.lo);
+        }
     }
     my->_addr = nullptr;
     my->_frame.lo = 0;
@@ -91,7 +103,99 @@ int OpenScratchFile()
     return fd;
 }
 
+// Writes the window back, all but what lay below the seal when it was read in.
+bool WriteBackWindow(filemap_s* my)
+{
+    if (!HasMapping(my))
+    {
+        return true;
+    }
+    const uint64_t start = (my->_frameSealed > my->_frame.lo) ? my->_frameSealed : my->_frame.lo;
+    if (start >= my->_frame.hi)
+    {
+        return true;
+    }
+    return 0 == my->_io.write(my->_io.ctx, start, my->_addr + (start - my->_frame.lo), my->_frame.hi - start);
+}
+
+// filemap_view of an I/O map: the window is a buffer read from the file and
+// written back when the window moves. A failure leaves the old window usable.
+unsigned char* IoView(filemap_s* my, uint64_t in_lo, uint64_t in_hi)
+{
+    const uint64_t newSize = in_hi - in_lo;
+    if (HasMapping(my) && (in_lo == my->_frame.lo))
+    {
+        // The same start, longer: the window grows in place.
+        const uint64_t oldSize = my->_frame.hi - my->_frame.lo;
+        unsigned char* grown = static_cast<unsigned char*>(realloc(my->_addr, newSize));
+        if (nullptr == grown)
+        {
+            errno = ENOMEM;
+            return nullptr;
+        }
+        my->_addr = grown;
+        if (0 != my->_io.read(my->_io.ctx, my->_frame.hi, grown + oldSize, newSize - oldSize))
+        {
+            return nullptr;
+        }
+        my->_frame.hi = in_hi;
+    }
+    else
+    {
+        if (!WriteBackWindow(my))
+        {
+            return nullptr;
+        }
+        unsigned char* window = static_cast<unsigned char*>(malloc(newSize));
+        if (nullptr == window)
+        {
+            errno = ENOMEM;
+            return nullptr;
+        }
+        if (0 != my->_io.read(my->_io.ctx, in_lo, window, newSize))
+        {
+            free(window);
+            return nullptr;
+        }
+        DropMapping(my);
+        my->_addr = window;
+        my->_frame.lo = in_lo;
+        my->_frame.hi = in_hi;
+        my->_frameSealed = my->_sealed;
+    }
+    if (my->_filesize < in_hi)
+    {
+        my->_filesize = in_hi;
+    }
+    return my->_addr;
+}
+
 } // namespace
+
+filemap_s* filemap_create_with_io(const filemap_io_s* io, unsigned long framesize)
+{
+    if ((nullptr == io) || (nullptr == io->read) || (nullptr == io->write))
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (!FramesizeOk(framesize))
+    {
+        return nullptr;
+    }
+    filemap_s* my = NewMap(-1, framesize, false);
+    if (nullptr != my)
+    {
+        my->_io = *io;
+        my->_flag = FILEMAP_IO;
+    }
+    return my;
+}
+
+void filemap_seal(filemap_s* my, uint64_t offset)
+{
+    my->_sealed = offset;
+}
 
 filemap_s* filemap_create(const char* name, unsigned long framesize)
 {
@@ -132,6 +236,11 @@ filemap_s* filemap_create_with_file(int fileDescriptor, unsigned long framesize)
 
 filemap_s* filemap_clone(filemap_s* my)
 {
+    if (IsIoMap(my))
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
     const int fd = fcntl(my->_hnd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
     {
@@ -197,6 +306,11 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
     if (hi <= lo)
     {
         hi = lo + page;
+    }
+    if (IsIoMap(my))
+    {
+        unsigned char* window = IoView(my, lo, hi);
+        return (nullptr == window) ? nullptr : window + (offset - lo);
     }
     const bool clone = 0 != (my->_flag & FILEMAP_CLONE);
     if (my->_filesize < hi)

@@ -51,6 +51,8 @@ rowlist_view_s* MapView(rowlist_s* my, uint64_t in_start, uint64_t in_size)
 
 bool DoClear(rowlist_s* my)
 {
+    // Everything may be written again.
+    filemap_seal(my->_filemap, 0);
     my->_rowv = my->_addv;
     my->_viewv_count = 1;
     my->_viewno = 0;
@@ -445,6 +447,9 @@ bool rowlist_flush(rowlist_s* my)
     my->_viewv[last] = view->nbytes + ViewStart(my, last);
     my->_row_counts[last] = view->nrows + ((0 == last) ? 0 : my->_row_counts[last - 1]);
 
+    // A finished view never changes: a map that writes its window back
+    // need not write it again.
+    filemap_seal(my->_filemap, my->_viewv[last]);
     my->_viewv_count += 1;
     my->_last_view_size = view->nbytes + 8 * view->nrows;
     my->_last_view_rows = 0;
@@ -471,6 +476,21 @@ unsigned char* rowlist_data(const rowlist_s* my, unsigned long rowno)
     CheckValid(my, "rowlist_data");
     const uint64_t start = (0 == rowno) ? 0 : Round8(my->_rowv[rowno - 1]);
     return ViewBytes(my) + s_header + start;
+}
+
+RowList::RowList(filemap_s* in_filemap, size_t in_viewSize) : m_list(nullptr)
+{
+    TASSERT_AS(nullptr != in_filemap, "nullptr != filemap");
+    m_list = rowlist_create(in_filemap, in_viewSize);
+    if (nullptr == m_list)
+    {
+        TTHROW(std::runtime_error("rowlist_create() failed"));
+    }
+}
+
+RowList::~RowList()
+{
+    rowlist_destroy(m_list);
 }
 
 } // namespace Tolva

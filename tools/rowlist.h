@@ -81,4 +81,20 @@ bool rowlist_flush(rowlist_s* my);
 val_s rowlist_val(const rowlist_s* my, unsigned long rowno);
 unsigned char* rowlist_data(const rowlist_s* my, unsigned long rowno);
 
+// Owns a row list over a file map that its caller keeps alive; creation
+// failures become std::runtime_error "rowlist_create() failed".
+class RowList
+{
+public:
+    RowList(filemap_s* in_filemap, size_t in_viewSize);
+    ~RowList();
+    RowList(const RowList&) = delete;
+    RowList& operator=(const RowList&) = delete;
+
+    rowlist_s* get() const { return m_list; }
+
+private:
+    rowlist_s* m_list;
+};
+
 } // namespace Tolva

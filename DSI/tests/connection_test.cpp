@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlext.h>
+
 using namespace DSITest;
 
 namespace {

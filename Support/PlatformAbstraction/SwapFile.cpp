@@ -115,6 +115,12 @@ void SwapFile::SetSwapFileLimit(tolva_uint64 in_limit)
     s_maximumSwapDiskSize = in_limit;
 }
 
+tolva_uint64 SwapFile::GetSwapFileLimit()
+{
+    CriticalSectionLock hold(s_criticalSection);
+    return s_maximumSwapDiskSize;
+}
+
 tolva_uint64 SwapFile::GetUsedSwapDiskSize()
 {
     CriticalSectionLock hold(s_criticalSection);

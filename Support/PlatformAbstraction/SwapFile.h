@@ -25,6 +25,7 @@ public:
     // The budget in bytes over all swap files, 0 for none. A limit below the
     // bytes charged now is refused.
     static void SetSwapFileLimit(tolva_uint64 in_limit);
+    static tolva_uint64 GetSwapFileLimit();
     static tolva_uint64 GetUsedSwapDiskSize();
 
     using BinaryFile::Read;

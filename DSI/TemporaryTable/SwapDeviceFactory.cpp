@@ -1,0 +1,25 @@
+#include "DSI/TemporaryTable/SwapDeviceFactory.h"
+
+#include "DSI/MemoryManager.h"
+#include "DSI/TemporaryTable/DiskSwapDevice.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/TolvaThrow.h"
+
+namespace Tolva {
+namespace DSI {
+
+AutoPtr<SwapDevice> SwapDeviceFactory::CreateSwapDevice(SwapManager* in_swapManager)
+{
+    if (nullptr == in_swapManager)
+    {
+        TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("InvalidNullParam"), -1, -1));
+    }
+    if (DSI_MEM_STRATEGY_MEMORY_ONLY == MemoryManager::GetInstance()->GetMemoryStrategy())
+    {
+        return AutoPtr<SwapDevice>();
+    }
+    return AutoPtr<SwapDevice>(new DiskSwapDevice(*in_swapManager));
+}
+
+} // namespace DSI
+} // namespace Tolva
