@@ -47,6 +47,12 @@ void DSIClientErrors::ThrowDirectionNotSupported(tolva_int32 in_direction)
                              ClientErrorNumber(in_direction)));
 }
 
+void DSIClientErrors::ThrowIncompatibleParameterTypes(tolva_uint16 in_parameter)
+{
+    TOLVA_THROW(DSIException(DIAG_INVALID_PARAM_TYPE, tolva_wstring("IncompatibleParameterTypes"),
+                             ClientErrorNumber(in_parameter)));
+}
+
 void DSIClientErrors::ThrowTooManyColumns(tolva_int64 in_maximum)
 {
     TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("TooManyColumns"), ClientErrorNumber(in_maximum)));

@@ -19,6 +19,8 @@ public:
     [[noreturn]] static void ThrowCursorTypeNotSupported(tolva_int32 in_cursorType);
     // DSIException "ResultSetTraverseDirNotSupported" with the direction.
     [[noreturn]] static void ThrowDirectionNotSupported(tolva_int32 in_direction);
+    // DSIException "IncompatibleParameterTypes" (HY105) with the parameter's number.
+    [[noreturn]] static void ThrowIncompatibleParameterTypes(tolva_uint16 in_parameter);
     // DSIException "CellmarkingNotSupported".
     [[noreturn]] static void ThrowCellmarkingNotSupported();
     // DSIException "FuncNotSupported".

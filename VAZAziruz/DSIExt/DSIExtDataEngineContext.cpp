@@ -1,5 +1,6 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 
+#include "DSI/Client/DSIEnvironmentValue.h"
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/IConnection.h"
 #include "DSI/IEnvironment.h"
@@ -177,8 +178,9 @@ bool DSIExtDataEngineContext::IsODBC2() const
 
 tolva_int32 DSIExtDataEngineContext::GetDataAccessApi() const
 {
-    const AttributeData* api = ContextConnectionOf(*m_statement).GetParentEnvironment()->GetProperty(DSI_ENV_DATA_ACCESS_API);
-    return (nullptr == api) ? 0 : api->GetInt32Value();
+    // Stored only when an API says which it is.
+    return DSIEnvironmentValue::GetInt32(*ContextConnectionOf(*m_statement).GetParentEnvironment(),
+                                         DSI_ENV_DATA_ACCESS_API, 0);
 }
 
 SqlCDataPool& DSIExtDataEngineContext::GetSqlCDataPool() const

@@ -17,6 +17,7 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/DSIExt/SEVazAziruzException.h"
 #include "VAZAziruz/ETree/ETResultFactory.h"
+#include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
 #include <optional>
 
@@ -82,6 +83,11 @@ void DSIExtQueryExecutor::PrepareResults()
 AutoPtr<ETResultFactory> DSIExtQueryExecutor::CreateResultFactory(AEStatement& in_statement)
 {
     return ETResultFactory::Create(in_statement, *m_executorContext);
+}
+
+AutoPtr<ETMaterializer> DSIExtQueryExecutor::CreateMaterializer()
+{
+    return AutoPtr<ETMaterializer>(new ETTolvaMaterializer(m_executorContext.Get()));
 }
 
 const IColumns* DSIExtQueryExecutor::GetPrepareMetadata()

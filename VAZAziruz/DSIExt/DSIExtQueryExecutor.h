@@ -28,6 +28,7 @@ class DSIExtExecutionContext;
 class DSIExtExecutorContext;
 class DSIExtOperationHandlerFactory;
 class DSIExtPassdownInformation;
+class ETMaterializer;
 class ETResultFactory;
 class ETResults;
 
@@ -63,6 +64,8 @@ public:
     bool GetNextPushedParamRequested(tolva_unsigned_native& out_parameterSet, tolva_uint16& out_parameter) override;
 
     DSIExtExecutorContext* GetContext() const { return m_executorContext.Get(); }
+    // A new materializer on the executor's context, the caller's.
+    virtual Support::AutoPtr<ETMaterializer> CreateMaterializer();
     Support::ILogger* GetLog() const { return m_log; }
     // During or after an execution; else SEInvalidOperationException.
     Support::tolva_wstring GetExecutionTreeLog();

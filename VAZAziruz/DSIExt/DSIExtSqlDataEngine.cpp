@@ -104,12 +104,13 @@ DSIExtDataEngineContext* DSIExtSqlDataEngine::GetContext()
 IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
 {
     const bool skipLimitChecks = DSIExtIsPropertySet(GetProperty(DSIEXT_DATAENGINE_PROP_SKIP_KEYWORD_CHECK));
-    DSIExtParserConnection parserConnection(*GetStatement()->GetParentConnection());
-    AutoPtr<PSRootParseNode> root(PSParser().Parse(&parserConnection, in_sqlQuery, skipLimitChecks));
     // Dynamic parameters register with the context while the tree is built;
-    // those of an earlier text belong to a tree that is gone.
+    // those of an earlier text belong to a tree that is gone, also when this
+    // text does not parse.
     DSIExtDataEngineContext* context = GetContext();
     context->ClearParameters();
+    DSIExtParserConnection parserConnection(*GetStatement()->GetParentConnection());
+    AutoPtr<PSRootParseNode> root(PSParser().Parse(&parserConnection, in_sqlQuery, skipLimitChecks));
     if (root.IsNull())
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));

@@ -19,9 +19,11 @@
 #include "VAZAziruz/ETree/Boolean/ETComparison.h"
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
+#include "VAZAziruz/ETree/Relational/ETCachedTable.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
+#include "VAZAziruz/ETree/Statement/ETQuery.h"
 #include "VAZAziruz/ETree/Value/ETBooleanValueExpr.h"
 #include "VAZAziruz/ETree/Value/ETColumnRef.h"
 #include "VAZAziruz/ETree/Value/ETConvert.h"
@@ -37,6 +39,8 @@ using namespace Tolva::VAZAziruz;
 void ETNodeVisitor::VisitProject(ETProject* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSelect(ETSelect* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitConvert(ETConvert* in_node) { DefaultVisit(in_node); }

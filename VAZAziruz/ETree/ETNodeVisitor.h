@@ -11,6 +11,7 @@ namespace VAZAziruz {
 class ETAnd;
 class ETBooleanTrue;
 class ETBooleanValueExpr;
+class ETCachedTable;
 class ETColumnRef;
 class ETComparison;
 class ETConvert;
@@ -37,6 +38,7 @@ class ETNull;
 class ETOr;
 class ETParameter;
 class ETProject;
+class ETQuery;
 class ETSelect;
 class ETTable;
 class ETValueList;
@@ -49,6 +51,7 @@ public:
     virtual void VisitProject(ETProject* in_node);
     virtual void VisitSelect(ETSelect* in_node);
     virtual void VisitTable(ETTable* in_node);
+    virtual void VisitCachedTable(ETCachedTable* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);
@@ -81,6 +84,8 @@ public:
     virtual void VisitValueSubQuery(ETValueSubQuery* in_node);
     virtual void VisitNativeValueExpr(ETNativeValueExpr* in_node);
     virtual void VisitUnpivotGroupDefinition(ETUnpivotGroupDefinition* in_node);
+    virtual void VisitQuery(ETQuery* in_node);
+
     virtual void DefaultVisit(ETNode* in_node);
 };
 

@@ -1,5 +1,7 @@
 // Makes the results of one prepared statement, one execution at a time over
-// the parameter sets the execution context hands it.
+// the parameter sets the execution context hands it. Create picks the
+// factory of the statement's kind; the factories share the binding of the
+// application's parameters and the execution-tree log.
 #pragma once
 
 #include "DSI/IParameterSet.h"
@@ -13,27 +15,29 @@ namespace Tolva {
 namespace DSI {
 class IColumns;
 class IParameterSetStatusSet;
+class IParameterSource;
 class IResults;
 } // namespace DSI
 
 namespace VAZAziruz {
 
+class AENode;
+class AEParameter;
 class AEStatement;
 class DSIExtExecutionContext;
 class DSIExtExecutorContext;
+class ETNode;
 
 class ETResultFactory
 {
 public:
-    // One execution over a number of parameter sets.
+    // One execution over a number of parameter sets. A factory has at most
+    // one at a time: a second throws SEInvalidOperationException naming Execution.
     class Execution
     {
     public:
-        Execution(ETResultFactory& in_factory, size_t in_parameterSetCount)
-            : m_factory(in_factory), m_parameterSetCount(in_parameterSetCount)
-        {
-        }
-        virtual ~Execution() {}
+        Execution(ETResultFactory& in_factory, size_t in_parameterSetCount);
+        virtual ~Execution();
 
         // Runs set in_parameterSet (1-based) with its sources and the data
         // pushed for it, or none.
@@ -51,20 +55,74 @@ public:
 
     virtual ~ETResultFactory() {}
 
-    // The factory of a prepared statement. Statements run only once their
-    // execution tree can be built: until then the engine's "not supported".
+    // The factory of a prepared statement's kind. The parameter-array
+    // choices come from the connection. Statements the engine does not run
+    // are refused: ALTER TABLE, views, GRANT, REVOKE and SET CATALOG or
+    // SCHEMA with SEInvalidOperationException, the kinds whose execution
+    // trees it cannot build yet with its "not supported".
     static Support::AutoPtr<ETResultFactory> Create(AEStatement& in_statement, DSIExtExecutorContext& in_context);
 
-    // The result columns known before execution; null when none are.
+    // The result columns known before execution, the factory's; null when none are.
     virtual const DSI::IColumns* GetMetadataForPrepare() { return nullptr; }
     virtual Support::tolva_wstring GetETreeLog() = 0;
     // Never null.
     virtual Support::AutoPtr<Execution> Execute(size_t in_parameterSetCount, bool in_haveBindingsChanged,
-                                       DSIExtExecutionContext& in_context) = 0;
+                                                DSIExtExecutionContext& in_context) = 0;
     virtual ETResultFactory* GetAsCompoundFactory() { return nullptr; }
     // The results of a finished execution.
     virtual Support::AutoPtr<DSI::IResults> GetResults(Support::AutoPtr<Execution> in_execution,
-                                              DSI::IParameterSetStatusSet& io_statuses) = 0;
+                                                       DSI::IParameterSetStatusSet& io_statuses) = 0;
+
+    DSIExtExecutorContext& GetExecutorContext() const { return m_context; }
+    bool CoalescesRowCounts() const { return m_coalesceRowCounts; }
+    bool CoalescesResultSets() const { return m_coalesceResultSets; }
+    bool IsExecutedOnce() const { return m_executedOnce; }
+    size_t GetParameterSetCount() const { return m_parameterSetCount; }
+
+    // Marks each parameter's value as varying during the execution or not.
+    static void SetParameterVariabilty(const std::vector<AEParameter*>& in_parameters, bool in_varies);
+
+protected:
+    ETResultFactory(DSIExtExecutorContext& in_context, bool in_coalesceRowCounts, bool in_coalesceResultSets);
+
+    // The statement has a parameter without a default.
+    bool HasParameters() const;
+    bool IsDirectExecute() const;
+    // Every column the statement reads is needed, and all of a table that
+    // a query reads directly.
+    static void SetDataNeededAll(AEStatement* in_statement);
+    // Binds the application's parameters to the statement's: checks their
+    // numbers and directions, resolves defaults, copies types and retypes
+    // the expressions above them.
+    void UpdateParameters(const DSI::IParamSourceVector& in_inputs, const DSI::IParamSourceVector& in_outputs,
+                          const PushedParamDataMap* in_pushedData, bool in_validate, bool in_executedBefore,
+                          AENode& in_root);
+    // With data-engine property 8 exactly "Y": the tree into "ETree.log".
+    void LogETree(ETNode* in_node);
+
+    void SetParameterSetCount(size_t in_count) { m_parameterSetCount = in_count; }
+    void SetExecutedOnce() { m_executedOnce = true; }
+    Execution* GetCurrentExecution() const { return m_currentExecution; }
+
+private:
+    void ValidateParameterTypes(const DSI::IParamSourceVector& in_inputs, const DSI::IParamSourceVector& in_outputs);
+    void ValidateParameterType(DSI::IParameterSource* in_source, AEParameter* in_parameter);
+    void CheckAndResetDefaultParameters(const DSI::IParamSourceVector& in_inputs,
+                                        const DSI::IParamSourceVector& in_outputs,
+                                        const std::vector<AEParameter*>& in_parameters);
+    void CheckAndResetDefaultParameter(DSI::IParameterSource* in_source, AEParameter* in_parameter);
+    void UpdateAEParameters(const DSI::IParamSourceVector& in_inputs, const DSI::IParamSourceVector& in_outputs,
+                            const PushedParamDataMap* in_pushedData, bool in_validate, bool in_executedBefore);
+    static DSI::IParameterSource* GetParameterSource(const DSI::IParamSourceVector& in_sources, tolva_uint16 in_number);
+    void UpdateParameterMetadata(DSI::IParameterSource* in_source, AEParameter* in_parameter);
+    void UpdateAETrees(AENode& in_root);
+
+    DSIExtExecutorContext& m_context;
+    size_t m_parameterSetCount;
+    bool m_coalesceRowCounts;
+    bool m_coalesceResultSets;
+    bool m_executedOnce;
+    Execution* m_currentExecution;
 };
 
 } // namespace VAZAziruz

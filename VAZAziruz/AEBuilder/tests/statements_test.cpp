@@ -109,9 +109,9 @@ TEST_F(Statements, TheEntryRefusesNullArguments)
     }());
 }
 
-// Prepare parses, builds and stops where the execution tree would be made;
-// the parameters of a failed prepare are forgotten.
-TEST_F(Statements, PrepareResolvesNamesThenStopsAtExecution)
+// Prepare parses, builds and makes the statement's executor; the parameters
+// of a failed prepare are forgotten, those of a prepared one described.
+TEST_F(Statements, PrepareResolvesNamesAndDescribesParameters)
 {
     struct PrepareCase
     {
@@ -122,7 +122,7 @@ TEST_F(Statements, PrepareResolvesNamesThenStopsAtExecution)
     const std::vector<PrepareCase> cases = {
         {"SELECT a FROM missing_table", "TableOrViewNotFound", "42S02"},
         {"SELECT nosuch FROM t", "ColumnNotFound", "42S22"},
-        {"SELECT a FROM t WHERE a = ?", "FeatureNotSupported", "HYC00"},
+        {"SELECT a FROM t WHERE a = ?", "", ""},
         {"SELEC a FROM t", "ParsingFailure", "42000"},
     };
     for (const PrepareCase& c : cases)
@@ -132,6 +132,9 @@ TEST_F(Statements, PrepareResolvesNamesThenStopsAtExecution)
         try
         {
             AutoPtr<IQueryExecutor> executor(m_engine->Prepare(tolva_wstring::CreateFromUTF8(c.m_sql)));
+            EXPECT_EQ(1, executor->GetNumParams()) << c.m_sql;
+            EXPECT_EQ(1u, m_engine->GetContext()->GetParameters().size()) << c.m_sql;
+            continue;
         }
         catch (const ErrorException& e)
         {

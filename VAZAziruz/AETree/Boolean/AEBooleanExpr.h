@@ -24,6 +24,7 @@ class AENot;
 class AENullPredicate;
 class AEOr;
 class AEQuantifiedComparison;
+class ETBooleanExpr;
 
 class AEBooleanExpr : public AENode
 {
@@ -57,6 +58,9 @@ public:
     // A mark of the filter optimiser; nothing in the node reads it.
     virtual void SetHasBeenOptimized(bool in_hasBeenOptimized) { m_hasBeenOptimized = in_hasBeenOptimized; }
     virtual bool HasBeenOptimized() const { return m_hasBeenOptimized; }
+    // The execution predicate the materializer built for the node; borrowed.
+    ETBooleanExpr* GetMaterializedExpr() const { return m_materializedExpr; }
+    void SetMaterializedExpr(ETBooleanExpr* in_expr) { m_materializedExpr = in_expr; }
 
     virtual AEAnd* GetAsAnd();
     virtual const AEAnd* GetAsAnd() const;
@@ -90,6 +94,7 @@ private:
     Support::AutoPtr<Support::SqlTypeMetadata> m_metadata;
     Support::AutoPtr<DSI::DSIColumnMetadata> m_columnMetadata;
     bool m_hasBeenOptimized;
+    ETBooleanExpr* m_materializedExpr = nullptr;
 };
 
 } // namespace VAZAziruz

@@ -7,6 +7,7 @@
 #include "VAZAziruz/AETree/AEOperandHolder.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 using namespace Tolva;
@@ -42,6 +43,7 @@ AEStatement::~AEStatement()
 {
     DropCachedValueExprs();
     DropCachedBooleanExprs();
+    DropParameterDatas();
 }
 
 // The statement casts, with the line each reports: pair k (from 0) reports
@@ -140,10 +142,31 @@ const std::vector<AENamedRelationalExpr*>& AEStatement::GetReferencedNamedRelati
     return m_referencedNamedRelations;
 }
 
+SharedPtr<ETParameterData> AEStatement::GetOrCreateParameterData(AEParameter* in_parameter)
+{
+    TOLVA_ASSERT_AS(in_parameter, "in_parameter");
+    SharedPtr<ETParameterData>& slot = m_parameterDatas[in_parameter->GetIndex()];
+    if (slot.IsNull())
+    {
+        tolva_uint32 length = 0;
+        const void* data = in_parameter->UseDefaultValue() ? nullptr : in_parameter->GetInputData(length);
+        slot = SharedPtr<ETParameterData>(
+            new ETParameterData(data, length, in_parameter->UseDefaultValue(), in_parameter->GetOutputData()));
+    }
+    return slot;
+}
+
+void AEStatement::DropParameterDatas()
+{
+    std::map<tolva_uint16, SharedPtr<ETParameterData>> datas;
+    datas.swap(m_parameterDatas);
+}
+
 void AEStatement::Reset()
 {
     DropCachedBooleanExprs();
     DropCachedValueExprs();
+    DropParameterDatas();
     AETreeWalker walker(this);
     while (walker.HasMore())
     {

@@ -11,7 +11,9 @@
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/AETree/Value/AEValueExpr.h"
+#include "VAZAziruz/ETree/Value/ETParameterData.h"
 
+#include <map>
 #include <type_traits>
 #include <vector>
 
@@ -133,8 +135,20 @@ public:
     // order. Recomputed on every call.
     const std::vector<AENamedRelationalExpr*>& GetReferencedNamedRelations();
 
-    // Drops the cached expressions and unlinks every value and relational
-    // node of the tree from the execution tree; rewrites already made stay.
+    // The one value holder of the parameter's number that every execution
+    // node of the parameter reads, made on first use from the value bound
+    // to the parameter. A null parameter is a broken invariant.
+    Support::SharedPtr<ETParameterData> GetOrCreateParameterData(AEParameter* in_parameter);
+    // By parameter number.
+    const std::map<tolva_uint16, Support::SharedPtr<ETParameterData>>& GetParameterDatas() const
+    {
+        return m_parameterDatas;
+    }
+
+    // Drops the cached expressions and the parameters' value holders (the
+    // execution trees built before keep theirs) and unlinks every value and
+    // relational node of the tree from the execution tree; rewrites already
+    // made stay.
     void Reset();
 
 protected:
@@ -145,12 +159,14 @@ protected:
 private:
     void DropCachedBooleanExprs();
     void DropCachedValueExprs();
+    void DropParameterDatas();
 
     // Owned predicates.
     std::vector<AENode*> m_cachedBooleanExprs;
     std::vector<Support::SharedPtr<AEValueExpr> > m_cachedValueExprs;
     std::vector<AETable*> m_referencedTables;
     std::vector<AENamedRelationalExpr*> m_referencedNamedRelations;
+    std::map<tolva_uint16, Support::SharedPtr<ETParameterData>> m_parameterDatas;
 };
 
 } // namespace VAZAziruz

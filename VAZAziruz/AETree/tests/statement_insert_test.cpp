@@ -8,6 +8,7 @@
 #include "VAZAziruz/AETree/Statement/AEInsert.h"
 #include "VAZAziruz/AETree/Statement/AEInsertDefaults.h"
 #include "VAZAziruz/AETree/Value/AEDefault.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 
 using namespace StatementTest;
 
@@ -114,6 +115,19 @@ TEST_F(Insert, DefaultsOfATableConstructorTakeTheirColumnsTypes)
     AEInsert insert(target, columns, AutoPtr<AERelationalExpr>(new AETableConstructor(ValueListOf(row))), Context());
     EXPECT_EQ(table.GetColumn(2)->GetMetadata(), first->GetMetadata());
     EXPECT_EQ(table.GetColumn(1)->GetMetadata(), second->GetMetadata());
+}
+
+// A marker of a VALUES row takes its target column's type, which then
+// converts to itself.
+TEST_F(Insert, MarkersOfTheRowsTakeTheirColumnsTypes)
+{
+    Allow(SQL_VARCHAR, SQL_VARCHAR);
+    SharedPtr<AEValueExpr> marker(new AEParameter(1, false, Context()));
+    std::vector<SharedPtr<AEValueExpr> > row{marker};
+    AutoPtr<AETable> target = Target({{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}});
+    AutoPtr<AEValueList> columns = ColumnsOf(*target, {1});
+    AEInsert insert(target, columns, AutoPtr<AERelationalExpr>(new AETableConstructor(ValueListOf(row))), Context());
+    EXPECT_EQ(SQL_VARCHAR, marker->GetMetadata()->GetSqlType());
 }
 
 TEST_F(Insert, ColumnListIsTakenAndSetOnce)

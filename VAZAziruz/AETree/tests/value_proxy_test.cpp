@@ -6,6 +6,7 @@
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
+#include "VAZAziruz/DSIExt/DSIExtResultSet.h"
 
 using namespace ValueTest;
 

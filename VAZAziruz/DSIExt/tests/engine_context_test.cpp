@@ -185,7 +185,7 @@ TEST_F(EngineContext, TheProviderInstallsItsFactoriesOnInitialize)
     EXPECT_EQ(&engine, provider.GetDataEngine());
 }
 
-TEST_F(EngineContext, PrepareBuildsThenStopsAtTheEnginesBoundary)
+TEST_F(EngineContext, PrepareBuildsTheStatementAndItsResultColumns)
 {
     // The tree is built: the names of the query resolve at prepare.
     const ErrorException missing = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
@@ -195,9 +195,11 @@ TEST_F(EngineContext, PrepareBuildsThenStopsAtTheEnginesBoundary)
     table.m_identifier = Named("<NULL>", "<NULL>", "t");
     table.m_open = []() { return MakeMemoryTable({{"a", SQL_INTEGER}}); };
     m_engine->m_tables.push_back(table);
-    const ErrorException notYet = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELECT a FROM t"))); });
-    EXPECT_EQ("FeatureNotSupported", EngineKeyOf(notYet));
-    EXPECT_EQ("HYC00", EngineStateOf(notYet));
+    AutoPtr<IQueryExecutor> prepared(m_engine->Prepare(tolva_wstring("SELECT a FROM t")));
+    ASSERT_FALSE(prepared.IsNull());
+    ASSERT_NE(nullptr, prepared->GetPrepareMetadata());
+    EXPECT_EQ(1, prepared->GetPrepareMetadata()->GetColumnCount());
+    EXPECT_EQ(0, prepared->GetNumParams());
     const ErrorException syntax = EngineErrorOf([&] { AutoPtr<IQueryExecutor>(m_engine->Prepare(tolva_wstring("SELEC a FROM"))); });
     EXPECT_EQ("42000", EngineStateOf(syntax));
 }

@@ -136,7 +136,10 @@ struct ExecutorTestScript
 class ExecutorTestFactory : public ETResultFactory
 {
 public:
-    explicit ExecutorTestFactory(ExecutorTestScript& in_script) : m_script(in_script) {}
+    ExecutorTestFactory(DSIExtExecutorContext& in_context, ExecutorTestScript& in_script)
+        : ETResultFactory(in_context, false, false), m_script(in_script)
+    {
+    }
 
     class Run : public Execution
     {
@@ -223,7 +226,7 @@ public:
 protected:
     AutoPtr<ETResultFactory> CreateResultFactory(AEStatement&) override
     {
-        return AutoPtr<ETResultFactory>(new ExecutorTestFactory(m_script));
+        return AutoPtr<ETResultFactory>(new ExecutorTestFactory(*GetContext(), m_script));
     }
 
 private:
@@ -413,7 +416,7 @@ TEST_F(Executor, PreparingAndDescribingRules)
     // Without an execution tree the engine's own factory refuses.
     DSIExtQueryExecutor plain(OneStatement(), SharedPtr<DSIExtDataEngineContext>(m_engine->GetContext()), nullptr);
     const ErrorException notYet = EngineErrorOf([&] { plain.PrepareResults(); });
-    EXPECT_EQ("HYC00", EngineStateOf(notYet));
+    EXPECT_EQ("HYC00", EngineStateOf(notYet)) << EngineKeyOf(notYet);
 }
 
 TEST(PushedPieces, JoinedOnlyWhenTheyCanBe)

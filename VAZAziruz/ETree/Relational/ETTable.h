@@ -66,6 +66,12 @@ public:
     bool HasRow() const { return m_hasRow; }
     bool IsOuterJoinExpr() const { return m_isOuterJoinExpr; }
 
+protected:
+    // For leaves that stand on rows of their own (a cache of the table).
+    void SetHasRow(bool in_hasRow) { m_hasRow = in_hasRow; }
+    void SetIsOpen(bool in_isOpen) { m_isOpen = in_isOpen; }
+    Support::SharedPtr<DSIExtResultSet> GetSharedTable() const { return m_deiTable; }
+
 private:
     DSIExtResultSet& Table() const;
 

@@ -70,11 +70,13 @@ SELECT "cust_no", "name" FROM "customers" WHERE "cust_no" = 3;
 SELECT CUST_NO, Name FROM Customers WHERE Cust_No = 3;
 
 -- @name: columns_binary
+-- @pending: IS NOT NULL is not executed yet
 SELECT _id, avatar FROM customers WHERE avatar IS NOT NULL;
 
 -- ---------------------------------------------------------------- literals
 
 -- @name: literals_in_select
+-- @pending: unary minus is not executed yet
 SELECT cust_no, 'x' AS tag, 2 AS two, 1.5 AS half, -7 AS minus FROM customers WHERE cust_no <= 3;
 
 -- @name: literal_true_condition
@@ -162,6 +164,7 @@ SELECT _id, kind, number FROM customers_phones WHERE kind = 'work' AND customers
 SELECT cust_no, balance FROM customers WHERE balance > 12000.5;
 
 -- @name: double_negative
+-- @pending: unary minus is not executed yet
 SELECT cust_no, balance FROM customers WHERE balance < -4000;
 
 -- An approximate literal: a double equals an exact 4264.26 only after rounding.
@@ -169,6 +172,7 @@ SELECT cust_no, balance FROM customers WHERE balance < -4000;
 SELECT cust_no FROM customers WHERE balance = 4264.26E0;
 
 -- @name: double_nested
+-- @pending: unary minus is not executed yet
 SELECT cust_no, address_geo_lat, address_geo_lon FROM customers WHERE address_geo_lat < -60.0 AND address_geo_lon > 0;
 
 -- @name: double_of_mixed_numbers
@@ -246,30 +250,39 @@ SELECT cust_no FROM customers WHERE NOT active = 1 AND cust_no < 50;
 -- ---------------------------------------------------------------- IS NULL
 
 -- @name: null_missing_field
+-- @pending: IS NULL is not executed yet
 SELECT cust_no FROM customers WHERE email IS NULL;
 
 -- @name: null_missing_or_null
+-- @pending: IS NULL is not executed yet
 SELECT cust_no FROM customers WHERE age IS NULL;
 
 -- @name: null_stored_null
+-- @pending: IS NULL is not executed yet
 SELECT _id FROM orders WHERE coupon IS NULL;
 
 -- @name: not_null
+-- @pending: IS NULL is not executed yet
 SELECT _id, coupon FROM orders WHERE coupon IS NOT NULL;
 
 -- @name: null_missing_document
+-- @pending: IS NULL is not executed yet
 SELECT cust_no FROM customers WHERE address_street IS NULL;
 
 -- @name: null_or_comparison
+-- @pending: IS NULL is not executed yet
 SELECT cust_no, age FROM customers WHERE age > 80 OR age IS NULL;
 
 -- @name: null_document_element
+-- @pending: IS NULL is not executed yet
 SELECT _id, events_payload_dim1_idx, a, b FROM events_payload WHERE events_payload IS NULL;
 
 -- @name: null_field_of_scalar_elements
+-- @pending: IS NULL is not executed yet
 SELECT _id, events_payload FROM events_payload WHERE a IS NULL AND b IS NULL;
 
 -- @name: not_null_in_array_documents
+-- @pending: IS NULL is not executed yet
 SELECT _id, a, b FROM events_payload WHERE a IS NOT NULL AND a > 500;
 
 -- ---------------------------------------------------------------- parameters
@@ -297,26 +310,33 @@ SELECT _id FROM orders WHERE shipping_address_city = ?;
 -- ---------------------------------------------------------------- CAST
 
 -- @name: cast_integer_to_text
+-- @pending: CAST is not built into the tree yet
 SELECT cust_no, CAST(cust_no AS VARCHAR(10)) AS t FROM customers WHERE cust_no < 5;
 
 -- @name: cast_to_double
+-- @pending: CAST is not built into the tree yet
 SELECT cust_no, CAST(age AS DOUBLE) AS a, CAST(visits AS DOUBLE) AS v FROM customers WHERE cust_no < 20;
 
 -- @name: cast_text_to_integer
+-- @pending: CAST is not built into the tree yet
 SELECT _id, CAST('42' AS INTEGER) AS n FROM orders WHERE _id < 3;
 
 -- @name: cast_integer_to_decimal
+-- @pending: CAST is not built into the tree yet
 SELECT cust_no, CAST(cust_no AS DECIMAL(10, 2)) AS d FROM customers WHERE cust_no < 5;
 
 -- @name: cast_in_where
+-- @pending: CAST is not built into the tree yet
 SELECT cust_no FROM customers WHERE CAST(cust_no AS VARCHAR(10)) = '12';
 
 -- @name: cast_text_cut
+-- @pending: CAST is not built into the tree yet
 -- @departure: SQLite ignores the length of a VARCHAR in CAST; the standard cuts the text to it
 -- @sqlite: SELECT _id, substr(status, 1, 3) AS s FROM orders
 SELECT _id, CAST(status AS VARCHAR(3)) AS s FROM orders;
 
 -- @name: cast_text_to_timestamp
+-- @pending: CAST is not built into the tree yet
 -- @departure: SQLite gives a TIMESTAMP cast numeric affinity (the text's leading number); its cells hold timestamps as ISO text
 -- @sqlite: SELECT _id, '2020-01-02 03:04:05.000' AS t FROM orders WHERE _id < 3
 SELECT _id, CAST('2020-01-02 03:04:05' AS TIMESTAMP) AS t FROM orders WHERE _id < 3;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Queries through isql, unixODBC and the real driver against the java test
+# server: a filter of two conjuncts and a whole table over documents written
+# here, a missing table refused with its SQLSTATE. Then the program given as
+# arguments runs. Run by with_servers.sh.
+set -euo pipefail
+
+fail() { printf 'isql_query: %s\n' "$*" >&2; exit 1; }
+host_isql() { LD_PRELOAD=$MD_DM_PRELOAD isql "$@"; }
+
+db="isqlq_$$"
+/usr/bin/python3 - "mongodb://$MD_DM_JAVA/" "$db" <<'PY'
+import sys, pymongo
+client = pymongo.MongoClient(sys.argv[1], serverSelectionTimeoutMS=10000)
+client[sys.argv[2]].coll.insert_many([{"_id": i, "a": i, "b": "x" if i % 3 else "y"} for i in range(1, 8)])
+PY
+# shellcheck disable=SC2064
+trap "/usr/bin/python3 -c 'import pymongo,sys; pymongo.MongoClient(sys.argv[1]).drop_database(sys.argv[2])' \
+  'mongodb://$MD_DM_JAVA/' '$db' >/dev/null 2>&1 || true" EXIT
+
+connection="DRIVER=DocODBC;Server=${MD_DM_JAVA%:*};Port=${MD_DM_JAVA##*:};Database=$db"
+
+# -d,: delimited rows without a header.
+rows=$(echo "SELECT a, b FROM coll WHERE a > 1 AND b = 'x'" | host_isql -b -d, -k "$connection" 2>&1 | sort -n)
+printf '%s\n' "$rows"
+[ "$rows" = "$(printf '2,x\n4,x\n5,x\n7,x')" ] || fail "the filter gave other rows"
+
+count=$(echo "SELECT * FROM coll" | host_isql -b -d, -k "$connection" 2>&1 | grep -c ',')
+[ "$count" = 7 ] || fail "the whole table gave $count rows, not 7"
+
+out=$(echo "SELECT a FROM missing_table" | host_isql -b -v -k "$connection" 2>&1 || true)
+printf '%s\n' "$out"
+grep -q 'S0002\|42S02' <<<"$out" || fail "a missing table was not refused with its state"
+
+echo "isql_query: ok"
+[ $# -eq 0 ] || exec "$@"

@@ -1,0 +1,124 @@
+#include "VAZAziruz/ETree/ETResultSet.h"
+
+#include "DSI/Client/DSIClientErrors.h"
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/ExecutedSQLInfo.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/Statement/AEQuery.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/ETRelationalExpr.h"
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+ETResultSet::ETResultSet(AEQuery* in_aeQuery, bool in_ownsAEQuery, SharedPtr<ETQuery> in_etQuery)
+    : m_aeQuery(in_aeQuery), m_ownsAEQuery(in_ownsAEQuery), m_etQuery(in_etQuery), m_etRelExpr(nullptr),
+      m_isCursorOpen(false)
+{
+    TOLVA_ASSERT_AS(in_aeQuery, "in_aeQuery");
+    TOLVA_ASSERT_AS(!m_etQuery.IsNull(), "!m_etQuery.IsNull()");
+    try
+    {
+        m_selectColumns = m_aeQuery->CreateResultSetColumns().Detach();
+    }
+    catch (...)
+    {
+        if (m_ownsAEQuery)
+        {
+            delete m_aeQuery;
+            m_aeQuery = nullptr;
+        }
+        throw;
+    }
+    m_etRelExpr = m_etQuery->GetRelationalExpr();
+    TOLVA_ASSERT(m_etRelExpr);
+}
+
+ETResultSet::~ETResultSet()
+{
+    m_selectColumns.Clear();
+    // The tree refers to the algebraic query's types: it goes first.
+    m_etQuery.Reset();
+    if (m_ownsAEQuery)
+    {
+        delete m_aeQuery;
+    }
+}
+
+void ETResultSet::SetCursorType(DSICursorType)
+{
+    ETMemoryManager* memory = m_etQuery->GetMemoryManager();
+    TOLVA_ASSERT(memory);
+    memory->Allocate();
+    try
+    {
+        m_etRelExpr->Open(ETRelationalExpr::Context(DSI_FORWARD_ONLY));
+    }
+    catch (...)
+    {
+        memory->Free();
+        throw;
+    }
+    m_isCursorOpen = true;
+}
+
+void ETResultSet::CloseCursor()
+{
+    ETMemoryManager* memory = m_etQuery->GetMemoryManager();
+    try
+    {
+        m_etRelExpr->Close();
+    }
+    catch (...)
+    {
+        m_isCursorOpen = false;
+        memory->Free();
+        throw;
+    }
+    m_isCursorOpen = false;
+    memory->Free();
+}
+
+bool ETResultSet::Move(DSIDirection in_direction, tolva_signed_native in_offset)
+{
+    if (!m_isCursorOpen)
+    {
+        SETHROW_INVALID_OPR("ETree/ETResultSet", "Move");
+    }
+    if (DSI_DIR_NEXT != in_direction)
+    {
+        DSIClientErrors::ThrowDirectionNotSupported(in_direction);
+    }
+    return m_etRelExpr->Move(ETMoveRequest(DSI_DIR_NEXT, in_offset));
+}
+
+bool ETResultSet::RetrieveData(tolva_uint16 in_column, SqlData* io_data, tolva_signed_native in_offset,
+                               tolva_signed_native in_maxSize)
+{
+    ETDataRequest request(io_data, in_offset, in_maxSize);
+    return m_etRelExpr->RetrieveData(in_column, request);
+}
+
+ICellmark* ETResultSet::MarkCell(tolva_uint16 in_column)
+{
+    m_etRelExpr->MarkCell(in_column);
+    return nullptr;
+}
+
+bool ETResultSet::GetRowCount(tolva_uint64& out_rowCount)
+{
+    return m_etRelExpr->GetRowCount(out_rowCount);
+}
+
+bool ETResultSet::HasRowCount()
+{
+    tolva_uint64 count = 0;
+    return m_etRelExpr->GetRowCount(count);
+}
+
+const ExecutedSQLInfo& ETResultSet::GetExecutedSQLInfo()
+{
+    return ExecutedSQLInfo::SELECT_CURSOR;
+}

@@ -1,0 +1,108 @@
+#include "VAZAziruz/Materializer/ETComparisonMaterializer.h"
+
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
+#include "VAZAziruz/AETree/Boolean/AEComparison.h"
+#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/DSIExt/IFunctorFactory.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/DSIExt/DSIExtBinaryFunctor.h"
+#include "VAZAziruz/ETree/Boolean/ETComparisonFactory.h"
+#include "VAZAziruz/Materializer/ETMaterializer.h"
+#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+// The one value of a row; a row of another degree is refused.
+AEValueExpr* SingleValue(AEValueList* in_row)
+{
+    if ((nullptr == in_row) || (1 != in_row->GetChildCount()))
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_ROW_CONSTRUCTOR_NOT_SUPPORTED)));
+    }
+    return in_row->GetNode(0);
+}
+
+} // namespace
+
+ETComparisonMaterializer::ETComparisonMaterializer(ETMaterializer* in_materializer) : m_materializer(in_materializer)
+{
+    if (nullptr == m_materializer)
+    {
+        SETHROW_INVALID_ARG("Materializer/ETComparisonMaterializer");
+    }
+}
+
+AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEComparison* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AEValueExpr* leftNode = SingleValue(in_node->GetLeftOperand());
+    AEValueExpr* rightNode = SingleValue(in_node->GetRightOperand());
+    SqlTypeMetadata* metadata = in_node->GetMetadata();
+    const DSI::DSIColumnMetadata* columnMetadata = in_node->GetColumnMetadata();
+    TOLVA_ASSERT_AS(metadata && columnMetadata, "meta");
+
+    SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(leftNode);
+    SharedPtr<ETValueExpr> right = m_materializer->MaterializeValueExpr(rightNode);
+    DSIExtExecutorContext* context = m_materializer->GetExecutorContext();
+    ETMaterializerUtils::AddConversionNode(leftNode, *metadata, left, context->GetWarningListener(), false,
+                                           m_materializer->GetConnection());
+    ETMaterializerUtils::AddConversionNode(rightNode, *metadata, right, context->GetWarningListener(), false,
+                                           m_materializer->GetConnection());
+    return AutoPtr<ETBooleanExpr>(ETComparisonFactory::MakeNewComparison(
+        in_node->GetComparisonOp(), metadata, *columnMetadata, left, right, m_materializer->GetFunctorFactory(),
+        context->GetDataEngineContext()->IsEmptyStringNull()));
+}
+
+AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AEValueExpr* leftNode = SingleValue(in_node->GetLeftOperand());
+    SqlTypeMetadata* metadata = in_node->GetMetadata();
+    const DSI::DSIColumnMetadata* columnMetadata = in_node->GetColumnMetadata();
+    TOLVA_ASSERT_AS(metadata && columnMetadata, "meta");
+    AENode* right = in_node->GetRightOperand();
+    TOLVA_ASSERT(right);
+
+    SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(leftNode);
+    DSIExtExecutorContext* context = m_materializer->GetExecutorContext();
+    ETMaterializerUtils::AddConversionNode(leftNode, *metadata, left, context->GetWarningListener(), false,
+                                           m_materializer->GetConnection());
+    switch (right->GetNodeType())
+    {
+        case AE_NT_VALUELIST:
+        {
+            IFunctorFactory* functors = m_materializer->GetFunctorFactory();
+            AutoPtr<DSIExtBinaryBooleanFunctor> functor;
+            if (nullptr != functors)
+            {
+                functor = functors->CreateComparisonFunctor(SE_COMP_EQ, metadata, *columnMetadata);
+            }
+            if (!functor.IsNull())
+            {
+                // Lists compared by the data store's own functor need the
+                // list predicate, which this engine does not have yet.
+                ETMaterializerUtils::ThrowNotSupported();
+            }
+            AutoPtr<ETBooleanExpr> chain =
+                ETMaterializerUtils::ChainOrComparisons(m_materializer, right, left, metadata, *columnMetadata);
+            TOLVA_ASSERT(!chain.IsNull());
+            return chain;
+        }
+        case AE_NT_RX_SUBQUERY:
+        case AE_NT_RX_TABLE:
+            // IN over a sub-query needs the sub-query operators.
+            ETMaterializerUtils::ThrowNotSupported();
+        default:
+            AETHROW_INVALID_AET("Materializer/ETComparisonMaterializer");
+    }
+}

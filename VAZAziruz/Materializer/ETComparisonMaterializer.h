@@ -1,0 +1,35 @@
+// Makes the execution predicate of a comparison: both operands materialized
+// and converted to the type the comparison settled on, then the comparison
+// of that type. Only rows of one value are compared.
+#pragma once
+
+#include "Support/AutoPtr.h"
+#include "VAZAziruz/ETree/ETBooleanExpr.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class AEComparison;
+class AEInPredicate;
+class AEValueList;
+class ETMaterializer;
+
+class ETComparisonMaterializer
+{
+public:
+    // A null materializer throws SEInvalidArgumentException.
+    explicit ETComparisonMaterializer(ETMaterializer* in_materializer);
+
+    // A side of other than one value: "RowConstructorNotSupported".
+    Support::AutoPtr<ETBooleanExpr> Materialize(AEComparison* in_node);
+    // Over a value list, the OR of one equality per value (the engine's
+    // functor factory has no IN functors); over a sub-query the engine's
+    // "not supported"; over anything else "InvalidAET".
+    Support::AutoPtr<ETBooleanExpr> Materialize(AEInPredicate* in_node);
+
+private:
+    ETMaterializer* m_materializer;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

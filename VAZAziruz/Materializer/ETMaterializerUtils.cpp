@@ -1,0 +1,144 @@
+#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "VAZAziruz/AETree/AENodeClasses.h"
+#include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Boolean/AEAnd.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/ETree/Boolean/ETComparisonFactory.h"
+#include "VAZAziruz/ETree/Boolean/ETOr.h"
+#include "VAZAziruz/ETree/ETConvertFactory.h"
+#include "VAZAziruz/ETree/Value/ETConvert.h"
+#include "VAZAziruz/ETree/Value/ETValueList.h"
+#include "VAZAziruz/Materializer/ETMaterializer.h"
+#include "VAZAziruz/Materializer/ETPushDownContainer.h"
+#include "VAZAziruz/Materializer/ETPushDownFilter.h"
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+bool ETMaterializerUtils::IsMetadataEqual(const SqlTypeMetadata& in_left, const SqlTypeMetadata& in_right,
+                                          bool in_compareCharLength)
+{
+    if ((in_left.GetUserDataType() != in_right.GetUserDataType()) || (in_left.GetSqlType() != in_right.GetSqlType()))
+    {
+        return false;
+    }
+    if ((0 == in_left.GetUserDataType()) && in_left.IsAnyCharacterType() && in_right.IsAnyCharacterType())
+    {
+        if (in_left.GetEncoding() != in_right.GetEncoding())
+        {
+            return false;
+        }
+        return !in_compareCharLength ||
+               (in_left.GetLengthOrIntervalPrecision() == in_right.GetLengthOrIntervalPrecision());
+    }
+    if (in_left.IsBinaryType() || in_left.IsAnyCharacterType())
+    {
+        return in_left.GetLengthOrIntervalPrecision() == in_right.GetLengthOrIntervalPrecision();
+    }
+    if (in_left.IsExactNumericType())
+    {
+        return (in_left.GetScale() == in_right.GetScale()) && (in_left.GetPrecision() == in_right.GetPrecision());
+    }
+    if (in_left.IsIntervalType())
+    {
+        return (in_left.GetLengthOrIntervalPrecision() == in_right.GetLengthOrIntervalPrecision()) &&
+               (in_left.GetPrecision() == in_right.GetPrecision());
+    }
+    return (in_left.GetLengthOrIntervalPrecision() == in_right.GetLengthOrIntervalPrecision()) &&
+           (in_left.GetScale() == in_right.GetScale()) && (in_left.GetPrecision() == in_right.GetPrecision()) &&
+           (in_left.IsUnsigned() == in_right.IsUnsigned());
+}
+
+void ETMaterializerUtils::AddConversionNode(AEValueExpr* in_aeValueExpr, SqlTypeMetadata& in_target,
+                                            SharedPtr<ETValueExpr>& io_expr, IWarningListener* in_warningListener,
+                                            bool in_compareCharLength, IConnection* in_connection)
+{
+    TOLVA_ASSERT_AS(in_aeValueExpr, "in_aeValueExpr");
+    TOLVA_ASSERT_AS(in_warningListener, "in_warningListener");
+    TOLVA_ASSERT(in_connection);
+    // A constant NULL is NULL in every type.
+    if (!io_expr.IsNull() && (ET_NODE_NULL == io_expr->GetNodeType()))
+    {
+        return;
+    }
+    SqlTypeMetadata* source = in_aeValueExpr->GetMetadata();
+    TOLVA_ASSERT(source);
+    if (IsMetadataEqual(in_target, *source, in_compareCharLength))
+    {
+        return;
+    }
+    io_expr = SharedPtr<ETValueExpr>(
+        ETConvertFactory::MakeNewConvertNode(*source, io_expr, in_target, *in_warningListener, *in_connection));
+}
+
+AutoPtr<ETBooleanExpr> ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
+                                                               SharedPtr<ETValueExpr> in_leftOperand,
+                                                               SqlTypeMetadata* in_metadata,
+                                                               const DSIColumnMetadata& in_columnMetadata)
+{
+    TOLVA_ASSERT_AS(in_materializer, "in_materializer");
+    TOLVA_ASSERT_AS(in_valueList, "in_valueList");
+    TOLVA_ASSERT_AS(in_metadata, "in_metadata");
+    DSIExtExecutorContext* context = in_materializer->GetExecutorContext();
+    const bool isEmptyStringNull = context->GetDataEngineContext()->IsEmptyStringNull();
+    AutoPtr<ETBooleanExpr> result;
+    for (size_t i = 0; i < in_valueList->GetChildCount(); ++i)
+    {
+        AEValueExpr* value = in_valueList->GetChild(i)->GetAsValueExpr();
+        SharedPtr<ETValueExpr> right = in_materializer->MaterializeValueExpr(value);
+        AddConversionNode(value, *in_metadata, right, context->GetWarningListener(), false,
+                          in_materializer->GetConnection());
+        AutoPtr<ETBooleanExpr> comparison(ETComparisonFactory::MakeNewComparison(
+            SE_COMP_EQ, in_metadata, in_columnMetadata, in_leftOperand, right, in_materializer->GetFunctorFactory(),
+            isEmptyStringNull));
+        if (result.IsNull())
+        {
+            result = comparison;
+        }
+        else
+        {
+            result = AutoPtr<ETBooleanExpr>(new ETOr(result, comparison));
+        }
+    }
+    return result;
+}
+
+void ETMaterializerUtils::SplitFilterForPushDown(AEBooleanExpr* in_filter, AutoVector<IPushDownFilter>& out_filters)
+{
+    TOLVA_ASSERT_AS(in_filter, "in_filter");
+    if (AE_NT_BX_AND == in_filter->GetNodeType())
+    {
+        AEAnd* conjunction = in_filter->GetAsAnd();
+        SplitFilterForPushDown(conjunction->GetLeftOperand(), out_filters);
+        SplitFilterForPushDown(conjunction->GetRightOperand(), out_filters);
+        return;
+    }
+    out_filters.push_back(new ETPushDownFilter(in_filter));
+}
+
+void ETMaterializerUtils::PushDownThroughProject(AEProject*, IPushDownContainer* in_offered,
+                                                 ETPushDownContainer& io_operandContainer, AutoPtr<IPushDownSort>&)
+{
+    if (nullptr == in_offered)
+    {
+        return;
+    }
+    for (IPushDownFilter* curr : in_offered->GetFilters())
+    {
+        TOLVA_ASSERT_AS(curr, "curr");
+        io_operandContainer.AddFilter(curr);
+    }
+}
+
+void ETMaterializerUtils::ThrowNotSupported()
+{
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+}

@@ -1,0 +1,74 @@
+// The stateless helpers the materializers share: whether two SQL types are
+// the same for execution, conversion nodes where they are not, the OR chain
+// of an IN list and the movement of offered filters through a projection.
+#pragma once
+
+#include "Support/AutoPtr.h"
+#include "Support/AutoVector.h"
+#include "Support/SharedPtr.h"
+#include "VAZAziruz/ETree/ETBooleanExpr.h"
+#include "VAZAziruz/ETree/ETValueExpr.h"
+#include "VAZAziruz/Materializer/IPushDownContainer.h"
+
+#include <vector>
+
+namespace Tolva {
+namespace DSI {
+class DSIColumnMetadata;
+class IConnection;
+} // namespace DSI
+namespace Support {
+class IWarningListener;
+class SqlTypeMetadata;
+} // namespace Support
+
+namespace VAZAziruz {
+
+class AEBooleanExpr;
+class AENode;
+class AEProject;
+class AEValueExpr;
+class AEValueList;
+class ETMaterializer;
+class ETPushDownContainer;
+
+class ETMaterializerUtils
+{
+public:
+    // Same user type and SQL type, and then: character types of one
+    // encoding (and, with in_compareCharLength, one length); binary and
+    // character types of one length; exact numerics of one precision and
+    // scale; intervals of one length and precision; the rest of one length,
+    // scale, precision and signedness.
+    static bool IsMetadataEqual(const Support::SqlTypeMetadata& in_left, const Support::SqlTypeMetadata& in_right,
+                                bool in_compareCharLength);
+
+    // Wraps io_expr in a conversion from the algebraic expression's type to
+    // in_target when the two differ; otherwise leaves it.
+    static void AddConversionNode(AEValueExpr* in_aeValueExpr, Support::SqlTypeMetadata& in_target,
+                                  Support::SharedPtr<ETValueExpr>& io_expr, Support::IWarningListener* in_warningListener,
+                                  bool in_compareCharLength, DSI::IConnection* in_connection);
+
+    // Every value of the list compared for equality with the left operand
+    // (shared by all), as ((c1 OR c2) OR c3)...; null for an empty list.
+    static Support::AutoPtr<ETBooleanExpr> ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
+                                                              Support::SharedPtr<ETValueExpr> in_leftOperand,
+                                                              Support::SqlTypeMetadata* in_metadata,
+                                                              const DSI::DSIColumnMetadata& in_columnMetadata);
+
+    // The top-level conjuncts of an AND tree, left to right, one filter each.
+    static void SplitFilterForPushDown(AEBooleanExpr* in_filter, Support::AutoVector<IPushDownFilter>& out_filters);
+    // Every offered filter passes a projection unchanged; its order does not.
+    static void PushDownThroughProject(AEProject* in_project, IPushDownContainer* in_offered,
+                                       ETPushDownContainer& io_operandContainer,
+                                       Support::AutoPtr<IPushDownSort>& out_sort);
+
+    // The engine's "not supported" (HYC00) for what it does not execute yet.
+    [[noreturn]] static void ThrowNotSupported();
+
+private:
+    ETMaterializerUtils() = delete;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

@@ -1,0 +1,62 @@
+#include "VAZAziruz/Materializer/ETTableMaterializer.h"
+
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "DSI/DSIConnPropertyKey.h"
+#include "Support/AttributeData.h"
+#include "VAZAziruz/ETree/Relational/ETCachedTable.h"
+#include "VAZAziruz/ETree/Relational/ETTable.h"
+#include "VAZAziruz/Materializer/ETMaterializer.h"
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+ETTableMaterializer::ETTableMaterializer(ETMaterializer* in_materializer) : m_materializer(in_materializer)
+{
+    if (nullptr == m_materializer)
+    {
+        SETHROW_INVALID_ARG("Materializer/ETTableMaterializer");
+    }
+}
+
+AutoPtr<ETRelationalExpr> ETTableMaterializer::Materialize(AETable* in_node, IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    DSIExtDataEngineContext* engineContext = m_materializer->GetExecutorContext()->GetDataEngineContext();
+    AutoPtr<ETRelationalExpr> leaf;
+    if (DSIExtIsPropertySet(engineContext->GetProperty(DSIEXT_DATAENGINE_PROP_TABLE_PUSHDOWN)))
+    {
+        leaf = AttemptPushDown(in_node, in_container);
+    }
+    if (leaf.IsNull())
+    {
+        if (DSIExtIsPropertySet(engineContext->GetProperty(DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING)) &&
+            in_node->CanUseCache())
+        {
+            const AttributeData* compress = engineContext->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS);
+            leaf = new ETCachedTable(*m_materializer->GetExecutorContext(), in_node->GetTable(),
+                                     (nullptr != compress) && (0 != compress->GetUInt16Value()),
+                                     in_node->IsOuterJoinExpr());
+        }
+        else
+        {
+            leaf = new ETTable(in_node->GetTable(), in_node->IsOuterJoinExpr());
+        }
+    }
+    in_node->SetMaterializedExpr(leaf.Get());
+    return leaf;
+}
+
+AutoPtr<ETRelationalExpr> ETTableMaterializer::AttemptPushDown(AETable* in_node, IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    // Index seeks and index screening are not part of this engine yet: no
+    // filter is taken, so every offered filter is still evaluated above the
+    // leaf and the answer stays right.
+    return AutoPtr<ETRelationalExpr>();
+}

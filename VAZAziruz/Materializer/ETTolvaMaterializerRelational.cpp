@@ -1,0 +1,141 @@
+// The relational operations of the engine's materializer.
+#include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
+#include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Relational/AESelect.h"
+#include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Relational/ETProject.h"
+#include "VAZAziruz/ETree/Relational/ETSelect.h"
+#include "VAZAziruz/ETree/Value/ETValueList.h"
+#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+#include "VAZAziruz/Materializer/ETPushDownContainer.h"
+#include "VAZAziruz/Materializer/ETPushDownFilter.h"
+#include "VAZAziruz/Materializer/ETTableMaterializer.h"
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char* const ET_TOLVA_RELATIONAL_UNIT = "Materializer/ETTolvaMaterializerRelational";
+
+} // namespace
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeTable(AETable* in_node,
+                                                                       IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ETTableMaterializer(this).Materialize(in_node, in_container);
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProject(AEProject* in_node,
+                                                                         IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    ETPushDownContainer operandContainer(in_container);
+    AutoPtr<IPushDownSort> sort;
+    ETMaterializerUtils::PushDownThroughProject(in_node, in_container, operandContainer, sort);
+    AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(in_node->GetOperand(), &operandContainer);
+    AEValueList* projectionList = in_node->GetProjectionList();
+    AutoPtr<ETValueList> values = MaterializeValueList(projectionList);
+    AutoPtr<ETRelationalExpr> project(new ETProject(operand, values, projectionList));
+    in_node->SetMaterializedExpr(project.Get());
+    return project;
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSelect(AESelect* in_node,
+                                                                        IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    // A filter and an order pass a selection unchanged.
+    ETPushDownContainer operandContainer(in_container);
+    if (nullptr != in_container)
+    {
+        if (nullptr != in_container->GetSort())
+        {
+            operandContainer.SetSort(in_container->GetSort());
+        }
+        operandContainer.AddFilters(in_container->GetFilters().begin(), in_container->GetFilters().end());
+    }
+    AEBooleanExpr* condition = in_node->GetSelectCond();
+    AutoVector<IPushDownFilter> ownFilters;
+    ETMaterializerUtils::SplitFilterForPushDown(condition, ownFilters);
+    operandContainer.AddFilters(ownFilters.begin(), ownFilters.end());
+
+    AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(in_node->GetOperand(), &operandContainer);
+    // What nobody below took is evaluated here.
+    std::set<AEBooleanExpr*> remaining;
+    for (IPushDownFilter* filter : operandContainer.GetFilters())
+    {
+        if (!filter->WasPushedDown())
+        {
+            remaining.insert(filter->GetFilter());
+        }
+    }
+    AutoPtr<ETRelationalExpr> result;
+    if (remaining.empty())
+    {
+        result = operand;
+    }
+    else
+    {
+        AutoPtr<ETBooleanExpr> predicate = MaterializeBooleanExpr(condition, remaining);
+        result = new ETSelect(operand, predicate);
+    }
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeExcept(AEExcept* in_node, IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    SETHROW_INVALID_OPR(ET_TOLVA_RELATIONAL_UNIT, "MaterializeExcept");
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeIntersect(AEIntersect* in_node, IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    SETHROW_INVALID_OPR(ET_TOLVA_RELATIONAL_UNIT, "MaterializeIntersect");
+}
+
+// The operators of these kinds are not part of this engine yet.
+#define ET_RELATIONAL_NOT_YET(kind)                                                                         \
+    ETMaterializer::RelationalResult ETTolvaMaterializer::Materialize##kind(AE##kind* in_node,              \
+                                                                            IPushDownContainer*)            \
+    {                                                                                                       \
+        TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
+        ETMaterializerUtils::ThrowNotSupported();                                                           \
+    }
+
+ET_RELATIONAL_NOT_YET(Aggregate)
+ET_RELATIONAL_NOT_YET(CrossJoin)
+ET_RELATIONAL_NOT_YET(Distinct)
+ET_RELATIONAL_NOT_YET(DummyTable)
+ET_RELATIONAL_NOT_YET(Join)
+ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
+ET_RELATIONAL_NOT_YET(Sort)
+ET_RELATIONAL_NOT_YET(SubQuery)
+ET_RELATIONAL_NOT_YET(TableConstructor)
+ET_RELATIONAL_NOT_YET(Top)
+ET_RELATIONAL_NOT_YET(TopNSort)
+ET_RELATIONAL_NOT_YET(Union)
+ET_RELATIONAL_NOT_YET(InsertionTable)
+
+#undef ET_RELATIONAL_NOT_YET
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpivot* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    ETMaterializerUtils::ThrowNotSupported();
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProcedure(AEProcedure* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    ETMaterializerUtils::ThrowNotSupported();
+}

@@ -1,0 +1,29 @@
+#include "VAZAziruz/TemporaryTable/ETLongDataCacheTable.h"
+
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/ETree/ETDataRequest.h"
+#include "VAZAziruz/ETree/ETRelationalExpr.h"
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+ETLongDataCacheTable::ETLongDataCacheTable(IConnection& in_connection, IMemoryContext& in_memoryContext,
+                                           LongDataCacheInfo* in_cacheInfo, TemporaryTableInfo* in_tableInfo,
+                                           ETRelationalExpr* in_source, size_t in_hintBlockSize,
+                                           ISwapAssistant* in_swapAssistant, bool in_useCompression)
+    : LongDataCacheTable(in_memoryContext, in_connection, in_cacheInfo, in_tableInfo, in_hintBlockSize,
+                         in_swapAssistant, in_useCompression),
+      m_relExpr(in_source)
+{
+    TOLVA_ASSERT(m_relExpr);
+}
+
+bool ETLongDataCacheTable::RetrieveSourceDataToCache(tolva_uint16 in_sourceColumn, SqlData* io_sqlData,
+                                                     tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+{
+    TOLVA_ASSERT_AS(io_sqlData, "io_data");
+    ETDataRequest request(io_sqlData, in_offset, in_maxSize);
+    return m_relExpr->RetrieveData(in_sourceColumn, request);
+}

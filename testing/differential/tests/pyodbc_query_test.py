@@ -1,0 +1,92 @@
+"""Queries through pyodbc, unixODBC and the real driver (DOCODBC_DRIVER) on
+the generated documents of the java test server (DOCODBC_TEST_URI_JAVA, or
+one started here): the result columns as cursor.description reads them, the
+Python types of the values, a filter with a parameter, a parameter array,
+and the errors of unknown names."""
+
+import datetime
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from diffharness.environment import find_driver, reexec_if_needed  # noqa: E402
+from diffharness.session import Session  # noqa: E402
+
+SCALE, SEED = 40, 2
+
+
+class PyodbcQueryTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(find_driver(), scale=SCALE, seed=SEED).__enter__()
+        cls.cursor = cls.session.connection.cursor()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.cursor.close()
+        cls.session.__exit__(None, None, None)
+
+    def sqlite(self, sql, *params):
+        return self.session.sqlite.execute(sql, params).fetchall()
+
+    def test_the_description_and_the_python_types_of_a_row(self):
+        self.cursor.execute("SELECT cust_no, name, balance, created, avatar, email FROM customers WHERE cust_no = ?",
+                            7)
+        names = [d[0] for d in self.cursor.description]
+        self.assertEqual(["cust_no", "name", "balance", "created", "avatar", "email"], names)
+        kinds = [d[1] for d in self.cursor.description]
+        self.assertEqual([int, str, float, datetime.datetime, bytearray, str], kinds)
+        self.assertTrue(all(d[6] for d in self.cursor.description), "every column is nullable")
+        rows = self.cursor.fetchall()
+        self.assertEqual(1, len(rows))
+        expected = self.sqlite("SELECT cust_no, name, balance, avatar, email FROM customers WHERE cust_no = 7")[0]
+        cust_no, name, balance, created, avatar, email = rows[0]
+        self.assertEqual((7, expected[1], expected[2]), (cust_no, name, balance))
+        self.assertIsInstance(created, datetime.datetime)
+        self.assertIsInstance(avatar, (bytes, type(None)))
+        self.assertEqual(expected[3], avatar)
+        self.assertEqual(expected[4], email)
+
+    def test_a_missing_value_is_none(self):
+        missing = self.sqlite("SELECT cust_no FROM customers WHERE email IS NULL ORDER BY cust_no")
+        self.assertTrue(missing, "the generator leaves some e-mail addresses out")
+        self.cursor.execute("SELECT email FROM customers WHERE cust_no = ?", missing[0][0])
+        self.assertEqual([(None,)], [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_the_whole_table_and_a_filter_of_two_conjuncts(self):
+        self.cursor.execute("SELECT * FROM orders")
+        self.assertEqual(SCALE, len(self.cursor.fetchall()))
+        self.cursor.execute("SELECT _id, status FROM orders WHERE cust_no > ? AND status = ?", 5, "paid")
+        got = sorted(tuple(r) for r in self.cursor.fetchall())
+        self.assertEqual(sorted(self.sqlite("SELECT _id, status FROM orders WHERE cust_no > 5 AND status = 'paid'")),
+                         got)
+
+    def test_a_virtual_table_of_an_array_reads_its_parents_key(self):
+        self.cursor.execute("SELECT _id, orders_items_dim1_idx, sku FROM orders_items WHERE qty > ?", 3)
+        got = sorted(tuple(r) for r in self.cursor.fetchall())
+        self.assertEqual(sorted(self.sqlite("SELECT _id, orders_items_dim1_idx, sku FROM orders_items WHERE qty > 3")),
+                         got)
+        self.assertTrue(got)
+
+    def test_a_parameter_array_runs_every_set(self):
+        # pyodbc runs the sets of executemany as one parameter array.
+        self.cursor.fast_executemany = True
+        self.cursor.executemany("SELECT cust_no FROM customers WHERE cust_no = ?", [(1,), (2,), (3,)])
+        self.cursor.fast_executemany = False
+        self.cursor.execute("SELECT cust_no FROM customers WHERE cust_no = ?", 3)
+        self.assertEqual([(3,)], [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_unknown_names_are_their_sqlstates(self):
+        import pyodbc
+        for sql, state in (("SELECT a FROM missing_table", "42S02"), ("SELECT nope FROM customers", "42S22")):
+            with self.subTest(sql=sql):
+                with self.assertRaises(pyodbc.Error) as raised:
+                    self.cursor.execute(sql)
+                self.assertEqual(state, raised.exception.args[0])
+
+
+if __name__ == "__main__":
+    reexec_if_needed(find_driver())
+    unittest.main()
