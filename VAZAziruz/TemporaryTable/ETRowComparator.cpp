@@ -27,6 +27,7 @@ struct ETRowComparator::RowBufferDataGetter
     {
         return m_properties.RetrieveData(in_column, m_right, out_length);
     }
+    tolva_int32 Whole(const ETColumnKey&, tolva_uint32, tolva_uint32) const { return 0; }
 };
 
 // Rows by number in row blocks or value holders.
@@ -44,11 +45,23 @@ struct ETRowComparator::RowBlockDataGetter
     {
         return m_comparator.GetCellData(out_length, in_column, m_row1, false);
     }
+    // Equal stored prefixes of two long values: the whole values decide.
+    tolva_int32 Whole(const ETColumnKey& in_key, tolva_uint32 in_leftLength, tolva_uint32 in_rightLength) const
+    {
+        ETLongKeyResolver* resolver = m_comparator.m_longKeyResolver;
+        if (!m_comparator.m_useRowBlocks || (nullptr == resolver) || !resolver->IsLongKey(in_key.m_column) ||
+            (in_leftLength < resolver->GetPrefixLength()) || (in_rightLength < resolver->GetPrefixLength()))
+        {
+            return 0;
+        }
+        return resolver->CompareWhole(*in_key.m_cellComparator, in_key.m_column, *m_comparator.m_data0, m_row0,
+                                      *m_comparator.m_data1, m_row1);
+    }
 };
 
 ETRowComparator::ETRowComparator()
     : m_data0(nullptr), m_data1(nullptr), m_sqlData0(nullptr), m_sqlData1(nullptr), m_keySet(nullptr),
-      m_rowProperties(nullptr), m_useRowBlocks(false)
+      m_rowProperties(nullptr), m_longKeyResolver(nullptr), m_useRowBlocks(false)
 {
 }
 
@@ -148,7 +161,11 @@ bool ETRowComparator::Compare(const Getter& in_getter) const
             }
             return (nullptr == left) ? key.m_nullsFirst : !key.m_nullsFirst;
         }
-        const tolva_int32 order = key.m_cellComparator->Compare(left, leftLength, right, rightLength);
+        tolva_int32 order = key.m_cellComparator->Compare(left, leftLength, right, rightLength);
+        if (0 == order)
+        {
+            order = in_getter.Whole(key, leftLength, rightLength);
+        }
         if (0 != order)
         {
             return key.m_isAscending ? (order < 0) : (order > 0);
@@ -176,7 +193,8 @@ bool ETRowComparator::CompareForEquality(const Getter& in_getter) const
             }
             return false;
         }
-        if (0 != key.m_cellComparator->Compare(left, leftLength, right, rightLength))
+        if ((0 != key.m_cellComparator->Compare(left, leftLength, right, rightLength)) ||
+            (0 != in_getter.Whole(key, leftLength, rightLength)))
         {
             return false;
         }

@@ -23,6 +23,24 @@ class RowProperties;
 namespace VAZAziruz {
 
 class ETKeySet;
+class ICellComparator;
+struct ETColumnKey;
+
+// Where a table keeps only the first bytes of long values in its rows, it
+// compares two rows' whole values once their kept prefixes are equal and
+// both as long as the prefix can be; rows by number in row blocks.
+class ETLongKeyResolver
+{
+public:
+    virtual ~ETLongKeyResolver() {}
+
+    virtual bool IsLongKey(tolva_uint16 in_column) const = 0;
+    virtual tolva_uint32 GetPrefixLength() const = 0;
+    // The comparator's answer over the two whole values.
+    virtual tolva_int32 CompareWhole(const ICellComparator& in_comparator, tolva_uint16 in_column,
+                                     DSI::RowBlock& in_leftBlock, tolva_uint64 in_leftRow, DSI::RowBlock& in_rightBlock,
+                                     tolva_uint64 in_rightRow) = 0;
+};
 
 class ETRowComparator
 {
@@ -33,6 +51,9 @@ public:
     explicit ETRowComparator(const ETKeySet& in_keySet);
 
     void SetKeySet(const ETKeySet& in_keySet);
+    // Row-block comparisons of long keys go on to the whole values through
+    // it (borrowed; null: the stored bytes decide).
+    void SetLongKeyResolver(ETLongKeyResolver* in_resolver) { m_longKeyResolver = in_resolver; }
     bool IsKeySetSet() const { return nullptr != m_keySet; }
     const ETKeySet* GetKeySet() const { return m_keySet; }
 
@@ -69,6 +90,7 @@ private:
     std::vector<Support::SqlData*>* m_sqlData1;
     const ETKeySet* m_keySet;
     const DSI::RowProperties* m_rowProperties;
+    ETLongKeyResolver* m_longKeyResolver;
     bool m_useRowBlocks;
 };
 
