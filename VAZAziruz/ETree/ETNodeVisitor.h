@@ -42,6 +42,8 @@ class ETQuery;
 class ETSelect;
 class ETTable;
 class ETValueList;
+class ETDistinctMove;
+class ETSort;
 
 class ETNodeVisitor
 {
@@ -52,6 +54,8 @@ public:
     virtual void VisitSelect(ETSelect* in_node);
     virtual void VisitTable(ETTable* in_node);
     virtual void VisitCachedTable(ETCachedTable* in_node);
+    virtual void VisitDistinctMove(ETDistinctMove* in_node);
+    virtual void VisitSort(ETSort* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

@@ -67,6 +67,18 @@ AutoPtr<DSIResultSetColumns> MakeColumns(const std::vector<ColumnDef>& in_column
     return columns;
 }
 
+SharedPtr<DSIExtResultSet> MemoryTableOf(const std::vector<ColumnDef>& in_columns, std::vector<TestRow> in_rows)
+{
+    AutoPtr<DSIResultSetColumns> owned = MakeColumns(in_columns);
+    std::vector<DSIResultSetColumn*> columns;
+    // The table takes the columns over.
+    while (0 != owned->GetColumnCount())
+    {
+        columns.insert(columns.begin(), static_cast<DSIResultSetColumn*>(owned->RemoveColumn(owned->GetColumnCount() - 1)));
+    }
+    return SharedPtr<DSIExtResultSet>(new MemoryTable(columns, std::move(in_rows)));
+}
+
 AutoPtr<IColumns> BorrowColumns(ETRelationalExpr& in_relation)
 {
     AutoPtr<DSIResultSetColumns> columns(new DSIResultSetColumns(false));
@@ -247,6 +259,7 @@ bool TestRelation::DoMove(const ETMoveRequest& in_request)
     case DSI_DIR_NEXT: m_position = std::min(m_position + 1, size); break;
     case DSI_DIR_PRIOR: m_position = std::max<tolva_int64>(m_position - 1, -1); break;
     case DSI_DIR_FIRST: m_position = 0; break;
+    case DSI_DIR_RELATIVE: m_position = std::max<tolva_int64>(std::min(m_position + in_request.GetOffset(), size), -1); break;
     default: ADD_FAILURE() << "TestRelation moved in direction " << in_request.GetDirection(); return false;
     }
     return (m_position >= 0) && (m_position < size);

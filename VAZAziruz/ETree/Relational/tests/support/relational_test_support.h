@@ -75,6 +75,8 @@ struct ColumnDef
 
 // Columns of these definitions, owned by the list.
 AutoPtr<DSIResultSetColumns> MakeColumns(const std::vector<ColumnDef>& in_columns);
+// The engine tests' memory table with columns of these definitions.
+SharedPtr<DSIExtResultSet> MemoryTableOf(const std::vector<ColumnDef>& in_columns, std::vector<TestRow> in_rows);
 // A list that borrows the relation's columns.
 AutoPtr<IColumns> BorrowColumns(ETRelationalExpr& in_relation);
 
