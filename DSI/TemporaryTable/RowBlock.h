@@ -10,6 +10,7 @@
 #pragma once
 
 #include "DSI/TemporaryTable/RowBlockProperties.h"
+#include "Support/TolvaAbort.h"
 #include "Support/Slick/deslick.h"
 #include "Support/Slick/enslick.h"
 
@@ -55,6 +56,14 @@ public:
     // when more of a variable-length cell remains beyond the piece given.
     bool RetrieveData(tolva_uint64 in_row, tolva_uint16 in_column, SqlData* io_sqlData, tolva_signed_native in_offset,
                       tolva_signed_native in_maxSize);
+    // The bytes of one cell of row in_row (table-wide) where they lie, and
+    // their length; null (length 0) for NULL. Valid until the block changes.
+    // Comparisons read cells in place through it.
+    const unsigned char* GetCellData(tolva_uint64 in_row, tolva_uint16 in_column, tolva_uint32& out_length)
+    {
+        TOLVA_ASSERT(HasRow(in_row));
+        return LocateCell(in_row, in_column, out_length);
+    }
 
     // Takes over the other block's encoder; the rows this block may take
     // follow the bytes per row the encoder saw.

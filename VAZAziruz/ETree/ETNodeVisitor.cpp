@@ -20,6 +20,8 @@
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
+#include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
+#include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -46,6 +48,8 @@ void ETNodeVisitor::VisitProject(ETProject* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSelect(ETSelect* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDistinctMove(ETDistinctMove* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSort(ETSort* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

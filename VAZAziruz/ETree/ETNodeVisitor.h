@@ -48,6 +48,8 @@ class ETSelect;
 class ETTable;
 class ETUnaryArithmeticExpr;
 class ETValueList;
+class ETDistinctMove;
+class ETSort;
 
 class ETNodeVisitor
 {
@@ -58,6 +60,8 @@ public:
     virtual void VisitSelect(ETSelect* in_node);
     virtual void VisitTable(ETTable* in_node);
     virtual void VisitCachedTable(ETCachedTable* in_node);
+    virtual void VisitDistinctMove(ETDistinctMove* in_node);
+    virtual void VisitSort(ETSort* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);
