@@ -57,6 +57,12 @@ bool Tolva::VAZAziruz::HasPresentChildren(const PSParseNode* in_node, size_t in_
     return true;
 }
 
+bool Tolva::VAZAziruz::IsNonTerminalOf(const PSParseNode* in_node, int in_type)
+{
+    TOLVA_ASSERT(in_node);
+    return (PS_DT_PARENT == in_node->GetDataType()) && (in_type == in_node->GetNonTerminalType());
+}
+
 PSNonTerminalParseNode* Tolva::VAZAziruz::GetNonTerminalChild(const PSParseNode* in_node, size_t in_index,
                                                               int in_type)
 {
@@ -66,6 +72,33 @@ PSNonTerminalParseNode* Tolva::VAZAziruz::GetNonTerminalChild(const PSParseNode*
         return nullptr;
     }
     return child->GetAsNonTerminalParseNode();
+}
+
+bool Tolva::VAZAziruz::GetColumnType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context,
+                                     tolva_wstring& out_typeName, std::vector<tolva_wstring>& out_parameters)
+{
+    TOLVA_ASSERT(in_dataType);
+    PSParseNode* typeNode = GetChildOf(in_dataType, 0);
+    if (PS_DT_INTERVAL_DATATYPE == typeNode->GetDataType())
+    {
+        const PSIntervalDataTypeParseNode* interval = static_cast<const PSIntervalDataTypeParseNode*>(typeNode);
+        out_parameters.push_back(NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()));
+        out_parameters.push_back(NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()));
+        out_typeName = in_context.GetSqlDataTypeUtilities().GetStringForSqlType(interval->GetSqlType());
+        return true;
+    }
+    GetIdentifier(typeNode, out_typeName);
+    PSParseNode* parameterList = GetChildOf(in_dataType, 1);
+    if (!IsNull(parameterList))
+    {
+        for (size_t i = 0; i < parameterList->GetChildCount(); ++i)
+        {
+            tolva_wstring parameter;
+            GetIdentifier(GetChildOf(parameterList, i), parameter);
+            out_parameters.push_back(parameter);
+        }
+    }
+    return false;
 }
 
 AutoPtr<DSIResultSetColumn> Tolva::VAZAziruz::CreateColumn(PSParseNode* in_node, AEQueryScope& in_queryScope)
@@ -89,28 +122,7 @@ AutoPtr<DSIResultSetColumn> Tolva::VAZAziruz::CreateColumn(PSParseNode* in_node,
     DSIExtDataEngineContext* context = in_queryScope.GetContext();
     tolva_wstring typeName;
     std::vector<tolva_wstring> parameters;
-    PSParseNode* typeNode = GetChildOf(dataType, 0);
-    if (PS_DT_INTERVAL_DATATYPE == typeNode->GetDataType())
-    {
-        const PSIntervalDataTypeParseNode* interval = static_cast<const PSIntervalDataTypeParseNode*>(typeNode);
-        parameters.push_back(NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()));
-        parameters.push_back(NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()));
-        typeName = context->GetSqlDataTypeUtilities().GetStringForSqlType(interval->GetSqlType());
-    }
-    else
-    {
-        GetIdentifier(typeNode, typeName);
-        PSParseNode* parameterList = GetChildOf(dataType, 1);
-        if (!IsNull(parameterList))
-        {
-            for (size_t i = 0; i < parameterList->GetChildCount(); ++i)
-            {
-                tolva_wstring parameter;
-                GetIdentifier(GetChildOf(parameterList, i), parameter);
-                parameters.push_back(parameter);
-            }
-        }
-    }
+    GetColumnType(dataType, *context, typeName, parameters);
 
     DSIExtColumnFactory* columnFactory = context->GetCustomBehaviorProvider()->GetColumnFactory();
     TOLVA_ASSERT(columnFactory);

@@ -5,6 +5,8 @@
 #include "Support/AutoPtr.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
+#include <vector>
+
 namespace Tolva {
 namespace DSI {
 class DSIResultSetColumn;
@@ -13,6 +15,7 @@ class DSIResultSetColumn;
 namespace VAZAziruz {
 
 class AEQueryScope;
+class DSIExtDataEngineContext;
 class PSNonTerminalParseNode;
 class PSParseNode;
 
@@ -25,8 +28,18 @@ void GetIdentifier(const PSParseNode* in_node, Support::tolva_wstring& out_text)
 PSParseNode* GetChildOf(const PSParseNode* in_node, size_t in_index);
 // Exactly in_count children, none of them a placeholder.
 bool HasPresentChildren(const PSParseNode* in_node, size_t in_count);
+// Whether the node is a non-terminal of in_type.
+bool IsNonTerminalOf(const PSParseNode* in_node, int in_type);
 // The child when it is a non-terminal of in_type, else null.
 PSNonTerminalParseNode* GetNonTerminalChild(const PSParseNode* in_node, size_t in_index, int in_type);
+
+// The type name and type parameters of a data-type node for the column
+// factory: an interval by its type's name and its leading and fractional
+// precisions, any other type by its name and the texts of its attribute
+// list (a placeholder entry giving an empty text). Returns whether the type
+// is an interval.
+bool GetColumnType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context, Support::tolva_wstring& out_typeName,
+                   std::vector<Support::tolva_wstring>& out_parameters);
 
 // A column of a PS_NT_COLUMN_DEFINITION (its name and data type) or of a
 // PS_NT_RETURNING_CLAUSE (a data type, no name), made by the column factory

@@ -161,6 +161,9 @@ private:
     // Searches this scope alone: the current join while FROM is built, the
     // table symbols in every other clause.
     bool FindColumnHelper(const AEQColumnName& in_name, AEColumnInfo& out_info) const;
+    // The column of the current join; a bare name that two of the join's
+    // relations have raises "NonUniqueColRef".
+    bool FindJoinColumn(const AEQColumnName& in_name, AEColumnInfo& out_info) const;
     // Whether a name not found here is looked for in the parent.
     bool ShouldSearchParent() const;
     // A new proxy of the registered expression at in_position.

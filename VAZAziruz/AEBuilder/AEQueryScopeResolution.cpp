@@ -128,11 +128,50 @@ bool AEQueryScope::FindColumnHelper(const AEQColumnName& in_name, AEColumnInfo& 
     {
         // While FROM is built only the join whose ON condition is being
         // built shows columns; a derived table sees none of its siblings.
-        return (nullptr != m_currentJoinExpr) &&
-               m_currentJoinExpr->FindQColumn(in_name, m_isIdentifierCaseSensitive, m_isQuotedIdentifierCaseSensitive,
-                                              out_info);
+        return (nullptr != m_currentJoinExpr) && FindJoinColumn(in_name, out_info);
     }
     return m_symbols.FindUniqueColumn(in_name, out_info);
+}
+
+bool AEQueryScope::FindJoinColumn(const AEQColumnName& in_name, AEColumnInfo& out_info) const
+{
+    TOLVA_ASSERT(m_currentJoinExpr);
+    if (!m_currentJoinExpr->FindQColumn(in_name, m_isIdentifierCaseSensitive, m_isQuotedIdentifierCaseSensitive,
+                                        out_info))
+    {
+        return false;
+    }
+    if (!in_name.m_table.IsEmpty())
+    {
+        return true;
+    }
+    // The join answers with its leftmost operand that has the column; a
+    // bare name that another operand has too is ambiguous, as it is in
+    // every other clause.
+    std::vector<AERelationalExpr*> pending(1, m_currentJoinExpr);
+    size_t matches = 0;
+    while (!pending.empty())
+    {
+        AERelationalExpr* operand = pending.back();
+        pending.pop_back();
+        const AENodeType kind = operand->GetNodeType();
+        if ((AE_NT_RX_JOIN == kind) || (AE_NT_RX_CROSSJOIN == kind))
+        {
+            pending.push_back(operand->GetChild(0)->GetAsRelationalExpr());
+            pending.push_back(operand->GetChild(1)->GetAsRelationalExpr());
+            continue;
+        }
+        AEColumnInfo ignored;
+        if (operand->FindQColumn(in_name, m_isIdentifierCaseSensitive, m_isQuotedIdentifierCaseSensitive, ignored))
+        {
+            ++matches;
+        }
+    }
+    if (matches > 1)
+    {
+        AEThrowColumnError(SE_ERR_NON_UNIQUE_COL_REF, in_name);
+    }
+    return true;
 }
 
 bool AEQueryScope::ShouldSearchParent() const

@@ -36,6 +36,10 @@ public:
     virtual void GetSchemaName(Support::tolva_wstring& out_name) { out_name = m_schemaName; }
     // The first parameter is the return value.
     virtual bool HasReturnValue();
+    // Whether a call may change data or schema; a read-only connection
+    // refuses the calls of such a procedure. A procedure that only reads
+    // says so by answering false.
+    virtual bool ChangesData() const { return true; }
 
 protected:
     // An empty name throws SELogicErrorException.

@@ -106,6 +106,7 @@ namespace VAZAziruz {
     X(SE_MERGE_STR, "MERGE") \
     X(SE_UPDATE_STR, "UPDATE") \
     X(SE_UPSERT_STR, "UPSERT") \
+    X(SE_CALL_STR, "CALL") \
     X(SE_BIGINT_STR, "SQL_BIGINT") \
     X(SE_BINARY_STR, "SQL_BINARY") \
     X(SE_BIT_STR, "SQL_BIT") \

@@ -1,11 +1,14 @@
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBetweenPredicateBuilder.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEComparisonPredicateBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEExistsPredicateBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEInPredicateBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AELikePredicateBuilder.h"
 #include "VAZAziruz/AEBuilder/Boolean/AENullPredicateBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEQuantifiedComparisonPredicateBuilder.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
@@ -64,11 +67,29 @@ void AEBooleanExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_
         break;
     }
     case PS_NT_IN:
+    {
+        AEInPredicateBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_LIKE:
+    {
+        AELikePredicateBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     case PS_NT_EXISTS:
+    {
+        AEExistsPredicateBuilder builder(GetQueryScope());
+        m_nodePtr = AutoPtr<AEBooleanExpr>(builder.Build(in_node).Detach());
+        break;
+    }
     case PS_NT_QUANTIFIED_COMPARISON_PREDICATE:
-        // IN, LIKE, EXISTS and quantified comparisons are not built yet.
-        AEThrowFeatureNotSupported();
+    {
+        AEQuantifiedComparisonPredicateBuilder builder(GetQueryScope());
+        m_nodePtr = AutoPtr<AEBooleanExpr>(builder.Build(in_node).Detach());
+        break;
+    }
     default:
         SETHROW_INVALID_PT(AE_BOOLEAN_BUILDER_UNIT);
     }

@@ -5,7 +5,9 @@
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/AESortSpecListBuilder.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
 #include "VAZAziruz/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableRefListBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AESelectListBuilder.h"
@@ -202,7 +204,7 @@ void AEQuerySpecBuilder::ProcessWhere(PSParseNode* in_where)
     AutoPtr<AEBooleanExpr> condition(builder.Build(in_where));
     if (!Scope().IsTopMost())
     {
-        AEProcessOuterReferences(condition.Get());
+        AEBooleanExprOuterRefProcessor::Process(*condition, GetQueryScope());
     }
     m_nodePtr = AutoPtr<AERelationalExpr>(new AESelect(m_nodePtr, condition));
 }
@@ -237,7 +239,7 @@ void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_having)
     m_havingCondition = builder.Build(GetChildOf(in_having, 0));
     if (!scope.IsTopMost())
     {
-        AEProcessOuterReferences(m_havingCondition.Get());
+        AEBooleanExprOuterRefProcessor::Process(*m_havingCondition, GetQueryScope());
     }
     // Aggregates of HAVING are registered by composing the condition with
     // the query's grouping, which the engine does not build yet.
@@ -313,9 +315,56 @@ void AEQuerySpecBuilder::ProcessOrderBy(PSParseNode* in_sortSpecList)
         SETHROW_INVALID_PT(AE_QUERY_SPEC_BUILDER_UNIT);
     }
     Scope().SetCurrentClause(AE_QS_ORDER_BY);
-    // ORDER BY needs the sort-specification builder and the sort nodes,
-    // which the engine does not build yet.
-    AEThrowFeatureNotSupported();
+    AESortSpecListBuilder builder(GetQueryScope(), *m_selectList);
+    AutoPtr<AEValueList> keys(builder.Build(in_sortSpecList));
+    AutoPtr<std::vector<SESortSpec> > sortSpecs(builder.TakeSortSpecs());
+    TOLVA_ASSERT(!sortSpecs.IsNull());
+    TOLVA_ASSERT(sortSpecs->size() == keys->GetChildCount());
+    for (size_t i = 0; i < sortSpecs->size(); ++i)
+    {
+        SESortSpec& sortSpec = (*sortSpecs)[i];
+        if (SE_INVALID_COLUMN_NUMBER == sortSpec.m_column)
+        {
+            ResolveSortSpec(sortSpec, SharedPtr<AEValueExpr>(keys->GetNode(i)));
+            TOLVA_ASSERT(SE_INVALID_COLUMN_NUMBER != sortSpec.m_column);
+        }
+    }
+    Scope().SetSortSpec(sortSpecs);
+    AEHolderTraits<AutoPtr<AEValueList> >::Drop(keys);
+}
+
+void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_sortSpec, SharedPtr<AEValueExpr> in_key)
+{
+    TOLVA_ASSERT(SE_INVALID_COLUMN_NUMBER == io_sortSpec.m_column);
+    TOLVA_ASSERT(!in_key.IsNull());
+    for (size_t i = 0; i < m_selectList->GetChildCount(); ++i)
+    {
+        AENode* item = m_selectList->GetNode(i);
+        if (AE_NT_VX_RENAME == item->GetNodeType())
+        {
+            item = item->GetChild(0);
+        }
+        if (item->IsEquivalent(in_key.Get()))
+        {
+            io_sortSpec.m_column = static_cast<tolva_uint16>(i);
+            return;
+        }
+    }
+    AEQueryScope& scope = Scope();
+    if (scope.HasDistinct())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST)));
+    }
+    if (scope.HasSetOperation())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST)));
+    }
+    // Sorted on, not shown: the sort above shows the select items only.
+    const size_t position = m_selectList->GetChildCount();
+    TOLVA_ASSERT(position < SE_MAX_COLUMN_NUMBER);
+    m_selectList->AddNode(in_key);
+    io_sortSpec.m_column = static_cast<tolva_uint16>(position);
+    scope.SetProjectionNeeded();
 }
 
 void AEQuerySpecBuilder::ConstructNodesInMiddle()
@@ -376,8 +425,9 @@ void AEQuerySpecBuilder::ProcessSelectLimit(PSParseNode* in_selectLimit)
     }
     AEQueryScope& scope = Scope();
     // With an ORDER BY the caller makes a top-N sort of the limit, unless
-    // the limit belongs to the outermost operand of a set operation.
-    if (scope.HasOrderBy() && (!scope.IsTopMost() || !scope.HasSetOperation()))
+    // the limit belongs to the first operand of a set operation: the sort
+    // above a set operation keeps every row.
+    if (scope.HasOrderBy() && !scope.HasSetOperation())
     {
         return;
     }

@@ -35,6 +35,9 @@ private:
     void ProcessHaving(PSParseNode* in_having);
     void ProcessSelectList(PSParseNode* in_selectList);
     void ProcessOrderBy(PSParseNode* in_sortSpecList);
+    // Binds a key no select item names: to the first item equivalent to
+    // it, else to a hidden item appended for it.
+    void ResolveSortSpec(SESortSpec& io_sortSpec, Support::SharedPtr<AEValueExpr> in_key);
     void ConstructNodesInMiddle();
     void NameUnnamedExpressions();
     void ProcessSelectLimit(PSParseNode* in_selectLimit);

@@ -1,11 +1,14 @@
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
+#include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
+#include "VAZAziruz/AEBuilder/Relational/AENativeRelationExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AEQuerySpecBuilder.h"
+#include "VAZAziruz/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableConstructorListBuilder.h"
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
+#include "VAZAziruz/AETree/AETopNSort.h"
 #include "VAZAziruz/AETree/Relational/AECommonTableExprScope.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Statement/AEWithClause.h"
@@ -62,14 +65,25 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         break;
     }
     case PS_NT_NATIVE_QUERY:
+        BuildNativeQuery(in_node);
+        break;
     case PS_NT_UNION:
     case PS_NT_UNION_ALL:
     case PS_NT_EXCEPT:
     case PS_NT_EXCEPT_ALL:
     case PS_NT_INTERSECT:
     case PS_NT_INTERSECT_ALL:
-        // Native queries and set operations are not built yet.
-        AEThrowFeatureNotSupported();
+    {
+        if (!m_createNewScope)
+        {
+            // The scope's ORDER BY applies to the set operation.
+            GetQueryScope()->SetHasSetOperation(true);
+        }
+        AESetOperationBuilder builder(GetQueryScope(), m_createNewScope);
+        m_nodePtr = builder.Build(in_node);
+        m_isQueryCorrelated = builder.IsQueryCorrelated();
+        break;
+    }
     default:
         SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
     }
@@ -80,6 +94,15 @@ void AERelationalExprBuilder::BuildSelectStatement(PSNonTerminalParseNode* in_no
     TOLVA_ASSERT(PS_NT_SELECT_STATEMENT == in_node->GetNonTerminalType());
     SharedPtr<AEQueryScope> scope(ScopeToBuildIn());
     AEQuerySpecBuilder builder(scope);
+    m_nodePtr = builder.Build(in_node);
+    m_isQueryCorrelated = scope->IsQueryCorrelated();
+}
+
+void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
+{
+    TOLVA_ASSERT(PS_NT_NATIVE_QUERY == in_node->GetNonTerminalType());
+    SharedPtr<AEQueryScope> scope(ScopeToBuildIn());
+    AENativeRelationExprBuilder builder(scope);
     m_nodePtr = builder.Build(in_node);
     m_isQueryCorrelated = scope->IsQueryCorrelated();
 }
@@ -112,9 +135,8 @@ void AERelationalExprBuilder::BuildSortedSelectStatement(PSNonTerminalParseNode*
     AERelationalExprBuilder builder(scope, false);
     AutoPtr<AERelationalExpr> query(builder.Build(select));
     m_isQueryCorrelated = scope->IsQueryCorrelated();
-    // The top-N sort is not built yet; the query specification refuses its
-    // ORDER BY before this point.
-    AEThrowFeatureNotSupported();
+    m_nodePtr = AutoPtr<AERelationalExpr>(
+        BuildTopNSortNode(GetChildOf(select, 1)->GetAsNonTerminalParseNode(), query, scope).Detach());
 }
 
 void AERelationalExprBuilder::BuildCommonTableExprScope(PSNonTerminalParseNode* in_node)

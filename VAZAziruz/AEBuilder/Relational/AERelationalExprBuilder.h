@@ -25,6 +25,7 @@ public:
 private:
     void BuildSelectStatement(PSNonTerminalParseNode* in_node);
     void BuildSortedSelectStatement(PSNonTerminalParseNode* in_node);
+    void BuildNativeQuery(PSNonTerminalParseNode* in_node);
     void BuildCommonTableExprScope(PSNonTerminalParseNode* in_node);
 
     // The scope a query specification met directly is built in.

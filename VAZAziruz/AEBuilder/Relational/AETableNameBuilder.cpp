@@ -1,6 +1,7 @@
 #include "VAZAziruz/AEBuilder/Relational/AETableNameBuilder.h"
 
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AETree/AEUtils.h"
@@ -97,12 +98,7 @@ void AETableNameBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         scope.GetDataEngine()->OpenTable(catalog, schema, tableName, scope.GetTableOpenType()));
     if (table.IsNull())
     {
-        tolva_wstring separator;
-        const AttributeData* value = m_context->GetProperty(DSI_CONN_CATALOG_NAME_SEPARATOR);
-        if ((nullptr != value) && (nullptr != value->GetWStringValue()))
-        {
-            separator = *value->GetWStringValue();
-        }
+        const tolva_wstring separator(GetCatalogNameSeparator(*m_context));
         TOLVA_THROW(SESqlErrorException(
             SESqlError(SE_ERR_TABLE_OR_VIEW_NOT_FOUND),
             std::vector<tolva_wstring>(1, GetSchemaQualifiedNameForEntity(isQualified, writtenCatalog, writtenSchema,

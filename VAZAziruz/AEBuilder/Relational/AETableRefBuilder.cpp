@@ -4,6 +4,7 @@
 #include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/Relational/AEJoinedTableBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableNameBuilder.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
@@ -64,16 +65,13 @@ void AETableRefBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_nod
     case PS_NT_UNPIVOT_CLAUSE:
         // PIVOT and UNPIVOT are not built yet.
         AEThrowFeatureNotSupported();
-    case PS_NT_CROSS_JOIN:
-    case PS_NT_INNER_JOIN:
-    case PS_NT_LEFT_OUTER_JOIN:
-    case PS_NT_OUTER_JOIN:
-    case PS_NT_FULL_OUTER_JOIN:
-    case PS_NT_OUTER_JOIN_VT:
-        // Joined tables are not built yet.
-        AEThrowFeatureNotSupported();
     default:
-        SETHROW_INVALID_PT(AE_TABLE_REF_UNIT);
+    {
+        // A joined table; the joined-table builder refuses any other kind.
+        AEJoinedTableBuilder builder(GetQueryScope());
+        m_nodePtr = builder.Build(in_node);
+        break;
+    }
     }
 }
 

@@ -1,10 +1,12 @@
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
+#include "VAZAziruz/AEBuilder/AEBuilderUtilities.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Relational/AERelationalExprBuilder.h"
+#include "VAZAziruz/AETree/AESort.h"
+#include "VAZAziruz/AETree/AETopNSort.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -50,8 +52,19 @@ AutoPtr<AERelationalExpr> AEQueryBuilder::BuildTopLevelSelectStatement(PSNonTerm
     in_queryScope->SetPtSortSpecList(GetChildOf(orderBy, 0));
     in_queryScope->SetHasOrderBy(true);
     AERelationalExprBuilder builder(in_queryScope, false);
-    AutoPtr<AERelationalExpr> query(builder.Build(GetChildOf(&in_node, 0)));
-    // Ordering needs the sort nodes, which the engine does not build yet;
-    // the query specification refuses its ORDER BY before this point.
-    AEThrowFeatureNotSupported();
+    PSParseNode* body = GetChildOf(&in_node, 0);
+    AutoPtr<AERelationalExpr> query(builder.Build(body));
+    PSNonTerminalParseNode* select = GetNonTerminalChild(&in_node, 0, PS_NT_SELECT_STATEMENT);
+    if (nullptr != select)
+    {
+        PSParseNode* selectLimit = GetChildOf(select, 1);
+        if (!IsNull(selectLimit))
+        {
+            // TOP or LIMIT with ORDER BY keeps the first rows of the sort.
+            return AutoPtr<AERelationalExpr>(
+                BuildTopNSortNode(selectLimit->GetAsNonTerminalParseNode(), query, in_queryScope).Detach());
+        }
+    }
+    AutoPtr<std::vector<SESortSpec> > sortSpecs(in_queryScope->TakeSortSpec());
+    return AutoPtr<AERelationalExpr>(new AESort(query, sortSpecs, in_queryScope->GetSelectItemCount()));
 }

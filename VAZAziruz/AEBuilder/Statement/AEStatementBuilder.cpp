@@ -1,11 +1,14 @@
 #include "VAZAziruz/AEBuilder/Statement/AEStatementBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
+#include "VAZAziruz/AEBuilder/Relational/AEProcedureBuilder.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AEBuilder/Statement/AEDdlStatementBuilder.h"
+#include "VAZAziruz/AEBuilder/Statement/AEDmlStatementBuilder.h"
 #include "VAZAziruz/AEBuilder/Statement/AEQueryBuilder.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
+#include "VAZAziruz/AETree/Statement/AEProcedureCall.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/IColumn.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -112,17 +115,20 @@ void AEStatementBuilder::BuildTableValueListQuery(PSNonTerminalParseNode* in_nod
 void AEStatementBuilder::BuildDdl(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    AEThrowFeatureNotSupported();
+    AEDdlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AEStatementBuilder::BuildDml(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    AEThrowFeatureNotSupported();
+    AEDmlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AEStatementBuilder::BuildProcedure(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
-    AEThrowFeatureNotSupported();
+    AEProcedureBuilder builder(GetDataEngine());
+    m_nodePtr = AutoPtr<AEStatement>(new AEProcedureCall(builder.Build(in_node)));
 }

@@ -8,9 +8,12 @@
 
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -44,8 +47,38 @@ public:
 
     SharedPtr<DSIExtResultSet> OpenTable(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
                                          const tolva_wstring& in_table, DSIExtTableOpenType in_openType) override;
+    // The special columns of every table: the names of m_bestRowID.
+    DSIMetadataSource* MakeNewMetadataTable(DSIMetadataTableID in_metadataTableID,
+                                            const DSIMetadataRestrictions& in_restrictions,
+                                            const tolva_wstring& in_escapeChar,
+                                            const tolva_wstring& in_identifierQuoteChar,
+                                            bool in_filterAsIdentifier) override;
+    using EngineTestDataEngine::MakeNewMetadataTable;
 
-    // Catalog, schema and table of each OpenTable, joined by "|".
+    // Every column the column factory was asked for, as
+    // "name|type name|parameters joined by ,|nullability".
+    std::vector<std::string> m_columnRequests;
+
+    DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override;
+
+    // The native results the engine makes; without a maker the engine's
+    // default refusal.
+    std::function<SharedPtr<DSIExtNativeResultSet>(const tolva_wstring&, const std::vector<tolva_wstring>&)>
+        m_createNativeResult;
+    SharedPtr<DSIExtNativeResultSet> CreateNativeResultSet(const tolva_wstring& in_text,
+                                                           const std::vector<tolva_wstring>& in_names) override
+    {
+        return m_createNativeResult ? m_createNativeResult(in_text, in_names)
+                                    : EngineTestDataEngine::CreateNativeResultSet(in_text, in_names);
+    }
+
+    // The columns of each table's best row identifier.
+    std::vector<std::string> m_bestRowID;
+    // How often the special columns were asked for.
+    size_t m_bestRowIDRequests = 0;
+
+    // Catalog, schema and table of each OpenTable, joined by "|", and
+    // the open type after a second "|" when it is not 0 (reading).
     std::vector<std::string> m_requests;
 };
 
@@ -67,6 +100,9 @@ protected:
     // next engine (RenewEngine).
     void SetIdentifierCases(tolva_uint16 in_identifierCase, tolva_uint16 in_quotedIdentifierCase);
     void RenewEngine();
+    // The connection read-only or writable (as the fixture starts), for a
+    // new engine.
+    void SetReadOnly(bool in_isReadOnly);
 
     // The statement of the text; a failure of the parse or the build fails
     // the test and gives null.
@@ -79,7 +115,9 @@ protected:
 
     // The condition of the first selection of the text's tree in short:
     // AND(x, y), OR(x, y), NOT(x), ISNULL(a, b), comparisons as GT(a, 1),
-    // columns by name, literals by value, markers as ?.
+    // IN(a, (1, 2)), LIKE(b, x%), EXISTS(q), GT_ALL(a, q), a sub-query q as
+    // SELECT[its columns] (CORRELATED[...] when it reads an enclosing
+    // query), columns by name, literals by value, markers as ?.
     std::string ConditionOf(const std::string& in_sql);
 
     EngineTestObjects m_objects;

@@ -79,12 +79,52 @@ TEST_F(SearchConditions, WhatIsNoSearchConditionIsRefused)
 {
     // The grammar refuses a bare value as a condition before any builder.
     EXPECT_EQ("ParsingFailure", ErrorOf("SELECT a FROM t WHERE a").m_key);
-    // Predicates the engine does not build yet.
-    for (const char* where : {"a IN (1, 2)", "b LIKE 'x%'", "EXISTS (SELECT a FROM u)", "a = ANY (SELECT a FROM u)"})
+}
+
+TEST_F(SearchConditions, InLikeExistsAndQuantifiedComparisons)
+{
+    Expect({
+        {"a IN (1, 2, 3)", "IN(a, (1, 2, 3))"},
+        {"a IN (1)", "IN(a, 1)"},
+        {"a NOT IN (1, ?)", "NOT(IN(a, (1, ?)))"},
+        {"a IN (SELECT a FROM u)", "IN(a, SELECT[a])"},
+        {"a NOT IN (SELECT c FROM u WHERE u.a = t.a)", "NOT(IN(a, CORRELATED[c]))"},
+        {"b LIKE 'x%'", "LIKE(b, x%)"},
+        {"b NOT LIKE 'a!%' ESCAPE '!'", "NOT(LIKE(b, a!%, !))"},
+        {"b LIKE b || '%'", "LIKE(b, AEAdd)"},
+        // An integer converts to characters.
+        {"a LIKE '1%'", "LIKE(a, 1%)"},
+        {"EXISTS (SELECT a, c FROM u)", "EXISTS(SELECT[a, c])"},
+        {"NOT EXISTS (SELECT * FROM u WHERE u.c > t.a)", "NOT(EXISTS(CORRELATED[a, c]))"},
+        {"a = ANY (SELECT a FROM u)", "EQ_ANY(a, SELECT[a])"},
+        {"a > ALL (SELECT a FROM u)", "GT_ALL(a, SELECT[a])"},
+        {"a <= ANY (SELECT c FROM u WHERE c = t.a)", "LE_ANY(a, CORRELATED[c])"},
+        {"NOT a <> ALL (SELECT a FROM u)", "NOT(NE_ALL(a, SELECT[a]))"},
+        {"a IN (1, 2) AND b LIKE 'x'", "AND(IN(a, (1, 2)), LIKE(b, x))"},
+    });
+}
+
+TEST_F(SearchConditions, RefusedPredicates)
+{
+    struct ErrorCase
     {
-        const BuildError error = ErrorOf(std::string("SELECT a FROM t WHERE ") + where);
-        EXPECT_EQ("FeatureNotSupported", error.m_key) << where;
-        EXPECT_EQ("HYC00", error.m_state) << where;
+        const char* m_where;
+        const char* m_key;
+    };
+    for (const ErrorCase& c : std::vector<ErrorCase>{
+             // One column to compare with; EXISTS takes any.
+             {"a IN (SELECT a, c FROM u)", "MultiExprsInSubQuery"},
+             {"(a, b) IN (SELECT a, c FROM u)", "MultiExprsInSubQuery"},
+             {"a = ANY (SELECT a, c FROM u)", "MultiExprsInSubQuery"},
+             {"a IN (SELECT z FROM u)", "ColumnNotFound"},
+             {"a IN (1, z)", "ColumnNotFound"},
+             {"b LIKE 'x' ESCAPE z", "ColumnNotFound"},
+             {"EXISTS (SELECT a FROM missing)", "TableOrViewNotFound"},
+             // The sub-query of a predicate may not sort without a limit.
+             {"a IN (SELECT a FROM u ORDER BY a)", "OrderByInSubQueryWithoutTop"},
+         })
+    {
+        EXPECT_EQ(c.m_key, ErrorOf(std::string("SELECT a FROM t WHERE ") + c.m_where).m_key) << c.m_where;
     }
 }
 

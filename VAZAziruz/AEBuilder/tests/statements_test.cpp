@@ -32,20 +32,10 @@ TEST_F(Statements, RefusedKindsNameTheDispatch)
 TEST_F(Statements, NotYetBuiltConstructsAreNotSupported)
 {
     for (const char* sql : {
-             "SELECT a FROM t ORDER BY a",
-             "SELECT TOP 1 x.a FROM (SELECT TOP 1 a FROM t ORDER BY a) AS x",
              "SELECT a FROM t GROUP BY a",
              "SELECT COUNT(*) FROM t",
              "SELECT ABS(a) FROM t",
              "SELECT CASE WHEN a = 1 THEN 2 END FROM t",
-             "SELECT t.a FROM t JOIN u ON t.a = u.a",
-             "SELECT a FROM t UNION SELECT a FROM u",
-             "INSERT INTO t (a) VALUES (1)",
-             "UPDATE t SET a = 1",
-             "DELETE FROM t",
-             "CREATE TABLE n (a INTEGER)",
-             "DROP TABLE t",
-             "{CALL p(1)}",
          })
     {
         const BuildError error = ErrorOf(sql);

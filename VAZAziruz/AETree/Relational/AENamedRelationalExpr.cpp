@@ -1,7 +1,10 @@
 #include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
 
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "VAZAziruz/AEBuilder/AEQColumnName.h"
 #include "VAZAziruz/AEBuilder/AEQTableName.h"
+#include "VAZAziruz/AETree/AEUtils.h"
+#include "VAZAziruz/AETree/Value/AEColumnInfo.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -41,6 +44,35 @@ IColumn* AENamedRelationalExpr::GetColumn(tolva_uint16 in_column) const
         SETHROW_INVALID_ARG(AE_NAMED_RELATIONAL_EXPR_UNIT);
     }
     return m_renamedColumns[in_column].get();
+}
+
+bool AENamedRelationalExpr::FindQColumn(const AEQColumnName& in_name, bool in_identifierCaseSensitive,
+                                        bool in_quotedIdentifierCaseSensitive, AEColumnInfo& out_info)
+{
+    if (in_name.m_column.IsEmpty())
+    {
+        SETHROW_INVALID_ARG(AE_NAMED_RELATIONAL_EXPR_UNIT);
+    }
+    const bool isQualified = !in_name.m_table.IsEmpty();
+    if (isQualified && !MatchName(in_name.GetQualifier(), in_identifierCaseSensitive, in_quotedIdentifierCaseSensitive))
+    {
+        return false;
+    }
+    const bool columnCaseSensitive =
+        in_name.m_isColumnQuoted ? in_quotedIdentifierCaseSensitive : in_identifierCaseSensitive;
+    tolva_uint16 column = 0;
+    if (!FindColumn(in_name.m_column, column, columnCaseSensitive))
+    {
+        if (isQualified)
+        {
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_COLUMN_NOT_FOUND),
+                                            std::vector<tolva_wstring>(1, AEUtils::GetQColString(in_name))));
+        }
+        return false;
+    }
+    out_info.SetColumnNumberInNamedRelationalExpr(column);
+    out_info.SetNamedRelationalExpr(this);
+    return true;
 }
 
 void AENamedRelationalExpr::GetQTableName(AEQTableName& out_name) const

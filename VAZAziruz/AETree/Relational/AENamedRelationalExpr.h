@@ -27,6 +27,14 @@ public:
     // The renamed column when the relation has renamed columns (past them
     // throws SEInvalidArgumentException), else the relation's own column.
     DSI::IColumn* GetColumn(tolva_uint16 in_column) const override;
+    // Finds the column among the output columns: with a table qualifier
+    // only when the qualifier names this relation, and then a missing
+    // column raises "ColumnNotFound"; without one a missing column gives
+    // false (another relation may have it). Two columns of the name raise
+    // "NonUniqueColRef"; an empty column part throws
+    // SEInvalidArgumentException.
+    bool FindQColumn(const AEQColumnName& in_name, bool in_identifierCaseSensitive,
+                     bool in_quotedIdentifierCaseSensitive, AEColumnInfo& out_info) override;
 
     // The catalog and schema the relation is known under (empty when none).
     virtual void GetCatalogName(Support::tolva_wstring& out_catalogName) const = 0;
