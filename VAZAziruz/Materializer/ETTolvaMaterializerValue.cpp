@@ -157,8 +157,6 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeNegate(AENegate* in_
         ETMaterializerUtils::ThrowNotSupported();                                                           \
     }
 
-ET_VALUE_NOT_YET(AggrFunction, AEAggrFunction)
-ET_VALUE_NOT_YET(CountStarAggrFunction, AECountStarAggrFunction)
 ET_VALUE_NOT_YET(SetClause, AESetClause)
 
 #undef ET_VALUE_NOT_YET
