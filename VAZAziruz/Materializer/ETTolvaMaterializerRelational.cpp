@@ -114,11 +114,9 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeIntersect(AEInt
 
 ET_RELATIONAL_NOT_YET(Aggregate)
 ET_RELATIONAL_NOT_YET(CrossJoin)
-ET_RELATIONAL_NOT_YET(Distinct)
 ET_RELATIONAL_NOT_YET(DummyTable)
 ET_RELATIONAL_NOT_YET(Join)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
-ET_RELATIONAL_NOT_YET(Sort)
 ET_RELATIONAL_NOT_YET(SubQuery)
 ET_RELATIONAL_NOT_YET(TableConstructor)
 ET_RELATIONAL_NOT_YET(Top)

@@ -130,8 +130,8 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
 TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
 {
     const char* const statements[] = {
-        "SELECT a FROM t ORDER BY a",
-        "SELECT DISTINCT a FROM t",
+        "SELECT TOP 2 a FROM t",
+        "SELECT a FROM t UNION SELECT a FROM t",
         "SELECT COUNT(*) FROM t",
         "SELECT x.a FROM t AS x, t AS y",
     };

@@ -1,0 +1,163 @@
+// The ordering operations of the engine's materializer: ORDER BY and
+// DISTINCT over one sort that serves both when they meet.
+#include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/AESort.h"
+#include "VAZAziruz/AETree/Relational/AEDistinct.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
+#include "VAZAziruz/ETree/Relational/ETSort.h"
+#include "VAZAziruz/Materializer/ETPushDownContainer.h"
+#include "VAZAziruz/Materializer/ETPushDownSort.h"
+
+#include <set>
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char* const ET_TOLVA_SORT_UNIT = "Materializer/ETTolvaMaterializerSort";
+
+// The first key of each column, in order: a later key on a column already
+// sorted on can change nothing.
+void DeduplicateSortSpecs(std::vector<SESortSpec>& io_specs)
+{
+    std::set<tolva_uint16> seen;
+    std::vector<SESortSpec> kept;
+    for (const SESortSpec& spec : io_specs)
+    {
+        if (seen.insert(spec.m_column).second)
+        {
+            kept.push_back(spec);
+        }
+    }
+    io_specs.swap(kept);
+}
+
+bool HasDuplicateSortKeys(const std::vector<SESortSpec>& in_specs)
+{
+    std::set<tolva_uint16> seen;
+    for (const SESortSpec& spec : in_specs)
+    {
+        if (!seen.insert(spec.m_column).second)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The relation sorted on io_specs (empty: on every column), which come back
+// as the order actually delivered.
+AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer, AERelationalExpr* in_relation,
+                                                std::vector<SESortSpec>& io_specs, tolva_uint16 in_restrictedColCount,
+                                                IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_relation, "in_relation");
+    const bool sortsOnEverything = io_specs.empty();
+    DeduplicateSortSpecs(io_specs);
+
+    // Filters pass a sort; an order asked for above that begins with this
+    // one is sorted here at once, so one sort serves both.
+    ETPushDownContainer operandContainer(in_container);
+    IPushDownSort* parentSort = (nullptr == in_container) ? nullptr : in_container->GetSort();
+    if (nullptr != in_container)
+    {
+        operandContainer.AddFilters(in_container->GetFilters().begin(), in_container->GetFilters().end());
+    }
+    if (nullptr != parentSort)
+    {
+        TOLVA_ASSERT_AS(!HasDuplicateSortKeys(parentSort->GetSortSpecs()), "!hasDuplicateSortKeys(parentSortSpecs)");
+        if (ETPushDownSort::IsPrefix(io_specs, parentSort->GetSortSpecs()))
+        {
+            io_specs = parentSort->GetSortSpecs();
+        }
+    }
+    // DISTINCT sorts on every column, the order asked for above first.
+    const tolva_uint16 columnCount = in_relation->GetColumnCount();
+    if (sortsOnEverything)
+    {
+        for (tolva_uint16 i = 0; i < columnCount; ++i)
+        {
+            io_specs.push_back(SESortSpec(i, true));
+        }
+        DeduplicateSortSpecs(io_specs);
+    }
+    ETPushDownSort request(io_specs, false, false);
+    operandContainer.SetSort(&request);
+    for (tolva_uint16 i = 0; i < columnCount; ++i)
+    {
+        in_relation->SetDataNeeded(i, true);
+    }
+
+    AutoPtr<ETRelationalExpr> operand = in_materializer.MaterializeRelationalExpr(in_relation, &operandContainer);
+    if (request.WasFullyPushedDown())
+    {
+        const std::vector<SESortSpec>* delivered = request.GetPushedDownSort();
+        if ((nullptr != parentSort) && (nullptr != delivered) &&
+            ETPushDownSort::IsPrefix(parentSort->GetSortSpecs(), *delivered))
+        {
+            parentSort->SetPushedDownSort(*delivered);
+        }
+        return operand;
+    }
+    if ((nullptr != parentSort) && ETPushDownSort::IsPrefix(parentSort->GetSortSpecs(), io_specs))
+    {
+        parentSort->SetPushedDownSort(io_specs);
+    }
+    DSIExtExecutorContext* context = in_materializer.GetExecutorContext();
+    AutoPtr<IColumns> columns(in_relation->CreateResultSetColumns().Detach());
+    AutoPtr<ETSort> sort(new ETSort(context->GetMemoryContext(), operand, columns, io_specs, in_restrictedColCount,
+                                    context->IsCanceled(), context->GetDataEngineContext()));
+    // A sort under a correlated operand sorts again for every outer row.
+    for (AERelationalExpr* curr : operandContainer.GetSubTreeDependencies())
+    {
+        TOLVA_ASSERT_AS(curr, "curr");
+        ETRelationalExpr* currMaterialized = curr->GetMaterializedExpr();
+        TOLVA_ASSERT_AS(currMaterialized, "currMaterialized");
+        currMaterialized->RegisterCacheInvalidationListener(sort.Get());
+    }
+    return AutoPtr<ETRelationalExpr>(sort.Detach());
+}
+
+} // namespace
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSort(AESort* in_node, IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    std::vector<SESortSpec> specs = in_node->GetSortSpecs();
+    AutoPtr<ETRelationalExpr> result =
+        MaterializeSortHelper(*this, in_node->GetOperand(), specs, in_node->GetRestrictedColumnCount(), in_container);
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDistinct(AEDistinct* in_node,
+                                                                          IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AERelationalExpr* operand = in_node->GetOperand();
+    std::vector<SESortSpec> specs;
+    AutoPtr<ETRelationalExpr> sorted = MaterializeSortHelper(*this, operand, specs, 0, in_container);
+    if (specs.size() != in_node->GetColumnCount())
+    {
+        SETHROW_INVALID_OPR(ET_TOLVA_SORT_UNIT, "MaterializeDistinct");
+    }
+    // Equal rows are neighbours once sorted on every column.
+    std::vector<tolva_uint16> keys;
+    for (const SESortSpec& spec : specs)
+    {
+        keys.push_back(spec.m_column);
+    }
+    AutoPtr<IColumns> keyColumns(in_node->CreateResultSetColumns(keys).Detach());
+    AutoPtr<ETRelationalExpr> result(
+        new ETDistinctMove(sorted, keyColumns, keys, *GetExecutorContext()->GetDataEngineContext(), false));
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}

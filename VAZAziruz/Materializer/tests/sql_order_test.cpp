@@ -1,0 +1,92 @@
+// ORDER BY and DISTINCT from their SQL text over the in-memory tables: keys,
+// directions and NULLs, keys the select list hides, one sort serving a
+// DISTINCT and the order above it, and sorting afresh for every parameter set.
+#include "sql_test_support.h"
+
+using namespace MaterializerTest;
+
+namespace {
+
+size_t CountOf(const std::string& in_text, const std::string& in_what)
+{
+    size_t count = 0;
+    for (size_t at = in_text.find(in_what); std::string::npos != at; at = in_text.find(in_what, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
+TEST(SqlOrderTest, RowsComeInTheOrderOfTheKeysWithNullsLow)
+{
+    // t: (1, x), (2, x), (3, y), (4, x), (NULL, x).
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t ORDER BY a", {{"<NULL>"}, {"1"}, {"2"}, {"3"}, {"4"}}},
+        {"SELECT a FROM t ORDER BY a DESC", {{"4"}, {"3"}, {"2"}, {"1"}, {"<NULL>"}}},
+        {"SELECT b, a FROM t ORDER BY b DESC, a",
+         {{"y", "3"}, {"x", "<NULL>"}, {"x", "1"}, {"x", "2"}, {"x", "4"}}},
+        // A key the select list does not show: the result keeps one column.
+        {"SELECT a FROM t ORDER BY b, a DESC", {{"4"}, {"2"}, {"1"}, {"<NULL>"}, {"3"}}},
+        {"SELECT a, b FROM t ORDER BY 2 DESC, 1 DESC",
+         {{"3", "y"}, {"4", "x"}, {"2", "x"}, {"1", "x"}, {"<NULL>", "x"}}},
+        {"SELECT a AS n FROM t WHERE b = 'x' ORDER BY n DESC", {{"4"}, {"2"}, {"1"}, {"<NULL>"}}},
+        {"SELECT a FROM t ORDER BY -a", {{"<NULL>"}, {"4"}, {"3"}, {"2"}, {"1"}}},
+        // A second key on a column already sorted on changes nothing.
+        {"SELECT a FROM t ORDER BY a, a DESC", {{"<NULL>"}, {"1"}, {"2"}, {"3"}, {"4"}}},
+        // DISTINCT: NULLs form one group, and groups come sorted.
+        {"SELECT DISTINCT b FROM t", {{"x"}, {"y"}}},
+        {"SELECT DISTINCT b FROM t ORDER BY b DESC", {{"y"}, {"x"}}},
+        {"SELECT DISTINCT a - a FROM t", {{"<NULL>"}, {"0"}}},
+        {"SELECT DISTINCT b, a FROM t WHERE a > 1 ORDER BY b DESC, a DESC", {{"y", "3"}, {"x", "4"}, {"x", "2"}}},
+        {"SELECT DISTINCT * FROM t WHERE a IS NULL OR a = 3", {{"<NULL>", "x"}, {"3", "y"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        sql.Prepare(c.m_sql);
+        EXPECT_EQ(c.m_rows, sql.Run());
+    }
+}
+
+TEST(SqlOrderTest, OneSortServesADistinctAndTheOrderAboveIt)
+{
+    SqlObjects sql;
+    sql.AddTable("u", {{"k", SQL_INTEGER}, {"v", SQL_VARCHAR}},
+                 {{TestCell::Int(2), TestCell::Text("b")},
+                  {TestCell::Int(1), TestCell::Text("b")},
+                  {TestCell::Int(2), TestCell::Text("a")},
+                  {TestCell::Int(1), TestCell::Text("b")},
+                  {TestCell::Int(2), TestCell::Text("b")}});
+    // The DISTINCT's sort takes the ORDER BY's key first, then the rest.
+    sql.Prepare("SELECT DISTINCT v, k FROM u ORDER BY k DESC");
+    EXPECT_EQ((Rows{{"a", "2"}, {"b", "2"}, {"b", "1"}}), sql.Run());
+    const std::string log = sql.TreeLog();
+    EXPECT_EQ(1u, CountOf(log, "ETSort")) << log;
+    EXPECT_EQ(0u, log.find("ETQuery\n"
+                           "    ETDistinctMove\n"
+                           "        ETSort\n"
+                           "            ETProject\n"))
+        << log;
+    // Over a DISTINCT of one column the two orders are the same.
+    sql.Prepare("SELECT DISTINCT k FROM u ORDER BY k");
+    EXPECT_EQ((Rows{{"1"}, {"2"}}), sql.Run());
+    EXPECT_EQ(1u, CountOf(sql.TreeLog(), "ETSort")) << sql.TreeLog();
+}
+
+TEST(SqlOrderTest, EveryParameterSetIsSortedAfresh)
+{
+    SqlObjects sql;
+    sql.Prepare("SELECT a FROM t WHERE a >= ? ORDER BY a DESC");
+    EXPECT_EQ((Rows{{"4"}, {"3"}, {"2"}, {"4"}}), sql.RunEach({2, 4, 99}));
+    EXPECT_EQ(3, sql.m_resultCount);
+    sql.Prepare("SELECT DISTINCT b FROM t WHERE a <> ?");
+    EXPECT_EQ((Rows{{"x"}, {"y"}, {"x"}}), sql.RunEach({1, 3}));
+}
+
+} // namespace
