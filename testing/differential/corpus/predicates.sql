@@ -5,56 +5,44 @@
 -- ---------------------------------------------------------------- LIKE
 
 -- @name: like_prefix
--- @pending: the tree builder does not build LIKE yet
 SELECT _id, status FROM orders WHERE status LIKE 'p%';
 
 -- @name: like_one_character
--- @pending: the tree builder does not build LIKE yet
 SELECT _id FROM orders WHERE status LIKE '_ew';
 
 -- @name: like_infix_case_sensitive
--- @pending: the tree builder does not build LIKE yet
 -- @departure: SQLite's LIKE ignores the case of ASCII letters
 -- @sqlite: SELECT cust_no, name FROM customers WHERE name GLOB '*A*'
 SELECT cust_no, name FROM customers WHERE name LIKE '%A%';
 
 -- @name: not_like
--- @pending: the tree builder does not build LIKE yet
 SELECT _id FROM orders WHERE status NOT LIKE '%e%';
 
 -- @name: like_null_value
--- @pending: the tree builder does not build LIKE yet
 SELECT cust_no FROM customers WHERE email LIKE '%' OR email IS NULL;
 
 -- @name: like_escape
--- @pending: the tree builder does not build LIKE yet
 SELECT cust_no FROM customers WHERE cust_no < 3 AND 'a_b' LIKE 'a!_b' ESCAPE '!';
 
 -- @name: like_escape_no_match
--- @pending: the tree builder does not build LIKE yet
 SELECT cust_no FROM customers WHERE cust_no < 3 AND 'axb' LIKE 'a!_b' ESCAPE '!';
 
 -- @name: like_column_pattern
--- @pending: the tree builder does not build LIKE yet
 SELECT _id, shipping_method FROM orders WHERE 'post' LIKE shipping_method;
 
 -- @name: like_parameter
--- @pending: the tree builder does not build LIKE yet
 -- @params: ['c%']
 SELECT _id FROM orders WHERE status LIKE ?;
 
 -- ---------------------------------------------------------------- IN (list)
 
 -- @name: in_list
--- @pending: the tree builder does not build IN yet
 SELECT cust_no FROM customers WHERE cust_no IN (1, 5, 17, 400);
 
 -- @name: in_list_text
--- @pending: the tree builder does not build IN yet
 SELECT _id FROM orders WHERE status IN ('new', 'cancelled');
 
 -- @name: not_in_list_with_null
--- @pending: the tree builder does not build IN yet
 SELECT cust_no FROM customers WHERE cust_no NOT IN (1, 2, NULL);
 
 -- ---------------------------------------------------------------- CASE
