@@ -21,9 +21,13 @@ target_link_libraries(docodbc_tv64 PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${drive
 foreach(layer IN LISTS driver_archives)
   set_property(TARGET docodbc_tv64 PROPERTY LINK_LIBRARY_OVERRIDE_${layer} WHOLE_ARCHIVE)
 endforeach()
+# The driver's own calls of its exported functions (the schema-editor
+# connection calls SQLDriverConnect and the rest in-process) bind inside it:
+# a driver manager loaded globally in the same process must not take them.
 target_link_options(docodbc_tv64 PRIVATE
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/docodbc_tv64.map
-  -Wl,--no-undefined)
+  -Wl,--no-undefined
+  -Wl,-Bsymbolic-functions)
 # The message files go beside the driver.
 add_dependencies(docodbc_tv64 driver_messages)
 set_property(TARGET docodbc_tv64 APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/docodbc_tv64.map)

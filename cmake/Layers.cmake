@@ -203,13 +203,14 @@ function(tolva_layer_tests layer)
   endif()
 endfunction()
 
-# tolva_host_test(<name> COMMAND <cmd...> [LABELS...])
+# tolva_host_test(<name> [LEAK_CHECK] COMMAND <cmd...> [LABELS...])
 # A test whose host program (isql, python3 with pyodbc, a C client through
 # libodbc) is not sanitized but loads our sanitized driver: the sanitizer
 # runtime has to be preloaded into it. Leak checks stay off there, as the
-# hosts' own leaks are not ours to fix.
+# hosts' own leaks are not ours to fix; LEAK_CHECK keeps them on for a host
+# of our own that leaks nothing itself.
 function(tolva_host_test name)
-  cmake_parse_arguments(T "" "" "COMMAND;LABELS" ${ARGN})
+  cmake_parse_arguments(T "LEAK_CHECK" "" "COMMAND;LABELS" ${ARGN})
   add_test(NAME ${name} COMMAND ${T_COMMAND})
   set(env "DOCODBC_DRIVER=$<TARGET_FILE:docodbc_tv64>")
   if(DOCODBC_SANITIZER_RUNTIME)
@@ -217,7 +218,12 @@ function(tolva_host_test name)
     # the sanitizer could not wrap its exception throwing: preload it too.
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
                     OUTPUT_VARIABLE cxx_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-    list(APPEND env "LD_PRELOAD=${DOCODBC_SANITIZER_RUNTIME}:${cxx_runtime}" "ASAN_OPTIONS=detect_leaks=0")
+    if(T_LEAK_CHECK)
+      set(leaks 1)
+    else()
+      set(leaks 0)
+    endif()
+    list(APPEND env "LD_PRELOAD=${DOCODBC_SANITIZER_RUNTIME}:${cxx_runtime}" "ASAN_OPTIONS=detect_leaks=${leaks}")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "integration;${T_LABELS}")
 endfunction()

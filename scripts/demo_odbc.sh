@@ -2,7 +2,7 @@
 # The demo's ODBC half: registers the driver with unixODBC in a private
 # odbcinst.ini (never /etc), connects through isql, shows the server version
 # the driver read, lists the sampled tables and columns, and queries the
-# sample data.
+# sample data with a SELECT.
 # usage: demo_odbc.sh <work dir> <driver .so> <mongodb:// URI>
 set -euo pipefail
 
@@ -58,11 +58,8 @@ grep -q 'customers' <<<"$out" || { echo "demo: SQLTables did not list the sample
 
 printf '\033[1m==> %s\033[0m\n' "a query through isql" >&2
 query="SELECT cust_no, name, address_city FROM customers WHERE cust_no <= 5"
-out=$(echo "$query" | isql -v -b DocODBCDemo 2>&1) || true
+echo "$query"
+out=$(echo "$query" | isql -v -b -m24 DocODBCDemo 2>&1) || true
 printf '%s\n' "$out"
-# The SQL engine cannot build a query plan yet: preparing is refused with HYC00.
-if grep -q 'HYC00\|S1C00' <<<"$out"; then
-  printf '\033[1m==> %s\033[0m\n' "the driver lists the catalog but cannot plan queries yet: the demo ends here" >&2
-elif grep -q 'ERROR' <<<"$out"; then
-  exit 1
-fi
+grep -q 'ERROR\|\[ISQL\]' <<<"$out" && { echo "demo: the query failed" >&2; exit 1; }
+grep -q '^5 rows fetched' <<<"$out" || { echo "demo: the query did not return the five customers" >&2; exit 1; }

@@ -7,6 +7,7 @@
 
 #include "DataStore/Core/MDSettings.h"
 #include "DriverSupport/Core/DSCommonConnection.h"
+#include "SchemaMap/SMSchemaMap.h"
 #include "Support/AutoPtr.h"
 
 #include <mongoc/mongoc.h>
@@ -64,6 +65,17 @@ public:
     MDClient* GetClient() { return m_client.Get(); }
     // The relational catalog; null while unconnected.
     MDMetadata* GetMetadata() { return m_metadata.Get(); }
+
+    // ---- for the schema editor (MDConnectionSchemaMap.cpp) ----
+    // The sampling settings of the next samplings, until the next connect.
+    void SetSamplingSettings(tolva_int32 in_strategy, tolva_uint32 in_stepSize, tolva_uint32 in_limit);
+    // The current catalog, else the Database setting.
+    std::string GetCurrentDatabase();
+    // The schema map stored in the current database: "MDMetadataCollectionNotExist"
+    // when none is, "MDMetadataReadError" when its document holds no text.
+    SchemaMap::SMSchemaMap GetSchemaMapFromDatabase();
+    // Replaces the schema map stored in the current database.
+    void PublishSchemaMap(const std::string& in_json);
 
     // One attempt with the configured mechanism and source: true when a
     // client is in place; otherwise out_error says why.

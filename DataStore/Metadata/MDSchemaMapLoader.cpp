@@ -56,7 +56,7 @@ MDSchemaMapLoader::MDSchemaMapLoader(MDClient& in_client, MDMetadata& io_metadat
 
 std::string MDSchemaMapLoader::Database() const
 {
-    return m_settings.m_database.GetAsUTF8();
+    return m_database.empty() ? m_settings.m_database.GetAsUTF8() : m_database;
 }
 
 std::string MDSchemaMapLoader::CatalogJson() const

@@ -27,6 +27,10 @@ public:
     MDSchemaMapLoader(MDClient& in_client, MDMetadata& io_metadata, const MDSettings& in_settings,
                       Support::ILogger* in_logger, Support::IWarningListener* in_warningsOrNull);
 
+    // The database whose schema map is read and written instead of the
+    // Database setting's (the schema editor's current catalog).
+    void UseDatabase(const std::string& in_database) { m_database = in_database; }
+
     // The steps at connect: publish or drop when asked, then (unless
     // in_loadMetadata is false) load, persist or sample.
     void LoadAtConnect(bool in_loadMetadata);
@@ -54,6 +58,8 @@ private:
     const MDSettings& m_settings;
     Support::ILogger* m_log;
     Support::IWarningListener* m_warnings;
+    // Empty: the Database setting's.
+    std::string m_database;
 };
 
 } // namespace DocODBC

@@ -32,6 +32,7 @@
 #include "VAZAziruz/AETree/Relational/AEIntersect.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/AETree/Relational/AENativeRelationalExpr.h"
+#include "VAZAziruz/AETree/Relational/AEPivot.h"
 #include "VAZAziruz/AETree/Relational/AEProcedure.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"

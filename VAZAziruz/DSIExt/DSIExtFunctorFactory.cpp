@@ -3,10 +3,10 @@
 namespace Tolva {
 namespace VAZAziruz {
 
-Support::AutoPtr<DSIExtBinaryFunctor> DSIExtFunctorFactory::CreateBinaryArithmeticFunctor(SEArithmeticExprType,
-                                                                                          Support::SqlTypeMetadata*)
+Support::AutoPtr<DSIExtBinaryValueFunctor> DSIExtFunctorFactory::CreateBinaryArithmeticFunctor(SEArithmeticExprType,
+                                                                                               Support::SqlTypeMetadata*)
 {
-    return Support::AutoPtr<DSIExtBinaryFunctor>();
+    return Support::AutoPtr<DSIExtBinaryValueFunctor>();
 }
 
 Support::AutoPtr<DSIExtBinaryBooleanFunctor> DSIExtFunctorFactory::CreateComparisonFunctor(
@@ -15,9 +15,9 @@ Support::AutoPtr<DSIExtBinaryBooleanFunctor> DSIExtFunctorFactory::CreateCompari
     return Support::AutoPtr<DSIExtBinaryBooleanFunctor>();
 }
 
-Support::AutoPtr<DSIExtUnaryFunctor> DSIExtFunctorFactory::CreateNegationFunctor(Support::SqlTypeMetadata*)
+Support::AutoPtr<DSIExtUnaryValueFunctor> DSIExtFunctorFactory::CreateNegationFunctor(Support::SqlTypeMetadata*)
 {
-    return Support::AutoPtr<DSIExtUnaryFunctor>();
+    return Support::AutoPtr<DSIExtUnaryValueFunctor>();
 }
 
 } // namespace VAZAziruz

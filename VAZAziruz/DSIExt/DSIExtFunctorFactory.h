@@ -9,12 +9,12 @@ namespace VAZAziruz {
 class DSIExtFunctorFactory : public IFunctorFactory
 {
 public:
-    Support::AutoPtr<DSIExtBinaryFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType in_operation,
-                                                                        Support::SqlTypeMetadata* in_type) override;
+    Support::AutoPtr<DSIExtBinaryValueFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType in_operation,
+                                                                             Support::SqlTypeMetadata* in_type) override;
     Support::AutoPtr<DSIExtBinaryBooleanFunctor> CreateComparisonFunctor(
         SEComparisonType in_comparison, Support::SqlTypeMetadata* in_type,
         const DSI::DSIColumnMetadata& in_columnMetadata) override;
-    Support::AutoPtr<DSIExtUnaryFunctor> CreateNegationFunctor(Support::SqlTypeMetadata* in_type) override;
+    Support::AutoPtr<DSIExtUnaryValueFunctor> CreateNegationFunctor(Support::SqlTypeMetadata* in_type) override;
 };
 
 } // namespace VAZAziruz

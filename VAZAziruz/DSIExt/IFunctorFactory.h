@@ -4,8 +4,8 @@
 
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/DSIExtBinaryBooleanFunctor.h"
-#include "VAZAziruz/DSIExt/DSIExtBinaryFunctor.h"
-#include "VAZAziruz/DSIExt/DSIExtUnaryFunctor.h"
+#include "VAZAziruz/DSIExt/DSIExtBinaryValueFunctor.h"
+#include "VAZAziruz/DSIExt/DSIExtUnaryValueFunctor.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
 
 namespace Tolva {
@@ -23,12 +23,12 @@ class IFunctorFactory
 public:
     virtual ~IFunctorFactory() {}
 
-    virtual Support::AutoPtr<DSIExtBinaryFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType in_operation,
-                                                                                Support::SqlTypeMetadata* in_type) = 0;
+    virtual Support::AutoPtr<DSIExtBinaryValueFunctor> CreateBinaryArithmeticFunctor(
+        SEArithmeticExprType in_operation, Support::SqlTypeMetadata* in_type) = 0;
     virtual Support::AutoPtr<DSIExtBinaryBooleanFunctor> CreateComparisonFunctor(
         SEComparisonType in_comparison, Support::SqlTypeMetadata* in_type,
         const DSI::DSIColumnMetadata& in_columnMetadata) = 0;
-    virtual Support::AutoPtr<DSIExtUnaryFunctor> CreateNegationFunctor(Support::SqlTypeMetadata* in_type) = 0;
+    virtual Support::AutoPtr<DSIExtUnaryValueFunctor> CreateNegationFunctor(Support::SqlTypeMetadata* in_type) = 0;
 };
 
 } // namespace VAZAziruz

@@ -8,14 +8,19 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class ETAggregateFn;
 class ETAnd;
+class ETBinaryArithmeticExpr;
 class ETBooleanTrue;
 class ETBooleanValueExpr;
 class ETCachedTable;
 class ETColumnRef;
 class ETComparison;
 class ETConvert;
+class ETCountStarAggrFn;
 class ETDefault;
+class ETHashAggrFnWrapper;
+class ETHashAggregateFn;
 class ETLiteral;
 class ETNode;
 class ETUnpivotGroupDefinition;
@@ -41,6 +46,7 @@ class ETProject;
 class ETQuery;
 class ETSelect;
 class ETTable;
+class ETUnaryArithmeticExpr;
 class ETValueList;
 class ETDistinctMove;
 class ETSort;
@@ -61,6 +67,12 @@ public:
     virtual void VisitValueList(ETValueList* in_node);
     virtual void VisitConvert(ETConvert* in_node);
     virtual void VisitLiteral(ETLiteral* in_node);
+    virtual void VisitBinaryArithmeticExpr(ETBinaryArithmeticExpr* in_node);
+    virtual void VisitUnaryArithmeticExpr(ETUnaryArithmeticExpr* in_node);
+    virtual void VisitAggregateFn(ETAggregateFn* in_node);
+    virtual void VisitHashAggregateFn(ETHashAggregateFn* in_node);
+    virtual void VisitHashAggrFnWrapper(ETHashAggrFnWrapper* in_node);
+    virtual void VisitCountStarAggrFn(ETCountStarAggrFn* in_node);
 
     virtual void VisitAnd(ETAnd* in_node);
     virtual void VisitBooleanTrue(ETBooleanTrue* in_node);

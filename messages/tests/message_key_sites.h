@@ -51,6 +51,7 @@ struct SourceFolder
 const SourceFolder SOURCE_FOLDERS[] = {
     {"tools", 3},         {"Support", 3},     {"DSI", 2},           {"ODBC", 1},
     {"VAZAziruz", 4},     {"DriverSupport", 110}, {"DataStore", 19780}, {"SchemaMap", 5067603},
+    {"LiveConnection", 19780},
 };
 
 enum ComponentFrom

@@ -37,7 +37,8 @@ struct MaterializerObjects
     SupportTest::RecordingWarningListener m_warnings;
 };
 
-// N parameter sets over the same sources.
+// N parameter sets over the same sources: as the application's buffers do,
+// a source reads the set the iterator stands on (GetPosition, from 1).
 class TestParameterSets : public IParameterSet, public IParameterSetIter
 {
 public:
@@ -48,6 +49,7 @@ public:
 
     void GetParamSources(IParamSourceVector& out_paramSources) override { out_paramSources = m_sources; }
     tolva_uint16 GetTotalNumParams() override { return static_cast<tolva_uint16>(m_sources.size()); }
+    const size_t& GetPosition() const { return m_position; }
     bool Next() override { return ++m_position <= m_count; }
     IParameterSet* GetParameterSet() override { return this; }
     tolva_unsigned_native GetParameterSetIndex() override { return m_position; }

@@ -89,8 +89,9 @@ public:
     bool IsInputDefaultValue() const override { return m_isDefault; }
     const void* GetInputData(tolva_uint32& out_length) override
     {
-        out_length = static_cast<tolva_uint32>(m_bytes.size());
-        return m_bytes.data();
+        const std::string& bytes = (nullptr == m_position) ? m_bytes : m_perSet.at(*m_position - 1);
+        out_length = static_cast<tolva_uint32>(bytes.size());
+        return bytes.data();
     }
     SqlData* GetInputSqlData() override { return nullptr; }
 
@@ -100,6 +101,9 @@ public:
     DSIParameterType m_direction = DSI_PARAM_INPUT;
     bool m_isNull = false;
     bool m_isDefault = false;
+    // With a position, the bytes of the set it names instead.
+    const size_t* m_position = nullptr;
+    std::vector<std::string> m_perSet;
 };
 
 // A data engine with the table t (a INTEGER, b VARCHAR) of five rows.
@@ -130,10 +134,30 @@ struct SqlObjects
     // Each set with the same sources; the rows of every result in order.
     Rows Run(size_t in_sets = 1, const IParamSourceVector& in_sources = IParamSourceVector())
     {
-        TestParameterSets inputs(in_sets, in_sources), outputs(in_sets);
-        m_statuses.reset(new TestStatuses(in_sets));
-        m_executor->Execute(&m_objects.m_warnings, &inputs, &outputs, m_statuses.get());
+        TestParameterSets inputs(in_sets, in_sources);
+        return RunSets(inputs);
+    }
+    // Each set with its own value of the one integer parameter.
+    Rows RunEach(const std::vector<tolva_int32>& in_values)
+    {
+        AutoPtr<TestSource> source(TestSource::Int(1, 0));
+        for (tolva_int32 value : in_values)
+        {
+            source->m_perSet.emplace_back(reinterpret_cast<const char*>(&value), sizeof(value));
+        }
+        TestParameterSets inputs(in_values.size(), IParamSourceVector{source.Get()});
+        source->m_position = &inputs.GetPosition();
+        return RunSets(inputs);
+    }
+
+    Rows RunSets(TestParameterSets& io_inputs)
+    {
+        const size_t sets = io_inputs.GetParameterSetCount();
+        TestParameterSets outputs(sets);
+        m_statuses.reset(new TestStatuses(sets));
+        m_executor->Execute(&m_objects.m_warnings, &io_inputs, &outputs, m_statuses.get());
         IResults* results = m_executor->GetResults();
+        m_resultCount = (nullptr == results) ? 0 : results->GetResultsCount();
         Rows rows;
         if (nullptr == results)
         {
@@ -161,6 +185,7 @@ struct SqlObjects
     MaterializerObjects m_objects;
     AutoPtr<IQueryExecutor> m_executor;
     std::unique_ptr<TestStatuses> m_statuses;
+    tolva_uint16 m_resultCount = 0;
 };
 
 TEST(SqlTest, AFilterNobodyAbsorbedIsEvaluatedOverTheTableAsOneChainOfItsConjuncts)
@@ -216,6 +241,24 @@ TEST(SqlTest, ParametersAreBoundForEverySetAndEveryExecution)
     // A NULL compares unknown: no row.
     high->m_isNull = true;
     EXPECT_EQ(Rows(), sql.Run(1, {low.Get(), high.Get()}));
+}
+
+TEST(SqlTest, CoalescedSetsReadAsOneRowSetFromTheFirstSetWithRows)
+{
+    for (bool coalesce : {false, true})
+    {
+        SCOPED_TRACE(coalesce);
+        SqlObjects sql;
+        if (coalesce)
+        {
+            sql.m_objects.m_objects.m_connection->SetProperty(DSI_CONN_PARAM_ARRAY_SELECTS,
+                                                              AttributeData::MakeNewUInt32AttributeData(2));
+        }
+        sql.Prepare("SELECT a FROM t WHERE a = ?");
+        // The first set has no row: the coalesced set's first row is the second set's.
+        EXPECT_EQ((Rows{{"2"}, {"4"}}), sql.RunEach({99, 2, 4}));
+        EXPECT_EQ(coalesce ? 1 : 3, sql.m_resultCount);
+    }
 }
 
 TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
