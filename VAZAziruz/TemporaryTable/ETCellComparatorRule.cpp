@@ -105,11 +105,34 @@ bool IsCharacterSqlType(tolva_int16 in_sqlType)
 
 } // namespace
 
+ETCellComparatorRule::KeyEncoding ETCellComparatorRule::EncodingOf(const SqlTypeMetadata& in_metadata,
+                                                                   tolva_uint32& out_width)
+{
+    const bool isUnsigned = in_metadata.IsUnsigned();
+    switch (in_metadata.GetSqlType())
+    {
+    case SQL_TINYINT: out_width = 1; return isUnsigned ? UNSIGNED_INTEGER : SIGNED_INTEGER;
+    case SQL_BIT: out_width = 1; return UNSIGNED_INTEGER;
+    case SQL_SMALLINT: out_width = 2; return isUnsigned ? UNSIGNED_INTEGER : SIGNED_INTEGER;
+    case SQL_INTEGER: out_width = 4; return isUnsigned ? UNSIGNED_INTEGER : SIGNED_INTEGER;
+    case SQL_BIGINT: out_width = 8; return isUnsigned ? UNSIGNED_INTEGER : SIGNED_INTEGER;
+    case SQL_REAL: out_width = 4; return FLOATING;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: out_width = 8; return FLOATING;
+    default: out_width = 0; return NOT_ENCODABLE;
+    }
+}
+
 AutoPtr<ICellComparator> ETCellComparatorRule::Create(SqlTypeMetadata& in_metadata,
                                                       const SharedPtr<ICollation>& in_collation,
-                                                      DSIExtCustomBehaviorProvider* in_provider, Use in_use)
+                                                      DSIExtCustomBehaviorProvider* in_provider, Use in_use,
+                                                      bool* out_isCustom)
 {
     TOLVA_ASSERT_AS(!in_collation.IsNull(), "!dsiCollation.IsNull()");
+    if (nullptr != out_isCustom)
+    {
+        *out_isCustom = false;
+    }
     if (nullptr != in_provider)
     {
         if (ICellComparatorFactory* factory = in_provider->GetCellComparatorFactory())
@@ -117,6 +140,10 @@ AutoPtr<ICellComparator> ETCellComparatorRule::Create(SqlTypeMetadata& in_metada
             AutoPtr<ICellComparator> custom(factory->MakeNewCellComparator(&in_metadata));
             if (!custom.IsNull())
             {
+                if (nullptr != out_isCustom)
+                {
+                    *out_isCustom = true;
+                }
                 return custom;
             }
         }

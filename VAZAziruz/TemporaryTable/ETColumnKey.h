@@ -21,6 +21,10 @@ struct ETColumnKey
     bool m_ownsComparator;
     bool m_isAscending;
     bool m_nullsFirst;
+    // The normalized-key form of the engine's comparator (0: none), and the
+    // width of the value in it.
+    int m_encoding = 0;
+    tolva_uint32 m_encodedWidth = 0;
 };
 
 } // namespace VAZAziruz

@@ -34,6 +34,14 @@ public:
     const ETKeySet& GetKeySet() const { return *this; }
     const std::vector<ETColumnKey>& GetKeys() const { return m_keys; }
 
+    // Whether every key compares through the engine's comparator of a type
+    // with a normalized-key form, and all of them fit one ETNormalizedKey.
+    bool IsNormalizable() const { return m_isNormalizable; }
+    // Writes key in_key's cell (null data: NULL) at io_position of the
+    // normalized key's bytes and moves the position past it.
+    static void EncodeKey(const ETColumnKey& in_key, const tolva_byte* in_data, tolva_byte* io_bytes,
+                          tolva_uint32& io_position);
+
     // Whether NULLs of a key of that direction sort first; the collation
     // must be valid.
     static bool NullsFirst(tolva_uint32 in_nullCollation, bool in_isAscending);
@@ -48,6 +56,7 @@ private:
     void Clear();
 
     std::vector<ETColumnKey> m_keys;
+    bool m_isNormalizable = false;
 };
 
 } // namespace VAZAziruz

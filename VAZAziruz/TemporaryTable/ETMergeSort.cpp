@@ -31,13 +31,19 @@ tolva_uint64 ETMergeSort::Chunk::Row() const
 bool ETMergeSort::ChunkComparator::operator()(const Chunk* in_chunk1, const Chunk* in_chunk2) const
 {
     TOLVA_ASSERT_AS(in_chunk1 && in_chunk2, "in_chunk1 && in_chunk2");
+    if (m_normalized)
+    {
+        return in_chunk2->m_key < in_chunk1->m_key;
+    }
     m_comparator->SetData(in_chunk2->m_curBlock, in_chunk1->m_curBlock);
     return (*m_comparator)(in_chunk2->Row(), in_chunk1->Row());
 }
 
 ETMergeSort::ETMergeSort(size_t in_maxBlocks, ETRowComparator& in_comparator)
-    : m_maxBlocks(in_maxBlocks), m_comparator(in_comparator), m_chunkComparator(in_comparator)
+    : m_maxBlocks(in_maxBlocks), m_comparator(in_comparator), m_chunkComparator(in_comparator),
+      m_normalized(in_comparator.IsNormalizable())
 {
+    m_chunkComparator.SetNormalized(m_normalized);
 }
 
 ETMergeSort::~ETMergeSort()
@@ -131,8 +137,29 @@ void ETMergeSort::SortBlockIndex(RowBlock& in_block, std::vector<tolva_uint64>& 
     {
         out_index[i] = in_block.GetStartRow() + i;
     }
-    m_comparator.SetData(&in_block);
-    std::sort(out_index.begin(), out_index.end(), m_comparator);
+    if (!m_normalized)
+    {
+        m_comparator.SetData(&in_block);
+        std::sort(out_index.begin(), out_index.end(), m_comparator);
+        return;
+    }
+    // Integer keys sort without a comparator call per comparison.
+    m_keyedRows.resize(out_index.size());
+    for (size_t i = 0; i < out_index.size(); ++i)
+    {
+        m_keyedRows[i] = std::make_pair(m_comparator.NormalizedKeyOf(in_block, out_index[i]), out_index[i]);
+    }
+    std::sort(m_keyedRows.begin(), m_keyedRows.end(),
+              [](const std::pair<ETNormalizedKey, tolva_uint64>& in_left,
+                 const std::pair<ETNormalizedKey, tolva_uint64>& in_right) {
+                  // Equal keys keep their rows' order.
+                  return (in_left.first < in_right.first) ||
+                         (!(in_right.first < in_left.first) && (in_left.second < in_right.second));
+              });
+    for (size_t i = 0; i < out_index.size(); ++i)
+    {
+        out_index[i] = m_keyedRows[i].second;
+    }
 }
 
 void ETMergeSort::SortOneBlock()
@@ -267,6 +294,10 @@ void ETMergeSort::MoveToRow(Chunk& io_chunk, const MergeInfo& in_info)
     {
         SortBlockIndex(*io_chunk.m_curBlock, io_chunk.m_sortedIndex);
         io_chunk.m_isSorted = true;
+    }
+    if (m_normalized)
+    {
+        io_chunk.m_key = m_comparator.NormalizedKeyOf(*io_chunk.m_curBlock, io_chunk.Row());
     }
 }
 

@@ -42,6 +42,8 @@ private:
         DSI::RowBlock* m_curBlock = nullptr;
         bool m_isSorted = false;
         std::vector<tolva_uint64> m_sortedIndex;
+        // The normalized key of the row it stands at, when the keys have one.
+        ETNormalizedKey m_key;
 
         // The row the chunk stands at, through the block's sorted index.
         tolva_uint64 Row() const;
@@ -61,11 +63,15 @@ private:
     class ChunkComparator
     {
     public:
-        explicit ChunkComparator(ETRowComparator& in_comparator) : m_comparator(&in_comparator) {}
+        explicit ChunkComparator(ETRowComparator& in_comparator) : m_comparator(&in_comparator), m_normalized(false)
+        {
+        }
         bool operator()(const Chunk* in_chunk1, const Chunk* in_chunk2) const;
+        void SetNormalized(bool in_normalized) { m_normalized = in_normalized; }
 
     private:
         ETRowComparator* m_comparator;
+        bool m_normalized;
     };
 
     ETMergeSort(const ETMergeSort&) = delete;
@@ -86,6 +92,9 @@ private:
     ETRowComparator& m_comparator;
     ChunkComparator m_chunkComparator;
     std::vector<Chunk*> m_mergeChunkHeap;
+    // The keys have a normalized form: sorts and merges compare it.
+    bool m_normalized;
+    std::vector<std::pair<ETNormalizedKey, tolva_uint64>> m_keyedRows;
 };
 
 } // namespace VAZAziruz

@@ -1,5 +1,6 @@
 #include "VAZAziruz/TemporaryTable/ETRowComparator.h"
 
+#include "DSI/Client/DSIClientErrors.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowProperties.h"
 #include "Support/TolvaAbort.h"
@@ -59,9 +60,31 @@ struct ETRowComparator::RowBlockDataGetter
     }
 };
 
+// Rows by number in uncompressed row blocks, read from their row buffers.
+struct ETRowComparator::RowBlockBufferGetter
+{
+    const RowProperties& m_properties;
+    const tolva_byte* m_left;
+    const tolva_byte* m_right;
+    RowBlockDataGetter m_rows;
+
+    const tolva_byte* Left(tolva_uint16 in_column, tolva_uint32& out_length) const
+    {
+        return m_properties.LocateCell(in_column, m_left, out_length);
+    }
+    const tolva_byte* Right(tolva_uint16 in_column, tolva_uint32& out_length) const
+    {
+        return m_properties.LocateCell(in_column, m_right, out_length);
+    }
+    tolva_int32 Whole(const ETColumnKey& in_key, tolva_uint32 in_leftLength, tolva_uint32 in_rightLength) const
+    {
+        return m_rows.Whole(in_key, in_leftLength, in_rightLength);
+    }
+};
+
 ETRowComparator::ETRowComparator()
     : m_data0(nullptr), m_data1(nullptr), m_sqlData0(nullptr), m_sqlData1(nullptr), m_keySet(nullptr),
-      m_rowProperties(nullptr), m_longKeyResolver(nullptr), m_useRowBlocks(false)
+      m_rowProperties(nullptr), m_longKeyResolver(nullptr), m_useRowBlocks(false), m_checkedLayout(nullptr)
 {
 }
 
@@ -218,12 +241,94 @@ bool ETRowComparator::AreEqual(const tolva_byte* in_rowBuffer1, const tolva_byte
     return CompareForEquality(RowBufferDataGetter{*m_rowProperties, in_rowBuffer1, in_rowBuffer2});
 }
 
+bool ETRowComparator::InRowBuffers(tolva_uint64 in_row0, tolva_uint64 in_row1, const tolva_byte*& out_left,
+                                   const tolva_byte*& out_right) const
+{
+    if (!m_useRowBlocks)
+    {
+        return false;
+    }
+    TOLVA_ASSERT_AS(m_data0 && m_data0->HasRow(in_row0), "m_data0->HasRow(in_rowNum)");
+    TOLVA_ASSERT_AS(m_data1 && m_data1->HasRow(in_row1), "m_data1->HasRow(in_rowNum)");
+    out_left = m_data0->GetRowBuffer(in_row0);
+    out_right = m_data1->GetRowBuffer(in_row1);
+    if ((nullptr == out_left) || (nullptr == out_right))
+    {
+        return false;
+    }
+    CheckLayout(m_data0->GetProperties());
+    return true;
+}
+
+void ETRowComparator::CheckLayout(const RowProperties& in_layout) const
+{
+    if (m_checkedLayout == &in_layout)
+    {
+        return;
+    }
+    TOLVA_ASSERT_AS(IsKeySetSet(), "IsKeySetSet()");
+    for (const ETColumnKey& key : m_keySet->GetKeys())
+    {
+        if (key.m_column >= in_layout.GetColumnCount())
+        {
+            DSIClientErrors::ThrowSwapInvalidColumnNum();
+        }
+    }
+    m_checkedLayout = &in_layout;
+}
+
+bool ETRowComparator::IsNormalizable() const
+{
+    TOLVA_ASSERT_AS(IsKeySetSet(), "IsKeySetSet()");
+    return m_keySet->IsNormalizable();
+}
+
+ETNormalizedKey ETRowComparator::NormalizedKeyOf(RowBlock& in_block, tolva_uint64 in_row) const
+{
+    TOLVA_ASSERT(in_block.HasRow(in_row));
+    tolva_byte bytes[ETNormalizedKey::CAPACITY] = {};
+    tolva_uint32 position = 0;
+    const tolva_byte* rowBuffer = in_block.GetRowBuffer(in_row);
+    const RowProperties& layout = in_block.GetProperties();
+    if (nullptr != rowBuffer)
+    {
+        CheckLayout(layout);
+    }
+    for (const ETColumnKey& key : m_keySet->GetKeys())
+    {
+        tolva_uint32 length = 0;
+        const tolva_byte* cell = (nullptr != rowBuffer) ? layout.LocateCell(key.m_column, rowBuffer, length)
+                                                         : in_block.GetCellData(in_row, key.m_column, length);
+        ETKeySet::EncodeKey(key, cell, bytes, position);
+    }
+    ETNormalizedKey key;
+    for (int i = 0; i < 8; ++i)
+    {
+        key.m_high = (key.m_high << 8) | bytes[i];
+        key.m_low = (key.m_low << 8) | bytes[8 + i];
+    }
+    return key;
+}
+
 bool ETRowComparator::operator()(tolva_uint64 in_row0, tolva_uint64 in_row1) const
 {
+    const tolva_byte* left = nullptr;
+    const tolva_byte* right = nullptr;
+    if (InRowBuffers(in_row0, in_row1, left, right))
+    {
+        return Compare(RowBlockBufferGetter{m_data0->GetProperties(), left, right, RowBlockDataGetter{*this, in_row0, in_row1}});
+    }
     return Compare(RowBlockDataGetter{*this, in_row0, in_row1});
 }
 
 bool ETRowComparator::AreEqual(tolva_uint64 in_row0, tolva_uint64 in_row1) const
 {
+    const tolva_byte* left = nullptr;
+    const tolva_byte* right = nullptr;
+    if (InRowBuffers(in_row0, in_row1, left, right))
+    {
+        return CompareForEquality(
+            RowBlockBufferGetter{m_data0->GetProperties(), left, right, RowBlockDataGetter{*this, in_row0, in_row1}});
+    }
     return CompareForEquality(RowBlockDataGetter{*this, in_row0, in_row1});
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Support/TolvaTypes.h"
+#include "VAZAziruz/TemporaryTable/ETNormalizedKey.h"
 
 #include <vector>
 
@@ -71,6 +72,12 @@ public:
     bool operator()(tolva_uint64 in_row0, tolva_uint64 in_row1) const;
     bool AreEqual(tolva_uint64 in_row0, tolva_uint64 in_row1) const;
 
+    // Whether the key set has a normalized-key form (then equal normalized
+    // keys mean rows equal on the keys, and their order is the key order).
+    bool IsNormalizable() const;
+    // The normalized key of a row of a block.
+    ETNormalizedKey NormalizedKeyOf(DSI::RowBlock& in_block, tolva_uint64 in_row) const;
+
     // The cell's bytes and length, null for NULL.
     const tolva_byte* GetCellData(tolva_uint32& out_length, tolva_uint16 in_column, tolva_uint64 in_row,
                                   bool in_left) const;
@@ -78,6 +85,14 @@ public:
 private:
     struct RowBufferDataGetter;
     struct RowBlockDataGetter;
+    struct RowBlockBufferGetter;
+
+    // Whether both rows lie in uncompressed blocks, whose cells are read
+    // straight from the row buffers; checks the keys against the layout once.
+    bool InRowBuffers(tolva_uint64 in_row0, tolva_uint64 in_row1, const tolva_byte*& out_left,
+                      const tolva_byte*& out_right) const;
+    // The keys must lie in the layout ("SwapInvalidColumnNum"); checked once per layout.
+    void CheckLayout(const DSI::RowProperties& in_layout) const;
 
     template <typename Getter>
     bool Compare(const Getter& in_getter) const;
@@ -92,6 +107,8 @@ private:
     const DSI::RowProperties* m_rowProperties;
     ETLongKeyResolver* m_longKeyResolver;
     bool m_useRowBlocks;
+    // The layout whose column count the keys were checked against.
+    mutable const DSI::RowProperties* m_checkedLayout;
 };
 
 } // namespace VAZAziruz

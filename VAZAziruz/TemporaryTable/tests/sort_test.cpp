@@ -15,6 +15,8 @@
 #include "VAZAziruz/TemporaryTable/SortedTemporaryTableWrapper.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <sqlext.h>
 
 using namespace RelTest;
@@ -322,3 +324,149 @@ TEST_F(SortTest, TheWrapperKeepsSmallRowSetsInMemory)
 }
 
 } // namespace
+
+// Integer and floating keys sort by their fixed-width encodings: signs,
+// unsigned columns, NaN after +infinity, NULL placement and direction must
+// come out as the cell comparators order them, within one block and across
+// the merge of many (each input repeated twelve times, padded to 8-row
+// blocks).
+TEST(NormalizedKeyTest, EncodedKeysOrderAsTheComparatorsDo)
+{
+    struct Case
+    {
+        const char* m_what;
+        std::vector<ColumnDef> m_keys;
+        std::vector<SESortSpec> m_specs;
+        TextRows m_input;
+        TextRows m_expected;
+    };
+    const Case cases[] = {
+        {"signed smallint ascending, NULL low",
+         {{"k", SQL_SMALLINT}},
+         {SESortSpec(0, true)},
+         {{"5"}, {"-3"}, {NUL}, {"0"}, {"-32768"}, {"32767"}, {"-1"}},
+         {{NUL}, {"-32768"}, {"-3"}, {"-1"}, {"0"}, {"5"}, {"32767"}}},
+        {"bigint descending, NULL last",
+         {{"k", SQL_BIGINT}},
+         {SESortSpec(0, false)},
+         {{"-9223372036854775808"}, {"9223372036854775807"}, {NUL}, {"-1"}, {"1"}},
+         {{"9223372036854775807"}, {"1"}, {"-1"}, {"-9223372036854775808"}, {NUL}}},
+        {"unsigned bigint: the top bit is a large value",
+         {{"k", SQL_BIGINT, 0, true}},
+         {SESortSpec(0, true)},
+         {{"18446744073709551615"}, {"1"}, {"9223372036854775808"}, {"0"}},
+         {{"0"}, {"1"}, {"9223372036854775808"}, {"18446744073709551615"}}},
+        {"tinyint signed",
+         {{"k", SQL_TINYINT}},
+         {SESortSpec(0, true)},
+         {{"127"}, {"-128"}, {"0"}, {"-1"}},
+         {{"-128"}, {"-1"}, {"0"}, {"127"}}},
+        {"double ascending with infinities and NaN",
+         {{"k", SQL_DOUBLE}},
+         {SESortSpec(0, true)},
+         {{"nan"}, {"1.5"}, {"-inf"}, {NUL}, {"inf"}, {"-2.25"}, {"0"}, {"-1e-300"}},
+         {{NUL}, {"-inf"}, {"-2.25"}, {"-1e-300"}, {"0"}, {"1.5"}, {"inf"}, {"nan"}}},
+        {"real descending",
+         {{"k", SQL_REAL}},
+         {SESortSpec(0, false)},
+         {{"-0.5"}, {"nan"}, {"3"}, {"-inf"}},
+         {{"nan"}, {"3"}, {"-0.5"}, {"-inf"}}},
+        {"two keys in one encoding: smallint ascending, double descending",
+         {{"a", SQL_SMALLINT}, {"b", SQL_DOUBLE}},
+         {SESortSpec(0, true), SESortSpec(1, false)},
+         {{"1", "2"}, {"-1", "5"}, {"1", NUL}, {"1", "7"}, {"-1", "-5"}},
+         {{"-1", "5"}, {"-1", "-5"}, {"1", "7"}, {"1", "2"}, {"1", NUL}}},
+        {"two bigints: too wide to encode, compared cell by cell",
+         {{"a", SQL_BIGINT}, {"b", SQL_BIGINT}},
+         {SESortSpec(0, false), SESortSpec(1, true)},
+         {{"1", "2"}, {"2", "-1"}, {"1", "-7"}},
+         {{"2", "-1"}, {"1", "-7"}, {"1", "2"}}},
+    };
+    const int copies = 12;
+    for (const Case& c : cases)
+    {
+        RelObjects objects;
+        std::vector<ColumnDef> columns = c.m_keys;
+        columns.push_back(ColumnDef{"pad", SQL_VARCHAR, 6000});
+        TextRows rows;
+        for (int copy = 0; copy < copies; ++copy)
+        {
+            for (const TextRow& row : c.m_input)
+            {
+                TextRow padded = row;
+                padded.push_back(std::string(100, 'p'));
+                rows.push_back(padded);
+            }
+        }
+        TestRelation relation(columns, rows);
+        relation.m_knowsRowCount = false;
+        relation.Open(ETRelationalExpr::Context());
+        AutoPtr<IColumns> borrowed = BorrowColumns(relation);
+        AutoPtr<ETSortedTemporaryTable> table = ETRelationalRetriever::CreateTable(
+            objects.Memory(), c.m_specs, borrowed.Get(), &relation, 65536, 256, objects.Cancel(),
+            &objects.EngineContext());
+        ETRelationalRetriever::RetrieveAll(borrowed.Get(), &relation, table.Get(), objects.Cancel());
+        table->Sort();
+        TextRows expected;
+        for (const TextRow& row : c.m_expected)
+        {
+            for (int copy = 0; copy < copies; ++copy)
+            {
+                expected.push_back(row);
+            }
+        }
+        TextRows sorted;
+        std::vector<AutoPtr<SqlData>> data;
+        for (size_t k = 0; k < c.m_keys.size(); ++k)
+        {
+            data.push_back(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(
+                *borrowed->GetColumn(static_cast<tolva_uint16>(k))->GetMetadata()));
+        }
+        while (table->Move(DSI_DIR_NEXT, 1))
+        {
+            TextRow row;
+            for (size_t k = 0; k < c.m_keys.size(); ++k)
+            {
+                data[k]->SetNull(false);
+                table->RetrieveData(static_cast<tolva_uint16>(k), data[k].Get(), 0, RETRIEVE_ALL_DATA);
+                row.push_back(TextOf(*data[k]));
+            }
+            sorted.push_back(row);
+        }
+        EXPECT_EQ(expected, sorted) << c.m_what;
+        // Keys equal under the comparator (both zeros, every NaN) are one group.
+        table->SetMoveMode(ET_MOVE_DISTINCT);
+        size_t groups = 0;
+        while (table->Move(DSI_DIR_NEXT, 1))
+        {
+            ++groups;
+        }
+        EXPECT_EQ(c.m_expected.size(), groups) << c.m_what;
+    }
+}
+
+TEST(NormalizedKeyTest, BothZerosAndEveryNaNAreOneValueEach)
+{
+    RelObjects objects;
+    TestRelation relation({{"d", SQL_DOUBLE}}, Column({"-0", "nan", "0", "-nan", "0", "-0", "nan"}));
+    relation.m_knowsRowCount = false;
+    relation.Open(ETRelationalExpr::Context());
+    AutoPtr<IColumns> borrowed = BorrowColumns(relation);
+    AutoPtr<ETSortedTemporaryTable> table = ETRelationalRetriever::CreateTable(
+        objects.Memory(), {SESortSpec(0, true)}, borrowed.Get(), &relation, 65536, 256, objects.Cancel(),
+        &objects.EngineContext());
+    ETRelationalRetriever::RetrieveAll(borrowed.Get(), &relation, table.Get(), objects.Cancel());
+    table->Sort();
+    table->SetMoveMode(ET_MOVE_DISTINCT);
+    AutoPtr<SqlData> data =
+        SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*borrowed->GetColumn(0)->GetMetadata());
+    std::vector<bool> isNaN;
+    while (table->Move(DSI_DIR_NEXT, 1))
+    {
+        table->RetrieveData(0, data.Get(), 0, RETRIEVE_ALL_DATA);
+        double value = 0;
+        std::memcpy(&value, data->GetBuffer(), sizeof(value));
+        isNaN.push_back(std::isnan(value));
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), isNaN);
+}
