@@ -89,4 +89,31 @@ TEST(SqlOrderTest, EveryParameterSetIsSortedAfresh)
     EXPECT_EQ((Rows{{"x"}, {"y"}, {"x"}}), sql.RunEach({1, 3}));
 }
 
+TEST(SqlOrderTest, ASortUnderACorrelatedSubQuerySortsAgainForEveryOuterRow)
+{
+    SqlObjects sql;
+    // k: (1, one), (2, two), (3, three); the DISTINCT below reads the outer
+    // row, so its sort must not serve the first outer row's groups again.
+    sql.AddTable("k", {{"n", SQL_INTEGER}, {"name", SQL_VARCHAR}},
+                 {{TestCell::Int(1), TestCell::Text("one")},
+                  {TestCell::Int(2), TestCell::Text("two")},
+                  {TestCell::Int(3), TestCell::Text("three")}});
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT n, (SELECT DISTINCT i.b FROM t AS i WHERE i.a = o.n) FROM k AS o ORDER BY n",
+         {{"1", "x"}, {"2", "x"}, {"3", "y"}}},
+        {"SELECT (SELECT DISTINCT o.name FROM t AS i WHERE i.a = o.n) FROM k AS o ORDER BY 1 DESC",
+         {{"two"}, {"three"}, {"one"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
+    }
+}
+
 } // namespace
