@@ -22,6 +22,10 @@ SELECT cust_no, age FROM customers ORDER BY age DESC, cust_no DESC;
 SELECT _id, status FROM orders ORDER BY status, _id DESC;
 
 -- @name: order_double
+SELECT cust_no, address_geo_lat FROM customers ORDER BY address_geo_lat DESC, cust_no;
+
+-- A column of several types, read as text.
+-- @name: order_mixed_type_column
 SELECT cust_no, score FROM customers ORDER BY score DESC, cust_no;
 
 -- @name: order_bigint
