@@ -50,6 +50,7 @@ class ETUnaryArithmeticExpr;
 class ETValueList;
 class ETDistinctMove;
 class ETSort;
+class ETTop;
 
 class ETNodeVisitor
 {
@@ -62,6 +63,7 @@ public:
     virtual void VisitCachedTable(ETCachedTable* in_node);
     virtual void VisitDistinctMove(ETDistinctMove* in_node);
     virtual void VisitSort(ETSort* in_node);
+    virtual void VisitTop(ETTop* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

@@ -1,17 +1,25 @@
 // The ordering operations of the engine's materializer: ORDER BY and
-// DISTINCT over one sort that serves both when they meet.
+// DISTINCT over one sort that serves both when they meet, and TOP and
+// LIMIT, alone or over a sort (the top-N sort).
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AESort.h"
+#include "VAZAziruz/AETree/AETopNSort.h"
+#include "VAZAziruz/AETree/Value/AEValueExpr.h"
 #include "VAZAziruz/AETree/Relational/AEDistinct.h"
+#include "VAZAziruz/AETree/Relational/AETop.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 #include "VAZAziruz/ETree/Relational/ETSort.h"
+#include "VAZAziruz/ETree/Relational/ETTop.h"
+#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
 #include "VAZAziruz/Materializer/ETPushDownSort.h"
+
+#include <sqlext.h>
 
 #include <set>
 
@@ -126,6 +134,49 @@ AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer,
     return AutoPtr<ETRelationalExpr>(sort.Detach());
 }
 
+// A count of TOP or LIMIT, converted to the type the operator reads.
+SharedPtr<ETValueExpr> MaterializeCount(ETMaterializer& in_materializer, AEValueExpr* in_count, tolva_int16 in_sqlType)
+{
+    TOLVA_ASSERT_AS(in_count, "in_count");
+    SharedPtr<ETValueExpr> count = in_materializer.MaterializeValueExpr(in_count);
+    ETMaterializerUtils::AddConversionNode(in_count, *in_materializer.MakeTreeType(in_sqlType), count,
+                                           in_materializer.GetExecutorContext()->GetWarningListener(), false,
+                                           in_materializer.GetConnection());
+    return count;
+}
+
+// TOP or LIMIT over the relation, sorted first on in_specs when given. An
+// order asked for above passes a plain TOP; filters pass neither form.
+AutoPtr<ETRelationalExpr> MaterializeTopHelper(ETMaterializer& in_materializer, AERelationalExpr* in_relation,
+                                               AEValueExpr* in_skip, AEValueExpr* in_count, bool in_isPercent,
+                                               const std::vector<SESortSpec>* in_specs,
+                                               tolva_uint16 in_restrictedColCount, IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_relation, "in_relation");
+    ETPushDownContainer operandContainer(in_container);
+    AutoPtr<ETRelationalExpr> operand;
+    if (nullptr == in_specs)
+    {
+        if ((nullptr != in_container) && (nullptr != in_container->GetSort()))
+        {
+            operandContainer.SetSort(in_container->GetSort());
+        }
+        operand = in_materializer.MaterializeRelationalExpr(in_relation, &operandContainer);
+    }
+    else
+    {
+        std::vector<SESortSpec> specs = *in_specs;
+        operand = MaterializeSortHelper(in_materializer, in_relation, specs, in_restrictedColCount, &operandContainer);
+    }
+    SharedPtr<ETValueExpr> count = MaterializeCount(in_materializer, in_count, in_isPercent ? SQL_DOUBLE : SQL_BIGINT);
+    if (nullptr == in_skip)
+    {
+        return AutoPtr<ETRelationalExpr>(new ETTop(operand, count, in_isPercent));
+    }
+    SharedPtr<ETValueExpr> skip = MaterializeCount(in_materializer, in_skip, SQL_BIGINT);
+    return AutoPtr<ETRelationalExpr>(new ETTop(operand, skip, count));
+}
+
 } // namespace
 
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSort(AESort* in_node, IPushDownContainer* in_container)
@@ -158,6 +209,27 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDistinct(AEDist
     AutoPtr<IColumns> keyColumns(in_node->CreateResultSetColumns(keys).Detach());
     AutoPtr<ETRelationalExpr> result(
         new ETDistinctMove(sorted, keyColumns, keys, *GetExecutorContext()->GetDataEngineContext(), false));
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeTop(AETop* in_node, IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AutoPtr<ETRelationalExpr> result =
+        MaterializeTopHelper(*this, in_node->GetOperand(), in_node->GetSkipValueExpr().Get(),
+                             in_node->GetTopValueExpr().Get(), in_node->IsPercent(), nullptr, 0, in_container);
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeTopNSort(AETopNSort* in_node,
+                                                                          IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AutoPtr<ETRelationalExpr> result = MaterializeTopHelper(
+        *this, in_node->GetOperand(), in_node->GetSkipValueExpr(), in_node->GetTopValueExpr(), in_node->IsPercent(),
+        &in_node->GetSortSpecs(), in_node->GetRestrictedColumnCount(), in_container);
     in_node->SetMaterializedExpr(result.Get());
     return result;
 }

@@ -1,6 +1,7 @@
-// ORDER BY and DISTINCT from their SQL text over the in-memory tables: keys,
-// directions and NULLs, keys the select list hides, one sort serving a
-// DISTINCT and the order above it, and sorting afresh for every parameter set.
+// ORDER BY, DISTINCT, TOP and LIMIT from their SQL text over the in-memory
+// tables: keys, directions and NULLs, keys the select list hides, one sort
+// serving a DISTINCT and the order above it, windows of rows with and
+// without a sort, and sorting afresh for every parameter set.
 #include "sql_test_support.h"
 
 using namespace MaterializerTest;
@@ -114,6 +115,43 @@ TEST(SqlOrderTest, ASortUnderACorrelatedSubQuerySortsAgainForEveryOuterRow)
         SCOPED_TRACE(c.m_sql);
         EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
     }
+}
+
+TEST(SqlOrderTest, TopAndLimitDeliverAWindowOfTheRowsInTheirOrder)
+{
+    // t: (1, x), (2, x), (3, y), (4, x), (NULL, x).
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT TOP 2 a FROM t ORDER BY a DESC", {{"4"}, {"3"}}},
+        {"SELECT TOP 0 a FROM t ORDER BY a", {}},
+        {"SELECT TOP 9 a FROM t WHERE b = 'y' ORDER BY a", {{"3"}}},
+        {"SELECT TOP 3 a FROM t", {{"1"}, {"2"}, {"3"}}},
+        {"SELECT a FROM t ORDER BY a LIMIT 1, 2", {{"1"}, {"2"}}},
+        {"SELECT a FROM t ORDER BY a DESC LIMIT 2", {{"4"}, {"3"}}},
+        {"SELECT a FROM t ORDER BY a LIMIT 7, 2", {}},
+        // A key the select list hides, and a DISTINCT below the window.
+        {"SELECT TOP 2 b FROM t ORDER BY a DESC", {{"x"}, {"y"}}},
+        {"SELECT DISTINCT b FROM t ORDER BY b DESC LIMIT 1", {{"y"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
+    }
+    // The window's size is evaluated for every parameter set.
+    SqlObjects sql;
+    sql.Prepare("SELECT TOP ? a FROM t ORDER BY a DESC");
+    EXPECT_EQ((Rows{{"4"}, {"4"}, {"3"}, {"2"}}), sql.RunEach({1, 3}));
+    const std::string log = sql.TreeLog();
+    EXPECT_EQ(0u, log.find("ETQuery\n"
+                           "    ETTop\n"
+                           "        ETSort\n"))
+        << log;
 }
 
 } // namespace
