@@ -23,6 +23,7 @@
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 #include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETTop.h"
+#include "VAZAziruz/ETree/Relational/ETUnionAll.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -52,6 +53,7 @@ void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_n
 void ETNodeVisitor::VisitDistinctMove(ETDistinctMove* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSort(ETSort* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTop(ETTop* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnionAll(ETUnionAll* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

@@ -51,6 +51,7 @@ class ETValueList;
 class ETDistinctMove;
 class ETSort;
 class ETTop;
+class ETUnionAll;
 
 class ETNodeVisitor
 {
@@ -64,6 +65,7 @@ public:
     virtual void VisitDistinctMove(ETDistinctMove* in_node);
     virtual void VisitSort(ETSort* in_node);
     virtual void VisitTop(ETTop* in_node);
+    virtual void VisitUnionAll(ETUnionAll* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

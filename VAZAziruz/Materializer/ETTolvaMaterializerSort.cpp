@@ -1,20 +1,24 @@
-// The ordering operations of the engine's materializer: ORDER BY and
-// DISTINCT over one sort that serves both when they meet, and TOP and
-// LIMIT, alone or over a sort (the top-N sort).
+// The ordering operations of the engine's materializer: ORDER BY, DISTINCT
+// and UNION over one sort that serves them and an order asked for above,
+// and TOP and LIMIT, alone or over a sort (the top-N sort).
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/IColumn.h"
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/AETree/AESort.h"
 #include "VAZAziruz/AETree/AETopNSort.h"
-#include "VAZAziruz/AETree/Value/AEValueExpr.h"
 #include "VAZAziruz/AETree/Relational/AEDistinct.h"
 #include "VAZAziruz/AETree/Relational/AETop.h"
+#include "VAZAziruz/AETree/Relational/AEUnion.h"
+#include "VAZAziruz/AETree/Value/AEValueExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 #include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETTop.h"
+#include "VAZAziruz/ETree/Relational/ETUnionAll.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
 #include "VAZAziruz/Materializer/ETPushDownSort.h"
@@ -61,11 +65,57 @@ bool HasDuplicateSortKeys(const std::vector<SESortSpec>& in_specs)
     return false;
 }
 
+// Whether an operand's values can be read as values of the union's column:
+// one SQL type and signedness, text and bytes no longer than the union's,
+// decimals and intervals of one precision and scale.
+bool ReadsAsIs(const SqlTypeMetadata& in_union, const SqlTypeMetadata& in_operand)
+{
+    if ((in_union.GetSqlType() != in_operand.GetSqlType()) || (in_union.IsUnsigned() != in_operand.IsUnsigned()))
+    {
+        return false;
+    }
+    if (in_union.IsCharacterOrBinaryType())
+    {
+        return ETMaterializerUtils::IsMetadataEqual(in_union, in_operand, false) &&
+               (in_operand.GetLengthOrIntervalPrecision() <= in_union.GetLengthOrIntervalPrecision());
+    }
+    if (in_union.IsIntervalType() || (SQL_DECIMAL == in_union.GetSqlType()) || (SQL_NUMERIC == in_union.GetSqlType()))
+    {
+        return ETMaterializerUtils::IsMetadataEqual(in_union, in_operand, false);
+    }
+    return true;
+}
+
+// Both operands one after the other. Neither filters nor an order pass a
+// union. Operands whose columns are not of the union's types would need a
+// relational conversion, which this engine does not have yet.
+AutoPtr<ETRelationalExpr> MaterializeUnionAllHelper(ETMaterializer& in_materializer, AEUnion* in_union,
+                                                    IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_union, "in_union");
+    ETPushDownContainer leftContainer(in_container);
+    AutoPtr<ETRelationalExpr> left = in_materializer.MaterializeRelationalExpr(in_union->GetLeftOperand(), &leftContainer);
+    ETPushDownContainer rightContainer(in_container);
+    AutoPtr<ETRelationalExpr> right =
+        in_materializer.MaterializeRelationalExpr(in_union->GetRightOperand(), &rightContainer);
+    for (tolva_uint16 i = 0; i < in_union->GetColumnCount(); ++i)
+    {
+        const SqlTypeMetadata& type = *in_union->GetColumn(i)->GetMetadata();
+        if (!ReadsAsIs(type, *in_union->GetLeftOperand()->GetColumn(i)->GetMetadata()) ||
+            !ReadsAsIs(type, *in_union->GetRightOperand()->GetColumn(i)->GetMetadata()))
+        {
+            ETMaterializerUtils::ThrowNotSupported();
+        }
+    }
+    AutoPtr<IColumns> columns(in_union->CreateResultSetColumns().Detach());
+    return AutoPtr<ETRelationalExpr>(new ETUnionAll(left, right, columns));
+}
+
 // The relation sorted on io_specs (empty: on every column), which come back
 // as the order actually delivered.
 AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer, AERelationalExpr* in_relation,
                                                 std::vector<SESortSpec>& io_specs, tolva_uint16 in_restrictedColCount,
-                                                IPushDownContainer* in_container)
+                                                IPushDownContainer* in_container, bool in_isUnion = false)
 {
     TOLVA_ASSERT_AS(in_relation, "in_relation");
     const bool sortsOnEverything = io_specs.empty();
@@ -104,7 +154,19 @@ AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer,
         in_relation->SetDataNeeded(i, true);
     }
 
-    AutoPtr<ETRelationalExpr> operand = in_materializer.MaterializeRelationalExpr(in_relation, &operandContainer);
+    AutoPtr<ETRelationalExpr> operand;
+    if (in_isUnion)
+    {
+        // The union to deduplicate is sorted as the union all of its operands.
+        TOLVA_ASSERT_AS(AE_NT_RX_UNION == in_relation->GetNodeType(),
+                        "AE_NT_RX_UNION == in_relationToSort->GetNodeType()");
+        operand = MaterializeUnionAllHelper(in_materializer, in_relation->GetAsUnion(), &operandContainer);
+        in_relation->SetMaterializedExpr(operand.Get());
+    }
+    else
+    {
+        operand = in_materializer.MaterializeRelationalExpr(in_relation, &operandContainer);
+    }
     if (request.WasFullyPushedDown())
     {
         const std::vector<SESortSpec>* delivered = request.GetPushedDownSort();
@@ -189,26 +251,55 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSort(AESort* in
     return result;
 }
 
-ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDistinct(AEDistinct* in_node,
-                                                                          IPushDownContainer* in_container)
+namespace {
+
+// Equal rows are neighbours once sorted on every column: one of each passes.
+AutoPtr<ETRelationalExpr> DistinctOverSorted(ETMaterializer& in_materializer, AERelationalExpr* in_node,
+                                             AutoPtr<ETRelationalExpr> in_sorted,
+                                             const std::vector<SESortSpec>& in_specs, const char* in_operation)
 {
-    TOLVA_ASSERT_AS(in_node, "in_node");
-    AERelationalExpr* operand = in_node->GetOperand();
-    std::vector<SESortSpec> specs;
-    AutoPtr<ETRelationalExpr> sorted = MaterializeSortHelper(*this, operand, specs, 0, in_container);
-    if (specs.size() != in_node->GetColumnCount())
+    if (in_specs.size() != in_node->GetColumnCount())
     {
-        SETHROW_INVALID_OPR(ET_TOLVA_SORT_UNIT, "MaterializeDistinct");
+        SETHROW_INVALID_OPR(ET_TOLVA_SORT_UNIT, in_operation);
     }
-    // Equal rows are neighbours once sorted on every column.
     std::vector<tolva_uint16> keys;
-    for (const SESortSpec& spec : specs)
+    for (const SESortSpec& spec : in_specs)
     {
         keys.push_back(spec.m_column);
     }
     AutoPtr<IColumns> keyColumns(in_node->CreateResultSetColumns(keys).Detach());
-    AutoPtr<ETRelationalExpr> result(
-        new ETDistinctMove(sorted, keyColumns, keys, *GetExecutorContext()->GetDataEngineContext(), false));
+    return AutoPtr<ETRelationalExpr>(new ETDistinctMove(
+        in_sorted, keyColumns, keys, *in_materializer.GetExecutorContext()->GetDataEngineContext(), false));
+}
+
+} // namespace
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDistinct(AEDistinct* in_node,
+                                                                          IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    std::vector<SESortSpec> specs;
+    AutoPtr<ETRelationalExpr> sorted = MaterializeSortHelper(*this, in_node->GetOperand(), specs, 0, in_container);
+    AutoPtr<ETRelationalExpr> result = DistinctOverSorted(*this, in_node, sorted, specs, "MaterializeDistinct");
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
+}
+
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnion(AEUnion* in_node,
+                                                                       IPushDownContainer* in_container)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AutoPtr<ETRelationalExpr> result;
+    if (in_node->IsAllOptPresent())
+    {
+        result = MaterializeUnionAllHelper(*this, in_node, in_container);
+    }
+    else
+    {
+        std::vector<SESortSpec> specs;
+        AutoPtr<ETRelationalExpr> sorted = MaterializeSortHelper(*this, in_node, specs, 0, in_container, true);
+        result = DistinctOverSorted(*this, in_node, sorted, specs, "MaterializeUnion");
+    }
     in_node->SetMaterializedExpr(result.Get());
     return result;
 }

@@ -1,7 +1,7 @@
-// ORDER BY, DISTINCT, TOP and LIMIT from their SQL text over the in-memory
-// tables: keys, directions and NULLs, keys the select list hides, one sort
-// serving a DISTINCT and the order above it, windows of rows with and
-// without a sort, and sorting afresh for every parameter set.
+// ORDER BY, DISTINCT, TOP, LIMIT and UNION from their SQL text over the
+// in-memory tables: keys, directions and NULLs, keys the select list hides, one sort
+// serving a DISTINCT or UNION and the order above it, windows of rows with
+// and without a sort, and sorting afresh for every parameter set.
 #include "sql_test_support.h"
 
 using namespace MaterializerTest;
@@ -152,6 +152,49 @@ TEST(SqlOrderTest, TopAndLimitDeliverAWindowOfTheRowsInTheirOrder)
                            "    ETTop\n"
                            "        ETSort\n"))
         << log;
+}
+
+TEST(SqlOrderTest, UnionAllKeepsEveryRowAndUnionOneOfEach)
+{
+    SqlObjects sql;
+    // t: (1, x), (2, x), (3, y), (4, x), (NULL, x).
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t WHERE a < 3 UNION ALL SELECT a FROM t WHERE a > 1", {{"1"}, {"2"}, {"2"}, {"3"}, {"4"}}},
+        {"SELECT a FROM t WHERE a > 9 UNION ALL SELECT a FROM t WHERE a = 4", {{"4"}}},
+        // Sorted on every column: NULLs form one row.
+        {"SELECT b FROM t UNION SELECT b FROM t WHERE a = 3", {{"x"}, {"y"}}},
+        {"SELECT a, b FROM t WHERE a IS NULL OR a > 2 UNION SELECT a, b FROM t WHERE a IS NULL OR a = 4",
+         {{"<NULL>", "x"}, {"3", "y"}, {"4", "x"}}},
+        {"SELECT a FROM t WHERE a < 3 UNION SELECT a FROM t WHERE a > 1 ORDER BY 1 DESC",
+         {{"4"}, {"3"}, {"2"}, {"1"}}},
+        {"SELECT a FROM t WHERE a < 3 UNION ALL SELECT a FROM t WHERE a > 1 ORDER BY a DESC",
+         {{"4"}, {"3"}, {"2"}, {"2"}, {"1"}}},
+        // Three operands, ALL and not.
+        {"SELECT b FROM t WHERE a = 1 UNION ALL SELECT b FROM t WHERE a = 2 UNION SELECT b FROM t WHERE a = 3",
+         {{"x"}, {"y"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
+    }
+    // The ORDER BY above a UNION is the prefix of its one sort.
+    sql.Prepare("SELECT a FROM t WHERE a < 3 UNION SELECT a FROM t WHERE a > 1 ORDER BY 1 DESC");
+    sql.Run();
+    const std::string log = sql.TreeLog();
+    EXPECT_EQ(1u, CountOf(log, "ETSort")) << log;
+    EXPECT_EQ(0u, log.find("ETQuery\n"
+                           "    ETDistinctMove\n"
+                           "        ETSort\n"
+                           "            ETUnionAll\n"))
+        << log;
+    // Operands of other column types would need a conversion of rows.
+    EXPECT_EQ((Rows{{"HYC00"}}), sql.RunOrState("SELECT a FROM t UNION ALL SELECT a * 1.5E0 FROM t"));
 }
 
 } // namespace

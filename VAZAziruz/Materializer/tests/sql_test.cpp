@@ -130,7 +130,6 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
 TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
 {
     const char* const statements[] = {
-        "SELECT a FROM t UNION SELECT a FROM t",
         "SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM t AS u WHERE u.a = o.a)",
         "SELECT a FROM t WHERE a IN (SELECT a FROM t)",
         "SELECT COUNT(*) FROM t",
