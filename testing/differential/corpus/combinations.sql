@@ -28,16 +28,22 @@ SELECT c.cust_no, o._id FROM {oj customers c LEFT OUTER JOIN orders o ON o.cust_
 -- ---------------------------------------------------------------- UNION
 
 -- @name: union_all
--- @pending: the engine has no union operator yet
 SELECT cust_no FROM customers WHERE cust_no < 5 UNION ALL SELECT cust_no FROM customers WHERE cust_no < 3;
 
 -- @name: union_distinct
--- @pending: the engine has no union operator yet
 SELECT status FROM orders UNION SELECT shipping_method FROM orders;
 
 -- @name: union_ordered
--- @pending: the engine has no union operator yet
 SELECT cust_no, name FROM customers WHERE cust_no < 4 UNION SELECT cust_no, name FROM customers WHERE cust_no > 197 ORDER BY 1 DESC;
+
+-- @name: union_nullable_duplicates
+SELECT age FROM customers WHERE cust_no < 30 UNION SELECT age FROM customers WHERE cust_no > 170;
+
+-- @name: union_all_virtual_tables
+SELECT _id, sku FROM orders_items WHERE qty > 8 UNION ALL SELECT _id, sku FROM orders_items WHERE qty < 2;
+
+-- @name: union_three_operands
+SELECT status FROM orders WHERE _id < 10 UNION ALL SELECT status FROM orders WHERE _id < 5 UNION SELECT coupon FROM orders WHERE _id < 20;
 
 -- ---------------------------------------------------------------- VALUES
 
