@@ -24,6 +24,7 @@
 #include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETTop.h"
 #include "VAZAziruz/ETree/Relational/ETUnionAll.h"
+#include "VAZAziruz/ETree/Relational/ETDummyTable.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -54,6 +55,7 @@ void ETNodeVisitor::VisitDistinctMove(ETDistinctMove* in_node) { DefaultVisit(in
 void ETNodeVisitor::VisitSort(ETSort* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTop(ETTop* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitUnionAll(ETUnionAll* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDummyTable(ETDummyTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

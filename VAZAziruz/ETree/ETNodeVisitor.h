@@ -52,6 +52,7 @@ class ETDistinctMove;
 class ETSort;
 class ETTop;
 class ETUnionAll;
+class ETDummyTable;
 
 class ETNodeVisitor
 {
@@ -66,6 +67,7 @@ public:
     virtual void VisitSort(ETSort* in_node);
     virtual void VisitTop(ETTop* in_node);
     virtual void VisitUnionAll(ETUnionAll* in_node);
+    virtual void VisitDummyTable(ETDummyTable* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

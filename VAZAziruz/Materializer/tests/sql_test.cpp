@@ -155,6 +155,30 @@ TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
     }
 }
 
+TEST(SqlTest, AQueryWithoutFromHasOneRow)
+{
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT 1 + 2, 'x'", {{"3", "x"}}},
+        {"SELECT (SELECT b FROM t WHERE a = 3), -4", {{"y", "-4"}}},
+        {"SELECT a FROM t WHERE a = (SELECT 2)", {{"2"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
+    }
+    // Every parameter set runs the one row again.
+    SqlObjects sql;
+    sql.Prepare("SELECT ? + 1");
+    EXPECT_EQ((Rows{{"8"}, {"10"}}), sql.RunEach({7, 9}));
+}
+
 // Trees the builder does not make from text yet, built by hand: CAST and IN.
 class HandBuiltTest : public ::testing::Test
 {
