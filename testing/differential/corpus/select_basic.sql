@@ -77,6 +77,12 @@ SELECT _id, avatar FROM customers WHERE avatar IS NOT NULL;
 -- @name: literals_in_select
 SELECT cust_no, 'x' AS tag, 2 AS two, 1.5 AS half, -7 AS minus FROM customers WHERE cust_no <= 3;
 
+-- @name: select_without_from
+SELECT 1 + 2 AS three, 'x' AS tag, -7 AS minus;
+
+-- @name: select_without_from_subquery
+SELECT (SELECT name FROM customers WHERE cust_no = 5) AS who;
+
 -- @name: literal_true_condition
 SELECT cust_no FROM customers WHERE 1 = 1;
 
