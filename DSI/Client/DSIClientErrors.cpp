@@ -2,6 +2,9 @@
 #include "DSI/Client/DSIClientErrors.h"
 
 #include "DSI/Exceptions/BadColumnException.h"
+#include "DSI/Exceptions/DSIException.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/LocalizableDiagnostic.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -67,6 +70,21 @@ void DSIClientErrors::ThrowCellmarkingNotSupported()
 void DSIClientErrors::ThrowFuncNotSupported()
 {
     TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("FuncNotSupported")));
+}
+
+void DSIClientErrors::ThrowMemAllocError()
+{
+    TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("DSIMemAllocErr")));
+}
+
+void DSIClientErrors::ThrowMemManagementError()
+{
+    TOLVA_THROW(ErrorException(DIAG_MEM_MGMT_ERR, DSI_ERROR, tolva_wstring("DSIMemAllocErr")));
+}
+
+void DSIClientErrors::ThrowSwapInvalidColumnNum()
+{
+    TOLVA_THROW(DSIException(DIAG_GENERAL_ERROR, tolva_wstring("SwapInvalidColumnNum")));
 }
 
 void DSIClientErrors::ThrowInvalidMetadataTableID(tolva_int32 in_table)

@@ -31,6 +31,13 @@ public:
     [[noreturn]] static void ThrowInvalidColumnTag(tolva_int32 in_tag);
     // DSIException "TooManyColumns" with the most a column list holds.
     [[noreturn]] static void ThrowTooManyColumns(tolva_int64 in_maximum);
+    // DSIException "DSIMemAllocErr": memory refused within the budget.
+    [[noreturn]] static void ThrowMemAllocError();
+    // ErrorException "DSIMemAllocErr" in the memory-management state:
+    // blocks a structure had could not be had again.
+    [[noreturn]] static void ThrowMemManagementError();
+    // DSIException "SwapInvalidColumnNum".
+    [[noreturn]] static void ThrowSwapInvalidColumnNum();
 };
 
 } // namespace DSI

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "DSI/TemporaryTable/RowBlockProperties.h"
+#include "Support/TolvaAbort.h"
 #include "Support/Slick/deslick.h"
 #include "Support/Slick/enslick.h"
 
@@ -55,6 +56,24 @@ public:
     // when more of a variable-length cell remains beyond the piece given.
     bool RetrieveData(tolva_uint64 in_row, tolva_uint16 in_column, SqlData* io_sqlData, tolva_signed_native in_offset,
                       tolva_signed_native in_maxSize);
+    // The row buffer of row in_row (table-wide) of an uncompressed block;
+    // null for a compressed one. Valid until the block changes.
+    const unsigned char* GetRowBuffer(tolva_uint64 in_row) const
+    {
+        if (!m_dataBlock || IsCompressed())
+        {
+            return nullptr;
+        }
+        return m_dataBlock.get() + (in_row - m_startRowNum) * m_properties->GetMaxRowSize();
+    }
+    // The bytes of one cell of row in_row (table-wide) where they lie, and
+    // their length; null (length 0) for NULL. Valid until the block changes.
+    // Comparisons read cells in place through it.
+    const unsigned char* GetCellData(tolva_uint64 in_row, tolva_uint16 in_column, tolva_uint32& out_length)
+    {
+        TOLVA_ASSERT(HasRow(in_row));
+        return LocateCell(in_row, in_column, out_length);
+    }
 
     // Takes over the other block's encoder; the rows this block may take
     // follow the bytes per row the encoder saw.
@@ -96,8 +115,9 @@ public:
     // The most rows one compressed block takes.
     static constexpr tolva_uint32 MAX_COMPRESSED_ROWS = 4000000000u;
 
-private:
     bool IsCompressed() const { return m_properties->UseCompression(); }
+
+private:
     // The cell of a row of this block: its bytes (null for NULL) and length.
     const unsigned char* LocateCell(tolva_uint64 in_row, tolva_uint16 in_column, tolva_uint32& out_length);
     unsigned char* DataBlock();

@@ -12,6 +12,7 @@
 #include "DSI/TemporaryTable/ColumnProperties.h"
 #include "Support/AutoPtr.h"
 
+#include <cstring>
 #include <vector>
 
 namespace Tolva {
@@ -44,6 +45,26 @@ public:
     // The cell's bytes and length, or null (length 0) for NULL.
     const unsigned char* RetrieveData(tolva_uint16 in_column, const unsigned char* in_rowBuffer,
                                       tolva_uint32& out_length) const;
+    // RetrieveData for a column known to lie in the layout: the inner loops
+    // of comparisons read cells through it.
+    const unsigned char* LocateCell(tolva_uint16 in_column, const unsigned char* in_rowBuffer,
+                                    tolva_uint32& out_length) const
+    {
+        const ColumnProperties& column = m_colProperties[in_column];
+        const unsigned char* cell = in_rowBuffer + column.m_offset;
+        if (0 == cell[0])
+        {
+            out_length = 0;
+            return nullptr;
+        }
+        if (column.m_isVarLength)
+        {
+            std::memcpy(&out_length, cell + 4, sizeof(out_length));
+            return cell + 8;
+        }
+        out_length = column.m_capacity - 4;
+        return cell + 4;
+    }
     // Delivers a located cell (null data: NULL) into a value holder: a
     // variable-length value from the offset, at most in_maxSize bytes (-1
     // for all), a fixed one whole. True when bytes remain.

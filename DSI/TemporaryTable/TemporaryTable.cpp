@@ -199,6 +199,13 @@ void TemporaryTable::WriteDataToCacheFromSource(tolva_uint16, tolva_uint16, SqlD
 {
 }
 
+void TemporaryTable::PositionOnRow(tolva_uint64 in_row, bool in_finishRetrieving)
+{
+    m_hasMoved = true;
+    m_currentRow = in_row;
+    m_swapManager->MoveToRow(m_curBlock, m_currentRow, in_finishRetrieving);
+}
+
 void TemporaryTable::Position()
 {
     m_swapManager->MoveToRow(m_curBlock, m_currentRow, true);

@@ -78,6 +78,19 @@ protected:
     SwapManager& GetSwapManager() { return *m_swapManager; }
     // The block of the current row; null when there is none.
     RowBlock* GetCurrentBlock() { return m_curBlock; }
+    // The holder of the swap manager, for a table that replaces its rows
+    // with another manager's (a sort); ForgetPosition must follow.
+    AutoPtr<SwapManager>& GetSwapManagerHolder() { return m_swapManager; }
+    // Back before the first row, the current block forgotten.
+    void ForgetPosition()
+    {
+        m_curBlock = nullptr;
+        m_currentRow = 0;
+        m_hasMoved = false;
+    }
+    // Row in_row becomes current; with in_finishRetrieving false the block
+    // left behind is not reported finished, so that it stays resident.
+    void PositionOnRow(tolva_uint64 in_row, bool in_finishRetrieving);
 
     tolva_unsigned_native m_mrBookmarkedRow;
 

@@ -11,12 +11,16 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
-#include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "VAZAziruz/TemporaryTable/ETSortedTemporaryTable.h"
+#include "VAZAziruz/TemporaryTable/ETTemporaryTableInfo.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <sqlext.h>
 
 namespace Tolva {
@@ -24,119 +28,6 @@ namespace VAZAziruz {
 
 using namespace Tolva::DSI;
 using namespace Tolva::Support;
-
-namespace {
-
-typedef std::vector<tolva_byte> SortedCellBytes;
-
-// One stored value; a NULL holds no bytes.
-struct SortedCell
-{
-    bool m_isNull = true;
-    SortedCellBytes m_bytes;
-};
-
-// How one sort column's values compare: by sort keys; approximate numbers,
-// which have none, by value; a data store's own types by their bytes.
-struct SortedKeyColumn
-{
-    tolva_uint16 m_column = 0;
-    bool m_isAscending = true;
-    AutoPtr<ISortKeyGetter> m_getter;
-    bool m_isApproximate = false;
-    TDWType m_type = TDW_SQL_NOTYPE;
-};
-
-double SortedApproximateValue(const SortedCellBytes& in_bytes, TDWType in_type)
-{
-    if (TDW_SQL_REAL == in_type)
-    {
-        float value = 0;
-        memcpy(&value, in_bytes.data(), std::min(sizeof(value), in_bytes.size()));
-        return value;
-    }
-    double value = 0;
-    memcpy(&value, in_bytes.data(), std::min(sizeof(value), in_bytes.size()));
-    return value;
-}
-
-int SortedCompareBytes(const SortedCellBytes& in_first, const SortedCellBytes& in_second)
-{
-    const size_t common = std::min(in_first.size(), in_second.size());
-    const int prefix = (0 == common) ? 0 : memcmp(in_first.data(), in_second.data(), common);
-    if ((0 != prefix) || (in_first.size() == in_second.size()))
-    {
-        return prefix;
-    }
-    return (in_first.size() < in_second.size()) ? -1 : 1;
-}
-
-} // namespace
-
-// The rows in sorted order, and per row the comparison form of each key.
-struct DSIExtSortedResultSet::SortedRows
-{
-    std::vector<std::vector<SortedCell>> m_rows;
-    std::vector<SortedKeyColumn> m_keyColumns;
-    // Per row, per key column: the sort key (or the value for approximate numbers).
-    std::vector<std::vector<SortedCellBytes>> m_keys;
-    unsigned int m_nullCollation = SQL_NC_LOW;
-
-    // Negative, zero or positive as the value of key k of row a sorts before,
-    // with or after that of row b, the direction applied.
-    int CompareKey(size_t in_key, size_t in_first, size_t in_second) const
-    {
-        const SortedKeyColumn& key = m_keyColumns[in_key];
-        const bool firstNull = m_rows[in_first][key.m_column].m_isNull;
-        const bool secondNull = m_rows[in_second][key.m_column].m_isNull;
-        if (firstNull || secondNull)
-        {
-            if (firstNull && secondNull)
-            {
-                return 0;
-            }
-            const int nullFirst = firstNull ? -1 : 1;
-            switch (m_nullCollation)
-            {
-            case SQL_NC_START:
-                return nullFirst;
-            case SQL_NC_END:
-                return -nullFirst;
-            case SQL_NC_HIGH:
-                return key.m_isAscending ? -nullFirst : nullFirst;
-            default:
-                return key.m_isAscending ? nullFirst : -nullFirst;
-            }
-        }
-        const SortedCellBytes& first = m_keys[in_first][in_key];
-        const SortedCellBytes& second = m_keys[in_second][in_key];
-        int order = 0;
-        if (key.m_isApproximate)
-        {
-            const double a = SortedApproximateValue(first, key.m_type);
-            const double b = SortedApproximateValue(second, key.m_type);
-            order = (a < b) ? -1 : ((b < a) ? 1 : 0);
-        }
-        else
-        {
-            order = SortedCompareBytes(first, second);
-        }
-        return key.m_isAscending ? order : -order;
-    }
-
-    bool Less(size_t in_first, size_t in_second) const
-    {
-        for (size_t k = 0; k < m_keyColumns.size(); ++k)
-        {
-            const int order = CompareKey(k, in_first, in_second);
-            if (0 != order)
-            {
-                return order < 0;
-            }
-        }
-        return false;
-    }
-};
 
 DSIExtSortedResultSet::DSIExtSortedResultSet(const IMemoryContext& in_memoryContext, AutoPtr<IResult> in_source,
                                              const std::vector<SESortSpec>& in_sortSpecs,
@@ -165,6 +56,7 @@ DSIExtSortedResultSet::DSIExtSortedResultSet(IStatement* in_statement, const IMe
       m_provider(in_provider),
       m_shouldCompress(in_shouldCompress),
       m_source(in_source),
+      m_rowCount(0),
       m_position(-1),
       m_moved(false)
 {
@@ -172,6 +64,14 @@ DSIExtSortedResultSet::DSIExtSortedResultSet(IStatement* in_statement, const IMe
 }
 
 DSIExtSortedResultSet::~DSIExtSortedResultSet() = default;
+
+namespace {
+
+// The sorted table's blocks and its merge budget.
+const size_t SORTED_RESULT_BLOCK_HINT = 1048576;
+const size_t SORTED_RESULT_MAX_BLOCKS = 8;
+
+} // namespace
 
 void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sortSpecs, unsigned int in_nullCollation)
 {
@@ -181,27 +81,53 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
     }
     IColumns* columns = m_source->GetSelectColumns();
     const tolva_uint16 columnCount = (nullptr == columns) ? 0 : columns->GetColumnCount();
-    SqlDataFactory& dataFactory = (nullptr != m_statement) ? m_statement->GetParentConnection()->GetSqlDataFactory()
-                                                           : *SingletonWrapperT<SqlDataFactory>::GetInstance();
-
-    AutoPtr<SortedRows> rows(new SortedRows());
-    rows->m_nullCollation = in_nullCollation;
-    DSIExtSortKeyGetterFactory getterFactory;
     for (const SESortSpec& spec : in_sortSpecs)
     {
         if (spec.m_column >= columnCount)
         {
             SETHROW_INVALID_ARG("DSIExtSortedResultSet");
         }
-        SortedKeyColumn key;
-        key.m_column = spec.m_column;
-        key.m_isAscending = spec.m_isAscending;
-        IColumn* column = columns->GetColumn(spec.m_column);
-        key.m_type = column->GetMetadata()->GetTDWType();
-        key.m_getter = getterFactory.CreateSortKeyGetter(*column);
-        key.m_isApproximate = key.m_getter.IsNull() && column->GetMetadata()->IsApproximateNumericType();
-        rows->m_keyColumns.push_back(std::move(key));
     }
+    IConnection* connection = (nullptr != m_statement) ? m_statement->GetParentConnection() : nullptr;
+    SqlDataFactory& dataFactory =
+        (nullptr != connection) ? connection->GetSqlDataFactory() : *SingletonWrapperT<SqlDataFactory>::GetInstance();
+    SqlTypeMetadataFactory& typeFactory = (nullptr != connection)
+                                              ? connection->GetSqlTypeMetadataFactory()
+                                              : *SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance();
+
+    // The source's columns, then the source's row number, which breaks ties
+    // so that equal keys keep the source's order.
+    m_sequenceColumn = new DSIResultSetColumn(AutoPtr<SqlTypeMetadata>(typeFactory.CreateNewSqlTypeMetadata(SQL_BIGINT)),
+                                              AutoPtr<DSIColumnMetadata>(new DSIColumnMetadata()));
+    m_tableColumns = new DSIResultSetColumns(false);
+    for (tolva_uint16 i = 0; i < columnCount; ++i)
+    {
+        IColumn* column = columns->GetColumn(i);
+        const SqlTypeMetadata* type = column->GetMetadata();
+        if (type->IsLOBType() || !type->IsCharacterOrBinaryType())
+        {
+            m_tableColumns->AddColumn(column);
+            continue;
+        }
+        const tolva_int16 longType = type->IsBinaryType()
+                                         ? SQL_LONGVARBINARY
+                                         : (type->IsWideCharacterType() ? SQL_WLONGVARCHAR : SQL_LONGVARCHAR);
+        AutoPtr<SqlTypeMetadata> longMetadata(typeFactory.CreateNewSqlTypeMetadata(longType));
+        AutoPtr<DSIColumnMetadata> longColumnMetadata(new DSIColumnMetadata(column->GetColumnMetadata()));
+        m_longColumns.push_back(new DSIResultSetColumn(longMetadata, longColumnMetadata));
+        m_tableColumns->AddColumn(m_longColumns.back());
+    }
+    m_tableColumns->AddColumn(m_sequenceColumn.Get());
+    std::vector<SESortSpec> specs(in_sortSpecs);
+    specs.push_back(SESortSpec(columnCount, true));
+
+    AutoPtr<TemporaryTableInfo> info(
+        (nullptr != m_statement)
+            ? new ETTemporaryTableInfo(*m_statement, m_memoryContext, m_shouldCompress, *m_tableColumns, *m_source)
+            : new ETTemporaryTableInfo(m_memoryContext, m_shouldCompress, *m_tableColumns, *m_source));
+    m_table = new ETSortedTemporaryTable(m_memoryContext, specs, info, nullptr, SORTED_RESULT_BLOCK_HINT,
+                                         SORTED_RESULT_MAX_BLOCKS, m_memoryContext.IsCanceled(), m_provider,
+                                         in_nullCollation, m_shouldCompress);
 
     std::vector<AutoPtr<SqlData>> holders;
     for (tolva_uint16 i = 0; i < columnCount; ++i)
@@ -209,55 +135,26 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
         m_source->SetDataNeeded(i, true);
         holders.push_back(dataFactory.CreateNewSqlData(*columns->GetColumn(i)->GetMetadata()));
     }
+    AutoPtr<SqlData> sequence(dataFactory.CreateNewSqlData(*m_sequenceColumn->GetMetadata()));
+    tolva_int64 rowNumber = 0;
     while (m_source->Move(DSI_DIR_NEXT, 1))
     {
-        std::vector<SortedCell> row(columnCount);
+        m_table->AppendRow();
         for (tolva_uint16 i = 0; i < columnCount; ++i)
         {
             SqlData& holder = *holders[i];
             holder.SetNull(false);
             m_source->RetrieveData(i, &holder, 0, RETRIEVE_ALL_DATA);
-            if (!holder.IsNull())
-            {
-                const tolva_byte* bytes = static_cast<const tolva_byte*>(holder.GetBuffer());
-                row[i].m_isNull = false;
-                row[i].m_bytes.assign(bytes, bytes + holder.GetLength());
-            }
+            m_table->WriteData(i, &holder, 0);
         }
-        std::vector<SortedCellBytes> keys(rows->m_keyColumns.size());
-        for (size_t k = 0; k < keys.size(); ++k)
-        {
-            const SortedKeyColumn& key = rows->m_keyColumns[k];
-            const SortedCell& cell = row[key.m_column];
-            if (cell.m_isNull || key.m_getter.IsNull())
-            {
-                keys[k] = cell.m_bytes;
-                continue;
-            }
-            const size_t length = key.m_getter->GetSortKeyLength(cell.m_bytes.data(), cell.m_bytes.size());
-            keys[k].resize(length);
-            keys[k].resize(key.m_getter->GetSortKey(cell.m_bytes.data(), cell.m_bytes.size(), keys[k].data(), length));
-        }
-        rows->m_rows.push_back(std::move(row));
-        rows->m_keys.push_back(std::move(keys));
+        sequence->SetNull(false);
+        memcpy(sequence->GetBuffer(), &rowNumber, sizeof(rowNumber));
+        m_table->WriteData(columnCount, sequence.Get(), 0);
+        ++rowNumber;
     }
     m_source->CloseCursor();
-
-    // Stable, so rows with equal keys keep the source's order.
-    std::vector<size_t> order(rows->m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    const SortedRows& unsorted = *rows;
-    std::stable_sort(order.begin(), order.end(),
-                     [&unsorted](size_t in_first, size_t in_second) { return unsorted.Less(in_first, in_second); });
-    std::vector<std::vector<SortedCell>> sorted;
-    sorted.reserve(order.size());
-    for (size_t position : order)
-    {
-        sorted.push_back(std::move(rows->m_rows[position]));
-    }
-    rows->m_rows.swap(sorted);
-    rows->m_keys.clear();
-    m_rows = rows;
+    m_table->Sort();
+    m_rowCount = m_table->Size();
 }
 
 tolva_unsigned_native DSIExtSortedResultSet::BulkFetch(tolva_unsigned_native, const std::vector<IBulkProcessor*>&)
@@ -290,29 +187,15 @@ bool DSIExtSortedResultSet::RetrieveData(tolva_uint16 in_column, SqlData* io_dat
                                          tolva_signed_native in_maxSize)
 {
     TOLVA_ASSERT(io_data);
-    if ((m_position < 0) || (static_cast<size_t>(m_position) >= m_rows->m_rows.size()))
+    if ((m_position < 0) || (static_cast<tolva_uint64>(m_position) >= m_rowCount))
     {
         SETHROW_INVALID_OPR("DSIExtSortedResultSet", "RetrieveData");
     }
-    const std::vector<SortedCell>& row = m_rows->m_rows[static_cast<size_t>(m_position)];
-    if (in_column >= row.size())
+    if (in_column >= m_tableColumns->GetColumnCount() - 1)
     {
         DSIClientErrors::ThrowInvalidColumnNum(in_column);
     }
-    const SortedCell& cell = row[in_column];
-    if (cell.m_isNull)
-    {
-        io_data->SetNull(true);
-        return false;
-    }
-    if (io_data->GetMetadata()->IsCharacterOrBinaryType())
-    {
-        return DSITypeUtilities::OutputVarBinaryData(cell.m_bytes.data(), cell.m_bytes.size(), io_data, in_offset,
-                                                    in_maxSize);
-    }
-    io_data->SetNull(false);
-    memcpy(io_data->GetBuffer(), cell.m_bytes.data(), std::min<size_t>(cell.m_bytes.size(), io_data->GetLength()));
-    return false;
+    return m_table->RetrieveData(in_column, io_data, in_offset, in_maxSize);
 }
 
 ICellmark* DSIExtSortedResultSet::MarkCell(tolva_uint16)
@@ -332,7 +215,7 @@ bool DSIExtSortedResultSet::HasRowCount()
 
 tolva_unsigned_native DSIExtSortedResultSet::GetRowCount()
 {
-    return m_rows->m_rows.size();
+    return static_cast<tolva_unsigned_native>(m_rowCount);
 }
 
 IColumns* DSIExtSortedResultSet::GetSelectColumns()
@@ -359,7 +242,7 @@ void DSIExtSortedResultSet::SetFetchRowsetSize(tolva_unsigned_native)
 
 bool DSIExtSortedResultSet::Move(DSIDirection in_direction, tolva_signed_native)
 {
-    const tolva_int64 count = static_cast<tolva_int64>(m_rows->m_rows.size());
+    const tolva_int64 count = static_cast<tolva_int64>(m_rowCount);
     if (!m_moved || (DSI_DIR_FIRST == in_direction))
     {
         m_moved = true;
@@ -373,7 +256,11 @@ bool DSIExtSortedResultSet::Move(DSIDirection in_direction, tolva_signed_native)
     {
         DSIClientErrors::ThrowDirectionNotSupported(in_direction);
     }
-    return m_position < count;
+    if (m_position >= count)
+    {
+        return false;
+    }
+    return m_table->Move(DSI_DIR_ABSOLUTE, static_cast<tolva_signed_native>(m_position));
 }
 
 } // namespace VAZAziruz

@@ -1,20 +1,26 @@
 // Another DSI result in a requested order: at construction the whole source
-// is read and sorted, and every read is answered from the sorted rows. The
-// data engine puts catalog results into ODBC's order with it.
+// is read into a sorted temporary table and sorted by the external merge
+// sort (spilling like every sort of the engine), and every read is answered
+// from the sorted rows. The data engine puts catalog results into ODBC's
+// order with it.
 //
-// Keys compare by their columns' sort keys (the collation's for text), so
-// text sorts as its collation says; approximate numbers by value. NULLs sort
-// by the null collation (ODBC's SQL_NULL_COLLATION: high, low, start, end).
+// Keys compare as the engine's sorts compare them: text by its collation,
+// numbers by value (NaN after every number). NULLs sort by the null
+// collation (ODBC's SQL_NULL_COLLATION: high, low, start, end). Rows with
+// equal keys keep the source's order.
 #pragma once
 
 #include "DSI/IResult.h"
 #include "Support/AutoPtr.h"
+#include "Support/AutoVector.h"
 #include "VAZAziruz/DSIExt/SESortSpec.h"
 
 #include <vector>
 
 namespace Tolva {
 namespace DSI {
+class DSIResultSetColumns;
+class IColumn;
 class IMemoryContext;
 class IStatement;
 } // namespace DSI
@@ -22,6 +28,7 @@ class IStatement;
 namespace VAZAziruz {
 
 class DSIExtCustomBehaviorProvider;
+class ETSortedTemporaryTable;
 
 class DSIExtSortedResultSet : public DSI::IResult
 {
@@ -66,7 +73,6 @@ public:
     bool Move(DSI::DSIDirection in_direction, tolva_signed_native in_offset) override;
 
 private:
-    struct SortedRows;
 
     DSIExtSortedResultSet(DSI::IStatement* in_statement, const DSI::IMemoryContext& in_memoryContext,
                           Support::AutoPtr<DSI::IResult> in_source, const std::vector<SESortSpec>& in_sortSpecs,
@@ -82,7 +88,14 @@ private:
     DSIExtCustomBehaviorProvider* m_provider;
     bool m_shouldCompress;
     Support::AutoPtr<DSI::IResult> m_source;
-    Support::AutoPtr<SortedRows> m_rows;
+    // The source's columns and a sequence number, the last sort key;
+    // character and binary columns are held as long data, so that no value
+    // is too long for its row, whatever size its column declares.
+    Support::AutoPtr<DSI::IColumn> m_sequenceColumn;
+    Support::AutoVector<DSI::IColumn> m_longColumns;
+    Support::AutoPtr<DSI::DSIResultSetColumns> m_tableColumns;
+    Support::AutoPtr<ETSortedTemporaryTable> m_table;
+    tolva_uint64 m_rowCount;
     std::vector<tolva_byte> m_dataNeeded;
     // Index into the sorted order; -1 before the first row.
     tolva_int64 m_position;

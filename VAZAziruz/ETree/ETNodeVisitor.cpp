@@ -21,6 +21,11 @@
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
+#include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
+#include "VAZAziruz/ETree/Relational/ETSort.h"
+#include "VAZAziruz/ETree/Relational/ETTop.h"
+#include "VAZAziruz/ETree/Relational/ETUnionAll.h"
+#include "VAZAziruz/ETree/Relational/ETDummyTable.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -68,6 +73,11 @@ void ETNodeVisitor::VisitProcedure(ETProcedure* in_node) { DefaultVisit(in_node)
 void ETNodeVisitor::VisitProcedureCall(ETProcedureCall* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDistinctMove(ETDistinctMove* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSort(ETSort* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitTop(ETTop* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnionAll(ETUnionAll* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDummyTable(ETDummyTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

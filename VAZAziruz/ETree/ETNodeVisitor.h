@@ -66,6 +66,11 @@ class ETSearchedDelete;
 class ETSearchedDeleteModifiedRows;
 class ETSearchedUpdate;
 class ETSearchedUpdateModifiedRows;
+class ETDistinctMove;
+class ETSort;
+class ETTop;
+class ETUnionAll;
+class ETDummyTable;
 
 class ETNodeVisitor
 {
@@ -78,6 +83,11 @@ public:
     virtual void VisitProcedure(ETProcedure* in_node);
     virtual void VisitTable(ETTable* in_node);
     virtual void VisitCachedTable(ETCachedTable* in_node);
+    virtual void VisitDistinctMove(ETDistinctMove* in_node);
+    virtual void VisitSort(ETSort* in_node);
+    virtual void VisitTop(ETTop* in_node);
+    virtual void VisitUnionAll(ETUnionAll* in_node);
+    virtual void VisitDummyTable(ETDummyTable* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

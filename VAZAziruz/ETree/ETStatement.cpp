@@ -25,3 +25,12 @@ ETRowCountStatement* ETStatement::GetAsRowCountStatement()
 {
     SETHROW_INVALID_OPR("ETree/ETStatement", "GetAsRowCountStatement");
 }
+
+void ETStatement::KeepTypes(Support::AutoVector<Support::SqlTypeMetadata>& io_types)
+{
+    for (size_t i = 0; i < io_types.size(); ++i)
+    {
+        m_keptTypes.push_back(io_types.Release(i));
+    }
+    io_types.DeleteClear();
+}

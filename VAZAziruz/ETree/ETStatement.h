@@ -1,8 +1,12 @@
 // The root of an executable statement: a node, not an expression, shared
 // between the result factory and the results that read from it. The casts
-// to the statement kinds refuse here with SEInvalidOperationException.
+// to the statement kinds refuse here with SEInvalidOperationException. It
+// also keeps the types the materializer made for the tree's conversions,
+// which the nodes borrow: the base outlives the tree its kinds hold.
 #pragma once
 
+#include "Support/AutoVector.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/ETree/ETNode.h"
 #include "VAZAziruz/ETree/UnsafeSharedObjectT.h"
 
@@ -21,6 +25,12 @@ public:
     virtual ETProcedureCall* GetAsProcedureCall();
     virtual ETQuery* GetAsQuery();
     virtual ETRowCountStatement* GetAsRowCountStatement();
+
+    // Takes every entry of io_types.
+    void KeepTypes(Support::AutoVector<Support::SqlTypeMetadata>& io_types);
+
+private:
+    Support::AutoVector<Support::SqlTypeMetadata> m_keptTypes;
 };
 
 } // namespace VAZAziruz

@@ -2,7 +2,9 @@
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 
 #include "DSI/IStatement.h"
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
@@ -146,6 +148,19 @@ AutoPtr<ETRelationalExpr> ETMaterializer::MaterializeSubQueryRelation(AERelation
     return second->MaterializeRelationalExpr(in_node, nullptr);
 }
 
+SqlTypeMetadata* ETMaterializer::MakeTreeType(tolva_int16 in_sqlType)
+{
+    TOLVA_ASSERT(!m_materializerContext.IsNull());
+    return m_materializerContext->KeepType(AutoPtr<SqlTypeMetadata>(
+        SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(in_sqlType, false)));
+}
+
+SqlTypeMetadata* ETMaterializer::MakeTreeType(const SqlTypeMetadata& in_type)
+{
+    TOLVA_ASSERT(!m_materializerContext.IsNull());
+    return m_materializerContext->KeepType(AutoPtr<SqlTypeMetadata>(in_type.Clone()));
+}
+
 AutoPtr<ETStatement> ETMaterializer::Materialize(AEStatement* in_aet)
 {
     TOLVA_ASSERT_AS(in_aet, "in_aet");
@@ -165,7 +180,9 @@ AutoPtr<ETStatement> ETMaterializer::MaterializeQuery(AEQuery* in_node)
     AutoPtr<ETRelationalExpr> tree = MaterializeRelationalExpr(queryOp->GetAsRelationalExpr(), nullptr);
     TOLVA_ASSERT(!m_materializerContext.IsNull());
     AutoPtr<ETMemoryManager> memoryManager = m_materializerContext->BuildETreeMemManager();
-    return AutoPtr<ETStatement>(new ETQuery(tree, memoryManager));
+    AutoPtr<ETStatement> query(new ETQuery(tree, memoryManager));
+    m_materializerContext->HandOverTypes(*query);
+    return query;
 }
 
 AutoPtr<ETSetClauseList> ETMaterializer::MaterializeSetClauseList(AESetClauseList* in_node)

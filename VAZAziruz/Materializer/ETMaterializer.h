@@ -218,6 +218,10 @@ public:
     // the current scope; nothing is offered to it. The context comes back
     // also when the materialization throws.
     RelationalResult MaterializeSubQueryRelation(AERelationalExpr* in_node);
+    // A new type of the SQL type with its defaults, or a copy of in_type,
+    // that lives as long as the statement's tree; borrowed.
+    Support::SqlTypeMetadata* MakeTreeType(tolva_int16 in_sqlType);
+    Support::SqlTypeMetadata* MakeTreeType(const Support::SqlTypeMetadata& in_type);
 
     // A fresh context for the statement, then the statement operation of its kind.
     Support::AutoPtr<ETStatement> Materialize(AEStatement* in_aet);

@@ -42,3 +42,10 @@ AutoPtr<ETMemoryManager> ETMaterializerContext::BuildETreeMemManager()
     m_scopeStack.pop_back();
     return AutoPtr<ETMemoryManager>(new ETMemoryManager(m_executorContext, rootManager));
 }
+
+SqlTypeMetadata* ETMaterializerContext::KeepType(AutoPtr<SqlTypeMetadata> in_type)
+{
+    TOLVA_ASSERT(!in_type.IsNull());
+    m_keptTypes.push_back(in_type.Detach());
+    return m_keptTypes.back();
+}

@@ -1,9 +1,13 @@
 // What one statement's materialization records about memory: the tree of
 // scopes (the statement's, and one per correlated subquery), the current one
-// on top of a stack, and the consumers built in each.
+// on top of a stack, and the consumers built in each; and the types made
+// for the tree's conversions, until the statement keeps them.
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "Support/AutoVector.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "VAZAziruz/ETree/ETStatement.h"
 #include "VAZAziruz/ETree/MemManager/ETMemoryManager.h"
 #include "VAZAziruz/Materializer/MemScopeTreeNode.h"
 
@@ -33,6 +37,11 @@ public:
     // the whole scope tree.
     Support::AutoPtr<ETMemoryManager> BuildETreeMemManager();
 
+    // Kept until HandOverTypes; borrowed.
+    Support::SqlTypeMetadata* KeepType(Support::AutoPtr<Support::SqlTypeMetadata> in_type);
+    // Every type kept so far goes to the statement.
+    void HandOverTypes(ETStatement& io_statement) { io_statement.KeepTypes(m_keptTypes); }
+
     size_t GetOpenScopeCount() const { return m_scopeStack.size(); }
     // Borrowed.
     MemScopeTreeNode* GetRootScope() const { return m_rootScope.Get(); }
@@ -41,6 +50,7 @@ private:
     DSIExtExecutorContext& m_executorContext;
     Support::AutoPtr<MemScopeTreeNode> m_rootScope;
     std::deque<MemScopeTreeNode*> m_scopeStack;
+    Support::AutoVector<Support::SqlTypeMetadata> m_keptTypes;
 };
 
 } // namespace VAZAziruz

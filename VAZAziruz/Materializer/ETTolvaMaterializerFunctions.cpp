@@ -1,6 +1,6 @@
 // The value operations of the engine's materializer that call something:
-// built-in and data-store functions, CASE, native values and scalar
-// sub-queries.
+// built-in and data-store functions, aggregates, CASE, native values and
+// scalar sub-queries.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
 #include "Support/Exceptions/TolvaThrow.h"
@@ -11,7 +11,11 @@
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/ETree/ETConvertFactory.h"
+#include "VAZAziruz/ETree/Value/ETAggrFnFactory.h"
+#include "VAZAziruz/ETree/Value/ETAggregateFn.h"
 #include "VAZAziruz/ETree/Value/ETConvert.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnWrapper.h"
 #include "VAZAziruz/ETree/Value/ETNativeValueExpr.h"
 #include "VAZAziruz/ETree/Value/ETSearchedCase.h"
 #include "VAZAziruz/ETree/Value/ETSimpleCase.h"
@@ -130,6 +134,27 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeCustomAggregateFn(AE
     // The engine computes no aggregate of the data store.
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_CUSTOM_SET_FN_UNSUPP),
                                     std::vector<tolva_wstring>{in_node->GetAggrFnName()}));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeAggrFunction(AEAggrFunction* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    ValueResult operand = MaterializeValueExpr(in_node->GetOperand());
+    DSIExtExecutorContext* context = GetExecutorContext();
+    const SEAggrFunctionID function = in_node->GetFunctionID();
+    // DISTINCT changes nothing for MIN and MAX; the other DISTINCT forms
+    // keep the values they have seen and serve the stream aggregation.
+    if ((SE_SQ_DISTINCT == in_node->GetSetQuantifier()) && (SE_FUNCT_MAX != function) && (SE_FUNCT_MIN != function))
+    {
+        return ValueResult(ETAggrFnFactory::MakeNewAggrFn(in_node, operand, context->IsCanceled(), context));
+    }
+    return ValueResult(ETHashAggrFnFactory::MakeNewHashAggrFnWrapper(in_node, operand, context->IsCanceled(), context));
+}
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeCountStarAggrFunction(AECountStarAggrFunction* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ValueResult(ETHashAggrFnFactory::MakeNewCountStarWrapper());
 }
 
 ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeNativeValue(AENativeValueExpr* in_node)

@@ -7,6 +7,7 @@
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AEProcedure.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Relational/AEDummyTable.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
@@ -14,6 +15,7 @@
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Relational/ETProcedure.h"
+#include "VAZAziruz/ETree/Relational/ETDummyTable.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
@@ -110,6 +112,12 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeIntersect(AEInt
     SETHROW_INVALID_OPR(ET_TOLVA_RELATIONAL_UNIT, "MaterializeIntersect");
 }
 
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer*)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return RelationalResult(new ETDummyTable());
+}
+
 // The operators of these kinds are not part of this engine yet.
 #define ET_RELATIONAL_NOT_YET(kind)                                                                         \
     ETMaterializer::RelationalResult ETTolvaMaterializer::Materialize##kind(AE##kind* in_node,              \
@@ -121,15 +129,9 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeIntersect(AEInt
 
 ET_RELATIONAL_NOT_YET(Aggregate)
 ET_RELATIONAL_NOT_YET(CrossJoin)
-ET_RELATIONAL_NOT_YET(Distinct)
-ET_RELATIONAL_NOT_YET(DummyTable)
 ET_RELATIONAL_NOT_YET(Join)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
-ET_RELATIONAL_NOT_YET(Sort)
 ET_RELATIONAL_NOT_YET(SubQuery)
-ET_RELATIONAL_NOT_YET(Top)
-ET_RELATIONAL_NOT_YET(TopNSort)
-ET_RELATIONAL_NOT_YET(Union)
 
 #undef ET_RELATIONAL_NOT_YET
 

@@ -25,7 +25,13 @@
 #include "VAZAziruz/ETree/Value/ETParameter.h"
 #include "VAZAziruz/ETree/Statement/ETSetClause.h"
 #include "VAZAziruz/Materializer/ETDmlMaterializer.h"
+#include "VAZAziruz/Materializer/ETArithmeticExprMaterializer.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+#include "VAZAziruz/AETree/Value/AEAdd.h"
+#include "VAZAziruz/AETree/Value/AEDivide.h"
+#include "VAZAziruz/AETree/Value/AEMultiply.h"
+#include "VAZAziruz/AETree/Value/AENegate.h"
+#include "VAZAziruz/AETree/Value/AESubtract.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -124,6 +130,27 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeDefault(AEDefault* i
     return ValueResult(new ETDefault());
 }
 
+// Arithmetic: each operation with its kind.
+#define ET_VALUE_ARITHMETIC(kind, type)                                                                     \
+    ETMaterializer::ValueResult ETTolvaMaterializer::Materialize##kind(AE##kind* in_node)                   \
+    {                                                                                                       \
+        TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
+        return ETArithmeticExprMaterializer(this).Materialize(in_node, type);                               \
+    }
+
+ET_VALUE_ARITHMETIC(Add, SE_ARITH_ADDITION)
+ET_VALUE_ARITHMETIC(Subtract, SE_ARITH_SUBTRACTION)
+ET_VALUE_ARITHMETIC(Multiply, SE_ARITH_MULTIPLICATION)
+ET_VALUE_ARITHMETIC(Divide, SE_ARITH_DIVISION)
+
+#undef ET_VALUE_ARITHMETIC
+
+ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeNegate(AENegate* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ETArithmeticExprMaterializer(this).Materialize(in_node);
+}
+
 // The execution nodes of these kinds are not part of this engine yet.
 #define ET_VALUE_NOT_YET(kind, node)                                                                        \
     ETMaterializer::ValueResult ETTolvaMaterializer::Materialize##kind(node* in_node)                       \
@@ -132,13 +159,6 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeDefault(AEDefault* i
         ETMaterializerUtils::ThrowNotSupported();                                                           \
     }
 
-ET_VALUE_NOT_YET(Add, AEAdd)
-ET_VALUE_NOT_YET(Subtract, AESubtract)
-ET_VALUE_NOT_YET(Multiply, AEMultiply)
-ET_VALUE_NOT_YET(Divide, AEDivide)
-ET_VALUE_NOT_YET(Negate, AENegate)
-ET_VALUE_NOT_YET(AggrFunction, AEAggrFunction)
-ET_VALUE_NOT_YET(CountStarAggrFunction, AECountStarAggrFunction)
 
 #undef ET_VALUE_NOT_YET
 

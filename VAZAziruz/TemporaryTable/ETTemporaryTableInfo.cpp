@@ -8,6 +8,7 @@
 #include "DSI/IConnection.h"
 #include "DSI/IStatement.h"
 #include "DSI/MemoryManager.h"
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -35,10 +36,39 @@ ETTemporaryTableInfo::ETTemporaryTableInfo(IStatement& in_statement, const IMemo
                                            ETRelationalExpr* in_relExpr, bool in_forceLongDataCache)
     : TemporaryTableInfo(&in_columns)
 {
+    SetSourceFromRelExpr(true);
+    Describe(in_statement.GetParentConnection(), in_memoryContext, in_useCompression, in_columns, in_relExpr, nullptr,
+             in_forceLongDataCache);
+}
+
+ETTemporaryTableInfo::ETTemporaryTableInfo(IStatement& in_statement, const IMemoryContext& in_memoryContext,
+                                           bool in_useCompression, IColumns& in_columns, IResult& in_result)
+    : TemporaryTableInfo(&in_columns)
+{
+    SetSourceFromRelExpr(false);
+    Describe(in_statement.GetParentConnection(), in_memoryContext, in_useCompression, in_columns, nullptr, &in_result,
+             true);
+}
+
+ETTemporaryTableInfo::ETTemporaryTableInfo(const IMemoryContext& in_memoryContext, bool in_useCompression,
+                                           IColumns& in_columns, IResult& in_result)
+    : TemporaryTableInfo(&in_columns)
+{
+    SetSourceFromRelExpr(false);
+    Describe(nullptr, in_memoryContext, in_useCompression, in_columns, nullptr, &in_result, true);
+}
+
+void ETTemporaryTableInfo::Describe(IConnection* in_connection, const IMemoryContext& in_memoryContext,
+                                    bool in_useCompression, IColumns& in_columns, ETRelationalExpr* in_relExpr,
+                                    IResult* in_result, bool in_forceLongDataCache)
+{
     const tolva_uint16 nCols = in_columns.GetColumnCount();
     TOLVA_ASSERT_AS(nCols > 0, "nCols > 0");
-    SetSourceFromRelExpr(true);
-    IConnection& connection = *in_statement.GetParentConnection();
+    SqlTypeMetadataFactory& typeFactory = (nullptr != in_connection)
+                                              ? in_connection->GetSqlTypeMetadataFactory()
+                                              : *SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance();
+    SqlDataFactory& dataFactory = (nullptr != in_connection) ? in_connection->GetSqlDataFactory()
+                                                             : *SingletonWrapperT<SqlDataFactory>::GetInstance();
     std::vector<tolva_uint8> isLongData(nCols, 0);
     bool hasBookmark = false;
     for (tolva_uint16 i = 0; i < nCols; ++i)
@@ -48,11 +78,11 @@ ETTemporaryTableInfo::ETTemporaryTableInfo(IStatement& in_statement, const IMemo
             continue;
         }
         isLongData[i] = 1;
-        if (hasBookmark || (nullptr == in_relExpr))
+        if (hasBookmark || ((nullptr == in_relExpr) && (nullptr == in_result)))
         {
             continue;
         }
-        tolva_uint16 bookmarkSize = in_relExpr->GetBookmarkSize();
+        tolva_uint16 bookmarkSize = (nullptr != in_relExpr) ? in_relExpr->GetBookmarkSize() : 0;
         if ((0 == bookmarkSize) || in_forceLongDataCache)
         {
             AutoPtr<LongDataCacheInfo> cacheInfo(LongDataCacheTable::Prepare(&in_columns));
@@ -61,16 +91,31 @@ ETTemporaryTableInfo::ETTemporaryTableInfo(IStatement& in_statement, const IMemo
                 new ETMSSwapAssistant(static_cast<size_t>(MemoryManager::GetInstance()->ChooseBlockCount(4))));
             // The memory manager only reads the context.
             IMemoryContext& memoryContext = const_cast<IMemoryContext&>(in_memoryContext);
-            ETLongDataCacheTable* cache =
-                new ETLongDataCacheTable(connection, memoryContext, cacheInfo.Detach(), cacheTableInfo.Detach(),
-                                         in_relExpr, ET_LONG_DATA_CACHE_BLOCK_SIZE, assistant.Detach(),
-                                         in_useCompression);
+            ETLongDataCacheTable* cache = nullptr;
+            if (nullptr != in_relExpr)
+            {
+                TOLVA_ASSERT(in_connection);
+                cache = new ETLongDataCacheTable(*in_connection, memoryContext, cacheInfo.Detach(),
+                                                 cacheTableInfo.Detach(), in_relExpr, ET_LONG_DATA_CACHE_BLOCK_SIZE,
+                                                 assistant.Detach(), in_useCompression);
+            }
+            else if (nullptr != in_connection)
+            {
+                cache = new ETLongDataCacheTable(*in_connection, memoryContext, cacheInfo.Detach(),
+                                                 cacheTableInfo.Detach(), in_result, ET_LONG_DATA_CACHE_BLOCK_SIZE,
+                                                 assistant.Detach(), in_useCompression);
+            }
+            else
+            {
+                cache = new ETLongDataCacheTable(memoryContext, cacheInfo.Detach(), cacheTableInfo.Detach(), in_result,
+                                                 ET_LONG_DATA_CACHE_BLOCK_SIZE, assistant.Detach(), in_useCompression);
+            }
             SetLongDataCache(cache);
             bookmarkSize = cache->GetBookmarkSize();
         }
-        AutoPtr<SqlTypeMetadata> bookmarkType(connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_BINARY));
+        AutoPtr<SqlTypeMetadata> bookmarkType(typeFactory.CreateNewSqlTypeMetadata(SQL_BINARY));
         bookmarkType->SetLengthOrIntervalPrecision(bookmarkSize);
-        AutoPtr<SqlData> bookmarkCache(connection.GetSqlDataFactory().CreateNewSqlData(*bookmarkType));
+        AutoPtr<SqlData> bookmarkCache(dataFactory.CreateNewSqlData(*bookmarkType));
         bookmarkCache->SetLength(bookmarkSize);
         AutoPtr<DSIColumnMetadata> bookmarkColumnMetadata(new DSIColumnMetadata());
         bookmarkColumnMetadata->m_charOrBinarySize = bookmarkSize;

@@ -8,7 +8,9 @@
 
 namespace Tolva {
 namespace DSI {
+class IConnection;
 class IMemoryContext;
+class IResult;
 class IStatement;
 } // namespace DSI
 
@@ -25,6 +27,18 @@ public:
     ETTemporaryTableInfo(DSI::IStatement& in_statement, const DSI::IMemoryContext& in_memoryContext,
                          bool in_useCompression, DSI::IColumns& in_columns, ETRelationalExpr* in_relExpr,
                          bool in_forceLongDataCache);
+    // Rows of a DSI result (borrowed): long values are always cached whole,
+    // with the statement's connection's type services or, in the second
+    // form, the process-wide ones.
+    ETTemporaryTableInfo(DSI::IStatement& in_statement, const DSI::IMemoryContext& in_memoryContext,
+                         bool in_useCompression, DSI::IColumns& in_columns, DSI::IResult& in_result);
+    ETTemporaryTableInfo(const DSI::IMemoryContext& in_memoryContext, bool in_useCompression,
+                         DSI::IColumns& in_columns, DSI::IResult& in_result);
+
+private:
+    void Describe(DSI::IConnection* in_connection, const DSI::IMemoryContext& in_memoryContext,
+                  bool in_useCompression, DSI::IColumns& in_columns, ETRelationalExpr* in_relExpr,
+                  DSI::IResult* in_result, bool in_forceLongDataCache);
 };
 
 } // namespace VAZAziruz

@@ -14,6 +14,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/tests/type_support.h"
 #include "VAZAziruz/DSIExt/DSIExtSimpleResultSet.h"
 
@@ -148,10 +149,32 @@ inline std::string ReadCellText(IResult& in_result, tolva_uint16 in_column)
     }
     switch (metadata->GetTDWType())
     {
+    case TDW_SQL_BIT:
+    case TDW_SQL_UTINYINT:
+        return std::to_string(*static_cast<const tolva_uint8*>(data->GetBuffer()));
+    case TDW_SQL_STINYINT:
+        return std::to_string(*static_cast<const tolva_int8*>(data->GetBuffer()));
     case TDW_SQL_SSMALLINT:
         return std::to_string(*static_cast<const tolva_int16*>(data->GetBuffer()));
+    case TDW_SQL_USMALLINT:
+        return std::to_string(*static_cast<const tolva_uint16*>(data->GetBuffer()));
     case TDW_SQL_SINTEGER:
         return std::to_string(*static_cast<const tolva_int32*>(data->GetBuffer()));
+    case TDW_SQL_UINTEGER:
+        return std::to_string(*static_cast<const tolva_uint32*>(data->GetBuffer()));
+    case TDW_SQL_SBIGINT:
+        return std::to_string(*static_cast<const tolva_int64*>(data->GetBuffer()));
+    case TDW_SQL_UBIGINT:
+        return std::to_string(*static_cast<const tolva_uint64*>(data->GetBuffer()));
+    case TDW_SQL_NUMERIC:
+    case TDW_SQL_DECIMAL:
+        return static_cast<const TDWExactNumericType*>(data->GetBuffer())->ToString(true);
+    case TDW_SQL_REAL:
+    {
+        std::ostringstream text;
+        text << *static_cast<const float*>(data->GetBuffer());
+        return text.str();
+    }
     case TDW_SQL_DOUBLE:
     case TDW_SQL_FLOAT:
     {

@@ -3,6 +3,7 @@
 #include "resultset_support.h"
 #include "test_data_store.h"
 
+#include "DSI/MemoryManager.h"
 #include "DSI/StatementMemoryContext.h"
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
 #include "VAZAziruz/DSIExt/DSIExtSortedResultSet.h"
@@ -186,4 +187,44 @@ TEST_F(DSIExtSortedResultSetTest, EmptySourcesRefusalsAndTheStatementsConnection
                                        AutoPtr<IResult>(NewSortedSource(SortedRowsFixture())), {{0, false}}, nullptr,
                                        SQL_NC_HIGH, true);
     EXPECT_EQ((std::vector<std::string>{"<NULL>", "10", "3", "3", "-7"}), SortedColumnValues(viaStatement, 0));
+}
+
+// The rows go through the engine's sorted temporary table: more rows than
+// the memory budget holds spill and merge, rows with equal keys keep the
+// source's order, and a text longer than its column declares still sorts.
+TEST_F(DSIExtSortedResultSetTest, ManyRowsSpillKeepTiesInOrderAndAnyLengthOfText)
+{
+    MemoryManager::SetInstance(new MemoryManager(5 * 1024 * 1024, 100));
+    std::vector<TestRow> rows;
+    const int count = 30000;
+    for (int i = 0; i < count; ++i)
+    {
+        rows.push_back({TestCell::Int((i * 7919) % 1000), TestCell::Text(std::to_string(i) + std::string(40, 'x')),
+                        TestCell::Double(i)});
+    }
+    rows.push_back({TestCell::Int(-1), TestCell::Text(std::string(3000, 'L')), TestCell::Double(-1)});
+    {
+        DSIExtSortedResultSet sorted(*m_memory, AutoPtr<IResult>(NewSortedSource(rows)), {{0, true}}, nullptr,
+                                     SQL_NC_LOW, false);
+        ASSERT_TRUE(sorted.Move(DSI_DIR_NEXT, 1));
+        EXPECT_EQ(std::string(3000, 'L'), ReadCellText(sorted, 1));
+        int previousKey = -1;
+        double previousSequence = -1;
+        int seen = 0;
+        while (sorted.Move(DSI_DIR_NEXT, 1))
+        {
+            const int key = std::stoi(ReadCellText(sorted, 0));
+            const double sequence = std::stod(ReadCellText(sorted, 2));
+            ASSERT_LE(previousKey, key);
+            if (key == previousKey)
+            {
+                ASSERT_LT(previousSequence, sequence) << "equal keys in the source's order";
+            }
+            previousKey = key;
+            previousSequence = sequence;
+            ++seen;
+        }
+        EXPECT_EQ(count, seen);
+    }
+    MemoryManager::SetInstance(nullptr);
 }

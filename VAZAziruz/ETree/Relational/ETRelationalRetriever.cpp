@@ -14,7 +14,11 @@
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEVazAziruzException.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
+#include "Support/AttributeData.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/TemporaryTable/ETHeapTable.h"
 #include "VAZAziruz/TemporaryTable/ETMSSwapAssistant.h"
+#include "VAZAziruz/TemporaryTable/ETSortedTemporaryTable.h"
 #include "VAZAziruz/TemporaryTable/ETTemporaryTable.h"
 #include "VAZAziruz/TemporaryTable/ETTemporaryTableInfo.h"
 
@@ -39,6 +43,54 @@ AutoPtr<ETTemporaryTable> ETRelationalRetriever::CreateTable(IStatement& in_stat
                                                          static_cast<size_t>(in_blockHint),
                                                          static_cast<size_t>(in_minBlocks), assistant.Detach(),
                                                          in_compress));
+}
+
+tolva_uint32 ETRelationalRetriever::GetNullCollation(DSIExtDataEngineContext& in_context)
+{
+    const AttributeData* nullCollation = in_context.GetProperty(DSI_CONN_NULL_COLLATION);
+    return (nullptr == nullCollation) ? 0 : nullCollation->GetUInt32Value();
+}
+
+bool ETRelationalRetriever::ShouldCompress(DSIExtDataEngineContext& in_context)
+{
+    const AttributeData* compress = in_context.GetProperty(DSI_CONN_SHOULD_COMPRESS);
+    return (nullptr != compress) && (0 != compress->GetUInt16Value());
+}
+
+AutoPtr<ETHeapTable> ETRelationalRetriever::CreateHeapTable(const IMemoryContext&,
+                                                            const std::vector<SESortSpec>& in_sortSpecs,
+                                                            IColumns& in_columns, ETRelationalExpr& in_input,
+                                                            tolva_uint64 in_rowLimit, bool in_rowCountIsLimit,
+                                                            const RowProperties& in_rowLayout,
+                                                            DSIExtDataEngineContext& in_context)
+{
+    DSIExtCustomBehaviorProvider* provider = in_context.GetCustomBehaviorProvider();
+    TOLVA_ASSERT(provider);
+    return AutoPtr<ETHeapTable>(new ETHeapTable(in_columns, *provider, in_sortSpecs, GetNullCollation(in_context),
+                                                in_input, in_rowLimit, in_rowCountIsLimit, in_rowLayout, in_context));
+}
+
+AutoPtr<ETSortedTemporaryTable> ETRelationalRetriever::CreateTable(const IMemoryContext& in_memoryContext,
+                                                                   const std::vector<SESortSpec>& in_sortSpecs,
+                                                                   IColumns* in_columns, ETRelationalExpr* in_input,
+                                                                   tolva_uint64 in_blockHint, tolva_uint32 in_maxBlocks,
+                                                                   const volatile bool& in_cancelFlag,
+                                                                   DSIExtDataEngineContext* in_context)
+{
+    TOLVA_ASSERT_AS(in_context, "in_context");
+    TOLVA_ASSERT_AS(in_columns, "in_columns");
+    const bool compress = ShouldCompress(*in_context);
+    bool longKey = false;
+    for (const SESortSpec& spec : in_sortSpecs)
+    {
+        longKey = longKey || in_columns->GetColumn(spec.m_column)->GetMetadata()->IsLOBType();
+    }
+    AutoPtr<TemporaryTableInfo> info(
+        new ETTemporaryTableInfo(*in_context->GetStatement(), in_memoryContext, compress, *in_columns, in_input, longKey));
+    return AutoPtr<ETSortedTemporaryTable>(new ETSortedTemporaryTable(
+        in_memoryContext, in_sortSpecs, info, in_input, static_cast<size_t>(in_blockHint),
+        static_cast<size_t>(in_maxBlocks), in_cancelFlag, in_context->GetCustomBehaviorProvider(),
+        GetNullCollation(*in_context), compress));
 }
 
 void ETRelationalRetriever::InitDataRequests(IColumns* in_columns, std::vector<ETDataRequest>& io_dataRequests)

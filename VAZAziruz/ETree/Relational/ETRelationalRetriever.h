@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "VAZAziruz/DSIExt/SESortSpec.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
 
 #include <vector>
@@ -13,11 +14,15 @@ class IColumns;
 class IMemoryContext;
 class IStatement;
 class ITemporaryTable;
+class RowProperties;
 } // namespace DSI
 
 namespace VAZAziruz {
 
+class DSIExtDataEngineContext;
+class ETHeapTable;
 class ETRelationalExpr;
+class ETSortedTemporaryTable;
 class ETTemporaryTable;
 
 class ETRelationalRetriever
@@ -32,6 +37,32 @@ public:
                                                           bool in_compress, const volatile bool& in_cancelFlag,
                                                           tolva_uint64 in_blockHint, tolva_uint32 in_swapBlockHint,
                                                           tolva_uint64 in_minBlocks, bool in_sourceRereadable);
+
+    // The in-memory sorting table of at most in_rowLimit rows over the
+    // columns of in_input, with the data store's comparators and the
+    // connection's NULL collation. in_rowCountIsLimit: the limit is the
+    // input's own row count.
+    static Support::AutoPtr<ETHeapTable> CreateHeapTable(const DSI::IMemoryContext& in_memoryContext,
+                                                         const std::vector<SESortSpec>& in_sortSpecs,
+                                                         DSI::IColumns& in_columns, ETRelationalExpr& in_input,
+                                                         tolva_uint64 in_rowLimit, bool in_rowCountIsLimit,
+                                                         const DSI::RowProperties& in_rowLayout,
+                                                         DSIExtDataEngineContext& in_context);
+
+    // The spilling sorted table over the columns of in_input, compressed
+    // when the connection says so; long values of sort keys are cached whole,
+    // so that they compare whole. A null context is a broken invariant.
+    static Support::AutoPtr<ETSortedTemporaryTable> CreateTable(const DSI::IMemoryContext& in_memoryContext,
+                                                                const std::vector<SESortSpec>& in_sortSpecs,
+                                                                DSI::IColumns* in_columns, ETRelationalExpr* in_input,
+                                                                tolva_uint64 in_blockHint, tolva_uint32 in_maxBlocks,
+                                                                const volatile bool& in_cancelFlag,
+                                                                DSIExtDataEngineContext* in_context);
+
+    // The connection's ODBC null collation (0 when it gives none) and
+    // whether it asks for compressed temporary tables.
+    static tolva_uint32 GetNullCollation(DSIExtDataEngineContext& in_context);
+    static bool ShouldCompress(DSIExtDataEngineContext& in_context);
 
     // One request per column, each with a holder of the column's type; long
     // data is read up to the temporary tables' cached prefix, the rest whole.

@@ -1,7 +1,8 @@
 // Values and predicates the tree builder does not make from text yet, built
 // by hand over one in-memory table and materialized: LIKE (its listeners
 // and its escape), searched and simple CASE, built-in scalar functions and
-// the refusal of the data store's aggregates.
+// the refusal of the data store's aggregates, and the node each engine
+// aggregate becomes.
 #include "materializer_test_support.h"
 
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -10,7 +11,9 @@
 #include "VAZAziruz/AETree/Boolean/AELikePredicate.h"
 #include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/AETree/Value/AEAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AECountStarAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AENull.h"
 #include "VAZAziruz/AETree/Value/AEScalarFn.h"
@@ -285,6 +288,35 @@ TEST_F(HandBuiltValuesTest, BuiltInFunctionsReadTheirArgumentsInTheTypesTheyExpe
         EXPECT_EQ(c.m_values, Values(*call));
         EXPECT_EQ(ET_NODE_SCALAR_FN, m_lastNodeType);
     }
+}
+
+TEST_F(HandBuiltValuesTest, AggregatesKeepingTheValuesTheySawAreStreamFunctionsTheRestHashable)
+{
+    // DISTINCT changes nothing for MIN and MAX, so they stay hashable.
+    struct Case
+    {
+        SEAggrFunctionID m_function;
+        SESetQuantifier m_quantifier;
+        ETNodeType m_node;
+    };
+    const Case cases[] = {
+        {SE_FUNCT_SUM, SE_SQ_ALL, ET_NODE_HASH_AGGR_FN_WRAPPER},
+        {SE_FUNCT_COUNT, SE_SQ_ALL, ET_NODE_HASH_AGGR_FN_WRAPPER},
+        {SE_FUNCT_SUM, SE_SQ_DISTINCT, ET_NODE_DISTINCT_AGGREGATE_FN},
+        {SE_FUNCT_COUNT, SE_SQ_DISTINCT, ET_NODE_DISTINCT_AGGREGATE_FN},
+        {SE_FUNCT_AVG, SE_SQ_DISTINCT, ET_NODE_DISTINCT_AGGREGATE_FN},
+        {SE_FUNCT_MAX, SE_SQ_DISTINCT, ET_NODE_HASH_AGGR_FN_WRAPPER},
+        {SE_FUNCT_MIN, SE_SQ_DISTINCT, ET_NODE_HASH_AGGR_FN_WRAPPER},
+    };
+    AutoPtr<ETRelationalExpr> leaf = m_materializer.MaterializeRelationalExpr(&m_table, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.m_function) * 10 + static_cast<int>(c.m_quantifier));
+        AEAggrFunction aggregate(c.m_function, c.m_quantifier, Column(0), nullptr);
+        EXPECT_EQ(c.m_node, m_materializer.MaterializeValueExpr(&aggregate)->GetNodeType());
+    }
+    AECountStarAggrFunction countStar;
+    EXPECT_EQ(ET_NODE_HASH_AGGR_FN_WRAPPER, m_materializer.MaterializeValueExpr(&countStar)->GetNodeType());
 }
 
 } // namespace

@@ -132,9 +132,8 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
 TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
 {
     const char* const statements[] = {
-        "SELECT -a FROM t",
-        "SELECT a FROM t ORDER BY a",
-        "SELECT DISTINCT a FROM t",
+        "SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM t AS u WHERE u.a = o.a)",
+        "SELECT a FROM t WHERE a IN (SELECT a FROM t)",
         "SELECT COUNT(*) FROM t",
         "SELECT x.a FROM t AS x, t AS y",
     };
@@ -156,6 +155,30 @@ TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
         }
         EXPECT_EQ("HYC00", state);
     }
+}
+
+TEST(SqlTest, AQueryWithoutFromHasOneRow)
+{
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT 1 + 2, 'x'", {{"3", "x"}}},
+        {"SELECT (SELECT b FROM t WHERE a = 3), -4", {{"y", "-4"}}},
+        {"SELECT a FROM t WHERE a = (SELECT 2)", {{"2"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
+    }
+    // Every parameter set runs the one row again.
+    SqlObjects sql;
+    sql.Prepare("SELECT ? + 1");
+    EXPECT_EQ((Rows{{"8"}, {"10"}}), sql.RunEach({7, 9}));
 }
 
 // Trees the builder does not make from text yet, built by hand: CAST and IN.

@@ -1,6 +1,6 @@
 // What the tests of statements from their text share: input parameters of
 // the application, and a data engine over in-memory tables (t: a INTEGER,
-// b VARCHAR, five rows; more on demand) that prepares a statement and runs
+// b VARCHAR(64), five rows; more on demand) that prepares a statement and runs
 // it for parameter sets, reading every result's rows as text.
 #pragma once
 
@@ -100,7 +100,7 @@ public:
     std::vector<std::string> m_perSet;
 };
 
-// A data engine with the table t (a INTEGER, b VARCHAR) of five rows.
+// A data engine with the table t (a INTEGER, b VARCHAR(64)) of five rows.
 struct SqlObjects
 {
     explicit SqlObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp = nullptr) : m_objects(in_setUp)
@@ -119,7 +119,21 @@ struct SqlObjects
     {
         EngineTestTable table;
         table.m_identifier = Named("<NULL>", "<NULL>", in_name);
-        table.m_open = [in_columns, in_rows]() { return MakeMemoryTable(in_columns, in_rows); };
+        table.m_open = [in_columns, in_rows]() {
+            // Character columns hold up to 64 characters, as a schema map
+            // declares them: a sort or DISTINCT stores them in its table.
+            std::vector<DSIResultSetColumn*> columns;
+            for (const std::pair<std::string, tolva_int16>& column : in_columns)
+            {
+                AutoPtr<DSIColumnMetadata> metadata(new DSIColumnMetadata());
+                metadata->m_name = tolva_wstring::CreateFromUTF8(column.first);
+                metadata->m_label = metadata->m_name;
+                metadata->m_nullable = DSI_NULLABLE;
+                metadata->m_charOrBinarySize = 64;
+                columns.push_back(new DSIResultSetColumn(NewTypeMetadata(column.second), metadata.Detach()));
+            }
+            return SharedPtr<DSIExtResultSet>(new MemoryTable(columns, in_rows));
+        };
         m_objects.m_engine->m_tables.push_back(table);
     }
 

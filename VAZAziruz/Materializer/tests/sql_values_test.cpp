@@ -1,6 +1,6 @@
 // Values and predicates from statement text: IS [NOT] NULL with the data
 // engine's empty-string rule, and scalar sub-queries, uncorrelated and
-// correlated, with the memory scopes the correlated ones get.
+// correlated, with the memory scopes the correlated ones get; arithmetic.
 #include "sql_test_support.h"
 
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
@@ -117,6 +117,34 @@ TEST(SqlValuesTest, EveryCorrelatedSubQueryHasAMemoryScopeInsideTheOneItRunsIn)
         SCOPED_TRACE(c.m_sql);
         SubQueryObjects sql;
         EXPECT_EQ(c.m_scopes, sql.MemoryScopes(c.m_sql));
+    }
+}
+
+TEST(SqlValuesTest, ArithmeticComputesInTheTypeTheTreeChoseAndReportsWhatItCannot)
+{
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT a + 1, a - 5, a * 3, a / 2, -a FROM t WHERE a = 1 OR a = 4 OR a IS NULL",
+         {{"2", "-4", "3", "0.5", "-1"}, {"5", "-1", "12", "2", "-4"}, {"<NULL>", "<NULL>", "<NULL>", "<NULL>", "<NULL>"}}},
+        {"SELECT a + 1, -(a * 2) FROM t WHERE a = 3", {{"4", "-6"}}},
+        // Dividing integers keeps the fraction; exact operands keep their
+        // own scale; a double makes a double.
+        {"SELECT a + 12.25, 1.5 * 2.25, 100.01 - 0.001, a * 1.5E0 FROM t WHERE a = 1",
+         {{"13.25", "3.375", "100.009", "1.5"}}},
+        {"SELECT b || 'z', 'p' || b FROM t WHERE a = 3", {{"yz", "py"}}},
+        {"SELECT a FROM t WHERE a * 2 > a + 2", {{"3"}, {"4"}}},
+        {"SELECT a / 0 FROM t WHERE a = 1", {{"22012"}}},
+        {"SELECT a * 2147483647 FROM t WHERE a = 2", {{"4294967294"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
     }
 }
 

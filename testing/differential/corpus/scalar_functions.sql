@@ -70,7 +70,7 @@ SELECT _id, {fn TIMESTAMPADD(SQL_TSI_DAY, 1, placed)} AS t FROM orders;
 -- @sqlite: SELECT _id FROM orders WHERE upper(status) = 'PAID'
 SELECT _id FROM orders WHERE {fn UCASE(status)} = 'PAID';
 
+-- 2147483648 is beyond INTEGER, so the literal and the quotient are wider
+-- than INTEGER: no overflow.
 -- @name: int_min_divided_by_minus_one
--- @pending: the materializer does not build arithmetic yet
--- @error: 22003
 SELECT -2147483648 / -1 AS q FROM customers WHERE cust_no = 1;

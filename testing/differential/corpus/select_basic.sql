@@ -75,8 +75,13 @@ SELECT _id, avatar FROM customers WHERE avatar IS NOT NULL;
 -- ---------------------------------------------------------------- literals
 
 -- @name: literals_in_select
--- @pending: unary minus is not executed yet
 SELECT cust_no, 'x' AS tag, 2 AS two, 1.5 AS half, -7 AS minus FROM customers WHERE cust_no <= 3;
+
+-- @name: select_without_from
+SELECT 1 + 2 AS three, 'x' AS tag, -7 AS minus;
+
+-- @name: select_without_from_subquery
+SELECT (SELECT name FROM customers WHERE cust_no = 5) AS who;
 
 -- @name: literal_true_condition
 SELECT cust_no FROM customers WHERE 1 = 1;
@@ -163,7 +168,6 @@ SELECT _id, kind, number FROM customers_phones WHERE kind = 'work' AND customers
 SELECT cust_no, balance FROM customers WHERE balance > 12000.5;
 
 -- @name: double_negative
--- @pending: unary minus is not executed yet
 SELECT cust_no, balance FROM customers WHERE balance < -4000;
 
 -- An approximate literal: a double equals an exact 4264.26 only after rounding.
@@ -171,7 +175,6 @@ SELECT cust_no, balance FROM customers WHERE balance < -4000;
 SELECT cust_no FROM customers WHERE balance = 4264.26E0;
 
 -- @name: double_nested
--- @pending: unary minus is not executed yet
 SELECT cust_no, address_geo_lat, address_geo_lon FROM customers WHERE address_geo_lat < -60.0 AND address_geo_lon > 0;
 
 -- @name: double_of_mixed_numbers

@@ -1,0 +1,292 @@
+#include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
+
+#include "DSI/Client/DSIClientErrors.h"
+#include "DSI/DSITypeUtilities.h"
+#include "DSI/IColumn.h"
+#include "DSI/IColumns.h"
+#include "DSI/MemoryManager.h"
+#include "DSI/TemporaryTable/RowProperties.h"
+#include "DSI/TemporaryTable/TemporaryTable.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/ETNodeVisitor.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
+#include "VAZAziruz/ETree/Relational/ETRowListener.h"
+#include "VAZAziruz/TemporaryTable/ETKeySet.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char* const ET_DISTINCT_MOVE_UNIT = "ETree/Relational/ETDistinctMove";
+
+} // namespace
+
+ETDistinctMove::ETDistinctMove(AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColumns> in_distinctCols,
+                               const std::vector<tolva_uint16>& in_distinctColNums, DSIExtDataEngineContext& in_context,
+                               bool in_guaranteedNoLOB)
+    : ETUnaryRelationalExpr(in_input),
+      m_rowListener(nullptr),
+      m_distinctCols(in_distinctCols),
+      m_distinctColNums(in_distinctColNums),
+      m_comparatorDataSet(false),
+      m_cacheBit(false),
+      m_moreRows(true),
+      m_memoryToken(MemoryManager::GetInstance()->GetUniqueMemoryToken()),
+      m_guaranteedNoLOB(in_guaranteedNoLOB)
+{
+    try
+    {
+        if (m_distinctCols.IsNull() || (0 == m_distinctCols->GetColumnCount()))
+        {
+            SETHROW_INVALID_ARG(ET_DISTINCT_MOVE_UNIT);
+        }
+        InitCache(in_context);
+        InitRowComparator(in_context);
+    }
+    catch (...)
+    {
+        MemoryManager::GetInstance()->ReleaseMemoryToken(m_memoryToken);
+        throw;
+    }
+}
+
+ETDistinctMove::~ETDistinctMove()
+{
+    MemoryManager::GetInstance()->ReleaseMemoryToken(m_memoryToken);
+}
+
+void ETDistinctMove::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TOLVA_ASSERT_AS(in_visitor, "in_visitor");
+    in_visitor->VisitDistinctMove(this);
+}
+
+void ETDistinctMove::InitCache(DSIExtDataEngineContext& in_context)
+{
+    TOLVA_ASSERT_AS(m_distinctCols->GetColumnCount() == m_distinctColNums.size(),
+                    "m_distinctCols->GetColumnCount() == m_distinctColNums.size()");
+    tolva_uint64 rowWidth = 0;
+    for (RowCache& cache : m_caches)
+    {
+        cache.m_requests.resize(m_distinctColNums.size());
+        cache.m_values.resize(m_distinctColNums.size());
+    }
+    m_pieceRequests.resize(m_distinctColNums.size());
+    for (tolva_uint16 i = 0; i < m_distinctColNums.size(); ++i)
+    {
+        IColumn* column = m_distinctCols->GetColumn(i);
+        const tolva_uint32 width = RowProperties::GetMaxColumnWidth(column, TemporaryTable::GetMaxCachedLOBSize());
+        rowWidth += width;
+        for (RowCache& cache : m_caches)
+        {
+            cache.m_requests[i].CreateSqlData(column->GetMetadata(), true);
+            cache.m_requests[i].SetOffset(0);
+            cache.m_requests[i].SetMaxSize(static_cast<tolva_signed_native>(width));
+            cache.m_values[i] = cache.m_requests[i].GetSqlData();
+        }
+        m_pieceRequests[i].CreateSqlData(column->GetMetadata(), true);
+        m_pieceRequests[i].SetMaxSize(RETRIEVE_ALL_DATA);
+    }
+    // Columns of no width still take a byte each row.
+    rowWidth = std::max<tolva_uint64>(rowWidth, 1);
+    MemoryManager* manager = MemoryManager::GetInstance();
+    manager->ReserveBlocks(in_context, m_memoryToken, 2, rowWidth);
+    if (0 == manager->AllocateBlocks(in_context, m_memoryToken, 2, rowWidth, true))
+    {
+        DSIClientErrors::ThrowMemAllocError();
+    }
+}
+
+void ETDistinctMove::InitRowComparator(DSIExtDataEngineContext& in_context)
+{
+    std::vector<ETColumnKeyInfo> keys;
+    for (tolva_uint16 i = 0; i < m_distinctColNums.size(); ++i)
+    {
+        IColumn* column = m_distinctCols->GetColumn(i);
+        keys.push_back(ETColumnKeyInfo(i, column->GetMetadata(), column->GetCollation(), true));
+    }
+    m_keySet = new ETKeySet(keys, in_context.GetCustomBehaviorProvider(),
+                            ETRelationalRetriever::GetNullCollation(in_context));
+    m_comparator.SetKeySet(*m_keySet);
+}
+
+void ETDistinctMove::ResetThisOnly()
+{
+    m_currRow.reset();
+    m_rowListenerCounter.reset();
+    for (RowCache& cache : m_caches)
+    {
+        cache.m_filled = false;
+        cache.m_row = 0;
+    }
+    m_comparatorDataSet = false;
+    m_cacheBit = false;
+    m_moreRows = true;
+}
+
+void ETDistinctMove::Open(const Context& in_context)
+{
+    ResetThisOnly();
+    m_operand->Open(Context(in_context.GetCursorType()));
+}
+
+void ETDistinctMove::Reset()
+{
+    m_operand->Reset();
+    ResetThisOnly();
+}
+
+void ETDistinctMove::Close()
+{
+    m_operand->Close();
+    ResetThisOnly();
+}
+
+void ETDistinctMove::SetRowListener(ETRowListener* in_rowListener)
+{
+    TOLVA_ASSERT_AS(in_rowListener, "in_rowListener");
+    m_rowListener = in_rowListener;
+}
+
+bool ETDistinctMove::GotoBookmark(const tolva_byte*)
+{
+    SETHROW_INVALID_OPR(ET_DISTINCT_MOVE_UNIT, "ETDistinctMove::GotoBookmark");
+}
+
+void ETDistinctMove::FetchCurrentRowIntoCache(RowCache& io_cache)
+{
+    for (tolva_uint16 i = 0; i < m_distinctColNums.size(); ++i)
+    {
+        ETDataRequest& request = io_cache.m_requests[i];
+        SqlData* value = request.GetSqlData();
+        value->SetNull(false);
+        request.SetOffset(0);
+        if (!m_operand->RetrieveData(m_distinctColNums[i], request) || value->IsNull())
+        {
+            continue;
+        }
+        // More of a long value remains: the rest joins the cache, so that
+        // groups compare by whole values.
+        ETDataRequest& piece = m_pieceRequests[i];
+        bool more = true;
+        while (more)
+        {
+            const tolva_uint32 held = value->GetLength();
+            piece.GetSqlData()->SetNull(false);
+            piece.SetOffset(static_cast<tolva_signed_native>(held));
+            more = m_operand->RetrieveData(m_distinctColNums[i], piece);
+            const tolva_uint32 added = piece.GetSqlData()->IsNull() ? 0 : piece.GetSqlData()->GetLength();
+            if (0 == added)
+            {
+                break;
+            }
+            value->SetLength(held + added);
+            std::memcpy(static_cast<tolva_byte*>(value->GetBuffer()) + held, piece.GetSqlData()->GetBuffer(), added);
+        }
+    }
+    io_cache.m_row = *m_currRow;
+    io_cache.m_filled = true;
+}
+
+bool ETDistinctMove::MoveAndFetchData(const ETMoveRequest& in_request)
+{
+    m_cacheBit = !m_cacheBit;
+    RowCache& cache = CurrentCache();
+    // The row read ahead by the last move: the input still stands on it.
+    if (m_currRow.has_value() && cache.m_filled && (cache.m_row == *m_currRow))
+    {
+        return true;
+    }
+    if (!m_operand->Move(in_request))
+    {
+        return false;
+    }
+    m_currRow = m_currRow.has_value() ? (*m_currRow + 1) : 0;
+    FetchCurrentRowIntoCache(cache);
+    return true;
+}
+
+bool ETDistinctMove::IsDuplicateRow(tolva_uint64 in_groupRowCount)
+{
+    if (0 == in_groupRowCount)
+    {
+        return true;
+    }
+    if (!m_comparatorDataSet)
+    {
+        m_comparator.SetData(&m_caches[0].m_values, &m_caches[1].m_values);
+        m_comparatorDataSet = true;
+    }
+    return m_comparator.AreEqual(0, 1);
+}
+
+bool ETDistinctMove::DoMove(const ETMoveRequest& in_request)
+{
+    const bool next = (DSI_DIR_NEXT == in_request.GetDirection()) ||
+                      ((DSI_DIR_RELATIVE == in_request.GetDirection()) && (1 == in_request.GetOffset()));
+    if (!next)
+    {
+        DSIClientErrors::ThrowInvalidArgument(ET_DISTINCT_MOVE_UNIT, __LINE__);
+    }
+    if (!m_moreRows)
+    {
+        return false;
+    }
+    tolva_uint64 groupRowCount = 0;
+    for (;;)
+    {
+        m_moreRows = MoveAndFetchData(in_request);
+        if (!m_moreRows)
+        {
+            m_cacheBit = !m_cacheBit;
+            return groupRowCount > 0;
+        }
+        if (!IsDuplicateRow(groupRowCount))
+        {
+            break;
+        }
+        ++groupRowCount;
+        m_rowListenerCounter = m_rowListenerCounter.has_value() ? (*m_rowListenerCounter + 1) : 0;
+        if (nullptr != m_rowListener)
+        {
+            m_rowListener->OnNewRow();
+        }
+    }
+    // The row just read starts the next group and stays cached, the input
+    // on it: every cached value is whole, so the input need not go back.
+    m_cacheBit = !m_cacheBit;
+    return true;
+}
+
+bool ETDistinctMove::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request)
+{
+    for (size_t n = 0; n < m_distinctColNums.size(); ++n)
+    {
+        if (m_distinctColNums[n] != in_column)
+        {
+            continue;
+        }
+        SqlData* cached = CurrentCache().m_values[n];
+        if (cached->IsNull())
+        {
+            io_request.GetSqlData()->SetNull(true);
+            return false;
+        }
+        TOLVA_ASSERT_AS((RETRIEVE_ALL_DATA == io_request.GetMaxSize()) || (io_request.GetMaxSize() >= 0),
+                        "io_dataRequest.GetMaxSize() >= 0");
+        return io_request.SatisfyWith(*cached);
+    }
+    TOLVA_ASSERT_AS(m_rowListenerCounter.has_value() && m_currRow.has_value() && (m_rowListenerCounter == m_currRow),
+                    "m_rowListenerCounter.has_value() && m_currRow.has_value() && (m_rowListenerCounter == m_currRow)");
+    return m_operand->RetrieveData(in_column, io_request);
+}

@@ -1,0 +1,49 @@
+-- Arithmetic: the four operators and unary minus on integers, doubles and
+-- exact numbers, NULL operands, || on text, parameters as operands, and the
+-- errors of division by zero. SQLite truncates the quotient of two integers;
+-- the engine keeps its fraction (an exact result), so the SQLite side
+-- divides by a real there.
+
+-- @name: arith_integer
+SELECT cust_no, cust_no + 1 AS p, cust_no - 200 AS m, cust_no * 3 AS t, -cust_no AS n FROM customers WHERE cust_no <= 5;
+
+-- @name: arith_null_operands
+SELECT cust_no, age + 1 AS a1, age * visits AS av, -age AS na FROM customers WHERE age IS NULL OR cust_no < 3;
+
+-- @name: arith_double
+SELECT cust_no, balance * 2 AS b2, balance / 4 AS b4, address_geo_lat - address_geo_lon AS d FROM customers WHERE cust_no < 10;
+
+-- @name: arith_exact_literals
+SELECT cust_no, cust_no * 1.5 AS x, 0.1 + 0.2 AS y, 10.25 - cust_no AS z FROM customers WHERE cust_no < 4;
+
+-- @name: arith_integer_division
+-- @departure: SQLite truncates the quotient of two integers
+-- @sqlite: SELECT cust_no, cust_no / 4.0 AS q FROM customers WHERE cust_no <= 9
+SELECT cust_no, cust_no / 4 AS q FROM customers WHERE cust_no <= 9;
+
+-- @name: arith_in_where
+SELECT cust_no FROM customers WHERE cust_no * 2 > 390;
+
+-- @name: arith_negated_column_in_where
+SELECT cust_no, -balance AS nb FROM customers WHERE -balance > 4000;
+
+-- @name: arith_mixed_with_totals
+SELECT _id, total * 2 AS t2, total + 0.005 AS t3, total - cust_no AS t4 FROM orders WHERE _id <= 10;
+
+-- @name: arith_nested
+SELECT cust_no, (cust_no + 1) * (cust_no - 1) AS sq, -(cust_no * 2) AS n2 FROM customers WHERE cust_no < 6;
+
+-- @name: arith_concat
+SELECT _id, status || '/' || shipping_method AS s FROM orders WHERE _id <= 5;
+
+-- @name: arith_parameter
+-- @params: [10]
+SELECT cust_no, cust_no + ? AS p FROM customers WHERE cust_no < 3;
+
+-- @name: arith_division_by_zero
+-- @error: 22012
+SELECT cust_no / 0 AS q FROM customers WHERE cust_no = 1;
+
+-- @name: arith_double_division_by_zero
+-- @error: 22012
+SELECT balance / 0 AS q FROM customers WHERE cust_no = 1;
