@@ -22,6 +22,15 @@
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 #include "VAZAziruz/ETree/Relational/ETSort.h"
+#include "VAZAziruz/ETree/Relational/ETTop.h"
+#include "VAZAziruz/ETree/Relational/ETUnionAll.h"
+#include "VAZAziruz/ETree/Relational/ETDummyTable.h"
+#include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
+#include "VAZAziruz/ETree/Relational/ETCrossJoin.h"
+#include "VAZAziruz/ETree/Relational/ETInnerJoin.h"
+#include "VAZAziruz/ETree/Relational/ETLeftOuterJoin.h"
+#include "VAZAziruz/ETree/Relational/ETRightOuterJoin.h"
+#include "VAZAziruz/ETree/Relational/ETFullOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -50,6 +59,15 @@ void ETNodeVisitor::VisitTable(ETTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitCachedTable(ETCachedTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitDistinctMove(ETDistinctMove* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSort(ETSort* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitTop(ETTop* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnionAll(ETUnionAll* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitDummyTable(ETDummyTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitTableConstructor(ETTableConstructor* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCrossJoin(ETCrossJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInnerJoin(ETInnerJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitLeftOuterJoin(ETLeftOuterJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitRightOuterJoin(ETRightOuterJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitFullOuterJoin(ETFullOuterJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

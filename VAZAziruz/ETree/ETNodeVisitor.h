@@ -50,6 +50,15 @@ class ETUnaryArithmeticExpr;
 class ETValueList;
 class ETDistinctMove;
 class ETSort;
+class ETTop;
+class ETUnionAll;
+class ETDummyTable;
+class ETTableConstructor;
+class ETCrossJoin;
+class ETInnerJoin;
+class ETLeftOuterJoin;
+class ETRightOuterJoin;
+class ETFullOuterJoin;
 
 class ETNodeVisitor
 {
@@ -62,6 +71,15 @@ public:
     virtual void VisitCachedTable(ETCachedTable* in_node);
     virtual void VisitDistinctMove(ETDistinctMove* in_node);
     virtual void VisitSort(ETSort* in_node);
+    virtual void VisitTop(ETTop* in_node);
+    virtual void VisitUnionAll(ETUnionAll* in_node);
+    virtual void VisitDummyTable(ETDummyTable* in_node);
+    virtual void VisitTableConstructor(ETTableConstructor* in_node);
+    virtual void VisitCrossJoin(ETCrossJoin* in_node);
+    virtual void VisitInnerJoin(ETInnerJoin* in_node);
+    virtual void VisitLeftOuterJoin(ETLeftOuterJoin* in_node);
+    virtual void VisitRightOuterJoin(ETRightOuterJoin* in_node);
+    virtual void VisitFullOuterJoin(ETFullOuterJoin* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

@@ -1,0 +1,61 @@
+// UNION ALL: every row of the left input, then every row of the right.
+// Its bookmark is the current input's bookmark followed by a tag byte (1:
+// left, 0: right), so that a bookmark leads back to the same input's row.
+#pragma once
+
+#include "DSI/IColumns.h"
+#include "Support/AutoPtr.h"
+#include "VAZAziruz/ETree/Relational/ETBinaryRelationalExpr.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class ETUnionAll : public ETBinaryRelationalExpr
+{
+public:
+    // A null input, null columns or a column count differing from either
+    // input's throws SEInvalidArgumentException.
+    ETUnionAll(Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
+               Support::AutoPtr<DSI::IColumns> in_columns);
+
+    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+    ETNodeType GetNodeType() const override { return ET_NODE_UNION_ALL; }
+    Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETUnionAll"); }
+
+    // Both inputs with the same context.
+    void Open(const Context& in_context) override;
+    void Close() override;
+    bool IsOpen() override;
+    void Reset() override;
+    void DisableCacheSelectivelyInSubtree() override;
+    DSI::IColumn* GetColumn(tolva_uint16 in_column) override { return m_columns->GetColumn(in_column); }
+    DSI::IColumns* GetColumns() override { return m_columns.Get(); }
+    tolva_uint16 GetColumnCount() override;
+    bool GetDataNeeded(tolva_uint16 in_column) override;
+    // The sum, when both inputs know theirs and it fits.
+    bool GetRowCount(tolva_uint64& out_rowCount) override;
+    bool IsOffsetSupported() override;
+    bool RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request) override
+    {
+        return m_current->RetrieveData(in_column, io_request);
+    }
+    bool MarkCell(tolva_uint16 in_column) override { return m_current->MarkCell(in_column); }
+    bool DoMove(const ETMoveRequest& in_request) override;
+    tolva_uint16 GetBookmarkSize() override { return m_bookmarkSize; }
+    void GetBookmark(tolva_byte* out_bookmark) override;
+    bool GotoBookmark(const tolva_byte* in_bookmark) override;
+
+    // The union's bookmark size for its inputs' (0: no bookmarks). A size of
+    // 0xFFFF throws SEInvalidArgumentException.
+    static tolva_uint16 ComputeBookmarkSize(tolva_uint16 in_left, tolva_uint16 in_right);
+
+private:
+    Support::AutoPtr<DSI::IColumns> m_columns;
+    ETRelationalExpr* m_current;
+    tolva_uint16 m_bookmarkSize;
+    // The right input has been moved since the last open or reset.
+    bool m_rightMoved;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva
