@@ -31,6 +31,7 @@
 #include "VAZAziruz/ETree/Relational/ETLeftOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETRightOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETFullOuterJoin.h"
+#include "VAZAziruz/ETree/Relational/ETAggregation.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -68,6 +69,7 @@ void ETNodeVisitor::VisitInnerJoin(ETInnerJoin* in_node) { DefaultVisit(in_node)
 void ETNodeVisitor::VisitLeftOuterJoin(ETLeftOuterJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitRightOuterJoin(ETRightOuterJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitFullOuterJoin(ETFullOuterJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitAggregation(ETAggregation* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

@@ -59,6 +59,7 @@ class ETInnerJoin;
 class ETLeftOuterJoin;
 class ETRightOuterJoin;
 class ETFullOuterJoin;
+class ETAggregation;
 
 class ETNodeVisitor
 {
@@ -80,6 +81,7 @@ public:
     virtual void VisitLeftOuterJoin(ETLeftOuterJoin* in_node);
     virtual void VisitRightOuterJoin(ETRightOuterJoin* in_node);
     virtual void VisitFullOuterJoin(ETFullOuterJoin* in_node);
+    virtual void VisitAggregation(ETAggregation* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);
