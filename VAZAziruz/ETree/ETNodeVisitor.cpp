@@ -32,6 +32,8 @@
 #include "VAZAziruz/ETree/Relational/ETRightOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETFullOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETAggregation.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalCache.h"
+#include "VAZAziruz/ETree/Relational/ETSubQuery.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -70,6 +72,8 @@ void ETNodeVisitor::VisitLeftOuterJoin(ETLeftOuterJoin* in_node) { DefaultVisit(
 void ETNodeVisitor::VisitRightOuterJoin(ETRightOuterJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitFullOuterJoin(ETFullOuterJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitAggregation(ETAggregation* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSubQuery(ETSubQuery* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitRelationalCache(ETRelationalCache* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

@@ -60,6 +60,8 @@ class ETLeftOuterJoin;
 class ETRightOuterJoin;
 class ETFullOuterJoin;
 class ETAggregation;
+class ETSubQuery;
+class ETRelationalCache;
 
 class ETNodeVisitor
 {
@@ -82,6 +84,8 @@ public:
     virtual void VisitRightOuterJoin(ETRightOuterJoin* in_node);
     virtual void VisitFullOuterJoin(ETFullOuterJoin* in_node);
     virtual void VisitAggregation(ETAggregation* in_node);
+    virtual void VisitSubQuery(ETSubQuery* in_node);
+    virtual void VisitRelationalCache(ETRelationalCache* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);
