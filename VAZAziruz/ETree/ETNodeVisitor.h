@@ -62,6 +62,7 @@ class ETFullOuterJoin;
 class ETAggregation;
 class ETSubQuery;
 class ETRelationalCache;
+class ETRelationalConvert;
 
 class ETNodeVisitor
 {
@@ -86,6 +87,7 @@ public:
     virtual void VisitAggregation(ETAggregation* in_node);
     virtual void VisitSubQuery(ETSubQuery* in_node);
     virtual void VisitRelationalCache(ETRelationalCache* in_node);
+    virtual void VisitRelationalConvert(ETRelationalConvert* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

@@ -8,6 +8,7 @@
 #include "Support/AutoVector.h"
 #include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
 #include "VAZAziruz/ETree/Relational/ETRelationalCache.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
 #include "VAZAziruz/ETree/Relational/ETSubQuery.h"
 
 #include <sqlext.h>
@@ -113,6 +114,50 @@ TEST(RelationalCacheTest, ACancelStopsItsMoves)
     cache.Open(ETRelationalExpr::Context());
     objects.SetCanceled(true);
     EXPECT_EQ("OperationCanceled", KeyOf(RelErrorOf([&] { cache.Move(ETMoveRequest()); })));
+}
+
+} // namespace
+
+namespace {
+
+// (n INTEGER, t VARCHAR) converted to (BIGINT, unchanged) and to (VARCHAR, -).
+TEST(RelationalConvertTest, ConvertsEachColumnOrPassesItThrough)
+{
+    RelObjects objects;
+    TestRelation* input = new TestRelation({{"n", SQL_INTEGER}, {"t", SQL_VARCHAR, 10}},
+                                           {{"12", "a"}, {NUL, "b"}, {"-3", NUL}});
+    AutoPtr<SqlTypeMetadata> bigint(
+        SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(SQL_BIGINT, false));
+    AutoPtr<SqlTypeMetadata> text(
+        SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(SQL_VARCHAR, false));
+    ETRelationalConvert convert({bigint.Get(), nullptr}, AutoPtr<ETRelationalExpr>(input),
+                                &objects.m_warnings, objects.m_objects.m_connection.Get());
+    EXPECT_EQ(2, convert.GetColumnCount());
+    convert.Open(ETRelationalExpr::Context());
+    EXPECT_EQ((TextRows{{"12", "a"}, {NUL, "b"}, {"-3", NUL}}),
+              ReadRows(convert, {bigint.Get(), input->GetColumn(1)->GetMetadata()}));
+    ETDataRequest request(SQL_BIGINT, false);
+    EXPECT_EQ("InvalidArgument", KeyOf(RelErrorOf([&] { convert.RetrieveData(2, request); })));
+}
+
+// The input delivers each cell in the target type; the caller's holder of
+// yet another type gets it through the converter, whose errors surface.
+TEST(RelationalConvertTest, AConversionThatFailsIsAnError)
+{
+    RelObjects objects;
+    TestRelation* input = new TestRelation({{"n", SQL_INTEGER}}, {{"12"}, {"300"}});
+    AutoPtr<SqlTypeMetadata> bigint(
+        SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(SQL_BIGINT, false));
+    AutoPtr<SqlTypeMetadata> tinyint(
+        SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(SQL_TINYINT, false));
+    ETRelationalConvert convert({bigint.Get()}, AutoPtr<ETRelationalExpr>(input), &objects.m_warnings,
+                                objects.m_objects.m_connection.Get());
+    convert.Open(ETRelationalExpr::Context());
+    ASSERT_TRUE(convert.Move(ETMoveRequest()));
+    EXPECT_EQ("12", ReadText(convert, 0, tinyint.Get()));
+    ASSERT_TRUE(convert.Move(ETMoveRequest()));
+    const ErrorException error = RelErrorOf([&] { ReadText(convert, 0, tinyint.Get()); });
+    EXPECT_EQ("22003", StateOf(error));
 }
 
 } // namespace
