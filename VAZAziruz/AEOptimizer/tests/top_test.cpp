@@ -63,7 +63,7 @@ TEST(TopPassdownTest, AnUnhandledSkipIsAnInvalidOperation)
         ASSERT_FALSE(statement.IsNull()) << c.first;
         TestFactory factory(objects.m_store, Limiting(c.second), objects.m_log);
         EXPECT_EQ("InvalidOperation",
-                  EngineKeyOf(EngineErrorOf([&]() { AEPassdownOpOptimizer(&factory).Optimize(statement.Get()); })))
+                  EngineKeyOf(ErrorOf([&]() { AEPassdownOpOptimizer(&factory).Optimize(statement.Get()); })))
             << c.first;
     }
 }

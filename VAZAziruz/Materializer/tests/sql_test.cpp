@@ -324,7 +324,7 @@ TEST_F(HandBuiltTest, InsertionRowsReadInOrderAndGoBackToTheirBookmarks)
         return data->IsNull() ? std::string("<NULL>") : std::to_string(*static_cast<const tolva_int32*>(data->GetBuffer()));
     };
     values->Open(ETRelationalExpr::Context());
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { cell(); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { cell(); })));
     ASSERT_EQ(8, values->GetBookmarkSize());
     tolva_byte second[8] = {};
     std::vector<std::string> read;
