@@ -312,4 +312,40 @@ TEST_F(ArithmeticOverParameters, UpdateMetadataRetypesOnceAParameterIsBound)
     EXPECT_TRUE(nullSum.IsUntypedNull());
 }
 
+// ? op c over a NUMERIC(13,2) column: binding NUMERIC(30,8) keeps the type
+// code but changes the digits, and the result must follow them, or the
+// values lose their scale. A second binding of the same type keeps it.
+TEST_F(ArithmeticOverParameters, UpdateMetadataFollowsABoundPrecisionAndScale)
+{
+    struct Case
+    {
+        const char* m_name;
+        Operator m_operator;
+        bool m_markerOnLeft;
+        ExpectedType m_type;
+    };
+    const Case cases[] = {
+        {"? - c", MINUS, true, {SQL_NUMERIC, false, 31, 8, 31}},
+        {"c - ?", MINUS, false, {SQL_NUMERIC, false, 31, 8, 31}},
+        {"? + c", PLUS, true, {SQL_NUMERIC, false, 31, 8, 31}},
+        {"c * ?", TIMES, false, {SQL_NUMERIC, false, 44, 10, 44}},
+    };
+    for (const Case& c : cases)
+    {
+        SharedPtr<AEParameter> marker(new AEParameter(1, false, Context()));
+        SharedPtr<AEValueExpr> column = Operand(SQL_NUMERIC, 0, 13, 2);
+        SharedPtr<AEBinaryValueExpr> node = c.m_markerOnLeft ? Make(&m_handler, c.m_operator, marker, column)
+                                                             : Make(&m_handler, c.m_operator, column, marker);
+        marker->SetMetadata(MakeType(SQL_NUMERIC, -1, 30, 8).Detach());
+        node->UpdateMetadata(*Context());
+        ExpectType(c.m_type, node->GetMetadata(), c.m_name);
+        EXPECT_EQ(static_cast<tolva_uint32>(c.m_type.m_length), node->GetColumnSize()) << c.m_name;
+
+        SqlTypeMetadata* bound = node->GetMetadata();
+        marker->SetMetadata(MakeType(SQL_NUMERIC, -1, 30, 8).Detach());
+        node->UpdateMetadata(*Context());
+        EXPECT_EQ(bound, node->GetMetadata()) << c.m_name << ": the same binding keeps the metadata";
+    }
+}
+
 } // namespace
