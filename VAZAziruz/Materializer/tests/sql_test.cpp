@@ -436,4 +436,38 @@ TEST_F(HandBuiltTest, AnInListIsAChainOfEqualitiesJoinedByOr)
     EXPECT_EQ(ET_NODE_COMPARISON, m_materializer.MaterializeBooleanExpr(&one)->GetNodeType());
 }
 
+// CAST of a text to a shorter character type keeps the declared number of
+// characters (not bytes); dropping more than spaces posts the string
+// truncation warning.
+TEST(SqlTest, ACastToAShorterTextCutsItToTheDeclaredCharacters)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_kept;
+        bool m_warns;
+    };
+    const Case cases[] = {
+        {"SELECT CAST('abcdef' AS VARCHAR(3)) FROM t WHERE a = 1", "abc", true},
+        {"SELECT CAST('abc   ' AS VARCHAR(3)) FROM t WHERE a = 1", "abc", false},
+        {"SELECT CAST('abcdef' AS CHAR(2)) FROM t WHERE a = 1", "ab", true},
+        {"SELECT CAST('\xC5\xBC\xC3\xB3\xC5\x82w' AS VARCHAR(2)) FROM t WHERE a = 1", "\xC5\xBC\xC3\xB3", true},
+        {"SELECT CAST('ab' AS VARCHAR(3)) FROM t WHERE a = 1", "ab", false},
+        {"SELECT CAST(b AS VARCHAR(1)) FROM t WHERE a = 3", "y", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        sql.Prepare(c.m_sql);
+        EXPECT_EQ((Rows{{c.m_kept}}), sql.Run());
+        std::vector<std::string> posts;
+        for (const auto& post : sql.m_objects.m_warnings.m_posts)
+        {
+            posts.push_back(post.m_sqlState);
+        }
+        EXPECT_EQ(c.m_warns ? std::vector<std::string>{"01004"} : std::vector<std::string>(), posts);
+    }
+}
+
 } // namespace
