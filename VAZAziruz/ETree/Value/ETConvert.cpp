@@ -145,14 +145,10 @@ bool ETConvert::Convert(SqlData& io_target, tolva_signed_native in_offset, bool 
     if (m_cutsToLength && !io_target.IsNull() && io_target.GetMetadata()->IsAnyCharacterType())
     {
         tolva_signed_native length = io_target.GetLength();
-        const bool dropsText = CutText(io_target.GetBuffer(), length, io_target.GetMetadata()->GetEncoding());
+        CutText(io_target.GetBuffer(), length, io_target.GetMetadata()->GetEncoding());
         if (length < static_cast<tolva_signed_native>(io_target.GetLength()))
         {
             io_target.SetLength(static_cast<tolva_uint32>(length));
-        }
-        if (dropsText && result.IsNull())
-        {
-            result = ConversionResult::STRING_TRUNCATION_CONV_RESULT();
         }
     }
     if (m_isCacheEnabled && !m_cacheInfo.m_isFilled)
@@ -214,21 +210,15 @@ void ETConvert::UseStreamConverter(EncodingType in_source, EncodingType in_targe
     m_wStreamConverter->ReInitialize();
 }
 
-bool ETConvert::CutText(const void* in_bytes, tolva_signed_native& io_length, EncodingType in_encoding) const
+void ETConvert::CutText(const void* in_bytes, tolva_signed_native& io_length, EncodingType in_encoding) const
 {
     const tolva_unsigned_native characters = m_targetMetadata.GetLengthOrIntervalPrecision();
     if (!m_cutsToLength || (0 == characters) || (nullptr == in_bytes) || (io_length <= 0))
     {
-        return false;
+        return;
     }
-    ETTextCut::Cut cut;
-    if (!ETTextCut::CutToCharacters(in_bytes, static_cast<tolva_unsigned_native>(io_length), in_encoding, characters,
-                                    cut))
-    {
-        return false;
-    }
-    io_length = static_cast<tolva_signed_native>(cut.m_keptBytes);
-    return cut.m_dropsNonSpace;
+    io_length = static_cast<tolva_signed_native>(
+        ETTextCut::KeptBytes(in_bytes, static_cast<tolva_unsigned_native>(io_length), in_encoding, characters));
 }
 
 tolva_int32 ETConvert::StreamInto(void* io_buffer, tolva_signed_native in_length)
@@ -299,9 +289,9 @@ bool ETConvert::StartStream(SqlData& io_target, tolva_signed_native in_offset)
     {
         UseStreamConverter(m_sourceMetadata.GetEncoding(), targetEncoding);
     }
-    if (targetType.IsAnyCharacterType() && CutText(bytes, length, m_streamSourceEncoding))
+    if (targetType.IsAnyCharacterType())
     {
-        Report(&ConversionResult::MAKE_STRING_TRUNCATION());
+        CutText(bytes, length, m_streamSourceEncoding);
     }
     static const tolva_byte s_emptyValue[1] = {0};
     m_wStreamConverter->SetSource((nullptr == bytes) ? s_emptyValue : bytes, length);

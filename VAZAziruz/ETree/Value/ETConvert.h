@@ -53,9 +53,10 @@ public:
     Support::SqlTypeMetadata& GetTargetMetadata() const { return m_targetMetadata; }
 
     // An explicit cast of a text to a character type keeps the target's
-    // length in characters; cutting characters other than spaces posts the
-    // string truncation warning on every read. Off unless set: the
-    // converters themselves never cut.
+    // length in characters. Off unless set: the converters themselves never
+    // cut. The cut posts no truncation warning: one posted while the value is
+    // fetched reaches the application as a truncation of its own buffer, and
+    // a client that reads on for the rest loses a character.
     void SetCutsToTargetLength(bool in_cuts) { m_cutsToLength = in_cuts; }
 
 private:
@@ -86,8 +87,8 @@ private:
     bool StartStream(Support::SqlData& io_target, tolva_signed_native in_offset);
     void UseStreamConverter(Support::EncodingType in_source, Support::EncodingType in_target);
     // The text's length cut to the target's length in characters, when this
-    // node cuts; whether characters other than spaces were dropped.
-    bool CutText(const void* in_bytes, tolva_signed_native& io_length, Support::EncodingType in_encoding) const;
+    // node cuts.
+    void CutText(const void* in_bytes, tolva_signed_native& io_length, Support::EncodingType in_encoding) const;
     // Converts into the buffer; the number of bytes written.
     tolva_int32 StreamInto(void* io_buffer, tolva_signed_native in_length);
 

@@ -23,8 +23,8 @@ tolva_uint32 ETCutUnit(const tolva_byte* in_bytes, tolva_unsigned_native in_at, 
 
 } // namespace
 
-bool ETTextCut::CutToCharacters(const void* in_bytes, tolva_unsigned_native in_length, EncodingType in_encoding,
-                                tolva_unsigned_native in_characters, Cut& out_cut)
+tolva_unsigned_native ETTextCut::KeptBytes(const void* in_bytes, tolva_unsigned_native in_length,
+                                           EncodingType in_encoding, tolva_unsigned_native in_characters)
 {
     tolva_uint8 width = 1;
     bool bigEndian = false;
@@ -38,14 +38,12 @@ bool ETTextCut::CutToCharacters(const void* in_bytes, tolva_unsigned_native in_l
     default:
         if (!EncodingInfo::IsAsciiCompatible(in_encoding) || (1 != EncodingInfo::GetMaxBytesInCodePoint(in_encoding)))
         {
-            return false;
+            return in_length;
         }
         break;
     }
     const tolva_byte* bytes = static_cast<const tolva_byte*>(in_bytes);
     const tolva_unsigned_native units = in_length / width;
-    out_cut.m_keptBytes = in_length;
-    out_cut.m_dropsNonSpace = false;
     tolva_unsigned_native characters = 0;
     for (tolva_unsigned_native at = 0; at < units; ++at)
     {
@@ -60,18 +58,9 @@ bool ETTextCut::CutToCharacters(const void* in_bytes, tolva_unsigned_native in_l
         }
         if (characters == in_characters)
         {
-            if (out_cut.m_keptBytes == in_length)
-            {
-                out_cut.m_keptBytes = at * width;
-            }
-            if (0x20 != unit)
-            {
-                out_cut.m_dropsNonSpace = true;
-                break;
-            }
-            continue;
+            return at * width;
         }
         ++characters;
     }
-    return true;
+    return in_length;
 }

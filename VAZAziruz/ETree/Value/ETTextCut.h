@@ -11,19 +11,11 @@ namespace VAZAziruz {
 class ETTextCut
 {
 public:
-    struct Cut
-    {
-        // The bytes of the first n characters; the whole length when the
-        // text has no more than n.
-        tolva_unsigned_native m_keptBytes;
-        // Whether any character past the first n is not a space.
-        bool m_dropsNonSpace;
-    };
-
-    // False when the encoding's characters cannot be told apart here (a
-    // multi-byte legacy encoding): the text is then left whole.
-    static bool CutToCharacters(const void* in_bytes, tolva_unsigned_native in_length, Support::EncodingType in_encoding,
-                                tolva_unsigned_native in_characters, Cut& out_cut);
+    // The bytes of the first in_characters characters: the whole length when
+    // the text has no more, or when the encoding's characters cannot be told
+    // apart here (a multi-byte legacy encoding).
+    static tolva_unsigned_native KeptBytes(const void* in_bytes, tolva_unsigned_native in_length,
+                                           Support::EncodingType in_encoding, tolva_unsigned_native in_characters);
 };
 
 } // namespace VAZAziruz

@@ -437,23 +437,22 @@ TEST_F(HandBuiltTest, AnInListIsAChainOfEqualitiesJoinedByOr)
 }
 
 // CAST of a text to a shorter character type keeps the declared number of
-// characters (not bytes); dropping more than spaces posts the string
-// truncation warning.
+// characters (not bytes), and posts no warning: one posted while the value
+// is fetched would read as a truncation of the application's buffer.
 TEST(SqlTest, ACastToAShorterTextCutsItToTheDeclaredCharacters)
 {
     struct Case
     {
         const char* m_sql;
         const char* m_kept;
-        bool m_warns;
     };
     const Case cases[] = {
-        {"SELECT CAST('abcdef' AS VARCHAR(3)) FROM t WHERE a = 1", "abc", true},
-        {"SELECT CAST('abc   ' AS VARCHAR(3)) FROM t WHERE a = 1", "abc", false},
-        {"SELECT CAST('abcdef' AS CHAR(2)) FROM t WHERE a = 1", "ab", true},
-        {"SELECT CAST('\xC5\xBC\xC3\xB3\xC5\x82w' AS VARCHAR(2)) FROM t WHERE a = 1", "\xC5\xBC\xC3\xB3", true},
-        {"SELECT CAST('ab' AS VARCHAR(3)) FROM t WHERE a = 1", "ab", false},
-        {"SELECT CAST(b AS VARCHAR(1)) FROM t WHERE a = 3", "y", false},
+        {"SELECT CAST('abcdef' AS VARCHAR(3)) FROM t WHERE a = 1", "abc"},
+        {"SELECT CAST('abc   ' AS VARCHAR(3)) FROM t WHERE a = 1", "abc"},
+        {"SELECT CAST('abcdef' AS CHAR(2)) FROM t WHERE a = 1", "ab"},
+        {"SELECT CAST('\xC5\xBC\xC3\xB3\xC5\x82w' AS VARCHAR(2)) FROM t WHERE a = 1", "\xC5\xBC\xC3\xB3"},
+        {"SELECT CAST('ab' AS VARCHAR(3)) FROM t WHERE a = 1", "ab"},
+        {"SELECT CAST(b AS VARCHAR(1)) FROM t WHERE a = 3", "y"},
     };
     for (const Case& c : cases)
     {
@@ -466,7 +465,7 @@ TEST(SqlTest, ACastToAShorterTextCutsItToTheDeclaredCharacters)
         {
             posts.push_back(post.m_sqlState);
         }
-        EXPECT_EQ(c.m_warns ? std::vector<std::string>{"01004"} : std::vector<std::string>(), posts);
+        EXPECT_TRUE(posts.empty());
     }
 }
 
