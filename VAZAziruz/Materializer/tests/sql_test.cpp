@@ -350,6 +350,8 @@ TEST_F(HandBuiltTest, InsertionRowsReadInOrderAndGoBackToTheirBookmarks)
     ASSERT_TRUE(values->Move(ETMoveRequest()));
     EXPECT_EQ("5", cell());
     values->Close();
+}
+
 // CAST of a text to a shorter character type keeps the declared number of
 // characters (not bytes), and posts no warning: one posted while the value
 // is fetched would read as a truncation of the application's buffer.
