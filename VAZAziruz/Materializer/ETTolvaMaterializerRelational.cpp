@@ -157,8 +157,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDu
     }
 
 ET_RELATIONAL_NOT_YET(Aggregate)
-ET_RELATIONAL_NOT_YET(CrossJoin)
-ET_RELATIONAL_NOT_YET(Join)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
 ET_RELATIONAL_NOT_YET(SubQuery)
 
