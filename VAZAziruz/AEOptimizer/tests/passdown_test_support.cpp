@@ -2,6 +2,9 @@
 // filters them itself, and the statements over them.
 #include "passdown_test_support.h"
 
+#include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
+#include "VAZAziruz/DSIExt/DSIExtPassdownInformation.h"
+
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/IColumn.h"
@@ -786,6 +789,46 @@ AutoPtr<IBooleanExprHandler> TestFactory::CreateJoinHandler(SharedPtr<DSIExtResu
     return AutoPtr<IBooleanExprHandler>(new TestJoinHandler(m_store, in_left, in_right, in_type, m_policy, m_log));
 }
 
+namespace {
+
+// What the store could take, as the optimiser asks before moving a filter
+// next to a table under a join: the kinds of predicate over a column that
+// the filter handler reduces (comparisons under its operators, IN lists,
+// IS [NOT] NULL), and joins when it joins.
+class TestPassdownInformation : public DSIExtPassdownInformation
+{
+public:
+    explicit TestPassdownInformation(const FilterPolicy& in_policy) : m_policy(in_policy) {}
+
+    bool CanHandlePassdown(AEBooleanExpr* in_filter) override
+    {
+        if (!AETreeSearcher::FindNodeTypeInTree(AE_NT_VX_COLUMN, in_filter))
+        {
+            return false;
+        }
+        switch (in_filter->GetNodeType())
+        {
+        case AE_NT_BX_COMPARISON:
+            return 0 != m_policy.m_ops.count(in_filter->GetAsComparison()->GetComparisonOp());
+        case AE_NT_BX_INPREDICATE:
+            return m_policy.m_in;
+        case AE_NT_BX_NULLPREDICATE:
+            return m_policy.m_isNull;
+        case AE_NT_BX_NOT:
+            return m_policy.m_isNull &&
+                   (AE_NT_BX_NULLPREDICATE == in_filter->GetAsNot()->GetOperand()->GetNodeType());
+        default:
+            return false;
+        }
+    }
+    bool CanHandlePassdown(AERelationalExpr*) override { return m_policy.m_join; }
+
+private:
+    const FilterPolicy m_policy;
+};
+
+} // namespace
+
 PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy,
                                  const std::function<void(EngineTestDataEngine&)>& in_setUp)
     : m_policy(in_policy), m_sql(in_setUp)
@@ -819,6 +862,9 @@ PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy,
     {
         m_sql.m_objects.m_engine->m_makeFactory = [this]() {
             return AutoPtr<DSIExtOperationHandlerFactory>(new TestFactory(m_store, m_policy, m_log));
+        };
+        m_sql.m_objects.m_engine->m_makePassdownInfo = [this]() {
+            return static_cast<DSIExtPassdownInformation*>(new TestPassdownInformation(m_policy));
         };
     }
 }
