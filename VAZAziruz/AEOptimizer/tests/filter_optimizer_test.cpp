@@ -154,8 +154,8 @@ TEST(FilterOptimizerTest, AClauseTheStoreDeclinesStaysWithTheJoinItTakes)
 // The rows are those of the tree the optimiser leaves alone (optimise
 // switch "N"), with and without a data store that filters and joins; the
 // store's filter handler still removes only the clauses it took. Where the
-// unmoved tree needs a join the engine cannot run itself ("not supported"),
-// the moved one may run: then its rows are those of the engine alone.
+// unmoved tree needs a join the store cannot take and the engine cannot
+// run itself, both are refused alike as not supported.
 TEST(FilterOptimizerTest, TheRowsStayTheSame)
 {
     const char* const queries[] = {
@@ -173,6 +173,10 @@ TEST(FilterOptimizerTest, TheRowsStayTheSame)
         "SELECT s.b, COUNT(*) FROM s JOIN u ON s.a = u.k WHERE u.v <> 'one' GROUP BY s.b HAVING COUNT(*) > 0",
         "SELECT s.a FROM s, u, s AS x WHERE x.a = u.k AND s.a = x.a AND s.c > 20",
         "SELECT 1 FROM s, u WHERE 1 = 1",
+        "WITH w AS (SELECT a, c FROM s) SELECT w.a, u.v FROM w JOIN u ON w.a = u.k WHERE w.c > 20",
+        "SELECT s.a FROM s JOIN u ON s.a = u.k WHERE s.c > 20 UNION SELECT u.k FROM u, s AS x WHERE u.k = x.a AND x.b = 'x'",
+        "SELECT s.a, (SELECT COUNT(*) FROM u, s AS y WHERE u.k = y.a AND y.c > s.c) FROM s WHERE s.c > 10",
+        "SELECT DISTINCT 1 FROM s WHERE 1 = 1",
     };
     FilterPolicy joining;
     joining.m_join = true;
@@ -194,10 +198,6 @@ TEST(FilterOptimizerTest, TheRowsStayTheSame)
             if (Rows{{"HYC00"}} == expected)
             {
                 expected = rowsOf(false, false);
-            }
-            if (Rows{{"HYC00"}} == expected)
-            {
-                continue; // a join no part can run unmoved; the joining store's round checks it
             }
             const Rows optimized = rowsOf(store.first, true);
             EXPECT_LT(1u, expected.front().size() + expected.size()) << query;
