@@ -4,6 +4,8 @@
 
 #include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
 #include "VAZAziruz/DSIExt/DSIExtPassdownInformation.h"
+#include "VAZAziruz/DSIExt/DSIExtSimplePivotHandler.h"
+#include "VAZAziruz/DSIExt/IPivotHandler.h"
 
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Client/DSIResultSetColumn.h"
@@ -777,6 +779,50 @@ AutoPtr<ISortHandler> TestFactory::CreateSortHandler(SharedPtr<DSIExtResultSet> 
 AutoPtr<IUnionHandler> TestFactory::CreateUnionHandler()
 {
     return m_policy.m_union ? AutoPtr<IUnionHandler>(new TestUnionHandler(m_store, m_log)) : AutoPtr<IUnionHandler>();
+}
+
+namespace {
+
+// Takes SUM of a column and whatever else the PIVOT holds; answers with the
+// policy's prepared table.
+class TestPivotHandler : public DSIExtSimplePivotHandler
+{
+public:
+    TestPivotHandler(TestStore& io_store, const FilterPolicy& in_policy, std::vector<std::string>& io_log)
+        : m_store(io_store), m_policy(in_policy), m_log(io_log)
+    {
+    }
+
+    SharedPtr<DSIExtResultSet> CreateResult() override
+    {
+        m_log.push_back("pivot: " + std::to_string(m_policy.m_pivotRows.size()) + " rows");
+        return m_store.Open("pivoted", m_policy.m_pivotColumns, m_policy.m_pivotRows);
+    }
+    bool SetAggregateFn(SEAggrFunctionID) override { return false; }
+    using DSIExtSimplePivotHandler::SetAggregateFn;
+    bool SetAggregateColumn(SEAggrFunctionID in_fn, tolva_uint16) override { return SE_FUNCT_SUM == in_fn; }
+    bool SetAggregateLiteral(SEAggrFunctionID, AELiteral&) override { return false; }
+    bool SetColumnReferenceList(AEValueList*) override { return true; }
+    bool SetPivotColumnList(AEPivotColumnList*) override { return true; }
+    bool SetGroupbyColumns(const DSI::DSIResultSetColumns&) override { return true; }
+    bool SetPivotMeasureColumns(const DSI::DSIResultSetColumns&) override { return true; }
+    bool SetTableName(const tolva_wstring&) override { return true; }
+
+private:
+    TestStore& m_store;
+    const FilterPolicy& m_policy;
+    std::vector<std::string>& m_log;
+};
+
+} // namespace
+
+AutoPtr<IPivotHandler> TestFactory::CreatePivotHandler(SharedPtr<DSIExtResultSet> in_table)
+{
+    if (!m_policy.m_pivot || (nullptr == m_store.Find(in_table.Get())))
+    {
+        return AutoPtr<IPivotHandler>();
+    }
+    return AutoPtr<IPivotHandler>(new TestPivotHandler(m_store, m_policy, m_log));
 }
 
 AutoPtr<IBooleanExprHandler> TestFactory::CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,

@@ -119,4 +119,26 @@ TEST(SimplePivotHandlerTest, AComputedOperandIsDeclined)
     EXPECT_TRUE(handler.m_calls.empty());
 }
 
+// A PIVOT the store computes whole becomes a table over its rows, and the
+// query's columns read it by position; without a pivot handler the engine
+// refuses the PIVOT as not supported.
+TEST(PivotPassdownTest, AComputedPivotBecomesATableTheQueryReads)
+{
+    FilterPolicy pivoting;
+    pivoting.m_pivot = true;
+    pivoting.m_pivotColumns = {{"c", SQL_INTEGER}, {"x", SQL_INTEGER}, {"yy", SQL_INTEGER}};
+    pivoting.m_pivotRows = {{TestCell::Int(10), TestCell::Int(1), TestCell::Null()},
+                            {TestCell::Int(60), TestCell::Null(), TestCell::Int(-5)}};
+    const char* const sql = "SELECT p.yy, p.c FROM s PIVOT (SUM(a) FOR b IN ('x', 'y' AS yy)) AS p";
+    PassdownObjects objects(true, pivoting);
+    EXPECT_EQ((Rows{{"-5", "60"}, {"<NULL>", "10"}}), objects.SortedRows(sql));
+    EXPECT_NE(objects.m_log.end(), std::find(objects.m_log.begin(), objects.m_log.end(), "pivot: 2 rows"));
+
+    PassdownObjects declining(true, pivoting);
+    EXPECT_EQ((Rows{{"HYC00"}}),
+              declining.SortedRows("SELECT p.yy FROM s PIVOT (MAX(a) FOR b IN ('x', 'y' AS yy)) AS p"));
+    PassdownObjects without(true);
+    EXPECT_EQ((Rows{{"HYC00"}}), without.SortedRows(sql));
+}
+
 } // namespace
