@@ -192,6 +192,9 @@ TEST(SqlFunctionsTest, SystemFunctionsChooseTheirValue)
         {"SELECT IFNULL(a, -1), {fn IFNULL(b, 'none')} FROM t WHERE a = 4 OR a IS NULL", "4, x; -1, x"},
         {"SELECT IFNULL(NULL, NULL), COALESCE(NULL, a, 9), NULLIF(a, 3) FROM t WHERE a = 3", "<NULL>, 3, <NULL>"},
         {"SELECT {fn CONVERT(a, SQL_VARCHAR)} || '!' FROM t WHERE a = 2", "2!"},
+        // A name the library does not know is refused when prepared.
+        {"SELECT NOSUCHFN(a) FROM t", "42000 InvalidScalarFnName"},
+        {"SELECT {fn NOSUCHFN(1)}", "42000 InvalidScalarFnName"},
     });
 }
 
