@@ -194,7 +194,15 @@ bool DSIExtSortedResultSet::RetrieveData(tolva_uint16 in_column, SqlData* io_dat
     {
         DSIClientErrors::ThrowInvalidColumnNum(in_column);
     }
-    return m_table->RetrieveData(in_column, io_data, in_offset, in_maxSize);
+    const bool more = m_table->RetrieveData(in_column, io_data, in_offset, in_maxSize);
+    // An empty text or binary value reads as NULL, as the framework's
+    // sources mean it (a data store without schemas lists an empty one).
+    if ((0 == in_offset) && !io_data->IsNull() && (0 == io_data->GetLength()) &&
+        io_data->GetMetadata()->IsCharacterOrBinaryType())
+    {
+        io_data->SetNull(true);
+    }
+    return more;
 }
 
 ICellmark* DSIExtSortedResultSet::MarkCell(tolva_uint16)

@@ -228,3 +228,16 @@ TEST_F(DSIExtSortedResultSetTest, ManyRowsSpillKeepTiesInOrderAndAnyLengthOfText
     }
     MemoryManager::SetInstance(nullptr);
 }
+
+// The framework's sources give an absent text (a schema a data store does
+// not have) as an empty one: it reads back as NULL, a one-letter text not.
+TEST_F(DSIExtSortedResultSetTest, AnEmptyTextReadsAsNull)
+{
+    const std::vector<TestRow> rows = {
+        {TestCell::Int(2), TestCell::Text(""), TestCell::Double(1)},
+        {TestCell::Int(1), TestCell::Text("a"), TestCell::Double(2)},
+    };
+    DSIExtSortedResultSet sorted(*m_memory, AutoPtr<IResult>(NewSortedSource(rows)), {{0, true}}, nullptr,
+                                 SQL_NC_LOW, false);
+    EXPECT_EQ((std::vector<std::string>{"a", "<NULL>"}), SortedColumnValues(sorted, 1));
+}
