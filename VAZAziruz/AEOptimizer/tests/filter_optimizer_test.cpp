@@ -221,15 +221,19 @@ TEST(FilterOptimizerTest, AJoinWithoutLinkRunsOnceItsClausesMoved)
     EXPECT_EQ(expected, objects.SortedRows(query));
 }
 
-TEST(FilterOptimizerTest, AJoinWithoutLinkIsNotSupportedUnmoved)
+// Unmoved, the engine's nested-loop join runs it itself, to the same rows.
+TEST(FilterOptimizerTest, AJoinWithoutLinkRunsUnmovedInTheEngine)
 {
+    const Rows expected{{"-5", "four"},     {"-5", "none"},     {"-5", "three"}, {"3", "four"},
+                        {"3", "none"},      {"3", "three"},     {"4", "four"},   {"4", "none"},
+                        {"4", "three"},     {"<NULL>", "four"}, {"<NULL>", "none"}, {"<NULL>", "three"}};
     FilterPolicy joining;
     joining.m_join = true;
     PassdownObjects unmoved(true, joining, [](EngineTestDataEngine& io_engine) {
         io_engine.SetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE,
                               AttributeData::MakeNewWStringAttributeData(tolva_wstring(L"N")));
     });
-    EXPECT_EQ((Rows{{"HYC00"}}), unmoved.SortedRows("SELECT s.a, u.v FROM s JOIN u ON s.c > 20 AND u.v <> 'one'"));
+    EXPECT_EQ(expected, unmoved.SortedRows("SELECT s.a, u.v FROM s JOIN u ON s.c > 20 AND u.v <> 'one'"));
 }
 
 // Moving a clause next to its table lets the store take it: with the

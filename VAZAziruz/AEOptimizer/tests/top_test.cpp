@@ -58,7 +58,8 @@ TEST(TopPassdownTest, LiteralCountsReachTheDataStore)
 // TOP ? with a bound value: text, integers and approximate numbers
 // (truncated) give the count the data store is asked for; NULL, a negative
 // value and text that is no count leave the TOP with the engine, which
-// refuses such a count itself.
+// refuses such a count itself (NULL and negative counts out of range, text
+// that is no number a syntax error).
 TEST(TopPassdownTest, AParameterCountIsReadFromItsValue)
 {
     struct Case
@@ -78,7 +79,7 @@ TEST(TopPassdownTest, AParameterCountIsReadFromItsValue)
         {"double 2.9",
          [&] { return new TestSource(1, SQL_DOUBLE, std::string(reinterpret_cast<const char*>(&twoPointNine), 8)); },
          "top: skip 0, 2", Rows{{"1"}, {"2"}}},
-        {"integer -1", [] { return TestSource::Int(1, -1); }, "", Rows{{"42000"}}},
+        {"integer -1", [] { return TestSource::Int(1, -1); }, "", Rows{{"22003"}}},
         {"text x", [] { return new TestSource(1, SQL_VARCHAR, "x"); }, "", Rows{{"42000"}}},
         {"null",
          [] {
@@ -86,7 +87,7 @@ TEST(TopPassdownTest, AParameterCountIsReadFromItsValue)
              source->m_isNull = true;
              return source;
          },
-         "", Rows{{"42000"}}},
+         "", Rows{{"22003"}}},
     };
     for (const Case& c : cases)
     {

@@ -135,7 +135,8 @@ TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
         "SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM t AS u WHERE u.a = o.a)",
         "SELECT a FROM t WHERE a IN (SELECT a FROM t)",
         "SELECT COUNT(*) FROM t",
-        "SELECT x.a FROM t AS x, t AS y",
+        "SELECT v.n FROM (SELECT a FROM t) AS v(n)",
+        "SELECT x.a FROM t AS x LEFT OUTER JOIN (SELECT a FROM t) AS y(n) ON y.n = x.a",
     };
     for (const char* statement : statements)
     {
