@@ -1,0 +1,139 @@
+// The data store's handler of a WHERE condition over one collection table.
+#include "DataStore/DataEngine/Passdown/MDFilterHandler.h"
+
+#include "DSI/IColumn.h"
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/DataEngine/MDSourceName.h"
+#include "DataStore/DataEngine/MDTable.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace Tolva {
+namespace DocODBC {
+
+namespace {
+
+const char* const FILTER_HANDLER_CLASS = "MDFilterHandler";
+
+MDFilterTranslator::Literal LiteralOf(const VAZAziruz::AELiteral& in_literal, bool in_negated)
+{
+    return MDFilterTranslator::Literal{in_literal.GetLiteralType(), in_literal.GetLiteralValue().GetAsPlatformString(),
+                                       in_negated};
+}
+
+} // namespace
+
+MDFilterHandler::MDFilterHandler(Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_tableRef, MDTable& in_table,
+                                 bool in_useMixedTypeFilter, Support::ILogger* in_logger)
+    : m_tableRef(in_tableRef), m_table(in_table), m_translator(in_useMixedTypeFilter), m_logger(in_logger)
+{
+    MD_LOG_ENTRANCE(m_logger, FILTER_HANDLER_CLASS, "MDFilterHandler");
+}
+
+bool MDFilterHandler::FieldOf(VAZAziruz::DSIExtColumnRef& in_column, std::string& out_field,
+                              tolva_int16& out_sqlType) const
+{
+    if ((m_tableRef.Get() != in_column.m_table.Get()) || (in_column.m_colIndex >= m_table.GetColumnCount()))
+    {
+        return false;
+    }
+    const tolva_uint16 column = in_column.m_colIndex;
+    const std::string columnType = m_table.GetColumnType(column);
+    if ((KeyType::KEY_INDEX == m_table.GetKeyType(column)) || MDSourceName::IsArrayCount(columnType) ||
+        MDSourceName::IsContainer(columnType) || MDSourceName::IsAnyMatch(columnType))
+    {
+        return false;
+    }
+    DSI::IColumn* sqlColumn = VAZAziruz::GetColumn(in_column);
+    if ((nullptr == sqlColumn) || (nullptr == sqlColumn->GetMetadata()))
+    {
+        return false;
+    }
+    out_sqlType = sqlColumn->GetMetadata()->GetSqlType();
+    // Unsigned integers past the signed range are not translated; the flag
+    // means nothing for the other types.
+    const bool integer = (SQL_INTEGER == out_sqlType) || (SQL_SMALLINT == out_sqlType) ||
+                         (SQL_TINYINT == out_sqlType) || (SQL_BIGINT == out_sqlType);
+    if (integer && sqlColumn->GetMetadata()->IsUnsigned())
+    {
+        return false;
+    }
+    m_table.GetSourceName(column, out_field);
+    return MDFilterTranslator::IsFilterableField(out_field);
+}
+
+bool MDFilterHandler::Keep(MDBsonHolder in_filter, bool in_exact)
+{
+    if (in_filter.IsNull())
+    {
+        return false;
+    }
+    m_filters.push_back(std::move(in_filter));
+    return in_exact;
+}
+
+bool MDFilterHandler::PassdownColumnToLiteral(VAZAziruz::DSIExtColumnRef& in_column, VAZAziruz::AELiteral* in_literal,
+                                              bool in_negated, VAZAziruz::SEComparisonType in_op)
+{
+    std::string field;
+    tolva_int16 sqlType = 0;
+    if ((nullptr == in_literal) || !FieldOf(in_column, field, sqlType))
+    {
+        return false;
+    }
+    bool exact = false;
+    MDBsonHolder filter = m_translator.Comparison(field, sqlType, LiteralOf(*in_literal, in_negated), in_op, exact);
+    return Keep(std::move(filter), exact);
+}
+
+bool MDFilterHandler::PassdownColumnInLiterals(VAZAziruz::DSIExtColumnRef& in_column, LiteralList& in_literals)
+{
+    std::string field;
+    tolva_int16 sqlType = 0;
+    if (!FieldOf(in_column, field, sqlType))
+    {
+        return false;
+    }
+    std::vector<MDFilterTranslator::Literal> list;
+    for (const auto& entry : in_literals)
+    {
+        if (nullptr == entry.first)
+        {
+            return false;
+        }
+        list.push_back(LiteralOf(*entry.first, entry.second));
+    }
+    bool exact = false;
+    MDBsonHolder filter = m_translator.InList(field, sqlType, list, exact);
+    return Keep(std::move(filter), exact);
+}
+
+bool MDFilterHandler::PassdownColumnIsNull(VAZAziruz::DSIExtColumnRef& in_column, bool in_isNull)
+{
+    std::string field;
+    tolva_int16 sqlType = 0;
+    if (!FieldOf(in_column, field, sqlType))
+    {
+        return false;
+    }
+    bool exact = false;
+    MDBsonHolder filter = m_translator.IsNull(field, sqlType, in_isNull, exact);
+    return Keep(std::move(filter), exact);
+}
+
+Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDFilterHandler::TakeResult()
+{
+    MD_LOG_ENTRANCE(m_logger, FILTER_HANDLER_CLASS, "TakeResult");
+    MDBsonHolder combined = MDFilterTranslator::AndFilters(m_filters);
+    if (combined.IsNull())
+    {
+        return Support::SharedPtr<VAZAziruz::DSIExtResultSet>();
+    }
+    m_table.SetFilter(combined);
+    return m_tableRef;
+}
+
+} // namespace DocODBC
+} // namespace Tolva
