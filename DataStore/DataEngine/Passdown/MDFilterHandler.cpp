@@ -5,6 +5,8 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/DataEngine/MDSourceName.h"
 #include "DataStore/DataEngine/MDTable.h"
+#include "VAZAziruz/AETree/Boolean/AEAnd.h"
+#include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 
 #include <sql.h>
@@ -121,6 +123,65 @@ bool MDFilterHandler::PassdownColumnIsNull(VAZAziruz::DSIExtColumnRef& in_column
     bool exact = false;
     MDBsonHolder filter = m_translator.IsNull(field, sqlType, in_isNull, exact);
     return Keep(std::move(filter), exact);
+}
+
+bool MDFilterHandler::PassdownOr(VAZAziruz::AEOr* in_node)
+{
+    MDBsonHolder filter;
+    bool exact = false;
+    return TranslateNode(in_node, filter, exact) && Keep(std::move(filter), exact);
+}
+
+bool MDFilterHandler::TranslateNode(VAZAziruz::AEBooleanExpr* in_node, MDBsonHolder& out_filter, bool& out_exact)
+{
+    out_exact = false;
+    if (nullptr == in_node)
+    {
+        return false;
+    }
+    const VAZAziruz::AENodeType type = in_node->GetNodeType();
+    if ((VAZAziruz::AE_NT_BX_OR == type) || (VAZAziruz::AE_NT_BX_AND == type))
+    {
+        VAZAziruz::AEBinaryBooleanExpr* binary = in_node->GetAsBinaryBooleanExpr();
+        MDBsonHolder sides[2];
+        bool exact[2] = {false, false};
+        const bool made[2] = {TranslateNode(binary->GetLeftOperand(), sides[0], exact[0]),
+                              TranslateNode(binary->GetRightOperand(), sides[1], exact[1])};
+        if (VAZAziruz::AE_NT_BX_OR == type)
+        {
+            if (!made[0] || !made[1])
+            {
+                return false;
+            }
+        }
+        else if (!made[0] || !made[1])
+        {
+            // Either side alone still holds every row of the AND.
+            out_filter = std::move(made[0] ? sides[0] : sides[1]);
+            return made[0] || made[1];
+        }
+        out_filter.Reset(bson_new());
+        bson_t list;
+        BSON_APPEND_ARRAY_BEGIN(out_filter.Get(), (VAZAziruz::AE_NT_BX_OR == type) ? "$or" : "$and", &list);
+        BSON_APPEND_DOCUMENT(&list, "0", sides[0].Get());
+        BSON_APPEND_DOCUMENT(&list, "1", sides[1].Get());
+        bson_append_array_end(out_filter.Get(), &list);
+        out_exact = exact[0] && exact[1];
+        return true;
+    }
+    // A simple predicate: its operation keeps the filter it makes, which
+    // is taken back here.
+    std::vector<MDBsonHolder> kept;
+    kept.swap(m_filters);
+    const bool exact = VAZAziruz::DSIExtSimpleBooleanExprHandler::Passdown(in_node);
+    const bool made = !m_filters.empty();
+    if (made)
+    {
+        out_filter = std::move(m_filters.back());
+    }
+    m_filters.swap(kept);
+    out_exact = made && exact;
+    return made;
 }
 
 Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDFilterHandler::TakeResult()

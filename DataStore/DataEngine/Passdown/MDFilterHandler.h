@@ -35,8 +35,15 @@ public:
     }
     bool PassdownColumnInLiterals(VAZAziruz::DSIExtColumnRef& in_column, LiteralList& in_literals) override;
     bool PassdownColumnIsNull(VAZAziruz::DSIExtColumnRef& in_column, bool in_isNull) override;
+    // {"$or": [...]} when both sides translate (ANDs inside it too); exact
+    // when both sides are.
+    bool PassdownOr(VAZAziruz::AEOr* in_node) override;
 
 private:
+    // One node into its filter: a simple predicate, or an OR or AND of
+    // nodes; false when nothing was made. An AND with one side translated
+    // gives that side's filter, which is then only a superset.
+    bool TranslateNode(VAZAziruz::AEBooleanExpr* in_node, MDBsonHolder& out_filter, bool& out_exact);
     // The field and SQL type of a column of this table that a filter can
     // name; false for anything else.
     bool FieldOf(VAZAziruz::DSIExtColumnRef& in_column, std::string& out_field, tolva_int16& out_sqlType) const;

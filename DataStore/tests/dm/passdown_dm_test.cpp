@@ -97,6 +97,13 @@ const char* const MIXED_CORPUS[] = {
     "SELECT cust_no, age FROM customers WHERE NOT (age IS NULL) AND cust_no > 250",
     "SELECT cust_no, age FROM customers WHERE age > 60 AND cust_no < 100",
     "SELECT cust_no, age FROM customers WHERE age < 20 OR age > 85",
+    "SELECT cust_no FROM customers WHERE cust_no < 5 OR cust_no > 295 OR cust_no IN (100, 101)",
+    "SELECT cust_no, age FROM customers WHERE (cust_no < 50 AND age > 60) OR cust_no = 200",
+    "SELECT cust_no, name FROM customers WHERE cust_no < 10 OR name = 'x'",
+    "SELECT cust_no, age FROM customers WHERE (cust_no < 30 AND name LIKE 'B%') OR age IS NULL",
+    "SELECT cust_no FROM customers WHERE created < {ts '2015-06-01 00:00:00'} OR "
+    "created > {ts '2024-06-01 00:00:00.0005'}",
+    "SELECT cust_no, age FROM customers WHERE NOT (age IS NULL OR cust_no > 20)",
     "SELECT cust_no, age FROM customers WHERE age <> 30",
     "SELECT cust_no, age FROM customers WHERE age IN (18, 19, NULL)",
     "SELECT cust_no, age FROM customers WHERE age NOT IN (18, 19, NULL)",
@@ -180,6 +187,11 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
          R"(Findfilteron'customers':{"created":{"$lte":{"$date":"2016-06-01T12:00:00.001Z"}}})"},
         {PASSDOWN_ON, "SELECT cust_no FROM customers WHERE cust_no = 7",
          R"(Findfilteron'customers':{"$or":[{"cust_no":{"$eq":7}},{"cust_no":{"$type":4}},{"$and":[{"cust_no":{"$not":{"$type":16}}}]}]})"},
+        {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE cust_no < 5 OR cust_no > 295",
+         R"(Findfilteron'customers':{"$or":[{"cust_no":{"$lt":5}},{"cust_no":{"$gt":295}}]})"},
+        {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE (cust_no < 9 AND name LIKE 'B%') OR age = 3",
+         // The engine's conjunctive form: (age = 3 OR cust_no < 9) AND (age = 3 OR LIKE), the second refused.
+         R"(Findfilteron'customers':{"$or":[{"age":{"$eq":3}},{"cust_no":{"$lt":9}}]})"},
         {PASSDOWN_OFF, "SELECT cust_no FROM customers WHERE cust_no = 7", ""},
         {PASSDOWN_ON, "SELECT cust_no FROM customers WHERE name = 'x' OR cust_no = 1", ""},
     };
