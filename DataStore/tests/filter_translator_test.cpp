@@ -125,15 +125,22 @@ TEST(FilterTranslator, InListsAndNullTests)
     MDFilterTranslator mixed(true);
     bool exact = false;
     EXPECT_EQ(R"({"a":{"$in":[1,-2,3]}})",
-              Json(exactTypes.InList("a", SQL_INTEGER, {Int("1"), Int("2", true), Int("3")}, exact)));
+              Json(exactTypes.InList("a", SQL_INTEGER, {Int("1"), Int("2", true), Int("3")}, false, exact)));
     EXPECT_TRUE(exact);
     EXPECT_EQ(R"({"$or":[{"a":{"$in":[1]}},{"a":{"$type":4}},)" + NOT_NUMBER_32 + "]}",
-              Json(mixed.InList("a", SQL_INTEGER, {Int("1")}, exact)));
+              Json(mixed.InList("a", SQL_INTEGER, {Int("1")}, false, exact)));
+    EXPECT_FALSE(exact);
+    // NOT IN keeps NULL and missing fields out, as SQL does.
+    EXPECT_EQ(R"({"$and":[{"a":{"$nin":[1,2]}},{"a":{"$ne":null}}]})",
+              Json(exactTypes.InList("a", SQL_BIGINT, {Int("1"), Int("2")}, true, exact)));
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(R"({"$or":[{"$and":[{"a":{"$nin":[1]}},{"a":{"$ne":null}}]},{"a":{"$numberDouble":"NaN"}}]})",
+              Json(exactTypes.InList("a", SQL_DOUBLE, {Int("1")}, true, exact)));
     EXPECT_FALSE(exact);
     // One element the translator cannot write refuses the whole list.
-    EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_INTEGER, {Int("1"), Decimal("2.5")}, exact)));
-    EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_TYPE_TIMESTAMP, {Stamp("2020-01-01 00:00:00.0001")}, exact)));
-    EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_INTEGER, {}, exact)));
+    EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_INTEGER, {Int("1"), Decimal("2.5")}, false, exact)));
+    EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_TYPE_TIMESTAMP, {Stamp("2020-01-01 00:00:00.0001")}, false, exact)));
+    EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_INTEGER, {}, true, exact)));
 
     // A null test only narrows: an array holding a null matches MongoDB's
     // null test but is no NULL cell.

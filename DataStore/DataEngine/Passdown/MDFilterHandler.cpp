@@ -6,6 +6,8 @@
 #include "DataStore/DataEngine/MDSourceName.h"
 #include "DataStore/DataEngine/MDTable.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
+#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "VAZAziruz/AETree/Boolean/AENot.h"
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 
@@ -108,7 +110,7 @@ bool MDFilterHandler::PassdownColumnInLiterals(VAZAziruz::DSIExtColumnRef& in_co
         list.push_back(LiteralOf(*entry.first, entry.second));
     }
     bool exact = false;
-    MDBsonHolder filter = m_translator.InList(field, sqlType, list, exact);
+    MDBsonHolder filter = m_translator.InList(field, sqlType, list, m_negateIn, exact);
     return Keep(std::move(filter), exact);
 }
 
@@ -123,6 +125,19 @@ bool MDFilterHandler::PassdownColumnIsNull(VAZAziruz::DSIExtColumnRef& in_column
     bool exact = false;
     MDBsonHolder filter = m_translator.IsNull(field, sqlType, in_isNull, exact);
     return Keep(std::move(filter), exact);
+}
+
+bool MDFilterHandler::PassdownNot(VAZAziruz::AENot* in_node)
+{
+    VAZAziruz::AEBooleanExpr* operand = (nullptr != in_node) ? in_node->GetOperand() : nullptr;
+    if ((nullptr == operand) || (VAZAziruz::AE_NT_BX_INPREDICATE != operand->GetNodeType()))
+    {
+        return VAZAziruz::DSIExtSimpleBooleanExprHandler::PassdownNot(in_node);
+    }
+    m_negateIn = true;
+    const bool exact = VAZAziruz::DSIExtSimpleBooleanExprHandler::PassdownInPredicate(operand->GetAsInPredicate());
+    m_negateIn = false;
+    return exact;
 }
 
 bool MDFilterHandler::PassdownOr(VAZAziruz::AEOr* in_node)

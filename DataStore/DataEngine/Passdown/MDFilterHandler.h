@@ -38,6 +38,8 @@ public:
     // {"$or": [...]} when both sides translate (ANDs inside it too); exact
     // when both sides are.
     bool PassdownOr(VAZAziruz::AEOr* in_node) override;
+    // NOT IN besides the base's NOT (... IS NULL).
+    bool PassdownNot(VAZAziruz::AENot* in_node) override;
 
 private:
     // One node into its filter: a simple predicate, or an OR or AND of
@@ -55,6 +57,8 @@ private:
     MDTable& m_table;
     MDFilterTranslator m_translator;
     std::vector<MDBsonHolder> m_filters;
+    // Set while the IN under a NOT is translated.
+    bool m_negateIn = false;
     Support::ILogger* m_logger;
 };
 

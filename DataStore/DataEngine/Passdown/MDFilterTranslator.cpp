@@ -399,7 +399,7 @@ MDBsonHolder MDFilterTranslator::Comparison(const std::string& in_field, tolva_i
 }
 
 MDBsonHolder MDFilterTranslator::InList(const std::string& in_field, tolva_int16 in_sqlType,
-                                        const std::vector<Literal>& in_list, bool& out_exact) const
+                                        const std::vector<Literal>& in_list, bool in_negated, bool& out_exact) const
 {
     out_exact = false;
     const ColumnKind kind = KindOf(in_sqlType);
@@ -416,26 +416,49 @@ MDBsonHolder MDFilterTranslator::InList(const std::string& in_field, tolva_int16
         }
     }
     Alternatives alternatives(in_field);
-    bson_t test;
+    MDBsonHolder test(bson_new());
     bson_t inner;
     bson_t array;
-    const std::string key = alternatives.NextKey();
-    BSON_APPEND_DOCUMENT_BEGIN(alternatives.Array(), key.c_str(), &test);
-    BSON_APPEND_DOCUMENT_BEGIN(&test, in_field.c_str(), &inner);
-    BSON_APPEND_ARRAY_BEGIN(&inner, "$in", &array);
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_ARRAY_BEGIN(&inner, in_negated ? "$nin" : "$in", &array);
     for (size_t i = 0; i < values.size(); ++i)
     {
         values[i].Append(&array, std::to_string(i).c_str());
     }
     bson_append_array_end(&inner, &array);
-    bson_append_document_end(&test, &inner);
-    bson_append_document_end(alternatives.Array(), &test);
+    bson_append_document_end(test.Get(), &inner);
+    const std::string key = alternatives.NextKey();
+    if (in_negated)
+    {
+        // {$nin: [...]} alone would also take a missing or null field.
+        bson_t both;
+        bson_t list;
+        bson_t guard;
+        BSON_APPEND_DOCUMENT_BEGIN(alternatives.Array(), key.c_str(), &both);
+        BSON_APPEND_ARRAY_BEGIN(&both, "$and", &list);
+        BSON_APPEND_DOCUMENT(&list, "0", test.Get());
+        BSON_APPEND_DOCUMENT_BEGIN(&list, "1", &guard);
+        BSON_APPEND_DOCUMENT_BEGIN(&guard, in_field.c_str(), &inner);
+        BSON_APPEND_NULL(&inner, "$ne");
+        bson_append_document_end(&guard, &inner);
+        bson_append_document_end(&list, &guard);
+        bson_append_array_end(&both, &list);
+        bson_append_document_end(alternatives.Array(), &both);
+    }
+    else
+    {
+        BSON_APPEND_DOCUMENT(alternatives.Array(), key.c_str(), test.Get());
+    }
     bool exact = (ColumnKind::DOUBLE != kind);
     if (m_useMixedTypeFilter)
     {
         alternatives.AddArrayCatch();
         alternatives.AddExclusion(ExactTypes(kind));
         exact = false;
+    }
+    if (in_negated && (ColumnKind::DOUBLE == kind))
+    {
+        alternatives.AddNaN();
     }
     out_exact = exact;
     return alternatives.Build();

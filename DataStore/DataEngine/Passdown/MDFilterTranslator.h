@@ -36,8 +36,9 @@ public:
     // in_field is the field's path, in_sqlType the column's SQL type.
     MDBsonHolder Comparison(const std::string& in_field, tolva_int16 in_sqlType, const Literal& in_literal,
                             VAZAziruz::SEComparisonType in_op, bool& out_exact) const;
+    // in_negated: NOT IN, which like <> never takes a missing or null field.
     MDBsonHolder InList(const std::string& in_field, tolva_int16 in_sqlType, const std::vector<Literal>& in_list,
-                        bool& out_exact) const;
+                        bool in_negated, bool& out_exact) const;
     MDBsonHolder IsNull(const std::string& in_field, tolva_int16 in_sqlType, bool in_isNull, bool& out_exact) const;
 
     // Null for none, the one filter itself, or {"$and": [...]} in order.

@@ -92,6 +92,9 @@ const char* const MIXED_CORPUS[] = {
     "SELECT cust_no FROM customers WHERE cust_no < -3 OR cust_no = -(-4)",
     "SELECT cust_no FROM customers WHERE cust_no IN (1, 5, 9, 400)",
     "SELECT cust_no FROM customers WHERE cust_no NOT IN (1, 2, 3)",
+    "SELECT cust_no, age FROM customers WHERE age NOT IN (18, 19, 20) AND cust_no < 80",
+    "SELECT cust_no, balance FROM customers WHERE balance NOT IN (0, 1) AND cust_no > 250",
+    "SELECT cust_no, age FROM customers WHERE NOT (age IN (30, 31)) OR cust_no = 1",
     "SELECT cust_no, age FROM customers WHERE age IS NULL",
     "SELECT cust_no, age FROM customers WHERE age IS NOT NULL AND cust_no < 40",
     "SELECT cust_no, age FROM customers WHERE NOT (age IS NULL) AND cust_no > 250",
@@ -192,6 +195,8 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE (cust_no < 9 AND name LIKE 'B%') OR age = 3",
          // The engine's conjunctive form: (age = 3 OR cust_no < 9) AND (age = 3 OR LIKE), the second refused.
          R"(Findfilteron'customers':{"$or":[{"age":{"$eq":3}},{"cust_no":{"$lt":9}}]})"},
+        {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE age NOT IN (18, 19)",
+         R"(Findfilteron'customers':{"$and":[{"age":{"$nin":[18,19]}},{"age":{"$ne":null}}]})"},
         {PASSDOWN_OFF, "SELECT cust_no FROM customers WHERE cust_no = 7", ""},
         {PASSDOWN_ON, "SELECT cust_no FROM customers WHERE name = 'x' OR cust_no = 1", ""},
     };
