@@ -70,8 +70,11 @@ TEST(FilterTranslator, ComparisonsBecomeFieldTestsOrAreRefused)
         {"bigint mixed", SQL_BIGINT, Int("1"), VAZAziruz::SE_COMP_GT, true,
          R"({"$or":[{"a":{"$gt":1}},{"a":{"$type":4}},{"$and":[{"a":{"$not":{"$type":16}}},{"a":{"$not":{"$type":18}}}]}]})",
          false},
-        {"double: NaN goes to the engine", SQL_DOUBLE, Approx("1.5E0"), VAZAziruz::SE_COMP_GT, false,
-         R"({"$or":[{"a":{"$gt":1.5}},{"a":{"$numberDouble":"NaN"}}]})", false},
+        {"double >: NaN's order is the engine's", SQL_DOUBLE, Approx("1.5E0"), VAZAziruz::SE_COMP_GT, false, "-",
+         false},
+        {"double <>", SQL_DOUBLE, Approx("1.5E0"), VAZAziruz::SE_COMP_NE, true, "-", false},
+        {"double = approximate", SQL_DOUBLE, Approx("-2.5E1"), VAZAziruz::SE_COMP_EQ, false,
+         R"({"a":{"$eq":-25.0}})", false},
         {"double =", SQL_DOUBLE, Int("3"), VAZAziruz::SE_COMP_EQ, false, R"({"a":{"$eq":3}})", false},
         {"whole-ms timestamp", SQL_TYPE_TIMESTAMP, Stamp("2020-01-02 03:04:05.006"), VAZAziruz::SE_COMP_LE, false,
          R"({"a":{"$lte":{"$date":"2020-01-02T03:04:05.006Z"}}})", true},
@@ -134,8 +137,8 @@ TEST(FilterTranslator, InListsAndNullTests)
     EXPECT_EQ(R"({"$and":[{"a":{"$nin":[1,2]}},{"a":{"$ne":null}}]})",
               Json(exactTypes.InList("a", SQL_BIGINT, {Int("1"), Int("2")}, true, exact)));
     EXPECT_TRUE(exact);
-    EXPECT_EQ(R"({"$or":[{"$and":[{"a":{"$nin":[1]}},{"a":{"$ne":null}}]},{"a":{"$numberDouble":"NaN"}}]})",
-              Json(exactTypes.InList("a", SQL_DOUBLE, {Int("1")}, true, exact)));
+    EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_DOUBLE, {Int("1")}, true, exact)));
+    EXPECT_EQ(R"({"a":{"$in":[1]}})", Json(exactTypes.InList("a", SQL_DOUBLE, {Int("1")}, false, exact)));
     EXPECT_FALSE(exact);
     // One element the translator cannot write refuses the whole list.
     EXPECT_EQ("-", Json(exactTypes.InList("a", SQL_INTEGER, {Int("1"), Decimal("2.5")}, false, exact)));

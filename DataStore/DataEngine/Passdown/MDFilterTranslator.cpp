@@ -30,7 +30,7 @@ const char* const OPERATORS[] = {"$eq", "$ne", "$gt", "$gte", "$lt", "$lte"};
 
 // How a column's values are compared: the literal kinds taken, the BSON
 // types whose conversion to the column's type keeps their value (the other
-// types pass a mixed-type filter unfiltered), and whether NaN may be held.
+// types pass a mixed-type filter unfiltered).
 enum class ColumnKind
 {
     NONE,
@@ -224,7 +224,7 @@ void AppendTest(bson_t* io_parent, const char* in_key, const std::string& in_fie
     bson_append_document_end(io_parent, &test);
 }
 
-// Builds {"$or": [test, {field: {$type: 4}}, exclusions..., {field: NaN}]}
+// Builds {"$or": [test, {field: {$type: 4}}, exclusions...]}
 // or, with one element, the element itself.
 class Alternatives
 {
@@ -277,15 +277,6 @@ public:
         bson_append_document_end(&m_array, &element);
     }
 
-    void AddNaN()
-    {
-        bson_t element;
-        const std::string key = NextKey();
-        BSON_APPEND_DOCUMENT_BEGIN(&m_array, key.c_str(), &element);
-        BSON_APPEND_DOUBLE(&element, m_field.c_str(), std::numeric_limits<double>::quiet_NaN());
-        bson_append_document_end(&m_array, &element);
-    }
-
     MDBsonHolder Build()
     {
         if (1 == m_keys.size())
@@ -328,6 +319,13 @@ MDBsonHolder MDFilterTranslator::Comparison(const std::string& in_field, tolva_i
     Value value;
     if ((ColumnKind::NONE == kind) || (in_op < VAZAziruz::SE_COMP_EQ) || (in_op > VAZAziruz::SE_COMP_LE) ||
         !IsFilterableField(in_field) || !ValueOf(kind, in_literal, value))
+    {
+        return MDBsonHolder();
+    }
+    // How the engine orders NaN is its own, and a filter cannot let NaN
+    // through on every server (some refuse NaN in a filter): a double
+    // column is only tested for equality, which NaN never meets.
+    if ((ColumnKind::DOUBLE == kind) && (VAZAziruz::SE_COMP_EQ != in_op))
     {
         return MDBsonHolder();
     }
@@ -387,11 +385,6 @@ MDBsonHolder MDFilterTranslator::Comparison(const std::string& in_field, tolva_i
     }
     if (ColumnKind::DOUBLE == kind)
     {
-        // How the engine orders NaN is its own: such rows go back to it.
-        if (VAZAziruz::SE_COMP_EQ != in_op)
-        {
-            alternatives.AddNaN();
-        }
         exact = false;
     }
     out_exact = exact;
@@ -403,7 +396,9 @@ MDBsonHolder MDFilterTranslator::InList(const std::string& in_field, tolva_int16
 {
     out_exact = false;
     const ColumnKind kind = KindOf(in_sqlType);
-    if ((ColumnKind::NONE == kind) || in_list.empty() || !IsFilterableField(in_field))
+    // NOT IN on a double column would meet NaN (see Comparison).
+    if ((ColumnKind::NONE == kind) || in_list.empty() || !IsFilterableField(in_field) ||
+        (in_negated && (ColumnKind::DOUBLE == kind)))
     {
         return MDBsonHolder();
     }
@@ -455,10 +450,6 @@ MDBsonHolder MDFilterTranslator::InList(const std::string& in_field, tolva_int16
         alternatives.AddArrayCatch();
         alternatives.AddExclusion(ExactTypes(kind));
         exact = false;
-    }
-    if (in_negated && (ColumnKind::DOUBLE == kind))
-    {
-        alternatives.AddNaN();
     }
     out_exact = exact;
     return alternatives.Build();
