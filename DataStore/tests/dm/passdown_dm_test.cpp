@@ -1,7 +1,8 @@
-// Filter pass-down through unixODBC against the java test server: over the
-// generator's collections every query of a corpus of filters gives the same
-// rows with pass-down on (with and without the mixed-type filter) as with
-// it off, and the DEBUG log shows the find filter that was sent.
+// Filter pass-down through unixODBC against the java test server and
+// FerretDB: over the generator's collections every query of a corpus of
+// filters gives the same rows with pass-down on (with and without the
+// mixed-type filter) as with it off, and the DEBUG log shows the find
+// filter that was sent.
 #include "md_dm_support.h"
 #include "tools/tests/helpers.h"
 
@@ -22,6 +23,7 @@ namespace {
 using MDDMTest::Rows;
 
 MDTest::ScratchDatabase* s_passdownData = nullptr;
+MDTest::ScratchDatabase* s_ferretData = nullptr;
 
 class FilterPassdownThroughTheDriverManager : public ::testing::Test
 {
@@ -38,11 +40,24 @@ protected:
         ASSERT_TRUE(Tolva::Testing::LoadDataset(s_passdownData->RawClient(), s_passdownData->Name(), generator,
                                                 Tolva::Testing::LoadOptions(), &error))
             << error.message;
+        if (!MDDMTest::Env("MD_DM_PLAIN").empty())
+        {
+            s_ferretData = new MDTest::ScratchDatabase(MDTest::FERRETDB, "pdf");
+            Tolva::Testing::GeneratorFeatures features;
+            features.m_decimal128 = false;
+            features.m_nestedArrays = false;
+            Tolva::Testing::DataGenerator ferretGenerator(7, 300, features);
+            ASSERT_TRUE(Tolva::Testing::LoadDataset(s_ferretData->RawClient(), s_ferretData->Name(), ferretGenerator,
+                                                    Tolva::Testing::LoadOptions(), &error))
+                << error.message;
+        }
     }
     static void TearDownTestSuite()
     {
         delete s_passdownData;
         s_passdownData = nullptr;
+        delete s_ferretData;
+        s_ferretData = nullptr;
     }
 
     void SetUp() override
@@ -55,9 +70,10 @@ protected:
 
     // Every row of the query, every column as text, sorted; an error as
     // its diagnostics.
-    static Rows SortedRows(const std::string& in_sql, const std::string& in_keys)
+    static Rows SortedRows(const std::string& in_sql, const std::string& in_keys, bool in_ferret = false)
     {
-        MDDMTest::Statement statement(SQL_OV_ODBC3, s_passdownData->Name(), "MD_DM_JAVA", in_keys);
+        MDDMTest::Statement statement(SQL_OV_ODBC3, (in_ferret ? s_ferretData : s_passdownData)->Name(),
+                                      in_ferret ? "MD_DM_PLAIN" : "MD_DM_JAVA", in_keys);
         if (!statement.IsConnected())
         {
             return {{"not connected"}};
@@ -145,6 +161,21 @@ TEST_F(FilterPassdownThroughTheDriverManager, EveryFilterGivesTheRowsTheEngineGi
         EXPECT_EQ(expected, SortedRows(sql, PASSDOWN_ON_EXACT_TYPES)) << sql;
     }
     // The corpus must find rows to compare.
+    EXPECT_GT(nonEmpty, sizeof(MIXED_CORPUS) / sizeof(MIXED_CORPUS[0]) * 3 / 4);
+}
+
+// FerretDB takes the same filters (and refuses NaN in one, which none holds).
+TEST_F(FilterPassdownThroughTheDriverManager, EveryFilterGivesTheSameRowsOnFerretDB)
+{
+    ASSERT_NE(nullptr, s_ferretData);
+    size_t nonEmpty = 0;
+    for (const char* sql : MIXED_CORPUS)
+    {
+        const Rows expected = SortedRows(sql, PASSDOWN_OFF, true);
+        nonEmpty += (expected.empty() || (0 == expected[0][0].rfind("error", 0))) ? 0 : 1;
+        EXPECT_EQ(expected, SortedRows(sql, PASSDOWN_ON, true)) << sql;
+        EXPECT_EQ(expected, SortedRows(sql, PASSDOWN_ON_EXACT_TYPES, true)) << sql;
+    }
     EXPECT_GT(nonEmpty, sizeof(MIXED_CORPUS) / sizeof(MIXED_CORPUS[0]) * 3 / 4);
 }
 
