@@ -243,6 +243,13 @@ void RowBlock::WriteData(tolva_uint16 in_column, const void* in_data, tolva_uint
     m_properties->WriteData(in_column, in_data, in_length, m_dataBlock.get() + m_curRowOffset);
 }
 
+const void* RowBlock::ValueBytes(SqlData& in_sqlData)
+{
+    static const unsigned char s_noBytes[1] = {0};
+    const void* bytes = in_sqlData.GetBuffer();
+    return (nullptr != bytes) ? bytes : s_noBytes;
+}
+
 void RowBlock::WriteData(tolva_uint16 in_column, SqlData* in_sqlData)
 {
     TOLVA_ASSERT(in_sqlData);
@@ -252,7 +259,7 @@ void RowBlock::WriteData(tolva_uint16 in_column, SqlData* in_sqlData)
     }
     else
     {
-        WriteData(in_column, in_sqlData->GetBuffer(), in_sqlData->GetLength());
+        WriteData(in_column, ValueBytes(*in_sqlData), in_sqlData->GetLength());
     }
 }
 

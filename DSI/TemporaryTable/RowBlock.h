@@ -49,6 +49,9 @@ public:
     // "TempTableCellOverflow". Each cell of a row is written at most once.
     void WriteData(tolva_uint16 in_column, const void* in_data, tolva_uint32 in_length);
     void WriteData(tolva_uint16 in_column, SqlData* in_sqlData);
+    // The bytes of a non-NULL value; an empty value's holder may have no
+    // buffer, and a null pointer is what marks a NULL cell.
+    static const void* ValueBytes(SqlData& in_sqlData);
     // Copies row in_row (table-wide) of another block into the current row;
     // into an uncompressed block only from another uncompressed one.
     void WriteRow(RowBlock& in_other, tolva_uint64 in_row);

@@ -124,7 +124,7 @@ bool TemporaryTable::WriteData(tolva_uint16 in_column, SqlData* in_sqlData, tolv
         if (0 == in_offset)
         {
             const tolva_uint32 prefix = std::min(in_sqlData->GetLength(), s_maxCachedLOBSize);
-            m_curBlock->WriteData(in_column, in_sqlData->GetBuffer(), prefix);
+            m_curBlock->WriteData(in_column, RowBlock::ValueBytes(*in_sqlData), prefix);
         }
         WriteDataToCacheFromSource(in_column, in_column, in_sqlData, in_offset);
         return false;

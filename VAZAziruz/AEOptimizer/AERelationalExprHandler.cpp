@@ -17,6 +17,7 @@
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
+#include "VAZAziruz/AETree/Relational/AEPivot.h"
 #include "VAZAziruz/AETree/Relational/AEBinaryRelationalExpr.h"
 #include "VAZAziruz/AETree/Relational/AECommonTableExprScope.h"
 #include "VAZAziruz/AETree/Relational/AECrossJoin.h"
@@ -38,6 +39,7 @@
 #include "VAZAziruz/DSIExt/INativeQueryHandler.h"
 #include "VAZAziruz/DSIExt/IProjectionHandler.h"
 #include "VAZAziruz/DSIExt/ISortHandler.h"
+#include "VAZAziruz/DSIExt/IPivotHandler.h"
 #include "VAZAziruz/DSIExt/ITopHandler.h"
 
 #include <vector>
@@ -486,6 +488,31 @@ void AERelationalExprHandler::VisitTop(AETop* in_node)
     {
         m_result = new AETable(result, table, SESortInfo());
     }
+}
+
+// A PIVOT over a data-store table that the store computes whole becomes a
+// table over its result, named like the PIVOT; the query's columns that
+// read the PIVOT read that table, column for column.
+void AERelationalExprHandler::VisitPivot(AEPivot* in_node)
+{
+    if (!AEPassdownTableOperand(in_node, m_opHandlerFactory))
+    {
+        return;
+    }
+    AutoPtr<IPivotHandler> handler = m_opHandlerFactory->CreatePivotHandler(AEGetOperandAsTable(in_node)->GetTable());
+    if (handler.IsNull())
+    {
+        return;
+    }
+    SharedPtr<DSIExtResultSet> result = handler->Passdown(*in_node);
+    if (result.IsNull())
+    {
+        return;
+    }
+    AutoPtr<AETable> table(new AETable(result));
+    table->OverrideCorrelationSpec(in_node);
+    AEUpdateColumns(in_node, table.Get());
+    m_result = table.Detach();
 }
 
 void AERelationalExprHandler::VisitSubQuery(AESubQuery* in_node)

@@ -38,6 +38,7 @@ public:
     void VisitIntersect(AEIntersect* in_node) override;
     void VisitJoin(AEJoin* in_node) override;
     void VisitNativeRelationalExpr(AENativeRelationalExpr* in_node) override;
+    void VisitPivot(AEPivot* in_node) override;
     void VisitProject(AEProject* in_node) override;
     void VisitSelect(AESelect* in_node) override;
     void VisitSort(AESort* in_node) override;

@@ -4,6 +4,7 @@
 #include "Support/TolvaAbort.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/AEManipulator/AEDeMorgansProcessor.h"
+#include "VAZAziruz/AEOptimizer/AEFilterOptimizer.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "VAZAziruz/AEOptimizer/AEReorderer.h"
 #include "VAZAziruz/AEOptimizer/AEValueExprSimplifier.h"
@@ -30,6 +31,7 @@ const tolva_uint32 AE_OPTIMIZER_LOG_GRAPHVIZ = 0x20;
 // pass-down.
 const tolva_uint32 AE_OPTIMIZER_LOG_DEMORGAN = 0x10;
 const tolva_uint32 AE_OPTIMIZER_LOG_REORDER = 0x02;
+const tolva_uint32 AE_OPTIMIZER_LOG_FILTER = 0x04;
 const tolva_uint32 AE_OPTIMIZER_LOG_SIMPLIFY = 0x40;
 const tolva_uint32 AE_OPTIMIZER_LOG_PASSDOWN = 0x08;
 
@@ -75,8 +77,8 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
     }
 
     // Of the logical rewrites the De Morgan rewrite runs on statements of
-    // every kind, join reordering and the value simplification on queries;
-    // the filter optimiser and the PIVOT conversion are not part of this
+    // every kind, join reordering, filter movement and the value
+    // simplification on queries; the PIVOT conversion is not part of this
     // engine yet (the materializer refuses a PIVOT as "not supported"). They
     // change the work done, not the rows.
     if (DSIExtIsPropertySet(m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE)))
@@ -91,6 +93,10 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
             DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_REORDER,
                      "Post-ReOrder ==========================================================",
                      L"AETreePostReOrder.dot", io_node);
+            AEFilterOptimizer(m_passdownInfo).Optimize(io_node);
+            DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_FILTER,
+                     "Post-Optimize ==========================================================",
+                     L"AETreePostOptimize.dot", io_node);
             AEValueExprSimplifier().Optimize(io_node);
             DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_SIMPLIFY,
                      "Post-Simplify ==========================================================",

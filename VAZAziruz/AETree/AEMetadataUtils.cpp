@@ -498,5 +498,22 @@ tolva_uint32 AEMetadataUtils::ColumnSizeOfLength(const SqlTypeMetadata& in_metad
     return in_metadata.GetColumnSize(length);
 }
 
+bool AEMetadataUtils::IsSameTyping(const SqlTypeMetadata& in_type, const DSIColumnMetadata& in_description,
+                                   const SqlTypeMetadata& in_otherType, const DSIColumnMetadata& in_otherDescription)
+{
+    return (in_type.GetSqlType() == in_otherType.GetSqlType()) && (in_type.IsUnsigned() == in_otherType.IsUnsigned()) &&
+           (in_type.GetLengthOrIntervalPrecision() == in_otherType.GetLengthOrIntervalPrecision()) &&
+           (in_type.GetPrecision() == in_otherType.GetPrecision()) && (in_type.GetScale() == in_otherType.GetScale()) &&
+           (in_type.GetIntervalCode() == in_otherType.GetIntervalCode()) &&
+           (in_type.GetStoredColumnSize() == in_otherType.GetStoredColumnSize()) &&
+           (in_type.GetStoredDisplaySize() == in_otherType.GetStoredDisplaySize()) &&
+           (in_type.IsWideType() == in_otherType.IsWideType()) &&
+           (in_description.m_charOrBinarySize == in_otherDescription.m_charOrBinarySize) &&
+           (in_description.m_nullable == in_otherDescription.m_nullable) &&
+           (in_description.m_caseSensitive == in_otherDescription.m_caseSensitive) &&
+           (in_description.m_collatingCoercibility == in_otherDescription.m_collatingCoercibility) &&
+           (in_description.m_collation.Get() == in_otherDescription.m_collation.Get());
+}
+
 } // namespace VAZAziruz
 } // namespace Tolva

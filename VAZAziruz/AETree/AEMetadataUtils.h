@@ -129,6 +129,13 @@ public:
     // stays exact. Another operand raises SEInvalidArgumentException.
     static TypeHolder CoerceIntegerSumType(const Support::SqlTypeMetadata& in_operand);
 
+    // Whether two derivations of a result agree on everything the result
+    // carries: type code, sign, length, precision, scale, interval code,
+    // sizes, and the description's size, nullability and collation.
+    static bool IsSameTyping(const Support::SqlTypeMetadata& in_type, const DSI::DSIColumnMetadata& in_description,
+                             const Support::SqlTypeMetadata& in_otherType,
+                             const DSI::DSIColumnMetadata& in_otherDescription);
+
 private:
     static TypeHolder CreateType(tolva_int16 in_sqlType, bool in_isUnsigned);
     // GetColumnSize of the metadata's own length; a length beyond 32 bits

@@ -151,6 +151,11 @@ bool DSIExtPartiallyFilteredMetadataSource::GetIdentifierData(DSIOutputMetadataC
     }
     if (DSI_SCHEMA_NAME_COLUMN_TAG == in_columnTag)
     {
+        // A helper's empty schema is no schema: NULL, as for a store without schemas.
+        if (m_identifier.m_schema.IsEmpty())
+        {
+            return DSIExtMetadataOutput::Null(io_data);
+        }
         return DSIExtMetadataOutput::Text(m_identifier.m_schema, io_data, in_offset, in_maxSize);
     }
     if (m_procedureOrTableColumnTag == in_columnTag)

@@ -26,6 +26,15 @@
 #include "VAZAziruz/ETree/Relational/ETTop.h"
 #include "VAZAziruz/ETree/Relational/ETUnionAll.h"
 #include "VAZAziruz/ETree/Relational/ETDummyTable.h"
+#include "VAZAziruz/ETree/Relational/ETCrossJoin.h"
+#include "VAZAziruz/ETree/Relational/ETInnerJoin.h"
+#include "VAZAziruz/ETree/Relational/ETLeftOuterJoin.h"
+#include "VAZAziruz/ETree/Relational/ETRightOuterJoin.h"
+#include "VAZAziruz/ETree/Relational/ETFullOuterJoin.h"
+#include "VAZAziruz/ETree/Relational/ETAggregation.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalCache.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
+#include "VAZAziruz/ETree/Relational/ETSubQuery.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
@@ -78,6 +87,15 @@ void ETNodeVisitor::VisitSort(ETSort* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTop(ETTop* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitUnionAll(ETUnionAll* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitDummyTable(ETDummyTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCrossJoin(ETCrossJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitInnerJoin(ETInnerJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitLeftOuterJoin(ETLeftOuterJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitRightOuterJoin(ETRightOuterJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitFullOuterJoin(ETFullOuterJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitAggregation(ETAggregation* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSubQuery(ETSubQuery* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitRelationalCache(ETRelationalCache* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitRelationalConvert(ETRelationalConvert* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

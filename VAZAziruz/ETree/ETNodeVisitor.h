@@ -71,6 +71,15 @@ class ETSort;
 class ETTop;
 class ETUnionAll;
 class ETDummyTable;
+class ETCrossJoin;
+class ETInnerJoin;
+class ETLeftOuterJoin;
+class ETRightOuterJoin;
+class ETFullOuterJoin;
+class ETAggregation;
+class ETSubQuery;
+class ETRelationalCache;
+class ETRelationalConvert;
 
 class ETNodeVisitor
 {
@@ -88,6 +97,15 @@ public:
     virtual void VisitTop(ETTop* in_node);
     virtual void VisitUnionAll(ETUnionAll* in_node);
     virtual void VisitDummyTable(ETDummyTable* in_node);
+    virtual void VisitCrossJoin(ETCrossJoin* in_node);
+    virtual void VisitInnerJoin(ETInnerJoin* in_node);
+    virtual void VisitLeftOuterJoin(ETLeftOuterJoin* in_node);
+    virtual void VisitRightOuterJoin(ETRightOuterJoin* in_node);
+    virtual void VisitFullOuterJoin(ETFullOuterJoin* in_node);
+    virtual void VisitAggregation(ETAggregation* in_node);
+    virtual void VisitSubQuery(ETSubQuery* in_node);
+    virtual void VisitRelationalCache(ETRelationalCache* in_node);
+    virtual void VisitRelationalConvert(ETRelationalConvert* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

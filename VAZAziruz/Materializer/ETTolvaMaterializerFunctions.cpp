@@ -92,16 +92,24 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeScalarFn(AEScalarFn*
     SqlTypeMetadata* source = argument->GetMetadata();
     SqlTypeMetadata* target = expected[0];
     TOLVA_ASSERT(source && target);
-    // A cast to the operand's own type is free.
-    const bool differs = (source->GetSqlType() != target->GetSqlType()) ||
+    // A CAST of a text to a shorter character type keeps the declared
+    // number of characters, the conversion node cutting the rest.
+    const bool cuts = (SE_FN_CAST == function) && source->IsAnyCharacterType() && target->IsAnyCharacterType() &&
+                      (0 != target->GetLengthOrIntervalPrecision()) &&
+                      (source->GetLengthOrIntervalPrecision() > target->GetLengthOrIntervalPrecision());
+    // Otherwise a cast to the operand's own type is free.
+    const bool differs = cuts || (source->GetSqlType() != target->GetSqlType()) ||
                          (in_node->HasConvertTypeParameter() &&
                           !ETMaterializerUtils::IsMetadataEqual(*source, *target, true));
     if (!differs || (ET_NODE_NULL == operand->GetNodeType()))
     {
         return operand;
     }
-    return ValueResult(ETConvertFactory::MakeNewConvertNode(*source, operand, *target, *context->GetWarningListener(),
-                                                            *GetConnection()));
+    ETConvert* convert = ETConvertFactory::MakeNewConvertNode(*source, operand, *target, *context->GetWarningListener(),
+                                                              *GetConnection());
+    convert->SetCutsToTargetLength((SE_FN_CAST == function) && source->IsAnyCharacterType() &&
+                                   target->IsAnyCharacterType());
+    return ValueResult(convert);
 }
 
 ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeCustomScalarFn(AECustomScalarFn* in_node)

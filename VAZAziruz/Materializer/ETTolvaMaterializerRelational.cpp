@@ -1,6 +1,7 @@
 // The relational operations of the engine's materializer.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
+#include "DSI/IColumn.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEBooleanExpr.h"
@@ -32,6 +33,34 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const char* const ET_TOLVA_RELATIONAL_UNIT = "Materializer/ETTolvaMaterializerRelational";
+
+// Appends one VALUES row to io_rows, each value materialized and converted
+// to its column's type (DEFAULT and NULL as they are).
+void AddTableConstructorRow(ETTableConstructor& io_rows, AEValueList& in_row, ETMaterializer& in_materializer)
+{
+    DSIExtExecutorContext* context = in_materializer.GetExecutorContext();
+    TOLVA_ASSERT(context);
+    DSI::IColumns* columns = io_rows.GetColumns();
+    if (in_row.GetChildCount() != columns->GetColumnCount())
+    {
+        SETHROW_INVALID_ARG(ET_TOLVA_RELATIONAL_UNIT);
+    }
+    std::vector<SharedPtr<ETValueExpr>> cells;
+    for (tolva_uint16 c = 0; c < columns->GetColumnCount(); ++c)
+    {
+        AEValueExpr* value = in_row.GetNode(c);
+        SharedPtr<ETValueExpr> cell = in_materializer.MaterializeValueExpr(value);
+        const ETNodeType type = cell->GetNodeType();
+        if ((ET_NODE_DEFAULT != type) && (ET_NODE_NULL != type))
+        {
+            ETMaterializerUtils::AddConversionNode(value, *columns->GetColumn(c)->GetMetadata(), cell,
+                                                   context->GetWarningListener(), false,
+                                                   in_materializer.GetConnection());
+        }
+        cells.push_back(cell);
+    }
+    io_rows.AddRow(cells);
+}
 
 } // namespace
 
@@ -128,8 +157,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDu
     }
 
 ET_RELATIONAL_NOT_YET(Aggregate)
-ET_RELATIONAL_NOT_YET(CrossJoin)
-ET_RELATIONAL_NOT_YET(Join)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
 ET_RELATIONAL_NOT_YET(SubQuery)
 
@@ -141,7 +168,7 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeTableConstructo
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
     AutoPtr<ETTableConstructor> rows(new ETTableConstructor(AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
-    rows->AddRow(*in_node->GetOperand(), *this);
+    AddTableConstructorRow(*rows, *in_node->GetOperand(), *this);
     RelationalResult result(rows.Detach());
     in_node->SetMaterializedExpr(result.Get());
     return result;
@@ -157,7 +184,7 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeInsertionTable(
     AutoPtr<ETTableConstructor> rows(new ETTableConstructor(AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
     for (size_t i = 0; i < in_node->GetRowCount(); ++i)
     {
-        rows->AddRow(*in_node->GetRow(i), *this);
+        AddTableConstructorRow(*rows, *in_node->GetRow(i), *this);
     }
     RelationalResult result(rows.Detach());
     in_node->SetMaterializedExpr(result.Get());

@@ -94,7 +94,7 @@ TEST(SimpleAggregationHandlerTest, CountStarWithoutItsSetterIsAnInvalidOperation
     AEAggregate* aggregate = AggregateOf(statement.Get());
     ASSERT_NE(nullptr, aggregate);
     RecordingAggregation handler(false);
-    const ErrorException error = EngineErrorOf([&]() { handler.Passdown(aggregate); });
+    const ErrorException error = ErrorOf([&]() { handler.Passdown(aggregate); });
     EXPECT_EQ("InvalidOperation", EngineKeyOf(error));
     EXPECT_TRUE(handler.m_calls.empty());
 }

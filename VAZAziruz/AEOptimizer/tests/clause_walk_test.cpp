@@ -62,7 +62,7 @@ TEST(ClauseWalkerTest, WalksTheLeavesOfTheAndsLeftToRight)
         AECNFWalker walker(built.m_condition);
         EXPECT_EQ(c.count, walker.GetClauseCount()) << c.where;
         EXPECT_EQ(c.clauses, Walk(walker)) << c.where;
-        EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { walker.GetNextClause(); }))) << c.where;
+        EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { walker.GetNextClause(); }))) << c.where;
     }
 }
 
@@ -97,7 +97,7 @@ TEST(ClauseWalkerTest, RemovingAClauseKeepsTheOthersInOrderAndTheWalkGoesOn)
         AutoPtr<AEBooleanExpr> removed = walker.RemoveCurClause();
         EXPECT_FALSE(removed.IsNull());
         EXPECT_FALSE(walker.HasCurClause());
-        EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { walker.RemoveCurClause(); }))) << c.where;
+        EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { walker.RemoveCurClause(); }))) << c.where;
         EXPECT_EQ(c.next, walker.HasMoreClauses() ? Describe(walker.GetNextClause()) : std::string()) << c.where;
         EXPECT_EQ(c.left, built.m_condition.IsNull() ? std::string() : DescribeClauses(built.m_condition.Get()))
             << c.where;
@@ -128,7 +128,7 @@ TEST(ClauseWalkerTest, ResetCountsAgainOverWhatIsLeft)
     EXPECT_FALSE(walker.HasMoreClauses());
 
     AutoPtr<AEBooleanExpr> none;
-    EXPECT_EQ("InvalidArgument", EngineKeyOf(EngineErrorOf([&]() { AECNFWalker empty(none); })));
+    EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() { AECNFWalker empty(none); })));
 }
 
 // The filter pass-down over a handler of the test data store: what it was

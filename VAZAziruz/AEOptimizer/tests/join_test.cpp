@@ -82,7 +82,7 @@ TEST(JoinPassdownTest, AJoinedTableThatCannotPlaceAColumnIsALogicError)
     AutoPtr<AEStatement> statement = objects.m_sql.Build("SELECT s.a, u.v FROM s JOIN u ON s.a = u.k");
     ASSERT_FALSE(statement.IsNull());
     TestFactory factory(objects.m_store, unmapped, objects.m_log);
-    EXPECT_EQ("LogicError", EngineKeyOf(EngineErrorOf([&]() { AEPassdownOpOptimizer(&factory).Optimize(statement.Get()); })));
+    EXPECT_EQ("LogicError", EngineKeyOf(ErrorOf([&]() { AEPassdownOpOptimizer(&factory).Optimize(statement.Get()); })));
 }
 
 } // namespace

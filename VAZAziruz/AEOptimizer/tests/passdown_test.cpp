@@ -218,7 +218,7 @@ TEST(PassdownStatementTest, AFailingHandlerLeavesTheWholeConditionInPlace)
         AutoPtr<AEStatement> statement = objects.m_sql.Build(c.first);
         ASSERT_FALSE(statement.IsNull()) << c.first;
         TestFactory factory(objects.m_store, failing, objects.m_log);
-        EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() {
+        EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() {
                       AEPassdownOpOptimizer(&factory).Optimize(statement.Get());
                   })))
             << c.first;

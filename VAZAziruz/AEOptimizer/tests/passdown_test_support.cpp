@@ -2,6 +2,11 @@
 // filters them itself, and the statements over them.
 #include "passdown_test_support.h"
 
+#include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
+#include "VAZAziruz/DSIExt/DSIExtPassdownInformation.h"
+#include "VAZAziruz/DSIExt/DSIExtSimplePivotHandler.h"
+#include "VAZAziruz/DSIExt/IPivotHandler.h"
+
 #include "DSI/DSIPropertyUtilities.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/IColumn.h"
@@ -776,6 +781,50 @@ AutoPtr<IUnionHandler> TestFactory::CreateUnionHandler()
     return m_policy.m_union ? AutoPtr<IUnionHandler>(new TestUnionHandler(m_store, m_log)) : AutoPtr<IUnionHandler>();
 }
 
+namespace {
+
+// Takes SUM of a column and whatever else the PIVOT holds; answers with the
+// policy's prepared table.
+class TestPivotHandler : public DSIExtSimplePivotHandler
+{
+public:
+    TestPivotHandler(TestStore& io_store, const FilterPolicy& in_policy, std::vector<std::string>& io_log)
+        : m_store(io_store), m_policy(in_policy), m_log(io_log)
+    {
+    }
+
+    SharedPtr<DSIExtResultSet> CreateResult() override
+    {
+        m_log.push_back("pivot: " + std::to_string(m_policy.m_pivotRows.size()) + " rows");
+        return m_store.Open("pivoted", m_policy.m_pivotColumns, m_policy.m_pivotRows);
+    }
+    bool SetAggregateFn(SEAggrFunctionID) override { return false; }
+    using DSIExtSimplePivotHandler::SetAggregateFn;
+    bool SetAggregateColumn(SEAggrFunctionID in_fn, tolva_uint16) override { return SE_FUNCT_SUM == in_fn; }
+    bool SetAggregateLiteral(SEAggrFunctionID, AELiteral&) override { return false; }
+    bool SetColumnReferenceList(AEValueList*) override { return true; }
+    bool SetPivotColumnList(AEPivotColumnList*) override { return true; }
+    bool SetGroupbyColumns(const DSI::DSIResultSetColumns&) override { return true; }
+    bool SetPivotMeasureColumns(const DSI::DSIResultSetColumns&) override { return true; }
+    bool SetTableName(const tolva_wstring&) override { return true; }
+
+private:
+    TestStore& m_store;
+    const FilterPolicy& m_policy;
+    std::vector<std::string>& m_log;
+};
+
+} // namespace
+
+AutoPtr<IPivotHandler> TestFactory::CreatePivotHandler(SharedPtr<DSIExtResultSet> in_table)
+{
+    if (!m_policy.m_pivot || (nullptr == m_store.Find(in_table.Get())))
+    {
+        return AutoPtr<IPivotHandler>();
+    }
+    return AutoPtr<IPivotHandler>(new TestPivotHandler(m_store, m_policy, m_log));
+}
+
 AutoPtr<IBooleanExprHandler> TestFactory::CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
                                                             SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type)
 {
@@ -785,6 +834,46 @@ AutoPtr<IBooleanExprHandler> TestFactory::CreateJoinHandler(SharedPtr<DSIExtResu
     }
     return AutoPtr<IBooleanExprHandler>(new TestJoinHandler(m_store, in_left, in_right, in_type, m_policy, m_log));
 }
+
+namespace {
+
+// What the store could take, as the optimiser asks before moving a filter
+// next to a table under a join: the kinds of predicate over a column that
+// the filter handler reduces (comparisons under its operators, IN lists,
+// IS [NOT] NULL), and joins when it joins.
+class TestPassdownInformation : public DSIExtPassdownInformation
+{
+public:
+    explicit TestPassdownInformation(const FilterPolicy& in_policy) : m_policy(in_policy) {}
+
+    bool CanHandlePassdown(AEBooleanExpr* in_filter) override
+    {
+        if (!AETreeSearcher::FindNodeTypeInTree(AE_NT_VX_COLUMN, in_filter))
+        {
+            return false;
+        }
+        switch (in_filter->GetNodeType())
+        {
+        case AE_NT_BX_COMPARISON:
+            return 0 != m_policy.m_ops.count(in_filter->GetAsComparison()->GetComparisonOp());
+        case AE_NT_BX_INPREDICATE:
+            return m_policy.m_in;
+        case AE_NT_BX_NULLPREDICATE:
+            return m_policy.m_isNull;
+        case AE_NT_BX_NOT:
+            return m_policy.m_isNull &&
+                   (AE_NT_BX_NULLPREDICATE == in_filter->GetAsNot()->GetOperand()->GetNodeType());
+        default:
+            return false;
+        }
+    }
+    bool CanHandlePassdown(AERelationalExpr*) override { return m_policy.m_join; }
+
+private:
+    const FilterPolicy m_policy;
+};
+
+} // namespace
 
 PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy,
                                  const std::function<void(EngineTestDataEngine&)>& in_setUp)
@@ -819,6 +908,9 @@ PassdownObjects::PassdownObjects(bool in_withFactory, FilterPolicy in_policy,
     {
         m_sql.m_objects.m_engine->m_makeFactory = [this]() {
             return AutoPtr<DSIExtOperationHandlerFactory>(new TestFactory(m_store, m_policy, m_log));
+        };
+        m_sql.m_objects.m_engine->m_makePassdownInfo = [this]() {
+            return static_cast<DSIExtPassdownInformation*>(new TestPassdownInformation(m_policy));
         };
     }
 }

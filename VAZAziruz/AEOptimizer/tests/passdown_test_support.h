@@ -70,6 +70,11 @@ struct FilterPolicy
     bool m_aggregate = false;
     // Whether the store sorts its tables' rows by columns.
     bool m_sort = false;
+    // Whether the store pivots its tables (SUM of a column); its result is
+    // the table given here, whatever the PIVOT asks.
+    bool m_pivot = false;
+    Columns m_pivotColumns;
+    std::vector<TestRow> m_pivotRows;
 };
 
 // The data store's factory: a filter handler for every table it knows;
@@ -89,6 +94,7 @@ public:
     AutoPtr<ITopHandler> CreateTopHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IAggregationHandler> CreateAggregationHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<ISortHandler> CreateSortHandler(SharedPtr<DSIExtResultSet> in_table) override;
+    AutoPtr<IPivotHandler> CreatePivotHandler(SharedPtr<DSIExtResultSet> in_table) override;
     AutoPtr<IBooleanExprHandler> CreateJoinHandler(SharedPtr<DSIExtResultSet> in_left,
                                                    SharedPtr<DSIExtResultSet> in_right, AEJoinType in_type) override;
 

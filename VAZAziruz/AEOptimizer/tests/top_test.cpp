@@ -1,7 +1,8 @@
 // The TOP pass-down: literal counts reach the data store as a skip and a
 // count and the TOP becomes a table over the limited rows; a skip the data
 // store does not handle is an invalid operation; a parameter count stays
-// with the engine. (The grammar has no TOP ... PERCENT.)
+// with the engine unless its value is one count for the whole execution.
+// (The grammar has no TOP ... PERCENT.)
 #include "passdown_test_support.h"
 
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
@@ -54,6 +55,68 @@ TEST(TopPassdownTest, LiteralCountsReachTheDataStore)
     EXPECT_EQ((Rows{{"2"}, {"3"}}), objects.SortedRows("SELECT a FROM s LIMIT 1, 2"));
 }
 
+// TOP ? with a bound value: text, integers and approximate numbers
+// (truncated) give the count the data store is asked for; NULL, a negative
+// value and text that is no count leave the TOP with the engine, which
+// refuses such a count itself (NULL and negative counts out of range, text
+// that is no number a syntax error).
+TEST(TopPassdownTest, AParameterCountIsReadFromItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<TestSource*()> make;
+        std::string call;
+        Rows rows;
+    };
+    const double twoPointNine = 2.9;
+    const tolva_int64 three = 3;
+    const Case cases[] = {
+        {"text 2", [] { return new TestSource(1, SQL_VARCHAR, "2"); }, "top: skip 0, 2", Rows{{"1"}, {"2"}}},
+        {"integer 1", [] { return TestSource::Int(1, 1); }, "top: skip 0, 1", Rows{{"1"}}},
+        {"bigint 3", [&] { return new TestSource(1, SQL_BIGINT, std::string(reinterpret_cast<const char*>(&three), 8)); },
+         "top: skip 0, 3", Rows{{"1"}, {"2"}, {"3"}}},
+        {"double 2.9",
+         [&] { return new TestSource(1, SQL_DOUBLE, std::string(reinterpret_cast<const char*>(&twoPointNine), 8)); },
+         "top: skip 0, 2", Rows{{"1"}, {"2"}}},
+        {"integer -1", [] { return TestSource::Int(1, -1); }, "", Rows{{"22003"}}},
+        {"text x", [] { return new TestSource(1, SQL_VARCHAR, "x"); }, "", Rows{{"42000"}}},
+        {"null",
+         [] {
+             TestSource* source = TestSource::Int(1, 0);
+             source->m_isNull = true;
+             return source;
+         },
+         "", Rows{{"22003"}}},
+    };
+    for (const Case& c : cases)
+    {
+        PassdownObjects objects(true, Limiting(false));
+        AutoPtr<TestSource> source(c.make());
+        Rows rows;
+        try
+        {
+            objects.m_sql.Prepare("SELECT TOP ? a FROM s");
+            rows = objects.m_sql.Run(1, {source.Get()});
+        }
+        catch (const ErrorException& e)
+        {
+            rows = Rows{{EngineStateOf(e)}};
+        }
+        const bool offered = objects.m_log.end() != std::find_if(objects.m_log.begin(), objects.m_log.end(),
+                                                                 [](const std::string& in_entry) {
+                                                                     return 0 == in_entry.find("top:");
+                                                                 });
+        EXPECT_EQ(!c.call.empty(), offered) << c.name;
+        if (!c.call.empty())
+        {
+            EXPECT_NE(objects.m_log.end(), std::find(objects.m_log.begin(), objects.m_log.end(), c.call)) << c.name;
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(c.rows, rows) << c.name;
+    }
+}
+
 TEST(TopPassdownTest, AnUnhandledSkipIsAnInvalidOperation)
 {
     for (const std::pair<const char*, bool>& c : {std::make_pair("SELECT a FROM s LIMIT 1, 2", false)})
@@ -63,7 +126,7 @@ TEST(TopPassdownTest, AnUnhandledSkipIsAnInvalidOperation)
         ASSERT_FALSE(statement.IsNull()) << c.first;
         TestFactory factory(objects.m_store, Limiting(c.second), objects.m_log);
         EXPECT_EQ("InvalidOperation",
-                  EngineKeyOf(EngineErrorOf([&]() { AEPassdownOpOptimizer(&factory).Optimize(statement.Get()); })))
+                  EngineKeyOf(ErrorOf([&]() { AEPassdownOpOptimizer(&factory).Optimize(statement.Get()); })))
             << c.first;
     }
 }

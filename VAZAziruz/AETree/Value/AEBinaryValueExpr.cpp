@@ -115,7 +115,31 @@ void AEBinaryValueExpr::RetypeLiteralOperand()
     }
 }
 
+// The result type and description derived from the operands' current types.
+struct AEBinaryValueExpr::Typing
+{
+    AutoPtr<SqlTypeMetadata> m_type;
+    AutoPtr<DSIColumnMetadata> m_description;
+    bool m_convertOperands = true;
+    bool m_isUntypedNull = false;
+};
+
 void AEBinaryValueExpr::InitializeMetadata()
+{
+    Typing typing;
+    DeriveMetadata(typing);
+    AdoptTyping(typing);
+}
+
+void AEBinaryValueExpr::AdoptTyping(Typing& io_typing)
+{
+    m_typeMetadata = std::move(io_typing.m_type);
+    m_colMetadata = std::move(io_typing.m_description);
+    m_convertOperands = io_typing.m_convertOperands;
+    m_isUntypedNull = io_typing.m_isUntypedNull;
+}
+
+void AEBinaryValueExpr::DeriveMetadata(Typing& out_typing)
 {
     RetypeLiteralOperand();
     AEValueExpr& left = *GetLeftOperand();
@@ -131,9 +155,9 @@ void AEBinaryValueExpr::InitializeMetadata()
         AutoPtr<DSIColumnMetadata> description(typed.GetColumnMetadata().Clone());
         description->m_name.Clear();
         description->m_unnamed = true;
-        m_typeMetadata = std::move(type);
-        m_colMetadata = std::move(description);
-        m_isUntypedNull = true;
+        out_typing.m_type = std::move(type);
+        out_typing.m_description = std::move(description);
+        out_typing.m_isUntypedNull = true;
         return;
     }
 
@@ -234,31 +258,22 @@ void AEBinaryValueExpr::InitializeMetadata()
         AEHandlerColumnMetadata(*m_coercionHandler, m_lookupCode, left.GetColumnMetadata(),
                                 right.GetColumnMetadata(), *description);
     }
-    // Nothing is replaced before every part of the new type is there.
-    m_typeMetadata = std::move(type);
-    m_colMetadata = std::move(description);
-    m_convertOperands = convertOperands;
-    m_isUntypedNull = false;
+    out_typing.m_type = std::move(type);
+    out_typing.m_description = std::move(description);
+    out_typing.m_convertOperands = convertOperands;
 }
 
 void AEBinaryValueExpr::UpdateMetadata(DSIExtDataEngineContext&)
 {
-    AEValueExpr& left = *GetLeftOperand();
-    AEValueExpr& right = *GetRightOperand();
-    if (left.IsUntypedNull() || right.IsUntypedNull())
+    // Derived in full: a bound marker may change the precision or scale of
+    // the result without changing its type code.
+    Typing typing;
+    DeriveMetadata(typing);
+    if (m_typeMetadata.IsNull() || (m_isUntypedNull != typing.m_isUntypedNull) ||
+        (m_convertOperands != typing.m_convertOperands) ||
+        !AEMetadataUtils::IsSameTyping(*m_typeMetadata, *m_colMetadata, *typing.m_type, *typing.m_description))
     {
-        // A NULL operand gives the other's type; no pair to look up.
-        InitializeMetadata();
-        return;
-    }
-    const SqlTypeMetadata* leftType = left.GetMetadata();
-    const SqlTypeMetadata* rightType = right.GetMetadata();
-    TOLVA_ASSERT_AS(leftType, "lMeta");
-    TOLVA_ASSERT_AS(rightType, "rMeta");
-    const tolva_int16 resultType = AESqlTypesLookupTable::GetEntry(m_lookupCode, leftType, rightType);
-    if (m_typeMetadata.IsNull() || (resultType != m_typeMetadata->GetSqlType()))
-    {
-        InitializeMetadata();
+        AdoptTyping(typing);
     }
 }
 

@@ -27,8 +27,8 @@ public:
     AEBinaryValueExpr* GetAsBinaryValueExpr() override { return this; }
     const AEBinaryValueExpr* GetAsBinaryValueExpr() const override { return this; }
 
-    // Derives the type again when the lookup of the operands' current types
-    // gives another result type.
+    // Derives the type again from the operands' current types; the node's
+    // type and description are replaced only when the new ones differ.
     void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
     using AENode::UpdateMetadata;
 
@@ -52,7 +52,12 @@ protected:
     bool IsEquivalentEitherWay(const AENode* in_another) const;
 
 private:
+    struct Typing;
+
     void RetypeLiteralOperand();
+    // Every part of the result is derived before anything is replaced.
+    void DeriveMetadata(Typing& out_typing);
+    void AdoptTyping(Typing& io_typing);
 
     ICoercionHandler* m_coercionHandler;
     AELookupTableCode m_lookupCode;

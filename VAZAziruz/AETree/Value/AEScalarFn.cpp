@@ -4,6 +4,7 @@
 #include "Support/NumberCast.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "VAZAziruz/AETree/AEMetadataUtils.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -177,9 +178,11 @@ void AEScalarFn::UpdateMetadata(DSIExtDataEngineContext& in_context)
     AEScalarFnTyping typing;
     AETypeScalarCall(in_context, m_scalarFnName, m_scalarFnID, m_arguments.Get(), typing);
     TOLVA_ASSERT(!typing.m_type.IsNull());
-    const SqlTypeMetadata& current = *m_typeMetadata;
-    if ((typing.m_type->GetSqlType() == current.GetSqlType()) && (typing.m_type->IsUnsigned() == current.IsUnsigned()) &&
-        (typing.m_type->GetLengthOrIntervalPrecision() == current.GetLengthOrIntervalPrecision()))
+    // A change of precision or scale alone is a new type as well. Without a
+    // fresh description the current one stays.
+    const DSIColumnMetadata& description =
+        typing.m_columnMetadata.IsNull() ? *m_colMetadata : *typing.m_columnMetadata;
+    if (AEMetadataUtils::IsSameTyping(*m_typeMetadata, *m_colMetadata, *typing.m_type, description))
     {
         return;
     }

@@ -41,8 +41,8 @@ public:
     const AENode* GetChild(size_t in_index) const override;
     void GetDirectDependencies(std::vector<AENode*>& out_dependencies) override;
     // Asks the scalar-function typing for the result and argument types of
-    // the current arguments, checks the call, and takes them when the result
-    // type, sign or length changed.
+    // the current arguments, checks the call, and takes them when anything
+    // the result carries changed (type, sign, length, precision, scale).
     void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
     using AENode::UpdateMetadata;
     // The same kind and built-in function; calls of no built-in function

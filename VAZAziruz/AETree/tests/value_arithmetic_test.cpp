@@ -79,6 +79,16 @@ TEST_F(Arithmetic, ResultTypesOfEachOperatorAndPair)
          {SQL_TYPE_DATE, false, ANY_SIZE, ANY_SIZE, ANY_SIZE}, false},
         {"TIMESTAMP(6) - INTEGER", MINUS, Operand(SQL_TYPE_TIMESTAMP, 26, 6), Operand(SQL_INTEGER),
          {SQL_TYPE_TIMESTAMP, false, 6, ANY_SIZE, ANY_SIZE}, false},
+        {"DATE - INTERVAL DAY", MINUS, Operand(SQL_TYPE_DATE), Operand(SQL_INTERVAL_DAY, 2),
+         {SQL_TYPE_DATE, false, ANY_SIZE, ANY_SIZE, ANY_SIZE}, false},
+        {"DATE + INTERVAL YEAR TO MONTH", PLUS, Operand(SQL_TYPE_DATE), Operand(SQL_INTERVAL_YEAR_TO_MONTH, 2),
+         {SQL_TYPE_DATE, false, ANY_SIZE, ANY_SIZE, ANY_SIZE}, false},
+        {"INTERVAL HOUR + TIMESTAMP(3)", PLUS, Operand(SQL_INTERVAL_HOUR, 2), Operand(SQL_TYPE_TIMESTAMP, 23, 3),
+         {SQL_TYPE_TIMESTAMP, false, 3, ANY_SIZE, ANY_SIZE}, false},
+        {"TIMESTAMP(6) - INTERVAL DAY TO SECOND", MINUS, Operand(SQL_TYPE_TIMESTAMP, 26, 6),
+         Operand(SQL_INTERVAL_DAY_TO_SECOND, 2, 6), {SQL_TYPE_TIMESTAMP, false, 6, ANY_SIZE, ANY_SIZE}, false},
+        {"TIME + INTERVAL MINUTE TO SECOND", PLUS, Operand(SQL_TYPE_TIME), Operand(SQL_INTERVAL_MINUTE_TO_SECOND, 2),
+         {SQL_TYPE_TIME, false, ANY_SIZE, ANY_SIZE, ANY_SIZE}, false},
         {"INTERVAL DAY * 2", TIMES, Operand(SQL_INTERVAL_DAY, 2), Number("2"),
          {SQL_INTERVAL_DAY, false, ANY_SIZE, ANY_SIZE, 9}, false},
         {"INTERVAL DAY + INTERVAL DAY", PLUS, Operand(SQL_INTERVAL_DAY, 2), Operand(SQL_INTERVAL_DAY, 3),
@@ -310,6 +320,42 @@ TEST_F(ArithmeticOverParameters, UpdateMetadataRetypesOnceAParameterIsBound)
     nullSum.UpdateMetadata(*Context());
     EXPECT_EQ(SQL_DOUBLE, nullSum.GetMetadata()->GetSqlType());
     EXPECT_TRUE(nullSum.IsUntypedNull());
+}
+
+// ? op c over a NUMERIC(13,2) column: binding NUMERIC(30,8) keeps the type
+// code but changes the digits, and the result must follow them, or the
+// values lose their scale. A second binding of the same type keeps it.
+TEST_F(ArithmeticOverParameters, UpdateMetadataFollowsABoundPrecisionAndScale)
+{
+    struct Case
+    {
+        const char* m_name;
+        Operator m_operator;
+        bool m_markerOnLeft;
+        ExpectedType m_type;
+    };
+    const Case cases[] = {
+        {"? - c", MINUS, true, {SQL_NUMERIC, false, 31, 8, 31}},
+        {"c - ?", MINUS, false, {SQL_NUMERIC, false, 31, 8, 31}},
+        {"? + c", PLUS, true, {SQL_NUMERIC, false, 31, 8, 31}},
+        {"c * ?", TIMES, false, {SQL_NUMERIC, false, 44, 10, 44}},
+    };
+    for (const Case& c : cases)
+    {
+        SharedPtr<AEParameter> marker(new AEParameter(1, false, Context()));
+        SharedPtr<AEValueExpr> column = Operand(SQL_NUMERIC, 0, 13, 2);
+        SharedPtr<AEBinaryValueExpr> node = c.m_markerOnLeft ? Make(&m_handler, c.m_operator, marker, column)
+                                                             : Make(&m_handler, c.m_operator, column, marker);
+        marker->SetMetadata(MakeType(SQL_NUMERIC, -1, 30, 8).Detach());
+        node->UpdateMetadata(*Context());
+        ExpectType(c.m_type, node->GetMetadata(), c.m_name);
+        EXPECT_EQ(static_cast<tolva_uint32>(c.m_type.m_length), node->GetColumnSize()) << c.m_name;
+
+        SqlTypeMetadata* bound = node->GetMetadata();
+        marker->SetMetadata(MakeType(SQL_NUMERIC, -1, 30, 8).Detach());
+        node->UpdateMetadata(*Context());
+        EXPECT_EQ(bound, node->GetMetadata()) << c.m_name << ": the same binding keeps the metadata";
+    }
 }
 
 } // namespace

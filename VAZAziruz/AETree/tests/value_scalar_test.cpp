@@ -214,4 +214,26 @@ TEST_F(ScalarCallsOverParameters, AMarkerArgumentTakesItsExpectedType)
     EXPECT_EQ(SQL_INTEGER, cast->GetMetadata()->GetSqlType());
 }
 
+// ABS(x) follows its argument's digits: once the argument is retyped from
+// NUMERIC(13,2) to NUMERIC(30,8), a change of precision and scale alone,
+// the call takes the new result type.
+TEST_F(ScalarCallsOverParameters, UpdateMetadataTakesAChangeOfPrecisionAndScaleAlone)
+{
+    SharedPtr<AEValueExpr> argument = Operand(SQL_NUMERIC, 0, 13, 2);
+    AutoPtr<AEValueList> arguments(new AEValueList());
+    arguments->AddNode(argument);
+    std::vector<SqlTypeMetadata*> expected{MakeType(SQL_NUMERIC, -1, 13, 2).Detach()};
+    AEScalarFn call(tolva_wstring("ABS"), SE_FN_ABS, MakeType(SQL_NUMERIC, -1, 13, 2), AutoPtr<DSIColumnMetadata>(),
+                    arguments, expected);
+    call.UpdateMetadata(*Context());
+    ExpectType({SQL_NUMERIC, false, 13, 2, ANY_SIZE}, call.GetMetadata(), "ABS over NUMERIC(13,2)");
+
+    argument->GetMetadata()->SetPrecision(30);
+    argument->GetMetadata()->SetScale(8);
+    call.UpdateMetadata(*Context());
+    ExpectType({SQL_NUMERIC, false, 30, 8, ANY_SIZE}, call.GetMetadata(), "ABS over NUMERIC(30,8)");
+    ASSERT_EQ(1u, call.GetExpectedArgMetadata().size());
+    EXPECT_EQ(8, call.GetExpectedArgMetadata()[0]->GetScale()) << "the expected argument follows as well";
+}
+
 } // namespace

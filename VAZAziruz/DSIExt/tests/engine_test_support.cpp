@@ -23,6 +23,11 @@ AutoPtr<DSIExtOperationHandlerFactory> EngineTestDataEngine::CreateOperationHand
     return m_makeFactory ? m_makeFactory() : AutoPtr<DSIExtOperationHandlerFactory>();
 }
 
+DSIExtPassdownInformation* EngineTestDataEngine::CreatePassdownInformation()
+{
+    return m_makePassdownInfo ? m_makePassdownInfo() : DSIExtSqlDataEngine::CreatePassdownInformation();
+}
+
 SharedPtr<DSIExtResultSet> EngineTestDataEngine::OpenTable(const tolva_wstring& in_catalog,
                                                            const tolva_wstring& in_schema,
                                                            const tolva_wstring& in_table, DSIExtTableOpenType)

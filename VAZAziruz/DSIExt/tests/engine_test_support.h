@@ -136,6 +136,8 @@ public:
     using DSIExtSqlDataEngine::MakeNewMetadataTable;
     // The factory m_makeFactory makes, or none without one.
     AutoPtr<DSIExtOperationHandlerFactory> CreateOperationHandlerFactory() override;
+    // What m_makePassdownInfo makes, or the framework's own without one.
+    DSIExtPassdownInformation* CreatePassdownInformation() override;
 
     std::vector<EngineTestTable> m_tables;
     std::vector<_Identifier> m_procedureNames;
@@ -144,6 +146,7 @@ public:
     EngineTestTypeInfoSource::Rule m_typeRule;
     std::vector<std::string> m_opened;
     std::function<AutoPtr<DSIExtOperationHandlerFactory>()> m_makeFactory;
+    std::function<DSIExtPassdownInformation*()> m_makePassdownInfo;
 };
 
 // A driver, an environment, a connection and a statement, with a recording

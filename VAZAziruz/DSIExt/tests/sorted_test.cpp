@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace ResultSetTest;
 
 namespace {
@@ -227,4 +229,106 @@ TEST_F(DSIExtSortedResultSetTest, ManyRowsSpillKeepTiesInOrderAndAnyLengthOfText
         EXPECT_EQ(count, seen);
     }
     MemoryManager::SetInstance(nullptr);
+}
+
+// A NULL text stays NULL through the sorted table and an empty text stays
+// empty, whether the table is compressed, whether the statement's connection
+// makes the holders, and whether the text is a sort key.
+TEST_F(DSIExtSortedResultSetTest, NullAndEmptyTextKeepTheirDifference)
+{
+    const std::vector<TestRow> rows = {
+        {TestCell::Int(1), TestCell::Text("b"), TestCell::Double(1)},
+        {TestCell::Int(2), TestCell::Null(), TestCell::Double(2)},
+        {TestCell::Int(3), TestCell::Text(""), TestCell::Double(3)},
+        {TestCell::Int(4), TestCell::Text("a"), TestCell::Null()},
+    };
+    struct Case
+    {
+        const char* m_what;
+        std::vector<SESortSpec> m_specs;
+        std::vector<std::string> m_names;
+    };
+    const Case cases[] = {
+        {"by the text", {{1, true}}, {"<NULL>", "", "a", "b"}},
+        {"by the number descending", {{0, false}}, {"a", "", "<NULL>", "b"}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool compress : {false, true})
+        {
+            for (const bool viaStatement : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.m_what) + (compress ? ", compressed" : "") +
+                             (viaStatement ? ", through the statement" : ""));
+                AutoPtr<IResult> source(NewSortedSource(rows));
+                std::unique_ptr<DSIExtSortedResultSet> sorted(
+                    viaStatement ? new DSIExtSortedResultSet(*m_objects.m_statement, *m_memory, source, c.m_specs,
+                                                             nullptr, SQL_NC_LOW, compress)
+                                 : new DSIExtSortedResultSet(*m_memory, source, c.m_specs, nullptr, SQL_NC_LOW,
+                                                             compress));
+                // Read as the driver reads: a holder that held a value
+                // before, and a bounded piece of the text.
+                IColumn* column = sorted->GetSelectColumns()->GetColumn(1);
+                AutoPtr<SqlData> data =
+                    SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*column->GetMetadata());
+                std::vector<std::string> names;
+                while (sorted->Move(DSI_DIR_NEXT, 1))
+                {
+                    for (const tolva_signed_native maxSize : {tolva_signed_native(RETRIEVE_ALL_DATA),
+                                                              tolva_signed_native(64)})
+                    {
+                        data->SetNull(false);
+                        sorted->RetrieveData(1, data.Get(), 0, maxSize);
+                        const std::string name =
+                            data->IsNull() ? std::string("<NULL>")
+                                           : tolva_wstring(static_cast<const void*>(data->GetBuffer()),
+                                                           static_cast<tolva_int32>(data->GetLength()),
+                                                           column->GetMetadata()->GetEncoding())
+                                                 .GetAsUTF8();
+                        if (RETRIEVE_ALL_DATA == maxSize)
+                        {
+                            names.push_back(name);
+                        }
+                        else
+                        {
+                            EXPECT_EQ(names.back(), name) << "read in a bounded piece";
+                        }
+                    }
+                }
+                EXPECT_EQ(c.m_names, names);
+            }
+        }
+    }
+}
+
+// A catalog's shape: several text columns, the NULL one a sort key in the
+// middle of the keys, equal on every row.
+TEST_F(DSIExtSortedResultSetTest, NullTextKeysOfACatalogStayNull)
+{
+    const std::vector<TestRow> rows = {
+        {TestCell::Text("db"), TestCell::Null(), TestCell::Text("things"), TestCell::Text("TABLE"), TestCell::Null()},
+        {TestCell::Text("db"), TestCell::Null(), TestCell::Text("people"), TestCell::Text("TABLE"), TestCell::Null()},
+        {TestCell::Text("db"), TestCell::Null(), TestCell::Text("parts"), TestCell::Text("TABLE"), TestCell::Text("")},
+    };
+    for (const bool compress : {false, true})
+    {
+        SCOPED_TRACE(compress ? "compressed" : "not compressed");
+        AutoPtr<IResult> source(new MemoryTable({NewColumn("cat", SQL_WVARCHAR), NewColumn("schem", SQL_WVARCHAR),
+                                                 NewColumn("name", SQL_WVARCHAR), NewColumn("type", SQL_WVARCHAR),
+                                                 NewColumn("remarks", SQL_WVARCHAR)},
+                                                rows));
+        DSIExtSortedResultSet sorted(*m_objects.m_statement, *m_memory, source, {{3, true}, {0, true}, {1, true}, {2, true}},
+                                     nullptr, SQL_NC_LOW, compress);
+        std::vector<std::string> cells;
+        while (sorted.Move(DSI_DIR_NEXT, 1))
+        {
+            for (tolva_uint16 c = 0; c < 5; ++c)
+            {
+                cells.push_back(ReadCellText(sorted, c));
+            }
+        }
+        EXPECT_EQ((std::vector<std::string>{"db", "<NULL>", "parts", "TABLE", "", "db", "<NULL>", "people", "TABLE",
+                                            "<NULL>", "db", "<NULL>", "things", "TABLE", "<NULL>"}),
+                  cells);
+    }
 }

@@ -3,12 +3,8 @@
 
 #include "DSI/IColumn.h"
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AEValueList.h"
-#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
-#include "VAZAziruz/Materializer/ETMaterializer.h"
-#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 #include <cstring>
 
@@ -37,25 +33,21 @@ ETTableConstructor::~ETTableConstructor()
 {
 }
 
-void ETTableConstructor::AddRow(AEValueList& in_row, ETMaterializer& in_materializer)
+void ETTableConstructor::AddRow(const std::vector<SharedPtr<ETValueExpr>>& in_row)
 {
-    if (in_row.GetChildCount() != m_numColumns)
+    if (in_row.size() != m_numColumns)
     {
         SETHROW_INVALID_ARG(ET_TABLE_CONSTRUCTOR_UNIT);
     }
-    DSIExtExecutorContext* context = in_materializer.GetExecutorContext();
-    TOLVA_ASSERT(context);
-    for (tolva_uint16 c = 0; c < m_numColumns; ++c)
+    for (const SharedPtr<ETValueExpr>& cell : in_row)
     {
-        AEValueExpr* value = in_row.GetNode(c);
-        SharedPtr<ETValueExpr> cell = in_materializer.MaterializeValueExpr(value);
-        const ETNodeType type = cell->GetNodeType();
-        if ((ET_NODE_DEFAULT != type) && (ET_NODE_NULL != type))
+        if (cell.IsNull())
         {
-            ETMaterializerUtils::AddConversionNode(value, *m_columns->GetColumn(c)->GetMetadata(), cell,
-                                                   context->GetWarningListener(), false,
-                                                   in_materializer.GetConnection());
+            SETHROW_INVALID_ARG(ET_TABLE_CONSTRUCTOR_UNIT);
         }
+    }
+    for (const SharedPtr<ETValueExpr>& cell : in_row)
+    {
         m_operand->AddNode(cell);
     }
 }

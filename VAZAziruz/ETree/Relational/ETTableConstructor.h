@@ -6,15 +6,15 @@
 
 #include "DSI/IColumns.h"
 #include "Support/AutoPtr.h"
+#include "Support/SharedPtr.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/ETUnaryExprT.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 
+#include <vector>
+
 namespace Tolva {
 namespace VAZAziruz {
-
-class AEValueList;
-class ETMaterializer;
 
 class ETTableConstructor : public ETUnaryExprT<ETRelationalExpr, ETValueList, Support::AutoPtr<ETValueList>>
 {
@@ -23,10 +23,11 @@ public:
     explicit ETTableConstructor(Support::AutoPtr<DSI::IColumns> in_columns);
     ~ETTableConstructor() override;
 
-    // Appends one row, each value materialized and converted to its
-    // column's type (DEFAULT and NULL as they are). A row of another width
-    // throws SEInvalidArgumentException. Only while the tree is built.
-    void AddRow(AEValueList& in_row, ETMaterializer& in_materializer);
+    // Appends a row: one expression per column, already of the column's
+    // type (the caller converts all but DEFAULT and NULL). A row of the
+    // wrong width or a null expression throws SEInvalidArgumentException.
+    // Only while the tree is built.
+    void AddRow(const std::vector<Support::SharedPtr<ETValueExpr>>& in_row);
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_TABLE_CONSTRUCTOR; }

@@ -1,18 +1,16 @@
-// The TOP and LIMIT operator: counts evaluated per open, moves kept within the window.
+// The window of TOP, TOP PERCENT and LIMIT over its input.
 #include "VAZAziruz/ETree/Relational/ETTop.h"
 
 #include "Support/Exceptions/ErrorException.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-#include "VAZAziruz/ETree/ETDataRequest.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 
-#include <sqlext.h>
-
-#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <sqlext.h>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -23,46 +21,52 @@ namespace {
 
 const char* const ET_TOP_UNIT = "ETree/Relational/ETTop";
 
-// The value of a count, or the refusal in_error with the reason as its text.
-template <typename T>
-T EvaluateCount(ETValueExpr& in_value, tolva_int16 in_sqlType, SESqlErrorType in_error)
+// Evaluates in_expr into a fresh holder of in_sqlType; a failure of the
+// expression becomes in_error with the failure's text as its parameter.
+ETDataRequest Evaluate(ETValueExpr& in_expr, tolva_int16 in_sqlType, SESqlErrorType in_error)
 {
     ETDataRequest request(in_sqlType, false);
     try
     {
-        in_value.RetrieveData(request);
+        in_expr.RetrieveData(request);
     }
     catch (const ErrorException& e)
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(in_error),
                                         std::vector<LocalizableString>{e.GetLocalizableDiagnostic()}));
     }
+    return request;
+}
+
+void ThrowOutOfRange(const char* in_what)
+{
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_TOP_COUNT_OUT_OF_RANGE),
+                                    std::vector<tolva_wstring>{tolva_wstring(in_what)}));
+}
+
+// A count or skip: NULL and negative values are out of range.
+tolva_uint64 CountOf(ETValueExpr& in_expr, const char* in_what)
+{
+    ETDataRequest request = Evaluate(in_expr, SQL_BIGINT, SE_ERR_INVALID_VALUE_FOR_TOP);
     SqlData* data = request.GetSqlData();
     if (data->IsNull())
     {
-        TOLVA_THROW(SESqlErrorException(SESqlError(in_error), std::vector<tolva_wstring>{tolva_wstring("NULL")}));
+        ThrowOutOfRange(in_what);
     }
-    T value;
+    tolva_int64 value = 0;
     std::memcpy(&value, data->GetBuffer(), sizeof(value));
-    return value;
-}
-
-tolva_uint64 EvaluateRowCount(ETValueExpr& in_value)
-{
-    const tolva_int64 count = EvaluateCount<tolva_int64>(in_value, SQL_BIGINT, SE_ERR_INVALID_VALUE_FOR_TOP);
-    if (count < 0)
+    if (value < 0)
     {
-        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_VALUE_FOR_TOP),
-                                        std::vector<tolva_wstring>{NumberConverter::ConvertInt64ToWString(count)}));
+        ThrowOutOfRange(in_what);
     }
-    return static_cast<tolva_uint64>(count);
+    return static_cast<tolva_uint64>(value);
 }
 
 } // namespace
 
 ETTop::ETTop(AutoPtr<ETRelationalExpr> in_input, SharedPtr<ETValueExpr> in_count, bool in_isPercent)
-    : ETUnaryRelationalExpr(in_input), m_count(in_count), m_position(0), m_isPercent(in_isPercent), m_skipCount(0),
-      m_rowCount(0), m_percentage(0)
+    : ETUnaryRelationalExpr(in_input), m_count(in_count), m_position(0),
+      m_isPercent(in_isPercent), m_skipCount(0), m_rowCount(0), m_percentage(0)
 {
     if (m_count.IsNull())
     {
@@ -71,8 +75,8 @@ ETTop::ETTop(AutoPtr<ETRelationalExpr> in_input, SharedPtr<ETValueExpr> in_count
 }
 
 ETTop::ETTop(AutoPtr<ETRelationalExpr> in_input, SharedPtr<ETValueExpr> in_skip, SharedPtr<ETValueExpr> in_count)
-    : ETUnaryRelationalExpr(in_input), m_skip(in_skip), m_count(in_count), m_position(0), m_isPercent(false),
-      m_skipCount(0), m_rowCount(0), m_percentage(0)
+    : ETUnaryRelationalExpr(in_input), m_skip(in_skip), m_count(in_count), m_position(0),
+      m_isPercent(false), m_skipCount(0), m_rowCount(0), m_percentage(0)
 {
     if (m_skip.IsNull() || m_count.IsNull())
     {
@@ -82,44 +86,53 @@ ETTop::ETTop(AutoPtr<ETRelationalExpr> in_input, SharedPtr<ETValueExpr> in_skip,
 
 void ETTop::AcceptVisitor(ETNodeVisitor* in_visitor)
 {
-    TOLVA_ASSERT(in_visitor);
+    TOLVA_ASSERT_AS(in_visitor, "in_visitor");
     in_visitor->VisitTop(this);
+}
+
+tolva_uint64 ETTop::WindowEnd() const
+{
+    const tolva_uint64 most = std::numeric_limits<tolva_uint64>::max();
+    return (m_rowCount > most - m_skipCount) ? most : (m_skipCount + m_rowCount);
 }
 
 void ETTop::Open(const Context& in_context)
 {
     m_position = 0;
-    m_skipCount = 0;
     if (!m_skip.IsNull())
     {
         m_skip->Open();
     }
     m_count->Open();
+    m_skipCount = 0;
     if (m_isPercent)
     {
-        m_percentage = EvaluateCount<double>(*m_count, SQL_DOUBLE, SE_ERR_INVALID_VALUE_FOR_TOP_PERCENT);
-        // NaN fails both tests.
-        if (!((m_percentage >= 0.0) && (m_percentage <= 100.0)))
+        ETDataRequest request = Evaluate(*m_count, SQL_DOUBLE, SE_ERR_INVALID_VALUE_FOR_TOP_PERCENT);
+        SqlData* data = request.GetSqlData();
+        if (data->IsNull())
         {
-            TOLVA_THROW(SESqlErrorException(
-                SESqlError(SE_ERR_INVALID_VALUE_FOR_TOP_PERCENT),
-                std::vector<tolva_wstring>{NumberConverter::ConvertDouble64ToWString(m_percentage)}));
+            ThrowOutOfRange("percentage");
+        }
+        std::memcpy(&m_percentage, data->GetBuffer(), sizeof(m_percentage));
+        if (std::isnan(m_percentage) || (m_percentage < 0) || (m_percentage > 100))
+        {
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_VALUE_FOR_TOP_PERCENT),
+                                            std::vector<tolva_wstring>{tolva_wstring(std::to_string(m_percentage))}));
         }
         m_rowCount = ComputePercentageRowCount();
     }
     else
     {
-        m_rowCount = EvaluateRowCount(*m_count);
+        m_rowCount = CountOf(*m_count, "count");
         if (!m_skip.IsNull())
         {
-            m_skipCount = EvaluateRowCount(*m_skip);
+            m_skipCount = CountOf(*m_skip, "skip");
         }
     }
-    // Both counts are at most the largest BIGINT: their sum fits.
-    tolva_uint64 window = m_skipCount + m_rowCount;
-    if (in_context.HasRowLimit())
+    tolva_uint64 window = WindowEnd();
+    if (in_context.HasRowLimit() && (in_context.GetRowLimit() < window))
     {
-        window = std::min(window, in_context.GetRowLimit());
+        window = in_context.GetRowLimit();
     }
     m_operand->Open(Context(in_context.GetCursorType(), window));
 }
@@ -131,6 +144,7 @@ tolva_uint64 ETTop::ComputePercentageRowCount()
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_TOP_PERCENT_CANT_GET_ROWCOUNT)));
     }
+    // Truncated toward zero: a fraction of a row is never delivered.
     return static_cast<tolva_uint64>(static_cast<double>(inputRows) * m_percentage / 100.0);
 }
 
@@ -168,67 +182,84 @@ bool ETTop::GetRowCount(tolva_uint64& out_rowCount)
         return false;
     }
     const tolva_uint64 afterSkip = (inputRows > m_skipCount) ? (inputRows - m_skipCount) : 0;
-    out_rowCount = std::min(m_rowCount, afterSkip);
+    out_rowCount = (afterSkip < m_rowCount) ? afterSkip : m_rowCount;
     return true;
 }
 
 bool ETTop::DoMove(const ETMoveRequest& in_request)
 {
-    // The window holds the input's rows m_skipCount + 1 to windowEnd.
-    const tolva_uint64 windowEnd = m_skipCount + m_rowCount;
-    const auto inWindow = [&](tolva_int64 in_position) {
-        return (in_position > 0) && (static_cast<tolva_uint64>(in_position) > m_skipCount) &&
-               (static_cast<tolva_uint64>(in_position) <= windowEnd);
-    };
+    const tolva_uint64 end = WindowEnd();
     switch (in_request.GetDirection())
     {
-        case DSI_DIR_NEXT:
-            while (m_position < m_skipCount)
-            {
-                if (!m_operand->Move(in_request))
-                {
-                    return false;
-                }
-                ++m_position;
-            }
-            if ((m_position < windowEnd) && m_operand->Move(in_request))
-            {
-                ++m_position;
-                return true;
-            }
-            return false;
-        case DSI_DIR_FIRST:
-            if ((0 == m_rowCount) || !m_operand->Move(in_request))
+    case DSI_DIR_NEXT:
+        while (m_position < m_skipCount)
+        {
+            if (!m_operand->Move(in_request))
             {
                 return false;
             }
-            m_position = 1;
-            return true;
-        case DSI_DIR_PRIOR:
-            if ((m_position > 0) && (m_position - 1 > m_skipCount) && m_operand->Move(in_request))
-            {
-                --m_position;
-                return true;
-            }
-            return false;
-        case DSI_DIR_ABSOLUTE:
-            if (inWindow(in_request.GetOffset()) && m_operand->Move(in_request))
-            {
-                m_position = static_cast<tolva_uint64>(in_request.GetOffset());
-                return true;
-            }
-            return false;
-        case DSI_DIR_RELATIVE:
+            ++m_position;
+        }
+        if ((m_position < end) && m_operand->Move(in_request))
         {
-            const tolva_int64 target = static_cast<tolva_int64>(m_position) + in_request.GetOffset();
-            if (inWindow(target) && m_operand->Move(in_request))
-            {
-                m_position = static_cast<tolva_uint64>(target);
-                return true;
-            }
+            ++m_position;
+            return true;
+        }
+        return false;
+    case DSI_DIR_FIRST:
+        if ((0 == m_rowCount) || !m_operand->Move(in_request))
+        {
             return false;
         }
-        default:
-            SETHROW_INVALID_ARG(ET_TOP_UNIT);
+        // The window's first row is the one after the skipped rows.
+        m_position = 1;
+        while (m_position <= m_skipCount)
+        {
+            if (!m_operand->Move(ETMoveRequest(DSI_DIR_NEXT, 0)))
+            {
+                return false;
+            }
+            ++m_position;
+        }
+        return true;
+    case DSI_DIR_PRIOR:
+        if ((m_position > 0) && (m_position - 1 > m_skipCount) && m_operand->Move(in_request))
+        {
+            --m_position;
+            return true;
+        }
+        return false;
+    case DSI_DIR_ABSOLUTE:
+    case DSI_DIR_RELATIVE:
+    {
+        const tolva_int64 offset = in_request.GetOffset();
+        tolva_uint64 target = 0;
+        if (DSI_DIR_ABSOLUTE == in_request.GetDirection())
+        {
+            if (offset <= 0)
+            {
+                return false;
+            }
+            target = static_cast<tolva_uint64>(offset);
+        }
+        else
+        {
+            // The target row, unless it lies before the first or past the last.
+            const tolva_uint64 magnitude =
+                (offset < 0) ? (0 - static_cast<tolva_uint64>(offset)) : static_cast<tolva_uint64>(offset);
+            if ((offset < 0) ? (magnitude >= m_position) : (magnitude > end - m_position))
+            {
+                return false;
+            }
+            target = (offset < 0) ? (m_position - magnitude) : (m_position + magnitude);
+        }
+        if ((target <= m_skipCount) || (target > end) || !m_operand->Move(in_request))
+        {
+            return false;
+        }
+        m_position = target;
+        return true;
+    }
+    default: SETHROW_INVALID_ARG(ET_TOP_UNIT);
     }
 }

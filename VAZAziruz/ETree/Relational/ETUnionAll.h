@@ -49,8 +49,11 @@ public:
     void GetBookmark(tolva_byte* out_bookmark) override;
     bool GotoBookmark(const tolva_byte* in_bookmark) override;
 
-private:
+    // The union's bookmark size for its inputs' (0: no bookmarks). A size of
+    // 0xFFFF throws SEInvalidArgumentException.
     static tolva_uint16 ComputeBookmarkSize(tolva_uint16 in_left, tolva_uint16 in_right);
+
+private:
 
     Support::AutoPtr<DSI::IColumns> m_columns;
     ETRelationalExpr* m_current;

@@ -17,6 +17,7 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
+#include "VAZAziruz/ETree/Value/ETTextCut.h"
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,15 @@ bool ETConvert::Convert(SqlData& io_target, tolva_signed_native in_offset, bool 
         hasMoreData = m_operand->RetrieveData(m_operandRequest);
     }
     AutoPtr<ConversionResult> result(OutputConverter(io_target).Convert(*m_operandRequest.GetSqlData(), io_target));
+    if (m_cutsToLength && !io_target.IsNull() && io_target.GetMetadata()->IsAnyCharacterType())
+    {
+        tolva_signed_native length = io_target.GetLength();
+        CutText(io_target.GetBuffer(), length, io_target.GetMetadata()->GetEncoding());
+        if (length < static_cast<tolva_signed_native>(io_target.GetLength()))
+        {
+            io_target.SetLength(static_cast<tolva_uint32>(length));
+        }
+    }
     if (m_isCacheEnabled && !m_cacheInfo.m_isFilled)
     {
         FillCache(result, hasMoreData, io_target);
@@ -199,6 +209,17 @@ void ETConvert::UseStreamConverter(EncodingType in_source, EncodingType in_targe
         return;
     }
     m_wStreamConverter->ReInitialize();
+}
+
+void ETConvert::CutText(const void* in_bytes, tolva_signed_native& io_length, EncodingType in_encoding) const
+{
+    const tolva_unsigned_native characters = m_targetMetadata.GetLengthOrIntervalPrecision();
+    if (!m_cutsToLength || (0 == characters) || (nullptr == in_bytes) || (io_length <= 0))
+    {
+        return;
+    }
+    io_length = static_cast<tolva_signed_native>(
+        ETTextCut::KeptBytes(in_bytes, static_cast<tolva_unsigned_native>(io_length), in_encoding, characters));
 }
 
 tolva_int32 ETConvert::StreamInto(void* io_buffer, tolva_signed_native in_length)
@@ -268,6 +289,10 @@ bool ETConvert::StartStream(SqlData& io_target, tolva_signed_native in_offset)
     else
     {
         UseStreamConverter(m_sourceMetadata.GetEncoding(), targetEncoding);
+    }
+    if (targetType.IsAnyCharacterType())
+    {
+        CutText(bytes, length, m_streamSourceEncoding);
     }
     static const tolva_byte s_emptyValue[1] = {0};
     m_wStreamConverter->SetSource((nullptr == bytes) ? s_emptyValue : bytes, length);

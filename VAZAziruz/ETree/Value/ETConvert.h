@@ -52,6 +52,13 @@ public:
     Support::SqlTypeMetadata& GetSourceMetadata() const { return m_sourceMetadata; }
     Support::SqlTypeMetadata& GetTargetMetadata() const { return m_targetMetadata; }
 
+    // An explicit cast of a text to a character type keeps the target's
+    // length in characters. Off unless set: the converters themselves never
+    // cut. The cut posts no truncation warning: one posted while the value is
+    // fetched reaches the application as a truncation of its own buffer, and
+    // a client that reads on for the rest loses a character.
+    void SetCutsToTargetLength(bool in_cuts) { m_cutsToLength = in_cuts; }
+
 private:
     // The outcome of the one conversion of a literal operand.
     struct ETConvertCacheInfo
@@ -79,6 +86,9 @@ private:
     // bytes. False when the value is NULL.
     bool StartStream(Support::SqlData& io_target, tolva_signed_native in_offset);
     void UseStreamConverter(Support::EncodingType in_source, Support::EncodingType in_target);
+    // The text's length cut to the target's length in characters, when this
+    // node cuts.
+    void CutText(const void* in_bytes, tolva_signed_native& io_length, Support::EncodingType in_encoding) const;
     // Converts into the buffer; the number of bytes written.
     tolva_int32 StreamInto(void* io_buffer, tolva_signed_native in_length);
 
@@ -96,6 +106,7 @@ private:
     Support::EncodingType m_streamTargetEncoding;
     tolva_signed_native m_streamedLength;
     DSI::IConnection& m_connection;
+    bool m_cutsToLength = false;
     // A whole value converted between character and binary forms, which the
     // stream converter reads from.
     std::vector<tolva_byte> m_wholeValue;

@@ -234,3 +234,64 @@ TEST_F(ETConvertTest, AnOutputValueGoesBackThroughTheConversionIntoTheParameter)
     direct.SetInt32Value(5);
     EXPECT_EQ(5, *static_cast<tolva_int32*>(output->GetBuffer()));
 }
+
+// A cast of a text to a shorter character type keeps the declared number of
+// characters, whole multi-byte characters and surrogate pairs, read whole or
+// in pieces, and posts nothing (a warning would read as a truncation of the
+// application's buffer). A node that is not told to cut, an implicit
+// conversion, leaves the text whole.
+TEST_F(ETConvertTest, ACastToAShorterTextKeepsItsLengthInCharacters)
+{
+    struct Case
+    {
+        const char* m_name;
+        tolva_int16 m_source;
+        tolva_int16 m_target;
+        tolva_unsigned_native m_length;
+        std::string m_text;
+        std::string m_kept;
+    };
+    const Case cases[] = {
+        {"ASCII", SQL_VARCHAR, SQL_VARCHAR, 3, "abcdef", "abc"},
+        {"fits", SQL_VARCHAR, SQL_VARCHAR, 3, "ab", "ab"},
+        {"exactly", SQL_VARCHAR, SQL_VARCHAR, 3, "abc", "abc"},
+        {"only spaces cut", SQL_VARCHAR, SQL_CHAR, 3, "abc   ", "abc"},
+        {"a space then text", SQL_VARCHAR, SQL_VARCHAR, 2, "ab c", "ab"},
+        {"UTF-8 two-byte", SQL_VARCHAR, SQL_VARCHAR, 2, "\xC5\xBC\xC3\xB3\xC5\x82w", "\xC5\xBC\xC3\xB3"},
+        {"UTF-8 four-byte", SQL_VARCHAR, SQL_VARCHAR, 1, "\xF0\x9F\x98\x80x", "\xF0\x9F\x98\x80"},
+        {"UTF-16 pair", SQL_WVARCHAR, SQL_WVARCHAR, 2, "a\xF0\x9F\x98\x80z", "a\xF0\x9F\x98\x80"},
+        {"wide to narrow", SQL_WVARCHAR, SQL_VARCHAR, 3, "\xC3\xA9t\xC3\xA9s", "\xC3\xA9t\xC3\xA9"},
+        {"narrow to wide", SQL_VARCHAR, SQL_WVARCHAR, 3, "\xC3\xA9t\xC3\xA9s", "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        AutoPtr<SqlTypeMetadata> source(NewType(c.m_source));
+        source->SetLengthOrIntervalPrecision(50);
+        AutoPtr<SqlTypeMetadata> target(NewType(c.m_target));
+        target->SetLengthOrIntervalPrecision(c.m_length);
+        const bool wideSource = (SQL_WVARCHAR == c.m_source);
+        const bool wideTarget = (SQL_WVARCHAR == c.m_target);
+        const auto shown = [&](const std::string& in_read) { return wideTarget ? FromWide(in_read) : in_read; };
+
+        ETTestValueExpr* operand =
+            new ETTestValueExpr(wideSource ? TestCell::Wide(c.m_text) : TestCell::Narrow(c.m_text));
+        SharedPtr<ETValueExpr> node = Convert(*source, SharedPtr<ETValueExpr>(operand), *target);
+        EXPECT_EQ(c.m_text, shown(ReadValue(*node, *target))) << "not cut unless told";
+        EXPECT_TRUE(Posts().empty());
+
+        static_cast<ETConvert&>(*node).SetCutsToTargetLength(true);
+        EXPECT_EQ(c.m_kept, shown(ReadValue(*node, *target)));
+        EXPECT_TRUE(Posts().empty()) << "whole";
+        EXPECT_EQ(c.m_kept, shown(ReadValueInPieces(*node, *target, 4)));
+        EXPECT_TRUE(Posts().empty()) << "in pieces";
+
+        // A literal's cut value, served again on every read.
+        SharedPtr<ETValueExpr> literal =
+            Convert(*source, Literal(c.m_text.c_str(), *source), *target);
+        static_cast<ETConvert&>(*literal).SetCutsToTargetLength(true);
+        EXPECT_EQ(c.m_kept, shown(ReadValue(*literal, *target)));
+        EXPECT_EQ(c.m_kept, shown(ReadValue(*literal, *target)));
+        EXPECT_TRUE(Posts().empty()) << "literal";
+    }
+}

@@ -301,7 +301,7 @@ TEST(DmlTest, AValueTheTableCutsFailsItsSetNamingTheSetClause)
     AutoPtr<ETStatement> built = materializer->Materialize(aet.Get());
     ETRowCountStatement* statement = built->GetAsRowCountStatement();
     statement->BeginExecution(1);
-    const ErrorException error = EngineErrorOf([&]() { statement->ExecuteCurrentParamSet(); });
+    const ErrorException error = ErrorOf([&]() { statement->ExecuteCurrentParamSet(); });
     EXPECT_EQ("RightDataTruncation", EngineKeyOf(error));
     EXPECT_EQ(2, error.GetColumnNumber());
     EXPECT_EQ(-2, error.GetRowNumber());

@@ -259,7 +259,7 @@ TEST(ProcedureCallTest, ArgumentsLineUpWithTheProceduresParameters)
 TEST(ProcedureCallTest, AnUnknownProcedureIsRefusedWhenPrepared)
 {
     Procedures p;
-    const ErrorException error = EngineErrorOf([&]() { DmlStatement statement(p.store, "{CALL nothing(1)}"); });
+    const ErrorException error = ErrorOf([&]() { DmlStatement statement(p.store, "{CALL nothing(1)}"); });
     EXPECT_NE("", EngineKeyOf(error));
     EXPECT_TRUE(p.m_log.empty());
 }

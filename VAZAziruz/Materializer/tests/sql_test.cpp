@@ -135,7 +135,8 @@ TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
         "SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM t AS u WHERE u.a = o.a)",
         "SELECT a FROM t WHERE a IN (SELECT a FROM t)",
         "SELECT COUNT(*) FROM t",
-        "SELECT x.a FROM t AS x, t AS y",
+        "SELECT v.n FROM (SELECT a FROM t) AS v(n)",
+        "SELECT x.a FROM t AS x LEFT OUTER JOIN (SELECT a FROM t) AS y(n) ON y.n = x.a",
     };
     for (const char* statement : statements)
     {
@@ -324,7 +325,7 @@ TEST_F(HandBuiltTest, InsertionRowsReadInOrderAndGoBackToTheirBookmarks)
         return data->IsNull() ? std::string("<NULL>") : std::to_string(*static_cast<const tolva_int32*>(data->GetBuffer()));
     };
     values->Open(ETRelationalExpr::Context());
-    EXPECT_EQ("InvalidOperation", EngineKeyOf(EngineErrorOf([&]() { cell(); })));
+    EXPECT_EQ("InvalidOperation", EngineKeyOf(ErrorOf([&]() { cell(); })));
     ASSERT_EQ(8, values->GetBookmarkSize());
     tolva_byte second[8] = {};
     std::vector<std::string> read;
@@ -350,6 +351,39 @@ TEST_F(HandBuiltTest, InsertionRowsReadInOrderAndGoBackToTheirBookmarks)
     ASSERT_TRUE(values->Move(ETMoveRequest()));
     EXPECT_EQ("5", cell());
     values->Close();
+}
+
+// CAST of a text to a shorter character type keeps the declared number of
+// characters (not bytes), and posts no warning: one posted while the value
+// is fetched would read as a truncation of the application's buffer.
+TEST(SqlTest, ACastToAShorterTextCutsItToTheDeclaredCharacters)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_kept;
+    };
+    const Case cases[] = {
+        {"SELECT CAST('abcdef' AS VARCHAR(3)) FROM t WHERE a = 1", "abc"},
+        {"SELECT CAST('abc   ' AS VARCHAR(3)) FROM t WHERE a = 1", "abc"},
+        {"SELECT CAST('abcdef' AS CHAR(2)) FROM t WHERE a = 1", "ab"},
+        {"SELECT CAST('\xC5\xBC\xC3\xB3\xC5\x82w' AS VARCHAR(2)) FROM t WHERE a = 1", "\xC5\xBC\xC3\xB3"},
+        {"SELECT CAST('ab' AS VARCHAR(3)) FROM t WHERE a = 1", "ab"},
+        {"SELECT CAST(b AS VARCHAR(1)) FROM t WHERE a = 3", "y"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        sql.Prepare(c.m_sql);
+        EXPECT_EQ((Rows{{c.m_kept}}), sql.Run());
+        std::vector<std::string> posts;
+        for (const auto& post : sql.m_objects.m_warnings.m_posts)
+        {
+            posts.push_back(post.m_sqlState);
+        }
+        EXPECT_TRUE(posts.empty());
+    }
 }
 
 } // namespace

@@ -4,26 +4,52 @@
 -- ---------------------------------------------------------------- joins
 
 -- @name: join_inner
--- @pending: the engine has no join operator yet
 SELECT o._id, c.name FROM orders o JOIN customers c ON c.cust_no = o.cust_no WHERE o._id <= 30;
 
 -- @name: join_virtual_table_with_parent
--- @pending: the engine has no join operator yet
 SELECT o._id, o.status, i.sku, i.qty FROM orders o INNER JOIN orders_items i ON i._id = o._id WHERE o._id < 10;
 
 -- @name: join_left_outer
--- @pending: the engine has no join operator yet
 SELECT c.cust_no, o._id FROM customers c LEFT OUTER JOIN orders o ON o.cust_no = c.cust_no WHERE c.cust_no < 20;
 
 -- @name: join_cross
--- @pending: the engine has no join operator yet
 SELECT c.cust_no, o._id FROM customers c, orders o WHERE c.cust_no < 3 AND o._id < 3;
 
 -- @name: join_oj_escape
--- @pending: the engine has no join operator yet
 -- @departure: SQLite has no ODBC escapes
 -- @sqlite: SELECT c.cust_no, o._id FROM customers c LEFT OUTER JOIN orders o ON o.cust_no = c.cust_no WHERE c.cust_no < 10
 SELECT c.cust_no, o._id FROM {oj customers c LEFT OUTER JOIN orders o ON o.cust_no = c.cust_no} WHERE c.cust_no < 10;
+
+-- @name: join_right_outer
+SELECT c.cust_no, o._id FROM orders o RIGHT OUTER JOIN customers c ON o.cust_no = c.cust_no WHERE c.cust_no < 20;
+
+-- @name: join_full_outer
+-- @pending: derived tables in FROM are not supported yet
+SELECT c.cust_no, o._id FROM (SELECT * FROM customers WHERE cust_no < 15) c FULL OUTER JOIN (SELECT * FROM orders WHERE _id < 40) o ON o.cust_no = c.cust_no;
+
+-- @name: join_full_outer_tables
+SELECT c.cust_no, o._id FROM customers c FULL OUTER JOIN orders o ON o.cust_no = c.cust_no AND o._id < 5 WHERE c.cust_no < 6 OR c.cust_no IS NULL;
+
+-- @name: join_left_outer_unmatched_only
+SELECT c.cust_no, o._id FROM customers c LEFT OUTER JOIN orders o ON o.cust_no = c.cust_no WHERE o._id IS NULL;
+
+-- @name: join_left_outer_condition_on_inner_side
+SELECT c.cust_no, o._id, o.status FROM customers c LEFT JOIN orders o ON o.cust_no = c.cust_no AND o._id < 50 WHERE c.cust_no < 25;
+
+-- @name: join_three_tables
+SELECT o._id, c.name, i.sku FROM orders o JOIN customers c ON c.cust_no = o.cust_no JOIN orders_items i ON i._id = o._id WHERE o._id < 12;
+
+-- @name: join_left_of_inner_join
+SELECT c.cust_no, o._id, i.sku FROM customers c LEFT JOIN (orders o JOIN orders_items i ON i._id = o._id) ON o.cust_no = c.cust_no WHERE c.cust_no < 12;
+
+-- @name: join_cross_keyword_ordered
+SELECT c.cust_no, o._id FROM customers c CROSS JOIN orders o WHERE c.cust_no < 4 AND o._id < 4 ORDER BY 2, 1;
+
+-- @name: join_non_equi
+SELECT a.cust_no, b.cust_no FROM customers a JOIN customers b ON b.cust_no > a.cust_no AND b.cust_no < a.cust_no + 3 WHERE a.cust_no < 10;
+
+-- @name: join_distinct_top
+SELECT DISTINCT c.cust_no FROM customers c JOIN orders o ON o.cust_no = c.cust_no WHERE c.cust_no < 40 ORDER BY c.cust_no LIMIT 5;
 
 -- ---------------------------------------------------------------- UNION
 

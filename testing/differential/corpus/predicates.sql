@@ -61,3 +61,26 @@ SELECT _id FROM orders WHERE CASE WHEN coupon IS NULL THEN 'none' ELSE coupon EN
 
 -- @name: case_mixed_numbers
 SELECT cust_no, CASE WHEN cust_no < 3 THEN 1 ELSE 2.5 END AS n FROM customers WHERE cust_no < 6;
+
+-- ---------------------------------------------------------------- three-valued logic
+
+-- @name: in_list_null_then_match
+SELECT cust_no FROM customers WHERE cust_no <= 3 AND 1 IN (NULL, 1);
+
+-- @name: not_in_list_null_is_unknown
+SELECT cust_no FROM customers WHERE 2 NOT IN (NULL, 1);
+
+-- @name: in_list_column_with_null_item
+SELECT cust_no FROM customers WHERE age IN (NULL, 30, 41);
+
+-- @name: doubles_equal_and_unequal_disagree
+SELECT cust_no FROM customers WHERE cust_no <= 3 AND (1e-8 = 2e-8 OR 1e-8 <> 2e-8);
+
+-- @name: doubles_apart_are_unequal
+SELECT cust_no FROM customers WHERE 1e-8 = 2e-8;
+
+-- @name: like_against_null_pattern
+SELECT cust_no FROM customers WHERE name LIKE NULL OR NOT (name LIKE NULL);
+
+-- @name: not_of_unknown_comparison
+SELECT cust_no FROM customers WHERE NOT (age > 40) OR age IS NULL;

@@ -74,3 +74,56 @@ SELECT _id FROM orders WHERE {fn UCASE(status)} = 'PAID';
 -- than INTEGER: no overflow.
 -- @name: int_min_divided_by_minus_one
 SELECT -2147483648 / -1 AS q FROM customers WHERE cust_no = 1;
+
+-- @name: fn_rtrim_of_concat
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT _id, rtrim(status || '  ') || '|' AS t FROM orders
+SELECT _id, {fn RTRIM({fn CONCAT(status, '  ')})} || '|' AS t FROM orders;
+
+-- @name: fn_substring_to_the_end
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT _id, substr(status, 3) AS s FROM orders
+SELECT _id, {fn SUBSTRING(status, 3)} AS s FROM orders;
+
+-- @name: fn_ascii_char
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT cust_no, unicode(name) AS a, char(cust_no + 64) AS c FROM customers WHERE cust_no <= 26
+SELECT cust_no, {fn ASCII(name)} AS a, {fn CHAR(cust_no + 64)} AS c FROM customers WHERE cust_no <= 26;
+
+-- @name: fn_mod_of_a_negative_dividend
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT cust_no, (-cust_no) % 7 AS m, cust_no % -7 AS n FROM customers
+SELECT cust_no, {fn MOD(-cust_no, 7)} AS m, {fn MOD(cust_no, -7)} AS n FROM customers;
+
+-- @name: fn_sign_ceiling_floor
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT cust_no, sign(balance) AS s, ceiling(balance) AS c, floor(balance) AS f FROM customers
+SELECT cust_no, {fn SIGN(balance)} AS s, {fn CEILING(balance)} AS c, {fn FLOOR(balance)} AS f FROM customers;
+
+-- @name: fn_abs_sqrt_power
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT cust_no, abs(address_geo_lat) AS a, sqrt(age) AS r, power(age, 2) AS p FROM customers
+SELECT cust_no, {fn ABS(address_geo_lat)} AS a, {fn SQRT(age)} AS r, {fn POWER(age, 2)} AS p FROM customers;
+
+-- @name: fn_coalesce_nullif
+SELECT cust_no, COALESCE(address_city, name) AS c, NULLIF(age, 30) AS n FROM customers;
+
+-- @name: fn_time_fields
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT _id, CAST(strftime('%H', placed) AS INTEGER) AS h, CAST(strftime('%M', placed) AS INTEGER) AS m, CAST(strftime('%S', placed) AS INTEGER) AS s FROM orders
+SELECT _id, {fn HOUR(placed)} AS h, {fn MINUTE(placed)} AS m, {fn SECOND(placed)} AS s FROM orders;
+
+-- @name: fn_timestampadd_hour
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT _id, strftime('%Y-%m-%d %H:%M:%f', placed, '-5 hours') AS t FROM orders
+SELECT _id, {fn TIMESTAMPADD(SQL_TSI_HOUR, -5, placed)} AS t FROM orders;
+
+-- @name: fn_ucase_in_order_by
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT _id, upper(status) AS u FROM orders ORDER BY upper(status), _id
+SELECT _id, {fn UCASE(status)} AS u FROM orders ORDER BY {fn UCASE(status)}, _id;
+
+-- @name: fn_mod_of_the_least_integer
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT cust_no, -2147483648 % -1 AS m FROM customers WHERE cust_no <= 3
+SELECT cust_no, {fn MOD(CAST(-2147483648 AS INTEGER), -1)} AS m FROM customers WHERE cust_no <= 3;

@@ -318,10 +318,14 @@ SELECT cust_no, CAST(cust_no AS DECIMAL(10, 2)) AS d FROM customers WHERE cust_n
 SELECT cust_no FROM customers WHERE CAST(cust_no AS VARCHAR(10)) = '12';
 
 -- @name: cast_text_cut
--- @pending: a CAST to a shorter VARCHAR returns the whole text, not cut to the declared length
 -- @departure: SQLite ignores the length of a VARCHAR in CAST; the standard cuts the text to it
 -- @sqlite: SELECT _id, substr(status, 1, 3) AS s FROM orders
 SELECT _id, CAST(status AS VARCHAR(3)) AS s FROM orders;
+
+-- @name: cast_text_cut_characters
+-- @departure: SQLite ignores the length of a VARCHAR in CAST; the standard cuts the text to it, by characters
+-- @sqlite: SELECT cust_no, substr(address_city, 1, 2) AS c FROM customers
+SELECT cust_no, CAST(address_city AS VARCHAR(2)) AS c FROM customers;
 
 -- @name: cast_text_to_timestamp
 -- @departure: SQLite gives a TIMESTAMP cast numeric affinity (the text's leading number); its cells hold timestamps as ISO text

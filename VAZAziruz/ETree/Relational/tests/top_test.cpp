@@ -154,7 +154,7 @@ TEST_F(TopTest, ALimitFromAboveIsKeptWhenItIsTheSmaller)
 
 TEST_F(TopTest, MovesStayWithinTheWindow)
 {
-    // Skip 2, count 3: input rows 3 to 5 of 8.
+    // Skip 2, count 3: input rows 3 to 5 of 8 (FIRST is row 3, not the input's first).
     TestRelation* input = Numbers(8);
     ETTop top(AutoPtr<ETRelationalExpr>(input), CountOf(2), CountOf(3));
     top.Open(ETRelationalExpr::Context());
@@ -169,7 +169,8 @@ TEST_F(TopTest, MovesStayWithinTheWindow)
         {DSI_DIR_NEXT, 0, true, "3"},      {DSI_DIR_NEXT, 0, true, "4"},      {DSI_DIR_PRIOR, 0, true, "3"},
         {DSI_DIR_PRIOR, 0, false, "3"},    {DSI_DIR_RELATIVE, 2, true, "5"},  {DSI_DIR_RELATIVE, 1, false, "5"},
         {DSI_DIR_RELATIVE, -3, false, "5"}, {DSI_DIR_RELATIVE, -1, true, "4"}, {DSI_DIR_RELATIVE, 2, false, "4"},
-        {DSI_DIR_NEXT, 0, true, "5"},      {DSI_DIR_NEXT, 0, false, "5"},
+        {DSI_DIR_FIRST, 0, true, "3"},     {DSI_DIR_NEXT, 0, true, "4"},      {DSI_DIR_NEXT, 0, true, "5"},
+        {DSI_DIR_NEXT, 0, false, "5"},
     };
     for (const Step& step : steps)
     {
@@ -202,17 +203,17 @@ TEST_F(TopTest, CountsItCannotUseAreRefusedBeforeTheInputOpens)
         {"-1 PERCENT", [&](TestRelation* r) { return new ETTop(input(r), CountOf(-1), true); },
          "InvalidValueForTopPercent"},
         {"NULL PERCENT", [&](TestRelation* r) { return new ETTop(input(r), CountOf(NULL_COUNT), true); },
-         "InvalidValueForTopPercent"},
+         "TopCountOutOfRange"},
         {"failing PERCENT",
          [&](TestRelation* r) { return new ETTop(input(r), SharedPtr<ETValueExpr>(new Count(5, true)), true); },
          "InvalidValueForTopPercent"},
-        {"TOP -1", [&](TestRelation* r) { return new ETTop(input(r), CountOf(-1), false); }, "InvalidValueForTopN"},
+        {"TOP -1", [&](TestRelation* r) { return new ETTop(input(r), CountOf(-1), false); }, "TopCountOutOfRange"},
         {"TOP NULL", [&](TestRelation* r) { return new ETTop(input(r), CountOf(NULL_COUNT), false); },
-         "InvalidValueForTopN"},
+         "TopCountOutOfRange"},
         {"skip NULL", [&](TestRelation* r) { return new ETTop(input(r), CountOf(NULL_COUNT), CountOf(2)); },
-         "InvalidValueForTopN"},
+         "TopCountOutOfRange"},
         {"skip -3", [&](TestRelation* r) { return new ETTop(input(r), CountOf(-3), CountOf(2)); },
-         "InvalidValueForTopN"},
+         "TopCountOutOfRange"},
         {"failing count",
          [&](TestRelation* r) { return new ETTop(input(r), SharedPtr<ETValueExpr>(new Count(5, true)), false); },
          "InvalidValueForTopN"},

@@ -14,16 +14,6 @@
 namespace Tolva {
 namespace VAZAziruz {
 
-// The longest value a holder can take; a result beyond it is refused
-// instead of having its length wrap.
-inline void ETCheckResultLength(tolva_uint64 in_length)
-{
-    if (in_length > std::numeric_limits<tolva_uint32>::max())
-    {
-        ETThrowSqlError(SE_ERR_RIGHT_DATA_TRUNCATION);
-    }
-}
-
 enum ETSubstringKind
 {
     ET_SUBSTRING_LEFT,

@@ -9,11 +9,24 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
+#include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnErrors.h"
 
+#include <limits>
 #include <string>
 
 namespace Tolva {
 namespace VAZAziruz {
+
+// The longest character value in bytes: the string and converter
+// interfaces take 32-bit signed lengths, so a longer result is refused
+// instead of having its length wrap.
+inline void ETCheckResultLength(tolva_uint64 in_bytes)
+{
+    if (in_bytes > static_cast<tolva_uint64>(std::numeric_limits<tolva_int32>::max()))
+    {
+        ETThrowSqlError(SE_ERR_RIGHT_DATA_TRUNCATION);
+    }
+}
 
 // The decoded text of a non-NULL character value.
 inline Support::tolva_wstring ETWideOf(Support::SqlData& in_data)
@@ -22,6 +35,7 @@ inline Support::tolva_wstring ETWideOf(Support::SqlData& in_data)
     {
         return Support::tolva_wstring("");
     }
+    ETCheckResultLength(in_data.GetLength());
     return Support::tolva_wstring(in_data.GetBuffer(), static_cast<tolva_int32>(in_data.GetLength()),
                                   in_data.GetMetadata()->GetEncoding());
 }
@@ -66,6 +80,7 @@ struct ETTextKind<Support::tolva_wstring>
     static bool Write(ETDataRequest& io_request, const Units& in_text)
     {
         static const char16_t s_empty[1] = {0};
+        ETCheckResultLength(2 * static_cast<tolva_uint64>(in_text.size()));
         const Support::tolva_wstring text(in_text.empty() ? s_empty : in_text.data(),
                                           static_cast<tolva_int32>(2 * in_text.size()), Support::ENC_UTF16_LE);
         return io_request.SatisfyWith(text);
