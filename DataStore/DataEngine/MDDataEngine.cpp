@@ -15,6 +15,7 @@
 #include "DataStore/DataEngine/Metadata/MDPrimaryKeysMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDStatisticsMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDTypeInfoMetadataSource.h"
+#include "DataStore/DataEngine/Passdown/MDOperationHandlerFactory.h"
 #include "DataStore/Metadata/MDMetadata.h"
 #include "DriverSupport/Metadata/DSCatalogOnlyMetadataSource.h"
 #include "Support/AttributeData.h"
@@ -173,9 +174,12 @@ SharedPtr<VAZAziruz::DSIExtResultSet> MDDataEngine::OpenTable(const tolva_wstrin
 AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> MDDataEngine::CreateOperationHandlerFactory()
 {
     MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "CreateOperationHandlerFactory");
-    // Without pass-down handlers every filter, join and aggregate runs in the
-    // engine, whatever EnablePassdownOptimization says: the results are the same.
-    return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>();
+    // Off, every filter runs in the engine over plain collection reads.
+    if (!m_settings.m_enablePassdownOptimization)
+    {
+        return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>();
+    }
+    return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>(new MDOperationHandlerFactory(m_settings, GetLog()));
 }
 
 AutoPtr<VAZAziruz::DSIExtMetadataHelper> MDDataEngine::CreateMetadataHelper()

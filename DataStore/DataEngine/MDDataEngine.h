@@ -42,7 +42,8 @@ public:
                                                              const Support::tolva_wstring& in_schema,
                                                              const Support::tolva_wstring& in_table,
                                                              VAZAziruz::DSIExtTableOpenType in_openType) override;
-    // Null: every operation runs in the engine.
+    // Null when EnablePassdownOptimization is off: every operation then
+    // runs in the engine.
     Support::AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> CreateOperationHandlerFactory() override;
     Support::AutoPtr<VAZAziruz::DSIExtMetadataHelper> CreateMetadataHelper() override;
 

@@ -200,6 +200,13 @@ void MDTable::InitCursor()
     ClearExhausted();
     bson_t empty;
     bson_init(&empty);
+    if (!m_filter.IsNull())
+    {
+        char* json = bson_as_relaxed_extended_json(m_filter.Get(), nullptr);
+        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata.m_sourceName.c_str(),
+                     (nullptr != json) ? json : "");
+        bson_free(json);
+    }
     mongoc_cursor_t* cursor = m_client.Query(collection, m_filter.IsNull() ? &empty : m_filter.Get(), options.Get());
     bson_destroy(&empty);
     mongoc_collection_destroy(collection);

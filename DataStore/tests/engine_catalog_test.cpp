@@ -86,7 +86,11 @@ TEST_F(EngineCatalog, MakesItsOwnSourcesAndLeavesTheRestToTheFramework)
             false));
         EXPECT_TRUE(c.m_check(source.get())) << "catalog table " << c.m_table;
     }
-    EXPECT_TRUE(m_session.Engine().CreateOperationHandlerFactory().IsNull());
+    // Pass-down is on by default; off, the engine gets no factory.
+    EXPECT_FALSE(m_session.Engine().CreateOperationHandlerFactory().IsNull());
+    MDTest::EngineSession withoutPassdown(m_database, {{"EnablePassdownOptimization", "0"}});
+    ASSERT_EQ("", withoutPassdown.Connect());
+    EXPECT_TRUE(withoutPassdown.Engine().CreateOperationHandlerFactory().IsNull());
     const Support::AttributeData* caching =
         m_session.Engine().GetProperty(VAZAziruz::DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING);
     ASSERT_NE(nullptr, caching);

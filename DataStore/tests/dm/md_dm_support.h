@@ -124,11 +124,12 @@ struct ResultColumn
 
 // A statement of a connection to one database, for an application of the
 // ODBC version given, on the server whose host and port the variable names
-// (FerretDB's by default).
+// (FerretDB's by default); in_keys are more connection keys ("K=V;...").
 class Statement
 {
 public:
-    Statement(SQLINTEGER in_version, const std::string& in_database, const char* in_server = "MD_DM_PLAIN")
+    Statement(SQLINTEGER in_version, const std::string& in_database, const char* in_server = "MD_DM_PLAIN",
+              const std::string& in_keys = "")
         : m_database(in_database)
     {
         EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
@@ -137,7 +138,7 @@ public:
         EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc));
         const std::string hostPort = Env(in_server);
         std::string text = "DRIVER={DocODBC};Server=" + hostPort.substr(0, hostPort.rfind(':')) +
-                           ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) + ";Database=" + in_database + ";";
+                           ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) + ";Database=" + in_database + ";" + in_keys;
         SQLCHAR out[1024];
         SQLSMALLINT length = 0;
         m_connected = SQL_SUCCEEDED(

@@ -1,0 +1,42 @@
+// The data store's operation-handler factory.
+#include "DataStore/DataEngine/Passdown/MDOperationHandlerFactory.h"
+
+#include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
+#include "DataStore/DataEngine/MDJoinTable.h"
+#include "DataStore/DataEngine/MDTable.h"
+#include "DataStore/DataEngine/Passdown/MDFilterHandler.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+namespace {
+
+const char* const FACTORY_CLASS = "MDOperationHandlerFactory";
+
+} // namespace
+
+MDOperationHandlerFactory::MDOperationHandlerFactory(const MDSettings& in_settings, Support::ILogger* in_logger)
+    : m_settings(in_settings), m_logger(in_logger)
+{
+    MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "MDOperationHandlerFactory");
+}
+
+Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::CreateFilterHandler(
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table)
+{
+    MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateFilterHandler");
+    MDTable* table = dynamic_cast<MDTable*>(in_table.Get());
+    // A joined table reads its own pipeline, and an array's virtual table
+    // makes several rows of one document: neither takes a find filter here.
+    if ((nullptr == table) || (nullptr != dynamic_cast<MDJoinTable*>(table)) ||
+        !table->SupportsAggregationPipeline() || !table->StartFilterPassdown())
+    {
+        return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>();
+    }
+    return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(
+        new MDFilterHandler(in_table, *table, m_settings.m_enableMixedTypeFilter, m_logger));
+}
+
+} // namespace DocODBC
+} // namespace Tolva
