@@ -156,7 +156,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDu
         ETMaterializerUtils::ThrowNotSupported();                                                           \
     }
 
-ET_RELATIONAL_NOT_YET(Aggregate)
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
 ET_RELATIONAL_NOT_YET(SubQuery)
 

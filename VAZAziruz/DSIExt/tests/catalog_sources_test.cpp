@@ -68,6 +68,20 @@ TEST_F(CatalogSources, TablesAreListedSortedByCatalogAndName)
 
 // SQLTables' special forms: the distinct catalogs, schemas, or pairs of
 // both, in ODBC's order, whatever order the helper lists its tables in.
+// A helper that lists an empty schema has none: TABLE_SCHEM is NULL, and
+// a schema it does have is listed as it is.
+TEST_F(CatalogSources, AnEmptySchemaOfTheHelperIsListedAsNull)
+{
+    AddTable("C", "", "parts", {{"id", SQL_INTEGER}});
+    AddTable("C", "S", "bins", {{"id", SQL_INTEGER}});
+    AutoPtr<IResult> result(Catalog(DSI_TABLES_METADATA, CatalogArguments({"C", "<NULL>", "%", "<NULL>"})));
+    const CatalogRows expected = {
+        {"C", "<NULL>", "parts", "TABLE"},
+        {"C", "S", "bins", "TABLE"},
+    };
+    EXPECT_EQ(expected, ReadRows(*result, {0, 1, 2, 3}));
+}
+
 TEST_F(CatalogSources, TheListingFormsOfTablesAreDistinctAndSorted)
 {
     AddTable("B", "s2", "more", {{"id", SQL_INTEGER}});

@@ -332,3 +332,18 @@ TEST_F(DSIExtSortedResultSetTest, NullTextKeysOfACatalogStayNull)
                   cells);
     }
 }
+
+// An empty text is a value: it reads back empty, apart from NULL and from a
+// one-letter text (a schema a data store does not have is NULL already in
+// the catalog sources, never an empty text made NULL here).
+TEST_F(DSIExtSortedResultSetTest, AnEmptyTextReadsAsEmpty)
+{
+    const std::vector<TestRow> rows = {
+        {TestCell::Int(2), TestCell::Text(""), TestCell::Double(1)},
+        {TestCell::Int(1), TestCell::Text("a"), TestCell::Double(2)},
+        {TestCell::Int(3), TestCell::Null(), TestCell::Double(3)},
+    };
+    DSIExtSortedResultSet sorted(*m_memory, AutoPtr<IResult>(NewSortedSource(rows)), {{0, true}}, nullptr,
+                                 SQL_NC_LOW, false);
+    EXPECT_EQ((std::vector<std::string>{"a", "", "<NULL>"}), SortedColumnValues(sorted, 1));
+}
