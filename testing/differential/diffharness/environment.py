@@ -167,12 +167,13 @@ class OdbcFiles:
 
     DSN = "DocODBCDifferential"
 
-    def __init__(self, driver, host, port, database, sampling_limit):
+    def __init__(self, driver, host, port, database, sampling_limit, passdown=True):
         self._dir = tempfile.mkdtemp(prefix="docodbc-diff-odbc.")
         d = Path(self._dir)
         (d / "odbcinst.ini").write_text("[DocODBC]\nDriver = %s\n" % driver)
         (d / "odbc.ini").write_text("[%s]\nDriver = DocODBC\nServer = %s\nPort = %d\nDatabase = %s\n"
-                                    "SamplingLimit = %d\n" % (self.DSN, host, port, database, sampling_limit))
+                                    "SamplingLimit = %d\nEnablePassdownOptimization = %d\n"
+                                    % (self.DSN, host, port, database, sampling_limit, 1 if passdown else 0))
         (d / "tolva.docodbc.ini").write_text("[Driver]\n")
         os.environ.update(ODBCSYSINI=self._dir, ODBCINSTINI="odbcinst.ini", ODBCINI=str(d / "odbc.ini"),
                           TOLVA_DOC_ODBC_INI=str(d / "tolva.docodbc.ini"))

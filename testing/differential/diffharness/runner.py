@@ -56,6 +56,8 @@ def _parse_args(argv):
     parser.add_argument("--keep", action="store_true", help="keep the loaded database on the server")
     parser.add_argument("--list", action="store_true", help="list the corpus queries and exit")
     parser.add_argument("--departures", action="store_true", help="list the departures and their reasons and exit")
+    parser.add_argument("--no-passdown", action="store_true",
+                        help="the engine computes everything: nothing is passed down to the server")
     parser.add_argument("-v", "--verbose", action="store_true", help="name every query that passes")
     return parser.parse_args(argv)
 
@@ -216,7 +218,8 @@ def _select(entries, patterns):
 
 def _session(args, entries, driver):
     with Session(driver, docgen=args.docgen, uri=args.uri, database=args.db, scale=args.scale, seed=args.seed,
-                 sqlite_path=args.sqlite, keep=args.keep) as session:
+                 sqlite_path=args.sqlite, keep=args.keep,
+                 passdown=not args.no_passdown) as session:
         failures, load_summary = session.check()
         for line in failures:
             print("LOAD " + line)

@@ -20,7 +20,7 @@ def _decoded_documents(database, collections):
 
 class Session:
     def __init__(self, driver, docgen=None, uri=None, database=None, scale=200, seed=1, sqlite_path=None,
-                 keep=False):
+                 keep=False, passdown=True):
         self.driver = driver
         self._docgen = docgen
         self._server = JavaServer(uri)
@@ -28,6 +28,7 @@ class Session:
         self.scale, self.seed = scale, seed
         self._sqlite_path = sqlite_path or ":memory:"
         self._keep = keep
+        self._passdown = passdown
         self._client = self._odbc = None
         self.connection = self.sqlite = self.database = None
         self.tables, self.documents = [], {}
@@ -55,7 +56,8 @@ class Session:
                   self.seed)
         self.database = self._client[self.database_name]
         # Every document is sampled: the schema then holds every type a column has.
-        self._odbc = OdbcFiles(self.driver, host, port, self.database_name, max(1000, 2 * self.scale))
+        self._odbc = OdbcFiles(self.driver, host, port, self.database_name, max(1000, 2 * self.scale),
+                               self._passdown)
         try:
             self.connection = pyodbc.connect(self._odbc.connection_string(), autocommit=True)
             self.tables = read_catalog(self.connection, self.database_name,
