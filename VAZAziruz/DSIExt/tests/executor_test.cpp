@@ -21,62 +21,13 @@ using namespace EngineTest;
 
 namespace {
 
-// A parameter source of one number whose value may be pushed.
-class ExecutorTestSource : public IParameterSource
+// A parameter whose data is pushed at execution, or not.
+TestSource Pushable(tolva_uint16 in_number, bool in_isPushed, std::string in_bytes = std::string())
 {
-public:
-    ExecutorTestSource(tolva_uint16 in_number, bool in_isPushed, tolva_int16 in_sqlType = SQL_VARCHAR,
-                       std::string in_data = std::string())
-        : m_number(in_number), m_isPushed(in_isPushed), m_sqlType(in_sqlType), m_data(std::move(in_data))
-    {
-    }
-
-    tolva_int32 GetIntervalPrecision() const override { return 0; }
-    tolva_uint32 GetLength() const override { return 0; }
-    tolva_wstring GetName() const override { return tolva_wstring(); }
-    tolva_int16 GetNumPrecRadix() const override { return 0; }
-    DSIParameterType GetParameterType() const override { return DSI_PARAM_INPUT; }
-    tolva_int16 GetPrecision() const override { return 0; }
-    tolva_int16 GetScale() const override { return 0; }
-    EncodingType GetEncoding() const override { return ENC_UTF8; }
-    tolva_int16 GetSqlType() const override { return m_sqlType; }
-    DSINullable IsNullable() const override { return DSI_NULLABLE; }
-    bool IsUnsigned() const override { return false; }
-    tolva_uint16 GetParameterNumber() const override { return m_number; }
-    bool IsCaseSensitive() const override { return false; }
-    bool IsUnnamed() const override { return true; }
-    const SqlTypeMetadata* GetMetadata() const override { return nullptr; }
-    void SetCaseSensitive(bool) override {}
-    void SetIntervalPrecision(tolva_int32) override {}
-    void SetLength(tolva_uint32) override {}
-    void SetName(const tolva_wstring&) override {}
-    void SetParameterType(DSIParameterType) override {}
-    void SetPrecision(tolva_int16) override {}
-    void SetScale(tolva_int16) override {}
-    void SetEncoding(EncodingType) override {}
-    void SetNullable(DSINullable) override {}
-    void SetSQLType(tolva_int16) override {}
-    void SetUnnamed(bool) override {}
-    tolva_int32 GetOctetLength() const override { return 0; }
-    tolva_int16 GetDataSourceType() const override { return 0; }
-    bool HasBindingChanged() const override { return false; }
-    void SetUnsigned(bool) override {}
-    SqlData* GetSqlDataForOutput() override { return nullptr; }
-    bool IsPushedValue() const override { return m_isPushed; }
-    bool IsNull() const override { return false; }
-    bool IsInputDefaultValue() const override { return false; }
-    const void* GetInputData(tolva_uint32& out_length) override
-    {
-        out_length = static_cast<tolva_uint32>(m_data.size());
-        return m_data.data();
-    }
-    SqlData* GetInputSqlData() override { return nullptr; }
-
-    tolva_uint16 m_number;
-    bool m_isPushed;
-    tolva_int16 m_sqlType;
-    std::string m_data;
-};
+    TestSource source(in_number, SQL_VARCHAR, std::move(in_bytes));
+    source.m_isPushed = in_isPushed;
+    return source;
+}
 
 // N parameter sets over the same sources.
 class ExecutorTestSets : public IParameterSet, public IParameterSetIter
@@ -363,7 +314,7 @@ TEST_F(Executor, PushedDuringExecutionIsAskedFromTheLastParameterOn)
     m_pushDuringExecute = true;
     MakeExecutor();
     EXPECT_EQ(IQueryExecutor::PUSH_PARAMS_DURING_EXECUTE, m_executor->GetPushedParamMode());
-    ExecutorTestSource first(1, true), second(2, false), third(3, true);
+    TestSource first = Pushable(1, true), second = Pushable(2, false), third = Pushable(3, true);
     ExecutorTestSets input(1, {&first, &second, &third});
     ExecutorTestSets output(1);
     ExecutorTestStatuses statuses(1);
@@ -376,7 +327,7 @@ TEST_F(Executor, PushedDuringExecutionIsAskedFromTheLastParameterOn)
     {
         EXPECT_EQ(1u, set);
         asked.push_back(parameter);
-        ExecutorTestSource piece(parameter, true, SQL_VARCHAR, "v" + std::to_string(parameter));
+        TestSource piece = Pushable(parameter, true, "v" + std::to_string(parameter));
         m_executor->PushParamData(set, &piece);
         m_executor->PushParamData(set, &piece);
         ASSERT_LT(asked.size(), 5u);
@@ -392,9 +343,9 @@ TEST_F(Executor, PushedDuringExecutionIsAskedFromTheLastParameterOn)
 TEST_F(Executor, DataPushedBeforeAnExecutionServesItAndIsDroppedAfter)
 {
     MakeExecutor();
-    ExecutorTestSource piece(2, false, SQL_VARCHAR, "ab");
+    TestSource piece = Pushable(2, false, "ab");
     m_executor->PushParamData(1, &piece);
-    piece.m_data = "cd";
+    piece.m_bytes = "cd";
     m_executor->PushParamData(1, &piece);
     m_executor->FinalizePushedParamData();
     Run(1);
