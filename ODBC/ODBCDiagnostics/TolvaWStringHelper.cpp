@@ -6,6 +6,8 @@
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <sqlext.h>
+#include <algorithm>
+#include <climits>
 
 namespace Tolva {
 namespace ODBC {
@@ -28,8 +30,10 @@ void TolvaWStringHelper::ExtractWStringForODBCReturnValue(const tolva_wstring& i
     DoExtract(converter, in_text, in_lengthInChars, out_buffer, in_bufferLength, in_listener, out_truncated);
     if (nullptr != out_length)
     {
-        // The whole length; a caller with a 16-bit length sees its low 16 bits.
-        *out_length = static_cast<SQLSMALLINT>(converter->GetLengthAsSQLWCHARString(in_text, !in_lengthInChars));
+        // The whole length, saturated: a length beyond a 16-bit field reads
+        // as its largest value, never as a negative one.
+        const tolva_int32 length = converter->GetLengthAsSQLWCHARString(in_text, !in_lengthInChars);
+        *out_length = static_cast<SQLSMALLINT>(std::min<tolva_int32>(length, SHRT_MAX));
     }
 }
 

@@ -261,5 +261,17 @@ TEST(WStringHelper, TextIntoCharacterAndByteBuffers)
     TolvaWStringHelper::ExtractWStringForODBCReturnValue(tolva_wstring("abc"), true, nullptr,
                                                          static_cast<SQLSMALLINT>(-1), &length, nullptr, nullptr);
     EXPECT_EQ(3, length) << "a null buffer takes any length";
+    // A text longer than a 16-bit length (a parse error quoting a long
+    // statement) reports the largest length, never a negative one.
+    const tolva_wstring longText(std::string(40000, 'a'));
+    bool truncated = false;
+    for (const bool inChars : {true, false})
+    {
+        length = 0;
+        truncated = false;
+        TolvaWStringHelper::ExtractWStringForODBCReturnValue(longText, inChars, buffer, 4, &length, nullptr, &truncated);
+        EXPECT_EQ(32767, length) << inChars;
+        EXPECT_TRUE(truncated) << inChars;
+    }
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, env));
 }

@@ -31,12 +31,21 @@
 #include "VAZAziruz/DSIExt/TableSpecification.h"
 #include "VAZAziruz/Parser/PSParseTreeLog.h"
 #include "VAZAziruz/Parser/PSParser.h"
+#include "VAZAziruz/Parser/PSTreeDepth.h"
 #include "VAZAziruz/Parser/PSRootParseNode.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
+
+namespace {
+
+// Parse-tree levels the recursive stages are given: one per operand of a
+// long chain, so 3,000 stays within a few megabytes of any thread's stack.
+const tolva_size_t DSIEXT_MAX_STATEMENT_DEPTH = 3000;
+
+} // namespace
 
 DSIExtSqlDataEngine::DSIExtSqlDataEngine(IStatement* in_statement, bool in_setDefaults)
     : DSIDataEngine(CheckedEngineStatement(in_statement))
@@ -118,6 +127,15 @@ IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
     }
     OnSqlParsed(in_sqlQuery, *root);
+    // The tree builder, the optimiser and the operators recurse once per
+    // level: a deeper statement is refused here, before any of them runs
+    // out of stack.
+    if (PSTreeDepth::Measure(root->GetRootNode(), DSIEXT_MAX_STATEMENT_DEPTH) > DSIEXT_MAX_STATEMENT_DEPTH)
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_STATEMENT_TOO_DEEPLY_NESTED),
+                                        std::vector<tolva_wstring>{
+                                            tolva_wstring(std::to_string(DSIEXT_MAX_STATEMENT_DEPTH))}));
+    }
     try
     {
         AutoPtr<AEStatement> statement(AEAetBuilder::Build(root->GetRootNode(), this));

@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <new>
+#include <algorithm>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -34,6 +35,8 @@ namespace {
 const tolva_uint32 DEFAULT_INTERVAL_PRECISION = 9;
 const tolva_uint16 DEFAULT_PARAMETER_INDEX = 65535;
 const char* const ERROR_MARKER = "<<< ??? >>>";
+// Bytes of the statement shown on each side of the marker.
+const size_t MARKED_CONTEXT_BYTES = 1000;
 
 tolva_wstring FromUTF8(const char* in_text)
 {
@@ -95,8 +98,33 @@ tolva_wstring PSAbstractParseTreeBuilder::MarkedStatementText(tolva_int32 in_pos
     {
         index = m_text.size();
     }
-    std::string marked = m_text;
-    marked.insert(index, ERROR_MARKER);
+    // A long statement shows a window around the marker: a message must
+    // stay within what a 16-bit diagnostic length can tell.
+    size_t begin = (index > MARKED_CONTEXT_BYTES) ? index - MARKED_CONTEXT_BYTES : 0;
+    size_t end = std::min(m_text.size(), index + MARKED_CONTEXT_BYTES);
+    const auto isContinuation = [this](size_t in_at) {
+        return (in_at < m_text.size()) && (0x80 == (static_cast<unsigned char>(m_text[in_at]) & 0xC0));
+    };
+    while ((begin > 0) && isContinuation(begin))
+    {
+        --begin;
+    }
+    while (isContinuation(end))
+    {
+        ++end;
+    }
+    std::string marked;
+    if (begin > 0)
+    {
+        marked += "...";
+    }
+    marked.append(m_text, begin, index - begin);
+    marked += ERROR_MARKER;
+    marked.append(m_text, index, end - index);
+    if (end < m_text.size())
+    {
+        marked += "...";
+    }
     // The statement is UTF-8 here, whatever the application's encoding.
     return tolva_wstring::CreateFromUTF8(marked);
 }
@@ -409,7 +437,6 @@ bool PSAbstractParseTreeBuilder::ExtractQuotes(char* io_text)
     std::memmove(io_text, io_text + 1, length);
     return nullptr == std::strchr(io_text, '"');
 }
-
 namespace Tolva {
 namespace VAZAziruz {
 

@@ -387,3 +387,44 @@ TEST(SqlTest, ACastToAShorterTextCutsItToTheDeclaredCharacters)
 }
 
 } // namespace
+
+// Every stage after the parser recurses once per level of the tree: a
+// statement nested deeper than the engine's bound is refused (42000) before
+// any of them runs, and one within it runs.
+TEST(SqlTest, AStatementNestedBeyondTheBoundIsRefusedBeforeItIsBuilt)
+{
+    const auto chain = [](const char* in_operand, const char* in_operator, int in_count) {
+        std::string text = in_operand;
+        for (int i = 1; i < in_count; ++i)
+        {
+            text += std::string(in_operator) + in_operand;
+        }
+        return text;
+    };
+    SqlObjects sql;
+    EXPECT_EQ((Rows{{"500"}}), sql.RunOrState("SELECT " + chain("1", " + ", 500)));
+    struct Case
+    {
+        const char* m_what;
+        std::string m_sql;
+    };
+    const Case cases[] = {
+        {"addition", "SELECT " + chain("1", " + ", 50000)},
+        {"concatenation", "SELECT " + chain("'a'", " || ", 50000)},
+        {"disjunction", "SELECT a FROM t WHERE " + chain("a = 1", " OR ", 50000)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        try
+        {
+            sql.Prepare(c.m_sql);
+            ADD_FAILURE() << "prepared";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ("42000", EngineStateOf(e));
+            EXPECT_EQ("StatementTooDeeplyNested", e.GetMessageKeyOrText().GetAsUTF8());
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // after 200 entries, and what the generator renders of long chains of one
 // operator reads back as the same tree.
 #include "ParserTestHelpers.h"
+#include "VAZAziruz/Parser/PSTreeDepth.h"
 #include "VAZAziruz/Parser/fuzz/PSRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -86,3 +87,22 @@ TEST(DeepNesting, LongChainsOfOneOperatorReadBack)
     }
 }
 
+
+// The depth is measured without recursion, also of trees far deeper than a
+// recursive walk could follow, and stops counting past the bound it is given.
+TEST(DeepNesting, TreeDepthGrowsWithChainsAndNestingAndStopsAtItsBound)
+{
+    const auto depthOf = [](const std::string& in_sql, tolva_size_t in_stopAt) {
+        const std::unique_ptr<PSRootParseNode> root = ParserTest::Parse(in_sql);
+        return PSTreeDepth::Measure(root->GetRootNode(), in_stopAt);
+    };
+    const tolva_size_t flat = depthOf("SELECT a FROM t", 1000);
+    const tolva_size_t chain1000 = depthOf("SELECT " + Chain("a", " + ", 1000) + " FROM t", 100000);
+    const tolva_size_t chain2000 = depthOf("SELECT " + Chain("a", " + ", 2000) + " FROM t", 100000);
+    EXPECT_LT(flat, 12u);
+    EXPECT_EQ(1000u, chain2000 - chain1000) << "one level per operand of a left-deep chain";
+    // Parentheses add no node of their own; calls do.
+    EXPECT_GE(depthOf("SELECT " + Repeat("ABS(", 1000) + "a" + Repeat(")", 1000) + " FROM t", 100000), 1000u);
+    EXPECT_EQ(501u, depthOf("SELECT " + Chain("a", " + ", 50000) + " FROM t", 500));
+    EXPECT_EQ(0u, PSTreeDepth::Measure(nullptr, 10));
+}

@@ -157,3 +157,36 @@ TEST(Lexer, SyntaxErrorMarkerLandsBehindTheFailingToken)
         EXPECT_EQ(c.m_marked, failure.m_parameters[1]) << c.m_sql;
     }
 }
+
+// A long statement is shown as a window of 1,000 bytes on each side of the
+// marker, cut on character boundaries, so the message stays short enough
+// for a 16-bit diagnostic length.
+TEST(Lexer, ALongStatementShowsAWindowAroundTheMarker)
+{
+    std::string conjuncts;
+    for (int i = 0; i < 5000; ++i)
+    {
+        conjuncts += " AND 1=1";
+    }
+    std::string tail = " ";
+    for (int i = 0; i < 600; ++i)
+    {
+        tail += "\xc3\xa9";
+    }
+    const Failure failure = ParseFailure("SELECT a FROM t WHERE 1=1" + conjuncts + " FROM" + tail);
+    ASSERT_TRUE(failure.m_failed);
+    ASSERT_EQ(2u, failure.m_parameters.size());
+    const std::string& marked = failure.m_parameters[1];
+    const size_t marker = marked.find("<<< ??? >>>");
+    ASSERT_NE(std::string::npos, marker);
+    EXPECT_EQ("...", marked.substr(0, 3));
+    EXPECT_EQ("...", marked.substr(marked.size() - 3));
+    EXPECT_LE(marked.size(), 3 + 1000 + 11 + 1001 + 3);
+    EXPECT_EQ(" FROM", marked.substr(marker - 5, 5));
+    // The window ends on a whole character: 1,000 bytes after the marker
+    // fall inside one, so it takes one more byte.
+    EXPECT_EQ(1001u, marked.size() - 3 - (marker + 11));
+    EXPECT_EQ("\xc3\xa9...", marked.substr(marked.size() - 5));
+    const Failure shortOne = ParseFailure("SELECT a FROM FROM t");
+    EXPECT_EQ("SELECT a FROM FROM<<< ??? >>> t", shortOne.m_parameters[1]);
+}
