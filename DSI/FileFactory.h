@@ -3,6 +3,7 @@
 // encrypted when the driver asks for it.
 #pragma once
 
+#include "DSI/DSITypes.h"
 #include "Support/AutoPtr.h"
 #include "Support/PlatformAbstraction/IFile.h"
 

@@ -71,16 +71,26 @@ IWarningListener& InterceptingWarningListener::Target() const
     return *current;
 }
 
-template <typename PassOn>
-void InterceptingWarningListener::ErrorPosted(const ErrorException& in_error, PassOn in_passOn)
+template <typename Post>
+void InterceptingWarningListener::Posted(const Post& in_post)
 {
     CriticalSectionLock lock(m_criticalSection);
-    if (nullptr != m_wrapped)
+    if (in_post.m_isError && (nullptr != m_wrapped))
     {
-        m_interceptedErrors.push_back(in_error);
+        m_interceptedErrors.push_back(in_post.ToException());
         return;
     }
-    in_passOn(Target());
+    in_post.PostTo(Target());
+}
+
+void InterceptingWarningListener::PostKeyed(const KeyedPost& in_post)
+{
+    Posted(in_post);
+}
+
+void InterceptingWarningListener::PostFormatted(const FormattedPost& in_post)
+{
+    Posted(in_post);
 }
 
 const tolva_string& InterceptingWarningListener::GetLocale() const
@@ -88,135 +98,6 @@ const tolva_string& InterceptingWarningListener::GetLocale() const
     static const tolva_string s_defaultLocale("en-US");
     CriticalSectionLock lock(m_criticalSection);
     return (nullptr != m_wrapped) ? m_wrapped->GetLocale() : s_defaultLocale;
-}
-
-void InterceptingWarningListener::PostError(DiagState in_stateKey, tolva_int32 in_componentId,
-                                            const tolva_wstring& in_msgKey,
-                                            const std::vector<tolva_wstring>& in_msgParams,
-                                            tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    ErrorPosted(ErrorException(in_stateKey, in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum),
-                [&](IWarningListener& in_target) {
-                    in_target.PostError(in_stateKey, in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum);
-                });
-}
-
-void InterceptingWarningListener::PostError(DiagState in_stateKey, tolva_int32 in_componentId,
-                                            const tolva_wstring& in_msgKey, tolva_signed_native in_rowNum,
-                                            tolva_int32 in_colNum)
-{
-    ErrorPosted(ErrorException(in_stateKey, in_componentId, in_msgKey, in_rowNum, in_colNum),
-                [&](IWarningListener& in_target) {
-                    in_target.PostError(in_stateKey, in_componentId, in_msgKey, in_rowNum, in_colNum);
-                });
-}
-
-void InterceptingWarningListener::PostError(SQLState in_stateKey, tolva_int32 in_componentId,
-                                            const tolva_wstring& in_msgKey,
-                                            const std::vector<tolva_wstring>& in_msgParams,
-                                            tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    ErrorPosted(ErrorException(in_stateKey, in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum),
-                [&](IWarningListener& in_target) {
-                    in_target.PostError(in_stateKey, in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum);
-                });
-}
-
-void InterceptingWarningListener::PostError(SQLState in_stateKey, tolva_int32 in_componentId,
-                                            const tolva_wstring& in_msgKey, tolva_signed_native in_rowNum,
-                                            tolva_int32 in_colNum)
-{
-    ErrorPosted(ErrorException(in_stateKey, in_componentId, in_msgKey, in_rowNum, in_colNum),
-                [&](IWarningListener& in_target) {
-                    in_target.PostError(in_stateKey, in_componentId, in_msgKey, in_rowNum, in_colNum);
-                });
-}
-
-void InterceptingWarningListener::PostError(const ErrorException& in_exception)
-{
-    ErrorPosted(in_exception, [&](IWarningListener& in_target) { in_target.PostError(in_exception); });
-}
-
-void InterceptingWarningListener::PostPreformattedError(DiagState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                                        const tolva_wstring& in_msgText,
-                                                        tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    ErrorPosted(ErrorException(true, in_stateKey, in_nativeErrorCode, in_msgText, in_rowNum, in_colNum),
-                [&](IWarningListener& in_target) {
-                    in_target.PostPreformattedError(in_stateKey, in_nativeErrorCode, in_msgText, in_rowNum, in_colNum);
-                });
-}
-
-void InterceptingWarningListener::PostPreformattedError(SQLState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                                        const tolva_wstring& in_msgText,
-                                                        tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    ErrorPosted(ErrorException(true, in_stateKey, in_nativeErrorCode, in_msgText, in_rowNum, in_colNum),
-                [&](IWarningListener& in_target) {
-                    in_target.PostPreformattedError(in_stateKey, in_nativeErrorCode, in_msgText, in_rowNum, in_colNum);
-                });
-}
-
-void InterceptingWarningListener::PostPreformattedWarning(DiagState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                                          const tolva_wstring& in_msgText,
-                                                          tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostPreformattedWarning(in_stateKey, in_nativeErrorCode, in_msgText, in_rowNum, in_colNum);
-}
-
-void InterceptingWarningListener::PostPreformattedWarning(SQLState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                                          const tolva_wstring& in_msgText,
-                                                          tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostPreformattedWarning(in_stateKey, in_nativeErrorCode, in_msgText, in_rowNum, in_colNum);
-}
-
-void InterceptingWarningListener::PostWarning(DiagState in_stateKey, tolva_int32 in_componentId,
-                                              const tolva_wstring& in_msgKey, tolva_signed_native in_rowNum,
-                                              tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostWarning(in_stateKey, in_componentId, in_msgKey, in_rowNum, in_colNum);
-}
-
-void InterceptingWarningListener::PostWarning(SQLState in_stateKey, tolva_int32 in_componentId,
-                                              const tolva_wstring& in_msgKey, tolva_signed_native in_rowNum,
-                                              tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostWarning(in_stateKey, in_componentId, in_msgKey, in_rowNum, in_colNum);
-}
-
-void InterceptingWarningListener::PostWarning(DiagState in_stateKey, tolva_int32 in_componentId,
-                                              const tolva_wstring& in_msgKey,
-                                              const std::vector<tolva_wstring>& in_msgParams,
-                                              tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostWarning(in_stateKey, in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum);
-}
-
-void InterceptingWarningListener::PostWarning(SQLState in_stateKey, tolva_int32 in_componentId,
-                                              const tolva_wstring& in_msgKey,
-                                              const std::vector<tolva_wstring>& in_msgParams,
-                                              tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostWarning(in_stateKey, in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum);
-}
-
-void InterceptingWarningListener::PostWarning(const ErrorException& in_exception, DiagState in_stateKey)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostWarning(in_exception, in_stateKey);
-}
-
-void InterceptingWarningListener::PostWarning(const ErrorException& in_exception, SQLState in_stateKey)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    Target().PostWarning(in_exception, in_stateKey);
 }
 
 void InterceptingWarningListener::SetLocale(const tolva_string& in_locale)

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "DSI/DSITypes.h"
+#include "DSI/WarningListenerBase.h"
 #include "Support/Exceptions/ErrorException.h"
-#include "Support/IWarningListener.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <vector>
@@ -14,7 +14,7 @@ namespace DSI {
 
 class IStatement;
 
-class InterceptingWarningListener : public IWarningListener
+class InterceptingWarningListener : public WarningListenerBase
 {
 public:
     explicit InterceptingWarningListener(IStatement& in_statement);
@@ -31,39 +31,11 @@ public:
     void PostInterceptedErrorsToWrapped();
 
     const tolva_string& GetLocale() const override;
-    void PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                   tolva_int32 in_colNum) override;
-    void PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                   tolva_int32 in_colNum) override;
-    void PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostError(const ErrorException& in_exception) override;
-    void PostPreformattedError(DiagState in_stateKey, tolva_int32 in_nativeErrorCode, const tolva_wstring& in_msgText,
-                               tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostPreformattedError(SQLState in_stateKey, tolva_int32 in_nativeErrorCode, const tolva_wstring& in_msgText,
-                               tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostPreformattedWarning(DiagState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                 const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
-                                 tolva_int32 in_colNum) override;
-    void PostPreformattedWarning(SQLState in_stateKey, tolva_int32 in_nativeErrorCode, const tolva_wstring& in_msgText,
-                                 tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                     tolva_int32 in_colNum) override;
-    void PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                     tolva_int32 in_colNum) override;
-    void PostWarning(const ErrorException& in_exception, DiagState in_stateKey) override;
-    void PostWarning(const ErrorException& in_exception, SQLState in_stateKey) override;
     void SetLocale(const tolva_string& in_locale) override;
+
+protected:
+    void PostKeyed(const KeyedPost& in_post) override;
+    void PostFormatted(const FormattedPost& in_post) override;
 
 private:
     InterceptingWarningListener(const InterceptingWarningListener&) = delete;
@@ -71,9 +43,9 @@ private:
 
     // Where warnings go, and errors while detached; the lock is held.
     IWarningListener& Target() const;
-    // Keeps an error while attached, else passes it on.
-    template <typename PassOn>
-    void ErrorPosted(const ErrorException& in_error, PassOn in_passOn);
+    // Keeps an error while attached, else passes the post on.
+    template <typename Post>
+    void Posted(const Post& in_post);
 
     IStatement& m_statement;
     IWarningListener* m_wrapped;

@@ -124,141 +124,63 @@ void DiagManager::PostLocalized(const ErrorException& in_exception, DiagState in
                    true);
 }
 
-void DiagManager::PostError(const ErrorException& in_exception)
+void DiagManager::PostKeyed(const KeyedPost& in_post)
 {
+    if (nullptr != in_post.m_exception)
+    {
+        CriticalSectionLock lock(m_criticalSection);
+        PostLocalized(*in_post.m_exception, in_post.m_state, in_post.m_sqlState);
+        MarkPosted(in_post.m_isError);
+        return;
+    }
+    if (in_post.m_isError && !in_post.m_isBySQLState)
+    {
+        // Resolved as the exception a thrower would raise resolves it.
+        const ErrorException error = in_post.ToException();
+        CriticalSectionLock lock(m_criticalSection);
+        PostLocalized(error, error.GetStateKey(), error.GetCustomState());
+        MarkPosted(true);
+        return;
+    }
     CriticalSectionLock lock(m_criticalSection);
-    PostLocalized(in_exception, in_exception.GetStateKey(), in_exception.GetCustomState());
-    m_hasError.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                            const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                            tolva_int32 in_colNum)
-{
-    PostError(ErrorException(in_stateKey, in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum));
-}
-
-void DiagManager::PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                            tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    PostError(ErrorException(in_stateKey, in_componentId, in_msgKey, in_rowNum, in_colNum));
-}
-
-void DiagManager::PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                            const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                            tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    tolva_wstring text;
-    tolva_int32 nativeCode = -1;
-    m_messageSource->LoadMessage(m_locale, in_msgKey, in_componentId, in_msgParams, text, nativeCode);
-    PostDiagnostic(in_rowNum, in_colNum, DIAG_GENERAL_ERROR, in_stateKey, nativeCode, &text, true);
-    m_hasError.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                            tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    PostError(in_stateKey, in_componentId, in_msgKey, std::vector<tolva_wstring>(), in_rowNum, in_colNum);
-}
-
-void DiagManager::PostPreformattedError(DiagState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                        const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
-                                        tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    PostDiagnostic(in_rowNum, in_colNum, in_stateKey, SQLState(), in_nativeErrorCode, &in_msgText, true);
-    m_hasError.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostPreformattedError(SQLState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                        const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
-                                        tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    PostDiagnostic(in_rowNum, in_colNum, DIAG_GENERAL_ERROR, in_stateKey, in_nativeErrorCode, &in_msgText, true);
-    m_hasError.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostPreformattedWarning(DiagState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                          const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
-                                          tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    PostDiagnostic(in_rowNum, in_colNum, in_stateKey, SQLState(), in_nativeErrorCode, &in_msgText, true);
-    m_hasWarning.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostPreformattedWarning(SQLState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                          const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
-                                          tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    PostDiagnostic(in_rowNum, in_colNum, DIAG_GENERAL_WARNING, in_stateKey, in_nativeErrorCode, &in_msgText, true);
-    m_hasWarning.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                              tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    tolva_wstring text;
-    tolva_int32 nativeCode = -1;
-    m_messageSource->LoadMessage(m_locale, in_msgKey, in_componentId, text, nativeCode);
-    PostDiagnostic(in_rowNum, in_colNum, in_stateKey, SQLState(), nativeCode, &text, true);
-    m_hasWarning.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                              tolva_signed_native in_rowNum, tolva_int32 in_colNum)
-{
-    PostWarning(in_stateKey, in_componentId, in_msgKey, std::vector<tolva_wstring>(), in_rowNum, in_colNum);
-}
-
-void DiagManager::PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                              const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                              tolva_int32 in_colNum)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    if ((ODBC_ERROR == in_componentId) && (TRUNCATION_WARNING_KEY == in_msgKey))
+    if (!in_post.m_isError && !in_post.m_isBySQLState && (nullptr != in_post.m_msgParams) &&
+        (ODBC_ERROR == in_post.m_componentId) && (TRUNCATION_WARNING_KEY == *in_post.m_msgKey))
     {
         const tolva_wstring& shared = GetCachedTruncationWarning();
-        PostDiagnostic(in_rowNum, in_colNum, in_stateKey, SQLState(), m_cachedTruncationNativeCode, &shared, false);
+        PostDiagnostic(in_post.m_rowNum, in_post.m_colNum, in_post.m_state, SQLState(), m_cachedTruncationNativeCode,
+                       &shared, false);
+        MarkPosted(false);
+        return;
+    }
+    tolva_wstring text;
+    tolva_int32 nativeCode = -1;
+    if ((nullptr == in_post.m_msgParams) && !in_post.m_isBySQLState)
+    {
+        m_messageSource->LoadMessage(m_locale, *in_post.m_msgKey, in_post.m_componentId, text, nativeCode);
     }
     else
     {
-        tolva_wstring text;
-        tolva_int32 nativeCode = -1;
-        m_messageSource->LoadMessage(m_locale, in_msgKey, in_componentId, in_msgParams, text, nativeCode);
-        PostDiagnostic(in_rowNum, in_colNum, in_stateKey, SQLState(), nativeCode, &text, true);
+        // A state given as an SQLSTATE loads with the parameters, an empty list when none came.
+        static const std::vector<tolva_wstring> s_noParams;
+        const std::vector<tolva_wstring>& params =
+            (nullptr == in_post.m_msgParams) ? s_noParams : *in_post.m_msgParams;
+        m_messageSource->LoadMessage(m_locale, *in_post.m_msgKey, in_post.m_componentId, params, text, nativeCode);
     }
-    m_hasWarning.store(true, std::memory_order_release);
+    PostDiagnostic(in_post.m_rowNum, in_post.m_colNum, in_post.m_state, in_post.m_sqlState, nativeCode, &text, true);
+    MarkPosted(in_post.m_isError);
 }
 
-void DiagManager::PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                              const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                              tolva_int32 in_colNum)
+void DiagManager::PostFormatted(const FormattedPost& in_post)
 {
     CriticalSectionLock lock(m_criticalSection);
-    tolva_wstring text;
-    tolva_int32 nativeCode = -1;
-    m_messageSource->LoadMessage(m_locale, in_msgKey, in_componentId, in_msgParams, text, nativeCode);
-    PostDiagnostic(in_rowNum, in_colNum, DIAG_GENERAL_WARNING, in_stateKey, nativeCode, &text, true);
-    m_hasWarning.store(true, std::memory_order_release);
+    PostDiagnostic(in_post.m_rowNum, in_post.m_colNum, in_post.m_state, in_post.m_sqlState, in_post.m_nativeErrorCode,
+                   in_post.m_msgText, true);
+    MarkPosted(in_post.m_isError);
 }
 
-void DiagManager::PostWarning(const ErrorException& in_exception, DiagState in_stateKey)
+void DiagManager::MarkPosted(bool in_isError)
 {
-    CriticalSectionLock lock(m_criticalSection);
-    PostLocalized(in_exception, in_stateKey, in_exception.GetCustomState());
-    m_hasWarning.store(true, std::memory_order_release);
-}
-
-void DiagManager::PostWarning(const ErrorException& in_exception, SQLState in_stateKey)
-{
-    CriticalSectionLock lock(m_criticalSection);
-    PostLocalized(in_exception, in_exception.GetStateKey(), in_stateKey);
-    m_hasWarning.store(true, std::memory_order_release);
+    (in_isError ? m_hasError : m_hasWarning).store(true, std::memory_order_release);
 }
 
 void DiagManager::PostDataWarningOrError(const DataWarningOrError& in_outcome)

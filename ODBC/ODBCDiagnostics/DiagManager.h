@@ -4,9 +4,9 @@
 // locale, and records come back ordered by row and SQLSTATE rank.
 #pragma once
 
+#include "DSI/WarningListenerBase.h"
 #include "ODBC/ODBCDiagnostics/DiagRecord.h"
 #include "Support/IMessageSource.h"
-#include "Support/IWarningListener.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/SharedPtr.h"
 
@@ -27,7 +27,7 @@ class IParameterSetMapper;
 
 extern const tolva_wstring TRUNCATION_WARNING_KEY;
 
-class DiagManager : public IWarningListener
+class DiagManager : public DSI::WarningListenerBase
 {
 public:
     // A cell whose data were cut.
@@ -54,40 +54,6 @@ public:
     ~DiagManager() override;
 
     const tolva_string& GetLocale() const override;
-    void PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                   tolva_int32 in_colNum) override;
-    void PostError(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                   tolva_int32 in_colNum) override;
-    void PostError(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                   tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostError(const ErrorException& in_exception) override;
-    void PostPreformattedError(DiagState in_stateKey, tolva_int32 in_nativeErrorCode, const tolva_wstring& in_msgText,
-                               tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostPreformattedError(SQLState in_stateKey, tolva_int32 in_nativeErrorCode, const tolva_wstring& in_msgText,
-                               tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostPreformattedWarning(DiagState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                 const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
-                                 tolva_int32 in_colNum) override;
-    void PostPreformattedWarning(SQLState in_stateKey, tolva_int32 in_nativeErrorCode,
-                                 const tolva_wstring& in_msgText, tolva_signed_native in_rowNum,
-                                 tolva_int32 in_colNum) override;
-    void PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    void PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     tolva_signed_native in_rowNum, tolva_int32 in_colNum) override;
-    // The truncation key of the ODBC layer shares the cached text.
-    void PostWarning(DiagState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                     tolva_int32 in_colNum) override;
-    void PostWarning(SQLState in_stateKey, tolva_int32 in_componentId, const tolva_wstring& in_msgKey,
-                     const std::vector<tolva_wstring>& in_msgParams, tolva_signed_native in_rowNum,
-                     tolva_int32 in_colNum) override;
-    void PostWarning(const ErrorException& in_exception, DiagState in_stateKey) override;
-    void PostWarning(const ErrorException& in_exception, SQLState in_stateKey) override;
     // A new name makes the cached truncation warning reload.
     void SetLocale(const tolva_string& in_locale) override;
 
@@ -127,6 +93,12 @@ public:
     // Drops every record and both flags; the header stays.
     void Clear();
 
+protected:
+    // The truncation key of the ODBC layer, posted as a warning under a
+    // diagnostic state with parameters, shares the cached text.
+    void PostKeyed(const KeyedPost& in_post) override;
+    void PostFormatted(const FormattedPost& in_post) override;
+
 private:
     DiagManager(const DiagManager&) = delete;
     DiagManager& operator=(const DiagManager&) = delete;
@@ -135,6 +107,8 @@ private:
     void PostDiagnostic(tolva_signed_native in_row, tolva_int32 in_column, DiagState in_state, SQLState in_sqlState,
                         tolva_int32 in_nativeErrorCode, const tolva_wstring* in_text, bool in_copy);
     void PostLocalized(const ErrorException& in_exception, DiagState in_state, SQLState in_sqlState);
+    // Sets the error or the warning flag.
+    void MarkPosted(bool in_isError);
     const tolva_wstring& GetCachedTruncationWarning();
     DiagRecord* AcquireRecord();
     void ReleaseLastRecord();

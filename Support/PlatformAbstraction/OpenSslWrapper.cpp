@@ -3,6 +3,7 @@
 
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/LogIfSet.h"
+#include "Support/PlatformAbstraction/OpenSslWrapper_MacOS.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TolvaAbort.h"
@@ -239,7 +240,11 @@ std::vector<tolva_wstring> OpenSslWrapper::GetLibNames(const tolva_string& in_co
             SharedLibrary::EscapePath(tolva_wstring::CreateFromUTF8(in_configuredName)).GetAsUTF8().c_str());
         return {tolva_wstring::CreateFromUTF8(in_configuredName)};
     }
+#if defined(__APPLE__)
+    return MacOS::GetOpenSslLibNames();
+#else
     return {tolva_wstring("libcrypto.so.3"), tolva_wstring("libcrypto.so.1.1"), tolva_wstring("libcrypto.so")};
+#endif
 }
 
 // ---------------------------------------------------------------------------

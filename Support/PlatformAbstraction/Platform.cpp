@@ -6,6 +6,7 @@
 #include "Support/PlatformAbstraction/ICU/WideStreamConverterFactory.h"
 #include "Support/PlatformAbstraction/ICU/WideStringConverter.h"
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
+#include "Support/PlatformAbstraction/Platform_MacOS.h"
 #include "Support/TolvaAbort.h"
 #include "tools/sock.h"
 #include "tools/tools.h"
@@ -170,7 +171,11 @@ tolva_wstring Platform::GetInitialValue() const
 
 tolva_wstring Platform::GetApplicationName() const
 {
+#if defined(__APPLE__)
+    return MacOS::GetApplicationName();
+#else
     return tolva_wstring("Unknown");
+#endif
 }
 
 tolva_wstring Platform::GetCurrentUserName() const

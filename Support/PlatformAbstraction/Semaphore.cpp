@@ -1,4 +1,5 @@
-// A process-local counting semaphore.
+// A process-local counting semaphore over POSIX sem_t (not on macOS).
+#if !defined(__APPLE__)
 #include "Support/PlatformAbstraction/Semaphore.h"
 
 #include "Support/Exceptions/SupportException.h"
@@ -108,3 +109,4 @@ bool Semaphore::TryDown() const
         }
     }
 }
+#endif

@@ -1,5 +1,16 @@
-// A process-local counting semaphore.
+// A process-local counting semaphore (on macOS the dispatch semaphore of
+// Semaphore_MacOS.h).
 #pragma once
+
+#if defined(__APPLE__)
+#include "Support/PlatformAbstraction/Semaphore_MacOS.h"
+
+namespace Tolva {
+namespace Support {
+using Semaphore = MacOS::Semaphore;
+} // namespace Support
+} // namespace Tolva
+#else
 
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/TolvaTypes.h"
@@ -41,3 +52,4 @@ tolva_wstring GetSemError();
 
 } // namespace Support
 } // namespace Tolva
+#endif

@@ -2,6 +2,7 @@
 #include "Support/PlatformAbstraction/Threading/Thread.h"
 
 #include "Support/Exceptions/ProductException.h"
+#include "Support/PlatformAbstraction/Threading/Thread_MacOS.h"
 #include "Support/TolvaAbort.h"
 #include "tools/tools.h"
 
@@ -133,8 +134,12 @@ bool Thread::IsRunning() const
 
 tolva_uint32 Thread::GetThreadId()
 {
+#if defined(__APPLE__)
+    return MacOS::GetThreadId();
+#else
     // pthread_t is an integer on this platform.
     return static_cast<tolva_uint32>(static_cast<tolva_uint64>(pthread_self()));
+#endif
 }
 
 void Thread::StartDetachedThread(ThreadFunctionPointer in_function, void* in_parameters)
