@@ -75,17 +75,22 @@ tolva_unsigned_native StoreResultSet::DoBulkFetch(tolva_unsigned_native in_rowse
                                                  const std::vector<IBulkProcessor*>& in_bulkProcessors)
 {
     static const tolva_unsigned_native SEGMENT_ROWS = 3;
-    std::vector<std::vector<std::unique_ptr<SqlData>>> cells(in_bulkProcessors.size());
+    // The cells of a rowset are kept from one call to the next: a result
+    // that offers bulk fetch hands over values it already holds.
+    std::vector<std::vector<std::unique_ptr<SqlData>>>& cells = m_bulkCells;
+    cells.resize(m_kinds.size());
     tolva_unsigned_native rows = 0;
     while ((rows < in_rowsetSize) && MoveToNextRow())
     {
         for (size_t p = 0; p < in_bulkProcessors.size(); ++p)
         {
             const tolva_uint16 column = in_bulkProcessors[p]->GetColumnIndex();
-            SqlTypeMetadata& metadata = *m_columns.GetColumn(column)->GetMetadata();
-            std::unique_ptr<SqlData> cell(m_connection.GetSqlDataFactory().CreateNewSqlData(metadata).Detach());
-            RetrieveData(column, *cell, 0, RETRIEVE_ALL_DATA);
-            cells[p].push_back(std::move(cell));
+            if (cells[column].size() <= rows)
+            {
+                SqlTypeMetadata& metadata = *m_columns.GetColumn(column)->GetMetadata();
+                cells[column].emplace_back(m_connection.GetSqlDataFactory().CreateNewSqlData(metadata).Detach());
+            }
+            RetrieveData(column, *cells[column][rows], 0, RETRIEVE_ALL_DATA);
         }
         ++rows;
     }
@@ -93,23 +98,25 @@ tolva_unsigned_native StoreResultSet::DoBulkFetch(tolva_unsigned_native in_rowse
     // fixed-row-size layout), the others as a pointer and a length per row.
     for (size_t p = 0; p < in_bulkProcessors.size(); ++p)
     {
+        const std::vector<std::unique_ptr<SqlData>>& column = cells[in_bulkProcessors[p]->GetColumnIndex()];
         std::vector<DataLengthColumn> entries;
         std::vector<tolva_signed_native> lengths;
-        bool fixed = !cells[p].empty();
-        for (std::unique_ptr<SqlData>& cell : cells[p])
+        bool fixed = 0 != rows;
+        for (tolva_unsigned_native r = 0; r < rows; ++r)
         {
+            const std::unique_ptr<SqlData>& cell = column[r];
             const tolva_signed_native length =
                 cell->IsNull() ? CvtLength::ISNULL : static_cast<tolva_signed_native>(cell->GetLength());
             entries.push_back(DataLengthColumn(cell->GetBuffer(), length));
             lengths.push_back(length);
             fixed = fixed && !cell->GetMetadata()->IsCharacterOrBinaryType() &&
-                    (cell->GetLength() == cells[p][0]->GetLength());
+                    (cell->GetLength() == column[0]->GetLength());
         }
-        const size_t size = fixed ? cells[p][0]->GetLength() : 0;
+        const size_t size = fixed ? column[0]->GetLength() : 0;
         std::vector<tolva_byte> values(size * rows);
         for (tolva_unsigned_native r = 0; fixed && (r < rows); ++r)
         {
-            std::memcpy(values.data() + r * size, cells[p][r]->GetBuffer(), size);
+            std::memcpy(values.data() + r * size, column[r]->GetBuffer(), size);
         }
         for (tolva_unsigned_native first = 0; first < rows; first += SEGMENT_ROWS)
         {
