@@ -4,6 +4,7 @@
 // converter of the pair.
 #include "test_data_store.h"
 
+#include "DSI/BulkConversion/SqlToCBulkConverter.h"
 #include "DSI/DataLengthColumnSegment.h"
 #include "DSI/FixedRowSizeColumnSegment.h"
 #include "DSI/ISqlToCBulkConverter.h"
@@ -677,4 +678,89 @@ TEST_F(BulkDifferential, CharacterCellsAgreeForEveryEncodingChoice)
             }
         }
     }
+}
+
+namespace {
+
+// Posts a truncation for every row and reports the value's length plus one.
+class CountingFunctor
+{
+public:
+    CountingFunctor(const SqlTypeMetadata&, const SqlCTypeMetadata&) {}
+    void operator()(const void*, tolva_signed_native in_sourceLength, void* in_target,
+                    tolva_signed_native& io_targetLength, IConversionListener& in_listener)
+    {
+        ++m_calls;
+        m_lastTarget = in_target;
+        in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+        io_targetLength = (7 == in_sourceLength) ? -2 : in_sourceLength + 1;
+    }
+    int m_calls = 0;
+    void* m_lastTarget = reinterpret_cast<void*>(1);
+};
+
+// A converter with a segment kind of its own: its lengths come back in the
+// converter's coding and are rewritten into the ODBC conventions.
+class CustomKindConverter : public SqlToCBulkConverter<CountingFunctor>
+{
+public:
+    using SqlToCBulkConverter<CountingFunctor>::SqlToCBulkConverter;
+    CountingFunctor& Functor() { return m_functor; }
+
+protected:
+    tolva_unsigned_native ConvertCustom(const AbstractColumnSegment&, void*, tolva_signed_native, tolva_signed_native,
+                                        tolva_signed_native* in_toLengthPtr, tolva_signed_native in_toLengthOffset,
+                                        IBulkConversionListener&) override
+    {
+        tolva_byte* cell = reinterpret_cast<tolva_byte*>(in_toLengthPtr);
+        for (tolva_signed_native length : {CvtLength::ISNULL, CvtLength::MINTRUNCATED + 3, CvtLength::NOTOTAL})
+        {
+            *reinterpret_cast<tolva_signed_native*>(cell) = length;
+            cell += in_toLengthOffset;
+        }
+        return 2;
+    }
+};
+
+} // namespace
+
+TEST_F(BulkConversion, TheRowLoopWalksBothLayoutsAndHandsCustomKindsToTheHook)
+{
+    CustomKindConverter converter(Sql(TDW_SQL_SINTEGER), C(TDW_C_SLONG));
+    // Strides in bytes, rows of both layouts: values 4 bytes apart in a
+    // 12-byte stride, lengths every second cell, NULL in the middle row.
+    tolva_int32 values[9] = {};
+    tolva_signed_native sourceLengths[6] = {3, 0, CvtLength::ISNULL, 0, 7, 0};
+    tolva_signed_native lengths[6] = {-9, -9, -9, -9, -9, -9};
+    BulkRecordingListener listener;
+    listener.m_row = 7;
+    const FixedRowSizeColumnSegment fixed(values, 12, sourceLengths, 2 * sizeof(tolva_signed_native), 3);
+    EXPECT_EQ(3u, converter.Convert(fixed, values, 4, 8, lengths, 2 * sizeof(tolva_signed_native), listener));
+    EXPECT_EQ(10u, listener.m_row);
+    EXPECT_EQ(4, lengths[0]);
+    EXPECT_EQ(-1, lengths[2]);
+    EXPECT_EQ(-4, lengths[4]); // a negative length from the functor
+    EXPECT_EQ(-9, lengths[1]);
+    EXPECT_EQ(2, converter.Functor().m_calls);
+    EXPECT_EQ(static_cast<void*>(reinterpret_cast<tolva_byte*>(values) + 16), converter.Functor().m_lastTarget);
+    EXPECT_EQ((std::map<tolva_unsigned_native, std::vector<std::string>>{{7, {"01004"}}, {9, {"01004"}}}),
+              listener.m_posts);
+
+    // No rows: nothing written, the row number stays.
+    EXPECT_EQ(0u, converter.Convert(DataLengthColumnSegment(nullptr, 0), values, 4, 4, lengths, 8, listener));
+    EXPECT_EQ(10u, listener.m_row);
+
+    // A null target: the functor still runs, and every length is written.
+    const DataLengthColumn entries[2] = {DataLengthColumn(values, 5), DataLengthColumn(nullptr, CvtLength::ISNULL)};
+    EXPECT_EQ(2u, converter.Convert(DataLengthColumnSegment(entries, 2), nullptr, 4, 4, lengths, 8, listener));
+    EXPECT_EQ(nullptr, converter.Functor().m_lastTarget);
+    EXPECT_EQ(6, lengths[0]);
+    EXPECT_EQ(-1, lengths[1]);
+
+    // The hook's two rows are rewritten: ISNULL to -1, a truncated length to
+    // -4; the third cell is beyond the count and keeps what the hook wrote.
+    EXPECT_EQ(2u, converter.Convert(ForeignSegment(0x8000), values, 4, 4, lengths, 8, listener));
+    EXPECT_EQ(-1, lengths[0]);
+    EXPECT_EQ(-4, lengths[1]);
+    EXPECT_EQ(CvtLength::NOTOTAL, lengths[2]);
 }
