@@ -8,7 +8,7 @@
 #include "DSI/Exceptions/InvalidCatalogException.h"
 #include "DSI/IDriver.h"
 #include "DSI/IEnvironment.h"
-#include "DSI/SqlToCBulkConverterFactory.h"
+#include "DSI/BulkConversion/DSIMultiPartDefaultSqlToCBulkConverterFactory.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
@@ -213,13 +213,11 @@ const AttributeData* DSIConnection::GetProperty(DSIConnPropertyKey in_key)
 
 const ISqlToCBulkConverterFactory& DSIConnection::GetSqlToCBulkConverterFactory()
 {
-    // Taken before the lock below, which it takes itself.
-    SqlCTypeMetadataFactory& cMetadataFactory = GetSqlCTypeMetadataFactory();
     // Statements of one connection may fetch on different threads: made once.
     CriticalSectionLock lock(m_criticalSection);
     if (m_sqlToCBulkConverterFactory.IsNull())
     {
-        m_sqlToCBulkConverterFactory = new SqlToCBulkConverterFactory(*m_sqlConverterFactory, cMetadataFactory);
+        m_sqlToCBulkConverterFactory = new DSIMultiPartDefaultSqlToCBulkConverterFactory(*this);
     }
     return *m_sqlToCBulkConverterFactory;
 }

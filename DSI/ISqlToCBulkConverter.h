@@ -17,13 +17,16 @@ class ISqlToCBulkConverter
 {
 public:
     virtual ~ISqlToCBulkConverter() {}
-    // Per row: the value into in_target + row * in_targetStride, SQL_NULL_DATA,
-    // SQL_NO_TOTAL or the converted length into the length element; the
+    // Per row: the value into in_toDataPtr + row * in_toDataOffset (nothing
+    // when in_toDataPtr is null), and SQL_NULL_DATA, SQL_NO_TOTAL or the
+    // converted length into in_toLengthPtr + row * in_toLengthOffset; the
     // listener's row number advances past every row and hears its problems.
-    virtual tolva_unsigned_native Convert(const AbstractColumnSegment& in_segment, void* in_target,
-                                          tolva_int64 in_capacity, tolva_int64 in_targetStride,
-                                          tolva_signed_native* in_lengths, tolva_int64 in_lengthStride,
+    // Returns the number of rows converted.
+    virtual tolva_unsigned_native Convert(const AbstractColumnSegment& in_fromSegment, void* in_toDataPtr,
+                                          tolva_signed_native in_toDataLength, tolva_signed_native in_toDataOffset,
+                                          tolva_signed_native* in_toLengthPtr, tolva_signed_native in_toLengthOffset,
                                           Support::IBulkConversionListener& in_listener) = 0;
+    // Whether the lengths Convert writes follow the ODBC conventions.
     virtual bool UsesODBCConventionsForOutputLengths() const { return false; }
 };
 

@@ -158,9 +158,8 @@ TEST_F(Connection, WhatTheBaseCannotDoFailsClearly)
     EXPECT_EQ("GenErr1", noFilters.GetMessageKeyOrText().GetAsUTF8());
     EXPECT_EQ("Tolva::DSI::DSIConnection::GetMetadataFilterFactory returned NULL",
               (*noFilters.GetMessageParams())[0].GetAsUTF8());
-    // The bulk converter factory is made once; it declines character data
-    // into a character type (read in parts row by row) and a pair without
-    // a converter, and offers the others.
+    // The bulk converter factory is made once; it declines a pair without
+    // a converter and offers the others.
     const ISqlToCBulkConverterFactory& bulk = m_connection.GetSqlToCBulkConverterFactory();
     EXPECT_EQ(&bulk, &m_connection.GetSqlToCBulkConverterFactory());
     SupportTest::RecordingWarningListener listener;
@@ -172,7 +171,7 @@ TEST_F(Connection, WhatTheBaseCannotDoFailsClearly)
         tolva_int16 m_cType;
         bool m_offered;
     };
-    const BulkPair pairs[] = {{SQL_VARCHAR, SQL_C_CHAR, false},   {SQL_VARCHAR, SQL_C_BINARY, false},
+    const BulkPair pairs[] = {{SQL_VARCHAR, SQL_C_CHAR, true},    {SQL_VARCHAR, SQL_C_BINARY, true},
                               {SQL_INTEGER, SQL_C_SLONG, true},   {SQL_INTEGER, SQL_C_CHAR, true},
                               {SQL_VARCHAR, SQL_C_SLONG, true},   {SQL_INTEGER, SQL_C_TYPE_DATE, false}};
     for (const BulkPair& pair : pairs)

@@ -107,7 +107,7 @@ void SqlToCBulkConverterWrapper::Reset(void* in_data, tolva_int64 in_capacity, t
 
 tolva_unsigned_native SqlToCBulkConverterWrapper::Process(const DSI::AbstractColumnSegment& in_segment)
 {
-    const tolva_unsigned_native rows = in_segment.GetRowCount();
+    const tolva_unsigned_native rows = in_segment.GetNumberRows();
     if (0 == rows)
     {
         return 0;
@@ -136,7 +136,9 @@ tolva_unsigned_native SqlToCBulkConverterWrapper::Process(const DSI::AbstractCol
                                      : static_cast<tolva_byte*>(m_data) +
                                            static_cast<tolva_int64>(m_rowsProcessed) * m_dataStride;
     const tolva_unsigned_native converted =
-        m_converter->Convert(in_segment, data, m_capacity, m_dataStride, lengths, stride, m_listener);
+        m_converter->Convert(in_segment, data, static_cast<tolva_signed_native>(m_capacity),
+                             static_cast<tolva_signed_native>(m_dataStride), lengths,
+                             static_cast<tolva_signed_native>(stride), m_listener);
     ProcessConvertedLengths(lengths, stride, firstRow, converted);
     m_rowsProcessed += converted;
     return converted;

@@ -1,10 +1,11 @@
 // The cost of fetching a test result of the test store's driver: rows of
 // ten columns (three integers, three doubles, four 20-character texts)
 // through SQLFetch with bound columns (rowsets of 1 and 100, column- and
-// row-wise) and through SQLGetData. Each way runs through unixODBC and
-// again against the driver's own exports, so that the driver manager's
-// share shows, and through unixODBC with SQLite's ODBC driver over a table
-// of the same rows, for comparison. Prints nanoseconds of the fetching
+// row-wise, and with the result offering bulk fetch) and through
+// SQLGetData. Each way runs through unixODBC and again against the
+// driver's own exports, so that the driver manager's share shows, and
+// through unixODBC with SQLite's ODBC driver over a table of the same
+// rows, for comparison. Prints nanoseconds of the fetching
 // thread's processor time per cell (a call of SQLGetData reads one cell),
 // so that a busy machine disturbs the figures less; asserts nothing about
 // speed.
@@ -216,14 +217,18 @@ struct FetchBenchCase
     const char* m_name;
     FetchBenchWay m_way;
     SQLULEN m_rowset;
+    // The test result offers bulk fetch: rowsets go through the bulk converters.
+    bool m_bulk;
 };
 
 const FetchBenchCase FETCH_BENCH_CASES[] = {
-    {"bound, rowset 1, column-wise", BOUND_COLUMN_WISE, 1},
-    {"bound, rowset 1, row-wise", BOUND_ROW_WISE, 1},
-    {"bound, rowset 100, column-wise", BOUND_COLUMN_WISE, 100},
-    {"bound, rowset 100, row-wise", BOUND_ROW_WISE, 100},
-    {"SQLGetData, rowset 1", GET_DATA, 1},
+    {"bound, rowset 1, column-wise", BOUND_COLUMN_WISE, 1, false},
+    {"bound, rowset 1, row-wise", BOUND_ROW_WISE, 1, false},
+    {"bound, rowset 100, column-wise", BOUND_COLUMN_WISE, 100, false},
+    {"bound, rowset 100, row-wise", BOUND_ROW_WISE, 100, false},
+    {"bound, rowset 100, column-wise, bulk", BOUND_COLUMN_WISE, 100, true},
+    {"bound, rowset 100, row-wise, bulk", BOUND_ROW_WISE, 100, true},
+    {"SQLGetData, rowset 1", GET_DATA, 1, false},
 };
 const int FETCH_BENCH_CASE_COUNT = sizeof(FETCH_BENCH_CASES) / sizeof(FETCH_BENCH_CASES[0]);
 
@@ -275,7 +280,8 @@ void FetchBenchRunChild(const char* in_library, const char* in_connection, long 
         double best = 1e30;
         for (int repetition = 0; repetition < 5; ++repetition)
         {
-            best = std::min(best, FetchBenchPass(api, dbc, query, c.m_way, c.m_rowset, in_rows));
+            const std::string text = (c.m_bulk && in_query.empty()) ? query + " BULK" : query;
+            best = std::min(best, FetchBenchPass(api, dbc, text, c.m_way, c.m_rowset, in_rows));
         }
         if (sizeof(best) != write(in_pipe, &best, sizeof(best)))
         {

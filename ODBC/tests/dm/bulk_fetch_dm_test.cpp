@@ -186,20 +186,40 @@ TEST(BulkFetchingThroughTheDriverManager, ConversionsMatchTheRowByRowPath)
             const char* m_select;
             SQLSMALLINT m_cType;
             SQLLEN m_bufferLength;
+            // A warning marks its row in bulk, not row by row.
+            bool m_compareStatuses;
         };
         const Case cases[] = {
-            {"SELECT n:INTEGER", SQL_C_CHAR, 16},     // through the bulk converter
-            {"SELECT n:SPARSE", SQL_C_DOUBLE, 8},     // through the bulk converter
-            {"SELECT t=12", SQL_C_SLONG, 4},          // text into a number
-            {"SELECT t=abc", SQL_C_SLONG, 4},         // 22018 in every row: SQL_ERROR
-            {"SELECT a", SQL_C_CHAR, 16},             // text into text: no bulk converter
-            {"SELECT a", SQL_C_CHAR, 2},              // cut text, row by row
-            {"SELECT n:TEXT20", SQL_C_BINARY, 16},    // no bulk converter
+            {"SELECT n:INTEGER", SQL_C_CHAR, 16, true},    // integer into text
+            {"SELECT n:SPARSE", SQL_C_DOUBLE, 8, true},    // fixed-row-size segments with NULL rows
+            {"SELECT t=12", SQL_C_SLONG, 4, true},         // text into a number
+            {"SELECT t=abc", SQL_C_SLONG, 4, true},        // 22018 in every row: SQL_ERROR
+            {"SELECT a", SQL_C_CHAR, 16, true},            // text into text: copied
+            {"SELECT a", SQL_C_CHAR, 2, true},             // cut text
+            {"SELECT a", SQL_C_WCHAR, 16, true},           // text into wide text
+            {"SELECT a", SQL_C_WCHAR, 6, true},            // cut wide text
+            {"SELECT n:TEXT20", SQL_C_BINARY, 16, true},   // text into bytes, cut
+            {"SELECT n:SPARSE", SQL_C_BINARY, 4, true},    // an integer's image
+            {"SELECT n:INTEGER", SQL_C_WCHAR, 16, true},   // integer into wide text
+            {"SELECT n:INTEGER", SQL_C_BIT, 1, true},      // 22003 from row 2
+            {"SELECT n:INTEGER", SQL_C_SBIGINT, 8, true},  // widened
+            {"SELECT n:INTEGER", SQL_C_STINYINT, 1, true}, // narrowed
+            {"SELECT n:DOUBLE", SQL_C_SLONG, 4, false},    // 01S07 in every row
+            {"SELECT n:DOUBLE", SQL_C_FLOAT, 4, true},     // narrowed
+            {"SELECT n:DOUBLE", SQL_C_CHAR, 3, false},     // cut digits
+            {"SELECT n:DOUBLE", SQL_C_WCHAR, 16, true},    // double into wide text
+            {"SELECT t=2024-02-29", SQL_C_TYPE_DATE, 6, true},
+            {"SELECT t=2024-02-30", SQL_C_TYPE_DATE, 6, true},
+            {"SELECT t=12:34:56", SQL_C_TYPE_TIME, 6, true},
+            {"SELECT t=01234567-89ab-cdef-0123-456789abcdef", SQL_C_GUID, 16, true},
+            {"SELECT t=1.5", SQL_C_BIT, 1, false},         // 01S07
+            {"SELECT n:DOUBLE", SQL_C_TYPE_DATE, 6, true}, // no converter either way: row by row, 07006
         };
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(c.m_select);
-            BulkDMExpectSameAsRowByRow(c.m_select, c.m_cType, c.m_bufferLength, BULK_DM_SHARED);
+            SCOPED_TRACE(c.m_select + std::string(" as ") + std::to_string(c.m_cType) + "/" +
+                         std::to_string(c.m_bufferLength));
+            BulkDMExpectSameAsRowByRow(c.m_select, c.m_cType, c.m_bufferLength, BULK_DM_SHARED, c.m_compareStatuses);
         }
         const BulkDMRowset failed = BulkDMFetch("SELECT t=abc ROWS 5 BULK", SQL_C_SLONG, 4, BULK_DM_SHARED);
         EXPECT_EQ(SQL_ERROR, failed.m_rc);

@@ -3,11 +3,13 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
-#include "DSI/AbstractColumnSegment.h"
+#include "DSI/DataLengthColumnSegment.h"
+#include "DSI/FixedRowSizeColumnSegment.h"
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/IBulkProcessor.h"
 #include "DSI/IConnection.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/CvtLength.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -17,25 +19,6 @@
 #include <sqlext.h>
 
 namespace ODBCTest {
-
-namespace {
-
-// Cells of one column taken from the rows of a bulk fetch.
-class StoreColumnSegment : public AbstractColumnSegment
-{
-public:
-    StoreColumnSegment(SqlData* const* in_cells, tolva_unsigned_native in_count)
-        : m_cells(in_cells), m_count(in_count)
-    {}
-    tolva_unsigned_native GetRowCount() const override { return m_count; }
-    SqlData& GetValue(tolva_unsigned_native in_row) const override { return *m_cells[in_row]; }
-
-private:
-    SqlData* const* m_cells;
-    tolva_unsigned_native m_count;
-};
-
-} // namespace
 
 StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnKind>& in_columns,
                                tolva_unsigned_native in_rowCount)
@@ -92,31 +75,63 @@ tolva_unsigned_native StoreResultSet::DoBulkFetch(tolva_unsigned_native in_rowse
                                                  const std::vector<IBulkProcessor*>& in_bulkProcessors)
 {
     static const tolva_unsigned_native SEGMENT_ROWS = 3;
-    std::vector<std::vector<std::unique_ptr<SqlData>>> cells(in_bulkProcessors.size());
+    // The cells of a rowset are kept from one call to the next: a result
+    // that offers bulk fetch hands over values it already holds.
+    std::vector<std::vector<std::unique_ptr<SqlData>>>& cells = m_bulkCells;
+    cells.resize(m_kinds.size());
     tolva_unsigned_native rows = 0;
     while ((rows < in_rowsetSize) && MoveToNextRow())
     {
         for (size_t p = 0; p < in_bulkProcessors.size(); ++p)
         {
             const tolva_uint16 column = in_bulkProcessors[p]->GetColumnIndex();
-            SqlTypeMetadata& metadata = *m_columns.GetColumn(column)->GetMetadata();
-            std::unique_ptr<SqlData> cell(m_connection.GetSqlDataFactory().CreateNewSqlData(metadata).Detach());
-            RetrieveData(column, *cell, 0, RETRIEVE_ALL_DATA);
-            cells[p].push_back(std::move(cell));
+            if (cells[column].size() <= rows)
+            {
+                SqlTypeMetadata& metadata = *m_columns.GetColumn(column)->GetMetadata();
+                cells[column].emplace_back(m_connection.GetSqlDataFactory().CreateNewSqlData(metadata).Detach());
+            }
+            RetrieveData(column, *cells[column][rows], 0, RETRIEVE_ALL_DATA);
         }
         ++rows;
     }
+    // Fixed-size values go in one array at their size's stride (the
+    // fixed-row-size layout), the others as a pointer and a length per row.
     for (size_t p = 0; p < in_bulkProcessors.size(); ++p)
     {
-        std::vector<SqlData*> column;
-        for (std::unique_ptr<SqlData>& cell : cells[p])
+        const std::vector<std::unique_ptr<SqlData>>& column = cells[in_bulkProcessors[p]->GetColumnIndex()];
+        std::vector<DataLengthColumn> entries;
+        std::vector<tolva_signed_native> lengths;
+        bool fixed = 0 != rows;
+        for (tolva_unsigned_native r = 0; r < rows; ++r)
         {
-            column.push_back(cell.get());
+            const std::unique_ptr<SqlData>& cell = column[r];
+            const tolva_signed_native length =
+                cell->IsNull() ? CvtLength::ISNULL : static_cast<tolva_signed_native>(cell->GetLength());
+            entries.push_back(DataLengthColumn(cell->GetBuffer(), length));
+            lengths.push_back(length);
+            fixed = fixed && !cell->GetMetadata()->IsCharacterOrBinaryType() &&
+                    (cell->GetLength() == column[0]->GetLength());
+        }
+        const size_t size = fixed ? column[0]->GetLength() : 0;
+        std::vector<tolva_byte> values(size * rows);
+        for (tolva_unsigned_native r = 0; fixed && (r < rows); ++r)
+        {
+            std::memcpy(values.data() + r * size, column[r]->GetBuffer(), size);
         }
         for (tolva_unsigned_native first = 0; first < rows; first += SEGMENT_ROWS)
         {
-            const StoreColumnSegment segment(column.data() + first, std::min(SEGMENT_ROWS, rows - first));
-            in_bulkProcessors[p]->Process(segment);
+            const tolva_unsigned_native count = std::min(SEGMENT_ROWS, rows - first);
+            if (fixed)
+            {
+                const FixedRowSizeColumnSegment segment(values.data() + first * size, size, lengths.data() + first,
+                                                        sizeof(tolva_signed_native), count);
+                in_bulkProcessors[p]->Process(segment);
+            }
+            else
+            {
+                const DataLengthColumnSegment segment(entries.data() + first, count);
+                in_bulkProcessors[p]->Process(segment);
+            }
         }
     }
     return rows;

@@ -5,6 +5,7 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/DSISimpleResultSet.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 
 namespace Tolva {
 namespace DSI {
@@ -12,6 +13,7 @@ class IConnection;
 } // namespace DSI
 } // namespace Tolva
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +92,8 @@ private:
     std::vector<std::vector<std::string>> m_cells;
     std::vector<std::vector<bool>> m_nullCells;
     std::string m_scratch;
+    // By bound column, the cells of the last bulk rowset.
+    std::vector<std::vector<std::unique_ptr<SqlData>>> m_bulkCells;
 };
 
 } // namespace ODBCTest

@@ -2,7 +2,7 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlCharToCFunctor.h"
 
 #include "Support/PlatformAbstraction/ICU/EncodingInfo.h"
-#include "Support/TypedDataWrapper/ConversionFunctors/OptimizedConverterPairs.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlCharToCChoice.h"
 #include "Support/TypedDataWrapper/Conversions/StringTypesConversion.h"
 #include "Support/TypedDataWrapper/SqlToCConverterTableBuilder.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -40,34 +40,8 @@ void CharToFromWCharCvtFunctor::operator()(const void* in_source, tolva_signed_n
 AutoPtr<ISqlToCConverter> SqlToCIdentCharCvtBuilder(const SqlTypeMetadata& in_sourceMeta,
                                                     const SqlCTypeMetadata& in_targetMeta, IConversionFlagsSource*)
 {
-    const EncodingType source = in_sourceMeta.GetEncoding();
-    const EncodingType target = in_targetMeta.GetEncoding();
-    if (EncodingInfo::AreEquivalent(source, target) ||
-        ((ENC_US_ASCII == source) && EncodingInfo::IsAsciiCompatible(target)))
-    {
-        switch (EncodingInfo::GetNumBytesInCodeUnit(target))
-        {
-        case 2:
-            return AutoPtr<ISqlToCConverter>(
-                new VelSqlToCConverter<CharToCharIdentEncCvtFunctor<2>>(in_sourceMeta, in_targetMeta));
-        case 4:
-            return AutoPtr<ISqlToCConverter>(
-                new VelSqlToCConverter<CharToCharIdentEncCvtFunctor<4>>(in_sourceMeta, in_targetMeta));
-        default:
-            return AutoPtr<ISqlToCConverter>(
-                new VelSqlToCConverter<CharToCharIdentEncCvtFunctor<1>>(in_sourceMeta, in_targetMeta));
-        }
-    }
-    ISqlToCConverter* direct = AttemptToInvokeFunctorForOptimizedConverterPair<ISqlToCConverter*>(
-        source, target, nullptr,
-        Impl::CreateOptimizedSqlToCEncodingConverterWrapper<VelSqlToCConverter, const SqlTypeMetadata&,
-                                                            const SqlCTypeMetadata&>(),
-        in_sourceMeta, in_targetMeta);
-    if (nullptr != direct)
-    {
-        return AutoPtr<ISqlToCConverter>(direct);
-    }
-    return AutoPtr<ISqlToCConverter>(new VelSqlToCConverter<CharToFromWCharCvtFunctor>(in_sourceMeta, in_targetMeta));
+    return AutoPtr<ISqlToCConverter>(
+        CreateSqlToCCharConverter<VelSqlToCConverter, ISqlToCConverter>(in_sourceMeta, in_targetMeta));
 }
 
 } // namespace Support

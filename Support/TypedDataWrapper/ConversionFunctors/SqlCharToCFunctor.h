@@ -47,7 +47,11 @@ public:
             }
             copied = (capacity - N) / N * N;
         }
-        memcpy(in_target, in_source, static_cast<size_t>(copied));
+        // An empty value may come without storage.
+        if (0 != copied)
+        {
+            memcpy(in_target, in_source, static_cast<size_t>(copied));
+        }
         memset(static_cast<tolva_byte*>(in_target) + copied, 0, N);
     }
 

@@ -34,11 +34,18 @@ public:
         const tolva_signed_native capacity = CvtLength::GetLength(m_targetLength);
         if (capacity < length)
         {
-            memcpy(in_target, in_source, static_cast<size_t>(capacity));
+            if (0 < capacity)
+            {
+                memcpy(in_target, in_source, static_cast<size_t>(capacity));
+            }
             in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
             return;
         }
-        memcpy(in_target, in_source, static_cast<size_t>(length));
+        // An empty value may come without storage.
+        if (0 != length)
+        {
+            memcpy(in_target, in_source, static_cast<size_t>(length));
+        }
         if ((in_sourceLength < 0) && !CvtLength::IsReserved(in_sourceLength))
         {
             in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
