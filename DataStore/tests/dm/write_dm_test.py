@@ -31,7 +31,8 @@ class CommandProxy:
     """A TCP proxy in front of the server that reads every OP_MSG command.
     It counts the commands of one name on one collection; armed with
     stop_at(n), it forwards the first n - 1 of them and at the n-th closes
-    every connection and its listening socket, as a server that stopped."""
+    every connection and its listening socket, as a server that stopped;
+    armed with fail_at(n), it answers the n-th itself with a server error."""
 
     def __init__(self, host, port):
         self._target = (host, port)
@@ -45,14 +46,22 @@ class CommandProxy:
         self.watch = (None, None)
         self.count = 0
         self._stop_at = None
+        self._fail_at = None
         self.stopped = False
         threading.Thread(target=self._accept, daemon=True).start()
 
-    def watch_command(self, name, collection, stop_at=None):
+    def watch_command(self, name, collection, stop_at=None, fail_at=None):
         with self._lock:
             self.watch = (name, collection)
             self.count = 0
             self._stop_at = stop_at
+            self._fail_at = fail_at
+
+    @staticmethod
+    def _failure(request, code, message):
+        body = bson.encode({"ok": 0.0, "errmsg": message, "code": code})
+        request_id = struct.unpack_from("<i", request, 4)[0]
+        return struct.pack("<iiiii", 16 + 4 + 1 + len(body), 1, request_id, 2013, 0) + b"\0" + body
 
     def _accept(self):
         while True:
@@ -112,6 +121,12 @@ class CommandProxy:
                         if self._stop_at is not None and self.count >= self._stop_at:
                             self._stop()
                             return
+                        if self._fail_at == self.count:
+                            try:
+                                source.sendall(self._failure(message, 13, "not authorized on this collection"))
+                            except OSError:
+                                return
+                            continue
                 try:
                     sink.sendall(message)
                 except OSError:
@@ -303,6 +318,19 @@ class WritesThroughTheDriver(unittest.TestCase):
                 connection.cursor().execute("INSERT INTO shop_orders (_id, price) VALUES (800, 4)")
             self.assertTrue("(19001)" in str(raised.exception) or "(19219)" in str(raised.exception))
         self.assertEqual({"_id": 800, "orders": "none"}, self.db.shop.find_one({"_id": 800}))
+
+    def test_a_failed_parent_upsert_of_an_array_table_insert_is_an_error(self):
+        # Refused without write errors (as a lost right or a broken connection would be): the
+        # parent is never made, so the element has no place and must not be reported stored.
+        proxy = CommandProxy(self.host, self.port)
+        try:
+            with self.connect(proxy.port) as connection:
+                proxy.watch_command("update", "shop", fail_at=1)
+                self.assertRefused(connection.cursor(), "INSERT INTO shop_orders (_id, price) VALUES (900, 1)", 19001)
+                self.assertEqual(1, proxy.count)
+        finally:
+            proxy.close()
+        self.assertIsNone(self.db.shop.find_one({"_id": 900}))
 
     def _stored_map(self, edit):
         """Stores the sampled schema map in the database, then edits its text."""
