@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Tolva {
 namespace DocODBC {
@@ -127,6 +128,64 @@ bool BsonConvObjectIdFromText(const char* in_text, std::size_t in_length, bson_o
         out_oid.bytes[i] = static_cast<uint8_t>((high << 4) | low);
     }
     return true;
+}
+
+// A 32-bit or 64-bit integer from text, BIT, an exact number, an integer or
+// a floating value (truncated toward zero); a value outside the target's
+// range is refused. False for any other SQL type.
+template <typename T>
+bool BsonConvInteger(const SqlData& in_value, TDWType in_type, std::string& io_scratch, const char* in_target,
+                     T& out_number)
+{
+    if (BsonConvIsText(in_type))
+    {
+        std::size_t length = 0;
+        const char* text = BsonConvText(in_value, io_scratch, length);
+        out_number = Support::NumberConverter::ConvertStringToType<T>(text, length, true);
+        return true;
+    }
+    if (Support::TDW_SQL_BIT == in_type)
+    {
+        out_number = (0 != BsonConvAs<tolva_uint8>(in_value)) ? 1 : 0;
+        return true;
+    }
+    if (BsonConvIsExact(in_type))
+    {
+        bool outOfRange = false;
+        const Support::TDWExactNumericType& exact = BsonConvAs<Support::TDWExactNumericType>(in_value);
+        out_number = (4 == sizeof(T)) ? static_cast<T>(exact.GetInt32(outOfRange))
+                                      : static_cast<T>(exact.GetInt64(outOfRange));
+        if (outOfRange)
+        {
+            BsonConvRefuse(in_value, in_target);
+        }
+        return true;
+    }
+    if ((Support::TDW_SQL_SINTEGER == in_type) || (Support::TDW_SQL_SBIGINT == in_type))
+    {
+        const tolva_int64 wide = (Support::TDW_SQL_SINTEGER == in_type) ? BsonConvAs<tolva_int32>(in_value)
+                                                                        : BsonConvAs<tolva_int64>(in_value);
+        if ((wide < std::numeric_limits<T>::min()) || (wide > std::numeric_limits<T>::max()))
+        {
+            BsonConvRefuse(in_value, in_target);
+        }
+        out_number = static_cast<T>(wide);
+        return true;
+    }
+    if (BsonConvIsFloating(in_type))
+    {
+        // The largest double below 2^63 bounds the 64-bit range: 2^63 itself does not fit.
+        const double high = (4 == sizeof(T)) ? 2147483647.0 : 9223372036854774784.0;
+        double truncated = 0;
+        if (!BsonConvTruncate(BsonConvAs<double>(in_value), static_cast<double>(std::numeric_limits<T>::min()), high,
+                              truncated))
+        {
+            BsonConvRefuse(in_value, in_target);
+        }
+        out_number = static_cast<T>(truncated);
+        return true;
+    }
+    return false;
 }
 
 bool BsonConvDecimal(bson_t* io_document, const std::string& in_key, const Support::TDWExactNumericType& in_value,
@@ -439,47 +498,7 @@ bool MDBsonConverter::AppendBsonField(bson_t* io_document, const std::string& in
     case MD_SOURCE_INT32:
     {
         tolva_int32 number = 0;
-        if (BsonConvIsText(type))
-        {
-            const char* text = BsonConvText(value, scratch, length);
-            number = Support::NumberConverter::ConvertStringToInt32(text, length, true);
-        }
-        else if (Support::TDW_SQL_BIT == type)
-        {
-            number = (0 != BsonConvAs<tolva_uint8>(value)) ? 1 : 0;
-        }
-        else if (BsonConvIsExact(type))
-        {
-            bool outOfRange = false;
-            number = BsonConvAs<Support::TDWExactNumericType>(value).GetInt32(outOfRange);
-            if (outOfRange)
-            {
-                BsonConvRefuse(value, "INT32");
-            }
-        }
-        else if (Support::TDW_SQL_SINTEGER == type)
-        {
-            number = BsonConvAs<tolva_int32>(value);
-        }
-        else if (Support::TDW_SQL_SBIGINT == type)
-        {
-            const tolva_int64 wide = BsonConvAs<tolva_int64>(value);
-            if ((wide < INT32_MIN) || (wide > INT32_MAX))
-            {
-                BsonConvRefuse(value, "INT32");
-            }
-            number = static_cast<tolva_int32>(wide);
-        }
-        else if (BsonConvIsFloating(type))
-        {
-            double truncated = 0;
-            if (!BsonConvTruncate(BsonConvAs<double>(value), -2147483648.0, 2147483647.0, truncated))
-            {
-                BsonConvRefuse(value, "INT32");
-            }
-            number = static_cast<tolva_int32>(truncated);
-        }
-        else
+        if (!BsonConvInteger(value, type, scratch, "INT32", number))
         {
             BsonConvRefuse(value, "INT32");
         }
@@ -488,45 +507,9 @@ bool MDBsonConverter::AppendBsonField(bson_t* io_document, const std::string& in
     case MD_SOURCE_INT64:
     {
         tolva_int64 number = 0;
-        if (BsonConvIsText(type))
-        {
-            const char* text = BsonConvText(value, scratch, length);
-            number = Support::NumberConverter::ConvertStringToInt64(text, length, true);
-        }
-        else if (Support::TDW_SQL_BIT == type)
-        {
-            number = (0 != BsonConvAs<tolva_uint8>(value)) ? 1 : 0;
-        }
-        else if (BsonConvIsExact(type))
-        {
-            bool outOfRange = false;
-            number = BsonConvAs<Support::TDWExactNumericType>(value).GetInt64(outOfRange);
-            if (outOfRange)
-            {
-                BsonConvRefuse(value, "INT64");
-            }
-        }
-        else if (Support::TDW_SQL_SINTEGER == type)
-        {
-            number = BsonConvAs<tolva_int32>(value);
-        }
-        else if (Support::TDW_SQL_SBIGINT == type)
-        {
-            number = BsonConvAs<tolva_int64>(value);
-        }
-        else if (BsonConvIsFloating(type))
-        {
-            // 2^63 itself does not fit; the largest double below it does.
-            double truncated = 0;
-            if (!BsonConvTruncate(BsonConvAs<double>(value), -9223372036854775808.0, 9223372036854774784.0,
-                                  truncated))
-            {
-                BsonConvRefuse(value, "INT64");
-            }
-            number = static_cast<tolva_int64>(truncated);
-        }
-        else if ((Support::TDW_SQL_TYPE_TIMESTAMP != type) ||
-                 !ConvertTimestampToMsSinceUnixEpoch(BsonConvAs<Support::TDWTimestamp>(value), number))
+        if (!BsonConvInteger(value, type, scratch, "INT64", number) &&
+            ((Support::TDW_SQL_TYPE_TIMESTAMP != type) ||
+             !ConvertTimestampToMsSinceUnixEpoch(BsonConvAs<Support::TDWTimestamp>(value), number)))
         {
             BsonConvRefuse(value, "INT64");
         }

@@ -693,14 +693,16 @@ void MDWriteContext::ExecuteCurrentBatch()
         executed = mongoc_bulk_operation_execute(bulk, &reply, &error);
         mongoc_bulk_operation_destroy(bulk);
     }
-    const std::string json = MDBsonConverter::BsonToJsonString(&reply);
-    bson_destroy(&reply);
     if (0 == executed)
     {
-        MD_LOG_ERROR(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "bulk_operation_execute error response: %s", json.c_str());
+        MD_LOG_ERROR(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "bulk_operation_execute error response: %s",
+                     MDBsonConverter::BsonToJsonString(&reply).c_str());
+        bson_destroy(&reply);
         TOLVA_THROW(MDClient::CreateApiError(error));
     }
-    MD_LOG_DEBUG(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "bulk_operation_execute response: %s", json.c_str());
+    MD_LOG_DEBUG(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "bulk_operation_execute response: %s",
+                 MDBsonConverter::BsonToJsonString(&reply).c_str());
+    bson_destroy(&reply);
 }
 
 void MDWriteContext::FinishDML()
