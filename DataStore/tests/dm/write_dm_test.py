@@ -310,6 +310,21 @@ class WritesThroughTheDriver(unittest.TestCase):
             {"_id": 700, "orders": [{"price": 3}, None, {"lines": [{"sku": "x"}]}]},
         ], sorted(self.db.shop.find({"_id": {"$in": [1, 2, 700]}}), key=lambda d: d["_id"]))
 
+    def test_the_empty_array_indicator_makes_an_empty_inner_array(self):
+        self.db.shop.insert_one({"_id": 720, "orders": [{"price": 9}]})
+        with self.connect(keys="EnableIdxIndicatorForEmptyVT=1") as connection:
+            cursor = connection.cursor()
+            sql = ("INSERT INTO shop_orders_lines (_id, shop_orders_dim1_idx, shop_orders_lines_dim1_idx, sku) "
+                   "VALUES (?, ?, -3, NULL)")
+            # The enclosing element exists without the array, then is missing altogether.
+            cursor.execute(sql, 720, 0)
+            cursor.execute(sql, 720, 2)
+            # An indicator on an outer level is refused.
+            self.assertRefused(cursor, "INSERT INTO shop_orders_lines (_id, shop_orders_dim1_idx, sku) "
+                                       "VALUES (720, -3, 'v')", 19209)
+        self.assertEqual({"_id": 720, "orders": [{"price": 9, "lines": []}, None, {"lines": []}]},
+                         self.db.shop.find_one({"_id": 720}))
+
     def test_an_array_table_insert_that_stores_nothing_is_an_error(self):
         # "orders" is no array here: neither the append nor the enclosing element can take the row.
         self.db.shop.insert_one({"_id": 800, "orders": "none"})
