@@ -105,7 +105,8 @@ MDWriteContext::MDWriteContext(MDClient& in_client, const MDQueryContext& in_que
 
 MDWriteContext::~MDWriteContext()
 {
-    Clear();
+    // The logger may be gone by now: no log line.
+    Release();
 }
 
 bool MDWriteContext::IsDebugLogged() const
@@ -130,6 +131,11 @@ void MDWriteContext::LogOperation(const char* in_function, const char* in_operat
 void MDWriteContext::Clear()
 {
     MD_LOG_ENTRANCE(m_log, WRITE_CONTEXT_CLASS, "Clear");
+    Release();
+}
+
+void MDWriteContext::Release()
+{
     m_container.Clear();
     for (Support::SqlData* data : m_rowData)
     {

@@ -66,6 +66,7 @@ private:
         DML_DELETE = 2
     };
 
+    void Release();
     void StartRow();
     void FinishInsert();
     void FinishUpdate();

@@ -159,6 +159,7 @@ class WritesThroughTheDriver(unittest.TestCase):
             {"_id": 1, "name": "a", "orders": [{"price": 1, "lines": [{"sku": "p"}, {"sku": "q"}]}]},
             {"_id": 2, "name": "b", "orders": [{"price": 2, "lines": [{"sku": "r"}]}]},
         ])
+        cls.db.blobs.insert_many([{"_id": 1, "b": b"\x01"}])
         cls.db.typed.insert_many([{"_id": 1, "count": 5, "flag": True}])
         cls.driver = find_driver()
         cls.logs = tempfile.mkdtemp(prefix="docodbc-writes-logs.")
@@ -247,6 +248,14 @@ class WritesThroughTheDriver(unittest.TestCase):
         finally:
             proxy.close()
         self.assertEqual([{"_id": i, "v": i} for i in range(0, 5)], self.documents("stopped"))
+
+    def test_a_long_binary_value_sent_in_pieces_is_stored_whole(self):
+        value = bytes(range(256)) * 600  # beyond one piece of a long value
+        with self.connect() as connection:
+            cursor = connection.cursor()
+            cursor.execute("INSERT INTO blobs (_id, b) VALUES (2, ?)", value)
+            cursor.execute("UPDATE blobs SET b = ? WHERE _id = 1", value[::-1])
+        self.assertEqual([{"_id": 1, "b": value[::-1]}, {"_id": 2, "b": value}], self.documents("blobs"))
 
     def test_an_object_id_left_out_is_generated(self):
         with self.connect() as connection:
