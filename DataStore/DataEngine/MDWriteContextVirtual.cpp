@@ -6,6 +6,8 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/DataEngine/MDBsonHolder.h"
 
+#include <vector>
+
 namespace Tolva {
 namespace DocODBC {
 
@@ -66,6 +68,14 @@ bool WriteVtOnlyDuplicateKeys(const bson_t& in_reply)
     return any;
 }
 
+struct WriteVtOperation
+{
+    MDBsonHolder m_filter;
+    MDBsonHolder m_update;
+    // The level-0 upsert; every other operation goes to the ordered bulk.
+    bool m_upsert;
+};
+
 tolva_int64 WriteVtMatched(const bson_t& in_reply)
 {
     bson_iter_t iter;
@@ -120,8 +130,12 @@ void MDWriteContext::FinishVirtualInsert()
     m_container.GetLevelName(0, path0, false);
 
     // The parent document and its top-level array, once per statement.
+    // Every operation of the row is built before any is queued: a row that
+    // fails part way leaves nothing behind to run with the rest of the batch.
+    std::vector<WriteVtOperation> operations;
     const std::string parentKey = MDBsonConverter::BsonToJsonString(id.Get());
-    if (0 == m_preparedParents.count(parentKey))
+    const bool prepareParent = 0 == m_preparedParents.count(parentKey);
+    if (prepareParent)
     {
         MDBsonHolder filter = WriteVtIdFilter(id.Get());
         WriteVtExists(filter.Get(), path0, false);
@@ -139,19 +153,9 @@ void MDWriteContext::FinishVirtualInsert()
             bson_append_array_end(&set, &empty);
         }
         bson_append_document_end(update.Get(), &set);
-        MDBsonHolder options(BCON_NEW("upsert", BCON_BOOL(true)));
-        LogOperation(FUNCTION, "bulk_operation_update_one_with_opts", filter.Get(), update.Get(), options.Get());
-        bson_error_t error;
-        if (!mongoc_bulk_operation_update_one_with_opts(m_vtLevel0Bulk, filter.Get(), update.Get(), options.Get(),
-                                                        &error))
-        {
-            TOLVA_THROW(MDClient::CreateApiError(error));
-        }
-        m_preparedParents.insert(parentKey);
-        ++m_level0Ops;
+        operations.push_back({std::move(filter), std::move(update), true});
     }
 
-    MDBsonHolder options(BCON_NEW("upsert", BCON_BOOL(false)));
     MDBsonHolder filter = WriteVtIdFilter(id.Get());
     bool multi = false;
     std::string targetPath;
@@ -172,12 +176,11 @@ void MDWriteContext::FinishVirtualInsert()
             WriteVtExists(filter.Get(), parentPath, true);
         }
     }
-    bson_error_t error;
+    bool counted = false;
     if (emptyIndicator || nullIndicator)
     {
         if (target > 0)
         {
-            m_hasDeeperOps = true;
             WriteVtExists(filter.Get(), targetPath, false);
             MDBsonHolder update(bson_new());
             bson_t set;
@@ -193,12 +196,7 @@ void MDWriteContext::FinishVirtualInsert()
                 bson_append_array_end(&set, &empty);
             }
             bson_append_document_end(update.Get(), &set);
-            LogOperation(FUNCTION, "bulk_operation_update_one_with_opts", filter.Get(), update.Get(), options.Get());
-            if (!mongoc_bulk_operation_update_one_with_opts(m_vtDeeperBulk, filter.Get(), update.Get(), options.Get(),
-                                                            &error))
-            {
-                TOLVA_THROW(MDClient::CreateApiError(error));
-            }
+            operations.push_back({std::move(filter), std::move(update), false});
             if (multi)
             {
                 --target;
@@ -207,20 +205,13 @@ void MDWriteContext::FinishVirtualInsert()
     }
     else
     {
-        m_hasDeeperOps = true;
         MDBsonHolder update(bson_new());
         bson_t push;
         BSON_APPEND_DOCUMENT_BEGIN(update.Get(), "$push", &push);
         m_container.BuildRow(&push, target);
         bson_append_document_end(update.Get(), &push);
-        LogOperation(FUNCTION, "bulk_operation_update_one_with_opts", filter.Get(), update.Get(), options.Get());
-        if (!mongoc_bulk_operation_update_one_with_opts(m_vtDeeperBulk, filter.Get(), update.Get(), options.Get(),
-                                                        &error))
-        {
-            TOLVA_THROW(MDClient::CreateApiError(error));
-        }
-        // Exactly one of the row's guarded operations finds its document.
-        ++m_deeperRows;
+        operations.push_back({std::move(filter), std::move(update), false});
+        counted = true;
     }
 
     // The enclosing elements, for when they are missing.
@@ -249,13 +240,38 @@ void MDWriteContext::FinishVirtualInsert()
             m_container.BuildRow(&set, n);
         }
         bson_append_document_end(update.Get(), &set);
-        m_hasDeeperOps = true;
-        LogOperation(FUNCTION, "bulk_operation_update_one_with_opts", enclosing.Get(), update.Get(), options.Get());
-        if (!mongoc_bulk_operation_update_one_with_opts(m_vtDeeperBulk, enclosing.Get(), update.Get(), options.Get(),
-                                                        &error))
+        operations.push_back({std::move(enclosing), std::move(update), false});
+    }
+
+    for (WriteVtOperation& operation : operations)
+    {
+        MDBsonHolder options(BCON_NEW("upsert", BCON_BOOL(operation.m_upsert)));
+        LogOperation(FUNCTION, "bulk_operation_update_one_with_opts", operation.m_filter.Get(), operation.m_update.Get(),
+                     options.Get());
+        bson_error_t error;
+        if (!mongoc_bulk_operation_update_one_with_opts(operation.m_upsert ? m_vtLevel0Bulk : m_vtDeeperBulk,
+                                                        operation.m_filter.Get(), operation.m_update.Get(),
+                                                        options.Get(), &error))
         {
             TOLVA_THROW(MDClient::CreateApiError(error));
         }
+        if (operation.m_upsert)
+        {
+            ++m_level0Ops;
+        }
+        else
+        {
+            m_hasDeeperOps = true;
+        }
+    }
+    if (prepareParent)
+    {
+        m_preparedParents.insert(parentKey);
+    }
+    if (counted)
+    {
+        // Exactly one of the row's guarded operations finds its document.
+        ++m_deeperRows;
     }
     ++m_batchCount;
     if (m_batchCount >= m_batchSize)

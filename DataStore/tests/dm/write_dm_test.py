@@ -319,6 +319,18 @@ class WritesThroughTheDriver(unittest.TestCase):
             {"_id": 700, "orders": [{"price": 3}, None, {"lines": [{"sku": "x"}]}]},
         ], sorted(self.db.shop.find({"_id": {"$in": [1, 2, 700]}}), key=lambda d: d["_id"]))
 
+    def test_a_failed_array_table_row_leaves_nothing_behind(self):
+        with self.connect() as connection:
+            cursor = connection.cursor()
+            cursor.fast_executemany = True
+            # The second row has no element value; its parent must not be made for it.
+            with self.assertRaises(pyodbc.Error) as raised:
+                cursor.executemany("INSERT INTO shop_orders (_id, price) VALUES (?, ?)",
+                                   [(730, 5), (731, None), (732, 6)])
+            self.assertIn("(19202)", str(raised.exception))
+        self.assertIsNone(self.db.shop.find_one({"_id": 731}))
+        self.assertEqual({"_id": 730, "orders": [{"price": 5}]}, self.db.shop.find_one({"_id": 730}))
+
     def test_the_empty_array_indicator_makes_an_empty_inner_array(self):
         self.db.shop.insert_one({"_id": 720, "orders": [{"price": 9}]})
         with self.connect(keys="EnableIdxIndicatorForEmptyVT=1") as connection:
