@@ -50,16 +50,16 @@ class CommandProxy:
         self.stopped = False
         threading.Thread(target=self._accept, daemon=True).start()
 
-    def watch_command(self, name, collection, stop_at=None, fail_at=None):
+    def watch_command(self, name, collection, stop_at=None, fail_at=None, reply=None):
         with self._lock:
             self.watch = (name, collection)
             self.count = 0
             self._stop_at = stop_at
             self._fail_at = fail_at
+            self._reply = reply or {"ok": 0.0, "errmsg": "not authorized on this collection", "code": 13}
 
-    @staticmethod
-    def _failure(request, code, message):
-        body = bson.encode({"ok": 0.0, "errmsg": message, "code": code})
+    def _failure(self, request):
+        body = bson.encode(self._reply)
         request_id = struct.unpack_from("<i", request, 4)[0]
         return struct.pack("<iiiii", 16 + 4 + 1 + len(body), 1, request_id, 2013, 0) + b"\0" + body
 
@@ -123,7 +123,7 @@ class CommandProxy:
                             return
                         if self._fail_at == self.count:
                             try:
-                                source.sendall(self._failure(message, 13, "not authorized on this collection"))
+                                source.sendall(self._failure(message))
                             except OSError:
                                 return
                             continue
@@ -320,14 +320,13 @@ class WritesThroughTheDriver(unittest.TestCase):
         ], sorted(self.db.shop.find({"_id": {"$in": [1, 2, 700]}}), key=lambda d: d["_id"]))
 
     def test_a_failed_array_table_row_leaves_nothing_behind(self):
+        self.db.drop_collection("vtsource")
+        self.db.vtsource.insert_many([{"_id": 1, "i": 730, "p": 5}, {"_id": 2, "i": 731, "p": None}])
         with self.connect() as connection:
-            cursor = connection.cursor()
-            cursor.fast_executemany = True
-            # The second row has no element value; its parent must not be made for it.
-            with self.assertRaises(pyodbc.Error) as raised:
-                cursor.executemany("INSERT INTO shop_orders (_id, price) VALUES (?, ?)",
-                                   [(730, 5), (731, None), (732, 6)])
-            self.assertIn("(19202)", str(raised.exception))
+            # The second row has no element value; its parent must not be made for it,
+            # while the row before it, already queued, is sent.
+            self.assertRefused(connection.cursor(), "INSERT INTO shop_orders (_id, price) SELECT i, p FROM vtsource",
+                               19202)
         self.assertIsNone(self.db.shop.find_one({"_id": 731}))
         self.assertEqual({"_id": 730, "orders": [{"price": 5}]}, self.db.shop.find_one({"_id": 730}))
 
@@ -367,6 +366,21 @@ class WritesThroughTheDriver(unittest.TestCase):
         finally:
             proxy.close()
         self.assertIsNone(self.db.shop.find_one({"_id": 900}))
+
+    def test_an_array_table_row_that_finds_no_document_is_an_error(self):
+        # The parent's upsert answered with a duplicate key, as when the parent is there: it is let
+        # go, but the parent is not there, so no guarded update finds a document for the element.
+        duplicate = {"ok": 1.0, "n": 0, "nModified": 0,
+                     "writeErrors": [{"index": 0, "code": 11000, "errmsg": "E11000 duplicate key error"}]}
+        proxy = CommandProxy(self.host, self.port)
+        try:
+            with self.connect(proxy.port) as connection:
+                proxy.watch_command("update", "shop", fail_at=1, reply=duplicate)
+                self.assertRefused(connection.cursor(), "INSERT INTO shop_orders (_id, price) VALUES (910, 1)", 19219)
+                self.assertEqual(2, proxy.count)
+        finally:
+            proxy.close()
+        self.assertIsNone(self.db.shop.find_one({"_id": 910}))
 
     def _stored_map(self, edit):
         """Stores the sampled schema map in the database, then edits its text."""
