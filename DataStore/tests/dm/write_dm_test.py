@@ -8,6 +8,7 @@ that goes away between two batches, and the whole-document column."""
 
 import glob
 import os
+import shutil
 import socket
 import struct
 import sys
@@ -171,6 +172,7 @@ class WritesThroughTheDriver(unittest.TestCase):
     def tearDownClass(cls):
         cls.mongo.drop_database(cls.DB)
         cls.files.remove()
+        shutil.rmtree(cls.logs, ignore_errors=True)
         cls.server.__exit__(None, None, None)
 
     def connect(self, port=None, keys=""):
