@@ -8,6 +8,7 @@
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
+#include "DataStore/DataEngine/MDReadWriteTable.h"
 #include "DataStore/DataEngine/MDTable.h"
 #include "DataStore/DataEngine/Metadata/MDColumnsMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDForeignKeysMetadataSource.h"
@@ -160,13 +161,12 @@ SharedPtr<VAZAziruz::DSIExtResultSet> MDDataEngine::OpenTable(const tolva_wstrin
     {
         return SharedPtr<VAZAziruz::DSIExtResultSet>();
     }
+    const tolva_wstring name = tolva_wstring::CreateFromUTF8(metadata.m_dsiiName);
     if (VAZAziruz::TABLE_OPEN_READ_ONLY != in_openType)
     {
-        // The writing result set is not part of this engine yet: refused
-        // rather than answered by a table that would drop the changes.
-        ThrowDataEngineRefusalKey("MDWriteNotAvailable");
+        return SharedPtr<VAZAziruz::DSIExtResultSet>(new MDReadWriteTable(
+            m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener()));
     }
-    const tolva_wstring name = tolva_wstring::CreateFromUTF8(metadata.m_dsiiName);
     return SharedPtr<VAZAziruz::DSIExtResultSet>(
         new MDTable(m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener()));
 }

@@ -7,6 +7,7 @@
 
 #include "DSI/IEnvironment.h"
 #include "DataStore/DataEngine/MDDataEngine.h"
+#include "DataStore/DataEngine/MDReadWriteTable.h"
 #include "DataStore/DataEngine/Metadata/MDColumnsMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDForeignKeysMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDMetadataHelper.h"
@@ -141,11 +142,10 @@ TEST_F(EngineCatalog, OpenTableFindsNoSchemaNoUnknownNameAndRefusesWriting)
     }
     for (const Support::tolva_wstring& catalog : {db, Support::tolva_wstring()})
     {
-        const MDTest::ThrownError error = MDTest::ErrorOf([&] {
-            m_session.Engine().OpenTable(catalog, Support::tolva_wstring(), Support::tolva_wstring("people"),
-                                         VAZAziruz::TABLE_OPEN_READ_WRITE);
-        });
-        EXPECT_EQ("MDWriteNotAvailable", error.m_key) << catalog.GetAsUTF8();
+        // Opened for writing, the table is the one that forwards the row writes.
+        Support::SharedPtr<VAZAziruz::DSIExtResultSet> table = m_session.Engine().OpenTable(
+            catalog, Support::tolva_wstring(), Support::tolva_wstring("people"), VAZAziruz::TABLE_OPEN_READ_WRITE);
+        EXPECT_NE(nullptr, dynamic_cast<DocODBC::MDReadWriteTable*>(table.Get())) << catalog.GetAsUTF8();
     }
 }
 
