@@ -15,9 +15,12 @@
 #include "VAZAziruz/ETree/Relational/ETAggregation.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 using namespace Tolva;
@@ -29,119 +32,158 @@ namespace {
 // The largest column number a projection may hold.
 const size_t ET_MAX_GROUPING_COLUMN = 65534;
 
-// A proxy for io_expr read from the projection's next column.
-SharedPtr<AEValueExpr> ProxyIntoProjection(AEValueList& io_projection, SharedPtr<AEValueExpr> in_expr,
-                                           AEQueryScope* in_scope)
+// The tree under a grouped aggregation, rewritten while its operators are
+// built: a projection computes every grouping expression (its first
+// columns, in grouping order) and every aggregate's operand once, the
+// aggregation list reads them through proxy columns, and a sort on the keys
+// stands between the projection and the aggregation. COUNT(*) and
+// aggregates of constants read no column. Afterwards the tree is put back
+// as the statement built it (a prepared statement is optimised and
+// materialized again, and the pass-down must meet the tree it knows); the
+// sorted projection, which the operators borrow, goes to the statement.
+class GroupingRewrite
 {
-    const size_t column = io_projection.GetChildCount();
-    if (column > ET_MAX_GROUPING_COLUMN)
+public:
+    GroupingRewrite(AEAggregate& io_node, size_t in_keyCount) : m_node(io_node), m_sort(nullptr)
     {
-        ETMaterializerUtils::ThrowNotSupported();
-    }
-    io_projection.AddNode(in_expr);
-    return SharedPtr<AEValueExpr>(new AEProxyColumn(in_expr, in_scope, nullptr, static_cast<tolva_uint16>(column)));
-}
-
-// Whether the aggregation's operand is the sorted projection an earlier
-// materialization of the same tree built: then every grouping entry of the
-// aggregation list is a proxy reading it.
-bool IsRewritten(AEAggregate& in_node, size_t in_keyCount)
-{
-    AERelationalExpr* operand = in_node.GetOperand();
-    if ((nullptr == operand) || (AE_NT_SORT != operand->GetNodeType()))
-    {
-        return false;
-    }
-    AEValueList* aggregates = in_node.GetAggregationList();
-    for (size_t i = 0; i < in_keyCount; ++i)
-    {
-        AEValueExpr* entry = aggregates->GetNode(i);
-        if ((AE_NT_VX_PROXYCOLUMN != entry->GetNodeType()) ||
-            (entry->GetAsProxyColumn()->GetRelationalExpr() != operand))
+        try
         {
-            return false;
+            Rewrite(in_keyCount);
+        }
+        catch (...)
+        {
+            RestoreLists();
+            throw;
         }
     }
-    return true;
-}
 
-// Rewrites the tree under a grouped aggregation: a projection computes
-// every grouping expression (its first columns, in grouping order) and
-// every aggregate's operand once; the aggregation list reads them through
-// proxy columns; a sort on the keys stands between the projection and the
-// aggregation. COUNT(*) and aggregates of constants read no column.
-void SortProjectionOnKeys(AEAggregate& io_node, size_t in_keyCount)
-{
-    AEValueList* aggregates = io_node.GetAggregationList();
-    AEQueryScope* scope = io_node.GetQueryScope();
-    AutoPtr<AEValueList> projection(new AEValueList());
-    std::vector<AEProxyColumn*> proxies;
-    for (size_t i = 0; i < aggregates->GetChildCount(); ++i)
+    ~GroupingRewrite()
     {
-        SharedPtr<AEValueExpr> entry(aggregates->GetNode(i));
-        const AENodeType type = entry->GetNodeType();
-        if ((AE_NT_VX_COUNTSTAR == type) || (AE_NT_VX_CUSTOM_AGGR_FN == type))
+        try
         {
-            continue;
+            if (nullptr != m_sort)
+            {
+                Restore();
+            }
         }
-        if (AE_NT_VX_AGGR_FN == type)
+        catch (...)
         {
-            AEAggrFunction* function = entry->GetAsAggrFunction();
-            TOLVA_ASSERT_AS(function, "function");
-            if (nullptr == AESemantics::FindUniqueQueryScope(function, false))
+            // Unwinding already: the first error is the statement's.
+        }
+    }
+
+    AERelationalExpr* GetSort() const { return m_sort; }
+
+    // Every proxy reads its column from the operator over the sort.
+    void PointProxiesAt(ETRelationalExpr* in_relation)
+    {
+        for (AEProxyColumn* proxy : m_proxies)
+        {
+            proxy->SetMaterializedRelationalExpr(in_relation);
+        }
+    }
+
+    // The tree as it was; the sorted projection, without the operand.
+    AutoPtr<AENode> Restore()
+    {
+        TOLVA_ASSERT_AS(m_sort, "m_sort");
+        RestoreLists();
+        AutoPtr<AERelationalExpr> sort = m_node.TakeOperand();
+        TOLVA_ASSERT_AS(sort.Get() == m_sort, "sort.Get() == m_sort");
+        m_sort = nullptr;
+        AERelationalExpr* project = sort->GetAsSort()->GetOperand();
+        m_node.SetOperand(project->GetAsProject()->TakeOperand());
+        return AutoPtr<AENode>(sort.Detach());
+    }
+
+private:
+    void Rewrite(size_t in_keyCount)
+    {
+        AEValueList* aggregates = m_node.GetAggregationList();
+        AEQueryScope* scope = m_node.GetQueryScope();
+        AutoPtr<AEValueList> projection(new AEValueList());
+        std::set<AEAggrFunction*> seen;
+        for (size_t i = 0; i < aggregates->GetChildCount(); ++i)
+        {
+            SharedPtr<AEValueExpr> entry(aggregates->GetNode(i));
+            const AENodeType type = entry->GetNodeType();
+            if ((AE_NT_VX_COUNTSTAR == type) || (AE_NT_VX_CUSTOM_AGGR_FN == type))
             {
                 continue;
             }
-            SharedPtr<AEValueExpr> operand = function->TakeOperand();
-            SharedPtr<AEValueExpr> proxy = ProxyIntoProjection(*projection, operand, scope);
-            proxies.push_back(proxy->GetAsProxyColumn());
-            function->SetOperand(proxy);
-            continue;
+            if (AE_NT_VX_AGGR_FN == type)
+            {
+                AEAggrFunction* function = entry->GetAsAggrFunction();
+                TOLVA_ASSERT_AS(function, "function");
+                if (!seen.insert(function).second || (nullptr == AESemantics::FindUniqueQueryScope(function, false)))
+                {
+                    continue;
+                }
+                SharedPtr<AEValueExpr> operand(function->GetOperand());
+                SharedPtr<AEValueExpr> proxy = ProxyIntoProjection(*projection, operand, scope);
+                function->ReplaceOperand(proxy);
+                m_operands.push_back(std::make_pair(function, operand));
+                continue;
+            }
+            // A grouping expression: read whole from the projection.
+            SharedPtr<AEValueExpr> proxy = ProxyIntoProjection(*projection, entry, scope);
+            aggregates->ReplaceNode(i, proxy);
+            m_entries.push_back(std::make_pair(i, entry));
         }
-        // A grouping expression: read whole from the projection.
-        SharedPtr<AEValueExpr> proxy = ProxyIntoProjection(*projection, entry, scope);
-        proxies.push_back(proxy->GetAsProxyColumn());
-        aggregates->ReplaceNode(i, proxy);
+        TOLVA_ASSERT_AS(projection->GetChildCount() >= in_keyCount, "projection->GetChildCount() >= in_keyCount");
+        AutoPtr<AERelationalExpr> project(new AEProject(m_node.TakeOperand(), projection));
+        AutoPtr<std::vector<SESortSpec>> specs(new std::vector<SESortSpec>());
+        for (size_t i = 0; i < in_keyCount; ++i)
+        {
+            specs->push_back(SESortSpec(static_cast<tolva_uint16>(i), true));
+        }
+        AutoPtr<AERelationalExpr> sort(new AESort(project, specs, 0));
+        m_sort = sort.Get();
+        m_node.SetOperand(std::move(sort));
+        for (AEProxyColumn* proxy : m_proxies)
+        {
+            proxy->SetRelationalExpr(m_sort);
+        }
     }
-    TOLVA_ASSERT_AS(projection->GetChildCount() >= in_keyCount, "projection->GetChildCount() >= in_keyCount");
-    AutoPtr<AERelationalExpr> project(new AEProject(io_node.TakeOperand(), projection));
-    AutoPtr<std::vector<SESortSpec>> specs(new std::vector<SESortSpec>());
-    for (size_t i = 0; i < in_keyCount; ++i)
-    {
-        specs->push_back(SESortSpec(static_cast<tolva_uint16>(i), true));
-    }
-    AutoPtr<AERelationalExpr> sort(new AESort(project, specs, 0));
-    AERelationalExpr* sorted = sort.Get();
-    io_node.SetOperand(std::move(sort));
-    for (AEProxyColumn* proxy : proxies)
-    {
-        proxy->SetRelationalExpr(sorted);
-    }
-}
 
-// Points every proxy of the list that reads in_relation at its execution
-// operator, however deep in the list it stands.
-void PointProxiesAt(AENode* in_node, AERelationalExpr* in_relation, ETRelationalExpr* in_materialized)
-{
-    TOLVA_ASSERT_AS(in_node, "in_node");
-    if (AE_NT_VX_PROXYCOLUMN == in_node->GetNodeType())
+    // Every entry and operand the rewrite replaced, back in its place.
+    void RestoreLists()
     {
-        AEProxyColumn* proxy = in_node->GetAsValueExpr()->GetAsProxyColumn();
-        if (proxy->GetRelationalExpr() == in_relation)
+        AEValueList* aggregates = m_node.GetAggregationList();
+        for (const std::pair<size_t, SharedPtr<AEValueExpr>>& entry : m_entries)
         {
-            proxy->SetMaterializedRelationalExpr(in_materialized);
+            aggregates->ReplaceNode(entry.first, entry.second);
         }
-        return;
+        for (const std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>& operand : m_operands)
+        {
+            operand.first->ReplaceOperand(operand.second);
+        }
+        m_entries.clear();
+        m_operands.clear();
+        m_proxies.clear();
     }
-    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+
+    // A proxy for in_expr read from the projection's next column.
+    SharedPtr<AEValueExpr> ProxyIntoProjection(AEValueList& io_projection, SharedPtr<AEValueExpr> in_expr,
+                                               AEQueryScope* in_scope)
     {
-        AENode* child = in_node->GetChild(i);
-        if (nullptr != child)
+        const size_t column = io_projection.GetChildCount();
+        if (column > ET_MAX_GROUPING_COLUMN)
         {
-            PointProxiesAt(child, in_relation, in_materialized);
+            ETMaterializerUtils::ThrowNotSupported();
         }
+        io_projection.AddNode(in_expr);
+        SharedPtr<AEValueExpr> proxy(new AEProxyColumn(in_expr, in_scope, nullptr, static_cast<tolva_uint16>(column)));
+        m_proxies.push_back(proxy->GetAsProxyColumn());
+        return proxy;
     }
-}
+
+    AEAggregate& m_node;
+    std::vector<std::pair<size_t, SharedPtr<AEValueExpr>>> m_entries;
+    std::vector<std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>> m_operands;
+    std::vector<AEProxyColumn*> m_proxies;
+    AERelationalExpr* m_sort;
+};
 
 } // namespace
 
@@ -177,12 +219,8 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
     {
         ETMaterializerUtils::ThrowNotSupported();
     }
-    // A prepared statement runs its tree again: the rewrite is made once.
-    if (!IsRewritten(*in_node, keyCount))
-    {
-        SortProjectionOnKeys(*in_node, keyCount);
-    }
-    AERelationalExpr* sorted = in_node->GetOperand();
+    GroupingRewrite rewrite(*in_node, keyCount);
+    AERelationalExpr* sorted = rewrite.GetSort();
     ETPushDownContainer operandContainer(in_container);
     AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(sorted, &operandContainer);
 
@@ -195,11 +233,14 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
     AutoPtr<ETDistinctMove> groups(
         new ETDistinctMove(input, keyColumns, keys, *context->GetDataEngineContext(), false));
     ETDistinctMove* distinct = groups.Get();
-    PointProxiesAt(aggregates, sorted, distinct);
+    rewrite.PointProxiesAt(distinct);
     AutoPtr<ETValueList> values = MaterializeValueList(aggregates);
     AutoPtr<ETAggregation> aggregation(
         new ETAggregation(AutoPtr<ETRelationalExpr>(groups.Detach()), values, aggregates, context->IsCanceled(), true));
     distinct->SetRowListener(aggregation->GetRowListener());
+    ETMaterializerContext* materializerContext = GetMaterializerContext();
+    TOLVA_ASSERT_AS(materializerContext, "materializerContext");
+    materializerContext->KeepNode(rewrite.Restore());
     in_node->SetMaterializedExpr(aggregation.Get());
     return AutoPtr<ETRelationalExpr>(aggregation.Detach());
 }

@@ -4,6 +4,10 @@
 // it, empty inputs, and long text keys told apart whole.
 #include "sql_test_support.h"
 
+#include "VAZAziruz/AETree/AETreeLog.h"
+#include "VAZAziruz/ETree/ETStatement.h"
+#include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+
 using namespace MaterializerTest;
 
 namespace {
@@ -97,6 +101,41 @@ TEST(SqlGroupTest, OperatorsAboveAndBelowTheGroups)
          {{"<NULL>", "0"}, {"1", "3"}, {"2", "2"}}},
     };
     RunGroupCases(std::begin(cases), std::end(cases));
+}
+
+TEST(SqlGroupTest, GroupsComeFromASortUnderADistinctMoveAfreshForEveryParameterSet)
+{
+    SqlObjects sql;
+    sql.Prepare("SELECT b, COUNT(*), SUM(a) FROM t WHERE a >= ? GROUP BY b");
+    // Each set's groups: a >= 2 and a >= 4; none for a >= 99.
+    EXPECT_EQ((Rows{{"x", "2", "6"}, {"y", "1", "3"}, {"x", "1", "4"}}), sql.RunEach({2, 4, 99}));
+    EXPECT_EQ(3, sql.m_resultCount);
+    const std::string log = sql.TreeLog();
+    EXPECT_NE(std::string::npos, log.find("ETAggregation\n"
+                                          "            ETDistinctMove\n"
+                                          "                ETSort\n"
+                                          "                    ETProject\n"))
+        << log;
+}
+
+// A prepared statement optimises and materializes its tree again, so the
+// pass-down must meet the tree the statement built: the sorted projection
+// the groups are read from stays outside it.
+TEST(SqlGroupTest, MaterializingLeavesTheAlgebraicTreeAsItWas)
+{
+    SqlObjects sql;
+    AutoPtr<AEStatement> statement =
+        sql.Build("SELECT b, COUNT(DISTINCT a), SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1");
+    ASSERT_FALSE(statement.IsNull());
+    const std::string before = AETreeLog::DumpToString(statement.Get()).GetAsUTF8();
+    EXPECT_NE(std::string::npos, before.find("AEAggregate")) << before;
+    for (int i = 0; i < 2; ++i)
+    {
+        ETTolvaMaterializer materializer(&sql.m_objects.Context());
+        AutoPtr<ETStatement> tree = materializer.Materialize(statement.Get());
+        EXPECT_FALSE(tree.IsNull());
+        EXPECT_EQ(before, AETreeLog::DumpToString(statement.Get()).GetAsUTF8());
+    }
 }
 
 TEST(SqlGroupTest, LongTextKeysAreGroupedWhole)
