@@ -3,8 +3,10 @@ own computation of the same groups: an aggregation pipeline read with
 pymongo ($group with $sum, $avg, $min, $max, $addToSet, and $stdDevSamp and
 $stdDevPop where the server has them; a server without them hands the
 group's values over with $push and Python takes their spread), over the
-generated data on the java test server, with the pass-down on and off."""
+generated data on the java test server, with the pass-down on and off;
+and a prepared statement executed again over its own tree."""
 
+import ctypes
 import math
 import os
 import statistics
@@ -88,9 +90,9 @@ class GroupAgainstPipelineTest(unittest.TestCase):
         import pyodbc
         cls.session = _session
         cls.database = _session.database
-        cls.connection = pyodbc.connect("%s;EnablePassdownOptimization=%d"
-                                        % (_session._odbc.connection_string(), 1 if cls.PASSDOWN else 0),
-                                        autocommit=True)
+        cls.connection_string = "%s;EnablePassdownOptimization=%d" % (_session._odbc.connection_string(),
+                                                                       1 if cls.PASSDOWN else 0)
+        cls.connection = pyodbc.connect(cls.connection_string, autocommit=True)
         cls.server_spreads = cls._server_has_spreads()
 
     @classmethod
@@ -176,6 +178,68 @@ class GroupAgainstPipelineTest(unittest.TestCase):
         self.assertEqual([(0, 0, None, None, None, None)],
                          self.driver_rows("SELECT COUNT(*), COUNT(total), SUM(total), AVG(total), STDDEV(total), "
                                           "VAR_POP(total) FROM orders WHERE total < -1"))
+
+
+    def test_a_prepared_statement_runs_again(self):
+        # pyodbc prepares only statements with markers, whose trees the
+        # engine copies per execution: one without markers runs its own
+        # tree again, through the ODBC calls themselves.
+        sql = "SELECT status, COUNT(*), SUM(cust_no) FROM orders GROUP BY status"
+        expected = sorted(self.driver_rows(sql))
+        self.assertTrue(expected)
+        for run in _prepared_runs(self.connection_string, sql, 3, 3):
+            self.assertEqual(expected, sorted((s, int(c), int(t)) for s, c, t in run))
+
+
+def _prepared_runs(connection_string, sql, columns, runs):
+    """The rows (as text) of each of runs executions of one prepared statement."""
+    odbc = ctypes.CDLL("libodbc.so.2")
+    odbc.SQLAllocHandle.argtypes = [ctypes.c_short, ctypes.c_void_p, ctypes.POINTER(ctypes.c_void_p)]
+    odbc.SQLDriverConnect.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_short,
+                                      ctypes.c_char_p, ctypes.c_short, ctypes.POINTER(ctypes.c_short),
+                                      ctypes.c_ushort]
+    odbc.SQLSetEnvAttr.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    odbc.SQLPrepare.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    odbc.SQLGetData.argtypes = [ctypes.c_void_p, ctypes.c_ushort, ctypes.c_short, ctypes.c_void_p, ctypes.c_long,
+                                ctypes.POINTER(ctypes.c_long)]
+    for name in ("SQLExecute", "SQLFetch", "SQLCloseCursor", "SQLDisconnect"):
+        getattr(odbc, name).argtypes = [ctypes.c_void_p]
+    odbc.SQLFreeHandle.argtypes = [ctypes.c_short, ctypes.c_void_p]
+
+    def ok(rc, call):
+        if rc not in (0, 1):
+            raise AssertionError("%s gives %d" % (call, rc))
+
+    env, dbc, stmt = ctypes.c_void_p(), ctypes.c_void_p(), ctypes.c_void_p()
+    ok(odbc.SQLAllocHandle(1, None, ctypes.byref(env)), "SQLAllocHandle")
+    try:
+        ok(odbc.SQLSetEnvAttr(env, 200, ctypes.c_void_p(3), 0), "SQLSetEnvAttr")
+        ok(odbc.SQLAllocHandle(2, env, ctypes.byref(dbc)), "SQLAllocHandle")
+        text = connection_string.encode()
+        ok(odbc.SQLDriverConnect(dbc, None, text, len(text), None, 0, None, 0), "SQLDriverConnect")
+        ok(odbc.SQLAllocHandle(3, dbc, ctypes.byref(stmt)), "SQLAllocHandle")
+        ok(odbc.SQLPrepare(stmt, sql.encode(), len(sql)), "SQLPrepare")
+        results = []
+        for _ in range(runs):
+            ok(odbc.SQLExecute(stmt), "SQLExecute")
+            rows = []
+            while odbc.SQLFetch(stmt) == 0:
+                row = []
+                for column in range(1, columns + 1):
+                    cell, length = ctypes.create_string_buffer(256), ctypes.c_long()
+                    ok(odbc.SQLGetData(stmt, column, 1, cell, 256, ctypes.byref(length)), "SQLGetData")
+                    row.append(cell.value.decode())
+                rows.append(tuple(row))
+            ok(odbc.SQLCloseCursor(stmt), "SQLCloseCursor")
+            results.append(rows)
+        return results
+    finally:
+        if stmt.value:
+            odbc.SQLFreeHandle(3, stmt)
+        if dbc.value:
+            odbc.SQLDisconnect(dbc)
+            odbc.SQLFreeHandle(2, dbc)
+        odbc.SQLFreeHandle(1, env)
 
 
 class GroupAgainstPipelinePassdownOffTest(GroupAgainstPipelineTest):
