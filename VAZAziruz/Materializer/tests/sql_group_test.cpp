@@ -13,7 +13,7 @@ using namespace MaterializerTest;
 namespace {
 
 // t: (1, x), (2, x), (3, y), (4, x), (NULL, x); n: (k, v) with NULL keys
-// and a group whose values are all NULL.
+// and a group whose values are all NULL; e: (k, v) without rows.
 void AddGroupKeyTable(SqlObjects& io_sql)
 {
     io_sql.AddTable("n", {{"k", SQL_INTEGER}, {"v", SQL_INTEGER}},
@@ -24,6 +24,7 @@ void AddGroupKeyTable(SqlObjects& io_sql)
                      {TestCell::Int(2), TestCell::Null()},
                      {TestCell::Int(1), TestCell::Int(2)},
                      {TestCell::Int(2), TestCell::Null()}});
+    io_sql.AddTable("e", {{"k", SQL_INTEGER}, {"v", SQL_INTEGER}}, {});
 }
 
 struct GroupCase
@@ -72,6 +73,8 @@ TEST(SqlGroupTest, OneRowPerGroupWithItsOwnAggregates)
         // No rows, no group.
         {"SELECT b, COUNT(*) FROM t WHERE a > 100 GROUP BY b", {}},
         {"SELECT COUNT(*) FROM t WHERE a > 100 GROUP BY b", {}},
+        {"SELECT k, COUNT(*), SUM(v) FROM e GROUP BY k", {}},
+        {"SELECT COUNT(*), COUNT(v), SUM(v), STDDEV(v) FROM e", {{"0", "0", "<NULL>", "<NULL>"}}},
         // The group list by position.
         {"SELECT b, MAX(a) FROM t GROUP BY 1", {{"x", "4"}, {"y", "3"}}},
     };

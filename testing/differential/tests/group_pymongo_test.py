@@ -21,6 +21,8 @@ from diffharness.environment import find_driver, reexec_if_needed  # noqa: E402
 from diffharness.session import Session  # noqa: E402
 
 SCALE, SEED = 200, 5
+# A collection without documents, made beside the generated ones.
+EMPTY = "no_documents"
 
 # table, grouping column, numeric column; collection, their field paths and
 # the array unwound first (None for a collection's own table).
@@ -76,6 +78,7 @@ def setUpModule():
     # pass-down is switched by the connection string instead.
     global _session
     _session = Session(find_driver(), scale=SCALE, seed=SEED).__enter__()
+    _session.database.create_collection(EMPTY)
 
 
 def tearDownModule():
@@ -179,6 +182,12 @@ class GroupAgainstPipelineTest(unittest.TestCase):
                          self.driver_rows("SELECT COUNT(*), COUNT(total), SUM(total), AVG(total), STDDEV(total), "
                                           "VAR_POP(total) FROM orders WHERE total < -1"))
 
+
+    def test_an_empty_collection(self):
+        self.assertEqual(0, self.database[EMPTY].count_documents({}))
+        self.assertEqual([], list(self.database[EMPTY].aggregate([{"$group": {"_id": "$k", "n": {"$sum": 1}}}])))
+        self.assertEqual([(0, 0)], self.driver_rows("SELECT COUNT(*), COUNT(_id) FROM %s" % EMPTY))
+        self.assertEqual([], self.driver_rows("SELECT _id, COUNT(*) FROM %s GROUP BY _id" % EMPTY))
 
     def test_a_prepared_statement_runs_again(self):
         # pyodbc prepares only statements with markers, whose trees the
