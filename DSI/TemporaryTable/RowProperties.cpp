@@ -17,6 +17,7 @@
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tolva {
@@ -180,9 +181,21 @@ tolva_uint32 RowProperties::GetMaxColumnWidth(IColumn* in_column, tolva_uint32 i
         {
             return in_lobCap;
         }
-        const tolva_uint32 size = in_column->GetColumnSize();
-        return metadata->IsWideCharacterType() ? size * EncodingInfo::GetNumBytesInCodeUnit(metadata->GetEncoding())
-                                               : size;
+        // A character column's size counts characters: in a multibyte
+        // encoding of one-byte units (UTF-8) each may take several bytes.
+        const tolva_uint64 size = in_column->GetColumnSize();
+        tolva_uint64 bytesPerChar = 1;
+        if (metadata->IsAnyCharacterType())
+        {
+            const EncodingType encoding = metadata->GetEncoding();
+            bytesPerChar = EncodingInfo::GetNumBytesInCodeUnit(encoding);
+            if (1 == bytesPerChar)
+            {
+                bytesPerChar = EncodingInfo::GetMaxBytesInCodePoint(encoding);
+            }
+        }
+        // A width beyond what a cell can hold stays a refused write, never a wrap.
+        return static_cast<tolva_uint32>(std::min<tolva_uint64>(size * bytesPerChar, TOLVA_UINT32_MAX / 4));
     }
     if (metadata->IsIntervalType())
     {

@@ -26,7 +26,7 @@ protected:
 TEST_F(RowLayoutTest, CellsLieOnPointerBoundariesWithTheirHeaders)
 {
     std::unique_ptr<DSIResultSetColumns> columns =
-        MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10}, {SQL_TYPE_TIMESTAMP}});
+        MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10, "c", false, ENC_US_ASCII}, {SQL_TYPE_TIMESTAMP}});
     const RowProperties plain(columns.get(), nullptr, 256, false);
     ASSERT_EQ(8u, sizeof(void*));
     EXPECT_EQ(56u, plain.GetMaxRowSize());
@@ -77,6 +77,9 @@ TEST_F(RowLayoutTest, ColumnWidthsByType)
         {{SQL_LONGVARBINARY, 100000}, 256},
         {{SQL_WVARCHAR, 10, "c", false, ENC_UTF16_LE}, 20},
         {{SQL_WVARCHAR, 10, "c", false, ENC_UTF32_LE}, 40},
+        // Ten characters of UTF-8 text take up to forty bytes.
+        {{SQL_VARCHAR, 10, "c", false, ENC_UTF8}, 40},
+        {{SQL_WVARCHAR, 10, "c", false, ENC_UTF8}, 40},
         {{SQL_VARBINARY, 7}, 7},
         {{SQL_INTERVAL_DAY_TO_SECOND}, 24},
         {{SQL_INTERVAL_YEAR}, 8},
@@ -106,9 +109,15 @@ TEST_F(RowLayoutTest, CellsHoldWhatFitsAndRefuseTheRest)
     EXPECT_EQ(4u, length);
     EXPECT_EQ(0, memcmp(cell, &number, 4));
 
-    EXPECT_EQ("TempTableCellOverflow", ErrorKeyOf([&]() { layout.WriteData(1, "01234567890", 11, row.data()); }));
-    EXPECT_EQ((std::vector<std::string>{"\"db\".\"s\".\"t\".\"c\"", "10", "11"}),
-              MemoryTest::ErrorParamsOf([&]() { layout.WriteData(1, "01234567890", 11, row.data()); }));
+    // VARCHAR(10) of UTF-8 text holds ten characters of up to four bytes.
+    const std::string full(40, 'x');
+    const std::string over(41, 'x');
+    layout.WriteData(1, full.data(), 40, row.data());
+    EXPECT_EQ(40u, (layout.RetrieveData(1, row.data(), length), length));
+    EXPECT_EQ("TempTableCellOverflow", ErrorKeyOf([&]() { layout.WriteData(1, over.data(), 41, row.data()); }));
+    EXPECT_EQ((std::vector<std::string>{"\"db\".\"s\".\"t\".\"c\"", "40", "41"}),
+              MemoryTest::ErrorParamsOf([&]() { layout.WriteData(1, over.data(), 41, row.data()); }));
+    layout.WriteData(1, "0123456789", 10, row.data());
     EXPECT_EQ("SwapInvalidColumnNum", ErrorKeyOf([&]() { layout.WriteData(2, "x", 1, row.data()); }));
     EXPECT_EQ("SwapInvalidColumnNum", ErrorKeyOf([&]() { layout.RetrieveData(2, row.data(), length); }));
     // The refused value left the cell as it was.
@@ -139,7 +148,7 @@ TEST_F(RowLayoutTest, QualifiedNamesQuoteEveryPartAndDoubleQuotes)
 TEST_F(RowLayoutTest, BlocksHoldWholeRowsAndAreChargedTheirRecord)
 {
     std::unique_ptr<DSIResultSetColumns> columns =
-        MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10}, {SQL_TYPE_TIMESTAMP}});
+        MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10, "c", false, ENC_US_ASCII}, {SQL_TYPE_TIMESTAMP}});
     const RowBlockProperties big(columns.get(), nullptr, 256, 1000000, false);
     EXPECT_EQ(17857u, big.GetNonComprRowsPerBlock());
     EXPECT_EQ(999992u, big.GetMaxBlockSize());
@@ -166,7 +175,7 @@ TEST_F(RowLayoutTest, BlocksHoldWholeRowsAndAreChargedTheirRecord)
 
 TEST_F(RowLayoutTest, DeliveringACellInPiecesAndAttached)
 {
-    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 40}, {SQL_INTEGER}});
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 40, "c", false, ENC_US_ASCII}, {SQL_INTEGER}});
     RowBlockProperties layout(columns.get(), nullptr, 256, 4096, false);
     RowBlock block(layout);
     block.PrepareWrite();
@@ -209,7 +218,7 @@ TEST_F(RowLayoutTest, DeliveringACellInPiecesAndAttached)
 
 TEST_F(RowLayoutTest, AReusedBlockShowsNoStaleCells)
 {
-    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 8}, {SQL_INTEGER}});
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 8, "c", false, ENC_US_ASCII}, {SQL_INTEGER}});
     RowBlockProperties layout(columns.get(), nullptr, 256, 48, false);
     ASSERT_EQ(2u, layout.GetNonComprRowsPerBlock());
     RowBlock block(layout);
@@ -253,7 +262,7 @@ TEST_F(RowLayoutTest, AReusedBlockShowsNoStaleCells)
 
 TEST_F(RowLayoutTest, CompressedBlocksStoreNullForUnwrittenCellsAndServePieces)
 {
-    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 20}, {SQL_DOUBLE}});
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 20, "c", false, ENC_US_ASCII}, {SQL_DOUBLE}});
     RowBlockProperties layout(columns.get(), nullptr, 256, 4096, true);
     ASSERT_EQ(32u, layout.GetMaxRowSize());
     RowBlock block(layout);
@@ -334,7 +343,7 @@ TEST_F(RowLayoutTest, CompressedBlocksStoreNullForUnwrittenCellsAndServePieces)
 
 TEST_F(RowLayoutTest, CompressedBlocksSizeTheNextBlockByTheBytesPerRow)
 {
-    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 20}});
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 20, "c", false, ENC_US_ASCII}});
     RowBlockProperties layout(columns.get(), nullptr, 256, 8000, true);
     RowBlock first(layout);
     first.PrepareWrite();
@@ -388,7 +397,7 @@ TEST_F(RowLayoutTest, CompressedBlocksSizeTheNextBlockByTheBytesPerRow)
 
 TEST_F(RowLayoutTest, ACorruptChunkIsRefusedAndTheBlockCanBeReadAgain)
 {
-    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 20}});
+    std::unique_ptr<DSIResultSetColumns> columns = MakeColumns({{SQL_VARCHAR, 20, "c", false, ENC_US_ASCII}});
     RowBlockProperties layout(columns.get(), nullptr, 256, 4096, true);
     RowBlock block(layout);
     block.PrepareWrite();

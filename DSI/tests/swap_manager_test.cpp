@@ -54,7 +54,7 @@ void WriteRow(RowBlock& io_block, tolva_uint64 in_row)
 class SwapManagerTest : public ::testing::Test
 {
 protected:
-    SwapManagerTest() : m_columns(MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 24}})) {}
+    SwapManagerTest() : m_columns(MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 24, "c", false, ENC_US_ASCII}})) {}
 
     // A manager of the test's layout; the assistant goes to it.
     std::unique_ptr<SwapManager> Make(TestMemoryContext& in_context, size_t in_blockSize, size_t in_minimum,
@@ -306,7 +306,7 @@ TEST_F(SwapManagerTest, TheDeviceKeepsImagesBackToBackAndFindsThemByRow)
     ScopedStrategy strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 16);
     TestMemoryContext context;
     // 80-byte rows, 100 to a block: images of 8,000 bytes.
-    std::unique_ptr<DSIResultSetColumns> wide = MakeColumns({{SQL_VARCHAR, 72}});
+    std::unique_ptr<DSIResultSetColumns> wide = MakeColumns({{SQL_VARCHAR, 72, "c", false, ENC_US_ASCII}});
     RowBlockProperties layout(wide.get(), nullptr, 256, 8000, false);
     ASSERT_EQ(80u, layout.GetMaxRowSize());
     ASSERT_EQ(100u, layout.GetNonComprRowsPerBlock());

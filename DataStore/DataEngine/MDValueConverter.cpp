@@ -256,18 +256,27 @@ bool ConvertIsUuidBinary(const bson_value_t& in_value)
 
 // The length of at most in_cap bytes of UTF-8 text that does not end
 // inside a character.
+// The column size counts characters: the text is cut after in_cap code
+// points (continuation bytes 10xxxxxx start none), never inside one.
 std::size_t ConvertCapUtf8(const char* in_text, std::size_t in_length, std::size_t in_cap)
 {
     if (in_length <= in_cap)
     {
         return in_length;
     }
-    std::size_t length = in_cap;
-    while ((length > 0) && (0x80 == (static_cast<unsigned char>(in_text[length]) & 0xC0)))
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < in_length; ++i)
     {
-        --length;
+        if (0x80 != (static_cast<unsigned char>(in_text[i]) & 0xC0))
+        {
+            if (points == in_cap)
+            {
+                return i;
+            }
+            ++points;
+        }
     }
-    return length;
+    return in_length;
 }
 
 bool ConvertOutputText(const char* in_text, std::size_t in_length, SqlData* io_data, tolva_signed_native in_offset,

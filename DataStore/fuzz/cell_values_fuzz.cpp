@@ -251,7 +251,20 @@ void CellCheckText(const bson_value_t& in_value, tolva_int16 in_sqlType, tolva_u
     }
     const std::string text(in_value.value.v_utf8.str, in_value.value.v_utf8.len);
     DocodbcFuzz::Check(!in_outcome.m_failed, "VARCHAR takes any text");
-    DocodbcFuzz::Check((0 == in_size) || (in_outcome.m_bytes.size() <= in_size), "text stays within the column size");
+    // The column size counts characters (UTF-8 lead bytes), and a text
+    // that fits is never cut.
+    const auto characters = [](const std::string& in_text) {
+        std::size_t count = 0;
+        for (const char c : in_text)
+        {
+            count += (0x80 != (static_cast<unsigned char>(c) & 0xC0)) ? 1 : 0;
+        }
+        return count;
+    };
+    DocodbcFuzz::Check((0 == in_size) || (characters(in_outcome.m_bytes) <= in_size),
+                       "text stays within the column size");
+    DocodbcFuzz::Check(((0 != in_size) && (characters(text) > in_size)) || (in_outcome.m_bytes.size() == text.size()),
+                       "text within the column size is whole");
     DocodbcFuzz::Check(0 == text.compare(0, in_outcome.m_bytes.size(), in_outcome.m_bytes), "text is the value's start");
     DocodbcFuzz::Check((in_outcome.m_bytes.size() == text.size()) ||
                            (0x80 != (static_cast<unsigned char>(text[in_outcome.m_bytes.size()]) & 0xC0)),

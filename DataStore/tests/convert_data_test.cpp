@@ -188,7 +188,10 @@ TEST_F(MDConvertData, TextsOfEveryBsonTypeAreCappedByTheColumnSize)
     MD_REQUIRE_SERVER(m_database);
     Check({
         {"\"abcdef\"", 12, "abc", "", CONVERT_SHORT},
-        {"\"\xc3\xa9\xc3\xa9\xc3\xa9\"", 12, "\xc3\xa9", "", CONVERT_SHORT},
+        // The size counts characters, not bytes.
+        {"\"\xc3\xa9\xc3\xa9\xc3\xa9\"", 12, "\xc3\xa9\xc3\xa9\xc3\xa9", "", CONVERT_SHORT},
+        {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\"", 12, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "", CONVERT_SHORT},
+        {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\"", -9, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "", CONVERT_SHORT},
         {R"({"a": 1, "b": [true]})", 12, R"({ "a" : 1, "b" : [ true ] })", ""},
         {"[1, \"x\"]", -9, R"([ 1, "x" ])", ""},
         {"true", 12, "1", ""},

@@ -297,12 +297,12 @@ TEST_F(SortTest, TheWrapperKeepsSmallRowSetsInMemory)
         tolva_uint64 m_limit;
         bool m_heap;
     };
-    // A row of (INTEGER, VARCHAR(4080)) takes 4096 bytes: 512 fit in 2 MiB.
+    // A row of (INTEGER, VARCHAR(1020)) of UTF-8 text takes 4096 bytes: 512 fit in 2 MiB.
     const Case cases[] = {
-        {"a limit that fits", SQL_VARCHAR, 4080, false, true, 512, true},
-        {"a limit that does not", SQL_VARCHAR, 4080, false, true, 513, false},
-        {"no limit, a count that fits", SQL_VARCHAR, 4080, true, true, 100000, true},
-        {"no limit, no count", SQL_VARCHAR, 4080, false, false, 0, false},
+        {"a limit that fits", SQL_VARCHAR, 1020, false, true, 512, true},
+        {"a limit that does not", SQL_VARCHAR, 1020, false, true, 513, false},
+        {"no limit, a count that fits", SQL_VARCHAR, 1020, true, true, 100000, true},
+        {"no limit, no count", SQL_VARCHAR, 1020, false, false, 0, false},
         {"long data", SQL_LONGVARCHAR, 0, true, true, 10, false},
     };
     for (const Case& c : cases)
