@@ -1,10 +1,15 @@
 // The root of an executable statement.
 #include "VAZAziruz/ETree/ETStatement.h"
 
+#include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 using namespace Tolva;
 using namespace Tolva::VAZAziruz;
+
+ETStatement::~ETStatement()
+{
+}
 
 ETModifiedRowsStatement* ETStatement::GetAsModifiedRowsStatement()
 {
@@ -33,4 +38,13 @@ void ETStatement::KeepTypes(Support::AutoVector<Support::SqlTypeMetadata>& io_ty
         m_keptTypes.push_back(io_types.Release(i));
     }
     io_types.DeleteClear();
+}
+
+void ETStatement::KeepNodes(Support::AutoVector<AENode>& io_nodes)
+{
+    for (size_t i = 0; i < io_nodes.size(); ++i)
+    {
+        m_keptNodes.push_back(io_nodes.Release(i));
+    }
+    io_nodes.DeleteClear();
 }

@@ -2,7 +2,8 @@
 // between the result factory and the results that read from it. The casts
 // to the statement kinds refuse here with SEInvalidOperationException. It
 // also keeps the types the materializer made for the tree's conversions,
-// which the nodes borrow: the base outlives the tree its kinds hold.
+// which the nodes borrow, and the algebraic nodes the materializer built
+// for the tree alone: the base outlives the tree its kinds hold.
 #pragma once
 
 #include "Support/AutoVector.h"
@@ -13,6 +14,7 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class AENode;
 class ETModifiedRowsStatement;
 class ETProcedureCall;
 class ETQuery;
@@ -21,6 +23,8 @@ class ETRowCountStatement;
 class ETStatement : public UnsafeSharedObjectT<ETNode>
 {
 public:
+    ~ETStatement() override;
+
     virtual ETModifiedRowsStatement* GetAsModifiedRowsStatement();
     virtual ETProcedureCall* GetAsProcedureCall();
     virtual ETQuery* GetAsQuery();
@@ -28,9 +32,12 @@ public:
 
     // Takes every entry of io_types.
     void KeepTypes(Support::AutoVector<Support::SqlTypeMetadata>& io_types);
+    // Takes every entry of io_nodes.
+    void KeepNodes(Support::AutoVector<AENode>& io_nodes);
 
 private:
     Support::AutoVector<Support::SqlTypeMetadata> m_keptTypes;
+    Support::AutoVector<AENode> m_keptNodes;
 };
 
 } // namespace VAZAziruz

@@ -2,6 +2,7 @@
 #include "VAZAziruz/Materializer/ETMaterializerContext.h"
 
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/AENode.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -11,6 +12,16 @@ ETMaterializerContext::ETMaterializerContext(DSIExtExecutorContext& in_context)
     : m_executorContext(in_context), m_rootScope(new MemScopeTreeNode())
 {
     m_scopeStack.push_back(m_rootScope.Get());
+}
+
+ETMaterializerContext::~ETMaterializerContext()
+{
+}
+
+void ETMaterializerContext::KeepNode(AutoPtr<AENode> in_node)
+{
+    TOLVA_ASSERT_AS(!in_node.IsNull(), "in_node");
+    m_keptNodes.push_back(in_node.Detach());
 }
 
 void ETMaterializerContext::AddMemConsumer(IMemoryConsumer* in_consumer)

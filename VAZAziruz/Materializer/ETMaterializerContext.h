@@ -1,7 +1,8 @@
 // What one statement's materialization records about memory: the tree of
 // scopes (the statement's, and one per correlated subquery), the current one
 // on top of a stack, and the consumers built in each; and the types made
-// for the tree's conversions, until the statement keeps them.
+// for the tree's conversions and the algebraic nodes built for the tree
+// alone, until the statement keeps them.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -16,6 +17,7 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class AENode;
 class DSIExtExecutorContext;
 class IMemoryConsumer;
 
@@ -24,7 +26,7 @@ class ETMaterializerContext
 public:
     // The root scope, current.
     explicit ETMaterializerContext(DSIExtExecutorContext& in_context);
-    virtual ~ETMaterializerContext() {}
+    virtual ~ETMaterializerContext();
 
     // Into the current scope; borrowed.
     void AddMemConsumer(IMemoryConsumer* in_consumer);
@@ -39,8 +41,14 @@ public:
 
     // Kept until HandOverTypes; borrowed.
     Support::SqlTypeMetadata* KeepType(Support::AutoPtr<Support::SqlTypeMetadata> in_type);
-    // Every type kept so far goes to the statement.
-    void HandOverTypes(ETStatement& io_statement) { io_statement.KeepTypes(m_keptTypes); }
+    // Kept until HandOverTypes; null is a broken invariant.
+    void KeepNode(Support::AutoPtr<AENode> in_node);
+    // Every type and node kept so far goes to the statement.
+    void HandOverTypes(ETStatement& io_statement)
+    {
+        io_statement.KeepTypes(m_keptTypes);
+        io_statement.KeepNodes(m_keptNodes);
+    }
 
     size_t GetOpenScopeCount() const { return m_scopeStack.size(); }
     // Borrowed.
@@ -51,6 +59,7 @@ private:
     Support::AutoPtr<MemScopeTreeNode> m_rootScope;
     std::deque<MemScopeTreeNode*> m_scopeStack;
     Support::AutoVector<Support::SqlTypeMetadata> m_keptTypes;
+    Support::AutoVector<AENode> m_keptNodes;
 };
 
 } // namespace VAZAziruz

@@ -1,37 +1,246 @@
-// Aggregation through the materializer: the scalar stream aggregation (no GROUP BY).
+// Aggregation through the materializer: the scalar stream aggregation (no
+// GROUP BY) and the grouped stream aggregation over rows sorted on the keys.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
+#include "DSI/IColumns.h"
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/AESemantics.h"
+#include "VAZAziruz/AETree/AESort.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
+#include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Value/AEAggrFunction.h"
+#include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/ETree/Relational/ETAggregation.h"
+#include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+#include "VAZAziruz/Materializer/ETPushDownContainer.h"
+
+#include <set>
+#include <utility>
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
+namespace {
+
+// The largest column number a projection may hold.
+const size_t ET_MAX_GROUPING_COLUMN = 65534;
+
+// The tree under a grouped aggregation, rewritten while its operators are
+// built: a projection computes every grouping expression (its first
+// columns, in grouping order) and every aggregate's operand once, the
+// aggregation list reads them through proxy columns, and a sort on the keys
+// stands between the projection and the aggregation. COUNT(*) and
+// aggregates of constants read no column. Afterwards the tree is put back
+// as the statement built it (a prepared statement is optimised and
+// materialized again, and the pass-down must meet the tree it knows); the
+// sorted projection, which the operators borrow, goes to the statement.
+class GroupingRewrite
+{
+public:
+    GroupingRewrite(AEAggregate& io_node, size_t in_keyCount) : m_node(io_node), m_sort(nullptr)
+    {
+        try
+        {
+            Rewrite(in_keyCount);
+        }
+        catch (...)
+        {
+            RestoreLists();
+            throw;
+        }
+    }
+
+    ~GroupingRewrite()
+    {
+        try
+        {
+            if (nullptr != m_sort)
+            {
+                Restore();
+            }
+        }
+        catch (...)
+        {
+            // Unwinding already: the first error is the statement's.
+        }
+    }
+
+    AERelationalExpr* GetSort() const { return m_sort; }
+
+    // Every proxy reads its column from the operator over the sort.
+    void PointProxiesAt(ETRelationalExpr* in_relation)
+    {
+        for (AEProxyColumn* proxy : m_proxies)
+        {
+            proxy->SetMaterializedRelationalExpr(in_relation);
+        }
+    }
+
+    // The tree as it was; the sorted projection, without the operand.
+    AutoPtr<AENode> Restore()
+    {
+        TOLVA_ASSERT_AS(m_sort, "m_sort");
+        RestoreLists();
+        AutoPtr<AERelationalExpr> sort = m_node.TakeOperand();
+        TOLVA_ASSERT_AS(sort.Get() == m_sort, "sort.Get() == m_sort");
+        m_sort = nullptr;
+        AERelationalExpr* project = sort->GetAsSort()->GetOperand();
+        m_node.SetOperand(project->GetAsProject()->TakeOperand());
+        return AutoPtr<AENode>(sort.Detach());
+    }
+
+private:
+    void Rewrite(size_t in_keyCount)
+    {
+        AEValueList* aggregates = m_node.GetAggregationList();
+        AEQueryScope* scope = m_node.GetQueryScope();
+        AutoPtr<AEValueList> projection(new AEValueList());
+        std::set<AEAggrFunction*> seen;
+        for (size_t i = 0; i < aggregates->GetChildCount(); ++i)
+        {
+            SharedPtr<AEValueExpr> entry(aggregates->GetNode(i));
+            const AENodeType type = entry->GetNodeType();
+            if ((AE_NT_VX_COUNTSTAR == type) || (AE_NT_VX_CUSTOM_AGGR_FN == type))
+            {
+                continue;
+            }
+            if (AE_NT_VX_AGGR_FN == type)
+            {
+                AEAggrFunction* function = entry->GetAsAggrFunction();
+                TOLVA_ASSERT_AS(function, "function");
+                if (!seen.insert(function).second || (nullptr == AESemantics::FindUniqueQueryScope(function, false)))
+                {
+                    continue;
+                }
+                SharedPtr<AEValueExpr> operand(function->GetOperand());
+                SharedPtr<AEValueExpr> proxy = ProxyIntoProjection(*projection, operand, scope);
+                function->ReplaceOperand(proxy);
+                m_operands.push_back(std::make_pair(function, operand));
+                continue;
+            }
+            // A grouping expression: read whole from the projection.
+            SharedPtr<AEValueExpr> proxy = ProxyIntoProjection(*projection, entry, scope);
+            aggregates->ReplaceNode(i, proxy);
+            m_entries.push_back(std::make_pair(i, entry));
+        }
+        TOLVA_ASSERT_AS(projection->GetChildCount() >= in_keyCount, "projection->GetChildCount() >= in_keyCount");
+        AutoPtr<AERelationalExpr> project(new AEProject(m_node.TakeOperand(), projection));
+        AutoPtr<std::vector<SESortSpec>> specs(new std::vector<SESortSpec>());
+        for (size_t i = 0; i < in_keyCount; ++i)
+        {
+            specs->push_back(SESortSpec(static_cast<tolva_uint16>(i), true));
+        }
+        AutoPtr<AERelationalExpr> sort(new AESort(project, specs, 0));
+        m_sort = sort.Get();
+        m_node.SetOperand(std::move(sort));
+        for (AEProxyColumn* proxy : m_proxies)
+        {
+            proxy->SetRelationalExpr(m_sort);
+        }
+    }
+
+    // Every entry and operand the rewrite replaced, back in its place.
+    void RestoreLists()
+    {
+        AEValueList* aggregates = m_node.GetAggregationList();
+        for (const std::pair<size_t, SharedPtr<AEValueExpr>>& entry : m_entries)
+        {
+            aggregates->ReplaceNode(entry.first, entry.second);
+        }
+        for (const std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>& operand : m_operands)
+        {
+            operand.first->ReplaceOperand(operand.second);
+        }
+        m_entries.clear();
+        m_operands.clear();
+        m_proxies.clear();
+    }
+
+    // A proxy for in_expr read from the projection's next column.
+    SharedPtr<AEValueExpr> ProxyIntoProjection(AEValueList& io_projection, SharedPtr<AEValueExpr> in_expr,
+                                               AEQueryScope* in_scope)
+    {
+        const size_t column = io_projection.GetChildCount();
+        if (column > ET_MAX_GROUPING_COLUMN)
+        {
+            ETMaterializerUtils::ThrowNotSupported();
+        }
+        io_projection.AddNode(in_expr);
+        SharedPtr<AEValueExpr> proxy(new AEProxyColumn(in_expr, in_scope, nullptr, static_cast<tolva_uint16>(column)));
+        m_proxies.push_back(proxy->GetAsProxyColumn());
+        return proxy;
+    }
+
+    AEAggregate& m_node;
+    std::vector<std::pair<size_t, SharedPtr<AEValueExpr>>> m_entries;
+    std::vector<std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>> m_operands;
+    std::vector<AEProxyColumn*> m_proxies;
+    AERelationalExpr* m_sort;
+};
+
+} // namespace
+
 // Without GROUP BY the aggregation reads its whole input and yields one
-// row, also over no rows. The input takes no filter or order from above: a
-// filter over an aggregate (HAVING) reads the aggregate's values. Grouped
-// aggregation is not supported yet.
-ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAggregate* in_node, IPushDownContainer*)
+// row, also over no rows. With GROUP BY it is a stream aggregation: the
+// projection of keys and operands, sorted on the keys, under a distinct
+// move that yields one row per group (NULL keys forming one) and tells the
+// aggregation of each of the group's rows; no group, no row. The input
+// takes no filter or order from above: a filter over an aggregate (HAVING)
+// reads the aggregate's values.
+ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAggregate* in_node,
+                                                                           IPushDownContainer* in_container)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
-    if (in_node->HasGroupingList())
+    AEValueList* aggregates = in_node->GetAggregationList();
+    TOLVA_ASSERT_AS(aggregates, "in_node->GetAggregationList()");
+    DSIExtExecutorContext* context = GetExecutorContext();
+    TOLVA_ASSERT(context);
+    if (!in_node->HasGroupingList())
+    {
+        AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(in_node->GetOperand(), nullptr);
+        AutoPtr<ETValueList> values = MaterializeValueList(aggregates);
+        AutoPtr<ETRelationalExpr> aggregation(
+            new ETAggregation(input, values, aggregates, context->IsCanceled(), false));
+        in_node->SetMaterializedExpr(aggregation.Get());
+        return aggregation;
+    }
+
+    const size_t keyCount = in_node->GetGroupingList()->GetChildCount();
+    TOLVA_ASSERT_AS((keyCount > 0) && (keyCount <= aggregates->GetChildCount()),
+                    "(keyCount > 0) && (keyCount <= aggregates->GetChildCount())");
+    if (keyCount > ET_MAX_GROUPING_COLUMN)
     {
         ETMaterializerUtils::ThrowNotSupported();
     }
-    AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(in_node->GetOperand(), nullptr);
-    AEValueList* aggregates = in_node->GetAggregationList();
-    TOLVA_ASSERT_AS(aggregates, "in_node->GetAggregationList()");
+    GroupingRewrite rewrite(*in_node, keyCount);
+    AERelationalExpr* sorted = rewrite.GetSort();
+    ETPushDownContainer operandContainer(in_container);
+    AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(sorted, &operandContainer);
+
+    std::vector<tolva_uint16> keys;
+    for (size_t i = 0; i < keyCount; ++i)
+    {
+        keys.push_back(static_cast<tolva_uint16>(i));
+    }
+    AutoPtr<DSI::IColumns> keyColumns(sorted->CreateResultSetColumns(keys).Detach());
+    AutoPtr<ETDistinctMove> groups(
+        new ETDistinctMove(input, keyColumns, keys, *context->GetDataEngineContext(), false));
+    ETDistinctMove* distinct = groups.Get();
+    rewrite.PointProxiesAt(distinct);
     AutoPtr<ETValueList> values = MaterializeValueList(aggregates);
-    DSIExtExecutorContext* context = GetExecutorContext();
-    TOLVA_ASSERT(context);
-    AutoPtr<ETRelationalExpr> aggregation(
-        new ETAggregation(input, values, aggregates, context->IsCanceled(), false));
+    AutoPtr<ETAggregation> aggregation(
+        new ETAggregation(AutoPtr<ETRelationalExpr>(groups.Detach()), values, aggregates, context->IsCanceled(), true));
+    distinct->SetRowListener(aggregation->GetRowListener());
+    ETMaterializerContext* materializerContext = GetMaterializerContext();
+    TOLVA_ASSERT_AS(materializerContext, "materializerContext");
+    materializerContext->KeepNode(rewrite.Restore());
     in_node->SetMaterializedExpr(aggregation.Get());
-    return aggregation;
+    return AutoPtr<ETRelationalExpr>(aggregation.Detach());
 }

@@ -207,4 +207,18 @@ TEST(SqlWriteTest, TheReturnEscapeHandsBackTheRowsTheStatementChanged)
     EXPECT_EQ("", LastErrorState(w.store.m_warnings));
 }
 
+// The rows of groups are written like any other: the sorted projection the
+// groups are read from lives as long as the statement that writes them.
+TEST(SqlWriteTest, InsertWritesTheRowsOfGroups)
+{
+    WriteStore w;
+    StoreColumn a{"a", SQL_INTEGER, 0, TestCell::Int(-1)};
+    StoreColumn b{"b", SQL_VARCHAR, 8, TestCell::Text("dflt")};
+    w.store.AddTable("s", {a, b}, {RowOf({"3", "'x'"}), RowOf({"4", "'y'"}), RowOf({"5", "'x'"})});
+    // Two groups of s.a: {4} and {3, 5}.
+    EXPECT_EQ(std::vector<std::string>{"1:2"}, w.Run("INSERT INTO t (a) SELECT MAX(a) FROM s GROUP BY MOD(a, 2)"));
+    EXPECT_EQ("", LastErrorState(w.store.m_warnings));
+    EXPECT_EQ((Rows{{"1", "old"}, {"2", "old"}, {"3", "old"}, {"4", "dflt"}, {"5", "dflt"}}), w.t->Text());
+}
+
 } // namespace
