@@ -132,10 +132,7 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
 TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
 {
     const char* const statements[] = {
-        "SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM t AS u WHERE u.a = o.a)",
-        "SELECT a FROM t WHERE a IN (SELECT a FROM t)",
         "SELECT b, COUNT(*) FROM t GROUP BY b",
-        "SELECT v.n FROM (SELECT a FROM t) AS v(n)",
         "SELECT x.a FROM t AS x LEFT OUTER JOIN (SELECT a FROM t) AS y(n) ON y.n = x.a",
     };
     for (const char* statement : statements)

@@ -48,6 +48,7 @@ struct SqlObjects
                 AutoPtr<DSIColumnMetadata> metadata(new DSIColumnMetadata());
                 metadata->m_name = tolva_wstring::CreateFromUTF8(column.first);
                 metadata->m_label = metadata->m_name;
+                metadata->m_unnamed = false;
                 metadata->m_nullable = DSI_NULLABLE;
                 metadata->m_charOrBinarySize = 64;
                 columns.push_back(new DSIResultSetColumn(NewTypeMetadata(column.second), metadata.Detach()));

@@ -34,38 +34,30 @@ SELECT c.cust_no, (SELECT o._id FROM orders o WHERE o.cust_no = c.cust_no) AS on
 -- ---------------------------------------------------------------- EXISTS
 
 -- @name: exists_correlated
--- @pending: the engine does not execute EXISTS sub-queries yet
 SELECT c.cust_no FROM customers c WHERE EXISTS (SELECT o._id FROM orders o WHERE o.cust_no = c.cust_no AND o.status = 'new');
 
 -- @name: not_exists_correlated
--- @pending: the engine does not execute EXISTS sub-queries yet
 SELECT c.cust_no FROM customers c WHERE NOT EXISTS (SELECT * FROM orders o WHERE o.cust_no = c.cust_no);
 
 -- @name: exists_uncorrelated
--- @pending: the engine does not execute EXISTS sub-queries yet
 SELECT cust_no FROM customers WHERE cust_no < 4 AND EXISTS (SELECT * FROM orders WHERE status = 'paid');
 
 -- @name: exists_uncorrelated_empty
--- @pending: the engine does not execute EXISTS sub-queries yet
 SELECT cust_no FROM customers WHERE EXISTS (SELECT * FROM orders WHERE status = 'lost');
 
 -- ---------------------------------------------------------------- IN (sub-query)
 
 -- @name: in_subquery
--- @pending: the engine does not execute IN sub-queries yet
 SELECT cust_no, name FROM customers WHERE cust_no IN (SELECT cust_no FROM orders WHERE status = 'cancelled');
 
 -- @name: not_in_subquery
--- @pending: the engine does not execute IN sub-queries yet
 SELECT cust_no FROM customers WHERE cust_no NOT IN (SELECT cust_no FROM orders);
 
 -- @name: in_subquery_correlated
--- @pending: the engine does not execute IN sub-queries yet
 SELECT o._id FROM orders o WHERE o._id IN (SELECT i._id FROM orders_items i WHERE i._id = o._id AND i.qty > 3);
 
 -- A NULL in the list makes NOT IN unknown for every value not in it.
 -- @name: not_in_subquery_with_null
--- @pending: the engine does not execute IN sub-queries yet
 SELECT cust_no FROM customers WHERE age NOT IN (SELECT age FROM customers);
 
 -- ---------------------------------------------------------------- quantified
@@ -75,25 +67,21 @@ SELECT cust_no FROM customers WHERE age NOT IN (SELECT age FROM customers);
 -- compared hold no NULL where these queries read them).
 
 -- @name: greater_than_all
--- @pending: the engine does not execute quantified comparisons yet
 -- @departure: SQLite has no quantified comparisons
 -- @sqlite: SELECT o._id, o.total FROM orders o WHERE NOT EXISTS (SELECT 1 FROM orders n WHERE n.status = 'new' AND NOT (o.total > n.total))
 SELECT _id, total FROM orders WHERE total > ALL (SELECT total FROM orders WHERE status = 'new');
 
 -- @name: less_than_any
--- @pending: the engine does not execute quantified comparisons yet
 -- @departure: SQLite has no quantified comparisons
 -- @sqlite: SELECT c.cust_no FROM customers c WHERE EXISTS (SELECT 1 FROM customers z WHERE z.address_city = 'Zürich' AND c.age < z.age)
 SELECT cust_no FROM customers WHERE age < ANY (SELECT age FROM customers WHERE address_city = 'Zürich');
 
 -- @name: equals_any_correlated
--- @pending: the engine does not execute quantified comparisons yet
 -- @departure: SQLite has no quantified comparisons
 -- @sqlite: SELECT c.cust_no FROM customers c WHERE EXISTS (SELECT 1 FROM orders o WHERE o.cust_no = c.cust_no AND c.address_city = o.shipping_address_city)
 SELECT c.cust_no FROM customers c WHERE c.address_city = ANY (SELECT o.shipping_address_city FROM orders o WHERE o.cust_no = c.cust_no);
 
 -- @name: all_of_empty_is_true
--- @pending: the engine does not execute quantified comparisons yet
 -- @departure: SQLite has no quantified comparisons
 -- @sqlite: SELECT cust_no FROM customers WHERE cust_no < 3
 SELECT cust_no FROM customers WHERE cust_no < 3 AND age > ALL (SELECT age FROM customers WHERE cust_no < 0);
