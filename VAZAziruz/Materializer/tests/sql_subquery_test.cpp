@@ -189,3 +189,48 @@ TEST(SqlSubQueryTest, EveryCorrelatedPredicateSubQueryHasAMemoryScope)
         EXPECT_EQ(c.m_scopes, sql.MemoryScopes(c.m_sql));
     }
 }
+
+TEST(SqlSubQueryTest, AnUncorrelatedSubQueryReadsItsTableOnceACorrelatedOneForEveryOuterRow)
+{
+    struct ReadCase
+    {
+        const char* m_sql;
+        size_t m_rowCount;
+        // Moves over u (four rows and the one that finds none) per execution.
+        int m_uReads;
+    };
+    const ReadCase cases[] = {
+        {"SELECT a FROM t WHERE a IN (SELECT k FROM u)", 3, 5},
+        {"SELECT a FROM t WHERE a NOT IN (SELECT k FROM u)", 1, 5},
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM u WHERE k = 3)", 5, 5},
+        {"SELECT a FROM t WHERE a > ALL (SELECT k FROM u)", 1, 5},
+        {"SELECT a FROM t AS o WHERE NOT EXISTS (SELECT * FROM u AS i WHERE i.k = o.a + 10)", 5, 25},
+    };
+    for (const ReadCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        PredicateSubQueryObjects sql;
+        sql.Prepare(c.m_sql);
+        for (int run = 1; run <= 2; ++run)
+        {
+            EXPECT_EQ(c.m_rowCount, sql.Run().size());
+            EXPECT_EQ(run * c.m_uReads, sql.RowReads("u"));
+        }
+    }
+}
+
+TEST(SqlSubQueryTest, ASubQueryReadsAnEnclosingTableByItsOwnName)
+{
+    RunSubQueryCases({
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM u WHERE u.k = t.a AND u.c = t.b)", {{"1"}, {"3"}}},
+        {"SELECT a FROM t WHERE t.b IN (SELECT u.c FROM u WHERE u.k = t.a)", {{"1"}, {"3"}}},
+        {"SELECT a FROM t WHERE t.a > ALL (SELECT k FROM u WHERE u.c = t.b)", {{"2"}, {"4"}}},
+        {"SELECT t.a, (SELECT COUNT(*) FROM u WHERE u.k = t.a) FROM t WHERE t.a < 4",
+         {{"1", "1"}, {"2", "2"}, {"3", "1"}}},
+        // The nearer of two tables of one name is the one meant.
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM t WHERE t.a = 9)", {}},
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM u WHERE EXISTS (SELECT * FROM t WHERE t.a = u.k + 2)) "
+         "AND a = 1",
+         {{"1"}}},
+    });
+}

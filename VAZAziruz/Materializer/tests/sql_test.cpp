@@ -34,7 +34,7 @@ TEST(SqlTest, AFilterNobodyAbsorbedIsEvaluatedOverTheTableAsOneChainOfItsConjunc
     EXPECT_EQ(0u, log.find("ETQuery\n"
                            "    ETProject\n"
                            "        ETSelect\n"
-                           "            ETTable: cat..memory\n"
+                           "            ETTable: cat..t\n"
                            "            ETAnd\n"))
         << log;
     size_t comparisons = 0;
