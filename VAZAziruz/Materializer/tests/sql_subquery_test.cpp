@@ -234,3 +234,16 @@ TEST(SqlSubQueryTest, ASubQueryReadsAnEnclosingTableByItsOwnName)
          {{"1"}}},
     });
 }
+
+TEST(SqlSubQueryTest, AScalarSubQueryOfTwoRowsFailsWhereverItStands)
+{
+    RunSubQueryCases({
+        {"SELECT a FROM t AS o WHERE o.b = (SELECT i.c FROM u AS i WHERE i.k = o.a)", {{"21000"}}},
+        {"SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM u AS i WHERE i.c = (SELECT w.c FROM u AS w WHERE w.k = o.a))",
+         {{"21000"}}},
+        {"SELECT a FROM t WHERE a IN (SELECT (SELECT i.c FROM u AS i WHERE i.k = w.k) FROM u AS w)", {{"21000"}}},
+        {"SELECT d.x FROM (SELECT (SELECT i.c FROM u AS i WHERE i.k = o.a) AS x FROM t AS o) AS d", {{"21000"}}},
+        // One row, or none, for every outer row is no error.
+        {"SELECT a FROM t AS o WHERE o.b = (SELECT i.c FROM u AS i WHERE i.k = o.a AND i.c <> 'z')", {{"1"}, {"3"}}},
+    });
+}
