@@ -8,19 +8,9 @@ using namespace MaterializerTest;
 
 namespace {
 
-// t as always (a: 1, 2, 3, 4, NULL; b: x x y x x), and u (k, c) with two rows
-// for k = 2.
-struct PredicateSubQueryObjects : SqlObjects
-{
-    PredicateSubQueryObjects()
-    {
-        AddTable("u", {{"k", SQL_INTEGER}, {"c", SQL_VARCHAR}},
-                 {{TestCell::Int(1), TestCell::Text("x")},
-                  {TestCell::Int(2), TestCell::Text("y")},
-                  {TestCell::Int(2), TestCell::Text("z")},
-                  {TestCell::Int(3), TestCell::Text("y")}});
-    }
-};
+// t as always (a: 1, 2, 3, 4, NULL; b: x x y x x), and u (k, c): (1, x),
+// (2, y), (2, z), (3, y).
+using PredicateSubQueryObjects = SubQueryTables;
 
 struct SubQueryCase
 {

@@ -180,4 +180,18 @@ struct SqlObjects
     tolva_uint16 m_resultCount = 0;
 };
 
+// t, and u (k INTEGER, c VARCHAR) with two rows for k = 2: the tables of
+// the sub-query tests.
+struct SubQueryTables : SqlObjects
+{
+    SubQueryTables()
+    {
+        AddTable("u", {{"k", SQL_INTEGER}, {"c", SQL_VARCHAR}},
+                 {{TestCell::Int(1), TestCell::Text("x")},
+                  {TestCell::Int(2), TestCell::Text("y")},
+                  {TestCell::Int(2), TestCell::Text("z")},
+                  {TestCell::Int(3), TestCell::Text("y")}});
+    }
+};
+
 } // namespace MaterializerTest
