@@ -45,6 +45,13 @@ TEST(SqlSubQueryTest, ExistsIsTrueForARowAndNeverUnknown)
         {"SELECT a FROM t WHERE a = 1 AND EXISTS (SELECT a FROM t WHERE a IS NULL)", {{"1"}}},
         {"SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM u AS i WHERE i.k = o.a AND i.c = o.b) OR a = 4",
          {{"1"}, {"3"}, {"4"}}},
+        // Under CASE, in an ON condition, and over a derived table that reads the outer row.
+        {"SELECT CASE WHEN EXISTS (SELECT * FROM u AS i WHERE i.k = o.a) THEN 1 ELSE 0 END FROM t AS o",
+         {{"1"}, {"1"}, {"1"}, {"0"}, {"0"}}},
+        {"SELECT o.a FROM t AS o JOIN u AS i ON i.k = o.a AND EXISTS (SELECT * FROM u AS w WHERE w.c = o.b)",
+         {{"1"}, {"2"}, {"2"}, {"3"}}},
+        {"SELECT o.a FROM t AS o WHERE EXISTS (SELECT * FROM (SELECT k FROM u AS i WHERE i.k = o.a) AS d)",
+         {{"1"}, {"2"}, {"3"}}},
     });
 }
 
