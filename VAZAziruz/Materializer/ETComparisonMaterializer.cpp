@@ -7,6 +7,14 @@
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "VAZAziruz/AETree/Boolean/AEQuantifiedComparison.h"
+#include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/IColumn.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalCache.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -33,13 +41,55 @@ AEValueExpr* SingleValue(AEValueList* in_row)
     return in_row->GetNode(0);
 }
 
+const char* const ET_COMPARISON_MATERIALIZER_UNIT = "Materializer/ETComparisonMaterializer";
+
+} // namespace
+
+// The sub-query through a materializer of its own that borrows this one's
+// context (nothing of the enclosing query is offered to it), its column
+// read in its own type and converted to the predicate's where the two
+// differ. A bare table of the data store is read once into a cache and
+// replayed for every outer row.
+AutoPtr<ETRelationalExpr> ETComparisonMaterializer::MaterializeSubQuery(AERelationalExpr* in_relation,
+                                                                        AEBooleanExpr& in_predicate)
+{
+    TOLVA_ASSERT_AS(in_relation, "in_relation");
+    if (1 != in_relation->GetColumnCount())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_ROW_CONSTRUCTOR_NOT_SUPPORTED)));
+    }
+    SqlTypeMetadata* metadata = in_predicate.GetMetadata();
+    const DSI::DSIColumnMetadata* columnMetadata = in_predicate.GetColumnMetadata();
+    TOLVA_ASSERT_AS(metadata && columnMetadata, "meta");
+    DSIExtExecutorContext* context = m_materializer->GetExecutorContext();
+    AutoPtr<ETRelationalExpr> subquery = m_materializer->MaterializeSubQueryRelation(in_relation);
+    SqlTypeMetadata* own = in_relation->GetColumn(0)->GetMetadata();
+    TOLVA_ASSERT_AS(own, "in_expectedMetadata[i]");
+    if (!ETMaterializerUtils::IsMetadataEqual(*own, *metadata, false))
+    {
+        subquery = new ETRelationalConvert(std::vector<SqlTypeMetadata*>(1, own), subquery,
+                                           context->GetWarningListener(), m_materializer->GetConnection());
+    }
+    if (AE_NT_RX_TABLE == in_relation->GetNodeType())
+    {
+        AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
+        columns->AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
+            AutoPtr<SqlTypeMetadata>(metadata->Clone()), AutoPtr<DSI::DSIColumnMetadata>(columnMetadata->Clone()))));
+        subquery = new ETRelationalCache(subquery, AutoPtr<DSI::IColumns>(columns.Detach()), *context,
+                                         ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+    }
+    return subquery;
+}
+
+namespace {
+
 } // namespace
 
 ETComparisonMaterializer::ETComparisonMaterializer(ETMaterializer* in_materializer) : m_materializer(in_materializer)
 {
     if (nullptr == m_materializer)
     {
-        SETHROW_INVALID_ARG("Materializer/ETComparisonMaterializer");
+        SETHROW_INVALID_ARG(ET_COMPARISON_MATERIALIZER_UNIT);
     }
 }
 
@@ -61,6 +111,23 @@ AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEComparison* in_no
                                            m_materializer->GetConnection());
     return AutoPtr<ETBooleanExpr>(ETComparisonFactory::MakeNewComparison(
         in_node->GetComparisonOp(), metadata, *columnMetadata, left, right, m_materializer->GetFunctorFactory(),
+        context->GetDataEngineContext()->IsEmptyStringNull()));
+}
+
+AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEQuantifiedComparison* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AEValueExpr* leftNode = SingleValue(in_node->GetLeftOperand());
+    SqlTypeMetadata* metadata = in_node->GetMetadata();
+    const DSI::DSIColumnMetadata* columnMetadata = in_node->GetColumnMetadata();
+    TOLVA_ASSERT_AS(metadata && columnMetadata, "meta");
+    SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(leftNode);
+    AutoPtr<ETRelationalExpr> subquery = MaterializeSubQuery(in_node->GetRightOperand(), *in_node);
+    DSIExtExecutorContext* context = m_materializer->GetExecutorContext();
+    ETMaterializerUtils::AddConversionNode(leftNode, *metadata, left, context->GetWarningListener(), false,
+                                           m_materializer->GetConnection());
+    return AutoPtr<ETBooleanExpr>(ETComparisonFactory::MakeNewQuantifiedComparison(
+        in_node->GetQuantifierType(), in_node->GetComparisonOp(), metadata, *columnMetadata, left, subquery,
         context->GetDataEngineContext()->IsEmptyStringNull()));
 }
 
@@ -101,9 +168,13 @@ AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEInPredicate* in_n
         }
         case AE_NT_RX_SUBQUERY:
         case AE_NT_RX_TABLE:
-            // IN over a sub-query needs the sub-query operators.
-            ETMaterializerUtils::ThrowNotSupported();
+        {
+            AutoPtr<ETRelationalExpr> subquery = MaterializeSubQuery(right->GetAsRelationalExpr(), *in_node);
+            return AutoPtr<ETBooleanExpr>(ETComparisonFactory::MakeNewInPredicate(
+                metadata, *columnMetadata, left, subquery, m_materializer->GetFunctorFactory(),
+                context->GetDataEngineContext()->IsEmptyStringNull()));
+        }
         default:
-            AETHROW_INVALID_AET("Materializer/ETComparisonMaterializer");
+            AETHROW_INVALID_AET(ET_COMPARISON_MATERIALIZER_UNIT);
     }
 }

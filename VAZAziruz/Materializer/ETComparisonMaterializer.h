@@ -5,12 +5,16 @@
 
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
+#include "VAZAziruz/ETree/ETRelationalExpr.h"
 
 namespace Tolva {
 namespace VAZAziruz {
 
+class AEBooleanExpr;
 class AEComparison;
 class AEInPredicate;
+class AEQuantifiedComparison;
+class AERelationalExpr;
 class AEValueList;
 class ETMaterializer;
 
@@ -23,11 +27,18 @@ public:
     // A side of other than one value: "RowConstructorNotSupported".
     Support::AutoPtr<ETBooleanExpr> Materialize(AEComparison* in_node);
     // Over a value list, the OR of one equality per value (the engine's
-    // functor factory has no IN functors); over a sub-query the engine's
-    // "not supported"; over anything else "InvalidAET".
+    // functor factory has no IN functors); over a sub-query the IN
+    // predicate that reads it; over anything else "InvalidAET".
     Support::AutoPtr<ETBooleanExpr> Materialize(AEInPredicate* in_node);
+    // value op ANY/SOME/ALL (sub-query); a row of another degree than one:
+    // "RowConstructorNotSupported".
+    Support::AutoPtr<ETBooleanExpr> Materialize(AEQuantifiedComparison* in_node);
 
 private:
+    // The one-column sub-query of a predicate, read in the predicate's type.
+    Support::AutoPtr<ETRelationalExpr> MaterializeSubQuery(AERelationalExpr* in_relation,
+                                                           AEBooleanExpr& in_predicate);
+
     ETMaterializer* m_materializer;
 };
 

@@ -4,9 +4,13 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Boolean/AEExistsPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/AETree/Boolean/AELikePredicate.h"
 #include "VAZAziruz/AETree/Boolean/AENullPredicate.h"
+#include "VAZAziruz/AETree/Boolean/AEQuantifiedComparison.h"
+#include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
@@ -15,10 +19,13 @@
 #include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/ETree/Boolean/ETAnd.h"
 #include "VAZAziruz/ETree/Boolean/ETBooleanTrue.h"
+#include "VAZAziruz/ETree/Boolean/ETExistsPredicate.h"
 #include "VAZAziruz/ETree/Boolean/ETLikePredicate.h"
 #include "VAZAziruz/ETree/Boolean/ETNullPredicate.h"
 #include "VAZAziruz/ETree/Boolean/ETNot.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalCache.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 #include "VAZAziruz/Materializer/ETComparisonMaterializer.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
@@ -121,15 +128,27 @@ AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeLikePredicate(AELikePredi
     return AutoPtr<ETBooleanExpr>(like.Detach());
 }
 
-// The execution predicates of these kinds are not part of this engine yet.
-#define ET_BOOLEAN_NOT_YET(kind)                                                                            \
-    AutoPtr<ETBooleanExpr> ETTolvaMaterializer::Materialize##kind(AE##kind* in_node)                        \
-    {                                                                                                       \
-        TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
-        ETMaterializerUtils::ThrowNotSupported();                                                           \
+AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeQuantifiedComparison(AEQuantifiedComparison* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    return ETComparisonMaterializer(this).Materialize(in_node);
+}
+
+// The sub-query is read again at every evaluation: an uncorrelated one from
+// the cache its materialization puts over it, and a bare table of the data
+// store gets one here, so that the store is asked once.
+AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeExistsPredicate(AEExistsPredicate* in_node)
+{
+    TOLVA_ASSERT_AS(in_node, "in_node");
+    AERelationalExpr* relation = in_node->GetOperand();
+    TOLVA_ASSERT(relation);
+    AutoPtr<ETRelationalExpr> subquery = MaterializeRelationalExpr(relation, nullptr);
+    if (ET_NODE_TABLE == subquery->GetNodeType())
+    {
+        DSIExtExecutorContext* context = GetExecutorContext();
+        AutoPtr<DSI::IColumns> columns(relation->CreateResultSetColumns().Detach());
+        subquery = new ETRelationalCache(subquery, columns, *context,
+                                         ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
     }
-
-ET_BOOLEAN_NOT_YET(ExistsPredicate)
-ET_BOOLEAN_NOT_YET(QuantifiedComparison)
-
-#undef ET_BOOLEAN_NOT_YET
+    return AutoPtr<ETBooleanExpr>(new ETExistsPredicate(subquery));
+}

@@ -67,11 +67,13 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeScalarFn(AEScalarFn*
         AutoPtr<ETValueList> values;
         AEValueExpr* first = (in_node->HasArguments() && (0 != arguments->GetChildCount())) ? arguments->GetNode(0)
                                                                                               : nullptr;
-        if ((SE_FN_LENGTH == function) && (nullptr != first) && (nullptr != first->GetMetadata()) &&
+        const bool measures =
+            (SE_FN_LENGTH == function) || (SE_FN_CHAR_LENGTH == function) || (SE_FN_OCTET_LENGTH == function);
+        if (measures && (nullptr != first) && (nullptr != first->GetMetadata()) &&
             first->GetMetadata()->IsAnyCharacterType())
         {
-            // LENGTH measures text in its own type: converting it would
-            // pad or cut it.
+            // The lengths measure text in its own type: converting it
+            // would pad or cut it.
             call.m_ownArgMetadata = first->GetMetadata();
             values = MaterializeValueList(arguments);
         }

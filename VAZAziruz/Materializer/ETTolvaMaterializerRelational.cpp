@@ -157,7 +157,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDu
     }
 
 ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
-ET_RELATIONAL_NOT_YET(SubQuery)
 
 #undef ET_RELATIONAL_NOT_YET
 

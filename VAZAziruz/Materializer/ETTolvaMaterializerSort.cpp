@@ -16,6 +16,7 @@
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
 #include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETTop.h"
 #include "VAZAziruz/ETree/Relational/ETUnionAll.h"
@@ -86,9 +87,32 @@ bool ReadsAsIs(const SqlTypeMetadata& in_union, const SqlTypeMetadata& in_operan
     return true;
 }
 
+// An operand whose columns are not all read as the union's is read through
+// a conversion: each such column in its own type, converted into the
+// union's; the others pass untouched.
+void ConvertToUnionTypes(ETMaterializer& in_materializer, AEUnion& in_union, AERelationalExpr& in_operand,
+                         AutoPtr<ETRelationalExpr>& io_operand)
+{
+    std::vector<SqlTypeMetadata*> ownTypes;
+    bool converts = false;
+    for (tolva_uint16 i = 0; i < in_union.GetColumnCount(); ++i)
+    {
+        SqlTypeMetadata* own = in_operand.GetColumn(i)->GetMetadata();
+        TOLVA_ASSERT_AS(own, "in_expectedMetadata[i]");
+        const bool asIs = ReadsAsIs(*in_union.GetColumn(i)->GetMetadata(), *own);
+        ownTypes.push_back(asIs ? nullptr : own);
+        converts = converts || !asIs;
+    }
+    if (converts)
+    {
+        io_operand = new ETRelationalConvert(ownTypes, io_operand,
+                                             in_materializer.GetExecutorContext()->GetWarningListener(),
+                                             in_materializer.GetConnection());
+    }
+}
+
 // Both operands one after the other. Neither filters nor an order pass a
-// union. Operands whose columns are not of the union's types would need a
-// relational conversion, which this engine does not have yet.
+// union.
 AutoPtr<ETRelationalExpr> MaterializeUnionAllHelper(ETMaterializer& in_materializer, AEUnion* in_union,
                                                     IPushDownContainer* in_container)
 {
@@ -98,15 +122,8 @@ AutoPtr<ETRelationalExpr> MaterializeUnionAllHelper(ETMaterializer& in_materiali
     ETPushDownContainer rightContainer(in_container);
     AutoPtr<ETRelationalExpr> right =
         in_materializer.MaterializeRelationalExpr(in_union->GetRightOperand(), &rightContainer);
-    for (tolva_uint16 i = 0; i < in_union->GetColumnCount(); ++i)
-    {
-        const SqlTypeMetadata& type = *in_union->GetColumn(i)->GetMetadata();
-        if (!ReadsAsIs(type, *in_union->GetLeftOperand()->GetColumn(i)->GetMetadata()) ||
-            !ReadsAsIs(type, *in_union->GetRightOperand()->GetColumn(i)->GetMetadata()))
-        {
-            ETMaterializerUtils::ThrowNotSupported();
-        }
-    }
+    ConvertToUnionTypes(in_materializer, *in_union, *in_union->GetLeftOperand(), left);
+    ConvertToUnionTypes(in_materializer, *in_union, *in_union->GetRightOperand(), right);
     AutoPtr<IColumns> columns(in_union->CreateResultSetColumns().Detach());
     return AutoPtr<ETRelationalExpr>(new ETUnionAll(left, right, columns));
 }

@@ -150,8 +150,14 @@ void AEScalarFnMetadataFactory::MakeFixedMetadata(SEScalarFnID in_id, AEValueLis
     {
     case SE_FN_ASCII:
     case SE_FN_LENGTH:
+    case SE_FN_CHAR_LENGTH:
+    case SE_FN_OCTET_LENGTH:
     {
-        CheckNumArgs(in_arguments, 1, (SE_FN_ASCII == in_id) ? SE_ASCII_STR : SE_LENGTH_STR);
+        CheckNumArgs(in_arguments, 1,
+                     (SE_FN_ASCII == in_id)          ? SE_ASCII_STR
+                     : (SE_FN_LENGTH == in_id)       ? SE_LENGTH_STR
+                     : (SE_FN_CHAR_LENGTH == in_id)  ? SE_CHAR_LENGTH_STR
+                                                     : SE_OCTET_LENGTH_STR);
         io_outputs.m_result = AECreateType(SQL_INTEGER);
         const AETypeAndLength first = GetTypeAndLength(AEArgument(in_arguments, 1));
         io_outputs.Expect(CreateStringMetadata(first.m_type, first.m_length));
@@ -163,6 +169,17 @@ void AEScalarFnMetadataFactory::MakeFixedMetadata(SEScalarFnID in_id, AEValueLis
         io_outputs.m_result->SetOctetLength(1);
         io_outputs.Expect(AECreateType(SQL_INTEGER));
         return;
+    case SE_FN_DIFFERENCE:
+    {
+        CheckNumArgs(in_arguments, 2, SE_DIFFERENCE_STR);
+        io_outputs.m_result = AECreateType(SQL_INTEGER);
+        for (size_t i = 1; i <= 2; ++i)
+        {
+            const AETypeAndLength argument = GetTypeAndLength(AEArgument(in_arguments, i));
+            io_outputs.Expect(CreateStringMetadata(argument.m_type, argument.m_length));
+        }
+        return;
+    }
     case SE_FN_SOUNDEX:
     {
         CheckNumArgs(in_arguments, 1, SE_SOUNDEX_STR);

@@ -272,6 +272,9 @@ void AEScalarFnMetadataFactory::ValidateMetadata(const tolva_wstring& in_name, S
         {SE_FN_CAST, nullptr, 0, {}, AE_DOMAIN_NONE, SE_FN_CAST},
         {SE_FN_LOWER, nullptr, 1, {AE_ARG_STR}, AE_DOMAIN_NONE, SE_FN_LCASE},
         {SE_FN_UPPER, nullptr, 1, {AE_ARG_STR}, AE_DOMAIN_NONE, SE_FN_UCASE},
+        {SE_FN_CHAR_LENGTH, nullptr, 1, {AE_ARG_STR}, AE_DOMAIN_NONE, SE_FN_CHAR_LENGTH},
+        {SE_FN_OCTET_LENGTH, &SE_OCTET_LENGTH_STR, 1, {AE_ARG_STR}, AE_DOMAIN_NONE, SE_FN_OCTET_LENGTH},
+        {SE_FN_DIFFERENCE, &SE_DIFFERENCE_STR, 2, {AE_ARG_STR, AE_ARG_STR}, AE_DOMAIN_NONE, SE_FN_DIFFERENCE},
     };
     static_assert(sizeof(s_rows) / sizeof(s_rows[0]) == SE_FN_NONE, "one row per built-in function");
 

@@ -110,6 +110,10 @@ const std::map<tolva_wstring, SEScalarFnID>& AEBuiltInFunctions()
         {SE_CAST_STR, SE_FN_CAST},
         {SE_LOWER_STR, SE_FN_LOWER},
         {SE_UPPER_STR, SE_FN_UPPER},
+        {SE_CHAR_LENGTH_STR, SE_FN_CHAR_LENGTH},
+        {SE_CHARACTER_LENGTH_STR, SE_FN_CHAR_LENGTH},
+        {SE_OCTET_LENGTH_STR, SE_FN_OCTET_LENGTH},
+        {SE_DIFFERENCE_STR, SE_FN_DIFFERENCE},
     };
     return s_functions;
 }

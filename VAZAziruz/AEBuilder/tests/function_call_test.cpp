@@ -104,8 +104,12 @@ TEST(FunctionNames, NameAndArgumentCountSelectTheFunction)
         {"NOW", 3, "35"},
         {"CAST", 2, "73"},
         {"CONVERT", 2, "72"},
-        {"ABSX", 1, "76"},
-        {"", 0, "76"},
+        {"CHAR_LENGTH", 1, "76"},
+        {"character_length", 1, "76"},
+        {"OCTET_LENGTH", 1, "77"},
+        {"Difference", 2, "78"},
+        {"ABSX", 1, "79"},
+        {"", 0, "79"},
     };
     for (const IdCase& c : cases)
     {

@@ -5,6 +5,7 @@
 
 #include "VAZAziruz/AEBuilder/AEQColumnName.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AEColumnInfo.h"
@@ -286,7 +287,8 @@ namespace {
 struct CorrelationCase
 {
     const char* m_sql;
-    // Of each value sub-query in walk order, whether it is correlated.
+    // Of each value sub-query and each sub-query under a predicate or in
+    // FROM, in walk order, whether it is correlated.
     std::vector<bool> m_correlated;
     // The outer references, as table.column, in walk order.
     std::vector<std::string> m_outerReferences;
@@ -303,6 +305,23 @@ TEST_F(NameResolution, SubQueriesThatReadEnclosingQueriesAreCorrelated)
         // Every query between the reference and its table is correlated.
         {"SELECT a FROM t WHERE a = (SELECT u.a FROM u WHERE u.a = (SELECT t.b))", {true, true}, {"t.b"}},
         {"SELECT a FROM t WHERE a = (SELECT u.a FROM u WHERE u.a = (SELECT u.c))", {false, true}, {"u.c"}},
+        // Under EXISTS, IN and quantified comparisons the enclosing table is
+        // read by its own name or by a bare column name it alone has.
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM u WHERE u.a = t.a)", {true}, {"t.a"}},
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM u WHERE u.c = 1)", {false}, {}},
+        {"SELECT a FROM t WHERE a IN (SELECT u.a FROM u WHERE u.c = t.a)", {true}, {"t.a"}},
+        {"SELECT a FROM t WHERE a > ALL (SELECT c FROM u WHERE b = 'x')", {true}, {"t.b"}},
+        {"SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM t WHERE t.a = o.a)", {true}, {"o.a"}},
+        // The nearer of two relations of one name is the one read.
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM t WHERE t.a = 1)", {false}, {}},
+        // Two levels down, every sub-query between is correlated.
+        {"SELECT a FROM t WHERE EXISTS (SELECT * FROM u WHERE u.a IN (SELECT c FROM u AS w WHERE w.a = t.a))",
+         {true, true},
+         {"t.a"}},
+        // A derived table reads no enclosing row; a predicate over it may.
+        {"SELECT d.a FROM (SELECT a FROM u) AS d WHERE EXISTS (SELECT * FROM t WHERE t.a = d.a)",
+         {false, true},
+         {"d.a"}},
     };
     for (const CorrelationCase& c : cases)
     {
@@ -316,6 +335,10 @@ TEST_F(NameResolution, SubQueriesThatReadEnclosingQueriesAreCorrelated)
             if (AE_NT_VX_VALUESUBQUERY == node->GetNodeType())
             {
                 correlated.push_back(static_cast<AEValueSubQuery*>(node)->IsCorrelated());
+            }
+            else if (AE_NT_RX_SUBQUERY == node->GetNodeType())
+            {
+                correlated.push_back(static_cast<AESubQuery*>(node)->IsCorrelated());
             }
             else if ((AE_NT_VX_COLUMN == node->GetNodeType()) && node->GetAsValueExpr()->GetAsColumn()->IsOuterRef())
             {

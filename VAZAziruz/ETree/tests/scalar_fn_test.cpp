@@ -411,6 +411,13 @@ TEST_F(ETScalarFnTest, StringFunctionsCountBytesOrCodeUnitsByKind)
         {Number<tolva_int32>(SE_FN_LENGTH, SQL_INTEGER, {Wid("abc\t")}), "3"},
         {Number<tolva_int32>(SE_FN_LENGTH, SQL_INTEGER, {Nar("\xC3\xA9")}), "2"},
         {Number<tolva_int32>(SE_FN_LENGTH, SQL_INTEGER, {Wid("\xC3\xA9")}), "1"},
+        // Characters and bytes, trailing blanks counted.
+        {Number<tolva_int32>(SE_FN_CHAR_LENGTH, SQL_INTEGER, {Nar("\xC3\xA9 ")}), "2"},
+        {Number<tolva_int32>(SE_FN_CHAR_LENGTH, SQL_INTEGER, {Wid("a\xF0\x9F\x98\x80 ")}), "3"},
+        {Number<tolva_int32>(SE_FN_OCTET_LENGTH, SQL_INTEGER, {Nar("\xC3\xA9 ")}), "3"},
+        {Number<tolva_int32>(SE_FN_DIFFERENCE, SQL_INTEGER, {Nar("Robert"), Wid("Rupert")}), "4"},
+        {Number<tolva_int32>(SE_FN_DIFFERENCE, SQL_INTEGER, {Nar("Rubin"), Nar("Robert")}), "2"},
+        {Number<tolva_int32>(SE_FN_DIFFERENCE, SQL_INTEGER, {Nar(""), Nar("")}), "0"},
         {Text(SE_FN_LEFT, SQL_VARCHAR, {Nar("abc"), I32(5)}), "abc"},
         {Text(SE_FN_LEFT, SQL_VARCHAR, {Nar("abc"), I32(-2)}), ""},
         {Text(SE_FN_LEFT, SQL_VARCHAR, {NullOf(SQL_VARCHAR), I32(0)}), "<NULL>"},

@@ -123,6 +123,18 @@ TEST(SqlFunctionsTest, StringFunctionsComputeAndRefuseResultsOverTheirLimit)
          "bonono, ababab, ,   |"},
         {"SELECT INSERT('abcdef', 2, 3, 'XY'), ASCII('A'), CHAR(66)", "aXYef, 65, B"},
         {"SELECT SOUNDEX('Robert')", "R163"},
+        // Characters with trailing blanks, and bytes.
+        {"SELECT CHAR_LENGTH('ab  '), {fn CHARACTER_LENGTH('Z\xC3\xBCrich')}, OCTET_LENGTH('Z\xC3\xBCrich'), "
+         "{fn OCTET_LENGTH('')}",
+         "4, 6, 7, 0"},
+        {"SELECT CHAR_LENGTH(b), {fn OCTET_LENGTH(b)}, CHAR_LENGTH(NULL) FROM t WHERE a = 1", "1, 1, <NULL>"},
+        // The places of the two SOUNDEX codes that agree.
+        {"SELECT DIFFERENCE('Robert', 'Rupert'), {fn DIFFERENCE('Smith', 'Smythe')}, DIFFERENCE('x', 'y'), "
+         "DIFFERENCE('Ashcraft', 'Tymczak')",
+         "4, 4, 3, 0"},
+        {"SELECT DIFFERENCE('', 'a'), DIFFERENCE(b, NULL) FROM t WHERE a = 1", "0, <NULL>"},
+        {"SELECT DIFFERENCE('Z\xC3\xBCrich', 'a')", "42000 InvalidArgForSoundExFn"},
+        {"SELECT DIFFERENCE('a')", "42000 InvalidScalarFnArgCount"},
         {"SELECT REPEAT('ab', -1), LEFT('abc', -2), CHAR(256)", "<NULL>, , <NULL>"},
         // Results beyond what a character value can hold.
         {"SELECT REPEAT('abcdefgh', 2147483647)", "22001 RightDataTruncation"},
@@ -132,19 +144,22 @@ TEST(SqlFunctionsTest, StringFunctionsComputeAndRefuseResultsOverTheirLimit)
     });
 }
 
-TEST(SqlFunctionsTest, LengthMeasuresAParameterInItsOwnEncoding)
+TEST(SqlFunctionsTest, LengthsMeasureAParameterInItsOwnEncoding)
 {
     struct ParamCase
     {
         tolva_int16 m_sqlType;
         std::string m_bytes;
         const char* m_expected;
+        // CHAR_LENGTH and OCTET_LENGTH, which count trailing blanks.
+        const char* m_characters;
+        const char* m_octets;
     };
     const ParamCase cases[] = {
-        {SQL_VARCHAR, "abc  ", "3"},
-        {SQL_WVARCHAR, "\xC3\xA9\xC3\xA9\xC3\xA9", "3"},
-        {SQL_WVARCHAR, std::string(600, 'a'), "600"},
-        {SQL_VARCHAR, std::string(600, 'a') + "  ", "600"},
+        {SQL_VARCHAR, "abc  ", "3", "5", "5"},
+        {SQL_WVARCHAR, "\xC3\xA9\xC3\xA9\xC3\xA9", "3", "3", "6"},
+        {SQL_WVARCHAR, std::string(600, 'a'), "600", "600", "600"},
+        {SQL_VARCHAR, std::string(600, 'a') + "  ", "600", "602", "602"},
     };
     for (const ParamCase& c : cases)
     {
@@ -152,6 +167,10 @@ TEST(SqlFunctionsTest, LengthMeasuresAParameterInItsOwnEncoding)
         FunctionObjects sql;
         TestSource source(1, c.m_sqlType, c.m_bytes);
         EXPECT_EQ(c.m_expected, sql.Outcome("SELECT LENGTH(?)", IParamSourceVector{&source}));
+        FunctionObjects characters;
+        EXPECT_EQ(c.m_characters, characters.Outcome("SELECT CHAR_LENGTH(?)", IParamSourceVector{&source}));
+        FunctionObjects bytes;
+        EXPECT_EQ(c.m_octets, bytes.Outcome("SELECT OCTET_LENGTH(?)", IParamSourceVector{&source}));
     }
 }
 

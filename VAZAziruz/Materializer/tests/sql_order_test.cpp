@@ -193,8 +193,11 @@ TEST(SqlOrderTest, UnionAllKeepsEveryRowAndUnionOneOfEach)
                            "        ETSort\n"
                            "            ETUnionAll\n"))
         << log;
-    // Operands of other column types would need a conversion of rows.
-    EXPECT_EQ((Rows{{"HYC00"}}), sql.RunOrState("SELECT a FROM t UNION ALL SELECT a * 1.5E0 FROM t"));
+    // An operand of other column types is read through a conversion of its rows.
+    EXPECT_EQ((Rows{{"1.0"}, {"2.0"}, {"3.0"}, {"4.0"}, {"<NULL>"}, {"1.5"}, {"3.0"}, {"4.5"}, {"6.0"}, {"<NULL>"}}),
+              sql.RunOrState("SELECT a FROM t UNION ALL SELECT a * 1.5E0 FROM t"));
+    EXPECT_EQ((Rows{{"1"}, {"a long text"}, {"x"}}),
+              sql.RunOrState("SELECT b FROM t WHERE a < 3 UNION SELECT 'a long text' FROM t UNION SELECT '1' FROM t"));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(SqlTest, AFilterNobodyAbsorbedIsEvaluatedOverTheTableAsOneChainOfItsConjunc
     EXPECT_EQ(0u, log.find("ETQuery\n"
                            "    ETProject\n"
                            "        ETSelect\n"
-                           "            ETTable: cat..memory\n"
+                           "            ETTable: cat..t\n"
                            "            ETAnd\n"))
         << log;
     size_t comparisons = 0;
@@ -132,9 +132,6 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
 TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
 {
     const char* const statements[] = {
-        "SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM t AS u WHERE u.a = o.a)",
-        "SELECT a FROM t WHERE a IN (SELECT a FROM t)",
-        "SELECT v.n FROM (SELECT a FROM t) AS v(n)",
         "SELECT x.a FROM t AS x LEFT OUTER JOIN (SELECT a FROM t) AS y(n) ON y.n = x.a",
     };
     for (const char* statement : statements)

@@ -12,6 +12,7 @@
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,31 @@
 namespace MaterializerTest {
 
 typedef std::vector<std::vector<std::string>> Rows;
+
+// A memory table under its own name, so that a query can qualify its
+// columns by it, counting every row read from it into a shared counter.
+class NamedMemoryTable : public MemoryTable
+{
+public:
+    NamedMemoryTable(const std::string& in_name, const std::vector<DSIResultSetColumn*>& in_columns,
+                     const std::vector<TestRow>& in_rows, std::shared_ptr<int> in_rowReads)
+        : MemoryTable(in_columns, in_rows), m_name(in_name), m_rowReads(std::move(in_rowReads))
+    {
+    }
+
+    void GetTableName(tolva_wstring& out_name) override { out_name = tolva_wstring::CreateFromUTF8(m_name); }
+
+protected:
+    bool MoveToNextRow() override
+    {
+        ++*m_rowReads;
+        return MemoryTable::MoveToNextRow();
+    }
+
+private:
+    std::string m_name;
+    std::shared_ptr<int> m_rowReads;
+};
 
 // A data engine with the table t (a INTEGER, b VARCHAR(64)) of five rows.
 struct SqlObjects
@@ -39,7 +65,9 @@ struct SqlObjects
     {
         EngineTestTable table;
         table.m_identifier = Named("<NULL>", "<NULL>", in_name);
-        table.m_open = [in_columns, in_rows]() {
+        std::shared_ptr<int> rowReads(new int(0));
+        m_rowReads[in_name] = rowReads;
+        table.m_open = [in_name, in_columns, in_rows, rowReads]() {
             // Character columns hold up to 64 characters, as a schema map
             // declares them: a sort or DISTINCT stores them in its table.
             std::vector<DSIResultSetColumn*> columns;
@@ -48,11 +76,12 @@ struct SqlObjects
                 AutoPtr<DSIColumnMetadata> metadata(new DSIColumnMetadata());
                 metadata->m_name = tolva_wstring::CreateFromUTF8(column.first);
                 metadata->m_label = metadata->m_name;
+                metadata->m_unnamed = false;
                 metadata->m_nullable = DSI_NULLABLE;
                 metadata->m_charOrBinarySize = 64;
                 columns.push_back(new DSIResultSetColumn(NewTypeMetadata(column.second), metadata.Detach()));
             }
-            return SharedPtr<DSIExtResultSet>(new MemoryTable(columns, in_rows));
+            return SharedPtr<DSIExtResultSet>(new NamedMemoryTable(in_name, columns, in_rows, rowReads));
         };
         m_objects.m_engine->m_tables.push_back(table);
     }
@@ -141,10 +170,28 @@ struct SqlObjects
 
     std::string TreeLog() { return static_cast<DSIExtQueryExecutor&>(*m_executor).GetExecutionTreeLog().GetAsUTF8(); }
 
+    // The rows read from each table so far, by its name.
+    int RowReads(const std::string& in_table) const { return *m_rowReads.at(in_table); }
+
     MaterializerObjects m_objects;
+    std::map<std::string, std::shared_ptr<int>> m_rowReads;
     AutoPtr<IQueryExecutor> m_executor;
     std::unique_ptr<TestStatuses> m_statuses;
     tolva_uint16 m_resultCount = 0;
+};
+
+// t, and u (k INTEGER, c VARCHAR) with two rows for k = 2: the tables of
+// the sub-query tests.
+struct SubQueryTables : SqlObjects
+{
+    SubQueryTables()
+    {
+        AddTable("u", {{"k", SQL_INTEGER}, {"c", SQL_VARCHAR}},
+                 {{TestCell::Int(1), TestCell::Text("x")},
+                  {TestCell::Int(2), TestCell::Text("y")},
+                  {TestCell::Int(2), TestCell::Text("z")},
+                  {TestCell::Int(3), TestCell::Text("y")}});
+    }
 };
 
 } // namespace MaterializerTest

@@ -9,18 +9,7 @@ using namespace MaterializerTest;
 
 namespace {
 
-// t as always, and u (k INTEGER, c VARCHAR) with two rows for k = 2.
-struct SubQueryObjects : SqlObjects
-{
-    SubQueryObjects()
-    {
-        AddTable("u", {{"k", SQL_INTEGER}, {"c", SQL_VARCHAR}},
-                 {{TestCell::Int(1), TestCell::Text("x")},
-                  {TestCell::Int(2), TestCell::Text("y")},
-                  {TestCell::Int(2), TestCell::Text("z")},
-                  {TestCell::Int(3), TestCell::Text("y")}});
-    }
-};
+using SubQueryObjects = SubQueryTables;
 
 TEST(SqlValuesTest, IsNullTestsTheValueAndCountsAnEmptyStringOnlyWhereTheEngineSaysSo)
 {

@@ -24,7 +24,7 @@ SELECT c.cust_no, o._id FROM {oj customers c LEFT OUTER JOIN orders o ON o.cust_
 SELECT c.cust_no, o._id FROM orders o RIGHT OUTER JOIN customers c ON o.cust_no = c.cust_no WHERE c.cust_no < 20;
 
 -- @name: join_full_outer
--- @pending: derived tables in FROM are not supported yet
+-- @pending: a derived table under an outer join is not supported yet
 SELECT c.cust_no, o._id FROM (SELECT * FROM customers WHERE cust_no < 15) c FULL OUTER JOIN (SELECT * FROM orders WHERE _id < 40) o ON o.cust_no = c.cust_no;
 
 -- @name: join_full_outer_tables
@@ -74,13 +74,11 @@ SELECT status FROM orders WHERE _id < 10 UNION ALL SELECT status FROM orders WHE
 -- ---------------------------------------------------------------- VALUES
 
 -- @name: values_list_as_table
--- @pending: the engine has no table constructor yet
 -- @departure: SQLite names the columns of a VALUES list itself and takes no column list for it
 -- @sqlite: SELECT column1 AS n, column2 AS s FROM (VALUES (1, 'a'), (2, 'b'), (3, NULL))
 SELECT n, s FROM (VALUES (1, 'a'), (2, 'b'), (3, NULL)) AS v(n, s);
 
 -- @name: values_list_filtered
--- @pending: the engine has no table constructor yet
 -- @departure: SQLite names the columns of a VALUES list itself and takes no column list for it
 -- @sqlite: SELECT column1 AS n FROM (VALUES (1), (2), (3)) WHERE column1 > 1
 SELECT v.n FROM (VALUES (1), (2), (3)) AS v(n) WHERE v.n > 1;

@@ -127,3 +127,29 @@ SELECT _id, {fn UCASE(status)} AS u FROM orders ORDER BY {fn UCASE(status)}, _id
 -- @departure: SQLite knows no ODBC escape; it spells the function its own way
 -- @sqlite: SELECT cust_no, -2147483648 % -1 AS m FROM customers WHERE cust_no <= 3
 SELECT cust_no, {fn MOD(CAST(-2147483648 AS INTEGER), -1)} AS m FROM customers WHERE cust_no <= 3;
+
+-- Characters with trailing blanks counted, and bytes of the UTF-8 text.
+-- @name: fn_char_length
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT cust_no, length(address_city) AS n, length(name) AS m FROM customers
+SELECT cust_no, {fn CHAR_LENGTH(address_city)} AS n, {fn CHARACTER_LENGTH(name)} AS m FROM customers;
+
+-- @name: fn_char_length_counts_trailing_blanks
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT _id, length(status || '  ') AS n, length(rtrim(status || '  ')) AS l FROM orders
+SELECT _id, {fn CHAR_LENGTH({fn CONCAT(status, '  ')})} AS n, {fn LENGTH({fn CONCAT(status, '  ')})} AS l FROM orders;
+
+-- @name: fn_octet_length
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT cust_no, length(CAST(address_city AS BLOB)) AS n FROM customers
+SELECT cust_no, {fn OCTET_LENGTH(address_city)} AS n FROM customers;
+
+-- @name: char_length_in_where
+-- @departure: SQLite spells the function its own way
+-- @sqlite: SELECT cust_no FROM customers WHERE length(address_city) > 6
+SELECT cust_no FROM customers WHERE CHAR_LENGTH(address_city) > 6;
+
+-- @name: fn_difference
+-- @departure: SQLite has no SOUNDEX and no DIFFERENCE
+-- @row: 4, 4, 3, 0
+SELECT {fn DIFFERENCE('Robert', 'Rupert')} AS a, {fn DIFFERENCE('Smith', 'Smythe')} AS b, {fn DIFFERENCE('x', 'y')} AS c, {fn DIFFERENCE('Ashcraft', 'Tymczak')} AS d FROM customers WHERE cust_no = 1;

@@ -1,5 +1,6 @@
-// ASCII, CHAR, LCASE, UCASE and LENGTH. ASCII and LENGTH answer a 32-bit
-// integer; CHAR, LCASE and UCASE text in the result's encoding.
+// ASCII, CHAR, LCASE, UCASE, LENGTH, CHAR_LENGTH and OCTET_LENGTH. ASCII
+// and the lengths answer a 32-bit integer; CHAR, LCASE and UCASE text in the
+// result's encoding.
 #pragma once
 
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnT.h"
@@ -121,6 +122,61 @@ public:
             --length;
         }
         return StoreResult(io_request, static_cast<tolva_int32>(length));
+    }
+};
+
+// The number of characters, trailing blanks included: code points of the
+// decoded text for a character value, bytes for any other.
+class ETCharLengthFn : public ETUnaryFnT<tolva_uint8>
+{
+public:
+    using ETUnaryFnT<tolva_uint8>::ETUnaryFnT;
+
+    Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETCharLengthFn"); }
+
+    bool RetrieveData(ETDataRequest& io_request) override
+    {
+        if (RetrieveArguments(io_request))
+        {
+            return false;
+        }
+        Support::SqlData& value = ArgData(0);
+        if (!value.GetMetadata()->IsAnyCharacterType())
+        {
+            ETCheckResultLength(value.GetLength());
+            return StoreResult(io_request, static_cast<tolva_int32>(value.GetLength()));
+        }
+        const Support::tolva_wstring text = ETWideOf(value);
+        tolva_int32 characters = 0;
+        for (tolva_int32 i = 0; i < text.GetLength(); ++i)
+        {
+            // A low surrogate ends a character its high one began.
+            const char16_t unit = text.CodeUnitAt(i);
+            if ((unit < 0xDC00) || (unit > 0xDFFF))
+            {
+                ++characters;
+            }
+        }
+        return StoreResult(io_request, characters);
+    }
+};
+
+// The number of bytes of the value in its own encoding.
+class ETOctetLengthFn : public ETUnaryFnT<tolva_uint8>
+{
+public:
+    using ETUnaryFnT<tolva_uint8>::ETUnaryFnT;
+
+    Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETOctetLengthFn"); }
+
+    bool RetrieveData(ETDataRequest& io_request) override
+    {
+        if (RetrieveArguments(io_request))
+        {
+            return false;
+        }
+        ETCheckResultLength(ArgData(0).GetLength());
+        return StoreResult(io_request, static_cast<tolva_int32>(ArgData(0).GetLength()));
     }
 };
 

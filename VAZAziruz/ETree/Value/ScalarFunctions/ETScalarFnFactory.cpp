@@ -330,8 +330,20 @@ ETScalarFn* ETScalarFnFactory::MakeNewScalarFn(const ETScalarFnCall& in_call, DS
         return ByTextKind<ETRTrimFn>(IsWideText(result), args, arguments);
     case SE_FN_REPLACE:
         return ByTextKind<ETReplaceFn>(IsWideText(result), args, arguments);
+    case SE_FN_CHAR_LENGTH:
+    case SE_FN_OCTET_LENGTH:
+    {
+        SqlTypeMetadata* own = (nullptr != in_call.m_ownArgMetadata) ? in_call.m_ownArgMetadata : args.at(0);
+        if (SE_FN_CHAR_LENGTH == in_call.m_id)
+        {
+            return new ETCharLengthFn(Metadata{own}, arguments);
+        }
+        return new ETOctetLengthFn(Metadata{own}, arguments);
+    }
     case SE_FN_SOUNDEX:
         return ByTextKind<ETSoundExFn>(IsWideText(*args.at(0)), args, arguments);
+    case SE_FN_DIFFERENCE:
+        return new ETDifferenceFn(args, arguments);
     case SE_FN_SUBSTRING3:
         return ByTextKind<ETSubstring3Fn>(IsWideText(result), args, arguments);
     case SE_FN_SUBSTRING2:
