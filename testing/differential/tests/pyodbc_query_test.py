@@ -2,7 +2,7 @@
 the generated documents of the java test server (DOCODBC_TEST_URI_JAVA, or
 one started here): the result columns as cursor.description reads them, the
 Python types of the values, a filter with a parameter, a parameter array,
-and the errors of unknown names."""
+writes and the refused DDL, and the errors of unknown names."""
 
 import datetime
 import os
@@ -86,14 +86,21 @@ class PyodbcQueryTest(unittest.TestCase):
                     self.cursor.execute(sql)
                 self.assertEqual(state, raised.exception.args[0])
 
-    def test_writes_the_data_store_cannot_make_fail_and_change_nothing(self):
+    def test_writes_reach_the_server_and_ddl_is_refused(self):
         import pyodbc
         before = self.sqlite("SELECT COUNT(*) FROM customers")[0][0]
-        for sql in ("INSERT INTO customers (cust_no, name) VALUES (9999, 'x')",
-                    "UPDATE customers SET name = 'x' WHERE cust_no = 1",
-                    "DELETE FROM customers WHERE cust_no = 1",
-                    "CREATE TABLE made (k INTEGER)",
-                    "DROP TABLE customers"):
+        documents = self.session.database["customers"]
+        self.cursor.execute("INSERT INTO customers (cust_no, name) VALUES (9999, 'x')")
+        self.assertEqual(1, self.cursor.rowcount)
+        self.assertEqual("x", documents.find_one({"cust_no": 9999})["name"])
+        self.cursor.execute("UPDATE customers SET name = 'y' WHERE cust_no = 9999")
+        self.assertEqual(1, self.cursor.rowcount)
+        self.cursor.execute("SELECT name FROM customers WHERE cust_no = 9999")
+        self.assertEqual([("y",)], [tuple(r) for r in self.cursor.fetchall()])
+        self.cursor.execute("DELETE FROM customers WHERE cust_no = 9999")
+        self.assertEqual(1, self.cursor.rowcount)
+        self.assertIsNone(documents.find_one({"cust_no": 9999}))
+        for sql in ("CREATE TABLE made (k INTEGER)", "DROP TABLE customers"):
             with self.subTest(sql=sql):
                 with self.assertRaises(pyodbc.Error) as raised:
                     self.cursor.execute(sql)
