@@ -80,6 +80,9 @@ class ETAggregation;
 class ETSubQuery;
 class ETRelationalCache;
 class ETRelationalConvert;
+class ETUnpivot;
+class ETUnpivotGroupDefinitionList;
+class ETNativeRelationalExpr;
 
 class ETNodeVisitor
 {
@@ -106,6 +109,9 @@ public:
     virtual void VisitSubQuery(ETSubQuery* in_node);
     virtual void VisitRelationalCache(ETRelationalCache* in_node);
     virtual void VisitRelationalConvert(ETRelationalConvert* in_node);
+    virtual void VisitUnpivot(ETUnpivot* in_node);
+    virtual void VisitUnpivotGroupDefinitionList(ETUnpivotGroupDefinitionList* in_node);
+    virtual void VisitNativeRelationalExpr(ETNativeRelationalExpr* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

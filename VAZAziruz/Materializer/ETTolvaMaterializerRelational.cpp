@@ -156,7 +156,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDu
         ETMaterializerUtils::ThrowNotSupported();                                                           \
     }
 
-ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
 ET_RELATIONAL_NOT_YET(SubQuery)
 
 #undef ET_RELATIONAL_NOT_YET
@@ -188,12 +187,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeInsertionTable(
     RelationalResult result(rows.Detach());
     in_node->SetMaterializedExpr(result.Get());
     return result;
-}
-
-ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpivot* in_node)
-{
-    TOLVA_ASSERT_AS(in_node, "in_node");
-    ETMaterializerUtils::ThrowNotSupported();
 }
 
 // The arguments line up with the procedure's parameters as the operator
