@@ -83,6 +83,10 @@ class ETRelationalConvert;
 class ETUnpivot;
 class ETUnpivotGroupDefinitionList;
 class ETNativeRelationalExpr;
+class ETIndex;
+class ETIndexedTable;
+class ETIndexBookmarkSource;
+class ETSeekConditionGenerator;
 
 class ETNodeVisitor
 {
@@ -112,6 +116,10 @@ public:
     virtual void VisitUnpivot(ETUnpivot* in_node);
     virtual void VisitUnpivotGroupDefinitionList(ETUnpivotGroupDefinitionList* in_node);
     virtual void VisitNativeRelationalExpr(ETNativeRelationalExpr* in_node);
+    virtual void VisitIndex(ETIndex* in_node);
+    virtual void VisitIndexedTable(ETIndexedTable* in_node);
+    virtual void VisitIndexBookmarkSource(ETIndexBookmarkSource* in_node);
+    virtual void VisitSeekConditionGenerator(ETSeekConditionGenerator* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

@@ -1,0 +1,167 @@
+// Reading a table through its indexes, from SQL text over the writable
+// store with table pass-down on: a WHERE clause that matches an index seeks
+// it (the index counts its seeks) and gives the same rows as the full scan
+// without pass-down; equality on a leading part of the key, ranges whose
+// bounds convert inexactly or fall outside the column's type, NULL keys,
+// descending keys, an index without every column read through bookmarks,
+// and a parameter sought afresh for every set.
+#include "dml_support.h"
+#include "indexed_store.h"
+
+#include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
+
+#include <algorithm>
+
+using namespace MaterializerTest;
+
+namespace {
+
+// t (k INTEGER, g INTEGER, v VARCHAR): ik on k holds every column; igk on
+// (g, k DESC) holds g and k only, so a scan of it reads t by bookmarks.
+struct IndexedStore
+{
+    explicit IndexedStore(bool in_passDown)
+    {
+        if (in_passDown)
+        {
+            store.SetEngineProperty(DSIEXT_DATAENGINE_PROP_TABLE_PUSHDOWN, "Y");
+        }
+        StoreColumn k{"k", SQL_INTEGER};
+        StoreColumn g{"g", SQL_INTEGER};
+        StoreColumn v{"v", SQL_VARCHAR};
+        t = store.AddTable("t", {k, g, v},
+                           {RowOf({"5", "1", "'e'"}), RowOf({"2", "2", "'b'"}), RowOf({"null", "1", "'n1'"}),
+                            RowOf({"7", "2", "'g'"}), RowOf({"1", "1", "'a'"}), RowOf({"3", "null", "'c'"}),
+                            RowOf({"4", "1", "'d'"}), RowOf({"null", "2", "'n2'"}), RowOf({"3", "2", "'c2'"})});
+        ik = &AddStoreIndex(t, "ik", {{0}});
+        igk = &AddStoreIndex(t, "igk", {{1}, {0, true}}, {0, 1});
+    }
+
+    // The rows of the query, with the tree it ran.
+    Rows Run(const std::string& in_sql, const std::vector<tolva_int32>& in_values = {})
+    {
+        DmlStatement statement(store, in_sql);
+        AutoPtr<TestSource> source;
+        std::vector<TestSource*> sources;
+        if (!in_values.empty())
+        {
+            source = IntegerSource(1, in_values);
+            sources.push_back(source.Get());
+        }
+        statement.Execute(std::max<size_t>(1, in_values.size()), sources);
+        Rows rows = statement.ReturnedRows();
+        // A statement run for several sets keeps no tree to log.
+        try
+        {
+            log = in_values.empty() ? statement.ETreeLog() : std::string();
+        }
+        catch (const ErrorException&)
+        {
+            ADD_FAILURE() << "no tree log: " << in_sql;
+        }
+        return rows;
+    }
+
+    DmlStore store;
+    std::shared_ptr<StoreTable> t;
+    StoreIndex* ik = nullptr;
+    StoreIndex* igk = nullptr;
+    std::string log;
+};
+
+Rows SortedByIndexTest(Rows in_rows)
+{
+    std::sort(in_rows.begin(), in_rows.end());
+    return in_rows;
+}
+
+size_t SeeksOf(const StoreIndex& in_index)
+{
+    return static_cast<size_t>(std::count_if(in_index.m_log->begin(), in_index.m_log->end(), [](const std::string& in_line) {
+        return 0 == in_line.compare(0, 5, "seek ");
+    }));
+}
+
+TEST(SqlIndexTest, AMatchingWhereSeeksTheIndexAndGivesTheRowsOfTheFullScan)
+{
+    struct Case
+    {
+        const char* m_sql;
+        // The index sought: "ik", "igk" or "" (none, or a seek that can
+        // match nothing and is never made); the leaf the plan shows.
+        const char* m_index;
+        const char* m_leaf;
+        size_t m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT k, v FROM t WHERE k = 3", "ik", "ETIndex: ik", 2},
+        {"SELECT k, v FROM t WHERE 3 = k", "ik", "ETIndex: ik", 2},
+        {"SELECT k, v FROM t WHERE k > 2 AND k <= 5", "ik", "ETIndex: ik", 4},
+        {"SELECT k FROM t WHERE k < 3", "ik", "ETIndex: ik", 2},
+        // Bounds an integer key cannot hold exactly.
+        {"SELECT k FROM t WHERE k >= 2.5", "ik", "ETIndex: ik", 5},
+        {"SELECT k FROM t WHERE k > 2.5", "ik", "ETIndex: ik", 5},
+        {"SELECT k FROM t WHERE k <= 2.5", "ik", "ETIndex: ik", 2},
+        {"SELECT k FROM t WHERE k < 2.5", "ik", "ETIndex: ik", 2},
+        {"SELECT k FROM t WHERE k = 2.5", "", "ETIndex: ik", 0},
+        // Beyond the range of INTEGER: nothing, or every non-NULL key.
+        {"SELECT k FROM t WHERE k > 99999999999", "", "ETIndex: ik", 0},
+        {"SELECT k FROM t WHERE k < 99999999999", "ik", "ETIndex: ik", 7},
+        {"SELECT k FROM t WHERE k = 99999999999", "", "ETIndex: ik", 0},
+        // Equality on the leading key column, then a range on the next:
+        // the longer seek wins; the index lacks v, so t is read by bookmarks.
+        {"SELECT k, g, v FROM t WHERE g = 1 AND k > 1", "igk", "ETIndexedTable: ..t", 2},
+        {"SELECT v FROM t WHERE g = 2", "igk", "ETIndexedTable: ..t", 4},
+        {"SELECT v FROM t WHERE g = 2 AND k = 3", "igk", "ETIndexedTable: ..t", 1},
+        // A filter the index cannot serve alongside one it can.
+        {"SELECT k FROM t WHERE k > 1 AND v <> 'c'", "ik", "ETIndex: ik", 5},
+        // Nothing to seek with.
+        {"SELECT k FROM t WHERE k <> 3", "", "ETTable: ..t", 5},
+        {"SELECT k FROM t WHERE k IS NULL", "", "ETTable: ..t", 2},
+        {"SELECT k FROM t WHERE k + 0 = 3", "", "ETTable: ..t", 2},
+        {"SELECT k FROM t WHERE k > -3", "", "ETTable: ..t", 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        const Rows rows = indexed.Run(c.m_sql);
+        EXPECT_EQ(c.m_rows, rows.size());
+        EXPECT_EQ(SortedByIndexTest(plain.Run(c.m_sql)), SortedByIndexTest(rows));
+        EXPECT_NE(std::string::npos, indexed.log.find(c.m_leaf)) << indexed.log;
+        EXPECT_EQ(std::string::npos, plain.log.find("ETIndex")) << plain.log;
+        const std::string index(c.m_index);
+        EXPECT_EQ(("ik" == index) ? 1u : 0u, SeeksOf(*indexed.ik)) << c.m_sql;
+        EXPECT_EQ(("igk" == index) ? 1u : 0u, SeeksOf(*indexed.igk)) << c.m_sql;
+        EXPECT_EQ(0u, SeeksOf(*plain.ik) + SeeksOf(*plain.igk));
+    }
+}
+
+TEST(SqlIndexTest, RowsComeInIndexOrderAscendingOrDescending)
+{
+    IndexedStore indexed(true);
+    // ik ascending; the NULL keys are not in a range.
+    EXPECT_EQ((Rows{{"1", "1"}, {"1", "2"}, {"1", "3"}, {"1", "3"}, {"1", "4"}, {"1", "5"}, {"1", "7"}}),
+              indexed.Run("SELECT k FROM t WHERE k > 0"));
+    // igk: g, then k descending, through the bookmarks of its entries.
+    EXPECT_EQ((Rows{{"1", "5", "e"}, {"1", "4", "d"}, {"1", "1", "a"}}),
+              indexed.Run("SELECT k, v FROM t WHERE g = 1 AND k >= 1"));
+    EXPECT_EQ((Rows{{"1", "7", "g"}, {"1", "3", "c2"}, {"1", "2", "b"}, {"1", "<NULL>", "n2"}}),
+              indexed.Run("SELECT k, v FROM t WHERE g = 2"));
+}
+
+TEST(SqlIndexTest, AParameterIsSoughtAfreshForEverySet)
+{
+    IndexedStore indexed(true);
+    const Rows rows = indexed.Run("SELECT k, v FROM t WHERE k = ?", {3, 99, 5});
+    EXPECT_EQ((Rows{{"1", "3", "c"}, {"1", "3", "c2"}, {"3", "5", "e"}}), rows);
+    EXPECT_EQ(3u, SeeksOf(*indexed.ik));
+
+    IndexedStore ranges(true);
+    EXPECT_EQ((Rows{{"1", "2", "b"}, {"1", "2", "n2"}, {"2", "1", "a"}, {"2", "1", "d"}, {"2", "1", "e"}, {"2", "1", "n1"}}),
+              SortedByIndexTest(ranges.Run("SELECT g, v FROM t WHERE g = ? AND v <> 'c2' AND v <> 'g'", {2, 1})));
+    EXPECT_EQ(2u, SeeksOf(*ranges.igk));
+}
+
+} // namespace
