@@ -101,7 +101,15 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpiv
         }
         list->AddNode(SharedPtr<ETUnpivotGroupDefinition>(new ETUnpivotGroupDefinition(numbers, names, aliases)));
     }
-    AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(in_node->GetOperand(), nullptr);
+    // The operator reads carried and unpivoted columns alike, and nothing
+    // above marks the operand's columns: a data store that reads only the
+    // columns marked needed would give it empty cells.
+    AERelationalExpr* source = in_node->GetOperand();
+    for (tolva_uint16 c = 0; c < source->GetColumnCount(); ++c)
+    {
+        source->SetDataNeeded(c, true);
+    }
+    AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(source, nullptr);
     RelationalResult result(in_node->IncludeNulls()
                                 ? new ETUnpivot(operand, list, *in_node)
                                 : static_cast<ETUnpivot*>(new ETUnpivotNoNull(operand, list, *in_node)));

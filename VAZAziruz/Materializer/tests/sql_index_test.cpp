@@ -164,4 +164,29 @@ TEST(SqlIndexTest, AParameterIsSoughtAfreshForEverySet)
     EXPECT_EQ(2u, SeeksOf(*ranges.igk));
 }
 
+TEST(SqlIndexTest, TheInnerSideOfAJoinRewindsTheIndexWhenItsValuesStayTheSame)
+{
+    IndexedStore indexed(true);
+    indexed.store.AddTable("u", {StoreColumn{"x", SQL_INTEGER}}, {RowOf({"10"}), RowOf({"20"}), RowOf({"30"})});
+    IndexedStore plain(false);
+    plain.store.AddTable("u", {StoreColumn{"x", SQL_INTEGER}}, {RowOf({"10"}), RowOf({"20"}), RowOf({"30"})});
+    const char* const sql = "SELECT u.x, t.v FROM u, t WHERE t.k = 3";
+    const Rows rows = indexed.Run(sql);
+    EXPECT_EQ(6u, rows.size());
+    EXPECT_EQ(SortedByIndexTest(plain.Run(sql)), SortedByIndexTest(rows));
+    ASSERT_NE(std::string::npos, indexed.log.find("ETIndex: ik")) << indexed.log;
+    // One seek; each later pass over the inner side only rewinds it.
+    EXPECT_EQ(1u, SeeksOf(*indexed.ik));
+    EXPECT_LE(2, std::count(indexed.ik->m_log->begin(), indexed.ik->m_log->end(), std::string("rewind")));
+
+    // The NULL-supplying side of an outer join.
+    for (const char* outer : {"SELECT u.x, t.v FROM u LEFT OUTER JOIN t ON t.k = 99",
+                              "SELECT u.x, t.v FROM u LEFT OUTER JOIN t ON t.k = 4 AND u.x > 15"})
+    {
+        SCOPED_TRACE(outer);
+        EXPECT_EQ(SortedByIndexTest(plain.Run(outer)), SortedByIndexTest(indexed.Run(outer)));
+        EXPECT_EQ(3u, indexed.Run(outer).size());
+    }
+}
+
 } // namespace
