@@ -36,6 +36,8 @@
 #include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
 #include "VAZAziruz/ETree/Relational/ETNativeRelationalExpr.h"
 #include "VAZAziruz/ETree/Relational/ETUnpivot.h"
+#include "VAZAziruz/ETree/ETBookmarkSourceIntersection.h"
+#include "VAZAziruz/ETree/ETBookmarkSourceUnion.h"
 #include "VAZAziruz/ETree/ETIndexBookmarkSource.h"
 #include "VAZAziruz/ETree/ETSeekConditionGenerator.h"
 #include "VAZAziruz/ETree/Relational/ETIndex.h"
@@ -109,6 +111,8 @@ void ETNodeVisitor::VisitNativeRelationalExpr(ETNativeRelationalExpr* in_node) {
 void ETNodeVisitor::VisitIndex(ETIndex* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitIndexedTable(ETIndexedTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitIndexBookmarkSource(ETIndexBookmarkSource* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBookmarkSourceUnion(ETBookmarkSourceUnion* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBookmarkSourceIntersection(ETBookmarkSourceIntersection* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSeekConditionGenerator(ETSeekConditionGenerator* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }

@@ -86,6 +86,8 @@ class ETNativeRelationalExpr;
 class ETIndex;
 class ETIndexedTable;
 class ETIndexBookmarkSource;
+class ETBookmarkSourceUnion;
+class ETBookmarkSourceIntersection;
 class ETSeekConditionGenerator;
 
 class ETNodeVisitor
@@ -119,6 +121,8 @@ public:
     virtual void VisitIndex(ETIndex* in_node);
     virtual void VisitIndexedTable(ETIndexedTable* in_node);
     virtual void VisitIndexBookmarkSource(ETIndexBookmarkSource* in_node);
+    virtual void VisitBookmarkSourceUnion(ETBookmarkSourceUnion* in_node);
+    virtual void VisitBookmarkSourceIntersection(ETBookmarkSourceIntersection* in_node);
     virtual void VisitSeekConditionGenerator(ETSeekConditionGenerator* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
