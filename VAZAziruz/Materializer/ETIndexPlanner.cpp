@@ -219,6 +219,25 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
     return plan;
 }
 
+// How far the index stays usable on a table the statement writes; not at
+// all (0) by default. A table only read: no restriction.
+IUseableIndexMetadata::DMLSupport TableIndexDMLSupport(const AETable& in_table, const IUseableIndexMetadata& in_index)
+{
+    if (in_table.IsUpdate())
+    {
+        return in_index.GetUpdateSupport();
+    }
+    if (in_table.IsUpsert())
+    {
+        return in_index.GetUpsertSupport() & ~static_cast<IUseableIndexMetadata::DMLSupport>(1);
+    }
+    if (in_table.IsDelete())
+    {
+        return in_index.GetDeleteSupport();
+    }
+    return ~static_cast<IUseableIndexMetadata::DMLSupport>(0);
+}
+
 ETSeekConditionDataSource* DataSourceFor(ETMaterializer& in_materializer, const SeekPredicate& in_predicate,
                                          IColumn& in_keyColumn)
 {
@@ -282,7 +301,7 @@ AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, 
             continue;
         }
         const IUseableIndexMetadata* index = metadata->GetAsUseableIndexMetadata();
-        if (nullptr == index)
+        if ((nullptr == index) || (0 == TableIndexDMLSupport(in_table, *index)))
         {
             continue;
         }

@@ -8,6 +8,7 @@
 #include "dml_support.h"
 #include "indexed_store.h"
 
+#include "DSI/DSIPropertyUtilities.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ struct IndexedStore
 {
     explicit IndexedStore(bool in_passDown)
     {
+        DSIPropertyUtilities::SetReadOnly(store.m_objects.m_connection.Get(), false);
         if (in_passDown)
         {
             store.SetEngineProperty(DSIEXT_DATAENGINE_PROP_TABLE_PUSHDOWN, "Y");
@@ -186,6 +188,21 @@ TEST(SqlIndexTest, TheInnerSideOfAJoinRewindsTheIndexWhenItsValuesStayTheSame)
         SCOPED_TRACE(outer);
         EXPECT_EQ(SortedByIndexTest(plain.Run(outer)), SortedByIndexTest(indexed.Run(outer)));
         EXPECT_EQ(3u, indexed.Run(outer).size());
+    }
+}
+
+TEST(SqlIndexTest, AnIndexWithoutWriteSupportIsNotUsedOnTheTableAStatementWrites)
+{
+    for (const char* sql : {"UPDATE t SET v = 'z' WHERE k = 3", "DELETE FROM t WHERE k > 3"})
+    {
+        SCOPED_TRACE(sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        DmlStatement(indexed.store, sql).Execute(1);
+        DmlStatement(plain.store, sql).Execute(1);
+        EXPECT_EQ(plain.t->Text(), indexed.t->Text());
+        EXPECT_NE(plain.t->Text(), IndexedStore(false).t->Text());
+        EXPECT_EQ(0u, SeeksOf(*indexed.ik) + SeeksOf(*indexed.igk));
     }
 }
 
