@@ -1,6 +1,6 @@
 // Builds the seek condition of an index scan from the current values of its
 // data sources: equality values for the leading key columns and, in the
-// subclasses, a range on the next column. Each generation tells the scan
+// subclasses, a condition on the next column. Each generation tells the scan
 // whether the condition is new, the same as last time, or can match no
 // entry (a NULL or out-of-range value where equality is asked).
 #pragma once
@@ -57,6 +57,8 @@ protected:
     virtual void MarkStale();
     void AddChild(ETSeekConditionDataSource* in_source);
     static void MarkStale(ETSeekConditionDataSource* in_source);
+    // The source's value as a key segment, referring to its buffer.
+    static DSIExtKeySegment KeySegmentOf(const ETSeekConditionDataSource& in_source);
 
     Support::AutoPtr<DSIExtSeekCondition> m_condition;
 
@@ -64,34 +66,6 @@ private:
     std::vector<ETValueExpr*> m_children;
     bool m_isGenerated;
     Support::AutoVector<ETSeekConditionDataSource> m_prefix;
-};
-
-// Equality segments and a range on the next key column: each end inclusive,
-// exclusive or absent, moved inwards or outwards by how its value converted
-// to the column's type so that the seek finds exactly the rows the
-// comparison does. With both ends gone the seek asks the column not NULL.
-class ETRangeSCG : public ETSeekConditionGenerator
-{
-public:
-    // An absent end with a data source, or a present one without, or a
-    // column the index does not seek by range, throws
-    // SEInvalidArgumentException.
-    ETRangeSCG(const IUseableIndexMetadata& in_metadata, Support::AutoVector<ETSeekConditionDataSource>& in_prefix,
-               DSIExtRangeEndpointType in_lowerType, Support::AutoPtr<ETSeekConditionDataSource> in_lower,
-               DSIExtRangeEndpointType in_upperType, Support::AutoPtr<ETSeekConditionDataSource> in_upper);
-    ~ETRangeSCG() override;
-
-protected:
-    Outcome UpdateLastColumnConditionData() override;
-    void MarkStale() override;
-
-private:
-    DSIExtRangeEndpointType m_lowerType;
-    Support::AutoPtr<ETSeekConditionDataSource> m_lower;
-    DSIExtRangeEndpointType m_upperType;
-    Support::AutoPtr<ETSeekConditionDataSource> m_upper;
-    Support::AutoPtr<DSIExtColumnCondition> m_simple;
-    Support::AutoPtr<DSIExtColumnCondition> m_range;
 };
 
 } // namespace VAZAziruz

@@ -17,6 +17,7 @@
 #include "VAZAziruz/DSIExt/IIndexMetadataList.h"
 #include "VAZAziruz/DSIExt/IUseableIndexMetadata.h"
 #include "VAZAziruz/ETree/ETIndexBookmarkSource.h"
+#include "VAZAziruz/ETree/ETRangeSCG.h"
 #include "VAZAziruz/ETree/ETSeekConditionGenerator.h"
 #include "VAZAziruz/ETree/Relational/ETIndex.h"
 #include "VAZAziruz/ETree/Relational/ETIndexedTable.h"
