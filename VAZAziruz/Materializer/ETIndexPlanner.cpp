@@ -7,9 +7,11 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
+#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/DSIExt/AEIndexUtilities.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtIndex.h"
 #include "VAZAziruz/DSIExt/DSIExtIndexColumn.h"
@@ -17,6 +19,7 @@
 #include "VAZAziruz/DSIExt/IIndexMetadataList.h"
 #include "VAZAziruz/DSIExt/IUseableIndexMetadata.h"
 #include "VAZAziruz/ETree/ETIndexBookmarkSource.h"
+#include "VAZAziruz/ETree/ETInSCG.h"
 #include "VAZAziruz/ETree/ETRangeSCG.h"
 #include "VAZAziruz/ETree/ETSeekConditionGenerator.h"
 #include "VAZAziruz/ETree/Relational/ETIndex.h"
@@ -35,12 +38,16 @@ using namespace Tolva::VAZAziruz;
 
 namespace {
 
-// column <op> value, the column on the left.
+// column <op> value, the column on the left; or column IN (values), with
+// m_value the first of m_inList.
 struct SeekPredicate
 {
     tolva_uint16 m_column;
     SEComparisonType m_op;
     AEValueExpr* m_value;
+    std::vector<AEValueExpr*> m_inList;
+
+    bool IsIn() const { return !m_inList.empty(); }
 };
 
 bool IsSeekValue(const AEValueExpr& in_value)
@@ -72,6 +79,41 @@ std::vector<SeekPredicate> SeekPredicatesOf(const AETable& in_table, IPushDownCo
     for (IPushDownFilter* filter : in_container->GetFilters())
     {
         AEBooleanExpr* condition = filter->GetFilter();
+        if (AE_NT_BX_INPREDICATE == condition->GetNodeType())
+        {
+            AEInPredicate& in = *condition->GetAsInPredicate();
+            const AEColumn* column = (1 == in.GetLeftOperand()->GetChildCount())
+                                         ? TableColumn(*in.GetLeftOperand()->GetNode(0), in_table)
+                                         : nullptr;
+            AENode* candidates = in.GetRightOperand();
+            if ((nullptr == column) || (AE_NT_VALUELIST != candidates->GetNodeType()))
+            {
+                continue;
+            }
+            AEValueList& list = *candidates->GetAsValueList();
+            SeekPredicate predicate{column->GetColumnNum(), SE_COMP_EQ, nullptr, {}};
+            for (size_t i = 0; i < list.GetChildCount(); ++i)
+            {
+                AEValueExpr* value = list.GetNode(i);
+                // NULL equals nothing: no value to seek.
+                if (AE_NT_VX_NULL == value->GetNodeType())
+                {
+                    continue;
+                }
+                if (!IsSeekValue(*value))
+                {
+                    predicate.m_inList.clear();
+                    break;
+                }
+                predicate.m_inList.push_back(value);
+            }
+            if (predicate.IsIn())
+            {
+                predicate.m_value = predicate.m_inList.front();
+                predicates.push_back(predicate);
+            }
+            continue;
+        }
         if (AE_NT_BX_COMPARISON != condition->GetNodeType())
         {
             continue;
@@ -89,7 +131,7 @@ std::vector<SeekPredicate> SeekPredicatesOf(const AETable& in_table, IPushDownCo
         {
             if (IsSeekValue(*right))
             {
-                predicates.push_back({column->GetColumnNum(), comparison->GetComparisonOp(), right});
+                predicates.push_back({column->GetColumnNum(), comparison->GetComparisonOp(), right, {}});
             }
         }
         else if (const AEColumn* mirrored = TableColumn(*right, in_table))
@@ -97,7 +139,7 @@ std::vector<SeekPredicate> SeekPredicatesOf(const AETable& in_table, IPushDownCo
             if (IsSeekValue(*left))
             {
                 predicates.push_back(
-                    {mirrored->GetColumnNum(), AEComparison::GetMirroredOp(comparison->GetComparisonOp()), left});
+                    {mirrored->GetColumnNum(), AEComparison::GetMirroredOp(comparison->GetComparisonOp()), left, {}});
             }
         }
     }
@@ -130,16 +172,22 @@ struct IndexPlan
     std::vector<const SeekPredicate*> m_equalities;
     const SeekPredicate* m_lower = nullptr;
     const SeekPredicate* m_upper = nullptr;
+    const SeekPredicate* m_in = nullptr;
     bool m_isCovering = false;
 
     bool HasRange() const { return (nullptr != m_lower) || (nullptr != m_upper); }
-    size_t Length() const { return m_equalities.size() + (HasRange() ? 1 : 0); }
-    // More equalities, then a range, then covering.
+    bool HasLastColumn() const { return HasRange() || (nullptr != m_in); }
+    size_t Length() const { return m_equalities.size() + (HasLastColumn() ? 1 : 0); }
+    // More equalities, then an IN list, then a range, then covering.
     bool IsBetterThan(const IndexPlan& in_other) const
     {
         if (m_equalities.size() != in_other.m_equalities.size())
         {
             return m_equalities.size() > in_other.m_equalities.size();
+        }
+        if ((nullptr != m_in) != (nullptr != in_other.m_in))
+        {
+            return nullptr != m_in;
         }
         if (HasRange() != in_other.HasRange())
         {
@@ -151,8 +199,19 @@ struct IndexPlan
 
 bool Usable(const SeekPredicate& in_predicate, IColumn& in_keyColumn)
 {
-    return AEIndexUtilities::IsSupportedConversionForIndexing(*in_predicate.m_value->GetMetadata(),
-                                                              *in_keyColumn.GetMetadata());
+    if (!in_predicate.IsIn())
+    {
+        return AEIndexUtilities::IsSupportedConversionForIndexing(*in_predicate.m_value->GetMetadata(),
+                                                                  *in_keyColumn.GetMetadata());
+    }
+    for (AEValueExpr* value : in_predicate.m_inList)
+    {
+        if (!AEIndexUtilities::IsSupportedConversionForIndexing(*value->GetMetadata(), *in_keyColumn.GetMetadata()))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_table,
@@ -171,7 +230,8 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         const SeekPredicate* equality = nullptr;
         for (const SeekPredicate& predicate : in_predicates)
         {
-            if ((predicate.m_column == column) && (SE_COMP_EQ == predicate.m_op) && Usable(predicate, *keys[k]))
+            if ((predicate.m_column == column) && (SE_COMP_EQ == predicate.m_op) && !predicate.IsIn() &&
+                Usable(predicate, *keys[k]))
             {
                 equality = &predicate;
                 break;
@@ -182,12 +242,23 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
             plan.m_equalities.push_back(equality);
             continue;
         }
-        if (in_index.SupportsConditionType(DSIEXT_CONDITION_RANGE, k) &&
+        if (in_index.SupportsConditionType(DSIEXT_CONDITION_IN_SET, k))
+        {
+            for (const SeekPredicate& predicate : in_predicates)
+            {
+                if ((predicate.m_column == column) && predicate.IsIn() && Usable(predicate, *keys[k]))
+                {
+                    plan.m_in = &predicate;
+                    break;
+                }
+            }
+        }
+        if ((nullptr == plan.m_in) && in_index.SupportsConditionType(DSIEXT_CONDITION_RANGE, k) &&
             in_index.SupportsConditionType(DSIEXT_CONDITION_NOT_NULL, k))
         {
             for (const SeekPredicate& predicate : in_predicates)
             {
-                if ((predicate.m_column != column) || !Usable(predicate, *keys[k]))
+                if ((predicate.m_column != column) || predicate.IsIn() || !Usable(predicate, *keys[k]))
                 {
                     continue;
                 }
@@ -206,10 +277,10 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         break;
     }
     // An index that cannot seek on part of its key needs every key column.
-    if (!in_index.SupportsPartialKeySeek() && ((plan.m_equalities.size() != keys.size()) || plan.HasRange()))
+    if (!in_index.SupportsPartialKeySeek() && ((plan.m_equalities.size() != keys.size()) || plan.HasLastColumn()))
     {
         plan.m_equalities.clear();
-        plan.m_lower = plan.m_upper = nullptr;
+        plan.m_lower = plan.m_upper = plan.m_in = nullptr;
     }
     const std::set<tolva_uint16> included = in_index.GetIncludedColumns();
     plan.m_isCovering = true;
@@ -239,10 +310,10 @@ IUseableIndexMetadata::DMLSupport TableIndexDMLSupport(const AETable& in_table, 
     return ~static_cast<IUseableIndexMetadata::DMLSupport>(0);
 }
 
-ETSeekConditionDataSource* DataSourceFor(ETMaterializer& in_materializer, const SeekPredicate& in_predicate,
+ETSeekConditionDataSource* DataSourceFor(ETMaterializer& in_materializer, AEValueExpr* in_value,
                                          IColumn& in_keyColumn)
 {
-    AEValueExpr* value = in_predicate.m_value;
+    AEValueExpr* value = in_value;
     return new ETConvertingSeekConditionDataSource(
         in_materializer.MaterializeValueExpr(value), value->GetMetadata(), value->GetColumnSize(),
         in_keyColumn.GetMetadata(), in_materializer.GetExecutorContext()->GetWarningListener(), false,
@@ -256,7 +327,20 @@ AutoPtr<ETSeekConditionGenerator> GeneratorFor(ETMaterializer& in_materializer, 
     AutoVector<ETSeekConditionDataSource> prefix;
     for (size_t k = 0; k < in_plan.m_equalities.size(); ++k)
     {
-        prefix.push_back(DataSourceFor(in_materializer, *in_plan.m_equalities[k], *keys[k]));
+        prefix.push_back(DataSourceFor(in_materializer, in_plan.m_equalities[k]->m_value, *keys[k]));
+    }
+    if (nullptr != in_plan.m_in)
+    {
+        IColumn& inColumn = *keys[in_plan.m_equalities.size()];
+        AutoVector<ETSeekConditionDataSource> values;
+        for (AEValueExpr* value : in_plan.m_in->m_inList)
+        {
+            values.push_back(DataSourceFor(in_materializer, value, inColumn));
+        }
+        DSIExtCustomBehaviorProvider* provider =
+            in_materializer.GetExecutorContext()->GetDataEngineContext()->GetCustomBehaviorProvider();
+        return AutoPtr<ETSeekConditionGenerator>(
+            new ETInSCG(index, prefix, in_plan.m_equalities.size(), values, provider));
     }
     if (!in_plan.HasRange())
     {
@@ -270,12 +354,12 @@ AutoPtr<ETSeekConditionGenerator> GeneratorFor(ETMaterializer& in_materializer, 
     DSIExtRangeEndpointType upperType = DSIEXT_ENDPOINT_UNBOUNDED;
     if (nullptr != in_plan.m_lower)
     {
-        lower = DataSourceFor(in_materializer, *in_plan.m_lower, rangeColumn);
+        lower = DataSourceFor(in_materializer, in_plan.m_lower->m_value, rangeColumn);
         lowerType = (SE_COMP_GE == in_plan.m_lower->m_op) ? DSIEXT_ENDPOINT_INCLUSIVE : DSIEXT_ENDPOINT_EXCLUSIVE;
     }
     if (nullptr != in_plan.m_upper)
     {
-        upper = DataSourceFor(in_materializer, *in_plan.m_upper, rangeColumn);
+        upper = DataSourceFor(in_materializer, in_plan.m_upper->m_value, rangeColumn);
         upperType = (SE_COMP_LE == in_plan.m_upper->m_op) ? DSIEXT_ENDPOINT_INCLUSIVE : DSIEXT_ENDPOINT_EXCLUSIVE;
     }
     return AutoPtr<ETSeekConditionGenerator>(new ETRangeSCG(index, prefix, lowerType, lower, upperType, upper));

@@ -3,6 +3,7 @@
 
 #include "DSI/IColumn.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "VAZAziruz/DSIExt/DSIExtColumnInSetCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnRangeCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtSeekCondition.h"
 #include "VAZAziruz/DSIExt/IBookmarkComparator.h"
@@ -117,6 +118,18 @@ public:
         m_position = -1;
         m_tableBookmark = nullptr;
         m_index.m_log->push_back("seek " + std::to_string(m_rows.size()));
+        if ((nullptr != in_condition) && in_condition->HasLastColumnCondition() &&
+            (DSIEXT_CONDITION_IN_SET == in_condition->GetLastColumnCondition().GetConditionType()))
+        {
+            // The IN values in the order the seek gives them.
+            const SqlTypeMetadata& type = *m_index.GetIndexColumns()[in_condition->GetEqualitySegments().size()]->GetMetadata();
+            std::string values = "in";
+            for (const DSIExtKeySegment& value : in_condition->GetLastColumnCondition().GetAsColumnInSet()->GetKeyData())
+            {
+                values += " " + std::to_string(CellOfSegment(value, type).m_integer);
+            }
+            m_index.m_log->push_back(values);
+        }
     }
     void Reset() override
     {
@@ -173,6 +186,18 @@ private:
             return false;
         }
         const DSIExtColumnCondition& last = in_condition->GetLastColumnCondition();
+        const SqlTypeMetadata& lastType = *keys[k]->GetMetadata();
+        if (DSIEXT_CONDITION_IN_SET == last.GetConditionType())
+        {
+            for (const DSIExtKeySegment& value : last.GetAsColumnInSet()->GetKeyData())
+            {
+                if (0 == CompareCells(cell, CellOfSegment(value, lastType)))
+                {
+                    return true;
+                }
+            }
+            return false;
+        }
         if (DSIEXT_CONDITION_RANGE != last.GetConditionType())
         {
             EXPECT_EQ(DSIEXT_CONDITION_NOT_NULL, last.GetConditionType());
@@ -248,7 +273,8 @@ std::map<tolva_uint16, tolva_uint16> StoreIndex::GetColumnMap() const
 bool StoreIndex::SupportsConditionType(DSIExtColumnConditionType in_type, tolva_uint16 in_indexColumn) const
 {
     return (in_indexColumn < m_keys.size()) &&
-           ((DSIEXT_CONDITION_RANGE == in_type) || (DSIEXT_CONDITION_NOT_NULL == in_type));
+           ((DSIEXT_CONDITION_RANGE == in_type) || (DSIEXT_CONDITION_NOT_NULL == in_type) ||
+            (DSIEXT_CONDITION_IN_SET == in_type));
 }
 
 AutoPtr<DSIExtIndex> StoreIndex::Open() const

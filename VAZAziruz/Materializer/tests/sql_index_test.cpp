@@ -206,4 +206,47 @@ TEST(SqlIndexTest, AnIndexWithoutWriteSupportIsNotUsedOnTheTableAStatementWrites
     }
 }
 
+TEST(SqlIndexTest, AnInListSeeksWithItsValuesSortedOnceEach)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_leaf;
+        // The IN values sought, as the index logs them; empty: no seek.
+        const char* m_sought;
+        size_t m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT k, v FROM t WHERE k IN (3, 1, 3, NULL)", "ETIndex: ik", "in 1 3", 3},
+        {"SELECT k, v FROM t WHERE k IN (7, 2.5, 99999999999, 5)", "ETIndex: ik", "in 5 7", 2},
+        {"SELECT k FROM t WHERE k IN (NULL, 2.5)", "ETIndex: ik", "", 0},
+        // Equality on g, then the IN list on k (descending in the index).
+        {"SELECT k, v FROM t WHERE g = 2 AND k IN (2, 3, 8)", "ETIndexedTable: ..t", "in 2 3 8", 2},
+        // NOT IN is no seek.
+        {"SELECT k FROM t WHERE k NOT IN (3, 1)", "ETTable: ..t", "", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        const Rows rows = indexed.Run(c.m_sql);
+        EXPECT_EQ(c.m_rows, rows.size());
+        EXPECT_EQ(SortedByIndexTest(plain.Run(c.m_sql)), SortedByIndexTest(rows));
+        EXPECT_NE(std::string::npos, indexed.log.find(c.m_leaf)) << indexed.log;
+        std::string sought;
+        for (const StoreIndex* index : {indexed.ik, indexed.igk})
+        {
+            for (const std::string& line : *index->m_log)
+            {
+                if (0 == line.compare(0, 3, "in "))
+                {
+                    sought += line;
+                }
+            }
+        }
+        EXPECT_EQ(c.m_sought, sought);
+    }
+}
+
 } // namespace
