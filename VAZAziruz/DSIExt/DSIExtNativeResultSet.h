@@ -8,7 +8,10 @@
 #include "Support/AutoPtr.h"
 #include "Support/AutoVector.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "Support/SharedPtr.h"
 #include "Support/UnsafeSharedObject.h"
+
+#include <vector>
 
 namespace Tolva {
 namespace Support {
@@ -18,6 +21,8 @@ class SqlTypeMetadata;
 namespace VAZAziruz {
 
 class AEValueList;
+class DSIExtNamedInputParameterValue;
+class DSIExtResultSet;
 
 class DSIExtNativeResultSet : public Support::UnsafeSharedObject
 {
@@ -33,6 +38,17 @@ public:
     // else before each execution). Here the types stay as they are.
     virtual void UpdateParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>& io_parameterTypes,
                                          bool in_isBuilding);
+
+    // Runs the text with the PASSING values (read when the data store asks
+    // for them) and gives the rows; refuses here ("FuncNotSupported").
+    virtual Support::SharedPtr<DSIExtResultSet> Execute(std::vector<DSIExtNamedInputParameterValue>& in_params);
+    // Given the result columns' types in column order, fills the types the
+    // engine must convert them to (null: as they are) and answers whether
+    // any column must be converted. Here none is.
+    virtual bool UpdateColumnMetadata(const std::vector<Support::SqlTypeMetadata*>& in_columnTypes,
+                                      Support::AutoVector<Support::SqlTypeMetadata>& io_expected);
+    // The bookmark size of the result sets Execute gives; 0: no bookmarks.
+    virtual tolva_uint16 GetBookmarkSize() { return 0; }
 
     const Support::tolva_wstring& GetNativeText() const { return m_nativeText; }
 

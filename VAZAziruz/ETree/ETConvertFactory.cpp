@@ -1,6 +1,7 @@
 // Makes the nodes that convert values from one SQL type to another.
 #include "VAZAziruz/ETree/ETConvertFactory.h"
 
+#include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
 #include "VAZAziruz/ETree/Value/ETConvert.h"
 
 using namespace Tolva;
@@ -13,4 +14,21 @@ ETConvert* ETConvertFactory::MakeNewConvertNode(SqlTypeMetadata& in_source, Shar
                                                 IConnection& in_connection)
 {
     return new ETConvert(in_source, in_operand, in_target, in_warningListener, in_connection);
+}
+
+ETRelationalConvert* ETConvertFactory::MakeNewRelationalConvertNode(const std::vector<SqlTypeMetadata*>& in_targets,
+                                                                    AutoPtr<ETRelationalExpr> in_operand,
+                                                                    IWarningListener* in_warningListener,
+                                                                    IConnection* in_connection)
+{
+    return new ETRelationalConvert(in_targets, in_operand, in_warningListener, in_connection);
+}
+
+ETRelationalConvert* ETConvertFactory::MakeNewRelationalConvertNode(SqlTypeMetadata* in_target,
+                                                                    AutoPtr<ETRelationalExpr> in_operand,
+                                                                    IWarningListener* in_warningListener,
+                                                                    IConnection* in_connection)
+{
+    return MakeNewRelationalConvertNode(std::vector<SqlTypeMetadata*>(1, in_target), in_operand, in_warningListener,
+                                        in_connection);
 }

@@ -1,10 +1,12 @@
-// Makes the nodes that convert values from one SQL type to another. The
-// relational conversion of every output column of a relation comes with
-// that operator.
+// Makes the nodes that convert values from one SQL type to another: of one
+// value, or of every output column of a relation.
 #pragma once
 
+#include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
+
+#include <vector>
 
 namespace Tolva {
 namespace DSI {
@@ -18,6 +20,8 @@ class SqlTypeMetadata;
 namespace VAZAziruz {
 
 class ETConvert;
+class ETRelationalConvert;
+class ETRelationalExpr;
 
 class ETConvertFactory
 {
@@ -27,6 +31,18 @@ public:
     static ETConvert* MakeNewConvertNode(Support::SqlTypeMetadata& in_source, Support::SharedPtr<ETValueExpr> in_operand,
                                          Support::SqlTypeMetadata& in_target, Support::IWarningListener& in_warningListener,
                                          DSI::IConnection& in_connection);
+
+    // A new relational conversion the caller owns: output column i of the
+    // operand in target i (null: as it is); the operator's own checks apply.
+    static ETRelationalConvert* MakeNewRelationalConvertNode(const std::vector<Support::SqlTypeMetadata*>& in_targets,
+                                                             Support::AutoPtr<ETRelationalExpr> in_operand,
+                                                             Support::IWarningListener* in_warningListener,
+                                                             DSI::IConnection* in_connection);
+    // The same for a relation of one column.
+    static ETRelationalConvert* MakeNewRelationalConvertNode(Support::SqlTypeMetadata* in_target,
+                                                             Support::AutoPtr<ETRelationalExpr> in_operand,
+                                                             Support::IWarningListener* in_warningListener,
+                                                             DSI::IConnection* in_connection);
 
 private:
     ETConvertFactory() = delete;

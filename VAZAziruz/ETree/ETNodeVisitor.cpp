@@ -34,6 +34,15 @@
 #include "VAZAziruz/ETree/Relational/ETAggregation.h"
 #include "VAZAziruz/ETree/Relational/ETRelationalCache.h"
 #include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
+#include "VAZAziruz/ETree/Relational/ETNativeRelationalExpr.h"
+#include "VAZAziruz/ETree/Relational/ETUnpivot.h"
+#include "VAZAziruz/ETree/ETBookmarkSourceIntersection.h"
+#include "VAZAziruz/ETree/ETBookmarkSourceUnion.h"
+#include "VAZAziruz/ETree/ETIndexBookmarkSource.h"
+#include "VAZAziruz/ETree/ETSeekConditionGenerator.h"
+#include "VAZAziruz/ETree/Relational/ETIndex.h"
+#include "VAZAziruz/ETree/Relational/ETIndexedTable.h"
+#include "VAZAziruz/ETree/Value/ETUnpivotGroupDefinitionList.h"
 #include "VAZAziruz/ETree/Relational/ETSubQuery.h"
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
@@ -96,6 +105,15 @@ void ETNodeVisitor::VisitAggregation(ETAggregation* in_node) { DefaultVisit(in_n
 void ETNodeVisitor::VisitSubQuery(ETSubQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitRelationalCache(ETRelationalCache* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitRelationalConvert(ETRelationalConvert* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnpivot(ETUnpivot* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitUnpivotGroupDefinitionList(ETUnpivotGroupDefinitionList* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitNativeRelationalExpr(ETNativeRelationalExpr* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitIndex(ETIndex* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitIndexedTable(ETIndexedTable* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitIndexBookmarkSource(ETIndexBookmarkSource* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBookmarkSourceUnion(ETBookmarkSourceUnion* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitBookmarkSourceIntersection(ETBookmarkSourceIntersection* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSeekConditionGenerator(ETSeekConditionGenerator* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitValueList(ETValueList* in_node) { DefaultVisit(in_node); }

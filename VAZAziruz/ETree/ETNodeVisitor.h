@@ -80,6 +80,15 @@ class ETAggregation;
 class ETSubQuery;
 class ETRelationalCache;
 class ETRelationalConvert;
+class ETUnpivot;
+class ETUnpivotGroupDefinitionList;
+class ETNativeRelationalExpr;
+class ETIndex;
+class ETIndexedTable;
+class ETIndexBookmarkSource;
+class ETBookmarkSourceUnion;
+class ETBookmarkSourceIntersection;
+class ETSeekConditionGenerator;
 
 class ETNodeVisitor
 {
@@ -106,6 +115,15 @@ public:
     virtual void VisitSubQuery(ETSubQuery* in_node);
     virtual void VisitRelationalCache(ETRelationalCache* in_node);
     virtual void VisitRelationalConvert(ETRelationalConvert* in_node);
+    virtual void VisitUnpivot(ETUnpivot* in_node);
+    virtual void VisitUnpivotGroupDefinitionList(ETUnpivotGroupDefinitionList* in_node);
+    virtual void VisitNativeRelationalExpr(ETNativeRelationalExpr* in_node);
+    virtual void VisitIndex(ETIndex* in_node);
+    virtual void VisitIndexedTable(ETIndexedTable* in_node);
+    virtual void VisitIndexBookmarkSource(ETIndexBookmarkSource* in_node);
+    virtual void VisitBookmarkSourceUnion(ETBookmarkSourceUnion* in_node);
+    virtual void VisitBookmarkSourceIntersection(ETBookmarkSourceIntersection* in_node);
+    virtual void VisitSeekConditionGenerator(ETSeekConditionGenerator* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);
     virtual void VisitValueList(ETValueList* in_node);

@@ -11,6 +11,7 @@
 #include "Support/AttributeData.h"
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
+#include "VAZAziruz/Materializer/ETIndexPlanner.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 
 using namespace Tolva;
@@ -53,11 +54,10 @@ AutoPtr<ETRelationalExpr> ETTableMaterializer::Materialize(AETable* in_node, IPu
     return leaf;
 }
 
-AutoPtr<ETRelationalExpr> ETTableMaterializer::AttemptPushDown(AETable* in_node, IPushDownContainer*)
+AutoPtr<ETRelationalExpr> ETTableMaterializer::AttemptPushDown(AETable* in_node, IPushDownContainer* in_container)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
-    // Index seeks and index screening are not part of this engine yet: no
-    // filter is taken, so every offered filter is still evaluated above the
-    // leaf and the answer stays right.
-    return AutoPtr<ETRelationalExpr>();
+    // No filter is taken: every offered filter is still evaluated above the
+    // leaf, the index only narrows the rows read.
+    return ETIndexPlanner::Plan(*m_materializer, *in_node, in_container);
 }

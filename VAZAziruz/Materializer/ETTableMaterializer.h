@@ -1,7 +1,8 @@
-// Makes the execution leaf of one algebraic table: the cached leaf when the
-// data engine caches results and the table allows it, else the plain leaf.
-// The leaf takes no offered order, and, since the data store opens no
-// indexes, no offered filter either: the operators above evaluate them.
+// Makes the execution leaf of one algebraic table: with table pass-down an
+// index leaf when an index serves the offered filters, else the cached leaf
+// when the data engine caches results and the table allows it, else the
+// plain leaf. The leaf takes no offered order, and no offered filter: the
+// operators above evaluate them.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -22,8 +23,7 @@ public:
 
     // Recorded on the table node.
     Support::AutoPtr<ETRelationalExpr> Materialize(AETable* in_node, IPushDownContainer* in_container);
-    // An index leaf absorbing offered filters, or null; always null while
-    // the engine has no index scans.
+    // An index leaf narrowing the rows by the offered filters, or null.
     Support::AutoPtr<ETRelationalExpr> AttemptPushDown(AETable* in_node, IPushDownContainer* in_container);
 
 private:

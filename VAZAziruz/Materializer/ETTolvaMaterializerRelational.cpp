@@ -147,19 +147,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDu
     return RelationalResult(new ETDummyTable());
 }
 
-// The operators of these kinds are not part of this engine yet.
-#define ET_RELATIONAL_NOT_YET(kind)                                                                         \
-    ETMaterializer::RelationalResult ETTolvaMaterializer::Materialize##kind(AE##kind* in_node,              \
-                                                                            IPushDownContainer*)            \
-    {                                                                                                       \
-        TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
-        ETMaterializerUtils::ThrowNotSupported();                                                           \
-    }
-
-ET_RELATIONAL_NOT_YET(NativeRelationalExpr)
-
-#undef ET_RELATIONAL_NOT_YET
-
 // A query's VALUES row, its columns described by its own values.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeTableConstructor(AETableConstructor* in_node,
                                                                                   IPushDownContainer*)
@@ -187,12 +174,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeInsertionTable(
     RelationalResult result(rows.Detach());
     in_node->SetMaterializedExpr(result.Get());
     return result;
-}
-
-ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpivot* in_node)
-{
-    TOLVA_ASSERT_AS(in_node, "in_node");
-    ETMaterializerUtils::ThrowNotSupported();
 }
 
 // The arguments line up with the procedure's parameters as the operator

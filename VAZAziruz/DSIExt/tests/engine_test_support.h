@@ -13,6 +13,7 @@
 #include "Support/tests/recording_logger.h"
 #include "Support/tests/thrown_error.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
+#include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
@@ -139,6 +140,13 @@ public:
     AutoPtr<DSIExtOperationHandlerFactory> CreateOperationHandlerFactory() override;
     // What m_makePassdownInfo makes, or the framework's own without one.
     DSIExtPassdownInformation* CreatePassdownInformation() override;
+    // What m_createNative makes, or the framework's refusal without one.
+    SharedPtr<DSIExtNativeResultSet> CreateNativeResultSet(const tolva_wstring& in_text,
+                                                           const std::vector<tolva_wstring>& in_names) override
+    {
+        return m_createNative ? m_createNative(in_text, in_names)
+                              : DSIExtSqlDataEngine::CreateNativeResultSet(in_text, in_names);
+    }
 
     std::vector<EngineTestTable> m_tables;
     std::vector<_Identifier> m_procedureNames;
@@ -148,6 +156,8 @@ public:
     std::vector<std::string> m_opened;
     std::function<AutoPtr<DSIExtOperationHandlerFactory>()> m_makeFactory;
     std::function<DSIExtPassdownInformation*()> m_makePassdownInfo;
+    std::function<SharedPtr<DSIExtNativeResultSet>(const tolva_wstring&, const std::vector<tolva_wstring>&)>
+        m_createNative;
 };
 
 // A driver, an environment, a connection and a statement, with a recording

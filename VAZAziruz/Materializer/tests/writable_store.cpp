@@ -1,6 +1,8 @@
 // The writable in-memory store of the data-changing statement tests.
 #include "writable_store.h"
 
+#include "indexed_store.h"
+
 #include "DSI/IColumn.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -337,6 +339,17 @@ void WritableTable::CreateIndex(const tolva_wstring& in_name, std::vector<DSIExt
                                 bool)
 {
     m_table->m_log.push_back("create index " + in_name.GetAsUTF8());
+}
+
+AutoPtr<DSIExtIndex> WritableTable::OpenIndex(const IUseableIndexMetadata* in_index, bool in_inBookmarkOrder,
+                                              bool in_forBookmarks)
+{
+    const StoreIndex* index = dynamic_cast<const StoreIndex*>(in_index);
+    if (nullptr == index)
+    {
+        return DSIExtSimpleResultSet::OpenIndex(in_index, in_inBookmarkOrder, in_forBookmarks);
+    }
+    return index->Open();
 }
 
 void WritableTable::DropIndex(const IIndexMetadata* in_index)

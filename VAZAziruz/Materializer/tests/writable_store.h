@@ -86,6 +86,9 @@ public:
     void CreateIndex(const tolva_wstring& in_name, std::vector<DSIExtIndexColumn>& in_columns,
                      const tolva_wstring& in_indexType, bool in_isUnique) override;
     void DropIndex(const IIndexMetadata* in_index) override;
+    // The store's own indexes (indexed_store.h) open; others are refused.
+    AutoPtr<DSIExtIndex> OpenIndex(const IUseableIndexMetadata* in_index, bool in_inBookmarkOrder,
+                                   bool in_forBookmarks) override;
 
     std::shared_ptr<StoreTable> m_table;
 

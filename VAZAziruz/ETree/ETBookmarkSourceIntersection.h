@@ -1,0 +1,29 @@
+// The bookmarks of both streams, in comparator order (an AND of two
+// indexable predicates).
+#pragma once
+
+#include "VAZAziruz/ETree/ETBookmarkSourceSetOperation.h"
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class ETBookmarkSourceIntersection : public ETBookmarkSourceSetOperation
+{
+public:
+    ETBookmarkSourceIntersection(Support::AutoPtr<ETBookmarkSource> in_first,
+                                 Support::AutoPtr<ETBookmarkSource> in_second)
+        : ETBookmarkSourceSetOperation(in_first, in_second)
+    {
+    }
+
+    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+    ETNodeType GetNodeType() const override { return ET_NODE_BOOKMARK_SOURCE_INTERSECTION; }
+    Support::tolva_wstring GetLogString() const override
+    {
+        return Support::tolva_wstring("ETBookmarkSourceIntersection");
+    }
+    bool MoveNext() override;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

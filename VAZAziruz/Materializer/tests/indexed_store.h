@@ -1,0 +1,69 @@
+// Indexes over the writable test store's tables, which the engine can plan
+// on: each sorts the rows by its key columns (ascending or descending, NULL
+// lowest), answers seeks with equality values for leading key columns and
+// a range or NOT NULL on the next one, and hands out the 4-byte bookmarks of
+// the rows it finds. Every seek and rewind is counted on the index, so that
+// a test sees whether a query used it.
+#pragma once
+
+#include "writable_store.h"
+
+#include "VAZAziruz/DSIExt/DSIExtIndex.h"
+#include "VAZAziruz/DSIExt/DSIExtIndexColumn.h"
+#include "VAZAziruz/DSIExt/IUseableIndexMetadata.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace MaterializerTest {
+
+struct StoreIndexKey
+{
+    tolva_uint16 m_column;
+    bool m_descending = false;
+};
+
+class StoreIndex : public IUseableIndexMetadata
+{
+public:
+    // in_columns: the table columns the index holds (all when empty).
+    StoreIndex(StoreTable* in_table, const std::string& in_name, std::vector<StoreIndexKey> in_keys,
+               std::set<tolva_uint16> in_columns = {});
+    ~StoreIndex() override;
+
+    const AutoVector<DSIExtIndexColumn>& GetIndexColumns() const override { return m_indexColumns; }
+    const tolva_wstring& GetName() const override { return m_name; }
+    DSIExtIndexType GetType() const override { return DSIEXT_INDEX_OTHER; }
+    bool IsPrimaryKey() const override { return false; }
+    bool IsUnique() const override { return false; }
+    bool SupportsNullSeek(tolva_uint16) const override { return false; }
+    bool SupportsTableBookmarks() const override { return true; }
+    std::set<tolva_uint16> GetIncludedColumns() const override { return m_included; }
+    // Index column i is the i-th included table column.
+    std::map<tolva_uint16, tolva_uint16> GetColumnMap() const override;
+    bool SupportsConditionType(DSIExtColumnConditionType in_type, tolva_uint16 in_indexColumn) const override;
+    bool IsBookmarkOrdered() const override { return false; }
+    bool SupportsPartialKeySeek() const override { return true; }
+
+    AutoPtr<DSIExtIndex> Open() const;
+
+    // Borrowed: the table owns its indexes.
+    StoreTable* m_table;
+    std::vector<StoreIndexKey> m_keys;
+    // "seek <rows found>", "rewind", "open", "close"; shared by every scan.
+    std::shared_ptr<std::vector<std::string>> m_log;
+
+private:
+    tolva_wstring m_name;
+    std::set<tolva_uint16> m_included;
+    std::vector<std::unique_ptr<DSIResultSetColumn>> m_keyColumns;
+    AutoVector<DSIExtIndexColumn> m_indexColumns;
+};
+
+// A new index listed on its table.
+StoreIndex& AddStoreIndex(std::shared_ptr<StoreTable> in_table, const std::string& in_name,
+                          std::vector<StoreIndexKey> in_keys, std::set<tolva_uint16> in_columns = {});
+
+} // namespace MaterializerTest
