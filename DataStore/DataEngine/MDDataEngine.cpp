@@ -179,7 +179,7 @@ AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> MDDataEngine::CreateOperationH
     {
         return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>();
     }
-    return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>(new MDOperationHandlerFactory(m_settings, GetLog()));
+    return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>(new MDOperationHandlerFactory(m_settings, m_client, m_catalog, GetLog()));
 }
 
 AutoPtr<VAZAziruz::DSIExtMetadataHelper> MDDataEngine::CreateMetadataHelper()
