@@ -5,6 +5,7 @@
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDJoinTable.h"
 #include "DataStore/DataEngine/MDTable.h"
+#include "DataStore/DataEngine/Passdown/MDAggregationHandler.h"
 #include "DataStore/DataEngine/Passdown/MDFilterHandler.h"
 #include "DataStore/DataEngine/Passdown/MDProjectionHandler.h"
 
@@ -38,6 +39,19 @@ Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::Crea
     }
     return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(
         new MDFilterHandler(in_table, *table, m_settings.m_enableMixedTypeFilter, m_logger));
+}
+
+Support::AutoPtr<VAZAziruz::IAggregationHandler> MDOperationHandlerFactory::CreateAggregationHandler(
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table)
+{
+    MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateAggregationHandler");
+    MDBaseTable* table = dynamic_cast<MDBaseTable*>(in_table.Get());
+    if ((nullptr == table) || !table->SupportsAggregationPipeline())
+    {
+        return Support::AutoPtr<VAZAziruz::IAggregationHandler>();
+    }
+    return Support::AutoPtr<VAZAziruz::IAggregationHandler>(
+        new MDAggregationHandler(m_client, m_settings, in_table, m_logger));
 }
 
 Support::AutoPtr<VAZAziruz::IProjectionHandler> MDOperationHandlerFactory::CreateProjectionHandler(

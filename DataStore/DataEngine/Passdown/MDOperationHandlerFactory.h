@@ -1,5 +1,6 @@
 // The data store's operation-handler factory: a filter handler for a
-// collection table, a projection handler for a select list over any of the
+// collection table, an aggregation handler for a grouping over one, a
+// projection handler for a select list over any of the
 // data store's result sets; every other operation, and a filter over an
 // array's virtual table or a joined table, is left to the engine.
 #pragma once
@@ -23,6 +24,9 @@ public:
 
     // Null for a table that is not a collection table of the data store.
     Support::AutoPtr<VAZAziruz::IBooleanExprHandler> CreateFilterHandler(
+        Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table) override;
+    // Null for an array's virtual table and an ungrouped aggregation result.
+    Support::AutoPtr<VAZAziruz::IAggregationHandler> CreateAggregationHandler(
         Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table) override;
     // Null for a result set that is not the data store's.
     Support::AutoPtr<VAZAziruz::IProjectionHandler> CreateProjectionHandler(

@@ -41,7 +41,7 @@ SELECT COUNT(*) FROM orders HAVING COUNT(*) > 5;
 SELECT status, COUNT(*) AS n FROM orders GROUP BY status;
 
 -- @name: group_by_nullable
--- @pending: the engine has no grouped aggregation yet
+-- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT age, COUNT(*) AS n FROM customers GROUP BY age;
 
 -- @name: group_by_two_columns
