@@ -7,6 +7,7 @@
 #include "DataStore/DataEngine/MDTable.h"
 #include "DataStore/DataEngine/Passdown/MDAggregationHandler.h"
 #include "DataStore/DataEngine/Passdown/MDFilterHandler.h"
+#include "DataStore/DataEngine/Passdown/MDJoinHandler.h"
 #include "DataStore/DataEngine/Passdown/MDProjectionHandler.h"
 
 namespace Tolva {
@@ -52,6 +53,19 @@ Support::AutoPtr<VAZAziruz::IAggregationHandler> MDOperationHandlerFactory::Crea
     }
     return Support::AutoPtr<VAZAziruz::IAggregationHandler>(
         new MDAggregationHandler(m_client, m_settings, in_table, m_logger));
+}
+
+Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::CreateJoinHandler(
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_left, Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_right,
+    VAZAziruz::AEJoinType in_joinType)
+{
+    MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateJoinHandler");
+    if ((nullptr == dynamic_cast<MDBaseTable*>(in_left.Get())) || (nullptr == dynamic_cast<MDBaseTable*>(in_right.Get())))
+    {
+        return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>();
+    }
+    return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(
+        new MDJoinHandler(in_left, in_right, in_joinType, m_client, m_catalog, m_settings, m_logger));
 }
 
 Support::AutoPtr<VAZAziruz::IProjectionHandler> MDOperationHandlerFactory::CreateProjectionHandler(

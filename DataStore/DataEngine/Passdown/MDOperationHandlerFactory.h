@@ -1,8 +1,9 @@
 // The data store's operation-handler factory: a filter handler for a
 // collection table, an aggregation handler for a grouping over one, a
-// projection handler for a select list over any of the
-// data store's result sets; every other operation, and a filter over an
-// array's virtual table or a joined table, is left to the engine.
+// projection handler for a select list over any of the data store's result
+// sets, a join handler for the join of a table with its own array table;
+// every other operation, and a filter over an array's virtual table or a
+// joined table, is left to the engine.
 #pragma once
 
 #include "Support/ILogger.h"
@@ -28,6 +29,11 @@ public:
     // Null for an array's virtual table and an ungrouped aggregation result.
     Support::AutoPtr<VAZAziruz::IAggregationHandler> CreateAggregationHandler(
         Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table) override;
+    // A handler for any two of the data store's tables; it takes only the
+    // join of a table with its own array table.
+    Support::AutoPtr<VAZAziruz::IBooleanExprHandler> CreateJoinHandler(
+        Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_left, Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_right,
+        VAZAziruz::AEJoinType in_joinType) override;
     // Null for a result set that is not the data store's.
     Support::AutoPtr<VAZAziruz::IProjectionHandler> CreateProjectionHandler(
         Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table) override;

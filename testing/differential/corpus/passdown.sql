@@ -106,3 +106,35 @@ SELECT _id, qty FROM orders_items;
 
 -- @name: pd_project_over_filter
 SELECT cust_no, total FROM orders WHERE cust_no > 150;
+
+-- ---------------------------------------------------------------- array-table joins
+
+-- @name: pd_join_array_table
+SELECT o._id, o.status, i.qty, i.sku FROM orders o JOIN orders_items i ON i._id = o._id;
+
+-- @name: pd_join_array_table_reversed
+SELECT i.orders_items_dim1_idx, o.total FROM orders_items i INNER JOIN orders o ON o._id = i._id;
+
+-- @name: pd_join_with_extra_clause
+SELECT o._id, i.qty FROM orders o JOIN orders_items i ON o._id = i._id AND i.qty > 5;
+
+-- @name: pd_join_left_outer_not_passed
+SELECT o._id, i.qty FROM orders o LEFT JOIN orders_items i ON o._id = i._id;
+
+-- @name: pd_join_where_on_parent
+SELECT o._id, i.qty FROM orders o, orders_items i WHERE o._id = i._id AND o.cust_no < 20;
+
+-- @name: pd_join_nested_array
+SELECT e.seq, m.events_matrix_dim1_idx, m.events_matrix FROM events e JOIN events_matrix_dim2 m ON e._id = m._id;
+
+-- @name: pd_join_self_on_id
+SELECT a._id, b.total FROM orders a JOIN orders b ON a._id = b._id;
+
+-- @name: pd_join_sibling_arrays_not_passed
+SELECT p.kind, t.customers_tags FROM customers_phones p JOIN customers_tags t ON p._id = t._id;
+
+-- @name: pd_join_text_key
+SELECT c.cust_no, p.kind, p.number FROM customers c JOIN customers_phones p ON c._id = p._id;
+
+-- @name: pd_join_then_aggregate
+SELECT COUNT(*), SUM(i.qty), MAX(o.total) FROM orders o JOIN orders_items i ON i._id = o._id;
