@@ -19,8 +19,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace Tolva {
@@ -298,11 +296,10 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
         {
             return false;
         }
-        item.m_literalType = literal->GetLiteralType();
-        item.m_literalText = literal->GetLiteralValue().GetAsUTF8();
-        // A decimal literal's sum keeps the literal's scale in the engine,
-        // a Decimal128 sum on the server does not.
-        if (sumOrAvg && ((VAZAziruz::PS_LITERAL_DECIMAL == item.m_literalType) || !AppendNumber(nullptr, "", item)))
+        // SUM and AVG of a literal stay with the engine: some servers sum a
+        // constant other than 1 to 0 without an error, and a decimal
+        // literal's sum keeps the literal's scale only in the engine.
+        if (sumOrAvg)
         {
             return false;
         }
@@ -324,69 +321,6 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
     item.m_isColumn = true;
     m_items.push_back(item);
     return true;
-}
-
-bool MDAggregationHandler::AppendNumber(bson_t* io_document, const char* in_key, const Item& in_literal)
-{
-    const std::string& text = in_literal.m_literalText;
-    if (text.empty() || (std::string::npos != text.find('\0')))
-    {
-        return false;
-    }
-    switch (in_literal.m_literalType)
-    {
-    case VAZAziruz::PS_LITERAL_USINT:
-    {
-        errno = 0;
-        char* end = nullptr;
-        const long long value = std::strtoll(text.c_str(), &end, 10);
-        if ((0 != errno) || (end != text.c_str() + text.size()) || (value < 0))
-        {
-            return false;
-        }
-        if (nullptr != io_document)
-        {
-            if (value <= 0x7FFFFFFFLL)
-            {
-                BSON_APPEND_INT32(io_document, in_key, static_cast<tolva_int32>(value));
-            }
-            else
-            {
-                BSON_APPEND_INT64(io_document, in_key, value);
-            }
-        }
-        return true;
-    }
-    case VAZAziruz::PS_LITERAL_DECIMAL:
-    {
-        bson_decimal128_t value;
-        if (!bson_decimal128_from_string(text.c_str(), &value))
-        {
-            return false;
-        }
-        if (nullptr != io_document)
-        {
-            BSON_APPEND_DECIMAL128(io_document, in_key, &value);
-        }
-        return true;
-    }
-    case VAZAziruz::PS_LITERAL_APPROXNUM:
-    {
-        errno = 0;
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if ((0 != errno) || (end != text.c_str() + text.size()))
-        {
-            return false;
-        }
-        if (nullptr != io_document)
-        {
-            BSON_APPEND_DOUBLE(io_document, in_key, value);
-        }
-        return true;
-    }
-    default: return false;
-    }
 }
 
 bool MDAggregationHandler::BuildPipeline(std::vector<MDBsonHolder>& out_stages, std::vector<std::string>& out_names,
@@ -479,23 +413,15 @@ bool MDAggregationHandler::BuildPipeline(std::vector<MDBsonHolder>& out_stages, 
         case VAZAziruz::SE_FUNCT_AVG:
         {
             const char* accumulator = (VAZAziruz::SE_FUNCT_SUM == item.m_id) ? SUM_ACCUMULATOR : AVG_ACCUMULATOR;
-            bson_t value;
-            BSON_APPEND_DOCUMENT_BEGIN(&groupBody, member.c_str(), &value);
-            if (item.m_isColumn)
-            {
-                AppendFieldRef(&value, accumulator, path);
-            }
-            else
-            {
-                refused = !AppendNumber(&value, accumulator, item);
-            }
-            bson_append_document_end(&groupBody, &value);
             if (!item.m_isColumn)
             {
-                AppendFieldRef(&projectBody, output.c_str(), member);
-                ++g;
+                refused = true;
                 break;
             }
+            bson_t value;
+            BSON_APPEND_DOCUMENT_BEGIN(&groupBody, member.c_str(), &value);
+            AppendFieldRef(&value, accumulator, path);
+            bson_append_document_end(&groupBody, &value);
             if (countNames[item.m_column].empty())
             {
                 countNames[item.m_column] = GenName(g + 1);

@@ -1,6 +1,7 @@
 // The data store's handler of a GROUP BY with aggregate functions over a
 // collection table (or over an earlier grouped aggregation): grouping by
-// plain columns, COUNT, SUM, AVG, MIN and MAX become a "$group" stage and,
+// plain columns, COUNT (also of a literal), SUM, AVG, MIN and MAX of
+// columns become a "$group" stage and,
 // where a count guard is needed, a "$project" stage after the stages the
 // table already needs. Anything else leaves the whole aggregation to the
 // engine, and so does a server that does not implement the pipeline.
@@ -9,7 +10,6 @@
 #include "DataStore/DataEngine/MDBsonHolder.h"
 #include "Support/ILogger.h"
 #include "VAZAziruz/DSIExt/DSIExtAbstractAggregationHandler.h"
-#include "VAZAziruz/Parser/PSParseTypes.h"
 
 #include <string>
 #include <vector>
@@ -66,14 +66,10 @@ private:
         // False for a literal operand (and for COUNT(*)).
         bool m_isColumn = false;
         bool m_isDistinct = false;
-        VAZAziruz::PSLiteralType m_literalType = VAZAziruz::PS_LITERAL_USINT;
-        std::string m_literalText;
     };
 
     // The column of this table the expression is, or false.
     bool ColumnOf(VAZAziruz::AEValueExpr* in_expr, tolva_uint16& out_column) const;
-    // Appends in_literal as a number; false for a literal that is not one.
-    static bool AppendNumber(bson_t* io_document, const char* in_key, const Item& in_literal);
     // Builds the stages; false (nothing kept) on a refusal.
     bool BuildPipeline(std::vector<MDBsonHolder>& out_stages, std::vector<std::string>& out_names,
                        std::vector<VAZAziruz::SEAggrFunctionID>& out_ids);
