@@ -253,40 +253,75 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
     }
 }
 
-
 // Aggregates, select lists and joins of a collection with its own array
-// tables (orders' items, customers' phones). Grouped queries the engine
-// cannot compute alone yet are compared only when the engine answers.
-const char* const OPERATION_CORPUS[] = {
-    "SELECT COUNT(*) FROM customers",
-    "SELECT COUNT(age), COUNT(*), MIN(age), MAX(age), SUM(age) FROM customers",
-    "SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
-    "SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
-    "SELECT SUM(age), COUNT(age) FROM customers WHERE age IS NULL",
-    "SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
-    "SELECT COUNT(5), SUM(2), COUNT(*), AVG(3.5) FROM orders",
-    "SELECT COUNT(visits), MIN(visits), MAX(visits) FROM customers",
-    "SELECT COUNT(status), COUNT(coupon), MAX(cust_no), MIN(placed) FROM orders",
-    "SELECT COUNT(*), MAX(cust_no) FROM orders WHERE cust_no > 100000",
-    "SELECT age, COUNT(*) FROM customers GROUP BY age",
-    "SELECT cust_no, COUNT(*), COUNT(placed), MIN(placed), MAX(placed) FROM orders GROUP BY cust_no",
-    "SELECT cust_no, COUNT(age), SUM(age), AVG(age) FROM customers GROUP BY cust_no",
-    "SELECT age, SUM(age), COUNT(age) FROM customers GROUP BY age",
-    "SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
-    "SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
-    "SELECT status, COUNT(*) FROM orders GROUP BY status",
-    "SELECT cust_no, age AS years FROM customers",
-    "SELECT cust_no, age + cust_no, name FROM customers",
-    "SELECT 1 FROM orders",
-    "SELECT cust_no, COALESCE(age, cust_no), NULLIF(age, 30) FROM customers",
-    "SELECT _id, cust_no FROM orders WHERE cust_no > 150",
-    "SELECT o._id, o.status, i.qty, i.sku FROM orders o JOIN orders_items i ON i._id = o._id",
-    "SELECT o._id, i.qty FROM orders o JOIN orders_items i ON o._id = i._id AND i.qty > 5",
-    "SELECT o._id, i.qty FROM orders o LEFT JOIN orders_items i ON o._id = i._id",
-    "SELECT o._id, i.qty FROM orders o, orders_items i WHERE o._id = i._id AND o.cust_no < 20",
-    "SELECT a._id, b.total FROM orders a JOIN orders b ON a._id = b._id",
-    "SELECT c.cust_no, p.kind FROM customers c JOIN customers_phones p ON c._id = p._id",
-    "SELECT COUNT(*), SUM(i.qty) FROM orders o JOIN orders_items i ON i._id = o._id",
+// tables (orders' items, customers' phones), each with what the DEBUG log
+// shows with the pass-down on (without blanks; "!" first: what it must not
+// show). Grouped queries the engine cannot compute alone yet are compared
+// only when the engine answers.
+struct OperationCase
+{
+    const char* m_sql;
+    const char* m_log;
+};
+const OperationCase OPERATION_CORPUS[] = {
+    {"SELECT COUNT(*) FROM customers",
+     R"([{"$group":{"_id":null,"a":{"$sum":1}}}])"},
+    {"SELECT COUNT(age), COUNT(*), MIN(age), MAX(age), SUM(age) FROM customers",
+     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$sum":"$age"})"},
+    {"SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
+     R"("a":{"$avg":"$age"})"},
+    {"SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
+     R"(Findfilteron'customers':{"age":{"$eq":null}})"},
+    {"SELECT SUM(age), COUNT(age) FROM customers WHERE age IS NULL",
+     R"(Findfilteron'customers':{"age":{"$eq":null}})"},
+    {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
+     R"(Findfilteron'orders':)"},
+    {"SELECT COUNT(5), SUM(2), COUNT(*), AVG(3.5) FROM orders",
+     R"(!$group)"},
+    {"SELECT COUNT(visits), MIN(visits), MAX(visits) FROM customers",
+     R"("b":{"$min":"$visits"},"c":{"$max":"$visits"})"},
+    {"SELECT COUNT(status), COUNT(coupon), MAX(cust_no), MIN(placed) FROM orders",
+     R"({"$ifNull":["$coupon",null]})"},
+    {"SELECT COUNT(*), MAX(cust_no) FROM orders WHERE cust_no > 100000",
+     R"(Findfilteron'orders':{"$or":[{"cust_no":{"$gt":100000}})"},
+    {"SELECT age, COUNT(*) FROM customers GROUP BY age",
+     R"([{"$group":{"_id":"$age","a":{"$sum":1}}}])"},
+    {"SELECT cust_no, COUNT(*), COUNT(placed), MIN(placed), MAX(placed) FROM orders GROUP BY cust_no",
+     R"("c":{"$min":"$placed"},"d":{"$max":"$placed"})"},
+    {"SELECT cust_no, COUNT(age), SUM(age), AVG(age) FROM customers GROUP BY cust_no",
+     R"({"$project":{"a":"$a","b":{"$cond":[{"$eq":["$a",0]},null,"$b"]})"},
+    {"SELECT age, SUM(age), COUNT(age) FROM customers GROUP BY age",
+     R"({"$project":{"a":{"$cond":[{"$eq":["$b",0]},null,"$a"]})"},
+    {"SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
+     R"("_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}})"},
+    {"SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
+     R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"}}}])"},
+    {"SELECT status, COUNT(*) FROM orders GROUP BY status",
+     R"(!$group)"},
+    {"SELECT cust_no, age AS years FROM customers",
+     R"(Findprojectionon'customers':{"age":true,"cust_no":true})"},
+    {"SELECT cust_no, age + cust_no, name FROM customers",
+     R"(Findprojectionon'customers':{"age":true,"cust_no":true,"name":true})"},
+    {"SELECT 1 FROM orders",
+     R"(!Findprojection)"},
+    {"SELECT cust_no, COALESCE(age, cust_no), NULLIF(age, 30) FROM customers",
+     R"(Findprojectionon'customers':{"age":true,"cust_no":true})"},
+    {"SELECT _id, cust_no FROM orders WHERE cust_no > 150",
+     R"(Findfilteron'orders':{"$or":[{"cust_no":{"$gt":150}})"},
+    {"SELECT o._id, o.status, i.qty, i.sku FROM orders o JOIN orders_items i ON i._id = o._id",
+     R"(Joinof'orders'and'orders_items'readfrom'orders'asonetable)"},
+    {"SELECT o._id, i.qty FROM orders o JOIN orders_items i ON o._id = i._id AND i.qty > 5",
+     R"(!Joinof)"},
+    {"SELECT o._id, i.qty FROM orders o LEFT JOIN orders_items i ON o._id = i._id",
+     R"(!Joinof)"},
+    {"SELECT o._id, i.qty FROM orders o, orders_items i WHERE o._id = i._id AND o.cust_no < 20",
+     R"(Findfilteron'orders':{"$or":[{"cust_no":{"$lt":20}})"},
+    {"SELECT a._id, b.total FROM orders a JOIN orders b ON a._id = b._id",
+     R"(Joinof'orders'and'orders'readfrom'orders')"},
+    {"SELECT c.cust_no, p.kind FROM customers c JOIN customers_phones p ON c._id = p._id",
+     R"(Joinof'customers'and'customers_phones'readfrom'customers')"},
+    {"SELECT COUNT(*), SUM(i.qty) FROM orders o JOIN orders_items i ON i._id = o._id",
+     R"(Joinof'orders'and'orders_items'readfrom'orders')"},
 };
 
 bool IsError(const Rows& in_rows)
@@ -315,13 +350,28 @@ void ExpectSameOperationRows(const std::string& in_sql, const Rows& in_off, cons
 TEST_F(FilterPassdownThroughTheDriverManager, EveryOperationGivesTheRowsTheEngineGivesAlone)
 {
     size_t answered = 0;
-    for (const char* sql : OPERATION_CORPUS)
+    for (const OperationCase& c : OPERATION_CORPUS)
     {
-        const Rows expected = SortedRows(sql, PASSDOWN_OFF);
+        const Rows expected = SortedRows(c.m_sql, PASSDOWN_OFF);
         answered += IsError(expected) ? 0 : 1;
-        ExpectSameOperationRows(sql, expected, SortedRows(sql, PASSDOWN_ON), 0 != std::strcmp(sql, OPERATION_CORPUS[16]));
-        ExpectSameOperationRows(sql, expected, SortedRows(sql, PASSDOWN_ON_EXACT_TYPES),
-                                0 != std::strcmp(sql, OPERATION_CORPUS[16]));
+        // A grouping the data store refuses waits for the engine's.
+        const bool mustAnswer = 0 != std::strcmp("!$group", c.m_log);
+        ToolsTest::TempDir logs;
+        ExpectSameOperationRows(
+            c.m_sql, expected,
+            SortedRows(c.m_sql, std::string(PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";"), mustAnswer);
+        ExpectSameOperationRows(c.m_sql, expected, SortedRows(c.m_sql, PASSDOWN_ON_EXACT_TYPES), mustAnswer);
+        const std::string log = AllLogText(logs.Path());
+        if ('!' == c.m_log[0])
+        {
+            EXPECT_EQ(std::string::npos, log.find(c.m_log + 1)) << c.m_sql;
+        }
+        else
+        {
+            const size_t at = log.find("aggregate(");
+            EXPECT_NE(std::string::npos, log.find(c.m_log))
+                << c.m_sql << "\n" << ((std::string::npos == at) ? "no pipeline" : log.substr(at, 400));
+        }
     }
     EXPECT_GT(answered, sizeof(OPERATION_CORPUS) / sizeof(OPERATION_CORPUS[0]) / 2);
 }
@@ -331,10 +381,10 @@ TEST_F(FilterPassdownThroughTheDriverManager, EveryOperationGivesTheRowsTheEngin
 TEST_F(FilterPassdownThroughTheDriverManager, EveryOperationGivesTheSameRowsOnFerretDB)
 {
     ASSERT_NE(nullptr, s_ferretData);
-    for (const char* sql : OPERATION_CORPUS)
+    for (const OperationCase& c : OPERATION_CORPUS)
     {
-        const Rows expected = SortedRows(sql, PASSDOWN_OFF, true);
-        ExpectSameOperationRows(sql, expected, SortedRows(sql, PASSDOWN_ON, true), false);
+        const Rows expected = SortedRows(c.m_sql, PASSDOWN_OFF, true);
+        ExpectSameOperationRows(c.m_sql, expected, SortedRows(c.m_sql, PASSDOWN_ON, true), false);
     }
     ToolsTest::TempDir logs;
     const Rows rows = SortedRows("SELECT MAX(age), COUNT(*) FROM customers",
