@@ -30,12 +30,16 @@ def main():
                                 "EnableMixedTypeFilter=0" % (args.driver, parts.hostname, parts.port), autocommit=True)
     collection = pymongo.MongoClient(args.uri)["docodbc_bench"]["customers"]
 
+    # The NULL group sorts first.
+    def key(row):
+        return tuple((value is not None, value) for value in row)
+
     def odbc():
-        return sorted(tuple(r) for r in connection.cursor().execute(QUERY).fetchall())
+        return sorted((tuple(r) for r in connection.cursor().execute(QUERY).fetchall()), key=key)
 
     def mongo():
-        return sorted((d["_id"], d["a"], d["b"]) for d in collection.aggregate(PIPELINE, batchSize=4096,
-                                                                               allowDiskUse=True))
+        return sorted(((d["_id"], d["a"], d["b"]) for d in collection.aggregate(PIPELINE, batchSize=4096,
+                                                                                allowDiskUse=True)), key=key)
 
     times = {"pyodbc": [], "pymongo": []}
     results = {}
