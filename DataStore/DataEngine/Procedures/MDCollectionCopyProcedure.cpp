@@ -245,18 +245,43 @@ tolva_uint64 MDCollectionCopyProcedure::Copy(const std::string& in_srcDatabase, 
                                        : std::min<tolva_uint16>(m_settings.m_dmlBatchSize, COPY_MAX_BATCH);
     BulkHandle bulk(m_client.CreateBulkOperation(destination.m_handle, true, nullptr));
     MDBsonHolder filter(bson_new());
-    MDBsonHolder options(bson_new());
-    bson_t sort;
-    BSON_APPEND_DOCUMENT_BEGIN(options.Get(), "sort", &sort);
-    BSON_APPEND_INT32(&sort, "$natural", 1);
-    bson_append_document_end(options.Get(), &sort);
-    BSON_APPEND_INT64(options.Get(), "skip", 0);
-    BSON_APPEND_INT64(options.Get(), "limit", 0);
-    BSON_APPEND_INT64(options.Get(), "batchSize", 4096);
+    const auto findOptions = [](bool in_natural) {
+        MDBsonHolder options(bson_new());
+        if (in_natural)
+        {
+            bson_t sort;
+            BSON_APPEND_DOCUMENT_BEGIN(options.Get(), "sort", &sort);
+            BSON_APPEND_INT32(&sort, "$natural", 1);
+            bson_append_document_end(options.Get(), &sort);
+        }
+        BSON_APPEND_INT64(options.Get(), "skip", 0);
+        BSON_APPEND_INT64(options.Get(), "limit", 0);
+        BSON_APPEND_INT64(options.Get(), "batchSize", 4096);
+        return options;
+    };
     MD_LOG_DEBUG(m_logger, COPY_PROCEDURE_CLASS, "Execute", "db.%s.query( %s )", in_srcCollection.c_str(), "{ }");
 
     Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+    MDBsonHolder options = findOptions(true);
     CursorHandle cursor(m_client.Query(source.m_handle, filter.Get(), options.Get()));
+    // The first batch is read before anything is dropped, so that a find
+    // the server refuses leaves the destination as it was. A server that
+    // does not sort a plain collection in natural order gets the find
+    // without a sort, which reads in the same order.
+    const bson_t* document = nullptr;
+    bool more = (nullptr != cursor.m_handle) && mongoc_cursor_next(cursor.m_handle, &document);
+    bson_error_t findError;
+    if (!more && (nullptr != cursor.m_handle) && mongoc_cursor_error(cursor.m_handle, &findError) &&
+        (238 == findError.code))
+    {
+        options = findOptions(false);
+        cursor.Reset(m_client.Query(source.m_handle, filter.Get(), options.Get()));
+        more = (nullptr != cursor.m_handle) && mongoc_cursor_next(cursor.m_handle, &document);
+    }
+    if (!more && (nullptr != cursor.m_handle) && mongoc_cursor_error(cursor.m_handle, &findError))
+    {
+        TOLVA_THROW(MDClient::CreateApiError(findError));
+    }
     if (in_drop)
     {
         bson_error_t error;
@@ -279,8 +304,7 @@ tolva_uint64 MDCollectionCopyProcedure::Copy(const std::string& in_srcDatabase, 
     };
     tolva_uint64 copied = 0;
     tolva_uint16 inBatch = 0;
-    const bson_t* document = nullptr;
-    while ((nullptr != cursor.m_handle) && mongoc_cursor_next(cursor.m_handle, &document))
+    for (; more; more = mongoc_cursor_next(cursor.m_handle, &document))
     {
         if (nullptr == bulk.m_handle)
         {

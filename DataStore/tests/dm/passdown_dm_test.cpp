@@ -520,4 +520,22 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheCollectionCopyProcedureCopiesIn
     EXPECT_EQ(orders, count("copied"));
 }
 
+// FerretDB sorts no plain collection in natural order: the copy reads in
+// the find's own order, and a refused find never costs the destination
+// its documents (the first batch is read before the drop).
+TEST_F(FilterPassdownThroughTheDriverManager, TheCollectionCopyProcedureCopiesOnFerretDB)
+{
+    ASSERT_NE(nullptr, s_ferretData);
+    const std::string db = s_ferretData->Name();
+    MDDMTest::Statement statement(SQL_OV_ODBC3, db, "MD_DM_PLAIN", "DmlBatchSize=64;");
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(
+        statement.Handle(), MDDMTest::Text("{CALL _md_collection_copy('copied', 'orders', 1)}"), SQL_NTS)))
+        << statement.Diagnostics();
+    SQLLEN rows = 0;
+    SQLRowCount(statement.Handle(), &rows);
+    EXPECT_EQ(SortedRows("SELECT COUNT(*) FROM orders", PASSDOWN_OFF, true)[0][0], std::to_string(rows));
+    EXPECT_EQ(SortedRows("SELECT _id, status, total FROM orders", PASSDOWN_OFF, true),
+              SortedRows("SELECT _id, status, total FROM copied", PASSDOWN_OFF, true));
+}
+
 } // namespace
