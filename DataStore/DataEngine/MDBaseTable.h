@@ -69,6 +69,12 @@ public:
     bool ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                      tolva_signed_native in_offset, tolva_signed_native in_maxSize);
 
+    // What a result set made from this one (by the pass-down) shares.
+    const MDSettings& GetSettings() const { return m_settings; }
+    MDClient& GetClient() const { return m_client; }
+    Support::ILogger* GetLogger() const { return m_logger; }
+    Support::IWarningListener* GetWarningListener() const { return m_listener; }
+
     void SetProjected(bool in_projected) { m_projected = in_projected; }
     bool IsProjected() const { return m_projected; }
 

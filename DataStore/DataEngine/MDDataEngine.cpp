@@ -17,6 +17,7 @@
 #include "DataStore/DataEngine/Metadata/MDStatisticsMetadataSource.h"
 #include "DataStore/DataEngine/Metadata/MDTypeInfoMetadataSource.h"
 #include "DataStore/DataEngine/Passdown/MDOperationHandlerFactory.h"
+#include "DataStore/DataEngine/Procedures/MDCollectionCopyProcedure.h"
 #include "DataStore/Metadata/MDMetadata.h"
 #include "DriverSupport/Metadata/DSCatalogOnlyMetadataSource.h"
 #include "Support/AttributeData.h"
@@ -39,7 +40,6 @@ using Support::tolva_wstring;
 namespace {
 
 const char* const DATA_ENGINE_CLASS = "MDDataEngine";
-const char* const DATA_ENGINE_COPY_PROCEDURE = "_md_collection_copy";
 
 // A statement reaches the data engine only on a connected connection.
 MDConnection& DataEngineConnection(DSI::IStatement* in_statement)
@@ -132,16 +132,16 @@ DSI::DSIMetadataSource* MDDataEngine::MakeMetadataSource(DSI::DSIMetadataTableID
     }
 }
 
-SharedPtr<VAZAziruz::DSIExtProcedure> MDDataEngine::OpenProcedure(const tolva_wstring&, const tolva_wstring&,
+SharedPtr<VAZAziruz::DSIExtProcedure> MDDataEngine::OpenProcedure(const tolva_wstring& in_catalog, const tolva_wstring&,
                                                                   const tolva_wstring& in_procedure)
 {
     MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "OpenProcedure");
-    if (in_procedure.IsEqual(tolva_wstring(DATA_ENGINE_COPY_PROCEDURE), false))
+    if (!in_procedure.IsEqual(MDCollectionCopyProcedure::GetProcedureName(), false))
     {
-        // The copy needs the pass-down of its query, which this engine does not have.
-        ThrowDataEngineRefusalKey("MDCollectionCopyNotAvailable");
+        return SharedPtr<VAZAziruz::DSIExtProcedure>();
     }
-    return SharedPtr<VAZAziruz::DSIExtProcedure>();
+    return SharedPtr<VAZAziruz::DSIExtProcedure>(
+        new MDCollectionCopyProcedure(in_catalog, m_settings, m_client, GetLog()));
 }
 
 SharedPtr<VAZAziruz::DSIExtResultSet> MDDataEngine::OpenTable(const tolva_wstring& in_catalog,
@@ -179,7 +179,7 @@ AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> MDDataEngine::CreateOperationH
     {
         return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>();
     }
-    return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>(new MDOperationHandlerFactory(m_settings, GetLog()));
+    return AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory>(new MDOperationHandlerFactory(m_settings, m_client, m_catalog, GetLog()));
 }
 
 AutoPtr<VAZAziruz::DSIExtMetadataHelper> MDDataEngine::CreateMetadataHelper()

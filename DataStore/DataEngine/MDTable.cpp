@@ -190,6 +190,13 @@ void MDTable::InitCursor()
     {
         MDBsonHolder projection = m_walk.BuildProjection();
         BSON_APPEND_DOCUMENT(options.Get(), "projection", projection.Get());
+        if (IsProjected())
+        {
+            char* json = bson_as_relaxed_extended_json(projection.Get(), nullptr);
+            MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find projection on '%s': %s",
+                         m_metadata.m_sourceName.c_str(), (nullptr != json) ? json : "");
+            bson_free(json);
+        }
     }
 
     mongoc_collection_t* collection = m_client.GetCollection(m_metadata.m_catalogName, m_metadata.m_sourceName);

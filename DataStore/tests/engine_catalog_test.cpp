@@ -18,6 +18,7 @@
 #include "DriverSupport/Metadata/DSCatalogOnlyMetadataSource.h"
 #include "Support/AttributeData.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/DSIExtResultSet.h"
 
@@ -98,16 +99,23 @@ TEST_F(EngineCatalog, MakesItsOwnSourcesAndLeavesTheRestToTheFramework)
     EXPECT_EQ("Y", caching->GetWStringValue()->GetAsUTF8());
 }
 
-TEST_F(EngineCatalog, TheCopyProcedureIsRefusedByNameAndNoOtherExists)
+TEST_F(EngineCatalog, TheCopyProcedureIsFoundByNameInAnyCaseAndNoOtherExists)
 {
     for (const char* name : {"_md_collection_copy", "_MD_Collection_Copy"})
     {
-        const MDTest::ThrownError error = MDTest::ErrorOf([&] {
-            m_session.Engine().OpenProcedure(Support::tolva_wstring::CreateFromUTF8(Db()), Support::tolva_wstring(),
-                                             Support::tolva_wstring(name));
-        });
-        EXPECT_EQ("MDCollectionCopyNotAvailable", error.m_key) << name;
-        EXPECT_EQ(19780, error.m_component);
+        Support::SharedPtr<VAZAziruz::DSIExtProcedure> procedure = m_session.Engine().OpenProcedure(
+            Support::tolva_wstring::CreateFromUTF8(Db()), Support::tolva_wstring(), Support::tolva_wstring(name));
+        ASSERT_FALSE(procedure.IsNull()) << name;
+        Support::tolva_wstring found;
+        procedure->GetProcedureName(found);
+        EXPECT_EQ("_md_collection_copy", found.GetAsUTF8());
+        ASSERT_NE(nullptr, procedure->GetParameters());
+        ASSERT_EQ(3u, procedure->GetParameters()->size());
+        EXPECT_EQ("in_dstCollection", (*procedure->GetParameters())[0]->GetName().GetAsUTF8());
+        EXPECT_EQ("in_srcCollection", (*procedure->GetParameters())[1]->GetName().GetAsUTF8());
+        EXPECT_EQ("in_dropCollection", (*procedure->GetParameters())[2]->GetName().GetAsUTF8());
+        EXPECT_TRUE((*procedure->GetParameters())[2]->HasDefaultValue());
+        EXPECT_TRUE(procedure->ChangesData()) << "refused on a read-only connection";
     }
     EXPECT_TRUE(m_session.Engine()
                     .OpenProcedure(Support::tolva_wstring(), Support::tolva_wstring(), Support::tolva_wstring("copy"))

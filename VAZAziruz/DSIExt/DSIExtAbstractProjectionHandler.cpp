@@ -5,7 +5,6 @@
 #include "DSI/IColumn.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEManipulator/AETreeManipulator.h"
-#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
@@ -14,6 +13,7 @@
 #include "VAZAziruz/DSIExt/DSIExtColumnRef.h"
 #include "VAZAziruz/DSIExt/DSIExtProjectValPassdownVisitor.h"
 
+#include <set>
 #include <vector>
 
 namespace Tolva {
@@ -32,6 +32,37 @@ AEValueExpr* StripRenames(AEValueExpr* in_node)
         in_node = in_node->GetAsUnaryValueExpr()->GetOperand();
     }
     return in_node;
+}
+
+struct ColumnOccurrence
+{
+    AENode* m_parent;
+    AEValueExpr* m_column;
+};
+
+// Every column under in_node with the node it hangs from, once per slot
+// that holds it, gathered before any is replaced. A node shared by two
+// parents is walked once.
+void CollectColumns(AENode* in_parent, AENode* in_node, std::set<AENode*>& io_walked,
+                    std::vector<ColumnOccurrence>& io_occurrences)
+{
+    if (AE_NT_VX_COLUMN == in_node->GetNodeType())
+    {
+        io_occurrences.push_back(ColumnOccurrence{in_parent, in_node->GetAsValueExpr()});
+        return;
+    }
+    if (!io_walked.insert(in_node).second)
+    {
+        return;
+    }
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        AENode* child = in_node->GetChild(i);
+        if (nullptr != child)
+        {
+            CollectColumns(in_node, child, io_walked, io_occurrences);
+        }
+    }
 }
 
 tolva_wstring ColumnName(const AENamedRelationalExpr& in_relation, tolva_uint16 in_column)
@@ -169,27 +200,21 @@ void DSIExtAbstractProjectionHandler::UpdateProjectList(AEValueList* in_list, to
                              SharedPtr<AEValueExpr>(new AEColumn(in_newTable, m_columnMap[ref.m_colIndex])));
         return;
     }
-    std::vector<std::pair<AEValueExpr*, tolva_uint16>> replacements;
-    for (AETreeWalker walker(item); walker.HasMore();)
+    // Each occurrence is replaced under the parent it was met under: a
+    // node shared by two parents (as a rewrite such as NULLIF leaves it)
+    // has only one of them as its own.
+    std::vector<ColumnOccurrence> occurrences;
+    std::set<AENode*> walked;
+    CollectColumns(in_list, item, walked, occurrences);
+    for (const ColumnOccurrence& occurrence : occurrences)
     {
-        AENode* node = walker.GetNext();
-        TOLVA_ASSERT_AS(node, "nextNode");
-        if (AE_NT_VX_COLUMN != node->GetNodeType())
+        if (!GetTableColRef(occurrence.m_column, ref) || (ref.m_table.Get() != m_table.Get()) ||
+            (0 == m_columnMap.count(ref.m_colIndex)))
         {
             continue;
         }
-        walker.SkipCurSubTree();
-        if (GetTableColRef(node->GetAsValueExpr(), ref) && (ref.m_table.Get() == m_table.Get()) &&
-            (0 != m_columnMap.count(ref.m_colIndex)))
-        {
-            replacements.emplace_back(node->GetAsValueExpr(), m_columnMap[ref.m_colIndex]);
-        }
-    }
-    // Replaced after the walk, which must not see freed nodes.
-    for (const auto& replacement : replacements)
-    {
-        AETreeManipulator::ReplaceValueExpr(replacement.first,
-                                            AutoPtr<AEValueExpr>(new AEColumn(in_newTable, replacement.second)));
+        AETreeManipulator::ReplaceValueExprIn(*occurrence.m_parent, occurrence.m_column,
+                                              AutoPtr<AEValueExpr>(new AEColumn(in_newTable, m_columnMap[ref.m_colIndex])));
     }
 }
 

@@ -5,7 +5,10 @@
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDJoinTable.h"
 #include "DataStore/DataEngine/MDTable.h"
+#include "DataStore/DataEngine/Passdown/MDAggregationHandler.h"
 #include "DataStore/DataEngine/Passdown/MDFilterHandler.h"
+#include "DataStore/DataEngine/Passdown/MDJoinHandler.h"
+#include "DataStore/DataEngine/Passdown/MDProjectionHandler.h"
 
 namespace Tolva {
 namespace DocODBC {
@@ -16,8 +19,9 @@ const char* const FACTORY_CLASS = "MDOperationHandlerFactory";
 
 } // namespace
 
-MDOperationHandlerFactory::MDOperationHandlerFactory(const MDSettings& in_settings, Support::ILogger* in_logger)
-    : m_settings(in_settings), m_logger(in_logger)
+MDOperationHandlerFactory::MDOperationHandlerFactory(const MDSettings& in_settings, MDClient& in_client,
+                                                     const MDMetadata& in_catalog, Support::ILogger* in_logger)
+    : m_settings(in_settings), m_client(in_client), m_catalog(in_catalog), m_logger(in_logger)
 {
     MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "MDOperationHandlerFactory");
 }
@@ -36,6 +40,43 @@ Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::Crea
     }
     return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(
         new MDFilterHandler(in_table, *table, m_settings.m_enableMixedTypeFilter, m_logger));
+}
+
+Support::AutoPtr<VAZAziruz::IAggregationHandler> MDOperationHandlerFactory::CreateAggregationHandler(
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table)
+{
+    MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateAggregationHandler");
+    MDBaseTable* table = dynamic_cast<MDBaseTable*>(in_table.Get());
+    if ((nullptr == table) || !table->SupportsAggregationPipeline())
+    {
+        return Support::AutoPtr<VAZAziruz::IAggregationHandler>();
+    }
+    return Support::AutoPtr<VAZAziruz::IAggregationHandler>(
+        new MDAggregationHandler(m_client, m_settings, in_table, m_logger));
+}
+
+Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::CreateJoinHandler(
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_left, Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_right,
+    VAZAziruz::AEJoinType in_joinType)
+{
+    MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateJoinHandler");
+    if ((nullptr == dynamic_cast<MDBaseTable*>(in_left.Get())) || (nullptr == dynamic_cast<MDBaseTable*>(in_right.Get())))
+    {
+        return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>();
+    }
+    return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(
+        new MDJoinHandler(in_left, in_right, in_joinType, m_client, m_catalog, m_settings, m_logger));
+}
+
+Support::AutoPtr<VAZAziruz::IProjectionHandler> MDOperationHandlerFactory::CreateProjectionHandler(
+    Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table)
+{
+    MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateProjectionHandler");
+    if (nullptr == dynamic_cast<MDBaseTable*>(in_table.Get()))
+    {
+        return Support::AutoPtr<VAZAziruz::IProjectionHandler>();
+    }
+    return Support::AutoPtr<VAZAziruz::IProjectionHandler>(new MDProjectionHandler(in_table, m_logger));
 }
 
 } // namespace DocODBC

@@ -1,8 +1,9 @@
 // Filter pass-down through unixODBC against the java test server and
 // FerretDB: over the generator's collections every query of a corpus of
-// filters gives the same rows with pass-down on (with and without the
-// mixed-type filter) as with it off, and the DEBUG log shows the find
-// filter that was sent.
+// filters, aggregates, select lists and array-table joins gives the same
+// rows with pass-down on (with and without the mixed-type filter) as with
+// it off, and the DEBUG log shows the find filter, projection or pipeline
+// that was sent; the collection-copy procedure copies in batches.
 #include "md_dm_support.h"
 #include "tools/tests/helpers.h"
 
@@ -15,6 +16,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,291 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
                 << c.m_sql << "\n" << ((std::string::npos == at) ? "no filter" : log.substr(at, 300));
         }
     }
+}
+
+// Aggregates, select lists and joins of a collection with its own array
+// tables (orders' items, customers' phones), each with what the DEBUG log
+// shows with the pass-down on (without blanks; "!" first: what it must not
+// show). Grouped queries the engine cannot compute alone yet are compared
+// only when the engine answers.
+struct OperationCase
+{
+    const char* m_sql;
+    const char* m_log;
+};
+const OperationCase OPERATION_CORPUS[] = {
+    {"SELECT COUNT(*) FROM customers",
+     R"([{"$group":{"_id":null,"a":{"$sum":1}}}])"},
+    {"SELECT COUNT(age), COUNT(*), MIN(age), MAX(age), SUM(age) FROM customers",
+     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$sum":"$age"})"},
+    {"SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
+     R"("a":{"$avg":"$age"})"},
+    {"SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
+     R"(Findfilteron'customers':{"age":{"$eq":null}})"},
+    {"SELECT SUM(age), COUNT(age) FROM customers WHERE age IS NULL",
+     R"(Findfilteron'customers':{"age":{"$eq":null}})"},
+    {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
+     R"(Findfilteron'orders':)"},
+    {"SELECT COUNT(5), SUM(2), COUNT(*), AVG(3.5) FROM orders",
+     R"(!$group)"},
+    {"SELECT COUNT(visits), MIN(visits), MAX(visits) FROM customers",
+     R"("b":{"$min":"$visits"},"c":{"$max":"$visits"})"},
+    {"SELECT COUNT(status), COUNT(coupon), MAX(cust_no), MIN(placed) FROM orders",
+     R"({"$ifNull":["$coupon",null]})"},
+    {"SELECT COUNT(*), MAX(cust_no) FROM orders WHERE cust_no > 100000",
+     R"(Findfilteron'orders':{"$or":[{"cust_no":{"$gt":100000}})"},
+    {"SELECT age, COUNT(*) FROM customers GROUP BY age",
+     R"([{"$group":{"_id":"$age","a":{"$sum":1}}}])"},
+    {"SELECT cust_no, COUNT(*), COUNT(placed), MIN(placed), MAX(placed) FROM orders GROUP BY cust_no",
+     R"("c":{"$min":"$placed"},"d":{"$max":"$placed"})"},
+    {"SELECT cust_no, COUNT(age), SUM(age), AVG(age) FROM customers GROUP BY cust_no",
+     R"({"$project":{"a":"$a","b":{"$cond":[{"$eq":["$a",0]},null,"$b"]})"},
+    {"SELECT age, SUM(age), COUNT(age) FROM customers GROUP BY age",
+     R"({"$project":{"a":{"$cond":[{"$eq":["$b",0]},null,"$a"]})"},
+    {"SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
+     R"("_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}})"},
+    {"SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
+     R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"}}}])"},
+    {"SELECT status, COUNT(*) FROM orders GROUP BY status",
+     R"(!$group)"},
+    {"SELECT cust_no, age AS years FROM customers",
+     R"(Findprojectionon'customers':{"age":true,"cust_no":true})"},
+    {"SELECT cust_no, age + cust_no, name FROM customers",
+     R"(Findprojectionon'customers':{"age":true,"cust_no":true,"name":true})"},
+    {"SELECT 1 FROM orders",
+     R"(!Findprojection)"},
+    {"SELECT cust_no, COALESCE(age, cust_no), NULLIF(age, 30) FROM customers",
+     R"(Findprojectionon'customers':{"age":true,"cust_no":true})"},
+    {"SELECT _id, cust_no FROM orders WHERE cust_no > 150",
+     R"(Findfilteron'orders':{"$or":[{"cust_no":{"$gt":150}})"},
+    {"SELECT o._id, o.status, i.qty, i.sku FROM orders o JOIN orders_items i ON i._id = o._id",
+     R"(Joinof'orders'and'orders_items'readfrom'orders'asonetable)"},
+    {"SELECT o._id, i.qty FROM orders o JOIN orders_items i ON o._id = i._id AND i.qty > 5",
+     R"(!Joinof)"},
+    {"SELECT o._id, i.qty FROM orders o LEFT JOIN orders_items i ON o._id = i._id",
+     R"(!Joinof)"},
+    {"SELECT o._id, i.qty FROM orders o, orders_items i WHERE o._id = i._id AND o.cust_no < 20",
+     R"(Findfilteron'orders':{"$or":[{"cust_no":{"$lt":20}})"},
+    {"SELECT a._id, b.total FROM orders a JOIN orders b ON a._id = b._id",
+     R"(Joinof'orders'and'orders'readfrom'orders')"},
+    {"SELECT c.cust_no, p.kind FROM customers c JOIN customers_phones p ON c._id = p._id",
+     R"(Joinof'customers'and'customers_phones'readfrom'customers')"},
+    {"SELECT COUNT(*), SUM(i.qty) FROM orders o JOIN orders_items i ON i._id = o._id",
+     R"(Joinof'orders'and'orders_items'readfrom'orders')"},
+};
+
+bool IsError(const Rows& in_rows)
+{
+    return !in_rows.empty() && (1 == in_rows[0].size()) && (0 == in_rows[0][0].rfind("error", 0));
+}
+
+// The rows with pass-down on equal the engine's; where the engine alone
+// refuses a grouping (not supported yet), the pass-down must answer when
+// in_mustAnswer, else may refuse it too.
+void ExpectSameOperationRows(const std::string& in_sql, const Rows& in_off, const Rows& in_on, bool in_mustAnswer)
+{
+    const bool engineRefusesGrouping = IsError(in_off) && (std::string::npos != in_off[0][0].find("HYC00")) &&
+                                       (std::string::npos != in_sql.find("GROUP BY"));
+    if (!engineRefusesGrouping)
+    {
+        EXPECT_EQ(in_off, in_on) << in_sql;
+        return;
+    }
+    if (in_mustAnswer)
+    {
+        EXPECT_FALSE(IsError(in_on)) << in_sql << "\n" << in_on[0][0];
+    }
+}
+
+TEST_F(FilterPassdownThroughTheDriverManager, EveryOperationGivesTheRowsTheEngineGivesAlone)
+{
+    size_t answered = 0;
+    for (const OperationCase& c : OPERATION_CORPUS)
+    {
+        const Rows expected = SortedRows(c.m_sql, PASSDOWN_OFF);
+        answered += IsError(expected) ? 0 : 1;
+        // A grouping the data store refuses waits for the engine's.
+        const bool mustAnswer = 0 != std::strcmp("!$group", c.m_log);
+        ToolsTest::TempDir logs;
+        ExpectSameOperationRows(
+            c.m_sql, expected,
+            SortedRows(c.m_sql, std::string(PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";"), mustAnswer);
+        ExpectSameOperationRows(c.m_sql, expected, SortedRows(c.m_sql, PASSDOWN_ON_EXACT_TYPES), mustAnswer);
+        const std::string log = AllLogText(logs.Path());
+        if ('!' == c.m_log[0])
+        {
+            EXPECT_EQ(std::string::npos, log.find(c.m_log + 1)) << c.m_sql;
+        }
+        else
+        {
+            const size_t at = log.find("aggregate(");
+            EXPECT_NE(std::string::npos, log.find(c.m_log))
+                << c.m_sql << "\n" << ((std::string::npos == at) ? "no pipeline" : log.substr(at, 400));
+        }
+    }
+    EXPECT_GT(answered, sizeof(OPERATION_CORPUS) / sizeof(OPERATION_CORPUS[0]) / 2);
+}
+
+// FerretDB runs "$group" with "$sum" only: a pipeline it answers "not
+// implemented" is left to the engine, which gives its own rows.
+TEST_F(FilterPassdownThroughTheDriverManager, EveryOperationGivesTheSameRowsOnFerretDB)
+{
+    ASSERT_NE(nullptr, s_ferretData);
+    for (const OperationCase& c : OPERATION_CORPUS)
+    {
+        const Rows expected = SortedRows(c.m_sql, PASSDOWN_OFF, true);
+        ExpectSameOperationRows(c.m_sql, expected, SortedRows(c.m_sql, PASSDOWN_ON, true), false);
+    }
+    ToolsTest::TempDir logs;
+    const Rows rows = SortedRows("SELECT MAX(age), COUNT(*) FROM customers",
+                                 std::string(PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";", true);
+    EXPECT_EQ(SortedRows("SELECT MAX(age), COUNT(*) FROM customers", PASSDOWN_OFF, true), rows);
+    EXPECT_NE(std::string::npos, AllLogText(logs.Path()).find("notimplemented")) << "the refusal is logged";
+}
+
+TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsThePipelineProjectionAndJoinSent)
+{
+    struct Case
+    {
+        const char* m_keys;
+        const char* m_sql;
+        // Without blanks.
+        const char* m_expected;
+    };
+    const Case cases[] = {
+        {PASSDOWN_ON, "SELECT COUNT(*), MAX(age) FROM customers",
+         R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$max":"$age"}}}])"},
+        {PASSDOWN_ON, "SELECT age, COUNT(*) FROM customers GROUP BY age",
+         R"([{"$group":{"_id":"$age","a":{"$sum":1}}}])"},
+        {PASSDOWN_ON, "SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
+         R"({"$group":{"_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}},"a":{"$sum":1}}})"},
+        // SUM after COUNT of the same column keeps its guard: all NULL sums to NULL.
+        {PASSDOWN_ON, "SELECT cust_no, COUNT(age), SUM(age) FROM customers GROUP BY cust_no",
+         R"({"$project":{"a":"$a","b":{"$cond":[{"$eq":["$a",0]},null,"$b"]}}})"},
+        {PASSDOWN_ON, "SELECT SUM(age), AVG(age) FROM customers",
+         R"({"$group":{"_id":null,"a":{"$sum":"$age"},"b":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"c":{"$avg":"$age"}}},{"$project":{"a":{"$cond":[{"$eq":["$b",0]},null,"$a"]},"b":{"$cond":[{"$eq":["$b",0]},null,"$c"]}}})"},
+        {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no, COUNT(*) FROM orders WHERE cust_no < 50 GROUP BY cust_no",
+         R"([{"$match":{"cust_no":{"$lt":50}}},{"$group":{"_id":"$cust_no","a":{"$sum":1}}}])"},
+        {PASSDOWN_ON, "SELECT cust_no, age AS years FROM customers",
+         R"(Findprojectionon'customers':{"age":true,"cust_no":true})"},
+        {PASSDOWN_ON, "SELECT o._id, i.qty FROM orders o JOIN orders_items i ON i._id = o._id",
+         "Joinof'orders'and'orders_items'readfrom'orders'asonetable"},
+    };
+    for (const Case& c : cases)
+    {
+        ToolsTest::TempDir logs;
+        const Rows rows =
+            SortedRows(c.m_sql, std::string(c.m_keys) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";");
+        ASSERT_FALSE(IsError(rows)) << c.m_sql << "\n" << rows[0][0];
+        const std::string log = AllLogText(logs.Path());
+        const size_t at = log.find("aggregate(");
+        EXPECT_NE(std::string::npos, log.find(c.m_expected))
+            << c.m_sql << "\n" << ((std::string::npos == at) ? "no pipeline" : log.substr(at, 500));
+    }
+    // Off, the engine reads the collection and computes everything.
+    ToolsTest::TempDir logs;
+    SortedRows("SELECT COUNT(*), MAX(age) FROM customers",
+               std::string(PASSDOWN_OFF) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";");
+    EXPECT_EQ(std::string::npos, AllLogText(logs.Path()).find("$group"));
+}
+
+// The copy through {CALL}: ordered bulk inserts of DmlBatchSize documents,
+// a copy onto itself that touches nothing, a missing source that leaves
+// the destination alone, a read-only connection that refuses the call.
+TEST_F(FilterPassdownThroughTheDriverManager, TheCollectionCopyProcedureCopiesInBatches)
+{
+    mongoc_client_t* client = s_passdownData->RawClient();
+    const std::string db = s_passdownData->Name();
+    const auto count = [&](const char* in_collection) {
+        mongoc_collection_t* collection = mongoc_client_get_collection(client, db.c_str(), in_collection);
+        bson_t empty = BSON_INITIALIZER;
+        const int64_t n = mongoc_collection_count_documents(collection, &empty, nullptr, nullptr, nullptr, nullptr);
+        mongoc_collection_destroy(collection);
+        return n;
+    };
+    const int64_t orders = count("orders");
+    ASSERT_GT(orders, 140);
+    const auto call = [&](const std::string& in_sql, const std::string& in_keys, SQLLEN& out_rows) {
+        MDDMTest::Statement statement(SQL_OV_ODBC3, db, "MD_DM_JAVA", in_keys);
+        out_rows = -2;
+        const SQLRETURN rc = SQLExecDirect(statement.Handle(), MDDMTest::Text(in_sql), SQL_NTS);
+        // A call that changed no document ends like an UPDATE of no row.
+        if (!SQL_SUCCEEDED(rc) && (SQL_NO_DATA != rc))
+        {
+            return "error: " + statement.Diagnostics();
+        }
+        SQLRowCount(statement.Handle(), &out_rows);
+        return std::string();
+    };
+    SQLLEN rows = 0;
+    ToolsTest::TempDir logs;
+    EXPECT_EQ("", call("{CALL _md_collection_copy('copied', 'orders', 1)}",
+                       "DmlBatchSize=70;LogLevel=DEBUG;LogPath=" + logs.Path() + ";", rows));
+    EXPECT_EQ(orders, rows);
+    EXPECT_EQ(orders, count("copied"));
+    const std::string log = AllLogText(logs.Path());
+    const std::string full = "mongoc_bulk_operation_execute(size:70)";
+    const std::string last = "mongoc_bulk_operation_execute(size:" + std::to_string(orders % 70) + ")";
+    size_t executions = 0;
+    for (size_t at = log.find("mongoc_bulk_operation_execute(size:"); std::string::npos != at;
+         at = log.find("mongoc_bulk_operation_execute(size:", at + 1))
+    {
+        ++executions;
+    }
+    EXPECT_EQ(static_cast<size_t>((orders + 69) / 70), executions);
+    EXPECT_NE(std::string::npos, log.find(full));
+    EXPECT_NE(std::string::npos, log.find(last));
+
+    // Without the drop the documents come again: the same _id is refused.
+    const std::string again = call("{CALL _md_collection_copy('copied', '" + db + ".orders', 0)}", "", rows);
+    EXPECT_NE(std::string::npos, again.find("19001")) << again;
+    // Onto itself, by either name: nothing read, dropped or written.
+    EXPECT_EQ("", call("{CALL _MD_COLLECTION_COPY('" + db + ".copied', 'copied', 1)}", "", rows));
+    EXPECT_EQ(0, rows);
+    EXPECT_EQ(orders, count("copied"));
+    // A missing source leaves the destination as it was.
+    const std::string missing = call("{CALL _md_collection_copy('copied', 'no_such_collection', 1)}", "", rows);
+    EXPECT_NE(std::string::npos, missing.find("42S02")) << missing;
+    EXPECT_EQ(orders, count("copied"));
+    for (const char* bad : {"''", "'.copied'", "'copied.'"})
+    {
+        EXPECT_NE("", call(std::string("{CALL _md_collection_copy(") + bad + ", 'orders', 1)}", "", rows)) << bad;
+    }
+    EXPECT_EQ(orders, count("copied"));
+
+    // A read-only connection refuses the call before anything is read.
+    MDDMTest::Connection connection;
+    const std::string hostPort = MDDMTest::Env("MD_DM_JAVA");
+    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect("DRIVER={DocODBC};Server=" + hostPort.substr(0, hostPort.rfind(':')) +
+                                                 ";Port=" + hostPort.substr(hostPort.rfind(':') + 1) +
+                                                 ";Database=" + db + ";")))
+        << connection.Diagnostics();
+    ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(connection.Handle(), SQL_ATTR_ACCESS_MODE,
+                                             reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0));
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &statement));
+    EXPECT_EQ(SQL_ERROR, SQLExecDirect(statement, MDDMTest::Text("{CALL _md_collection_copy('copied', 'customers', 1)}"),
+                                       SQL_NTS));
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(orders, count("copied"));
+}
+
+// FerretDB sorts no plain collection in natural order: the copy reads in
+// the find's own order, and a refused find never costs the destination
+// its documents (the first batch is read before the drop).
+TEST_F(FilterPassdownThroughTheDriverManager, TheCollectionCopyProcedureCopiesOnFerretDB)
+{
+    ASSERT_NE(nullptr, s_ferretData);
+    const std::string db = s_ferretData->Name();
+    MDDMTest::Statement statement(SQL_OV_ODBC3, db, "MD_DM_PLAIN", "DmlBatchSize=64;");
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(
+        statement.Handle(), MDDMTest::Text("{CALL _md_collection_copy('copied', 'orders', 1)}"), SQL_NTS)))
+        << statement.Diagnostics();
+    SQLLEN rows = 0;
+    SQLRowCount(statement.Handle(), &rows);
+    EXPECT_EQ(SortedRows("SELECT COUNT(*) FROM orders", PASSDOWN_OFF, true)[0][0], std::to_string(rows));
+    EXPECT_EQ(SortedRows("SELECT _id, status, total FROM orders", PASSDOWN_OFF, true),
+              SortedRows("SELECT _id, status, total FROM copied", PASSDOWN_OFF, true));
 }
 
 } // namespace

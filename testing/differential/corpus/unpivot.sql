@@ -13,7 +13,6 @@ SELECT _id, field, val FROM orders UNPIVOT (val FOR field IN (status, coupon)) A
 SELECT _id, field, val FROM orders UNPIVOT INCLUDE NULLS (val FOR field IN (status AS 's', coupon AS 'c')) AS u WHERE _id <= 20;
 
 -- @name: unpivot_counted_per_label
--- @pending: GROUP BY over rows the engine computes needs the hash aggregation
 -- @departure: SQLite has no UNPIVOT
 -- @sqlite: SELECT field, COUNT(*) AS n FROM (SELECT 'status' AS field FROM orders WHERE status IS NOT NULL UNION ALL SELECT 'shipping_method' FROM orders WHERE shipping_method IS NOT NULL) GROUP BY field
 SELECT field, COUNT(*) AS n FROM orders UNPIVOT (val FOR field IN (status, shipping_method)) AS u GROUP BY field;

@@ -18,6 +18,10 @@ the end of a line, with "-- @key: value" directives on the lines before it:
   @pending: REASON       the driver does not answer it right yet: the query
                          must fail (reported as pending), and once it passes
                          the run fails until the directive is dropped
+  @pending-no-passdown: REASON
+                         the same, only in a run with the pass-down off
+                         (the engine does not compute it yet, the data
+                         store does)
 
 A directive's value continues on the next comment line when it ends with a
 backslash. Other "--" lines are comments. Values are Python literals, and
@@ -35,7 +39,8 @@ _SQLSTATE = re.compile(r"[0-9A-Z]{5}\Z")
 # Every comment line that begins with "@" is a directive.
 _DIRECTIVE = re.compile(r"--\s*@([A-Za-z-]*)\s*(:?)\s*(.*)\Z")
 _FLAGS = {"ordered", "unordered", "no-rows"}
-_VALUED = {"name", "order-keys", "params", "columns", "error", "departure", "sqlite", "row", "pending"}
+_VALUED = {"name", "order-keys", "params", "columns", "error", "departure", "sqlite", "row", "pending",
+           "pending-no-passdown"}
 
 
 class CorpusError(Exception):
@@ -58,6 +63,7 @@ class Entry:
     sqlite: Optional[str] = None
     rows: Optional[List[tuple]] = None
     pending: Optional[str] = None
+    pending_no_passdown: Optional[str] = None
 
     @property
     def where(self):
@@ -206,6 +212,7 @@ def _finish(path, line, directives, sql):
     entry.sqlite = directives.get("sqlite")
     entry.order_keys = directives.get("order-keys")
     entry.pending = directives.get("pending")
+    entry.pending_no_passdown = directives.get("pending-no-passdown")
     if has("row") or has("no-rows"):
         entry.rows = directives.get("row", [])
     if has("row") and has("no-rows"):

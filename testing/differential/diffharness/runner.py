@@ -230,6 +230,9 @@ def _session(args, entries, driver):
             return 0
         if args.sqlite_only:
             return _sqlite_only(entries, session.sqlite)
+        if args.no_passdown:
+            for entry in entries:
+                entry.pending = entry.pending or entry.pending_no_passdown
         results = run_corpus(entries, session.connection, session.sqlite, args.verbose)
         print(summary(results))
         return 0 if all(r.ok for r in results) else 1

@@ -48,6 +48,10 @@ SELECT a, b, c FROM t;
 -- @departure: a reason
 -- @no-rows
 SELECT a FROM t WHERE 1 = 0;
+
+-- @name: store_only
+-- @pending-no-passdown: only the data store computes it
+SELECT a, COUNT(*) FROM t GROUP BY a;
 """
 
 
@@ -57,7 +61,7 @@ class ParseTest(unittest.TestCase):
 
     def test_entries(self):
         self.assertEqual(["plain", "ordered_by_itself", "with_parameters", "tied", "refused", "rewritten",
-                          "given_rows", "no_rows"], [e.name for e in parse(SAMPLE, "sample.sql")])
+                          "given_rows", "no_rows", "store_only"], [e.name for e in parse(SAMPLE, "sample.sql")])
         plain = self.entries["plain"]
         self.assertEqual("SELECT a,\n       b FROM t WHERE b = 'x;y'", plain.sql)
         self.assertEqual(("sample.sql", 3), (plain.path, plain.line))
@@ -82,6 +86,8 @@ class ParseTest(unittest.TestCase):
         self.assertEqual([(1, "a", None), (Decimal("2.5"), "b", datetime.date(2020, 1, 2))], given.rows)
         self.assertEqual(["a", "b", "c"], given.columns)
         self.assertEqual([], self.entries["no_rows"].rows)
+        self.assertIsNone(self.entries["store_only"].pending)
+        self.assertEqual("only the data store computes it", self.entries["store_only"].pending_no_passdown)
 
     def test_mistakes(self):
         cases = [
