@@ -35,59 +35,45 @@ SELECT COUNT(status), COUNT(coupon), MAX(cust_no) FROM orders;
 -- ---------------------------------------------------------------- GROUP BY
 
 -- @name: pd_group_integer
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT age, COUNT(*) AS n FROM customers GROUP BY age;
 
 -- @name: pd_group_each_aggregate
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT cust_no, COUNT(*), COUNT(total), SUM(total), AVG(total), MIN(total), MAX(total) FROM orders GROUP BY cust_no;
 
 -- @name: pd_group_sum_after_count_keeps_null
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT cust_no, COUNT(age), SUM(age), AVG(age) FROM customers GROUP BY cust_no;
 
 -- @name: pd_group_count_twice
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT age, COUNT(balance), COUNT(balance) + 1, SUM(balance) FROM customers GROUP BY age;
 
 -- @name: pd_group_two_columns_with_nulls
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT age, active, COUNT(*), MAX(cust_no) FROM customers GROUP BY age, active;
 
 -- @name: pd_group_three_columns
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT active, age, cust_no, COUNT(*) FROM customers GROUP BY active, age, cust_no;
 
 -- @name: pd_group_bit
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT active, COUNT(*), SUM(age), MIN(created) FROM customers GROUP BY active;
 
 -- @name: pd_group_timestamp
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT placed, COUNT(*) FROM orders GROUP BY placed;
 
 -- @name: pd_group_no_aggregates
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT age FROM customers GROUP BY age;
 
 -- @name: pd_group_ordered
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT age, COUNT(*) AS n FROM customers GROUP BY age ORDER BY n DESC, age;
 
 -- @name: pd_group_having
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT cust_no, SUM(total) AS s FROM orders GROUP BY cust_no HAVING COUNT(*) > 1;
 
 -- @name: pd_group_expression_over_aggregates
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT cust_no, MAX(total) - MIN(total), COUNT(*) * 2 FROM orders GROUP BY cust_no;
 
 -- @name: pd_group_nested
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT n, COUNT(*) FROM (SELECT cust_no, COUNT(*) AS n FROM orders GROUP BY cust_no) t GROUP BY n;
 
 -- @name: pd_group_bigint
--- @pending-no-passdown: the engine has no grouped aggregation yet
 SELECT seq, COUNT(*), MAX(ts), MIN(value) FROM events GROUP BY seq;
 
 -- ---------------------------------------------------------------- select lists
