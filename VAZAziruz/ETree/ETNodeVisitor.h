@@ -76,6 +76,7 @@ class ETInnerJoin;
 class ETLeftOuterJoin;
 class ETRightOuterJoin;
 class ETFullOuterJoin;
+class ETConditionedJoin;
 class ETAggregation;
 class ETSubQuery;
 class ETRelationalCache;
@@ -102,6 +103,7 @@ public:
     virtual void VisitLeftOuterJoin(ETLeftOuterJoin* in_node);
     virtual void VisitRightOuterJoin(ETRightOuterJoin* in_node);
     virtual void VisitFullOuterJoin(ETFullOuterJoin* in_node);
+    virtual void VisitConditionedJoin(ETConditionedJoin* in_node);
     virtual void VisitAggregation(ETAggregation* in_node);
     virtual void VisitSubQuery(ETSubQuery* in_node);
     virtual void VisitRelationalCache(ETRelationalCache* in_node);
