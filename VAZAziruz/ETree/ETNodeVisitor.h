@@ -77,6 +77,7 @@ class ETLeftOuterJoin;
 class ETRightOuterJoin;
 class ETFullOuterJoin;
 class ETConditionedJoin;
+class ETHashAggregation;
 class ETAggregation;
 class ETSubQuery;
 class ETRelationalCache;
@@ -104,6 +105,7 @@ public:
     virtual void VisitRightOuterJoin(ETRightOuterJoin* in_node);
     virtual void VisitFullOuterJoin(ETFullOuterJoin* in_node);
     virtual void VisitConditionedJoin(ETConditionedJoin* in_node);
+    virtual void VisitHashAggregation(ETHashAggregation* in_node);
     virtual void VisitAggregation(ETAggregation* in_node);
     virtual void VisitSubQuery(ETSubQuery* in_node);
     virtual void VisitRelationalCache(ETRelationalCache* in_node);

@@ -5,7 +5,7 @@
 #include "DSI/Client/DSIClientErrors.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
-#include "VAZAziruz/DSIExt/SECheckCanceled.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartition.h"
