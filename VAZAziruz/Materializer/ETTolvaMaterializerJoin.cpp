@@ -63,17 +63,24 @@ void MarkOuterJoinTables(AERelationalExpr* in_relation)
 // comparing the algorithms: "hash" (the default), "hash-spill" (the hash
 // join kept to a few kilobytes, so that it partitions, spills, repartitions
 // and falls back), "block" and "block-spill" (the nested block join for every
-// join, with memory or with a few kilobytes) and "loop" (nested loops).
+// join, with memory or with a few kilobytes), "hilbert" and "hilbert-spill"
+// (the Hilbert-order block join for inner joins, the nested block join for
+// the others) and "loop" (nested loops).
 enum class JoinChoice
 {
     HASH,
     HASH_SPILL,
     BLOCK,
     BLOCK_SPILL,
+    HILBERT,
+    HILBERT_SPILL,
     LOOP
 };
 
 const tolva_uint64 SPILL_TEST_MEMORY_CAP = 16 * 1024;
+// A quarter of a typical level-2 cache; a few kilobytes to force many blocks.
+const tolva_uint64 HILBERT_BLOCK_BYTES = 64 * 1024;
+const tolva_uint64 HILBERT_SPILL_BLOCK_BYTES = 4 * 1024;
 
 JoinChoice ReadJoinChoice()
 {
@@ -90,6 +97,14 @@ JoinChoice ReadJoinChoice()
     if ("block-spill" == value)
     {
         return JoinChoice::BLOCK_SPILL;
+    }
+    if ("hilbert" == value)
+    {
+        return JoinChoice::HILBERT;
+    }
+    if ("hilbert-spill" == value)
+    {
+        return JoinChoice::HILBERT_SPILL;
     }
     if ("loop" == value)
     {
@@ -235,7 +250,8 @@ void FindKeys(AEBooleanExpr* in_condition, const NamedAtOffsets& in_left, const 
 // through the join.
 AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_materializer, AEJoin* in_node,
                                                      const NamedAtOffsets& in_left, const NamedAtOffsets& in_right,
-                                                     const KeyPairs& in_keys, tolva_uint64 in_memoryCap)
+                                                     const KeyPairs& in_keys, tolva_uint64 in_memoryCap,
+                                                     tolva_uint64 in_hilbertBlockBytes)
 {
     AutoPtr<ETRelationalExpr> left = in_materializer.MaterializeRelationalExpr(in_node->GetLeftOperand(), nullptr);
     AutoPtr<ETRelationalExpr> right = in_materializer.MaterializeRelationalExpr(in_node->GetRightOperand(), nullptr);
@@ -256,7 +272,7 @@ AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_mat
     }
     AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(context->GetMemoryContext(), context->IsCanceled(), left,
                                                           right, leftKeys, rightKeys, in_node->GetJoinType(),
-                                                          in_memoryCap));
+                                                          in_memoryCap, in_hilbertBlockBytes));
     for (const NamedAtOffsets* side : {&in_left, &in_right})
     {
         const tolva_uint16 base =
@@ -295,11 +311,17 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeJoin(AEJoin* in
         {
             FindKeys(in_node->GetJoinCond(), leftNamed, rightNamed, keys);
         }
-        if (!keys.empty() || (JoinChoice::BLOCK == choice) || (JoinChoice::BLOCK_SPILL == choice))
+        const bool hilbert = (JoinChoice::HILBERT == choice) || (JoinChoice::HILBERT_SPILL == choice);
+        if (!keys.empty() || hilbert || (JoinChoice::BLOCK == choice) || (JoinChoice::BLOCK_SPILL == choice))
         {
-            const bool spill = (JoinChoice::HASH_SPILL == choice) || (JoinChoice::BLOCK_SPILL == choice);
-            AutoPtr<ETRelationalExpr> join = MaterializeConditionedJoin(*this, in_node, leftNamed, rightNamed, keys,
-                                                                        spill ? SPILL_TEST_MEMORY_CAP : 0);
+            const bool spill = (JoinChoice::HASH_SPILL == choice) || (JoinChoice::BLOCK_SPILL == choice) ||
+                               (JoinChoice::HILBERT_SPILL == choice);
+            const tolva_uint64 blockBytes =
+                (!hilbert || (AE_INNER_JOIN != type))
+                    ? 0
+                    : ((JoinChoice::HILBERT_SPILL == choice) ? HILBERT_SPILL_BLOCK_BYTES : HILBERT_BLOCK_BYTES);
+            AutoPtr<ETRelationalExpr> join = MaterializeConditionedJoin(
+                *this, in_node, leftNamed, rightNamed, keys, spill ? SPILL_TEST_MEMORY_CAP : 0, blockBytes);
             in_node->SetMaterializedExpr(join.Get());
             return join;
         }

@@ -1,7 +1,8 @@
 // Joins from statement text with each join algorithm forced in turn by the
 // driver setting "EngineJoinAlgorithm": nested loops, the hash join with
 // memory and kept to a few kilobytes (partitions, spills, repartitioning),
-// and the nested block join with and without memory, all giving the same
+// the nested block join with and without memory, and the Hilbert-order
+// block join with large and small blocks, all giving the same
 // rows for every kind of join, residual condition, mixed number types,
 // NULL keys and a join of joins.
 #include "sql_test_support.h"
@@ -48,6 +49,13 @@ void AddJoinTables(SqlObjects& io_sql)
         v.push_back({TestCell::Int(i), null ? TestCell::Null() : TestCell::Int((i * 104729) % 173),
                      TestCell::Text("v" + std::to_string(i) + std::string(i % 40, 'p'))});
     }
+    std::vector<TestRow> w;
+    for (int i = 0; i < 200; ++i)
+    {
+        w.push_back({TestCell::Int(i), TestCell::Int(i % 50), TestCell::Text(std::string(60, 'a')),
+                     TestCell::Text(std::string(60, 'b') + std::to_string(i)), TestCell::Text(std::string(60, 'c'))});
+    }
+    io_sql.AddTable("w", {{"id", SQL_INTEGER}, {"k", SQL_INTEGER}, {"a", SQL_VARCHAR}, {"b", SQL_VARCHAR}, {"c", SQL_VARCHAR}}, w);
     io_sql.AddTable("u", {{"id", SQL_INTEGER}, {"k", SQL_INTEGER}, {"d", SQL_DOUBLE}}, u);
     io_sql.AddTable("v", {{"id", SQL_INTEGER}, {"k", SQL_INTEGER}, {"s", SQL_VARCHAR}}, v);
 }
@@ -67,11 +75,18 @@ TEST(SqlJoinAlgorithmTest, EveryAlgorithmGivesTheRowsOfTheNestedLoops)
         // An INTEGER key against a DOUBLE one.
         "SELECT COUNT(*), SUM(u.id + v.id) FROM v AS v INNER JOIN u AS u ON u.d = v.k",
         "SELECT u.id, v.s FROM u AS u INNER JOIN v AS v ON v.k = u.k WHERE v.id > 280 OR u.id < 5",
+        // No equality: the block joins and nested loops only.
+        "SELECT COUNT(*), SUM(u.id), MAX(v.s) FROM u AS u INNER JOIN v AS v ON v.k < u.k AND v.id > u.id",
+        // Wide rows filtered on one side.
+        "SELECT w.id, w.b, v.id FROM w AS w INNER JOIN v AS v ON v.k = w.k WHERE w.id < 40",
+        "SELECT w.id, w.b, v.id FROM v AS v INNER JOIN w AS w ON v.k = w.k WHERE w.id < 40",
+        // An order and a limit above.
+        "SELECT DISTINCT u.id FROM u AS u INNER JOIN v AS v ON v.k = u.k WHERE u.id < 40 ORDER BY u.id LIMIT 5",
         // A join of joins.
         "SELECT a.id, b.id, c.id FROM u AS a INNER JOIN v AS b ON b.k = a.k LEFT OUTER JOIN u AS c "
         "ON c.k = b.id WHERE a.id < 30",
     };
-    const char* const algorithms[] = {"hash", "hash-spill", "block", "block-spill"};
+    const char* const algorithms[] = {"hash", "hash-spill", "block", "block-spill", "hilbert", "hilbert-spill"};
     for (const char* query : queries)
     {
         SCOPED_TRACE(query);

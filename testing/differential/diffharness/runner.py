@@ -58,9 +58,10 @@ def _parse_args(argv):
     parser.add_argument("--departures", action="store_true", help="list the departures and their reasons and exit")
     parser.add_argument("--no-passdown", action="store_true",
                         help="the engine computes everything: nothing is passed down to the server")
-    parser.add_argument("--join-algorithm", choices=["hash", "hash-spill", "block", "block-spill", "loop"],
-                        help="the engine's join algorithm for every join (hash-spill and block-spill keep the "
-                             "join to a few kilobytes, so that it spills)")
+    parser.add_argument("--join-algorithm",
+                        choices=["hash", "hash-spill", "block", "block-spill", "hilbert", "hilbert-spill", "loop"],
+                        help="the engine's join algorithm for every join (the -spill forms keep the join to a "
+                             "few kilobytes, so that it spills)")
     parser.add_argument("-v", "--verbose", action="store_true", help="name every query that passes")
     return parser.parse_args(argv)
 

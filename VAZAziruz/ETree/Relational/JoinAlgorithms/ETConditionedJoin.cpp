@@ -6,6 +6,8 @@
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETJoinOperandView.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -36,7 +38,8 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
                                      AutoPtr<ETRelationalExpr> in_left, AutoPtr<ETRelationalExpr> in_right,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_leftKeys,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_rightKeys,
-                                     AEJoinType in_joinType, tolva_uint64 in_memoryCap)
+                                     AEJoinType in_joinType, tolva_uint64 in_memoryCap,
+                                     tolva_uint64 in_hilbertBlockBytes)
     : ETBinaryRelationalExpr(in_left, in_right), m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
       m_leftColumnCount(0), m_isOpen(false)
 {
@@ -45,6 +48,16 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
         SETHROW_INVALID_ARG(ET_CONDITIONED_JOIN_UNIT);
     }
     m_leftColumnCount = m_leftOperand->GetColumnCount();
+    if (0 != in_hilbertBlockBytes)
+    {
+        if (!m_leftKeys.empty() || (AE_INNER_JOIN != in_joinType))
+        {
+            SETHROW_INVALID_ARG(ET_CONDITIONED_JOIN_UNIT);
+        }
+        m_algorithm.reset(new HilbertBlockJoinAlgorithm(in_memoryContext, in_isCanceled, *m_leftOperand,
+                                                        *m_rightOperand, in_hilbertBlockBytes, in_memoryCap));
+        return;
+    }
     m_algorithm.reset(new HybridHashJoinAlgorithm(in_memoryContext, in_isCanceled, *m_leftOperand, *m_rightOperand,
                                                   Borrowed(m_leftKeys), Borrowed(m_rightKeys), in_joinType,
                                                   in_memoryCap));

@@ -11,7 +11,8 @@
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
 #include "VAZAziruz/ETree/Relational/ETBinaryRelationalExpr.h"
-#include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
+#include "VAZAziruz/AETree/Relational/AEJoin.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
 
 #include <memory>
 #include <vector>
@@ -28,12 +29,14 @@ class ETConditionedJoin : public ETBinaryRelationalExpr, private IJoinPairFilter
 {
 public:
     // Key i of each side is read as a double, the materializer's conversion;
-    // no keys make the nested block join. The condition comes later.
+    // no keys make the nested block join, and with in_hilbertBlockBytes
+    // (inner joins only) the Hilbert-order block join over blocks of that
+    // many bytes. The condition comes later.
     ETConditionedJoin(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_leftKeys,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys, AEJoinType in_joinType,
-                      tolva_uint64 in_memoryCap);
+                      tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes = 0);
     ~ETConditionedJoin() override;
 
     // Null: every candidate pair matches.
@@ -66,15 +69,13 @@ public:
     void GetBookmark(tolva_byte* out_bookmark) override;
     bool GotoBookmark(const tolva_byte* in_bookmark) override;
 
-    const HybridHashJoinAlgorithm& GetAlgorithm() const { return *m_algorithm; }
-
 private:
     bool Accept() override;
 
     Support::AutoPtr<ETBooleanExpr> m_condition;
     std::vector<Support::SharedPtr<ETValueExpr>> m_leftKeys;
     std::vector<Support::SharedPtr<ETValueExpr>> m_rightKeys;
-    std::unique_ptr<HybridHashJoinAlgorithm> m_algorithm;
+    std::unique_ptr<IJoinAlgorithm> m_algorithm;
     Support::AutoVector<ETRelationalExpr> m_views;
     tolva_uint16 m_leftColumnCount;
     bool m_isOpen;

@@ -17,6 +17,7 @@
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
 
 #include <deque>
 #include <memory>
@@ -34,15 +35,7 @@ class JoinMemoryAccount;
 class JoinPartition;
 class JoinRowFormat;
 
-// Decides whether a candidate pair, now current, belongs to the join.
-class IJoinPairFilter
-{
-public:
-    virtual ~IJoinPairFilter() {}
-    virtual bool Accept() = 0;
-};
-
-class HybridHashJoinAlgorithm
+class HybridHashJoinAlgorithm : public IJoinAlgorithm
 {
 public:
     struct Statistics
@@ -62,19 +55,19 @@ public:
                             const std::vector<ETValueExpr*>& in_leftKeys,
                             const std::vector<ETValueExpr*>& in_rightKeys, AEJoinType in_joinType,
                             tolva_uint64 in_memoryCap);
-    ~HybridHashJoinAlgorithm();
+    ~HybridHashJoinAlgorithm() override;
     HybridHashJoinAlgorithm(const HybridHashJoinAlgorithm&) = delete;
     HybridHashJoinAlgorithm& operator=(const HybridHashJoinAlgorithm&) = delete;
 
     // The next joined row; false at the end. The operands must be open.
-    bool MoveNext(IJoinPairFilter& in_filter);
+    bool MoveNext(IJoinPairFilter& in_filter) override;
     // Back to the start: the operands are read again on the next move.
-    void Reset();
+    void Reset() override;
     bool IsOnRow() const { return m_onRow; }
     // A cell of the current row's left or right part; NULL off a row and on
     // the padded side of an outer row.
-    bool RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request);
-    bool RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request);
+    bool RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request) override;
+    bool RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request) override;
     const Statistics& GetStatistics() const { return m_stats; }
 
 private:

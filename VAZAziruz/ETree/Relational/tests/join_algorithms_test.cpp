@@ -5,6 +5,7 @@
 #include "relational_test_support.h"
 
 #include "DSI/FileFactory.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 
 #include <sqlext.h>
@@ -32,7 +33,7 @@ struct JoinSide
 GeneratedRelation* MakeRelation(const JoinSide& in_side, const std::string& in_tag)
 {
     const JoinKeyOf key = in_side.m_key;
-    return new GeneratedRelation({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"s", SQL_VARCHAR, 40}}, in_side.m_rows,
+    return new GeneratedRelation({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"s", SQL_VARCHAR, 400}}, in_side.m_rows,
                                  [key, in_tag](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
                                      if (0 == in_column)
                                      {
@@ -61,7 +62,7 @@ GeneratedRelation* MakeRelation(const JoinSide& in_side, const std::string& in_t
 class KeysEqual : public IJoinPairFilter
 {
 public:
-    explicit KeysEqual(HybridHashJoinAlgorithm*& in_join) : m_join(in_join), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false) {}
+    explicit KeysEqual(IJoinAlgorithm*& in_join) : m_join(in_join), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false) {}
 
     bool Accept() override
     {
@@ -79,13 +80,13 @@ public:
         return a == b;
     }
 
-    HybridHashJoinAlgorithm*& m_join;
+    IJoinAlgorithm*& m_join;
     ETDataRequest m_left;
     ETDataRequest m_right;
     tolva_uint64 m_calls = 0;
 };
 
-std::string JoinCell(HybridHashJoinAlgorithm& in_join, bool in_left, tolva_uint16 in_column, tolva_int16 in_type)
+std::string JoinCell(IJoinAlgorithm& in_join, bool in_left, tolva_uint16 in_column, tolva_int16 in_type)
 {
     ETDataRequest request(in_type, false);
     request.SetMaxSize(RETRIEVE_ALL_DATA);
@@ -178,7 +179,7 @@ JoinOutcome RunJoin(RelObjects& io_objects, const JoinSide& in_left, const JoinS
     right->Open(ETRelationalExpr::Context());
     HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), *left, *right, leftKeys, rightKeys, in_type,
                                  in_cap);
-    HybridHashJoinAlgorithm* joinPointer = &join;
+    IJoinAlgorithm* joinPointer = &join;
     KeysEqual filter(joinPointer);
     JoinOutcome outcome;
     for (int pass = 0; pass < 2; ++pass)
@@ -310,9 +311,72 @@ TEST(HybridHashJoinTest, ACancelWhileReadingTheInputsIsAnError)
     l->Open(ETRelationalExpr::Context());
     r->Open(ETRelationalExpr::Context());
     HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk}, AE_INNER_JOIN, 0);
-    HybridHashJoinAlgorithm* pointer = &join;
+    IJoinAlgorithm* pointer = &join;
     KeysEqual filter(pointer);
     objects.SetCanceled(true);
     EXPECT_THROW(join.MoveNext(filter), ErrorException);
     objects.SetCanceled(false);
+}
+
+TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(300, 17, 31);
+    const JoinSide right = SpreadKeys(100, 19, 23);
+    std::unique_ptr<GeneratedRelation> l(MakeRelation(left, "L"));
+    std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
+    l->Open(ETRelationalExpr::Context());
+    r->Open(ETRelationalExpr::Context());
+    // Blocks of 2 KB: some thirty rows each; the 16 KB cap spills most.
+    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+    {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, 2048, cap);
+        IJoinAlgorithm* pointer = &join;
+        KeysEqual filter(pointer);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            JoinedRows rows;
+            while (join.MoveNext(filter))
+            {
+                rows.push_back(JoinCell(join, true, 0, SQL_BIGINT) + "|" + JoinCell(join, false, 0, SQL_BIGINT) + "|" +
+                               JoinCell(join, false, 2, SQL_VARCHAR));
+            }
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(ExpectedJoin(left, right, AE_INNER_JOIN), rows);
+            EXPECT_LT(4u, join.GetLeftBlockCount());
+            EXPECT_LT(2u, join.GetRightBlockCount());
+            std::vector<std::pair<tolva_uint32, tolva_uint32>> units = join.GetUnits();
+            EXPECT_EQ(join.GetLeftBlockCount() * join.GetRightBlockCount(), units.size());
+            std::sort(units.begin(), units.end());
+            EXPECT_TRUE(std::adjacent_find(units.begin(), units.end()) == units.end()) << "a unit twice";
+            join.Reset();
+            l->Reset();
+            r->Reset();
+        }
+    }
+    // Wide left rows in several blocks against many spilled right blocks.
+    {
+        const JoinSide few = SpreadKeys(40, 17, 31);
+        const JoinSide many = SpreadKeys(600, 19, 23);
+        std::unique_ptr<GeneratedRelation> fl(MakeRelation(few, std::string(200, 'L')));
+        std::unique_ptr<GeneratedRelation> fr(MakeRelation(many, "R"));
+        fl->Open(ETRelationalExpr::Context());
+        fr->Open(ETRelationalExpr::Context());
+        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *fl, *fr, 4096, 16 * 1024);
+        IJoinAlgorithm* pointer = &join;
+        KeysEqual filter(pointer);
+        JoinedRows rows;
+        while (join.MoveNext(filter))
+        {
+            rows.push_back(JoinCell(join, true, 0, SQL_BIGINT) + "|" + JoinCell(join, false, 0, SQL_BIGINT) + "|" +
+                           JoinCell(join, false, 2, SQL_VARCHAR));
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(ExpectedJoin(few, many, AE_INNER_JOIN), rows);
+        EXPECT_LT(1u, join.GetLeftBlockCount());
+    }
+    // An empty side joins nothing.
+    const JoinSide empty{0, [](tolva_uint64, double&) { return true; }};
+    EXPECT_TRUE(RunJoin(objects, empty, right, AE_INNER_JOIN, 0, false).m_rows.empty());
 }
