@@ -51,7 +51,7 @@ ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize
                      MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize)
     : m_context(const_cast<IMemoryContext&>(in_memoryContext)),
       m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_stateSize(Align8(in_stateSize)),
-      m_init(in_init), m_merge(in_merge), m_bufferCap(in_bufferCap), m_charged(0), m_used(8), m_entryCount(0),
+      m_init(in_init), m_merge(in_merge), m_bufferCap(in_bufferCap), m_charged(0), m_used(8),
       m_groupsInMap(0), m_fileSize(0), m_iterating(false), m_position(0), m_currentEntry(nullptr)
 {
     size_t initial = Align8(std::max<size_t>(in_initialBufferSize, 64));
@@ -224,7 +224,6 @@ tolva_byte* ETHashMap::Insert(const tolva_byte* in_key, tolva_uint32 in_length)
         m_used += size;
         m_slots[slot] = offset;
         ++m_groupsInMap;
-        ++m_entryCount;
     }
     tolva_byte* entry = reinterpret_cast<tolva_byte*>(m_buffer.data()) + offset;
     return entry + Align8(ENTRY_HEADER + EntryKeyLength(entry));

@@ -47,7 +47,6 @@ public:
     tolva_byte* GetStates();
 
     tolva_uint64 GetFlushCount() const { return m_runs.size(); }
-    tolva_uint64 GetGroupCount() const { return m_entryCount; }
 
 private:
     struct Run
@@ -78,7 +77,6 @@ private:
     size_t m_charged;
     size_t m_used;
     std::vector<tolva_uint32> m_slots;
-    tolva_uint64 m_entryCount;
     tolva_uint64 m_groupsInMap;
     Support::AutoPtr<Support::IFile> m_file;
     tolva_int64 m_fileSize;
