@@ -28,6 +28,8 @@
 #include "VAZAziruz/ETree/Relational/ETDummyTable.h"
 #include "VAZAziruz/ETree/Relational/ETCrossJoin.h"
 #include "VAZAziruz/ETree/Relational/ETInnerJoin.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "VAZAziruz/ETree/Relational/ETHashAggregation.h"
 #include "VAZAziruz/ETree/Relational/ETLeftOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETRightOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETFullOuterJoin.h"
@@ -101,6 +103,8 @@ void ETNodeVisitor::VisitInnerJoin(ETInnerJoin* in_node) { DefaultVisit(in_node)
 void ETNodeVisitor::VisitLeftOuterJoin(ETLeftOuterJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitRightOuterJoin(ETRightOuterJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitFullOuterJoin(ETFullOuterJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitConditionedJoin(ETConditionedJoin* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitHashAggregation(ETHashAggregation* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitAggregation(ETAggregation* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSubQuery(ETSubQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitRelationalCache(ETRelationalCache* in_node) { DefaultVisit(in_node); }

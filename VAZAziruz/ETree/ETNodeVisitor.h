@@ -76,6 +76,8 @@ class ETInnerJoin;
 class ETLeftOuterJoin;
 class ETRightOuterJoin;
 class ETFullOuterJoin;
+class ETConditionedJoin;
+class ETHashAggregation;
 class ETAggregation;
 class ETSubQuery;
 class ETRelationalCache;
@@ -111,6 +113,8 @@ public:
     virtual void VisitLeftOuterJoin(ETLeftOuterJoin* in_node);
     virtual void VisitRightOuterJoin(ETRightOuterJoin* in_node);
     virtual void VisitFullOuterJoin(ETFullOuterJoin* in_node);
+    virtual void VisitConditionedJoin(ETConditionedJoin* in_node);
+    virtual void VisitHashAggregation(ETHashAggregation* in_node);
     virtual void VisitAggregation(ETAggregation* in_node);
     virtual void VisitSubQuery(ETSubQuery* in_node);
     virtual void VisitRelationalCache(ETRelationalCache* in_node);

@@ -167,14 +167,17 @@ class OdbcFiles:
 
     DSN = "DocODBCDifferential"
 
-    def __init__(self, driver, host, port, database, sampling_limit, passdown=True):
+    def __init__(self, driver, host, port, database, sampling_limit, passdown=True, join_algorithm=None):
         self._dir = tempfile.mkdtemp(prefix="docodbc-diff-odbc.")
         d = Path(self._dir)
         (d / "odbcinst.ini").write_text("[DocODBC]\nDriver = %s\n" % driver)
         (d / "odbc.ini").write_text("[%s]\nDriver = DocODBC\nServer = %s\nPort = %d\nDatabase = %s\n"
                                     "SamplingLimit = %d\nEnablePassdownOptimization = %d\n"
                                     % (self.DSN, host, port, database, sampling_limit, 1 if passdown else 0))
-        (d / "tolva.docodbc.ini").write_text("[Driver]\n")
+        settings = "[Driver]\n"
+        if join_algorithm:
+            settings += "EngineJoinAlgorithm = %s\n" % join_algorithm
+        (d / "tolva.docodbc.ini").write_text(settings)
         os.environ.update(ODBCSYSINI=self._dir, ODBCINSTINI="odbcinst.ini", ODBCINI=str(d / "odbc.ini"),
                           TOLVA_DOC_ODBC_INI=str(d / "tolva.docodbc.ini"))
         os.environ.pop("TOLVAINI", None)

@@ -58,6 +58,10 @@ def _parse_args(argv):
     parser.add_argument("--departures", action="store_true", help="list the departures and their reasons and exit")
     parser.add_argument("--no-passdown", action="store_true",
                         help="the engine computes everything: nothing is passed down to the server")
+    parser.add_argument("--join-algorithm",
+                        choices=["hash", "hash-spill", "block", "block-spill", "hilbert", "hilbert-spill", "loop"],
+                        help="the engine's join algorithm for every join (the -spill forms keep the join to a "
+                             "few kilobytes, so that it spills)")
     parser.add_argument("-v", "--verbose", action="store_true", help="name every query that passes")
     return parser.parse_args(argv)
 
@@ -219,7 +223,7 @@ def _select(entries, patterns):
 def _session(args, entries, driver):
     with Session(driver, docgen=args.docgen, uri=args.uri, database=args.db, scale=args.scale, seed=args.seed,
                  sqlite_path=args.sqlite, keep=args.keep,
-                 passdown=not args.no_passdown) as session:
+                 passdown=not args.no_passdown, join_algorithm=args.join_algorithm) as session:
         failures, load_summary = session.check()
         for line in failures:
             print("LOAD " + line)

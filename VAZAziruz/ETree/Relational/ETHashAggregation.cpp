@@ -1,0 +1,312 @@
+// The hash aggregation over the aggregation hash map.
+#include "VAZAziruz/ETree/Relational/ETHashAggregation.h"
+
+#include "DSI/DSITypeUtilities.h"
+#include "DSI/IColumn.h"
+#include "DSI/IColumns.h"
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/ETNodeVisitor.h"
+#include "VAZAziruz/ETree/ETValueExpr.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnWrapper.h"
+#include "VAZAziruz/TemporaryTable/ETAggStateAllocator.h"
+#include "VAZAziruz/TemporaryTable/ETHashMap.h"
+
+#include <sqlext.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+const char* const ET_HASH_AGGREGATION_UNIT = "ETree/Relational/ETHashAggregation";
+
+size_t AlignUp(size_t in_value, size_t in_alignment)
+{
+    return (in_value + in_alignment - 1) / in_alignment * in_alignment;
+}
+
+} // namespace
+
+ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+                                     AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColumns> in_columns,
+                                     const std::vector<SharedPtr<ETValueExpr>>& in_keys,
+                                     const std::vector<SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap)
+    : ETUnaryRelationalExpr(in_input), m_memoryContext(in_memoryContext), m_isCanceled(in_isCanceled),
+      m_columns(in_columns), m_keys(in_keys), m_aggregates(in_aggregates), m_stateSize(0), m_bufferCap(in_bufferCap),
+      m_allocator(new ETAggStateAllocator()), m_isOpen(false), m_built(false), m_onRow(false)
+{
+    if (m_columns.IsNull() || m_keys.empty() || (m_columns->GetColumnCount() != m_keys.size() + m_aggregates.size()))
+    {
+        SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
+    }
+    for (size_t i = 0; i < m_keys.size(); ++i)
+    {
+        if (m_keys[i].IsNull())
+        {
+            SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
+        }
+        m_keyRequests.emplace_back(m_columns->GetColumn(static_cast<tolva_uint16>(i))->GetMetadata(), true);
+    }
+    for (const SharedPtr<ETValueExpr>& aggregate : m_aggregates)
+    {
+        ETHashAggrFnWrapper* wrapper = aggregate.IsNull() ? nullptr : aggregate->GetAsHashAggrFnWrapper();
+        if (nullptr == wrapper)
+        {
+            SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
+        }
+        if (wrapper->GetHashAggrFn()->HasVarLengState())
+        {
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+        }
+        const size_t alignment = std::max<size_t>(1, wrapper->GetHashAggrFn()->GetStateAlignment());
+        TOLVA_ASSERT(alignment <= 8);
+        m_stateSize = AlignUp(m_stateSize, alignment);
+        m_stateOffsets.push_back(m_stateSize);
+        m_stateSize += wrapper->GetHashAggrFn()->GetStateSize();
+        m_wrappers.push_back(wrapper);
+    }
+}
+
+ETHashAggregation::~ETHashAggregation()
+{
+    m_map.reset();
+}
+
+void ETHashAggregation::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TOLVA_ASSERT_AS(in_visitor, "in_visitor");
+    in_visitor->VisitHashAggregation(this);
+}
+
+void ETHashAggregation::Open(const Context&)
+{
+    m_operand->Open(Context(DSI_FORWARD_ONLY));
+    for (SharedPtr<ETValueExpr>& key : m_keys)
+    {
+        key->Open();
+    }
+    for (SharedPtr<ETValueExpr>& aggregate : m_aggregates)
+    {
+        aggregate->Open();
+    }
+    m_map.reset();
+    m_built = false;
+    m_onRow = false;
+    m_isOpen = true;
+}
+
+void ETHashAggregation::Close()
+{
+    m_map.reset();
+    m_built = false;
+    m_onRow = false;
+    for (SharedPtr<ETValueExpr>& aggregate : m_aggregates)
+    {
+        aggregate->Close();
+    }
+    for (SharedPtr<ETValueExpr>& key : m_keys)
+    {
+        key->Close();
+    }
+    m_operand->Close();
+    m_isOpen = false;
+}
+
+void ETHashAggregation::Reset()
+{
+    m_map.reset();
+    m_built = false;
+    m_onRow = false;
+    m_operand->Reset();
+}
+
+IColumn* ETHashAggregation::GetColumn(tolva_uint16 in_column)
+{
+    if (in_column >= m_columns->GetColumnCount())
+    {
+        SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
+    }
+    return m_columns->GetColumn(in_column);
+}
+
+tolva_uint16 ETHashAggregation::GetColumnCount()
+{
+    return m_columns->GetColumnCount();
+}
+
+tolva_uint64 ETHashAggregation::GetFlushCount() const
+{
+    return m_map ? m_map->GetFlushCount() : 0;
+}
+
+void ETHashAggregation::AppendKey(size_t in_key)
+{
+    // A flag byte, then for a value its length and bytes.
+    ETDataRequest& request = m_keyRequests[in_key];
+    SqlData* value = request.GetSqlData();
+    value->SetNull(false);
+    request.SetOffset(0);
+    request.SetMaxSize(RETRIEVE_ALL_DATA);
+    m_keys[in_key]->RetrieveData(request);
+    if (value->IsNull())
+    {
+        m_keyBytes.push_back(0);
+        return;
+    }
+    m_keyBytes.push_back(1);
+    const SqlTypeMetadata* type = value->GetMetadata();
+    const tolva_byte* bytes = static_cast<const tolva_byte*>(value->GetBuffer());
+    tolva_uint32 length = value->GetLength();
+    double number = 0;
+    float single = 0;
+    switch (type->GetSqlType())
+    {
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+        std::memcpy(&number, bytes, sizeof(number));
+        number = (0.0 == number) ? 0.0 : (std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
+        bytes = reinterpret_cast<const tolva_byte*>(&number);
+        break;
+    case SQL_REAL:
+        std::memcpy(&single, bytes, sizeof(single));
+        single = (0.0f == single) ? 0.0f : (std::isnan(single) ? std::numeric_limits<float>::quiet_NaN() : single);
+        bytes = reinterpret_cast<const tolva_byte*>(&single);
+        break;
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    {
+        const tolva_uint32 unit = type->IsWideType() ? 2 : 1;
+        while ((length >= unit) && (' ' == bytes[length - unit]) && ((1 == unit) || (0 == bytes[length - 1])))
+        {
+            length -= unit;
+        }
+        break;
+    }
+    default: break;
+    }
+    const size_t at = m_keyBytes.size();
+    m_keyBytes.resize(at + sizeof(length) + length);
+    std::memcpy(m_keyBytes.data() + at, &length, sizeof(length));
+    if (0 != length)
+    {
+        std::memcpy(m_keyBytes.data() + at + sizeof(length), bytes, length);
+    }
+}
+
+void ETHashAggregation::Build()
+{
+    ETAggStateAllocator& allocator = *m_allocator;
+    std::vector<ETHashAggrFnWrapper*>& wrappers = m_wrappers;
+    std::vector<size_t>& offsets = m_stateOffsets;
+    m_map.reset(new ETHashMap(
+        m_memoryContext, m_stateSize,
+        [&wrappers, &offsets](tolva_byte* out_states) {
+            for (size_t i = 0; i < wrappers.size(); ++i)
+            {
+                wrappers[i]->GetStateManager()->ConstructState(out_states + offsets[i]);
+            }
+        },
+        [&wrappers, &offsets, &allocator](tolva_byte* io_left, tolva_byte* in_right) {
+            for (size_t i = 0; i < wrappers.size(); ++i)
+            {
+                wrappers[i]->GetStateManager()->MergeState(allocator, io_left + offsets[i], allocator,
+                                                           in_right + offsets[i], allocator, io_left + offsets[i]);
+            }
+        },
+        m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap));
+    const ETMoveRequest next(DSI_DIR_NEXT, 1);
+    tolva_uint32 countdown = 1024;
+    while (m_operand->Move(next))
+    {
+        if (0 == --countdown)
+        {
+            countdown = 1024;
+            CheckAndThrowIfCanceled(m_isCanceled);
+        }
+        m_keyBytes.clear();
+        for (size_t i = 0; i < m_keys.size(); ++i)
+        {
+            AppendKey(i);
+        }
+        tolva_byte* states = m_map->Insert(m_keyBytes.data(), static_cast<tolva_uint32>(m_keyBytes.size()));
+        for (size_t i = 0; i < m_wrappers.size(); ++i)
+        {
+            m_wrappers[i]->GetStateUpdater()->UpdateState(allocator, states + m_stateOffsets[i]);
+        }
+    }
+    m_built = true;
+}
+
+bool ETHashAggregation::DoMove(const ETMoveRequest&)
+{
+    CheckAndThrowIfCanceled(m_isCanceled);
+    if (!m_built)
+    {
+        Build();
+    }
+    m_onRow = m_map->MoveToNextRow();
+    return m_onRow;
+}
+
+bool ETHashAggregation::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request)
+{
+    if (!m_onRow)
+    {
+        SETHROW_INVALID_OPR(ET_HASH_AGGREGATION_UNIT, "RetrieveData");
+    }
+    if (in_column < m_keys.size())
+    {
+        tolva_uint32 length = 0;
+        const tolva_byte* key = m_map->GetKey(length);
+        const tolva_byte* end = key + length;
+        for (tolva_uint16 i = 0;; ++i)
+        {
+            TOLVA_ASSERT(key < end);
+            const bool isNull = 0 == *key++;
+            tolva_uint32 size = 0;
+            if (!isNull)
+            {
+                std::memcpy(&size, key, sizeof(size));
+                key += sizeof(size);
+            }
+            if (i == in_column)
+            {
+                return io_request.SatisfyWith(isNull ? nullptr : key, size);
+            }
+            key += size;
+        }
+    }
+    const size_t aggregate = in_column - m_keys.size();
+    if (aggregate >= m_wrappers.size())
+    {
+        SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
+    }
+    return m_wrappers[aggregate]->GetStateManager()->RetrieveDataFromState(
+        *m_allocator, io_request, m_map->GetStates() + m_stateOffsets[aggregate]);
+}
+
+void ETHashAggregation::GetBookmark(tolva_byte*)
+{
+    SETHROW_INVALID_OPR(ET_HASH_AGGREGATION_UNIT, "GetBookmark");
+}
+
+bool ETHashAggregation::GotoBookmark(const tolva_byte*)
+{
+    SETHROW_INVALID_OPR(ET_HASH_AGGREGATION_UNIT, "GotoBookmark");
+}

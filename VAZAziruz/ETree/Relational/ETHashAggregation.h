@@ -1,0 +1,90 @@
+// The hash aggregation: one pass over the input folds each row into the
+// states of its group in the aggregation hash map (which flushes sorted runs
+// and merges them when memory runs short), then yields one row per group:
+// the group keys, then the aggregates. Keys group by their bytes: numbers
+// with -0 as 0 and every NaN alike, text with trailing blanks dropped (the
+// binary collation's equality). Aggregates whose states have no fixed
+// length (character MIN and MAX) are not supported here.
+#pragma once
+
+#include "Support/AutoPtr.h"
+#include "Support/SharedPtr.h"
+#include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tolva {
+namespace DSI {
+class IColumns;
+class IMemoryContext;
+} // namespace DSI
+namespace VAZAziruz {
+
+class ETAggStateAllocator;
+class ETHashAggrFnWrapper;
+class ETHashMap;
+class ETValueExpr;
+
+class ETHashAggregation : public ETUnaryRelationalExpr
+{
+public:
+    // in_columns describe the output (keys, then aggregates). Every
+    // aggregate must be an ETHashAggrFnWrapper; no keys is an invalid
+    // argument (a scalar aggregate yields a row even over no rows), a state
+    // without a fixed length "not supported". in_bufferCap: the most bytes
+    // of the map's row buffer, 0 for what the memory manager grants.
+    ETHashAggregation(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+                      Support::AutoPtr<ETRelationalExpr> in_input, Support::AutoPtr<DSI::IColumns> in_columns,
+                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_keys,
+                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap);
+    ~ETHashAggregation() override;
+
+    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+    ETNodeType GetNodeType() const override { return ET_NODE_HASH_AGGREGATION; }
+    Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETHashAggregation"); }
+
+    void Open(const Context& in_context) override;
+    void Close() override;
+    bool IsOpen() override { return m_isOpen; }
+    void Reset() override;
+    DSI::IColumn* GetColumn(tolva_uint16 in_column) override;
+    tolva_uint16 GetColumnCount() override;
+    bool GetDataNeeded(tolva_uint16) override { return true; }
+    bool GetRowCount(tolva_uint64&) override { return false; }
+    bool IsOffsetSupported() override { return false; }
+    bool RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request) override;
+    bool MarkCell(tolva_uint16) override { return false; }
+    bool DoMove(const ETMoveRequest& in_request) override;
+    tolva_uint16 GetBookmarkSize() override { return 0; }
+    // No bookmarks: SEInvalidOperationException.
+    void GetBookmark(tolva_byte* out_bookmark) override;
+    bool GotoBookmark(const tolva_byte* in_bookmark) override;
+
+    // How many sorted runs the last pass flushed.
+    tolva_uint64 GetFlushCount() const;
+
+private:
+    void Build();
+    void AppendKey(size_t in_key);
+
+    const DSI::IMemoryContext& m_memoryContext;
+    const volatile bool& m_isCanceled;
+    Support::AutoPtr<DSI::IColumns> m_columns;
+    std::vector<Support::SharedPtr<ETValueExpr>> m_keys;
+    std::vector<Support::SharedPtr<ETValueExpr>> m_aggregates;
+    std::vector<ETHashAggrFnWrapper*> m_wrappers;
+    std::vector<size_t> m_stateOffsets;
+    size_t m_stateSize;
+    size_t m_bufferCap;
+    std::vector<ETDataRequest> m_keyRequests;
+    std::vector<tolva_byte> m_keyBytes;
+    std::unique_ptr<ETAggStateAllocator> m_allocator;
+    std::unique_ptr<ETHashMap> m_map;
+    bool m_isOpen;
+    bool m_built;
+    bool m_onRow;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

@@ -1,0 +1,85 @@
+// The join node over a join algorithm that keeps rows apart from its
+// operands (the hash join, the nested block join): the left operand's
+// columns, then the right operand's. Column references of the query above
+// the join, and those of its condition, read through the node's operand
+// views, so that they see the row the join stands on rather than wherever
+// the operands stand. The condition decides each candidate pair.
+#pragma once
+
+#include "Support/AutoPtr.h"
+#include "Support/AutoVector.h"
+#include "Support/SharedPtr.h"
+#include "VAZAziruz/ETree/ETBooleanExpr.h"
+#include "VAZAziruz/ETree/Relational/ETBinaryRelationalExpr.h"
+#include "VAZAziruz/AETree/Relational/AEJoin.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tolva {
+namespace DSI {
+class IMemoryContext;
+} // namespace DSI
+namespace VAZAziruz {
+
+class ETValueExpr;
+
+class ETConditionedJoin : public ETBinaryRelationalExpr, private IJoinPairFilter
+{
+public:
+    // Key i of each side is read as a double, the materializer's conversion;
+    // no keys make the nested block join, and with in_hilbertBlockBytes
+    // (inner joins only) the Hilbert-order block join over blocks of that
+    // many bytes. The condition comes later.
+    ETConditionedJoin(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+                      Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
+                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_leftKeys,
+                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys, AEJoinType in_joinType,
+                      tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes = 0);
+    ~ETConditionedJoin() override;
+
+    // Null: every candidate pair matches.
+    void SetJoinCondition(Support::AutoPtr<ETBooleanExpr> in_condition);
+    // A relation of in_columnCount columns whose cell c is this node's cell
+    // in_offset + c, with the columns of in_shape; owned by the node.
+    ETRelationalExpr* CreateOperandView(ETRelationalExpr& in_shape, tolva_uint16 in_offset);
+
+    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+    ETNodeType GetNodeType() const override { return ET_NODE_CONDITIONED_JOIN; }
+    Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETConditionedJoin"); }
+    size_t GetChildCount() const override { return m_condition.IsNull() ? 2 : 3; }
+    ETNode* GetChild(size_t in_index) override;
+
+    void Open(const Context& in_context) override;
+    void Close() override;
+    bool IsOpen() override { return m_isOpen; }
+    void Reset() override;
+    DSI::IColumn* GetColumn(tolva_uint16 in_column) override;
+    tolva_uint16 GetColumnCount() override;
+    bool GetDataNeeded(tolva_uint16 in_column) override;
+    bool GetRowCount(tolva_uint64&) override { return false; }
+    bool IsOffsetSupported() override { return false; }
+    bool RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request) override;
+    bool MarkCell(tolva_uint16) override { return false; }
+    bool DoMove(const ETMoveRequest& in_request) override;
+    void DisableCacheSelectivelyInSubtree() override;
+    tolva_uint16 GetBookmarkSize() override { return 0; }
+    // No bookmarks: SEInvalidOperationException.
+    void GetBookmark(tolva_byte* out_bookmark) override;
+    bool GotoBookmark(const tolva_byte* in_bookmark) override;
+
+private:
+    bool Accept() override;
+
+    Support::AutoPtr<ETBooleanExpr> m_condition;
+    std::vector<Support::SharedPtr<ETValueExpr>> m_leftKeys;
+    std::vector<Support::SharedPtr<ETValueExpr>> m_rightKeys;
+    std::unique_ptr<IJoinAlgorithm> m_algorithm;
+    Support::AutoVector<ETRelationalExpr> m_views;
+    tolva_uint16 m_leftColumnCount;
+    bool m_isOpen;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva

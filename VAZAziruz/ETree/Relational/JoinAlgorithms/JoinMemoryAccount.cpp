@@ -1,0 +1,56 @@
+// Charges of a join's own buffers to the memory manager.
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
+
+#include "DSI/Client/DSIClientErrors.h"
+#include "DSI/IMemoryContext.h"
+#include "DSI/MemoryManager.h"
+#include "Support/TolvaAbort.h"
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::VAZAziruz;
+
+JoinMemoryAccount::JoinMemoryAccount(const IMemoryContext& in_context, tolva_uint64 in_cap)
+    : m_context(const_cast<IMemoryContext&>(in_context)),
+      m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_cap(((0 == in_cap) || (in_cap >= MIN_CAP)) ? in_cap : MIN_CAP), m_charged(0)
+{
+}
+
+JoinMemoryAccount::~JoinMemoryAccount()
+{
+    MemoryManager::GetInstance()->ReleaseMemoryToken(m_token);
+}
+
+bool JoinMemoryAccount::TryCharge(tolva_uint64 in_bytes)
+{
+    if ((0 != m_cap) && (m_charged + in_bytes > m_cap))
+    {
+        return false;
+    }
+    if (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, in_bytes))
+    {
+        return false;
+    }
+    m_charged += in_bytes;
+    return true;
+}
+
+void JoinMemoryAccount::Charge(tolva_uint64 in_bytes)
+{
+    if (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, in_bytes))
+    {
+        DSIClientErrors::ThrowMemManagementError();
+    }
+    m_charged += in_bytes;
+}
+
+void JoinMemoryAccount::Release(tolva_uint64 in_bytes)
+{
+    TOLVA_ASSERT(in_bytes <= m_charged);
+    if (0 == in_bytes)
+    {
+        return;
+    }
+    MemoryManager::GetInstance()->ReleaseBlock(m_token, in_bytes);
+    m_charged -= in_bytes;
+}

@@ -1,0 +1,178 @@
+// The hash aggregation over generated rows: many groups under a small row
+// buffer flush sorted runs and merge them into the groups an unlimited map
+// gives; an entry the buffer cannot hold even empty is refused with the
+// hash aggregation's memory error; the state allocator's handles.
+#include "relational_test_support.h"
+
+#include "Support/Exceptions/ErrorException.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/ETree/Relational/ETHashAggregation.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnWrapper.h"
+#include "VAZAziruz/TemporaryTable/ETAggStateAllocator.h"
+
+#include <sqlext.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+using namespace RelTest;
+
+namespace HashAggregationTestSupport {
+
+// g: the group, NULL every 97th row; v: a small number; t: a text.
+GeneratedRelation* MakeGroupInput(tolva_uint64 in_rows, tolva_uint64 in_groups, size_t in_textLength)
+{
+    return new GeneratedRelation(
+        {{"g", SQL_BIGINT}, {"v", SQL_DOUBLE}, {"t", SQL_VARCHAR, 400}}, in_rows,
+        [in_groups, in_textLength](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+            if (0 == in_column)
+            {
+                if (0 == in_row % 97)
+                {
+                    io_data.SetNull(true);
+                    return;
+                }
+                const tolva_int64 group = static_cast<tolva_int64>((in_row * 7919) % in_groups);
+                io_data.SetNull(false);
+                std::memcpy(io_data.GetBuffer(), &group, sizeof(group));
+                return;
+            }
+            if (1 == in_column)
+            {
+                const double value = static_cast<double>(in_row % 13);
+                io_data.SetNull(false);
+                std::memcpy(io_data.GetBuffer(), &value, sizeof(value));
+                return;
+            }
+            WriteText(std::string(in_textLength, 'x') + std::to_string(in_row), &io_data, 0, -1);
+        });
+}
+
+typedef std::map<std::string, std::string> Groups;
+
+struct Aggregated
+{
+    Groups m_groups;
+    tolva_uint64 m_flushes;
+};
+
+// GROUP BY the key column (0: g, 2: t) with COUNT(*) and SUM(v), the map's
+// row buffer kept to in_bufferCap bytes (0: no cap).
+Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 in_groups, tolva_uint16 in_keyColumn,
+                     size_t in_textLength, size_t in_bufferCap)
+{
+    GeneratedRelation* input = MakeGroupInput(in_rows, in_groups, in_textLength);
+    AutoPtr<ETRelationalExpr> relation(input);
+    AutoPtr<DSIResultSetColumns> types = MakeColumns({{"v", SQL_DOUBLE}});
+    SqlTypeMetadata* doubleType = types->GetColumn(0)->GetMetadata();
+    const ColumnDef keyDef = (0 == in_keyColumn) ? ColumnDef{"g", SQL_BIGINT} : ColumnDef{"t", SQL_VARCHAR, 400};
+    AutoPtr<DSIResultSetColumns> output = MakeColumns({keyDef, {"n", SQL_BIGINT}, {"s", SQL_DOUBLE}});
+    std::vector<SharedPtr<ETValueExpr>> keys{SharedPtr<ETValueExpr>(new ColumnValue(*input, in_keyColumn))};
+    DSIColumnMetadata columnMetadata;
+    std::vector<SharedPtr<ETValueExpr>> aggregates{
+        SharedPtr<ETValueExpr>(ETHashAggrFnFactory::MakeNewCountStarWrapper()),
+        SharedPtr<ETValueExpr>(new ETHashAggrFnWrapper(
+            AutoPtr<ETHashAggregateFn>(ETHashAggrFnFactory::MakeNewHashAggrFn(SE_FUNCT_SUM, SE_SQ_ALL, *doubleType,
+                                                                              *doubleType, columnMetadata)),
+            SharedPtr<ETValueExpr>(new ColumnValue(*input, 1))))};
+    ETHashAggregation aggregation(io_objects.Memory(), io_objects.Cancel(), relation, AutoPtr<IColumns>(output.Detach()),
+                                  keys, aggregates, in_bufferCap);
+    aggregation.Open(ETRelationalExpr::Context());
+    Aggregated result;
+    while (aggregation.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
+    {
+        std::string cells[3];
+        for (tolva_uint16 c = 0; c < 3; ++c)
+        {
+            ETDataRequest request(aggregation.GetColumn(c)->GetMetadata(), false);
+            request.SetMaxSize(RETRIEVE_ALL_DATA);
+            aggregation.RetrieveData(c, request);
+            cells[c] = TextOf(*request.GetSqlData());
+        }
+        EXPECT_TRUE(result.m_groups.emplace(cells[0], cells[1] + "|" + cells[2]).second) << "group twice: " << cells[0];
+    }
+    result.m_flushes = aggregation.GetFlushCount();
+    aggregation.Close();
+    return result;
+}
+
+Groups ExpectedGroups(tolva_uint64 in_rows, tolva_uint64 in_groups)
+{
+    std::map<std::string, std::pair<tolva_int64, double>> sums;
+    for (tolva_uint64 row = 0; row < in_rows; ++row)
+    {
+        const std::string key = (0 == row % 97) ? "<NULL>" : std::to_string((row * 7919) % in_groups);
+        sums[key].first += 1;
+        sums[key].second += static_cast<double>(row % 13);
+    }
+    Groups groups;
+    for (const auto& entry : sums)
+    {
+        AutoPtr<DSIResultSetColumns> type = MakeColumns({{"s", SQL_DOUBLE}});
+        ETDataRequest request(type->GetColumn(0)->GetMetadata(), true);
+        request.SatisfyWith(&entry.second.second, sizeof(double));
+        groups[entry.first] = std::to_string(entry.second.first) + "|" + TextOf(*request.GetSqlData());
+    }
+    return groups;
+}
+
+} // namespace HashAggregationTestSupport
+
+using namespace HashAggregationTestSupport;
+
+namespace {
+
+TEST(HashAggregationTest, ManyGroupsUnderASmallBufferFlushAndMergeIntoTheSameGroups)
+{
+    RelObjects objects;
+    const tolva_uint64 rows = 30000;
+    const tolva_uint64 groups = 6000;
+    const Aggregated unlimited = Aggregate(objects, rows, groups, 0, 0, 0);
+    EXPECT_EQ(0u, unlimited.m_flushes);
+    EXPECT_EQ(ExpectedGroups(rows, groups), unlimited.m_groups);
+    // Some 40 bytes a group: 64 KB hold a quarter of them at most.
+    const Aggregated capped = Aggregate(objects, rows, groups, 0, 0, 64 * 1024);
+    EXPECT_LE(3u, capped.m_flushes);
+    EXPECT_EQ(unlimited.m_groups, capped.m_groups);
+    // The memory manager's limit alone flushes as well.
+    MemoryLimit limit(1024 * 1024);
+    const Aggregated managed = Aggregate(objects, 60000, 30000, 0, 0, 0);
+    EXPECT_LE(1u, managed.m_flushes);
+    EXPECT_EQ(ExpectedGroups(60000, 30000), managed.m_groups);
+}
+
+TEST(HashAggregationTest, AnEntryLargerThanTheBufferIsRefusedWithTheMemoryError)
+{
+    RelObjects objects;
+    // Text keys of 300 bytes and more against a 256-byte buffer: nothing is
+    // written past it, the aggregation fails.
+    const ErrorException refused = RelErrorOf([&] { Aggregate(objects, 10, 5, 2, 300, 256); });
+    EXPECT_EQ("HashAggInsufficientMemory", KeyOf(refused));
+    EXPECT_EQ("HY001", StateOf(refused));
+    // Text keys of one group apiece fit a buffer that holds a few.
+    const Aggregated texts = Aggregate(objects, 200, 5, 2, 100, 2048);
+    EXPECT_EQ(200u, texts.m_groups.size());
+    EXPECT_LE(1u, texts.m_flushes);
+}
+
+TEST(HashAggregationTest, TheStateAllocatorRefusesHandlesItNeverGave)
+{
+    ETAggStateAllocator allocator;
+    const size_t first = allocator.Create(16);
+    const size_t second = allocator.Create(8);
+    EXPECT_NE(first, second);
+    allocator.Resize(first, 32);
+    EXPECT_EQ(32u, allocator.GetAllocationSize(first));
+    EXPECT_EQ(40u, allocator.GetAllocatedSize());
+    allocator.Free(first);
+    for (size_t handle : {first, second + 1, static_cast<size_t>(0)})
+    {
+        EXPECT_EQ("InvalidAllocationHandle", KeyOf(RelErrorOf([&] { allocator.GetAllocation(handle); })))
+            << handle;
+    }
+    EXPECT_EQ(8u, allocator.GetAllocatedSize());
+}
+
+} // namespace

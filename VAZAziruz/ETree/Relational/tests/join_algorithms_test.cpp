@@ -1,0 +1,382 @@
+// The hybrid hash join and its nested block fall-back over generated rows:
+// every join type gives the rows a plain nested loop over the same values
+// gives, whether the build side stays in memory, partitions and spills,
+// repartitions, or falls back to blocks (many rows of one key, or no keys).
+#include "relational_test_support.h"
+
+#include "DSI/FileFactory.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace RelTest;
+
+namespace HashJoinTestSupport {
+
+// The key of row i of a side: NULL, or a number of few distinct values.
+typedef std::function<bool(tolva_uint64 in_row, double& out_key)> JoinKeyOf;
+
+struct JoinSide
+{
+    tolva_uint64 m_rows;
+    JoinKeyOf m_key;
+};
+
+GeneratedRelation* MakeRelation(const JoinSide& in_side, const std::string& in_tag)
+{
+    const JoinKeyOf key = in_side.m_key;
+    return new GeneratedRelation({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"s", SQL_VARCHAR, 400}}, in_side.m_rows,
+                                 [key, in_tag](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+                                     if (0 == in_column)
+                                     {
+                                         const tolva_int64 id = static_cast<tolva_int64>(in_row);
+                                         io_data.SetNull(false);
+                                         std::memcpy(io_data.GetBuffer(), &id, sizeof(id));
+                                         return;
+                                     }
+                                     if (1 == in_column)
+                                     {
+                                         double value = 0;
+                                         if (!key(in_row, value))
+                                         {
+                                             io_data.SetNull(true);
+                                             return;
+                                         }
+                                         io_data.SetNull(false);
+                                         std::memcpy(io_data.GetBuffer(), &value, sizeof(value));
+                                         return;
+                                     }
+                                     WriteText(in_tag + std::to_string(in_row), &io_data, 0, -1);
+                                 });
+}
+
+// Reads the k of both sides of a candidate: equal numbers match.
+class KeysEqual : public IJoinPairFilter
+{
+public:
+    explicit KeysEqual(IJoinAlgorithm*& in_join) : m_join(in_join), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false) {}
+
+    bool Accept() override
+    {
+        m_join->RetrieveLeft(1, m_left);
+        m_join->RetrieveRight(1, m_right);
+        if (m_left.GetSqlData()->IsNull() || m_right.GetSqlData()->IsNull())
+        {
+            return false;
+        }
+        double a = 0;
+        double b = 0;
+        std::memcpy(&a, m_left.GetSqlData()->GetBuffer(), sizeof(a));
+        std::memcpy(&b, m_right.GetSqlData()->GetBuffer(), sizeof(b));
+        ++m_calls;
+        return a == b;
+    }
+
+    IJoinAlgorithm*& m_join;
+    ETDataRequest m_left;
+    ETDataRequest m_right;
+    tolva_uint64 m_calls = 0;
+};
+
+std::string JoinCell(IJoinAlgorithm& in_join, bool in_left, tolva_uint16 in_column, tolva_int16 in_type)
+{
+    ETDataRequest request(in_type, false);
+    request.SetMaxSize(RETRIEVE_ALL_DATA);
+    if (in_left)
+    {
+        in_join.RetrieveLeft(in_column, request);
+    }
+    else
+    {
+        in_join.RetrieveRight(in_column, request);
+    }
+    return TextOf(*request.GetSqlData());
+}
+
+typedef std::vector<std::string> JoinedRows;
+
+JoinedRows ExpectedJoin(const JoinSide& in_left, const JoinSide& in_right, AEJoinType in_type)
+{
+    // The right rows by key, then every left row against its key's rows.
+    std::multimap<double, tolva_uint64> rightByKey;
+    for (tolva_uint64 r = 0; r < in_right.m_rows; ++r)
+    {
+        double b = 0;
+        if (in_right.m_key(r, b))
+        {
+            rightByKey.emplace(b, r);
+        }
+    }
+    JoinedRows rows;
+    std::vector<bool> rightMatched(static_cast<size_t>(in_right.m_rows), false);
+    for (tolva_uint64 l = 0; l < in_left.m_rows; ++l)
+    {
+        double a = 0;
+        bool matched = false;
+        if (in_left.m_key(l, a))
+        {
+            const auto range = rightByKey.equal_range(a);
+            for (auto it = range.first; it != range.second; ++it)
+            {
+                rows.push_back(std::to_string(l) + "|" + std::to_string(it->second) + "|R" +
+                               std::to_string(it->second));
+                matched = true;
+                rightMatched[static_cast<size_t>(it->second)] = true;
+            }
+        }
+        if (!matched && ((AE_LEFT_OUTER_JOIN == in_type) || (AE_FULL_OUTER_JOIN == in_type)))
+        {
+            rows.push_back(std::to_string(l) + "|<NULL>|<NULL>");
+        }
+    }
+    if ((AE_RIGHT_OUTER_JOIN == in_type) || (AE_FULL_OUTER_JOIN == in_type))
+    {
+        for (tolva_uint64 r = 0; r < in_right.m_rows; ++r)
+        {
+            if (!rightMatched[static_cast<size_t>(r)])
+            {
+                rows.push_back("<NULL>|" + std::to_string(r) + "|R" + std::to_string(r));
+            }
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+struct JoinOutcome
+{
+    JoinedRows m_rows;
+    HybridHashJoinAlgorithm::Statistics m_stats;
+};
+
+// Runs the join twice (the second time after a reset) and keeps the rows
+// of the second run, which must equal the first.
+JoinOutcome RunJoin(RelObjects& io_objects, const JoinSide& in_left, const JoinSide& in_right, AEJoinType in_type,
+            tolva_uint64 in_cap, bool in_useKeys)
+{
+    std::unique_ptr<GeneratedRelation> left(MakeRelation(in_left, "L"));
+    std::unique_ptr<GeneratedRelation> right(MakeRelation(in_right, "R"));
+    ColumnValue leftKey(*left, 1);
+    ColumnValue rightKey(*right, 1);
+    std::vector<ETValueExpr*> leftKeys;
+    std::vector<ETValueExpr*> rightKeys;
+    if (in_useKeys)
+    {
+        leftKeys.push_back(&leftKey);
+        rightKeys.push_back(&rightKey);
+    }
+    leftKey.Open();
+    rightKey.Open();
+    left->Open(ETRelationalExpr::Context());
+    right->Open(ETRelationalExpr::Context());
+    HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), *left, *right, leftKeys, rightKeys, in_type,
+                                 in_cap);
+    IJoinAlgorithm* joinPointer = &join;
+    KeysEqual filter(joinPointer);
+    JoinOutcome outcome;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        JoinedRows rows;
+        while (join.MoveNext(filter))
+        {
+            rows.push_back(JoinCell(join, true, 0, SQL_BIGINT) + "|" + JoinCell(join, false, 0, SQL_BIGINT) + "|" +
+                           JoinCell(join, false, 2, SQL_VARCHAR));
+        }
+        std::sort(rows.begin(), rows.end());
+        if (1 == pass)
+        {
+            EXPECT_EQ(outcome.m_rows, rows) << "the run after a reset";
+        }
+        outcome.m_rows = rows;
+        outcome.m_stats = join.GetStatistics();
+        join.Reset();
+        left->Reset();
+        right->Reset();
+    }
+    return outcome;
+}
+
+const AEJoinType ALL_TYPES[] = {AE_INNER_JOIN, AE_LEFT_OUTER_JOIN, AE_RIGHT_OUTER_JOIN, AE_FULL_OUTER_JOIN};
+
+JoinSide SpreadKeys(tolva_uint64 in_rows, tolva_uint64 in_modulus, tolva_uint64 in_nullEvery)
+{
+    return JoinSide{in_rows, [in_modulus, in_nullEvery](tolva_uint64 in_row, double& out_key) {
+                    if (0 == in_row % in_nullEvery)
+                    {
+                        return false;
+                    }
+                    out_key = static_cast<double>((in_row * 7919) % in_modulus);
+                    return true;
+                }};
+}
+
+} // namespace HashJoinTestSupport
+
+using namespace HashJoinTestSupport;
+
+TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLoopRows)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(400, 211, 37);
+    const JoinSide right = SpreadKeys(5000, 307, 41);
+    struct Case
+    {
+        const char* m_name;
+        tolva_uint64 m_cap;
+        bool m_partitioned;
+        bool m_repartitioned;
+    };
+    // About 75 bytes a row: the build side (the right) splits into sixteen
+    // partitions of some 23 KB, which 64 KB holds and 16 KB does not.
+    const Case cases[] = {{"in memory", 0, false, false},
+                          {"partitioned", 64 * 1024, true, false},
+                          {"repartitioned", 16 * 1024, true, true}};
+    for (const Case& c : cases)
+    {
+        for (AEJoinType type : ALL_TYPES)
+        {
+            SCOPED_TRACE(std::string(c.m_name) + " join type " + std::to_string(type));
+            const JoinOutcome outcome = RunJoin(objects, left, right, type, c.m_cap, true);
+            EXPECT_EQ(ExpectedJoin(left, right, type), outcome.m_rows);
+            EXPECT_EQ(c.m_partitioned, outcome.m_stats.m_partitioned);
+            EXPECT_EQ(c.m_partitioned, 0 != outcome.m_stats.m_spills);
+            EXPECT_EQ(c.m_repartitioned, 0 != outcome.m_stats.m_repartitions);
+        }
+    }
+}
+
+TEST(HybridHashJoinTest, OneKeyForMostRowsAndNoKeysAtAllFallBackToBlocks)
+{
+    RelObjects objects;
+    // Nine rows in ten share one key (30 rows a 16 KB block): splitting cannot separate them.
+    const JoinSide skewed{300, [](tolva_uint64 in_row, double& out_key) {
+                          out_key = (0 == in_row % 10) ? static_cast<double>(in_row) : 5.0;
+                          return 0 != in_row % 97;
+                      }};
+    const JoinSide other = SpreadKeys(200, 23, 29);
+    for (AEJoinType type : ALL_TYPES)
+    {
+        SCOPED_TRACE("join type " + std::to_string(type));
+        const JoinOutcome withKeys = RunJoin(objects, other, skewed, type, 16 * 1024, true);
+        EXPECT_EQ(ExpectedJoin(other, skewed, type), withKeys.m_rows);
+        EXPECT_LT(1u, withKeys.m_stats.m_fallBackBlocks);
+        // Without keys every row hashes alike: the nested block join, whose
+        // candidates are every pair, still gives the rows of the key.
+        const JoinOutcome blocks = RunJoin(objects, other, skewed, type, 16 * 1024, false);
+        EXPECT_EQ(ExpectedJoin(other, skewed, type), blocks.m_rows);
+        EXPECT_LT(1u, blocks.m_stats.m_fallBackBlocks);
+        const JoinOutcome oneBlock = RunJoin(objects, other, skewed, type, 0, false);
+        EXPECT_EQ(ExpectedJoin(other, skewed, type), oneBlock.m_rows);
+    }
+}
+
+TEST(HybridHashJoinTest, AMemoryManagerLimitSpillsLikeACapAndEmptySidesJoinNothing)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(20000, 5003, 101);
+    const JoinSide right = SpreadKeys(15000, 4001, 103);
+    {
+        MemoryLimit limit(512 * 1024);
+        const JoinOutcome outcome = RunJoin(objects, left, right, AE_FULL_OUTER_JOIN, 0, true);
+        EXPECT_EQ(ExpectedJoin(left, right, AE_FULL_OUTER_JOIN), outcome.m_rows);
+        EXPECT_TRUE(outcome.m_stats.m_partitioned);
+        EXPECT_NE(0u, outcome.m_stats.m_spills);
+    }
+    const JoinSide empty{0, [](tolva_uint64, double&) { return true; }};
+    const JoinSide small = SpreadKeys(10, 3, 1000);
+    for (AEJoinType type : ALL_TYPES)
+    {
+        SCOPED_TRACE("join type " + std::to_string(type));
+        EXPECT_EQ(ExpectedJoin(empty, small, type), RunJoin(objects, empty, small, type, 0, true).m_rows);
+        EXPECT_EQ(ExpectedJoin(small, empty, type), RunJoin(objects, small, empty, type, 0, true).m_rows);
+    }
+}
+
+TEST(HybridHashJoinTest, ACancelWhileReadingTheInputsIsAnError)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(5000, 11, 1000);
+    std::unique_ptr<GeneratedRelation> l(MakeRelation(left, "L"));
+    std::unique_ptr<GeneratedRelation> r(MakeRelation(left, "R"));
+    ColumnValue lk(*l, 1);
+    ColumnValue rk(*r, 1);
+    l->Open(ETRelationalExpr::Context());
+    r->Open(ETRelationalExpr::Context());
+    HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk}, AE_INNER_JOIN, 0);
+    IJoinAlgorithm* pointer = &join;
+    KeysEqual filter(pointer);
+    objects.SetCanceled(true);
+    EXPECT_THROW(join.MoveNext(filter), ErrorException);
+    objects.SetCanceled(false);
+}
+
+TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(300, 17, 31);
+    const JoinSide right = SpreadKeys(100, 19, 23);
+    std::unique_ptr<GeneratedRelation> l(MakeRelation(left, "L"));
+    std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
+    l->Open(ETRelationalExpr::Context());
+    r->Open(ETRelationalExpr::Context());
+    // Blocks of 2 KB: some thirty rows each; the 16 KB cap spills most.
+    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+    {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, 2048, cap);
+        IJoinAlgorithm* pointer = &join;
+        KeysEqual filter(pointer);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            JoinedRows rows;
+            while (join.MoveNext(filter))
+            {
+                rows.push_back(JoinCell(join, true, 0, SQL_BIGINT) + "|" + JoinCell(join, false, 0, SQL_BIGINT) + "|" +
+                               JoinCell(join, false, 2, SQL_VARCHAR));
+            }
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(ExpectedJoin(left, right, AE_INNER_JOIN), rows);
+            EXPECT_LT(4u, join.GetLeftBlockCount());
+            EXPECT_LT(2u, join.GetRightBlockCount());
+            std::vector<std::pair<tolva_uint32, tolva_uint32>> units = join.GetUnits();
+            EXPECT_EQ(join.GetLeftBlockCount() * join.GetRightBlockCount(), units.size());
+            std::sort(units.begin(), units.end());
+            EXPECT_TRUE(std::adjacent_find(units.begin(), units.end()) == units.end()) << "a unit twice";
+            join.Reset();
+            l->Reset();
+            r->Reset();
+        }
+    }
+    // Wide left rows in several blocks against many spilled right blocks.
+    {
+        const JoinSide few = SpreadKeys(40, 17, 31);
+        const JoinSide many = SpreadKeys(600, 19, 23);
+        std::unique_ptr<GeneratedRelation> fl(MakeRelation(few, std::string(200, 'L')));
+        std::unique_ptr<GeneratedRelation> fr(MakeRelation(many, "R"));
+        fl->Open(ETRelationalExpr::Context());
+        fr->Open(ETRelationalExpr::Context());
+        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *fl, *fr, 4096, 16 * 1024);
+        IJoinAlgorithm* pointer = &join;
+        KeysEqual filter(pointer);
+        JoinedRows rows;
+        while (join.MoveNext(filter))
+        {
+            rows.push_back(JoinCell(join, true, 0, SQL_BIGINT) + "|" + JoinCell(join, false, 0, SQL_BIGINT) + "|" +
+                           JoinCell(join, false, 2, SQL_VARCHAR));
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(ExpectedJoin(few, many, AE_INNER_JOIN), rows);
+        EXPECT_LT(1u, join.GetLeftBlockCount());
+    }
+    // An empty side joins nothing.
+    const JoinSide empty{0, [](tolva_uint64, double&) { return true; }};
+    EXPECT_TRUE(RunJoin(objects, empty, right, AE_INNER_JOIN, 0, false).m_rows.empty());
+}

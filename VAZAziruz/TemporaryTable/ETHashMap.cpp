@@ -1,0 +1,398 @@
+// The hash aggregation's map with its flushed runs and their merge.
+#include "VAZAziruz/TemporaryTable/ETHashMap.h"
+
+#include "DSI/DSIDriverSingleton.h"
+#include "DSI/FileFactory.h"
+#include "DSI/MemoryManager.h"
+#include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Tolva;
+using namespace Tolva::DSI;
+using namespace Tolva::Support;
+using namespace Tolva::VAZAziruz;
+
+namespace {
+
+// Entry: hash (32 bits), key length (32), the key, padding to 8, states.
+const size_t ENTRY_HEADER = 8;
+
+size_t Align8(size_t in_size)
+{
+    return (in_size + 7) & ~static_cast<size_t>(7);
+}
+
+tolva_uint32 EntryHash(const tolva_byte* in_entry)
+{
+    tolva_uint32 hash = 0;
+    std::memcpy(&hash, in_entry, sizeof(hash));
+    return hash;
+}
+
+tolva_uint32 EntryKeyLength(const tolva_byte* in_entry)
+{
+    tolva_uint32 length = 0;
+    std::memcpy(&length, in_entry + 4, sizeof(length));
+    return length;
+}
+
+[[noreturn]] void ThrowInsufficientMemory()
+{
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
+}
+
+} // namespace
+
+ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
+                     MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize)
+    : m_context(const_cast<IMemoryContext&>(in_memoryContext)),
+      m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_stateSize(Align8(in_stateSize)),
+      m_init(in_init), m_merge(in_merge), m_bufferCap(in_bufferCap), m_charged(0), m_used(8),
+      m_groupsInMap(0), m_fileSize(0), m_iterating(false), m_position(0), m_currentEntry(nullptr)
+{
+    size_t initial = Align8(std::max<size_t>(in_initialBufferSize, 64));
+    if ((0 != m_bufferCap) && (initial > m_bufferCap))
+    {
+        initial = Align8(m_bufferCap);
+    }
+    if (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, initial))
+    {
+        MemoryManager::GetInstance()->ReleaseMemoryToken(m_token);
+        ThrowInsufficientMemory();
+    }
+    m_charged = initial;
+    try
+    {
+        m_buffer.resize(initial / 8);
+        m_slots.assign(1024, 0);
+    }
+    catch (...)
+    {
+        MemoryManager::GetInstance()->ReleaseMemoryToken(m_token);
+        throw;
+    }
+}
+
+ETHashMap::~ETHashMap()
+{
+    if (!m_file.IsNull())
+    {
+        m_file->Close();
+    }
+    MemoryManager::GetInstance()->ReleaseMemoryToken(m_token);
+}
+
+tolva_uint32 ETHashMap::HashOf(const tolva_byte* in_key, tolva_uint32 in_length)
+{
+    // FNV-1a, then a finaliser so that the low bits index well.
+    tolva_uint32 hash = 2166136261u;
+    for (tolva_uint32 i = 0; i < in_length; ++i)
+    {
+        hash = (hash ^ in_key[i]) * 16777619u;
+    }
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    return hash;
+}
+
+size_t ETHashMap::EntrySize(tolva_uint32 in_keyLength) const
+{
+    return Align8(ENTRY_HEADER + in_keyLength) + m_stateSize;
+}
+
+tolva_uint32 ETHashMap::Find(tolva_uint32 in_hash, const tolva_byte* in_key, tolva_uint32 in_length,
+                             size_t& out_slot) const
+{
+    const size_t mask = m_slots.size() - 1;
+    const tolva_byte* base = reinterpret_cast<const tolva_byte*>(m_buffer.data());
+    for (size_t slot = in_hash & mask;; slot = (slot + 1) & mask)
+    {
+        const tolva_uint32 offset = m_slots[slot];
+        if (0 == offset)
+        {
+            out_slot = slot;
+            return 0;
+        }
+        const tolva_byte* entry = base + offset;
+        if ((EntryHash(entry) == in_hash) && (EntryKeyLength(entry) == in_length) &&
+            (0 == std::memcmp(entry + ENTRY_HEADER, in_key, in_length)))
+        {
+            out_slot = slot;
+            return offset;
+        }
+    }
+}
+
+void ETHashMap::Grow()
+{
+    std::vector<tolva_uint32> old;
+    old.swap(m_slots);
+    m_slots.assign(old.size() * 2, 0);
+    const size_t mask = m_slots.size() - 1;
+    const tolva_byte* base = reinterpret_cast<const tolva_byte*>(m_buffer.data());
+    for (tolva_uint32 offset : old)
+    {
+        if (0 != offset)
+        {
+            size_t slot = EntryHash(base + offset) & mask;
+            while (0 != m_slots[slot])
+            {
+                slot = (slot + 1) & mask;
+            }
+            m_slots[slot] = offset;
+        }
+    }
+}
+
+bool ETHashMap::CheckSpace(size_t in_needed)
+{
+    const size_t length = m_buffer.size() * 8;
+    if (m_used + in_needed <= length)
+    {
+        return true;
+    }
+    size_t target = std::max(2 * length, Align8(m_used + in_needed));
+    if (0 != m_bufferCap)
+    {
+        target = std::min(target, Align8(m_bufferCap));
+    }
+    if ((target < m_used + in_needed) || (target > 0xFFFFFFF0u))
+    {
+        return false;
+    }
+    const size_t more = target - length;
+    if (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, more))
+    {
+        return false;
+    }
+    try
+    {
+        m_buffer.resize(target / 8);
+    }
+    catch (const std::bad_alloc&)
+    {
+        MemoryManager::GetInstance()->ReleaseBlock(m_token, more);
+        return false;
+    }
+    m_charged += more;
+    return true;
+}
+
+tolva_byte* ETHashMap::Insert(const tolva_byte* in_key, tolva_uint32 in_length)
+{
+    TOLVA_ASSERT(!m_iterating);
+    const tolva_uint32 hash = HashOf(in_key, in_length);
+    size_t slot = 0;
+    tolva_uint32 offset = Find(hash, in_key, in_length, slot);
+    if (0 == offset)
+    {
+        const size_t size = EntrySize(in_length);
+        if (!CheckSpace(size))
+        {
+            if (0 != m_groupsInMap)
+            {
+                Flush();
+                Clear();
+            }
+            // A single entry the buffer cannot hold even empty: refused,
+            // never written past the buffer.
+            if (!CheckSpace(size))
+            {
+                ThrowInsufficientMemory();
+            }
+            Find(hash, in_key, in_length, slot);
+        }
+        if (4 * (m_groupsInMap + 1) > 3 * m_slots.size())
+        {
+            Grow();
+            Find(hash, in_key, in_length, slot);
+        }
+        offset = static_cast<tolva_uint32>(m_used);
+        tolva_byte* entry = reinterpret_cast<tolva_byte*>(m_buffer.data()) + offset;
+        std::memcpy(entry, &hash, sizeof(hash));
+        std::memcpy(entry + 4, &in_length, sizeof(in_length));
+        if (0 != in_length)
+        {
+            std::memcpy(entry + ENTRY_HEADER, in_key, in_length);
+        }
+        m_init(entry + Align8(ENTRY_HEADER + in_length));
+        m_used += size;
+        m_slots[slot] = offset;
+        ++m_groupsInMap;
+    }
+    tolva_byte* entry = reinterpret_cast<tolva_byte*>(m_buffer.data()) + offset;
+    return entry + Align8(ENTRY_HEADER + EntryKeyLength(entry));
+}
+
+int ETHashMap::Compare(const tolva_byte* in_left, const tolva_byte* in_right)
+{
+    const tolva_uint32 leftHash = EntryHash(in_left);
+    const tolva_uint32 rightHash = EntryHash(in_right);
+    if (leftHash != rightHash)
+    {
+        return (leftHash < rightHash) ? -1 : 1;
+    }
+    const tolva_uint32 leftLength = EntryKeyLength(in_left);
+    const tolva_uint32 rightLength = EntryKeyLength(in_right);
+    const int bytes = std::memcmp(in_left + ENTRY_HEADER, in_right + ENTRY_HEADER, std::min(leftLength, rightLength));
+    if (0 != bytes)
+    {
+        return bytes;
+    }
+    return (leftLength == rightLength) ? 0 : ((leftLength < rightLength) ? -1 : 1);
+}
+
+void ETHashMap::Flush()
+{
+    if (m_file.IsNull())
+    {
+        m_file = FileFactory::Create(DSIDriverSingleton::GetDriverLog());
+        m_file->SetErrorMode(IFile::ERROR_THROW_EXCEPTION);
+    }
+    const tolva_byte* base = reinterpret_cast<const tolva_byte*>(m_buffer.data());
+    std::vector<tolva_uint32> order;
+    order.reserve(static_cast<size_t>(m_groupsInMap));
+    for (tolva_uint32 offset : m_slots)
+    {
+        if (0 != offset)
+        {
+            order.push_back(offset);
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [base](tolva_uint32 a, tolva_uint32 b) { return Compare(base + a, base + b) < 0; });
+    Run run;
+    run.m_position = m_fileSize;
+    m_file->Seek(m_fileSize, IFile::DIRECTION_START);
+    for (tolva_uint32 offset : order)
+    {
+        const tolva_uint32 size = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(base + offset)));
+        m_file->Write(&size, sizeof(size));
+        m_file->Write(base + offset, size);
+        m_fileSize += sizeof(size) + size;
+    }
+    run.m_end = m_fileSize;
+    m_runs.push_back(std::move(run));
+}
+
+void ETHashMap::Clear()
+{
+    std::fill(m_slots.begin(), m_slots.end(), 0);
+    m_used = 8;
+    m_groupsInMap = 0;
+}
+
+bool ETHashMap::ReadRecord(Run& io_run)
+{
+    if (io_run.m_position >= io_run.m_end)
+    {
+        return false;
+    }
+    tolva_uint32 size = 0;
+    m_file->Seek(io_run.m_position, IFile::DIRECTION_START);
+    m_file->ReadFully(&size, sizeof(size));
+    io_run.m_record.resize((size + 7) / 8);
+    m_file->ReadFully(io_run.m_record.data(), size);
+    io_run.m_position += sizeof(size) + size;
+    return true;
+}
+
+void ETHashMap::PushRun(size_t in_run)
+{
+    auto greater = [this](size_t a, size_t b) {
+        return Compare(reinterpret_cast<const tolva_byte*>(m_runs[a].m_record.data()),
+                       reinterpret_cast<const tolva_byte*>(m_runs[b].m_record.data())) > 0;
+    };
+    m_heap.push_back(in_run);
+    std::push_heap(m_heap.begin(), m_heap.end(), greater);
+}
+
+bool ETHashMap::MoveToNextRow()
+{
+    if (!m_iterating)
+    {
+        m_iterating = true;
+        m_position = 8;
+        if (!m_runs.empty())
+        {
+            if (0 != m_groupsInMap)
+            {
+                Flush();
+            }
+            Clear();
+            // The row buffer's memory goes back; the runs merge from here.
+            std::vector<tolva_uint64>().swap(m_buffer);
+            MemoryManager::GetInstance()->ReleaseBlock(m_token, m_charged);
+            m_charged = 0;
+            for (size_t i = 0; i < m_runs.size(); ++i)
+            {
+                if (ReadRecord(m_runs[i]))
+                {
+                    PushRun(i);
+                }
+            }
+        }
+    }
+    if (m_runs.empty())
+    {
+        if (m_position >= m_used)
+        {
+            m_currentEntry = nullptr;
+            return false;
+        }
+        m_currentEntry = reinterpret_cast<tolva_byte*>(m_buffer.data()) + m_position;
+        m_position += EntrySize(EntryKeyLength(m_currentEntry));
+        return true;
+    }
+    auto greater = [this](size_t a, size_t b) {
+        return Compare(reinterpret_cast<const tolva_byte*>(m_runs[a].m_record.data()),
+                       reinterpret_cast<const tolva_byte*>(m_runs[b].m_record.data())) > 0;
+    };
+    if (m_heap.empty())
+    {
+        m_currentEntry = nullptr;
+        return false;
+    }
+    std::pop_heap(m_heap.begin(), m_heap.end(), greater);
+    const size_t first = m_heap.back();
+    m_heap.pop_back();
+    m_current = m_runs[first].m_record;
+    m_currentEntry = reinterpret_cast<tolva_byte*>(m_current.data());
+    const size_t stateOffset = Align8(ENTRY_HEADER + EntryKeyLength(m_currentEntry));
+    if (ReadRecord(m_runs[first]))
+    {
+        PushRun(first);
+    }
+    // Equal keys of other runs fold into this one.
+    while (!m_heap.empty() &&
+           (0 == Compare(m_currentEntry, reinterpret_cast<const tolva_byte*>(m_runs[m_heap.front()].m_record.data()))))
+    {
+        std::pop_heap(m_heap.begin(), m_heap.end(), greater);
+        const size_t next = m_heap.back();
+        m_heap.pop_back();
+        m_merge(m_currentEntry + stateOffset, reinterpret_cast<tolva_byte*>(m_runs[next].m_record.data()) + stateOffset);
+        if (ReadRecord(m_runs[next]))
+        {
+            PushRun(next);
+        }
+    }
+    return true;
+}
+
+const tolva_byte* ETHashMap::GetKey(tolva_uint32& out_length) const
+{
+    TOLVA_ASSERT(m_currentEntry);
+    out_length = EntryKeyLength(m_currentEntry);
+    return m_currentEntry + ENTRY_HEADER;
+}
+
+tolva_byte* ETHashMap::GetStates()
+{
+    TOLVA_ASSERT(m_currentEntry);
+    return m_currentEntry + Align8(ENTRY_HEADER + EntryKeyLength(m_currentEntry));
+}
