@@ -45,7 +45,8 @@ void MarkOuterJoinTables(AERelationalExpr* in_relation)
     TOLVA_ASSERT(in_relation);
     switch (in_relation->GetNodeType())
     {
-    case AE_NT_RX_TABLE: in_relation->SetIsOuterJoinExpr(true); return;
+    case AE_NT_RX_TABLE:
+    case AE_NT_RX_SUBQUERY: in_relation->SetIsOuterJoinExpr(true); return;
     case AE_NT_RX_JOIN:
     case AE_NT_RX_CROSSJOIN:
     {

@@ -4,6 +4,8 @@
 // nested two levels deep.
 #include "sql_test_support.h"
 
+#include <algorithm>
+
 using namespace MaterializerTest;
 
 namespace {
@@ -24,7 +26,12 @@ void RunSubQueryCases(const std::vector<SubQueryCase>& in_cases)
     {
         SCOPED_TRACE(c.m_sql);
         PredicateSubQueryObjects sql;
-        EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
+        // Without ORDER BY the order is the join algorithm's: rows compare as a set.
+        Rows expected = c.m_rows;
+        Rows actual = sql.RunOrState(c.m_sql);
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        EXPECT_EQ(expected, actual);
     }
 }
 

@@ -129,28 +129,27 @@ TEST(SqlTest, TheApplicationsParameterErrorsBelongToTheirSet)
     EXPECT_EQ((Rows{{"3"}}), sql.Run(1, {both.Get()}));
 }
 
-TEST(SqlTest, OperatorsWithoutExecutionNodesAreNotSupported)
+// A derived table on either side of an outer join reads NULL while it has
+// no row, as a table does there.
+TEST(SqlTest, DerivedTablesUnderOuterJoinsGiveTheRowsOfTheirTables)
 {
-    const char* const statements[] = {
-        "SELECT x.a FROM t AS x LEFT OUTER JOIN (SELECT a FROM t) AS y(n) ON y.n = x.a",
-    };
-    for (const char* statement : statements)
+    const struct
     {
-        SCOPED_TRACE(statement);
+        const char* m_derived;
+        const char* m_tables;
+    } cases[] = {
+        {"SELECT x.a, y.n FROM t AS x LEFT OUTER JOIN (SELECT a FROM t WHERE a > 1) AS y(n) ON y.n = x.a",
+         "SELECT x.a, y.a FROM t AS x LEFT OUTER JOIN t AS y ON y.a = x.a AND y.a > 1"},
+        {"SELECT y.n, x.a FROM (SELECT a FROM t WHERE a > 1) AS y(n) RIGHT OUTER JOIN t AS x ON y.n = x.a",
+         "SELECT y.a, x.a FROM t AS y RIGHT OUTER JOIN t AS x ON y.a = x.a AND y.a > 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_derived);
         SqlObjects sql;
-        // Refused when the tree is built, or, at execution, posted against the set.
-        std::string state;
-        try
-        {
-            sql.Prepare(statement);
-            EXPECT_EQ(Rows(), sql.Run());
-            state = LastErrorState(sql.m_objects.m_warnings);
-        }
-        catch (const ErrorException& e)
-        {
-            state = EngineStateOf(e);
-        }
-        EXPECT_EQ("HYC00", state);
+        const Rows expected = sql.RunOrState(c.m_tables);
+        EXPECT_LT(1u, expected.size());
+        EXPECT_EQ(expected, sql.RunOrState(c.m_derived));
     }
 }
 

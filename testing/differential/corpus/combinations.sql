@@ -24,7 +24,6 @@ SELECT c.cust_no, o._id FROM {oj customers c LEFT OUTER JOIN orders o ON o.cust_
 SELECT c.cust_no, o._id FROM orders o RIGHT OUTER JOIN customers c ON o.cust_no = c.cust_no WHERE c.cust_no < 20;
 
 -- @name: join_full_outer
--- @pending: a derived table under an outer join is not supported yet
 SELECT c.cust_no, o._id FROM (SELECT * FROM customers WHERE cust_no < 15) c FULL OUTER JOIN (SELECT * FROM orders WHERE _id < 40) o ON o.cust_no = c.cust_no;
 
 -- @name: join_full_outer_tables
