@@ -159,6 +159,12 @@ function(tolva_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
                                         Threads::Threads)
   target_compile_options(${name} PRIVATE -O0)
+  # The programs' own code goes without the undefined-behaviour sanitizer:
+  # it doubled their compile time, and the code it guards is the libraries',
+  # which keep it. AddressSanitizer stays on everywhere.
+  if(DOCODBC_SANITIZE STREQUAL "asan")
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # C++ only: a C source of the program must not get a C++ header. The
   # closing bracket of a system header is written $<ANGLE-R> inside the
