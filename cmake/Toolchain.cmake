@@ -43,6 +43,19 @@ elseif(NOT DOCODBC_SANITIZE STREQUAL "")
   message(FATAL_ERROR "DOCODBC_SANITIZE must be empty, asan, tsan or fuzz")
 endif()
 
+# The options of the template tables (converter cells, execution-tree type
+# pairs) in the sanitizer builds: unoptimised, and under asan only the
+# undefined-behaviour checks of arithmetic, conversions and enums. The whole
+# set (vptr, alignment, null, bounds and the rest) took 2.5 times as long to
+# compile there; AddressSanitizer covers the memory side.
+set(DOCODBC_TABLE_UNIT_OPTIONS "")
+if(DOCODBC_SANITIZE STREQUAL "asan")
+  set(DOCODBC_TABLE_UNIT_OPTIONS -O0 -fno-sanitize=undefined
+      -fsanitize=signed-integer-overflow,shift,integer-divide-by-zero,float-cast-overflow,bool,enum)
+elseif(DOCODBC_SANITIZE STREQUAL "tsan")
+  set(DOCODBC_TABLE_UNIT_OPTIONS -O0)
+endif()
+
 # The sanitizer runtime a host program must preload to load our sanitized driver.
 set(DOCODBC_SANITIZER_RUNTIME "")
 if(DOCODBC_SANITIZE STREQUAL "asan")
