@@ -742,8 +742,13 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
         std::size_t length = text.m_length;
         if (text.m_capped)
         {
-            const std::size_t cap = (0 == text.m_limit) ? columnSize : std::min(columnSize, text.m_limit);
-            length = ConvertCapUtf8(text.m_text, length, cap);
+            // A column size of 0 (a stored schema may hold one) sets no cap.
+            const std::size_t cap = (0 == columnSize) ? text.m_limit
+                                    : ((0 == text.m_limit) ? columnSize : std::min(columnSize, text.m_limit));
+            if (0 != cap)
+            {
+                length = ConvertCapUtf8(text.m_text, length, cap);
+            }
         }
         return ConvertOutputText(text.m_text, length, io_data, in_offset, in_maxSize);
     }
