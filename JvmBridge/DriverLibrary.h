@@ -1,0 +1,34 @@
+// The bridge's process-wide state: the loaded driver library, the table its
+// LCPopulateAPI filled, and the last failure text. One call at a time.
+#pragma once
+
+#include "LiveConnection/CInterface/LiveConnectionCInterface.h"
+
+#include <string>
+
+namespace Tolva {
+namespace JvmBridge {
+
+class DriverLibrary
+{
+public:
+    // Opens the driver (narrow path in the application char encoding) and
+    // fills a new table; null on failure, with the last error set.
+    static LC_API_STRUCT* Load(const std::string& in_path);
+
+    // Frees the table and closes the library; the last error stays.
+    static void Unload();
+
+    // The table, or null with the last error set when no driver is loaded.
+    static const LC_API_STRUCT* GetApi();
+
+    // True when the record reports a failure, after keeping its text.
+    static bool CheckForError(const ERROR_INFO_STRUCT& in_error);
+
+    static const std::string& GetLastError();
+    static void SetLastError(const std::string& in_text);
+    static void ClearLastError();
+};
+
+} // namespace JvmBridge
+} // namespace Tolva
