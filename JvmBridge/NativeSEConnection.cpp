@@ -97,6 +97,18 @@ struct SEProperties
     std::vector<DRIVER_PROPERTY_STRUCT> m_pairs;
 };
 
+// The members that take the connection's key/value pairs.
+template <typename Setter>
+void SESetProperties(JNIEnv* in_env, jlong in_handle, jobjectArray in_properties, Setter LC_API_STRUCT::*in_member)
+{
+    const LC_API_STRUCT* api = DriverLibrary::GetApi();
+    if (nullptr != api)
+    {
+        SEProperties properties(in_env, in_properties);
+        DriverLibrary::CheckForError((api->*in_member)(ToPtr<void>(in_handle), properties.Array(), properties.Count()));
+    }
+}
+
 // A Java string that stays null as a null pointer.
 struct SENullableText
 {
@@ -111,6 +123,18 @@ struct SENullableText
 
 #define SE_NATIVE(result, name) \
     JNIEXPORT result JNICALL Java_com_tolva_nativeliveconnection_plugin_NativeSEConnection_##name
+
+// The natives that return one text of the connection.
+#define SE_TEXT_NATIVE(name, member)                                          \
+    SE_NATIVE(jstring, name)(JNIEnv * in_env, jclass, jlong in_handle)        \
+    {                                                                         \
+        return SEText(in_env, in_handle, &LC_API_STRUCT::member);             \
+    }
+#define SE_TEXT_OR_NULL_NATIVE(name, member)                                  \
+    SE_NATIVE(jstring, name)(JNIEnv * in_env, jclass, jlong in_handle)        \
+    {                                                                         \
+        return SETextOrNull(in_env, in_handle, &LC_API_STRUCT::member);       \
+    }
 
 extern "C" {
 
@@ -160,11 +184,7 @@ SE_NATIVE(jlong, query)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_quer
     return ToJLong(result);
 }
 
-SE_NATIVE(jstring, getActiveSchemaMap)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SETextOrNull(in_env, in_handle, &LC_API_STRUCT::m_getActiveSchemaMapFunc);
-}
-
+SE_TEXT_OR_NULL_NATIVE(getActiveSchemaMap, m_getActiveSchemaMapFunc)
 SE_NATIVE(void, setActiveSchemaMap)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_schemaMap)
 {
     SESetText(in_env, in_handle, in_schemaMap, &LC_API_STRUCT::m_setActiveSchemaMapFunc);
@@ -191,16 +211,8 @@ SE_NATIVE(void, cancel)(JNIEnv*, jclass, jlong in_handle)
     SEAction(in_handle, &LC_API_STRUCT::m_cancelFunc);
 }
 
-SE_NATIVE(jstring, getPreConnectionAdvancedProperties)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SETextOrNull(in_env, in_handle, &LC_API_STRUCT::m_getPreConnectionAdvancedPropertiesFunc);
-}
-
-SE_NATIVE(jstring, getPostConnectionAdvancedProperties)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SETextOrNull(in_env, in_handle, &LC_API_STRUCT::m_getPostConnectionAdvancedPropertiesFunc);
-}
-
+SE_TEXT_OR_NULL_NATIVE(getPreConnectionAdvancedProperties, m_getPreConnectionAdvancedPropertiesFunc)
+SE_TEXT_OR_NULL_NATIVE(getPostConnectionAdvancedProperties, m_getPostConnectionAdvancedPropertiesFunc)
 SE_NATIVE(jlongArray, getTableInfo)(JNIEnv* in_env, jclass, jlong in_handle)
 {
     const LC_API_STRUCT* api = DriverLibrary::GetApi();
@@ -343,42 +355,18 @@ SE_NATIVE(jstring, upgradeSM)(JNIEnv* in_env, jclass, jlong in_handle, jstring i
     return ConvertUTF8ToJString(in_env, text);
 }
 
-SE_NATIVE(jstring, getDriverName)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getDriverNameFunc);
-}
-
-SE_NATIVE(jstring, getDriverSMVersion)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getDriverSMVersionFunc);
-}
-
-SE_NATIVE(jstring, getDriverVersion)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getDriverVersionFunc);
-}
-
+SE_TEXT_NATIVE(getDriverName, m_getDriverNameFunc)
+SE_TEXT_NATIVE(getDriverSMVersion, m_getDriverSMVersionFunc)
+SE_TEXT_NATIVE(getDriverVersion, m_getDriverVersionFunc)
 SE_NATIVE(void, setPreConnectionAdvancedProperties)(JNIEnv* in_env, jclass, jlong in_handle, jobjectArray in_properties)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr != api)
-    {
-        SEProperties properties(in_env, in_properties);
-        DriverLibrary::CheckForError(api->m_setPreConnectionAdvancedPropertiesFunc(
-            ToPtr<void>(in_handle), properties.Array(), properties.Count()));
-    }
+    SESetProperties(in_env, in_handle, in_properties, &LC_API_STRUCT::m_setPreConnectionAdvancedPropertiesFunc);
 }
 
 SE_NATIVE(void, setPostConnectionAdvancedProperties)(JNIEnv* in_env, jclass, jlong in_handle,
                                                      jobjectArray in_properties)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr != api)
-    {
-        SEProperties properties(in_env, in_properties);
-        DriverLibrary::CheckForError(api->m_setPostConnectionAdvancedPropertiesFunc(
-            ToPtr<void>(in_handle), properties.Array(), properties.Count()));
-    }
+    SESetProperties(in_env, in_handle, in_properties, &LC_API_STRUCT::m_setPostConnectionAdvancedPropertiesFunc);
 }
 
 SE_NATIVE(void, setTableSpecificProperties)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_catalog,
@@ -398,31 +386,11 @@ SE_NATIVE(void, setTableSpecificProperties)(JNIEnv* in_env, jclass, jlong in_han
                                                                        properties.Array(), properties.Count()));
 }
 
-SE_NATIVE(jstring, getTerminologyForTable)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getTerminologyForTableFunc);
-}
-
-SE_NATIVE(jstring, getTerminologyForRow)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getTerminologyForRowFunc);
-}
-
-SE_NATIVE(jstring, getTerminologyForCatalog)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getTerminologyForCatalogFunc);
-}
-
-SE_NATIVE(jstring, getTerminologyForSchema)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getTerminologyForSchemaFunc);
-}
-
-SE_NATIVE(jstring, getTerminologyForColumn)(JNIEnv* in_env, jclass, jlong in_handle)
-{
-    return SEText(in_env, in_handle, &LC_API_STRUCT::m_getTerminologyForColumnFunc);
-}
-
+SE_TEXT_NATIVE(getTerminologyForTable, m_getTerminologyForTableFunc)
+SE_TEXT_NATIVE(getTerminologyForRow, m_getTerminologyForRowFunc)
+SE_TEXT_NATIVE(getTerminologyForCatalog, m_getTerminologyForCatalogFunc)
+SE_TEXT_NATIVE(getTerminologyForSchema, m_getTerminologyForSchemaFunc)
+SE_TEXT_NATIVE(getTerminologyForColumn, m_getTerminologyForColumnFunc)
 SE_NATIVE(void, switchToCatalog)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_catalog)
 {
     SESetText(in_env, in_handle, in_catalog, &LC_API_STRUCT::m_switchToCatalogFunc);
