@@ -4,6 +4,7 @@
 #include "JvmBridge/JNI/JNIConversions.h"
 
 using Tolva::JvmBridge::ConvertUTF8ToJString;
+using Tolva::JvmBridge::DeleteLocalRef;
 using Tolva::JvmBridge::DriverLibrary;
 using Tolva::JvmBridge::ToPtr;
 
@@ -50,8 +51,8 @@ OC_NATIVE(jobjectArray, getTableErrors)(JNIEnv* in_env, jclass, jlong in_handle)
         jstring message = ConvertUTF8ToJString(in_env, error.m_error);
         in_env->SetObjectArrayElement(array, 2 * i, table);
         in_env->SetObjectArrayElement(array, 2 * i + 1, message);
-        in_env->DeleteLocalRef(table);
-        in_env->DeleteLocalRef(message);
+        DeleteLocalRef(in_env, table);
+        DeleteLocalRef(in_env, message);
     }
     return array;
 }

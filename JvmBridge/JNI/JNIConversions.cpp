@@ -8,6 +8,14 @@ namespace JvmBridge {
 
 using Support::tolva_wstring;
 
+void DeleteLocalRef(JNIEnv* in_env, jobject in_reference)
+{
+    if (nullptr != in_reference)
+    {
+        in_env->DeleteLocalRef(in_reference);
+    }
+}
+
 jstring ConvertWStringToJString(JNIEnv* in_env, const tolva_wstring& in_string)
 {
     if (in_string.IsNull())
@@ -42,7 +50,7 @@ jobjectArray ConvertStringVectorToJavaArray(JNIEnv* in_env, const std::vector<st
         const tolva_wstring wide(text.data(), static_cast<tolva_int32>(text.size()), in_encoding);
         jstring element = ConvertWStringToJString(in_env, wide);
         in_env->SetObjectArrayElement(array, static_cast<jsize>(i), element);
-        in_env->DeleteLocalRef(element);
+        DeleteLocalRef(in_env, element);
     }
     return array;
 }
@@ -62,7 +70,7 @@ jobjectArray ConvertStringArrayToJavaArray(JNIEnv* in_env, const char** in_value
         {
             jstring element = ConvertUTF8ToJString(in_env, in_values[i]);
             in_env->SetObjectArrayElement(array, i, element);
-            in_env->DeleteLocalRef(element);
+            DeleteLocalRef(in_env, element);
         }
     }
     return array;
@@ -82,7 +90,7 @@ void ConvertJavaStringArrayToStringVector(JNIEnv* in_env, jobjectArray in_array,
             StringRef ref(in_env, element);
             out.m_str = ref.GetAsNarrow(Support::ENC_UTF8);
         }
-        in_env->DeleteLocalRef(element);
+        DeleteLocalRef(in_env, element);
     }
 }
 

@@ -35,6 +35,9 @@ T* ToPtr(jlong in_handle)
     return reinterpret_cast<T*>(static_cast<std::uintptr_t>(in_handle));
 }
 
+// Ends a local reference early (in loops that make many); null is accepted.
+void DeleteLocalRef(JNIEnv* in_env, jobject in_reference);
+
 // Null for a null wide string, else a new Java string over its code units.
 jstring ConvertWStringToJString(JNIEnv* in_env, const Support::tolva_wstring& in_string);
 

@@ -16,5 +16,5 @@ mapfile -t files < <(find "$sources" -name '*.java')
 # The JVM keeps its own signal handlers under the sanitizer.
 status=0
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:handle_segv=0:allow_user_segv_handler=1" \
-  LD_PRELOAD="$preload" "$java" -Dfile.encoding=UTF-8 -cp "$classes" "$class" "$@" || status=$?
+  LD_PRELOAD="$preload" "$java" -Xcheck:jni -Dfile.encoding=UTF-8 -cp "$classes" "$class" "$@" || status=$?
 exit "$status"
