@@ -97,5 +97,11 @@ void DriverLibrary::ClearLastError()
     LastError().clear();
 }
 
+void DriverLibrary::ReportException(const char* in_what)
+{
+    SetLastError(((nullptr == in_what) || ('\0' == in_what[0])) ? "An unexpected error ended the call in the bridge."
+                                                                 : in_what);
+}
+
 } // namespace JvmBridge
 } // namespace Tolva

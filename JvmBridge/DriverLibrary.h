@@ -2,6 +2,7 @@
 // LCPopulateAPI filled, and the last failure text. One call at a time.
 #pragma once
 
+#include "JvmBridge/JNI/JNIGuard.h"
 #include "LiveConnection/CInterface/LiveConnectionCInterface.h"
 
 #include <string>
@@ -28,7 +29,23 @@ public:
     static const std::string& GetLastError();
     static void SetLastError(const std::string& in_text);
     static void ClearLastError();
+
+    // An exception that reached a native's frame: its text becomes the last error.
+    static void ReportException(const char* in_what);
 };
+
+// A native's body: an exception gives in_failure and the last error.
+template <typename Result, typename Body>
+Result Guarded(Result in_failure, Body in_body) noexcept
+{
+    return JNIGuard<Result>(in_failure, in_body, &DriverLibrary::ReportException);
+}
+
+template <typename Body>
+void GuardedVoid(Body in_body) noexcept
+{
+    JNIGuardVoid(in_body, &DriverLibrary::ReportException);
+}
 
 } // namespace JvmBridge
 } // namespace Tolva

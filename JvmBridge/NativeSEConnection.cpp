@@ -125,325 +125,365 @@ struct SENullableText
     JNIEXPORT result JNICALL Java_com_tolva_nativeliveconnection_plugin_NativeSEConnection_##name
 
 // The natives that return one text of the connection.
-#define SE_TEXT_NATIVE(name, member)                                          \
-    SE_NATIVE(jstring, name)(JNIEnv * in_env, jclass, jlong in_handle)        \
-    {                                                                         \
-        return SEText(in_env, in_handle, &LC_API_STRUCT::member);             \
-    }
-#define SE_TEXT_OR_NULL_NATIVE(name, member)                                  \
-    SE_NATIVE(jstring, name)(JNIEnv * in_env, jclass, jlong in_handle)        \
-    {                                                                         \
-        return SETextOrNull(in_env, in_handle, &LC_API_STRUCT::member);       \
+#define SE_TEXT_NATIVE(name, getter, member)                                                        \
+    SE_NATIVE(jstring, name)(JNIEnv * in_env, jclass, jlong in_handle)                              \
+    {                                                                                               \
+        return Tolva::JvmBridge::Guarded<jstring>(                                                  \
+            nullptr, [&]() { return getter(in_env, in_handle, &LC_API_STRUCT::member); });          \
     }
 
 extern "C" {
 
 SE_NATIVE(jlong, nativeSEConnection)(JNIEnv*, jclass)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    LCCONNECTION connection = nullptr;
-    if ((nullptr == api) || DriverLibrary::CheckForError(api->m_createConnectionFunc(&connection)))
-    {
-        return 0;
-    }
-    return ToJLong(connection);
+    return Tolva::JvmBridge::Guarded<jlong>(0, [&]() -> jlong {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        LCCONNECTION connection = nullptr;
+        if ((nullptr == api) || DriverLibrary::CheckForError(api->m_createConnectionFunc(&connection)))
+        {
+            return 0;
+        }
+        return ToJLong(connection);
+    });
 }
 
 SE_NATIVE(void, release)(JNIEnv*, jclass, jlong in_handle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr != api)
-    {
-        api->m_releaseConnectionFunc(ToPtr<void>(in_handle));
-    }
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr != api)
+        {
+            api->m_releaseConnectionFunc(ToPtr<void>(in_handle));
+        }
+    });
 }
 
 SE_NATIVE(void, connect)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_connStr)
 {
-    SESetText(in_env, in_handle, in_connStr, &LC_API_STRUCT::m_connectFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SESetText(in_env, in_handle, in_connStr, &LC_API_STRUCT::m_connectFunc);
+    });
 }
 
 SE_NATIVE(void, disconnect)(JNIEnv*, jclass, jlong in_handle)
 {
-    SEAction(in_handle, &LC_API_STRUCT::m_disconnectFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SEAction(in_handle, &LC_API_STRUCT::m_disconnectFunc);
+    });
 }
 
 SE_NATIVE(jlong, query)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_query)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr == api)
-    {
-        return 0;
-    }
-    const std::string sql = SEUtf8(in_env, in_query);
-    LCRESULT result = nullptr;
-    if (DriverLibrary::CheckForError(api->m_queryFunc(ToPtr<void>(in_handle), sql.c_str(), &result)))
-    {
-        return 0;
-    }
-    return ToJLong(result);
+    return Tolva::JvmBridge::Guarded<jlong>(0, [&]() -> jlong {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr == api)
+        {
+            return 0;
+        }
+        const std::string sql = SEUtf8(in_env, in_query);
+        LCRESULT result = nullptr;
+        if (DriverLibrary::CheckForError(api->m_queryFunc(ToPtr<void>(in_handle), sql.c_str(), &result)))
+        {
+            return 0;
+        }
+        return ToJLong(result);
+    });
 }
 
-SE_TEXT_OR_NULL_NATIVE(getActiveSchemaMap, m_getActiveSchemaMapFunc)
+SE_TEXT_NATIVE(getActiveSchemaMap, SETextOrNull, m_getActiveSchemaMapFunc)
 SE_NATIVE(void, setActiveSchemaMap)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_schemaMap)
 {
-    SESetText(in_env, in_handle, in_schemaMap, &LC_API_STRUCT::m_setActiveSchemaMapFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SESetText(in_env, in_handle, in_schemaMap, &LC_API_STRUCT::m_setActiveSchemaMapFunc);
+    });
 }
 
 SE_NATIVE(void, publishSchemaMap)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_schemaMap)
 {
-    SESetText(in_env, in_handle, in_schemaMap, &LC_API_STRUCT::m_publishSchemaMapFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SESetText(in_env, in_handle, in_schemaMap, &LC_API_STRUCT::m_publishSchemaMapFunc);
+    });
 }
 
 SE_NATIVE(jboolean, isCurrentlyConnected)(JNIEnv*, jclass, jlong in_handle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    int connected = 0;
-    if (nullptr != api)
-    {
-        DriverLibrary::CheckForError(api->m_isCurrentlyConnectedFunc(ToPtr<void>(in_handle), &connected));
-    }
-    return (0 != connected) ? JNI_TRUE : JNI_FALSE;
+    return Tolva::JvmBridge::Guarded<jboolean>(JNI_FALSE, [&]() -> jboolean {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        int connected = 0;
+        if (nullptr != api)
+        {
+            DriverLibrary::CheckForError(api->m_isCurrentlyConnectedFunc(ToPtr<void>(in_handle), &connected));
+        }
+        return (0 != connected) ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 SE_NATIVE(void, cancel)(JNIEnv*, jclass, jlong in_handle)
 {
-    SEAction(in_handle, &LC_API_STRUCT::m_cancelFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SEAction(in_handle, &LC_API_STRUCT::m_cancelFunc);
+    });
 }
 
-SE_TEXT_OR_NULL_NATIVE(getPreConnectionAdvancedProperties, m_getPreConnectionAdvancedPropertiesFunc)
-SE_TEXT_OR_NULL_NATIVE(getPostConnectionAdvancedProperties, m_getPostConnectionAdvancedPropertiesFunc)
+SE_TEXT_NATIVE(getPreConnectionAdvancedProperties, SETextOrNull, m_getPreConnectionAdvancedPropertiesFunc)
+SE_TEXT_NATIVE(getPostConnectionAdvancedProperties, SETextOrNull, m_getPostConnectionAdvancedPropertiesFunc)
 SE_NATIVE(jlongArray, getTableInfo)(JNIEnv* in_env, jclass, jlong in_handle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    TABLE_INFO_STRUCT* list = nullptr;
-    int count = 0;
-    if ((nullptr == api) || DriverLibrary::CheckForError(api->m_getTableInfoFunc(ToPtr<void>(in_handle), &list, &count)))
-    {
-        return nullptr;
-    }
-    const jsize length = (count < 0) ? 0 : count;
-    jlongArray handles = in_env->NewLongArray(length);
-    if (nullptr == handles)
-    {
-        return nullptr;
-    }
-    // A list shorter than its count repeats its last node.
-    TABLE_INFO_STRUCT* node = list;
-    for (jsize i = 0; i < length; ++i)
-    {
-        const jlong handle = ToJLong(node);
-        in_env->SetLongArrayRegion(handles, i, 1, &handle);
-        if ((nullptr != node) && (nullptr != node->m_next))
+    return Tolva::JvmBridge::Guarded<jlongArray>(nullptr, [&]() -> jlongArray {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        TABLE_INFO_STRUCT* list = nullptr;
+        int count = 0;
+        if ((nullptr == api) || DriverLibrary::CheckForError(api->m_getTableInfoFunc(ToPtr<void>(in_handle), &list, &count)))
         {
-            node = node->m_next;
+            return nullptr;
         }
-    }
-    return handles;
+        const jsize length = (count < 0) ? 0 : count;
+        jlongArray handles = in_env->NewLongArray(length);
+        if (nullptr == handles)
+        {
+            return nullptr;
+        }
+        // A list shorter than its count repeats its last node.
+        TABLE_INFO_STRUCT* node = list;
+        for (jsize i = 0; i < length; ++i)
+        {
+            const jlong handle = ToJLong(node);
+            in_env->SetLongArrayRegion(handles, i, 1, &handle);
+            if ((nullptr != node) && (nullptr != node->m_next))
+            {
+                node = node->m_next;
+            }
+        }
+        return handles;
+    });
 }
 
 SE_NATIVE(jstring, getFlattenedColumns)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_columnDef,
                                         jobjectArray in_columns, jint in_numToFlatten, jstring in_parent,
                                         jstring in_table)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr == api)
-    {
-        return nullptr;
-    }
-    std::vector<NullableStr> columns;
-    ConvertJavaStringArrayToStringVector(in_env, in_columns, columns);
-    std::vector<const char*> pointers;
-    for (const NullableStr& column : columns)
-    {
-        pointers.push_back(column.m_isNull ? nullptr : column.m_str.c_str());
-    }
-    const std::string columnDef = SEUtf8(in_env, in_columnDef);
-    const std::string parent = SEUtf8(in_env, in_parent);
-    const std::string table = SEUtf8(in_env, in_table);
-    const char* json = nullptr;
-    if (DriverLibrary::CheckForError(api->m_getFlattenedColumnsFunc(
-            ToPtr<void>(in_handle), columnDef.c_str(), pointers.empty() ? nullptr : pointers.data(),
-            static_cast<int>(pointers.size()), in_numToFlatten, parent.c_str(), table.c_str(), &json)))
-    {
-        return nullptr;
-    }
-    return ConvertUTF8ToJString(in_env, json);
+    return Tolva::JvmBridge::Guarded<jstring>(nullptr, [&]() -> jstring {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr == api)
+        {
+            return nullptr;
+        }
+        std::vector<NullableStr> columns;
+        ConvertJavaStringArrayToStringVector(in_env, in_columns, columns);
+        std::vector<const char*> pointers;
+        for (const NullableStr& column : columns)
+        {
+            pointers.push_back(column.m_isNull ? nullptr : column.m_str.c_str());
+        }
+        const std::string columnDef = SEUtf8(in_env, in_columnDef);
+        const std::string parent = SEUtf8(in_env, in_parent);
+        const std::string table = SEUtf8(in_env, in_table);
+        const char* json = nullptr;
+        if (DriverLibrary::CheckForError(api->m_getFlattenedColumnsFunc(
+                ToPtr<void>(in_handle), columnDef.c_str(), pointers.empty() ? nullptr : pointers.data(),
+                static_cast<int>(pointers.size()), in_numToFlatten, parent.c_str(), table.c_str(), &json)))
+        {
+            return nullptr;
+        }
+        return ConvertUTF8ToJString(in_env, json);
+    });
 }
 
 SE_NATIVE(jlong, parseSpecialSM)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_filepath)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr == api)
-    {
-        return 0;
-    }
-    const std::string path = SEUtf8(in_env, in_filepath);
-    SAMPLE_RESULT_STRUCT* result = nullptr;
-    if (DriverLibrary::CheckForError(api->m_parseSpecialSMFunc(ToPtr<void>(in_handle), path.c_str(), &result)))
-    {
-        return 0;
-    }
-    return ToJLong(result);
+    return Tolva::JvmBridge::Guarded<jlong>(0, [&]() -> jlong {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr == api)
+        {
+            return 0;
+        }
+        const std::string path = SEUtf8(in_env, in_filepath);
+        SAMPLE_RESULT_STRUCT* result = nullptr;
+        if (DriverLibrary::CheckForError(api->m_parseSpecialSMFunc(ToPtr<void>(in_handle), path.c_str(), &result)))
+        {
+            return 0;
+        }
+        return ToJLong(result);
+    });
 }
 
 SE_NATIVE(jlong, sample__JIII)(JNIEnv*, jclass, jlong in_handle, jint in_method, jint in_stepCount, jint in_rowLimit)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    SAMPLE_RESULT_STRUCT* result = nullptr;
-    if ((nullptr == api) ||
-        DriverLibrary::CheckForError(
-            api->m_sampleAllFunc(ToPtr<void>(in_handle), in_method, in_stepCount, in_rowLimit, &result)))
-    {
-        return 0;
-    }
-    return ToJLong(result);
+    return Tolva::JvmBridge::Guarded<jlong>(0, [&]() -> jlong {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        SAMPLE_RESULT_STRUCT* result = nullptr;
+        if ((nullptr == api) ||
+            DriverLibrary::CheckForError(
+                api->m_sampleAllFunc(ToPtr<void>(in_handle), in_method, in_stepCount, in_rowLimit, &result)))
+        {
+            return 0;
+        }
+        return ToJLong(result);
+    });
 }
 
 SE_NATIVE(jlong, sample__J_3Ljava_lang_String_2_3Ljava_lang_String_2_3Ljava_lang_String_2III)(
     JNIEnv* in_env, jclass, jlong in_handle, jobjectArray in_catalogNames, jobjectArray in_schemaNames,
     jobjectArray in_tableNames, jint in_samplingMethod, jint in_stepCount, jint in_rowLimit)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr == api)
-    {
-        return 0;
-    }
-    std::vector<NullableStr> names[3];
-    ConvertJavaStringArrayToStringVector(in_env, in_catalogNames, names[0]);
-    ConvertJavaStringArrayToStringVector(in_env, in_schemaNames, names[1]);
-    ConvertJavaStringArrayToStringVector(in_env, in_tableNames, names[2]);
-    // One node per table name; a catalog or schema array shorter than the
-    // table names leaves those members null.
-    const size_t count = names[2].size();
-    std::vector<TABLE_INFO_STRUCT> nodes(count, TABLE_INFO_STRUCT{nullptr, nullptr, nullptr, nullptr});
-    for (size_t i = 0; i < count; ++i)
-    {
-        const char** members[3] = {&nodes[i].m_catalogName, &nodes[i].m_schemaName, &nodes[i].m_tableName};
-        for (int k = 0; k < 3; ++k)
+    return Tolva::JvmBridge::Guarded<jlong>(0, [&]() -> jlong {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr == api)
         {
-            if ((i < names[k].size()) && !names[k][i].m_isNull)
-            {
-                *members[k] = names[k][i].m_str.c_str();
-            }
+            return 0;
         }
-        nodes[i].m_next = (i + 1 < count) ? &nodes[i + 1] : nullptr;
-    }
-    SAMPLE_RESULT_STRUCT* result = nullptr;
-    if (DriverLibrary::CheckForError(api->m_sampleTablesFunc(ToPtr<void>(in_handle),
-                                                             nodes.empty() ? nullptr : nodes.data(),
-                                                             in_samplingMethod, in_stepCount, in_rowLimit, &result)))
-    {
-        return 0;
-    }
-    return ToJLong(result);
+        std::vector<NullableStr> names[3];
+        ConvertJavaStringArrayToStringVector(in_env, in_catalogNames, names[0]);
+        ConvertJavaStringArrayToStringVector(in_env, in_schemaNames, names[1]);
+        ConvertJavaStringArrayToStringVector(in_env, in_tableNames, names[2]);
+        // One node per table name; a catalog or schema array shorter than the
+        // table names leaves those members null.
+        const size_t count = names[2].size();
+        std::vector<TABLE_INFO_STRUCT> nodes(count, TABLE_INFO_STRUCT{nullptr, nullptr, nullptr, nullptr});
+        for (size_t i = 0; i < count; ++i)
+        {
+            const char** members[3] = {&nodes[i].m_catalogName, &nodes[i].m_schemaName, &nodes[i].m_tableName};
+            for (int k = 0; k < 3; ++k)
+            {
+                if ((i < names[k].size()) && !names[k][i].m_isNull)
+                {
+                    *members[k] = names[k][i].m_str.c_str();
+                }
+            }
+            nodes[i].m_next = (i + 1 < count) ? &nodes[i + 1] : nullptr;
+        }
+        SAMPLE_RESULT_STRUCT* result = nullptr;
+        if (DriverLibrary::CheckForError(api->m_sampleTablesFunc(ToPtr<void>(in_handle),
+                                                                 nodes.empty() ? nullptr : nodes.data(),
+                                                                 in_samplingMethod, in_stepCount, in_rowLimit, &result)))
+        {
+            return 0;
+        }
+        return ToJLong(result);
+    });
 }
 
 SE_NATIVE(jstring, upgradeSM)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_schemaMap)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr == api)
-    {
-        return nullptr;
-    }
-    const std::string schemaMap = SEUtf8(in_env, in_schemaMap);
-    const char* text = schemaMap.c_str();
-    if (DriverLibrary::CheckForError(api->m_upgradeSMFunc(ToPtr<void>(in_handle), &text)))
-    {
-        return nullptr;
-    }
-    return ConvertUTF8ToJString(in_env, text);
+    return Tolva::JvmBridge::Guarded<jstring>(nullptr, [&]() -> jstring {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr == api)
+        {
+            return nullptr;
+        }
+        const std::string schemaMap = SEUtf8(in_env, in_schemaMap);
+        const char* text = schemaMap.c_str();
+        if (DriverLibrary::CheckForError(api->m_upgradeSMFunc(ToPtr<void>(in_handle), &text)))
+        {
+            return nullptr;
+        }
+        return ConvertUTF8ToJString(in_env, text);
+    });
 }
 
-SE_TEXT_NATIVE(getDriverName, m_getDriverNameFunc)
-SE_TEXT_NATIVE(getDriverSMVersion, m_getDriverSMVersionFunc)
-SE_TEXT_NATIVE(getDriverVersion, m_getDriverVersionFunc)
+SE_TEXT_NATIVE(getDriverName, SEText, m_getDriverNameFunc)
+SE_TEXT_NATIVE(getDriverSMVersion, SEText, m_getDriverSMVersionFunc)
+SE_TEXT_NATIVE(getDriverVersion, SEText, m_getDriverVersionFunc)
 SE_NATIVE(void, setPreConnectionAdvancedProperties)(JNIEnv* in_env, jclass, jlong in_handle, jobjectArray in_properties)
 {
-    SESetProperties(in_env, in_handle, in_properties, &LC_API_STRUCT::m_setPreConnectionAdvancedPropertiesFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SESetProperties(in_env, in_handle, in_properties, &LC_API_STRUCT::m_setPreConnectionAdvancedPropertiesFunc);
+    });
 }
 
 SE_NATIVE(void, setPostConnectionAdvancedProperties)(JNIEnv* in_env, jclass, jlong in_handle,
                                                      jobjectArray in_properties)
 {
-    SESetProperties(in_env, in_handle, in_properties, &LC_API_STRUCT::m_setPostConnectionAdvancedPropertiesFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SESetProperties(in_env, in_handle, in_properties, &LC_API_STRUCT::m_setPostConnectionAdvancedPropertiesFunc);
+    });
 }
 
 SE_NATIVE(void, setTableSpecificProperties)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_catalog,
                                             jstring in_schema, jstring in_table, jobjectArray in_properties)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr == api)
-    {
-        return;
-    }
-    const SENullableText catalog(in_env, in_catalog);
-    const SENullableText schema(in_env, in_schema);
-    const SENullableText table(in_env, in_table);
-    const TABLE_INFO_STRUCT node = {table.Get(), schema.Get(), catalog.Get(), nullptr};
-    SEProperties properties(in_env, in_properties);
-    DriverLibrary::CheckForError(api->m_setTableSpecificPropertiesFunc(ToPtr<void>(in_handle), node,
-                                                                       properties.Array(), properties.Count()));
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr == api)
+        {
+            return;
+        }
+        const SENullableText catalog(in_env, in_catalog);
+        const SENullableText schema(in_env, in_schema);
+        const SENullableText table(in_env, in_table);
+        const TABLE_INFO_STRUCT node = {table.Get(), schema.Get(), catalog.Get(), nullptr};
+        SEProperties properties(in_env, in_properties);
+        DriverLibrary::CheckForError(api->m_setTableSpecificPropertiesFunc(ToPtr<void>(in_handle), node,
+                                                                           properties.Array(), properties.Count()));
+    });
 }
 
-SE_TEXT_NATIVE(getTerminologyForTable, m_getTerminologyForTableFunc)
-SE_TEXT_NATIVE(getTerminologyForRow, m_getTerminologyForRowFunc)
-SE_TEXT_NATIVE(getTerminologyForCatalog, m_getTerminologyForCatalogFunc)
-SE_TEXT_NATIVE(getTerminologyForSchema, m_getTerminologyForSchemaFunc)
-SE_TEXT_NATIVE(getTerminologyForColumn, m_getTerminologyForColumnFunc)
+SE_TEXT_NATIVE(getTerminologyForTable, SEText, m_getTerminologyForTableFunc)
+SE_TEXT_NATIVE(getTerminologyForRow, SEText, m_getTerminologyForRowFunc)
+SE_TEXT_NATIVE(getTerminologyForCatalog, SEText, m_getTerminologyForCatalogFunc)
+SE_TEXT_NATIVE(getTerminologyForSchema, SEText, m_getTerminologyForSchemaFunc)
+SE_TEXT_NATIVE(getTerminologyForColumn, SEText, m_getTerminologyForColumnFunc)
 SE_NATIVE(void, switchToCatalog)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_catalog)
 {
-    SESetText(in_env, in_handle, in_catalog, &LC_API_STRUCT::m_switchToCatalogFunc);
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        SESetText(in_env, in_handle, in_catalog, &LC_API_STRUCT::m_switchToCatalogFunc);
+    });
 }
 
 SE_NATIVE(jint, getDefaultSampleCount)(JNIEnv*, jclass, jlong in_handle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    int count = 0;
-    if (nullptr != api)
-    {
-        DriverLibrary::CheckForError(api->m_getDefaultSampleCountFunc(ToPtr<void>(in_handle), &count));
-    }
-    return count;
+    return Tolva::JvmBridge::Guarded<jint>(0, [&]() -> jint {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        int count = 0;
+        if (nullptr != api)
+        {
+            DriverLibrary::CheckForError(api->m_getDefaultSampleCountFunc(ToPtr<void>(in_handle), &count));
+        }
+        return count;
+    });
 }
 
 SE_NATIVE(jobjectArray, getSupportedSamplingMethods)(JNIEnv* in_env, jclass, jlong in_handle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    SAMPLING_METHOD_STRUCT* methods = nullptr;
-    int count = 0;
-    if ((nullptr == api) ||
-        DriverLibrary::CheckForError(api->m_getSupportedSamplingMethodsFunc(ToPtr<void>(in_handle), &methods, &count)))
-    {
-        return nullptr;
-    }
-    std::vector<std::string> texts;
-    for (int i = 0; (i < count) && (nullptr != methods); ++i)
-    {
-        texts.push_back((nullptr == methods[i].m_name) ? std::string() : std::string(methods[i].m_name));
-        texts.push_back(Tolva::Support::NumberConverter::ConvertInt32ToString(methods[i].m_code));
-    }
-    return ConvertStringVectorToJavaArray(in_env, texts, Tolva::Support::ENC_UTF8);
+    return Tolva::JvmBridge::Guarded<jobjectArray>(nullptr, [&]() -> jobjectArray {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        SAMPLING_METHOD_STRUCT* methods = nullptr;
+        int count = 0;
+        if ((nullptr == api) ||
+            DriverLibrary::CheckForError(api->m_getSupportedSamplingMethodsFunc(ToPtr<void>(in_handle), &methods, &count)))
+        {
+            return nullptr;
+        }
+        std::vector<std::string> texts;
+        for (int i = 0; (i < count) && (nullptr != methods); ++i)
+        {
+            texts.push_back((nullptr == methods[i].m_name) ? std::string() : std::string(methods[i].m_name));
+            texts.push_back(Tolva::Support::NumberConverter::ConvertInt32ToString(methods[i].m_code));
+        }
+        return ConvertStringVectorToJavaArray(in_env, texts, Tolva::Support::ENC_UTF8);
+    });
 }
 
 SE_NATIVE(jobjectArray, getAdditionalDriverProperties)(JNIEnv* in_env, jclass, jlong in_handle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    DRIVER_PROPERTY_STRUCT* properties = nullptr;
-    int count = 0;
-    if ((nullptr == api) || DriverLibrary::CheckForError(
-                                api->m_getAddtionalDriverPropertiesFunc(ToPtr<void>(in_handle), &properties, &count)))
-    {
-        return nullptr;
-    }
-    // A null key or value becomes the empty text.
-    std::vector<std::string> texts;
-    for (int i = 0; (i < count) && (nullptr != properties); ++i)
-    {
-        texts.push_back((nullptr == properties[i].m_key) ? std::string() : std::string(properties[i].m_key));
-        texts.push_back((nullptr == properties[i].m_value) ? std::string() : std::string(properties[i].m_value));
-    }
-    return ConvertStringVectorToJavaArray(in_env, texts, Tolva::Support::ENC_UTF8);
+    return Tolva::JvmBridge::Guarded<jobjectArray>(nullptr, [&]() -> jobjectArray {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        DRIVER_PROPERTY_STRUCT* properties = nullptr;
+        int count = 0;
+        if ((nullptr == api) || DriverLibrary::CheckForError(
+                                    api->m_getAddtionalDriverPropertiesFunc(ToPtr<void>(in_handle), &properties, &count)))
+        {
+            return nullptr;
+        }
+        // A null key or value becomes the empty text.
+        std::vector<std::string> texts;
+        for (int i = 0; (i < count) && (nullptr != properties); ++i)
+        {
+            texts.push_back((nullptr == properties[i].m_key) ? std::string() : std::string(properties[i].m_key));
+            texts.push_back((nullptr == properties[i].m_value) ? std::string() : std::string(properties[i].m_value));
+        }
+        return ConvertStringVectorToJavaArray(in_env, texts, Tolva::Support::ENC_UTF8);
+    });
 }
 
 } // extern "C"

@@ -14,34 +14,42 @@ extern "C" {
 JNIEXPORT jlong JNICALL Java_com_tolva_nativeliveconnection_plugin_NativeSEConnection_initializeLibrary(
     JNIEnv* in_env, jclass, jstring in_pathToDriver)
 {
-    Tolva::JvmBridge::EnsurePlatform();
-    StringRef path(in_env, in_pathToDriver);
-    // The loader takes the path in the application's char encoding.
-    return Tolva::JvmBridge::ToJLong(DriverLibrary::Load(path.GetAsNarrow(tolva_wstring::GetAppCharEncoding())));
+    return Tolva::JvmBridge::Guarded<jlong>(0, [&]() -> jlong {
+        Tolva::JvmBridge::EnsurePlatform();
+        StringRef path(in_env, in_pathToDriver);
+        // The loader takes the path in the application's char encoding.
+        return Tolva::JvmBridge::ToJLong(DriverLibrary::Load(path.GetAsNarrow(tolva_wstring::GetAppCharEncoding())));
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_tolva_nativeliveconnection_plugin_NativeSEConnection_uninitializeLibrary(JNIEnv*,
                                                                                                         jclass, jlong)
 {
-    DriverLibrary::Unload();
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        DriverLibrary::Unload();
+    });
 }
 
 JNIEXPORT jstring JNICALL Java_com_tolva_nativeliveconnection_plugin_NativeSEConnection_getLastErrorString(
     JNIEnv* in_env, jclass)
 {
-    const std::string& text = DriverLibrary::GetLastError();
-    if (text.empty())
-    {
-        return nullptr;
-    }
-    return Tolva::JvmBridge::ConvertWStringToJString(
-        in_env, tolva_wstring(text.data(), static_cast<Tolva::tolva_int32>(text.size()), Tolva::Support::ENC_UTF8));
+    return Tolva::JvmBridge::Guarded<jstring>(nullptr, [&]() -> jstring {
+        const std::string& text = DriverLibrary::GetLastError();
+        if (text.empty())
+        {
+            return nullptr;
+        }
+        return Tolva::JvmBridge::ConvertWStringToJString(
+            in_env, tolva_wstring(text.data(), static_cast<Tolva::tolva_int32>(text.size()), Tolva::Support::ENC_UTF8));
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_tolva_nativeliveconnection_plugin_NativeSEConnection_clearLastErrorString(JNIEnv*,
                                                                                                          jclass)
 {
-    DriverLibrary::ClearLastError();
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        DriverLibrary::ClearLastError();
+    });
 }
 
 } // extern "C"

@@ -13,38 +13,44 @@ extern "C" {
 
 QR_NATIVE(jobjectArray, fetchRow)(JNIEnv* in_env, jclass, jlong in_resultHandle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    const char** values = nullptr;
-    int count = 0;
-    if ((nullptr == api) ||
-        DriverLibrary::CheckForError(api->m_fetchRowFunc(ToPtr<void>(in_resultHandle), &values, &count)))
-    {
-        return nullptr;
-    }
-    // No array: no row is left.
-    if (nullptr == values)
-    {
-        return nullptr;
-    }
-    return Tolva::JvmBridge::ConvertStringArrayToJavaArray(in_env, values, count);
+    return Tolva::JvmBridge::Guarded<jobjectArray>(nullptr, [&]() -> jobjectArray {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        const char** values = nullptr;
+        int count = 0;
+        if ((nullptr == api) ||
+            DriverLibrary::CheckForError(api->m_fetchRowFunc(ToPtr<void>(in_resultHandle), &values, &count)))
+        {
+            return nullptr;
+        }
+        // No array: no row is left.
+        if (nullptr == values)
+        {
+            return nullptr;
+        }
+        return Tolva::JvmBridge::ConvertStringArrayToJavaArray(in_env, values, count);
+    });
 }
 
 QR_NATIVE(void, close)(JNIEnv*, jclass, jlong in_resultHandle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr != api)
-    {
-        DriverLibrary::CheckForError(api->m_closeResultFunc(ToPtr<void>(in_resultHandle)));
-    }
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr != api)
+        {
+            DriverLibrary::CheckForError(api->m_closeResultFunc(ToPtr<void>(in_resultHandle)));
+        }
+    });
 }
 
 QR_NATIVE(void, release)(JNIEnv*, jclass, jlong in_resultHandle)
 {
-    const LC_API_STRUCT* api = DriverLibrary::GetApi();
-    if (nullptr != api)
-    {
-        DriverLibrary::CheckForError(api->m_releaseResultFunc(ToPtr<void>(in_resultHandle)));
-    }
+    Tolva::JvmBridge::GuardedVoid([&]() {
+        const LC_API_STRUCT* api = DriverLibrary::GetApi();
+        if (nullptr != api)
+        {
+            DriverLibrary::CheckForError(api->m_releaseResultFunc(ToPtr<void>(in_resultHandle)));
+        }
+    });
 }
 
 } // extern "C"

@@ -244,8 +244,12 @@ static ERROR_INFO_STRUCT RdAdditional(LCCONNECTION in_connection, DRIVER_PROPERT
     return Ok();
 }
 
+/* Throws a C++ exception (recording_driver_throw.cpp). */
+ERROR_INFO_STRUCT RdCancel(LCCONNECTION in_connection);
+
 void LCPopulateAPI(LC_API_STRUCT* out_api)
 {
+    out_api->m_cancelFunc = RdCancel;
     out_api->m_createConnectionFunc = RdCreate;
     out_api->m_releaseConnectionFunc = RdRelease;
     out_api->m_connectFunc = RdConnect;

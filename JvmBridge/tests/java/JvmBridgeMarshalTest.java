@@ -55,6 +55,9 @@ public final class JvmBridgeMarshalTest {
         checkEquals("upgraded", NativeSEConnection.upgradeSM(c, null), "upgradeSM's answer");
         expectCalls("texts", "connect [DSN=x;" + smile + "]", "switch []", "upgrade []");
         checkEquals(null, NativeSEConnection.getLastErrorString(), "no failure yet");
+        // A lone surrogate is no UTF-16 text: it must still cross without harm.
+        NativeSEConnection.connect(c, "a\ud800b");
+        expectCalls("a lone surrogate", "connect [a\ufffdb]");
         NativeSEConnection.connect(c, "fail");
         checkEquals("connect failed: " + smile, NativeSEConnection.getLastErrorString(), "a failure's text");
         calls();
@@ -120,6 +123,10 @@ public final class JvmBridgeMarshalTest {
         checkEquals(null, NativeSEConnection.getLastErrorString(), "the end of rows is no failure");
         NativeSEQueryResult.close(result);
         checkEquals("close failed", NativeSEConnection.getLastErrorString(), "close reports its failure");
+
+        // An exception out of the driver stops in the bridge.
+        NativeSEConnection.cancel(c);
+        checkEquals("cancel threw", NativeSEConnection.getLastErrorString(), "an exception's text");
 
         // Releasing a connection reports nothing.
         NativeSEConnection.clearLastErrorString();
