@@ -191,6 +191,7 @@ SE_NATIVE(jlong, query)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_quer
 }
 
 SE_TEXT_NATIVE(getActiveSchemaMap, SETextOrNull, m_getActiveSchemaMapFunc)
+
 SE_NATIVE(void, setActiveSchemaMap)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_schemaMap)
 {
     Tolva::JvmBridge::GuardedVoid([&]() {
@@ -227,6 +228,7 @@ SE_NATIVE(void, cancel)(JNIEnv*, jclass, jlong in_handle)
 
 SE_TEXT_NATIVE(getPreConnectionAdvancedProperties, SETextOrNull, m_getPreConnectionAdvancedPropertiesFunc)
 SE_TEXT_NATIVE(getPostConnectionAdvancedProperties, SETextOrNull, m_getPostConnectionAdvancedPropertiesFunc)
+
 SE_NATIVE(jlongArray, getTableInfo)(JNIEnv* in_env, jclass, jlong in_handle)
 {
     return Tolva::JvmBridge::Guarded<jlongArray>(nullptr, [&]() -> jlongArray {
@@ -384,6 +386,7 @@ SE_NATIVE(jstring, upgradeSM)(JNIEnv* in_env, jclass, jlong in_handle, jstring i
 SE_TEXT_NATIVE(getDriverName, SEText, m_getDriverNameFunc)
 SE_TEXT_NATIVE(getDriverSMVersion, SEText, m_getDriverSMVersionFunc)
 SE_TEXT_NATIVE(getDriverVersion, SEText, m_getDriverVersionFunc)
+
 SE_NATIVE(void, setPreConnectionAdvancedProperties)(JNIEnv* in_env, jclass, jlong in_handle, jobjectArray in_properties)
 {
     Tolva::JvmBridge::GuardedVoid([&]() {
@@ -423,6 +426,7 @@ SE_TEXT_NATIVE(getTerminologyForRow, SEText, m_getTerminologyForRowFunc)
 SE_TEXT_NATIVE(getTerminologyForCatalog, SEText, m_getTerminologyForCatalogFunc)
 SE_TEXT_NATIVE(getTerminologyForSchema, SEText, m_getTerminologyForSchemaFunc)
 SE_TEXT_NATIVE(getTerminologyForColumn, SEText, m_getTerminologyForColumnFunc)
+
 SE_NATIVE(void, switchToCatalog)(JNIEnv* in_env, jclass, jlong in_handle, jstring in_catalog)
 {
     Tolva::JvmBridge::GuardedVoid([&]() {
