@@ -168,28 +168,6 @@ double DoubleOf(ETDataRequest& in_request)
     return value;
 }
 
-// The ON condition l.k = r.k, judged on each candidate pair.
-class EqualKeys : public IJoinPairFilter
-{
-public:
-    explicit EqualKeys(IJoinAlgorithm& in_join) : m_join(in_join), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false)
-    {
-    }
-
-    bool Accept() override
-    {
-        m_join.RetrieveLeft(1, m_left);
-        m_join.RetrieveRight(1, m_right);
-        return !m_left.GetSqlData()->IsNull() && !m_right.GetSqlData()->IsNull() &&
-               (DoubleOf(m_left) == DoubleOf(m_right));
-    }
-
-private:
-    IJoinAlgorithm& m_join;
-    ETDataRequest m_left;
-    ETDataRequest m_right;
-};
-
 Measure EngineJoin(const Options& in_options, bool in_limited)
 {
     RelObjects objects;
@@ -235,7 +213,8 @@ Measure EngineJoin(const Options& in_options, bool in_limited)
     {
         HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), left, right, {&leftKey}, {&rightKey},
                                      AE_INNER_JOIN, 0);
-        EqualKeys filter(join);
+        // The ON condition l.k = r.k, judged on each candidate pair.
+        EqualDoubleColumns filter(join, 1);
         ETDataRequest leftId(SQL_BIGINT, false);
         ETDataRequest rightId(SQL_BIGINT, false);
         ETDataRequest bytes(SQL_VARBINARY, false);

@@ -81,31 +81,6 @@ GeneratedRelation* MakeSide(tolva_uint64 in_rows, KeyOf in_key, size_t in_width,
                                  });
 }
 
-// Accepts a candidate pair when the k of both sides are equal numbers.
-class EqualKeys : public IJoinPairFilter
-{
-public:
-    explicit EqualKeys(IJoinAlgorithm& in_join) : m_join(in_join), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false)
-    {
-    }
-
-    bool Accept() override
-    {
-        m_join.RetrieveLeft(1, m_left);
-        m_join.RetrieveRight(1, m_right);
-        if (m_left.GetSqlData()->IsNull() || m_right.GetSqlData()->IsNull())
-        {
-            return false;
-        }
-        return 0 == std::memcmp(m_left.GetSqlData()->GetBuffer(), m_right.GetSqlData()->GetBuffer(), sizeof(double));
-    }
-
-private:
-    IJoinAlgorithm& m_join;
-    ETDataRequest m_left;
-    ETDataRequest m_right;
-};
-
 // An order-independent digest of joined rows: their count, and the sum and
 // the exclusive or of a hash of each row's ids and right payload.
 struct Digest
@@ -154,7 +129,7 @@ tolva_int64 IdOf(ETDataRequest& io_request)
 // Streams every row of the join into a digest.
 Digest Drain(IJoinAlgorithm& io_join)
 {
-    EqualKeys filter(io_join);
+    EqualDoubleColumns filter(io_join, 1);
     ETDataRequest leftId(SQL_BIGINT, false);
     ETDataRequest rightId(SQL_BIGINT, false);
     ETDataRequest payload(SQL_VARBINARY, false);

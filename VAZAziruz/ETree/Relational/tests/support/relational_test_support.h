@@ -16,6 +16,7 @@
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,22 @@ public:
     int m_reads = 0;
     // Thrown on every read when set.
     bool m_throws = false;
+};
+
+// A join condition on a join algorithm's candidate pair: the DOUBLE column
+// in_column of both parts holds equal numbers (NULL matches nothing).
+class EqualDoubleColumns : public IJoinPairFilter
+{
+public:
+    EqualDoubleColumns(IJoinAlgorithm& in_join, tolva_uint16 in_column);
+
+    bool Accept() override;
+
+private:
+    IJoinAlgorithm& m_join;
+    tolva_uint16 m_column;
+    ETDataRequest m_left;
+    ETDataRequest m_right;
 };
 
 // A predicate that compares, on the current rows, a column of one relation
