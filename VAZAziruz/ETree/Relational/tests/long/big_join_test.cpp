@@ -32,7 +32,7 @@ tolva_uint64 Mix(tolva_uint64 in_value)
 }
 
 // The key of a row; false for NULL.
-typedef std::function<bool(tolva_uint64 in_row, double& out_key)> KeyOf;
+typedef RowKeyOf KeyOf;
 
 // The s of a row: in_width bytes, the row's id at both ends of a pattern of
 // the side's tag, so that a cell cut, shifted or mixed up with another row's
@@ -62,18 +62,8 @@ GeneratedRelation* MakeSide(tolva_uint64 in_rows, KeyOf in_key, size_t in_width,
     std::shared_ptr<std::string> payload = std::make_shared<std::string>(Pattern(in_width, in_tag));
     return new GeneratedRelation({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"s", SQL_VARBINARY, 1024}}, in_rows,
                                  [in_key, payload](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
-                                     if (0 == in_column)
+                                     if (WriteIdOrKey(in_row, in_column, in_key, io_data))
                                      {
-                                         const tolva_int64 id = static_cast<tolva_int64>(in_row);
-                                         io_data.SetNull(false);
-                                         std::memcpy(io_data.GetBuffer(), &id, sizeof(id));
-                                         return;
-                                     }
-                                     if (1 == in_column)
-                                     {
-                                         double key = 0;
-                                         io_data.SetNull(!in_key(in_row, key));
-                                         std::memcpy(io_data.GetBuffer(), &key, sizeof(key));
                                          return;
                                      }
                                      Stamp(*payload, in_row);

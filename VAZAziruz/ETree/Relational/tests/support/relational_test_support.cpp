@@ -369,6 +369,25 @@ void EqualColumns::AcceptVisitor(ETNodeVisitor* in_visitor)
     in_visitor->DefaultVisit(this);
 }
 
+bool WriteIdOrKey(tolva_uint64 in_row, tolva_uint16 in_column, const RowKeyOf& in_key, SqlData& io_data)
+{
+    if (0 == in_column)
+    {
+        const tolva_int64 id = static_cast<tolva_int64>(in_row);
+        io_data.SetNull(false);
+        std::memcpy(io_data.GetBuffer(), &id, sizeof(id));
+        return true;
+    }
+    if (1 == in_column)
+    {
+        double key = 0;
+        io_data.SetNull(!in_key(in_row, key));
+        std::memcpy(io_data.GetBuffer(), &key, sizeof(key));
+        return true;
+    }
+    return false;
+}
+
 EqualDoubleColumns::EqualDoubleColumns(IJoinAlgorithm& in_join, tolva_uint16 in_column)
     : m_join(in_join), m_column(in_column), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false)
 {

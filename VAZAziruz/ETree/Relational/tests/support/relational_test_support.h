@@ -229,6 +229,12 @@ public:
     bool m_throws = false;
 };
 
+// The first two cells of a generated join side: column 0 the row number
+// (BIGINT), column 1 the key in_key gives (DOUBLE, NULL when it gives none).
+// False, writing nothing, for the other columns.
+typedef std::function<bool(tolva_uint64 in_row, double& out_key)> RowKeyOf;
+bool WriteIdOrKey(tolva_uint64 in_row, tolva_uint16 in_column, const RowKeyOf& in_key, SqlData& io_data);
+
 // A join condition on a join algorithm's candidate pair: the DOUBLE column
 // in_column of both parts holds equal numbers (NULL matches nothing).
 class EqualDoubleColumns : public IJoinPairFilter
