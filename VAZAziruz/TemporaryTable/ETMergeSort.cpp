@@ -318,8 +318,7 @@ tolva_uint64 ETMergeSort::MergeChunks(MergeInfo& io_info)
             }
             return written;
         }
-        std::pop_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
-        Chunk* chunk = m_mergeChunkHeap.back();
+        Chunk* chunk = m_mergeChunkHeap.front();
         target = m_dstSwapMgr->AppendRow();
         target->WriteRow(*chunk->m_curBlock, chunk->Row());
         ++written;
@@ -327,13 +326,42 @@ tolva_uint64 ETMergeSort::MergeChunks(MergeInfo& io_info)
         if (chunk->m_curRow > chunk->m_lastRow)
         {
             m_srcSwapMgr->MarkFinishRetrieving(chunk->m_curBlock);
+            std::pop_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
             m_mergeChunkHeap.pop_back();
             delete chunk;
         }
         else
         {
             MoveToRow(*chunk, io_info);
-            std::push_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
+            SiftDownTop();
         }
     }
+}
+
+void ETMergeSort::SiftDownTop()
+{
+    // The top chunk moved on to its next row: it sinks to its place, one
+    // sift-down where a pop and a push would take two.
+    const size_t size = m_mergeChunkHeap.size();
+    Chunk* moving = m_mergeChunkHeap.front();
+    size_t hole = 0;
+    for (;;)
+    {
+        size_t child = 2 * hole + 1;
+        if (child >= size)
+        {
+            break;
+        }
+        if ((child + 1 < size) && m_chunkComparator(m_mergeChunkHeap[child], m_mergeChunkHeap[child + 1]))
+        {
+            ++child;
+        }
+        if (!m_chunkComparator(moving, m_mergeChunkHeap[child]))
+        {
+            break;
+        }
+        m_mergeChunkHeap[hole] = m_mergeChunkHeap[child];
+        hole = child;
+    }
+    m_mergeChunkHeap[hole] = moving;
 }

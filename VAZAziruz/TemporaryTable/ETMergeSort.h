@@ -82,6 +82,7 @@ private:
     void MakeChunks(MergeInfo& io_info, tolva_uint64 in_firstRun, tolva_uint64 in_startRow);
     tolva_uint64 MergeChunks(MergeInfo& io_info);
     void MoveToRow(Chunk& io_chunk, const MergeInfo& in_info);
+    void SiftDownTop();
     void SortBlockIndex(DSI::RowBlock& in_block, std::vector<tolva_uint64>& out_index);
     void ClearHeap();
     void LogManager(const char* in_format, const DSI::SwapManager* in_manager) const;

@@ -11,6 +11,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/TemporaryTable/ETKeySet.h"
@@ -51,7 +52,8 @@ ETSortedTemporaryTable::ETSortedTemporaryTable(const IMemoryContext& in_memoryCo
       m_maxBlocks(in_maxBlocks),
       m_cancel(in_isCanceled),
       m_isMoved(false),
-      m_isSorted(false)
+      m_isSorted(false),
+      m_sortCanceled(false)
 {
     PrepareRowComparator(in_sortSpecs, in_provider, in_nullCollation);
 }
@@ -167,9 +169,16 @@ void ETSortedTemporaryTable::SetMoveMode(ETMoveMode in_mode)
 
 void ETSortedTemporaryTable::Sort()
 {
+    m_sortCanceled = false;
+    try
     {
         ETMergeSort sort(m_maxBlocks, m_comparator);
         sort.Sort(GetSwapManagerHolder(), m_cancel);
+    }
+    catch (...)
+    {
+        m_sortCanceled = m_cancel;
+        throw;
     }
     m_isSorted = true;
     m_prevBlock = nullptr;
@@ -211,6 +220,10 @@ bool ETSortedTemporaryTable::IsDuplicateRowHelper()
 
 bool ETSortedTemporaryTable::Move(DSIDirection in_direction, tolva_signed_native in_offset)
 {
+    if (m_sortCanceled)
+    {
+        ThrowOperationCanceled();
+    }
     switch (m_moveMode)
     {
     case ET_MOVE_NORMAL: return ETTemporaryTable::Move(in_direction, in_offset);

@@ -39,7 +39,9 @@ public:
     void SetMoveMode(ETMoveMode in_mode);
     ETMoveMode GetMoveMode() const { return m_moveMode; }
 
-    // Sorts the rows appended; a cancel raises the cancellation error.
+    // Sorts the rows appended; a cancel raises the cancellation error, and
+    // every later move raises it again until a sort completes: a sort cut
+    // short leaves rows half merged, never a result.
     void Sort();
     bool IsSorted() const { return m_isSorted; }
     bool Move(DSI::DSIDirection in_direction, tolva_signed_native in_offset) override;
@@ -68,6 +70,7 @@ private:
     const volatile bool& m_cancel;
     bool m_isMoved;
     bool m_isSorted;
+    bool m_sortCanceled;
     // Long key columns and the buffers their whole values are read into.
     std::vector<bool> m_isLongKey;
     std::string m_leftWhole;

@@ -228,7 +228,11 @@ TEST_F(SortTest, ACancelDuringTheMergeIsAnErrorNotAShortResult)
         const ErrorException error = RelErrorOf([&] { table.Sort(); });
         EXPECT_EQ("HY008", StateOf(error)) << "cancelled at comparison " << cancelAt;
         EXPECT_EQ("OperationCanceled", KeyOf(error));
+        // The rows are half merged: a caller that moves on (the flag cleared
+        // meanwhile) gets the error again, never those rows.
         m_objects.SetCanceled(false);
+        const ErrorException again = RelErrorOf([&] { table.Move(DSI_DIR_NEXT, 1); });
+        EXPECT_EQ("HY008", StateOf(again)) << "moved after the cancel at comparison " << cancelAt;
     }
 }
 

@@ -69,6 +69,12 @@ public:
     bool RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request) override;
     bool RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request) override;
     const Statistics& GetStatistics() const { return m_stats; }
+    // The partition a key hash goes to when rows are split for the
+    // (in_level + 1)th time: four bits of the hash a level.
+    static size_t Route(tolva_uint64 in_hash, tolva_uint32 in_level)
+    {
+        return static_cast<size_t>((in_hash >> (FAN_OUT_BITS * in_level)) & (FAN_OUT - 1));
+    }
 
 private:
     enum Phase
@@ -124,10 +130,6 @@ private:
     tolva_uint32 Bucket(tolva_uint64 in_hash) const
     {
         return static_cast<tolva_uint32>((in_hash * 0x9E3779B97F4A7C15ull) >> m_table.m_shift);
-    }
-    static size_t Route(tolva_uint64 in_hash, tolva_uint32 in_level)
-    {
-        return static_cast<size_t>((in_hash >> (FAN_OUT_BITS * in_level)) & (FAN_OUT - 1));
     }
     bool ProbePreserved() const { return (AE_LEFT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
     bool BuildPreserved() const { return (AE_RIGHT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }

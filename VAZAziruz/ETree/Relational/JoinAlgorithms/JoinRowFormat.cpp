@@ -84,7 +84,7 @@ tolva_uint64 JoinRowFormat::HashDouble(double in_value, tolva_uint64 in_seed)
 
 bool JoinRowFormat::HashKeys(tolva_uint64& out_hash)
 {
-    tolva_uint64 hash = 0x51ED270B27A1C5DFull;
+    tolva_uint64 hash = KEY_HASH_SEED;
     for (size_t i = 0; i < m_keys.size(); ++i)
     {
         ETDataRequest& request = m_keyRequests[i];

@@ -21,6 +21,8 @@ public:
     // then the bytes).
     static constexpr tolva_uint32 HEADER_SIZE = 16;
     static constexpr tolva_uint32 FLAG_NULL_KEY = 1;
+    // The hash of a row's keys starts here; key i folds in with seed + i.
+    static constexpr tolva_uint64 KEY_HASH_SEED = 0x51ED270B27A1C5DFull;
 
     // The relation and the keys are borrowed; a key is read as a double
     // (the materializer converts it), so that equal numbers of any type

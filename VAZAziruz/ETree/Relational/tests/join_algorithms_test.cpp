@@ -5,6 +5,7 @@
 #include "relational_test_support.h"
 
 #include "DSI/FileFactory.h"
+#include "DSI/tests/memory_support.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 
@@ -22,7 +23,7 @@ using namespace RelTest;
 namespace HashJoinTestSupport {
 
 // The key of row i of a side: NULL, or a number of few distinct values.
-typedef std::function<bool(tolva_uint64 in_row, double& out_key)> JoinKeyOf;
+typedef RowKeyOf JoinKeyOf;
 
 struct JoinSide
 {
@@ -35,56 +36,13 @@ GeneratedRelation* MakeRelation(const JoinSide& in_side, const std::string& in_t
     const JoinKeyOf key = in_side.m_key;
     return new GeneratedRelation({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"s", SQL_VARCHAR, 400}}, in_side.m_rows,
                                  [key, in_tag](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
-                                     if (0 == in_column)
+                                     if (WriteIdOrKey(in_row, in_column, key, io_data))
                                      {
-                                         const tolva_int64 id = static_cast<tolva_int64>(in_row);
-                                         io_data.SetNull(false);
-                                         std::memcpy(io_data.GetBuffer(), &id, sizeof(id));
-                                         return;
-                                     }
-                                     if (1 == in_column)
-                                     {
-                                         double value = 0;
-                                         if (!key(in_row, value))
-                                         {
-                                             io_data.SetNull(true);
-                                             return;
-                                         }
-                                         io_data.SetNull(false);
-                                         std::memcpy(io_data.GetBuffer(), &value, sizeof(value));
                                          return;
                                      }
                                      WriteText(in_tag + std::to_string(in_row), &io_data, 0, -1);
                                  });
 }
-
-// Reads the k of both sides of a candidate: equal numbers match.
-class KeysEqual : public IJoinPairFilter
-{
-public:
-    explicit KeysEqual(IJoinAlgorithm*& in_join) : m_join(in_join), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false) {}
-
-    bool Accept() override
-    {
-        m_join->RetrieveLeft(1, m_left);
-        m_join->RetrieveRight(1, m_right);
-        if (m_left.GetSqlData()->IsNull() || m_right.GetSqlData()->IsNull())
-        {
-            return false;
-        }
-        double a = 0;
-        double b = 0;
-        std::memcpy(&a, m_left.GetSqlData()->GetBuffer(), sizeof(a));
-        std::memcpy(&b, m_right.GetSqlData()->GetBuffer(), sizeof(b));
-        ++m_calls;
-        return a == b;
-    }
-
-    IJoinAlgorithm*& m_join;
-    ETDataRequest m_left;
-    ETDataRequest m_right;
-    tolva_uint64 m_calls = 0;
-};
 
 std::string JoinCell(IJoinAlgorithm& in_join, bool in_left, tolva_uint16 in_column, tolva_int16 in_type)
 {
@@ -179,8 +137,7 @@ JoinOutcome RunJoin(RelObjects& io_objects, const JoinSide& in_left, const JoinS
     right->Open(ETRelationalExpr::Context());
     HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), *left, *right, leftKeys, rightKeys, in_type,
                                  in_cap);
-    IJoinAlgorithm* joinPointer = &join;
-    KeysEqual filter(joinPointer);
+    EqualDoubleColumns filter(join, 1);
     JoinOutcome outcome;
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -311,8 +268,7 @@ TEST(HybridHashJoinTest, ACancelWhileReadingTheInputsIsAnError)
     l->Open(ETRelationalExpr::Context());
     r->Open(ETRelationalExpr::Context());
     HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk}, AE_INNER_JOIN, 0);
-    IJoinAlgorithm* pointer = &join;
-    KeysEqual filter(pointer);
+    EqualDoubleColumns filter(join, 1);
     objects.SetCanceled(true);
     EXPECT_THROW(join.MoveNext(filter), ErrorException);
     objects.SetCanceled(false);
@@ -332,8 +288,7 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
     {
         SCOPED_TRACE("cap " + std::to_string(cap));
         HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, 2048, cap);
-        IJoinAlgorithm* pointer = &join;
-        KeysEqual filter(pointer);
+        EqualDoubleColumns filter(join, 1);
         for (int pass = 0; pass < 2; ++pass)
         {
             JoinedRows rows;
@@ -364,8 +319,7 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
         fl->Open(ETRelationalExpr::Context());
         fr->Open(ETRelationalExpr::Context());
         HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *fl, *fr, 4096, 16 * 1024);
-        IJoinAlgorithm* pointer = &join;
-        KeysEqual filter(pointer);
+        EqualDoubleColumns filter(join, 1);
         JoinedRows rows;
         while (join.MoveNext(filter))
         {
@@ -379,4 +333,73 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
     // An empty side joins nothing.
     const JoinSide empty{0, [](tolva_uint64, double&) { return true; }};
     EXPECT_TRUE(RunJoin(objects, empty, right, AE_INNER_JOIN, 0, false).m_rows.empty());
+}
+
+TEST(HilbertBlockJoinTest, ItsSpilledBlocksAreEncryptedWhenTheDriverAsks)
+{
+    RelObjects objects;
+    MemoryTest::ScopedSwapDirectory directory;
+    MemoryTest::ScopedDriver driver;
+    const std::string marker = "clear-text-marker-";
+    // id, then a binary payload that names the row: its bytes as stored.
+    auto makeSide = [&marker](tolva_uint64 in_rows) {
+        return new GeneratedRelation({{"id", SQL_BIGINT}, {"p", SQL_VARBINARY, 100}}, in_rows,
+                                     [marker](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+                                         if (0 == in_column)
+                                         {
+                                             const tolva_int64 id = static_cast<tolva_int64>(in_row);
+                                             io_data.SetNull(false);
+                                             std::memcpy(io_data.GetBuffer(), &id, sizeof(id));
+                                             return;
+                                         }
+                                         WriteText(marker + std::to_string(in_row), &io_data, 0, -1);
+                                     });
+    };
+    for (tolva_uint32 encrypt : {0u, 1u})
+    {
+        SCOPED_TRACE("encrypt " + std::to_string(encrypt));
+        MemoryTest::ScopedStrategy strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 64);
+        driver.Set(DSI_DRIVER_ENCRYPT_SWAP_FILE, AttributeData::MakeNewUInt32AttributeData(encrypt));
+        std::unique_ptr<GeneratedRelation> left(makeSide(400));
+        std::unique_ptr<GeneratedRelation> right(makeSide(300));
+        left->Open(ETRelationalExpr::Context());
+        right->Open(ETRelationalExpr::Context());
+        // Blocks of 2 KB under a 16 KB cap: most of both sides spill.
+        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, 2048, 16 * 1024);
+        // Pairs of equal ids: every row once.
+        class SameIds : public IJoinPairFilter
+        {
+        public:
+            explicit SameIds(IJoinAlgorithm& in_join)
+                : m_join(in_join), m_left(SQL_BIGINT, false), m_right(SQL_BIGINT, false)
+            {
+            }
+            bool Accept() override
+            {
+                m_join.RetrieveLeft(0, m_left);
+                m_join.RetrieveRight(0, m_right);
+                return 0 == std::memcmp(m_left.GetSqlData()->GetBuffer(), m_right.GetSqlData()->GetBuffer(), 8);
+            }
+            IJoinAlgorithm& m_join;
+            ETDataRequest m_left;
+            ETDataRequest m_right;
+        } filter(join);
+        ASSERT_TRUE(join.MoveNext(filter));
+        // Both sides are read and their blocks spilled before the first row.
+        const std::vector<std::string> files = MemoryTest::ReadUnlinkedFilesIn(directory.Path());
+        ASSERT_FALSE(files.empty());
+        bool inClear = false;
+        for (const std::string& file : files)
+        {
+            inClear = inClear || (std::string::npos != file.find(marker));
+        }
+        EXPECT_EQ(0u == encrypt, inClear);
+        std::vector<std::string> ids{JoinCell(join, true, 0, SQL_BIGINT)};
+        while (join.MoveNext(filter))
+        {
+            EXPECT_EQ(marker + JoinCell(join, true, 0, SQL_BIGINT), JoinCell(join, false, 1, SQL_VARBINARY));
+            ids.push_back(JoinCell(join, false, 0, SQL_BIGINT));
+        }
+        EXPECT_EQ(300u, ids.size());
+    }
 }

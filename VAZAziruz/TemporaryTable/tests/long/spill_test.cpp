@@ -1,5 +1,5 @@
-// A sort of half a million rows under a memory budget of 16 MB: it spills
-// to swap files, merges, and gives every row back in order.
+// Sorts of half a million and of five million rows under a memory budget of
+// 16 MB: they spill to swap files, merge, and give every row back in order.
 #include "relational_test_support.h"
 
 #include "VAZAziruz/ETree/Relational/ETSort.h"
@@ -21,11 +21,13 @@ tolva_int64 Scrambled(tolva_uint64 in_row)
     return static_cast<tolva_int64>((in_row * 2654435761ull) % prime);
 }
 
-TEST(SpillTest, HalfAMillionRowsSortUnderSixteenMegabytes)
+// Sorts in_rows scrambled numbers under 16 MB, checking the order and the
+// sum of the rows as they stream out.
+void ExpectSortedUnderSixteenMegabytes(tolva_uint64 in_rows)
 {
     RelObjects objects;
     MemoryLimit limit(SIXTEEN_MB);
-    const tolva_uint64 rows = 500000;
+    const tolva_uint64 rows = in_rows;
     GeneratedRelation* input = new GeneratedRelation({{"k", SQL_BIGINT}}, rows, [](tolva_uint64 in_row, tolva_uint16,
                                                                                     SqlData& io_data) {
         const tolva_int64 value = Scrambled(in_row);
@@ -53,7 +55,7 @@ TEST(SpillTest, HalfAMillionRowsSortUnderSixteenMegabytes)
         sort.RetrieveData(0, request);
         tolva_int64 value = 0;
         std::memcpy(&value, data->GetBuffer(), sizeof(value));
-        if (value < previous)
+        if (value <= previous)
         {
             ADD_FAILURE() << "row " << seen << ": " << value << " after " << previous;
             break;
@@ -70,6 +72,18 @@ TEST(SpillTest, HalfAMillionRowsSortUnderSixteenMegabytes)
     }
     EXPECT_EQ(expectedSum, sum);
     sort.Close();
+}
+
+TEST(SpillTest, HalfAMillionRowsSortUnderSixteenMegabytes)
+{
+    ExpectSortedUnderSixteenMegabytes(500000);
+}
+
+TEST(SpillTest, FiveMillionRowsSortUnderSixteenMegabytes)
+{
+    // Every value below the prime appears once at most: a duplicate or a
+    // lost row changes the sum, a row out of place breaks the order.
+    ExpectSortedUnderSixteenMegabytes(5000000);
 }
 
 } // namespace

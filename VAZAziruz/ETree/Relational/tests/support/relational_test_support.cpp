@@ -369,6 +369,45 @@ void EqualColumns::AcceptVisitor(ETNodeVisitor* in_visitor)
     in_visitor->DefaultVisit(this);
 }
 
+bool WriteIdOrKey(tolva_uint64 in_row, tolva_uint16 in_column, const RowKeyOf& in_key, SqlData& io_data)
+{
+    if (0 == in_column)
+    {
+        const tolva_int64 id = static_cast<tolva_int64>(in_row);
+        io_data.SetNull(false);
+        std::memcpy(io_data.GetBuffer(), &id, sizeof(id));
+        return true;
+    }
+    if (1 == in_column)
+    {
+        double key = 0;
+        io_data.SetNull(!in_key(in_row, key));
+        std::memcpy(io_data.GetBuffer(), &key, sizeof(key));
+        return true;
+    }
+    return false;
+}
+
+EqualDoubleColumns::EqualDoubleColumns(IJoinAlgorithm& in_join, tolva_uint16 in_column)
+    : m_join(in_join), m_column(in_column), m_left(SQL_DOUBLE, false), m_right(SQL_DOUBLE, false)
+{
+}
+
+bool EqualDoubleColumns::Accept()
+{
+    m_join.RetrieveLeft(m_column, m_left);
+    m_join.RetrieveRight(m_column, m_right);
+    if (m_left.GetSqlData()->IsNull() || m_right.GetSqlData()->IsNull())
+    {
+        return false;
+    }
+    double left = 0;
+    double right = 0;
+    std::memcpy(&left, m_left.GetSqlData()->GetBuffer(), sizeof(left));
+    std::memcpy(&right, m_right.GetSqlData()->GetBuffer(), sizeof(right));
+    return left == right;
+}
+
 ETBoolean EqualColumns::Evaluate()
 {
     ++m_evaluations;

@@ -16,6 +16,7 @@
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,28 @@ public:
     int m_reads = 0;
     // Thrown on every read when set.
     bool m_throws = false;
+};
+
+// The first two cells of a generated join side: column 0 the row number
+// (BIGINT), column 1 the key in_key gives (DOUBLE, NULL when it gives none).
+// False, writing nothing, for the other columns.
+typedef std::function<bool(tolva_uint64 in_row, double& out_key)> RowKeyOf;
+bool WriteIdOrKey(tolva_uint64 in_row, tolva_uint16 in_column, const RowKeyOf& in_key, SqlData& io_data);
+
+// A join condition on a join algorithm's candidate pair: the DOUBLE column
+// in_column of both parts holds equal numbers (NULL matches nothing).
+class EqualDoubleColumns : public IJoinPairFilter
+{
+public:
+    EqualDoubleColumns(IJoinAlgorithm& in_join, tolva_uint16 in_column);
+
+    bool Accept() override;
+
+private:
+    IJoinAlgorithm& m_join;
+    tolva_uint16 m_column;
+    ETDataRequest m_left;
+    ETDataRequest m_right;
 };
 
 // A predicate that compares, on the current rows, a column of one relation
