@@ -1,14 +1,12 @@
-// The cached and the sorted bookmark sources.
+// The cached bookmark source.
 #include "VAZAziruz/ETree/ETCachedBookmarkSource.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "DSI/DSIDriverSingleton.h"
 #include "DSI/MemoryManager.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/SwapManager.h"
-#include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -17,11 +15,7 @@
 #include "VAZAziruz/DSIExt/IBookmarkComparator.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
-#include "VAZAziruz/ETree/ETSortedBookmarkSource.h"
-#include "VAZAziruz/TemporaryTable/ETKeySet.h"
 #include "VAZAziruz/TemporaryTable/ETMSSwapAssistant.h"
-#include "VAZAziruz/TemporaryTable/ETMergeSort.h"
-#include "VAZAziruz/TemporaryTable/ETRowComparator.h"
 
 #include <sqlext.h>
 
@@ -37,7 +31,6 @@ const size_t ET_BOOKMARK_CACHE_BLOCK_SIZE = 65536;
 const tolva_uint32 ET_BOOKMARK_CACHE_LOB_CAP = 256;
 const size_t ET_BOOKMARK_CACHE_MIN_BLOCKS = 3;
 const tolva_uint64 ET_BOOKMARK_CACHE_BLOCK_HINT = 256;
-const size_t ET_BOOKMARK_SORT_MIN_BLOCKS = 256;
 
 const IBookmarkComparator* SourceComparator(const AutoPtr<ETBookmarkSource>& in_source)
 {
@@ -109,6 +102,11 @@ ETNode* ETCachedBookmarkSource::GetChild(size_t in_index)
 tolva_uint64 ETCachedBookmarkSource::GetCachedCount() const
 {
     return m_swapManager->GetRowCount();
+}
+
+bool ETCachedBookmarkSource::HasSwapped() const
+{
+    return nullptr != m_swapManager->GetSwapDevice();
 }
 
 void ETCachedBookmarkSource::FinishReading()
@@ -185,62 +183,4 @@ void ETCachedBookmarkSource::Close()
     m_bookmark = nullptr;
     m_atStart = true;
     m_row = -1;
-}
-
-ETSortedBookmarkSource::ETSortedBookmarkSource(const DSIExtExecutorContext& in_context,
-                                               AutoPtr<ETBookmarkSource> in_source, bool in_compress)
-    : ETCachedBookmarkSource(in_context, in_source, in_compress)
-{
-    if (GetSource().IsSorted())
-    {
-        SETHROW_INVALID_ARG(ET_CACHED_BOOKMARK_UNIT);
-    }
-    m_keySet = new ETKeySet(&GetBookmarkComparator(), 0);
-}
-
-ETSortedBookmarkSource::~ETSortedBookmarkSource()
-{
-}
-
-void ETSortedBookmarkSource::AcceptVisitor(ETNodeVisitor* in_visitor)
-{
-    TOLVA_ASSERT(in_visitor);
-    in_visitor->VisitSortedBookmarkSource(this);
-}
-
-void ETSortedBookmarkSource::Open()
-{
-    ETCachedBookmarkSource::Open();
-    Sort();
-}
-
-bool ETSortedBookmarkSource::ResetStream()
-{
-    const bool changed = ETCachedBookmarkSource::ResetStream();
-    if (changed)
-    {
-        Sort();
-    }
-    return changed;
-}
-
-void ETSortedBookmarkSource::Sort()
-{
-    FinishReading();
-    AutoPtr<SwapManager>& manager = GetSwapManager();
-    try
-    {
-        TOLVA_LOG_AND_TR4CE(DSIDriverSingleton::GetDriverLog(), Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, "Tolva",
-                            "ETSortedBookmarkSource", "Sort", "Block count %lu, Owned block count %lu, Min block count %zu",
-                            static_cast<unsigned long>(manager->GetBlockCount()),
-                            static_cast<unsigned long>(manager->GetOwnedBlockCount()),
-                            manager->GetMinimumNumberOwnedBlocks());
-    }
-    catch (...)
-    {
-        // Logging never fails the sort.
-    }
-    ETRowComparator comparator(*m_keySet);
-    ETMergeSort sort(ET_BOOKMARK_SORT_MIN_BLOCKS, comparator);
-    sort.Sort(manager, GetContext().IsCanceled());
 }

@@ -46,6 +46,8 @@ public:
 
     // The bookmarks cached by the last pass over the source.
     tolva_uint64 GetCachedCount() const;
+    // Whether blocks of the cache went to disk.
+    bool HasSwapped() const;
 
 protected:
     const ETBookmarkSource& GetSource() const { return *m_source; }
