@@ -40,6 +40,8 @@
 #include "VAZAziruz/Materializer/IPushDownContainer.h"
 #include "VAZAziruz/Materializer/IPushDownFilter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 using namespace Tolva;
@@ -198,6 +200,8 @@ struct OfferedPredicates
     std::vector<AEBooleanExpr*> m_filters;
     std::vector<SeekPredicate> m_conjuncts;
     std::vector<std::vector<SeekPredicate>> m_disjunctions;
+    // The OR of each disjunction.
+    std::vector<AEBooleanExpr*> m_disjunctionFilters;
 };
 
 OfferedPredicates SeekPredicatesOf(const AETable& in_table, IPushDownContainer* in_container)
@@ -236,6 +240,7 @@ OfferedPredicates SeekPredicatesOf(const AETable& in_table, IPushDownContainer* 
         if (!operands.empty())
         {
             offered.m_disjunctions.push_back(operands);
+            offered.m_disjunctionFilters.push_back(condition);
         }
     }
     return offered;
@@ -533,7 +538,10 @@ AutoPtr<ETScreeningPredicate> ScreeningFor(ETMaterializer& in_materializer, AETa
             AENode* node = walker.GetNext();
             if (AE_NT_VX_COLUMN == node->GetNodeType())
             {
-                static_cast<AEValueExpr*>(node)->GetAsColumn()->SetMaterializedRelationalExpr(&io_scan);
+                AEColumn& column = *static_cast<AEValueExpr*>(node)->GetAsColumn();
+                const tolva_uint16 number = column.GetColumnNum();
+                column.SetMaterializedRelationalExpr(&io_scan);
+                column.SetColumnNum(number);
             }
         }
         AutoPtr<ETBooleanExpr> screening = in_materializer.MaterializeBooleanExpr(copy.Get());
@@ -650,7 +658,7 @@ bool AddsPredicate(const IndexPlan& in_plan, const std::set<const SeekPredicate*
 // The union of the bookmark streams of every operand of an OR, each sought
 // on its best bookmark-giving index; null when one operand has none.
 AutoPtr<ETBookmarkSource> UnionFor(ETMaterializer& in_materializer, AETable& in_table,
-                                   const std::vector<SeekPredicate>& in_operands,
+                                   const std::vector<SeekPredicate>& in_operands, AEBooleanExpr* in_disjunction,
                                    const std::vector<AEBooleanExpr*>& in_filters, bool in_compress)
 {
     std::vector<IndexPlan> plans;
@@ -682,12 +690,14 @@ AutoPtr<ETBookmarkSource> UnionFor(ETMaterializer& in_materializer, AETable& in_
             return AutoPtr<ETBookmarkSource>();
         }
     }
-    // An operand's filter is the OR's operand, never an offered filter: no
-    // screening is left out for it.
+    // Every row an operand's seek finds passes the OR: it screens nothing.
+    std::vector<AEBooleanExpr*> screening;
+    std::copy_if(in_filters.begin(), in_filters.end(), std::back_inserter(screening),
+                 [&](AEBooleanExpr* in_filter) { return in_filter != in_disjunction; });
     AutoPtr<ETBookmarkSource> united;
     for (const IndexPlan& plan : plans)
     {
-        AutoPtr<ETBookmarkSource> source = BookmarkSourceFor(in_materializer, in_table, plan, in_filters, in_compress);
+        AutoPtr<ETBookmarkSource> source = BookmarkSourceFor(in_materializer, in_table, plan, screening, in_compress);
         united = united.IsNull() ? source
                                  : AutoPtr<ETBookmarkSource>(new ETBookmarkSourceUnion(
                                        united, source, *in_materializer.GetExecutorContext(), in_compress));
@@ -768,9 +778,10 @@ AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, 
                                  : AutoPtr<ETBookmarkSource>(new ETBookmarkSourceIntersection(
                                        next, source, *in_materializer.GetExecutorContext(), compress));
     }
-    for (const std::vector<SeekPredicate>& disjunction : offered.m_disjunctions)
+    for (size_t d = 0; d < offered.m_disjunctions.size(); ++d)
     {
-        AutoPtr<ETBookmarkSource> united = UnionFor(in_materializer, in_table, disjunction, offered.m_filters, compress);
+        AutoPtr<ETBookmarkSource> united = UnionFor(in_materializer, in_table, offered.m_disjunctions[d],
+                                                    offered.m_disjunctionFilters[d], offered.m_filters, compress);
         if (united.IsNull())
         {
             continue;
