@@ -380,5 +380,39 @@ TEST(SqlIndexTest, ASeekOnAValueOfTheOuterRowSeeksAgainForEachRow)
     });
 }
 
+TEST(SqlIndexTest, AWriteThatChangesTheKeyOfTheIndexItReadsByCachesItsBookmarksFirst)
+{
+    struct Case
+    {
+        const char* m_sql;
+        bool m_requireCaching;
+        // The cached source in the plan.
+        bool m_cached;
+    };
+    const Case cases[] = {
+        {"UPDATE t SET k = k + 10 WHERE g = 1", true, true},
+        {"UPDATE t SET g = 2 WHERE g = 1", true, true},
+        // v is no key column of igk; an index that asks for no cache.
+        {"UPDATE t SET v = 'z' WHERE g = 2", true, false},
+        {"UPDATE t SET k = k + 10 WHERE g = 1", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        indexed.igk->m_updateSupport = 2;
+        indexed.igk->m_requireCaching = c.m_requireCaching;
+        DmlStatement statement(indexed.store, c.m_sql);
+        statement.Execute(1);
+        DmlStatement(plain.store, c.m_sql).Execute(1);
+        EXPECT_EQ(plain.t->Text(), indexed.t->Text());
+        EXPECT_EQ(1u, SeeksOf(*indexed.igk));
+        const std::string log = statement.ETreeLog();
+        EXPECT_NE(std::string::npos, log.find("ETIndexedTable: ..t")) << log;
+        EXPECT_EQ(c.m_cached, std::string::npos != log.find("ETCachedBookmarkSource")) << log;
+    }
+}
+
 } // namespace
 
