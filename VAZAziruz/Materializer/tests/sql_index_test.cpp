@@ -386,31 +386,45 @@ TEST(SqlIndexTest, AWriteThatChangesTheKeyOfTheIndexItReadsByCachesItsBookmarksF
     {
         const char* m_sql;
         bool m_requireCaching;
-        // The cached source in the plan.
+        // iv's update support: 0 none, 1 not while rows change, 2 also then.
+        IUseableIndexMetadata::DMLSupport m_ivSupport;
+        // The cached source and the intersection with iv in the plan.
         bool m_cached;
+        bool m_intersected;
     };
     const Case cases[] = {
-        {"UPDATE t SET k = k + 10 WHERE g = 1", true, true},
-        {"UPDATE t SET g = 2 WHERE g = 1", true, true},
+        {"UPDATE t SET k = k + 10 WHERE g = 1", true, 0, true, false},
+        {"UPDATE t SET g = 2 WHERE g = 1", true, 0, true, false},
         // v is no key column of igk; an index that asks for no cache.
-        {"UPDATE t SET v = 'z' WHERE g = 2", true, false},
-        {"UPDATE t SET k = k + 10 WHERE g = 1", false, false},
+        {"UPDATE t SET v = 'z' WHERE g = 2", true, 0, false, false},
+        {"UPDATE t SET k = k + 10 WHERE g = 1", false, 0, false, false},
+        // A second index joins only when it stays valid as rows change.
+        {"UPDATE t SET k = 0 WHERE g = 2 AND v >= 'c'", false, 1, false, false},
+        {"UPDATE t SET k = 0 WHERE g = 2 AND v >= 'c'", false, 2, false, true},
+        {"UPDATE t SET v = 'a' WHERE g = 2 AND v >= 'c'", true, 2, true, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_sql);
         IndexedStore indexed(true);
         IndexedStore plain(false);
+        AddValueIndexAndOuterRows(indexed);
+        AddValueIndexAndOuterRows(plain);
         indexed.igk->m_updateSupport = 2;
         indexed.igk->m_requireCaching = c.m_requireCaching;
+        indexed.iv->m_updateSupport = c.m_ivSupport;
+        indexed.iv->m_requireCaching = c.m_requireCaching;
         DmlStatement statement(indexed.store, c.m_sql);
         statement.Execute(1);
         DmlStatement(plain.store, c.m_sql).Execute(1);
         EXPECT_EQ(plain.t->Text(), indexed.t->Text());
+        EXPECT_NE(plain.t->Text(), IndexedStore(false).t->Text());
         EXPECT_EQ(1u, SeeksOf(*indexed.igk));
+        EXPECT_EQ(c.m_intersected ? 1u : 0u, SeeksOf(*indexed.iv));
         const std::string log = statement.ETreeLog();
         EXPECT_NE(std::string::npos, log.find("ETIndexedTable: ..t")) << log;
         EXPECT_EQ(c.m_cached, std::string::npos != log.find("ETCachedBookmarkSource")) << log;
+        EXPECT_EQ(c.m_intersected, std::string::npos != log.find(INTERSECTION)) << log;
     }
 }
 

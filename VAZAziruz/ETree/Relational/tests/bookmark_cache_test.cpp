@@ -4,8 +4,8 @@
 // memory budget included, into comparator order, so that the merges take
 // inputs in any order; a cancelled statement stops the sort.
 #include "relational_test_support.h"
+#include "../../tests/bookmark_test_source.h"
 
-#include "VAZAziruz/DSIExt/IBookmarkComparator.h"
 #include "VAZAziruz/ETree/ETBookmarkSourceIntersection.h"
 #include "VAZAziruz/ETree/ETBookmarkSourceUnion.h"
 #include "VAZAziruz/ETree/ETCachedBookmarkSource.h"
@@ -14,90 +14,31 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace BookmarkTest;
 using namespace RelTest;
 
 namespace {
 
 typedef std::vector<tolva_uint32> Marks;
+typedef NumberComparator NumberOrder;
 
-class NumberOrder : public IBookmarkComparator
-{
-public:
-    tolva_int32 Compare(const tolva_byte* in_left, tolva_uint32, const tolva_byte* in_right, tolva_uint32) const override
-    {
-        tolva_uint32 left = 0;
-        tolva_uint32 right = 0;
-        memcpy(&left, in_left, sizeof(left));
-        memcpy(&right, in_right, sizeof(right));
-        return (left < right) ? -1 : ((left > right) ? 1 : 0);
-    }
-    tolva_uint16 GetBookmarkSize() const override { return 4; }
-};
-
-// Bookmarks of scripted numbers, in the order given; counts its moves. Its
-// reset says m_changes.
-class Script : public ETBookmarkSource
+// Out of comparator order unless told otherwise.
+class Script : public ScriptedSource
 {
 public:
     Script(const IBookmarkComparator& in_comparator, Marks in_values, bool in_inOrder = false)
-        : ETBookmarkSource(&in_comparator), m_values(std::move(in_values)), m_inOrder(in_inOrder)
+        : ScriptedSource(in_comparator, std::move(in_values), in_inOrder)
     {
     }
-
-    void AcceptVisitor(ETNodeVisitor*) override {}
-    ETNodeType GetNodeType() const override { return ET_NODE_INDEX_BOOKMARK_SOURCE; }
-    size_t GetChildCount() const override { return 0; }
-    ETNode* GetChild(size_t) override { return nullptr; }
     tolva_wstring GetLogString() const override { return tolva_wstring("Script"); }
-
-    void Open() override { m_position = 0; }
-    void Close() override { m_bookmark = nullptr; }
-    bool IsSorted() const override { return m_inOrder; }
-    bool ResetStream() override
-    {
-        m_position = 0;
-        m_bookmark = nullptr;
-        return m_changes;
-    }
-    bool IsInBookmarkComparatorOrder() const override { return m_inOrder; }
-    bool MustRespectOrder() const override { return true; }
-    bool MoveNext() override
-    {
-        ++m_moves;
-        if (m_position >= m_values.size())
-        {
-            m_bookmark = nullptr;
-            return false;
-        }
-        m_bookmark = reinterpret_cast<const tolva_byte*>(&m_values[m_position++]);
-        return true;
-    }
-
-    Marks m_values;
-    bool m_inOrder;
-    bool m_changes = false;
-    size_t m_position = 0;
-    size_t m_moves = 0;
 };
-
-Marks Drain(ETBookmarkSource& io_source)
-{
-    Marks values;
-    while (io_source.MoveNext())
-    {
-        tolva_uint32 value = 0;
-        memcpy(&value, io_source.GetBookmark(), sizeof(value));
-        values.push_back(value);
-    }
-    EXPECT_FALSE(io_source.MoveNext());
-    return values;
-}
 
 TEST(BookmarkCacheTest, ACacheReplaysItsBookmarksUntilItsSourceChanges)
 {
     RelObjects objects;
     NumberOrder order;
     Script* script = new Script(order, {5, 1, 5, 3});
+    script->m_mustRespectOrder = true;
     ETCachedBookmarkSource cached(objects.Context(), AutoPtr<ETBookmarkSource>(script), false);
     EXPECT_EQ("ETCachedBookmarkSource", cached.GetLogString().GetAsUTF8());
     EXPECT_EQ(script, cached.GetChild(0));
@@ -105,7 +46,7 @@ TEST(BookmarkCacheTest, ACacheReplaysItsBookmarksUntilItsSourceChanges)
     EXPECT_TRUE(cached.MustRespectOrder());
     cached.Open();
     EXPECT_EQ((Marks{5, 1, 5, 3}), Drain(cached));
-    const size_t moves = script->m_moves;
+    const int moves = script->m_moves;
     for (int pass = 0; pass < 2; ++pass)
     {
         EXPECT_FALSE(cached.ResetStream());
