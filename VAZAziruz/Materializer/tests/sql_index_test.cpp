@@ -324,6 +324,9 @@ TEST(SqlIndexTest, FiltersOnDifferentIndexesIntersectTheBookmarksTheirSeeksFind)
          "ETIndex: ik", {0, 1, 1}, 2},
         // The row whose k is NULL.
         {"SELECT k, v FROM t WHERE g = 2 AND v >= 'n'", {INTERSECTION}, nullptr, {0, 1, 1}, 1},
+        // The inner side of a join replays its sorted bookmarks at each
+        // pass: one seek of each index for the five rows of u.
+        {"SELECT u.x, t.v FROM u, t WHERE t.g = 1 AND t.v >= 'b'", {INTERSECTION, SORTED}, nullptr, {0, 1, 1}, 15},
     });
     RunPathCases({{"SELECT k, v FROM t WHERE g = ? AND v >= 'c'", {}, nullptr, {0, 3, 3}, 6}}, {1, 2, 7});
 }
