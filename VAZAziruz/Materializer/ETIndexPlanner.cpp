@@ -8,11 +8,7 @@
 #include "DSI/DSIConnPropertyKey.h"
 #include "Support/AttributeData.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
-#include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
-#include "VAZAziruz/AETree/Boolean/AEComparison.h"
-#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
-#include "VAZAziruz/AETree/Boolean/AEOr.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/DSIExt/AEIndexUtilities.h"
@@ -36,9 +32,9 @@
 #include "VAZAziruz/ETree/Relational/ETIndex.h"
 #include "VAZAziruz/ETree/Relational/ETIndexedTable.h"
 #include "VAZAziruz/ETree/Value/ETSeekConditionDataSource.h"
+#include "VAZAziruz/Materializer/ETIndexSeekPredicates.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 #include "VAZAziruz/Materializer/IPushDownContainer.h"
-#include "VAZAziruz/Materializer/IPushDownFilter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -50,201 +46,6 @@ using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 namespace {
-
-// column <op> value, the column on the left; or column IN (values), with
-// m_value the first of m_inList. m_filter is the offered condition it was
-// read from.
-struct SeekPredicate
-{
-    tolva_uint16 m_column;
-    SEComparisonType m_op;
-    AEValueExpr* m_value;
-    std::vector<AEValueExpr*> m_inList;
-    AEBooleanExpr* m_filter;
-
-    bool IsIn() const { return !m_inList.empty(); }
-};
-
-// The column of this table a comparison operand reads, or null.
-const AEColumn* TableColumn(AEValueExpr& in_value, const AETable& in_table)
-{
-    if (AE_NT_VX_COLUMN != in_value.GetNodeType())
-    {
-        return nullptr;
-    }
-    const AEColumn* column = in_value.GetAsColumn();
-    return (static_cast<const AERelationalExpr*>(column->GetNamedRelationalExpr()) ==
-            static_cast<const AERelationalExpr*>(&in_table))
-               ? column
-               : nullptr;
-}
-
-// A value known before the table is read: a literal, a parameter, or a
-// column of a relation read already (an outer row), which is read again
-// at each seek.
-bool IsSeekValue(AEValueExpr& in_value, const AETable& in_table)
-{
-    switch (in_value.GetNodeType())
-    {
-    case AE_NT_VX_LITERAL:
-    case AE_NT_VX_PARAMETER:
-        return true;
-    case AE_NT_VX_COLUMN:
-    {
-        const AEColumn* column = in_value.GetAsColumn();
-        if (nullptr != TableColumn(in_value, in_table))
-        {
-            return false;
-        }
-        if (nullptr != column->GetMaterializedRelationalExpr())
-        {
-            return true;
-        }
-        AENamedRelationalExpr* named = column->GetNamedRelationalExpr();
-        return (nullptr != named) && (nullptr != named->GetMaterializedExpr());
-    }
-    default:
-        return false;
-    }
-}
-
-// The seek predicate of one comparison or IN list on a column of the
-// table, if the condition is one.
-bool SeekPredicateOf(AEBooleanExpr* in_condition, const AETable& in_table, SeekPredicate& out_predicate)
-{
-    if (AE_NT_BX_INPREDICATE == in_condition->GetNodeType())
-    {
-        AEInPredicate& in = *in_condition->GetAsInPredicate();
-        const AEColumn* column = (1 == in.GetLeftOperand()->GetChildCount())
-                                     ? TableColumn(*in.GetLeftOperand()->GetNode(0), in_table)
-                                     : nullptr;
-        AENode* candidates = in.GetRightOperand();
-        if ((nullptr == column) || (AE_NT_VALUELIST != candidates->GetNodeType()))
-        {
-            return false;
-        }
-        AEValueList& list = *candidates->GetAsValueList();
-        out_predicate = SeekPredicate{column->GetColumnNum(), SE_COMP_EQ, nullptr, {}, in_condition};
-        for (size_t i = 0; i < list.GetChildCount(); ++i)
-        {
-            AEValueExpr* value = list.GetNode(i);
-            // NULL equals nothing: no value to seek.
-            if (AE_NT_VX_NULL == value->GetNodeType())
-            {
-                continue;
-            }
-            if (!IsSeekValue(*value, in_table))
-            {
-                return false;
-            }
-            out_predicate.m_inList.push_back(value);
-        }
-        if (!out_predicate.IsIn())
-        {
-            return false;
-        }
-        out_predicate.m_value = out_predicate.m_inList.front();
-        return true;
-    }
-    if (AE_NT_BX_COMPARISON != in_condition->GetNodeType())
-    {
-        return false;
-    }
-    AEComparison* comparison = in_condition->GetAsComparison();
-    if ((SE_COMP_NE == comparison->GetComparisonOp()) || (1 != comparison->GetLeftOperand()->GetChildCount()) ||
-        (1 != comparison->GetRightOperand()->GetChildCount()))
-    {
-        return false;
-    }
-    AEValueExpr* left = comparison->GetLeftOperand()->GetNode(0);
-    AEValueExpr* right = comparison->GetRightOperand()->GetNode(0);
-    if (const AEColumn* column = TableColumn(*left, in_table))
-    {
-        if (IsSeekValue(*right, in_table))
-        {
-            out_predicate = SeekPredicate{column->GetColumnNum(), comparison->GetComparisonOp(), right, {}, in_condition};
-            return true;
-        }
-    }
-    else if (const AEColumn* mirrored = TableColumn(*right, in_table))
-    {
-        if (IsSeekValue(*left, in_table))
-        {
-            out_predicate = SeekPredicate{mirrored->GetColumnNum(),
-                                          AEComparison::GetMirroredOp(comparison->GetComparisonOp()), left, {},
-                                          in_condition};
-            return true;
-        }
-    }
-    return false;
-}
-
-// The operands of a tree of ORs, left to right.
-void CollectDisjuncts(AEBooleanExpr* in_condition, std::vector<AEBooleanExpr*>& io_disjuncts)
-{
-    if (AE_NT_BX_OR != in_condition->GetNodeType())
-    {
-        io_disjuncts.push_back(in_condition);
-        return;
-    }
-    AEOr& disjunction = *in_condition->GetAsOr();
-    CollectDisjuncts(disjunction.GetLeftOperand(), io_disjuncts);
-    CollectDisjuncts(disjunction.GetRightOperand(), io_disjuncts);
-}
-
-// What the offered filters give to seek with: the predicates of the
-// conjuncts, and for each OR of seekable comparisons, one predicate per
-// operand.
-struct OfferedPredicates
-{
-    std::vector<AEBooleanExpr*> m_filters;
-    std::vector<SeekPredicate> m_conjuncts;
-    std::vector<std::vector<SeekPredicate>> m_disjunctions;
-    // The OR of each disjunction.
-    std::vector<AEBooleanExpr*> m_disjunctionFilters;
-};
-
-OfferedPredicates SeekPredicatesOf(const AETable& in_table, IPushDownContainer* in_container)
-{
-    OfferedPredicates offered;
-    if (nullptr == in_container)
-    {
-        return offered;
-    }
-    for (IPushDownFilter* filter : in_container->GetFilters())
-    {
-        AEBooleanExpr* condition = filter->GetFilter();
-        offered.m_filters.push_back(condition);
-        SeekPredicate predicate;
-        if (SeekPredicateOf(condition, in_table, predicate))
-        {
-            offered.m_conjuncts.push_back(predicate);
-            continue;
-        }
-        if (AE_NT_BX_OR != condition->GetNodeType())
-        {
-            continue;
-        }
-        std::vector<AEBooleanExpr*> disjuncts;
-        CollectDisjuncts(condition, disjuncts);
-        std::vector<SeekPredicate> operands;
-        for (AEBooleanExpr* disjunct : disjuncts)
-        {
-            if (!SeekPredicateOf(disjunct, in_table, predicate))
-            {
-                operands.clear();
-                break;
-            }
-            operands.push_back(predicate);
-        }
-        if (!operands.empty())
-        {
-            offered.m_disjunctions.push_back(operands);
-            offered.m_disjunctionFilters.push_back(condition);
-        }
-    }
-    return offered;
-}
 
 // The table column of an index key column, by name; none: SE_INVALID_COLUMN_NUMBER.
 tolva_uint16 FindIndexOfColumn(IColumn& in_keyColumn, DSIExtResultSet& in_table)
@@ -269,19 +70,19 @@ tolva_uint16 FindIndexOfColumn(IColumn& in_keyColumn, DSIExtResultSet& in_table)
 struct IndexPlan
 {
     const IUseableIndexMetadata* m_index = nullptr;
-    std::vector<const SeekPredicate*> m_equalities;
-    const SeekPredicate* m_lower = nullptr;
-    const SeekPredicate* m_upper = nullptr;
-    const SeekPredicate* m_in = nullptr;
+    std::vector<const ETSeekPredicate*> m_equalities;
+    const ETSeekPredicate* m_lower = nullptr;
+    const ETSeekPredicate* m_upper = nullptr;
+    const ETSeekPredicate* m_in = nullptr;
     bool m_isCovering = false;
     // The index hands out bookmarks of table rows.
     bool m_hasBookmarks = false;
 
     // The predicates the seek uses.
-    std::vector<const SeekPredicate*> Predicates() const
+    std::vector<const ETSeekPredicate*> Predicates() const
     {
-        std::vector<const SeekPredicate*> used(m_equalities);
-        for (const SeekPredicate* last : {m_in, m_lower, m_upper})
+        std::vector<const ETSeekPredicate*> used(m_equalities);
+        for (const ETSeekPredicate* last : {m_in, m_lower, m_upper})
         {
             if (nullptr != last)
             {
@@ -312,7 +113,7 @@ struct IndexPlan
     }
 };
 
-bool Usable(const SeekPredicate& in_predicate, IColumn& in_keyColumn)
+bool Usable(const ETSeekPredicate& in_predicate, IColumn& in_keyColumn)
 {
     if (!in_predicate.IsIn())
     {
@@ -330,7 +131,7 @@ bool Usable(const SeekPredicate& in_predicate, IColumn& in_keyColumn)
 }
 
 IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_table,
-                  const std::vector<SeekPredicate>& in_predicates)
+                  const std::vector<ETSeekPredicate>& in_predicates)
 {
     IndexPlan plan;
     plan.m_index = &in_index;
@@ -342,8 +143,8 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         {
             break;
         }
-        const SeekPredicate* equality = nullptr;
-        for (const SeekPredicate& predicate : in_predicates)
+        const ETSeekPredicate* equality = nullptr;
+        for (const ETSeekPredicate& predicate : in_predicates)
         {
             if ((predicate.m_column == column) && (SE_COMP_EQ == predicate.m_op) && !predicate.IsIn() &&
                 Usable(predicate, *keys[k]))
@@ -359,7 +160,7 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         }
         if (in_index.SupportsConditionType(DSIEXT_CONDITION_IN_SET, k))
         {
-            for (const SeekPredicate& predicate : in_predicates)
+            for (const ETSeekPredicate& predicate : in_predicates)
             {
                 if ((predicate.m_column == column) && predicate.IsIn() && Usable(predicate, *keys[k]))
                 {
@@ -371,7 +172,7 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         if ((nullptr == plan.m_in) && in_index.SupportsConditionType(DSIEXT_CONDITION_RANGE, k) &&
             in_index.SupportsConditionType(DSIEXT_CONDITION_NOT_NULL, k))
         {
-            for (const SeekPredicate& predicate : in_predicates)
+            for (const ETSeekPredicate& predicate : in_predicates)
             {
                 if ((predicate.m_column != column) || predicate.IsIn() || !Usable(predicate, *keys[k]))
                 {
@@ -507,7 +308,7 @@ bool IsScreeningFilter(AEBooleanExpr* in_filter, const AETable& in_table, const 
             continue;
         }
         AEValueExpr* value = static_cast<AEValueExpr*>(node);
-        const AEColumn* column = TableColumn(*value, in_table);
+        const AEColumn* column = ETIndexSeekPredicates::TableColumn(*value, in_table);
         if ((nullptr == column) || (0 == in_included.count(column->GetColumnNum())))
         {
             return false;
@@ -588,7 +389,7 @@ AutoPtr<ETBookmarkSource> BookmarkSourceFor(ETMaterializer& in_materializer, AET
     AutoPtr<ETIndex> scan(new ETIndex(table, opened, generator, false));
 
     std::set<const AEBooleanExpr*> sought;
-    for (const SeekPredicate* predicate : in_plan.Predicates())
+    for (const ETSeekPredicate* predicate : in_plan.Predicates())
     {
         sought.insert(predicate->m_filter);
     }
@@ -612,7 +413,7 @@ AutoPtr<ETBookmarkSource> BookmarkSourceFor(ETMaterializer& in_materializer, AET
 }
 
 // Candidate indexes for a set of predicates, best first.
-std::vector<IndexPlan> CandidatesFor(AETable& in_table, const std::vector<SeekPredicate>& in_predicates)
+std::vector<IndexPlan> CandidatesFor(AETable& in_table, const std::vector<ETSeekPredicate>& in_predicates)
 {
     std::vector<IndexPlan> candidates;
     SharedPtr<DSIExtResultSet> table = in_table.GetTable();
@@ -643,9 +444,9 @@ std::vector<IndexPlan> CandidatesFor(AETable& in_table, const std::vector<SeekPr
 }
 
 // Whether the plan seeks with a predicate none of the used ones is.
-bool AddsPredicate(const IndexPlan& in_plan, const std::set<const SeekPredicate*>& in_used)
+bool AddsPredicate(const IndexPlan& in_plan, const std::set<const ETSeekPredicate*>& in_used)
 {
-    for (const SeekPredicate* predicate : in_plan.Predicates())
+    for (const ETSeekPredicate* predicate : in_plan.Predicates())
     {
         if (0 == in_used.count(predicate))
         {
@@ -658,13 +459,13 @@ bool AddsPredicate(const IndexPlan& in_plan, const std::set<const SeekPredicate*
 // The union of the bookmark streams of every operand of an OR, each sought
 // on its best bookmark-giving index; null when one operand has none.
 AutoPtr<ETBookmarkSource> UnionFor(ETMaterializer& in_materializer, AETable& in_table,
-                                   const std::vector<SeekPredicate>& in_operands, AEBooleanExpr* in_disjunction,
+                                   const std::vector<ETSeekPredicate>& in_operands, AEBooleanExpr* in_disjunction,
                                    const std::vector<AEBooleanExpr*>& in_filters, bool in_compress)
 {
     std::vector<IndexPlan> plans;
-    for (const SeekPredicate& operand : in_operands)
+    for (const ETSeekPredicate& operand : in_operands)
     {
-        const std::vector<SeekPredicate> single(1, operand);
+        const std::vector<ETSeekPredicate> single(1, operand);
         bool found = false;
         for (const IndexPlan& candidate : CandidatesFor(in_table, single))
         {
@@ -672,11 +473,11 @@ AutoPtr<ETBookmarkSource> UnionFor(ETMaterializer& in_materializer, AETable& in_
             {
                 // The plan points into single: keep the operand's own copy.
                 IndexPlan plan = candidate;
-                for (const SeekPredicate*& used : plan.m_equalities)
+                for (const ETSeekPredicate*& used : plan.m_equalities)
                 {
                     used = &operand;
                 }
-                for (const SeekPredicate** last : {&plan.m_in, &plan.m_lower, &plan.m_upper})
+                for (const ETSeekPredicate** last : {&plan.m_in, &plan.m_lower, &plan.m_upper})
                 {
                     *last = (nullptr != *last) ? &operand : nullptr;
                 }
@@ -710,7 +511,7 @@ AutoPtr<ETBookmarkSource> UnionFor(ETMaterializer& in_materializer, AETable& in_
 AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, AETable& in_table,
                                                IPushDownContainer* in_container)
 {
-    const OfferedPredicates offered = SeekPredicatesOf(in_table, in_container);
+    const ETIndexSeekPredicates offered = ETIndexSeekPredicates::Collect(in_table, in_container);
     if (offered.m_conjuncts.empty() && offered.m_disjunctions.empty())
     {
         return AutoPtr<ETRelationalExpr>();
@@ -730,8 +531,8 @@ AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, 
         (!hasBookmarks || offered.m_disjunctions.empty()))
     {
         const IndexPlan& best = candidates.front();
-        std::set<const SeekPredicate*> used;
-        for (const SeekPredicate* predicate : best.Predicates())
+        std::set<const ETSeekPredicate*> used;
+        for (const ETSeekPredicate* predicate : best.Predicates())
         {
             used.insert(predicate);
         }
@@ -755,7 +556,7 @@ AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, 
     // the streams of the ANDed filters are intersected, each OR's operands
     // united.
     AutoPtr<ETBookmarkSource> source;
-    std::set<const SeekPredicate*> used;
+    std::set<const ETSeekPredicate*> used;
     for (const IndexPlan& candidate : candidates)
     {
         if (!candidate.m_hasBookmarks || !AddsPredicate(candidate, used))
@@ -768,7 +569,7 @@ AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, 
         {
             continue;
         }
-        for (const SeekPredicate* predicate : candidate.Predicates())
+        for (const ETSeekPredicate* predicate : candidate.Predicates())
         {
             used.insert(predicate);
         }
