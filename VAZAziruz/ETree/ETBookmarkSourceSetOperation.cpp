@@ -4,6 +4,7 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/DSIExt/IBookmarkComparator.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
+#include "VAZAziruz/ETree/ETSortedBookmarkSource.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -25,7 +26,27 @@ const IBookmarkComparator* CheckedComparator(const AutoPtr<ETBookmarkSource>& in
     return &in_first->GetBookmarkComparator();
 }
 
+// The source itself when it comes in comparator order, else a sorted
+// source over it.
+AutoPtr<ETBookmarkSource> InComparatorOrder(AutoPtr<ETBookmarkSource> in_source,
+                                            const DSIExtExecutorContext& in_context, bool in_compress)
+{
+    if (in_source.IsNull() || in_source->IsInBookmarkComparatorOrder())
+    {
+        return in_source;
+    }
+    return AutoPtr<ETBookmarkSource>(new ETSortedBookmarkSource(in_context, in_source, in_compress));
+}
+
 } // namespace
+
+ETBookmarkSourceSetOperation::ETBookmarkSourceSetOperation(AutoPtr<ETBookmarkSource> in_first,
+                                                           AutoPtr<ETBookmarkSource> in_second,
+                                                           const DSIExtExecutorContext& in_context, bool in_compress)
+    : ETBookmarkSourceSetOperation(InComparatorOrder(in_first, in_context, in_compress),
+                                   InComparatorOrder(in_second, in_context, in_compress))
+{
+}
 
 ETBookmarkSourceSetOperation::ETBookmarkSourceSetOperation(AutoPtr<ETBookmarkSource> in_first,
                                                            AutoPtr<ETBookmarkSource> in_second)

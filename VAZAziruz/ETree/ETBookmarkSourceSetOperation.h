@@ -9,6 +9,8 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class DSIExtExecutorContext;
+
 class ETBookmarkSourceSetOperation : public ETBookmarkSource
 {
 public:
@@ -37,6 +39,11 @@ protected:
     // SEInvalidArgumentException.
     ETBookmarkSourceSetOperation(Support::AutoPtr<ETBookmarkSource> in_first,
                                  Support::AutoPtr<ETBookmarkSource> in_second);
+    // The same, with an input out of comparator order wrapped in a sorted
+    // source first.
+    ETBookmarkSourceSetOperation(Support::AutoPtr<ETBookmarkSource> in_first,
+                                 Support::AutoPtr<ETBookmarkSource> in_second, const DSIExtExecutorContext& in_context,
+                                 bool in_compress);
 
     void AdvanceFirst() { m_hasFirst = m_first->MoveNext(); }
     void AdvanceSecond() { m_hasSecond = m_second->MoveNext(); }

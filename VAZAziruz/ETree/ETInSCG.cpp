@@ -73,7 +73,7 @@ ETSeekConditionGenerator::Outcome ETInSCG::UpdateLastColumnConditionData()
     for (ETSeekConditionDataSource* source : m_inList)
     {
         ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_EXACT;
-        changed = source->UpdateData(status) || changed;
+        changed = source->Refresh(status) || changed;
         // A value the column cannot hold exactly, or NULL, matches nothing.
         if (ET_SEEK_DATA_EXACT != status)
         {

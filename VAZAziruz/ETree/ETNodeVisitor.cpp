@@ -40,7 +40,9 @@
 #include "VAZAziruz/ETree/Relational/ETUnpivot.h"
 #include "VAZAziruz/ETree/ETBookmarkSourceIntersection.h"
 #include "VAZAziruz/ETree/ETBookmarkSourceUnion.h"
+#include "VAZAziruz/ETree/ETCachedBookmarkSource.h"
 #include "VAZAziruz/ETree/ETIndexBookmarkSource.h"
+#include "VAZAziruz/ETree/ETSortedBookmarkSource.h"
 #include "VAZAziruz/ETree/ETSeekConditionGenerator.h"
 #include "VAZAziruz/ETree/Relational/ETIndex.h"
 #include "VAZAziruz/ETree/Relational/ETIndexedTable.h"
@@ -117,6 +119,8 @@ void ETNodeVisitor::VisitIndexedTable(ETIndexedTable* in_node) { DefaultVisit(in
 void ETNodeVisitor::VisitIndexBookmarkSource(ETIndexBookmarkSource* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitBookmarkSourceUnion(ETBookmarkSourceUnion* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitBookmarkSourceIntersection(ETBookmarkSourceIntersection* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitCachedBookmarkSource(ETCachedBookmarkSource* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSortedBookmarkSource(ETSortedBookmarkSource* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitSeekConditionGenerator(ETSeekConditionGenerator* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitQuery(ETQuery* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitColumnRef(ETColumnRef* in_node) { DefaultVisit(in_node); }

@@ -90,6 +90,8 @@ class ETIndexedTable;
 class ETIndexBookmarkSource;
 class ETBookmarkSourceUnion;
 class ETBookmarkSourceIntersection;
+class ETCachedBookmarkSource;
+class ETSortedBookmarkSource;
 class ETSeekConditionGenerator;
 
 class ETNodeVisitor
@@ -127,6 +129,8 @@ public:
     virtual void VisitIndexBookmarkSource(ETIndexBookmarkSource* in_node);
     virtual void VisitBookmarkSourceUnion(ETBookmarkSourceUnion* in_node);
     virtual void VisitBookmarkSourceIntersection(ETBookmarkSourceIntersection* in_node);
+    virtual void VisitCachedBookmarkSource(ETCachedBookmarkSource* in_node);
+    virtual void VisitSortedBookmarkSource(ETSortedBookmarkSource* in_node);
     virtual void VisitSeekConditionGenerator(ETSeekConditionGenerator* in_node);
 
     virtual void VisitColumnRef(ETColumnRef* in_node);

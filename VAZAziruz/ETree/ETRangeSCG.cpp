@@ -76,7 +76,7 @@ ETSeekConditionGenerator::Outcome ETRangeSCG::UpdateLastColumnConditionData()
     if (DSIEXT_ENDPOINT_UNBOUNDED != m_lowerType)
     {
         ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_EXACT;
-        changed = m_lower->UpdateData(status) || changed;
+        changed = m_lower->Refresh(status) || changed;
         switch (status)
         {
         case ET_SEEK_DATA_EXACT:
@@ -112,7 +112,7 @@ ETSeekConditionGenerator::Outcome ETRangeSCG::UpdateLastColumnConditionData()
     if (DSIEXT_ENDPOINT_UNBOUNDED != m_upperType)
     {
         ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_EXACT;
-        changed = m_upper->UpdateData(status) || changed;
+        changed = m_upper->Refresh(status) || changed;
         switch (status)
         {
         case ET_SEEK_DATA_EXACT:

@@ -78,7 +78,7 @@ ETSeekConditionGenerator::Outcome ETSeekConditionGenerator::GenerateSeekConditio
             continue;
         }
         ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_EXACT;
-        changed = source->UpdateData(status) || changed;
+        changed = source->Refresh(status) || changed;
         // Equality with a value the column cannot hold, or with NULL, finds
         // no entry.
         if (ET_SEEK_DATA_EXACT != status)

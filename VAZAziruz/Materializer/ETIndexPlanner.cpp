@@ -5,9 +5,10 @@
 #include "DSI/IColumns.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
-#include "VAZAziruz/AETree/AEValueList.h"
-#include "VAZAziruz/AETree/Boolean/AEComparison.h"
-#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
+#include "DSI/DSIConnPropertyKey.h"
+#include "Support/AttributeData.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/DSIExt/AEIndexUtilities.h"
@@ -18,17 +19,25 @@
 #include "VAZAziruz/DSIExt/DSIExtResultSet.h"
 #include "VAZAziruz/DSIExt/IIndexMetadataList.h"
 #include "VAZAziruz/DSIExt/IUseableIndexMetadata.h"
+#include "VAZAziruz/ETree/Boolean/ETAnd.h"
+#include "VAZAziruz/ETree/ETBookmarkSourceIntersection.h"
+#include "VAZAziruz/ETree/ETBookmarkSourceUnion.h"
+#include "VAZAziruz/ETree/ETCachedBookmarkSource.h"
 #include "VAZAziruz/ETree/ETIndexBookmarkSource.h"
+#include "VAZAziruz/ETree/ETSortedBookmarkSource.h"
 #include "VAZAziruz/ETree/ETInSCG.h"
 #include "VAZAziruz/ETree/ETRangeSCG.h"
+#include "VAZAziruz/ETree/ETCacheInvalidationListener.h"
 #include "VAZAziruz/ETree/ETSeekConditionGenerator.h"
 #include "VAZAziruz/ETree/Relational/ETIndex.h"
 #include "VAZAziruz/ETree/Relational/ETIndexedTable.h"
 #include "VAZAziruz/ETree/Value/ETSeekConditionDataSource.h"
+#include "VAZAziruz/Materializer/ETIndexSeekPredicates.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 #include "VAZAziruz/Materializer/IPushDownContainer.h"
-#include "VAZAziruz/Materializer/IPushDownFilter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 using namespace Tolva;
@@ -37,114 +46,6 @@ using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 namespace {
-
-// column <op> value, the column on the left; or column IN (values), with
-// m_value the first of m_inList.
-struct SeekPredicate
-{
-    tolva_uint16 m_column;
-    SEComparisonType m_op;
-    AEValueExpr* m_value;
-    std::vector<AEValueExpr*> m_inList;
-
-    bool IsIn() const { return !m_inList.empty(); }
-};
-
-bool IsSeekValue(const AEValueExpr& in_value)
-{
-    return (AE_NT_VX_LITERAL == in_value.GetNodeType()) || (AE_NT_VX_PARAMETER == in_value.GetNodeType());
-}
-
-// The column of this table a comparison operand reads, or null.
-const AEColumn* TableColumn(AEValueExpr& in_value, const AETable& in_table)
-{
-    if (AE_NT_VX_COLUMN != in_value.GetNodeType())
-    {
-        return nullptr;
-    }
-    const AEColumn* column = in_value.GetAsColumn();
-    return (static_cast<const AERelationalExpr*>(column->GetNamedRelationalExpr()) ==
-            static_cast<const AERelationalExpr*>(&in_table))
-               ? column
-               : nullptr;
-}
-
-std::vector<SeekPredicate> SeekPredicatesOf(const AETable& in_table, IPushDownContainer* in_container)
-{
-    std::vector<SeekPredicate> predicates;
-    if (nullptr == in_container)
-    {
-        return predicates;
-    }
-    for (IPushDownFilter* filter : in_container->GetFilters())
-    {
-        AEBooleanExpr* condition = filter->GetFilter();
-        if (AE_NT_BX_INPREDICATE == condition->GetNodeType())
-        {
-            AEInPredicate& in = *condition->GetAsInPredicate();
-            const AEColumn* column = (1 == in.GetLeftOperand()->GetChildCount())
-                                         ? TableColumn(*in.GetLeftOperand()->GetNode(0), in_table)
-                                         : nullptr;
-            AENode* candidates = in.GetRightOperand();
-            if ((nullptr == column) || (AE_NT_VALUELIST != candidates->GetNodeType()))
-            {
-                continue;
-            }
-            AEValueList& list = *candidates->GetAsValueList();
-            SeekPredicate predicate{column->GetColumnNum(), SE_COMP_EQ, nullptr, {}};
-            for (size_t i = 0; i < list.GetChildCount(); ++i)
-            {
-                AEValueExpr* value = list.GetNode(i);
-                // NULL equals nothing: no value to seek.
-                if (AE_NT_VX_NULL == value->GetNodeType())
-                {
-                    continue;
-                }
-                if (!IsSeekValue(*value))
-                {
-                    predicate.m_inList.clear();
-                    break;
-                }
-                predicate.m_inList.push_back(value);
-            }
-            if (predicate.IsIn())
-            {
-                predicate.m_value = predicate.m_inList.front();
-                predicates.push_back(predicate);
-            }
-            continue;
-        }
-        if (AE_NT_BX_COMPARISON != condition->GetNodeType())
-        {
-            continue;
-        }
-        AEComparison* comparison = condition->GetAsComparison();
-        if ((SE_COMP_NE == comparison->GetComparisonOp()) ||
-            (1 != comparison->GetLeftOperand()->GetChildCount()) ||
-            (1 != comparison->GetRightOperand()->GetChildCount()))
-        {
-            continue;
-        }
-        AEValueExpr* left = comparison->GetLeftOperand()->GetNode(0);
-        AEValueExpr* right = comparison->GetRightOperand()->GetNode(0);
-        if (const AEColumn* column = TableColumn(*left, in_table))
-        {
-            if (IsSeekValue(*right))
-            {
-                predicates.push_back({column->GetColumnNum(), comparison->GetComparisonOp(), right, {}});
-            }
-        }
-        else if (const AEColumn* mirrored = TableColumn(*right, in_table))
-        {
-            if (IsSeekValue(*left))
-            {
-                predicates.push_back(
-                    {mirrored->GetColumnNum(), AEComparison::GetMirroredOp(comparison->GetComparisonOp()), left, {}});
-            }
-        }
-    }
-    return predicates;
-}
 
 // The table column of an index key column, by name; none: SE_INVALID_COLUMN_NUMBER.
 tolva_uint16 FindIndexOfColumn(IColumn& in_keyColumn, DSIExtResultSet& in_table)
@@ -169,12 +70,27 @@ tolva_uint16 FindIndexOfColumn(IColumn& in_keyColumn, DSIExtResultSet& in_table)
 struct IndexPlan
 {
     const IUseableIndexMetadata* m_index = nullptr;
-    std::vector<const SeekPredicate*> m_equalities;
-    const SeekPredicate* m_lower = nullptr;
-    const SeekPredicate* m_upper = nullptr;
-    const SeekPredicate* m_in = nullptr;
+    std::vector<const ETSeekPredicate*> m_equalities;
+    const ETSeekPredicate* m_lower = nullptr;
+    const ETSeekPredicate* m_upper = nullptr;
+    const ETSeekPredicate* m_in = nullptr;
     bool m_isCovering = false;
+    // The index hands out bookmarks of table rows.
+    bool m_hasBookmarks = false;
 
+    // The predicates the seek uses.
+    std::vector<const ETSeekPredicate*> Predicates() const
+    {
+        std::vector<const ETSeekPredicate*> used(m_equalities);
+        for (const ETSeekPredicate* last : {m_in, m_lower, m_upper})
+        {
+            if (nullptr != last)
+            {
+                used.push_back(last);
+            }
+        }
+        return used;
+    }
     bool HasRange() const { return (nullptr != m_lower) || (nullptr != m_upper); }
     bool HasLastColumn() const { return HasRange() || (nullptr != m_in); }
     size_t Length() const { return m_equalities.size() + (HasLastColumn() ? 1 : 0); }
@@ -197,7 +113,7 @@ struct IndexPlan
     }
 };
 
-bool Usable(const SeekPredicate& in_predicate, IColumn& in_keyColumn)
+bool Usable(const ETSeekPredicate& in_predicate, IColumn& in_keyColumn)
 {
     if (!in_predicate.IsIn())
     {
@@ -215,7 +131,7 @@ bool Usable(const SeekPredicate& in_predicate, IColumn& in_keyColumn)
 }
 
 IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_table,
-                  const std::vector<SeekPredicate>& in_predicates)
+                  const std::vector<ETSeekPredicate>& in_predicates)
 {
     IndexPlan plan;
     plan.m_index = &in_index;
@@ -227,8 +143,8 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         {
             break;
         }
-        const SeekPredicate* equality = nullptr;
-        for (const SeekPredicate& predicate : in_predicates)
+        const ETSeekPredicate* equality = nullptr;
+        for (const ETSeekPredicate& predicate : in_predicates)
         {
             if ((predicate.m_column == column) && (SE_COMP_EQ == predicate.m_op) && !predicate.IsIn() &&
                 Usable(predicate, *keys[k]))
@@ -244,7 +160,7 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         }
         if (in_index.SupportsConditionType(DSIEXT_CONDITION_IN_SET, k))
         {
-            for (const SeekPredicate& predicate : in_predicates)
+            for (const ETSeekPredicate& predicate : in_predicates)
             {
                 if ((predicate.m_column == column) && predicate.IsIn() && Usable(predicate, *keys[k]))
                 {
@@ -256,7 +172,7 @@ IndexPlan PlanFor(const IUseableIndexMetadata& in_index, DSIExtResultSet& in_tab
         if ((nullptr == plan.m_in) && in_index.SupportsConditionType(DSIEXT_CONDITION_RANGE, k) &&
             in_index.SupportsConditionType(DSIEXT_CONDITION_NOT_NULL, k))
         {
-            for (const SeekPredicate& predicate : in_predicates)
+            for (const ETSeekPredicate& predicate : in_predicates)
             {
                 if ((predicate.m_column != column) || predicate.IsIn() || !Usable(predicate, *keys[k]))
                 {
@@ -310,24 +226,32 @@ IUseableIndexMetadata::DMLSupport TableIndexDMLSupport(const AETable& in_table, 
     return ~static_cast<IUseableIndexMetadata::DMLSupport>(0);
 }
 
-ETSeekConditionDataSource* DataSourceFor(ETMaterializer& in_materializer, AEValueExpr* in_value,
+ETSeekConditionDataSource* DataSourceFor(ETMaterializer& in_materializer, AETable& in_table, AEValueExpr* in_value,
                                          IColumn& in_keyColumn)
 {
     AEValueExpr* value = in_value;
-    return new ETConvertingSeekConditionDataSource(
+    AutoPtr<ETSeekConditionDataSource> source(new ETConvertingSeekConditionDataSource(
         in_materializer.MaterializeValueExpr(value), value->GetMetadata(), value->GetColumnSize(),
         in_keyColumn.GetMetadata(), in_materializer.GetExecutorContext()->GetWarningListener(), false,
-        in_materializer.GetConnection());
+        in_materializer.GetConnection()));
+    // A value of an outer row is read again at every seek.
+    std::set<AERelationalExpr*> relations;
+    std::set<AEParameter*> parameters;
+    ETCacheInvalidationListener::ExtractDependencies(value, &in_table, relations, parameters);
+    source->SetReadsRows(!relations.empty());
+    source->RegisterDependencies(value, &in_table);
+    return source.Detach();
 }
 
-AutoPtr<ETSeekConditionGenerator> GeneratorFor(ETMaterializer& in_materializer, const IndexPlan& in_plan)
+AutoPtr<ETSeekConditionGenerator> GeneratorFor(ETMaterializer& in_materializer, AETable& in_table,
+                                               const IndexPlan& in_plan)
 {
     const IUseableIndexMetadata& index = *in_plan.m_index;
     const AutoVector<DSIExtIndexColumn>& keys = index.GetIndexColumns();
     AutoVector<ETSeekConditionDataSource> prefix;
     for (size_t k = 0; k < in_plan.m_equalities.size(); ++k)
     {
-        prefix.push_back(DataSourceFor(in_materializer, in_plan.m_equalities[k]->m_value, *keys[k]));
+        prefix.push_back(DataSourceFor(in_materializer, in_table, in_plan.m_equalities[k]->m_value, *keys[k]));
     }
     if (nullptr != in_plan.m_in)
     {
@@ -335,7 +259,7 @@ AutoPtr<ETSeekConditionGenerator> GeneratorFor(ETMaterializer& in_materializer, 
         AutoVector<ETSeekConditionDataSource> values;
         for (AEValueExpr* value : in_plan.m_in->m_inList)
         {
-            values.push_back(DataSourceFor(in_materializer, value, inColumn));
+            values.push_back(DataSourceFor(in_materializer, in_table, value, inColumn));
         }
         DSIExtCustomBehaviorProvider* provider =
             in_materializer.GetExecutorContext()->GetDataEngineContext()->GetCustomBehaviorProvider();
@@ -354,30 +278,146 @@ AutoPtr<ETSeekConditionGenerator> GeneratorFor(ETMaterializer& in_materializer, 
     DSIExtRangeEndpointType upperType = DSIEXT_ENDPOINT_UNBOUNDED;
     if (nullptr != in_plan.m_lower)
     {
-        lower = DataSourceFor(in_materializer, in_plan.m_lower->m_value, rangeColumn);
+        lower = DataSourceFor(in_materializer, in_table, in_plan.m_lower->m_value, rangeColumn);
         lowerType = (SE_COMP_GE == in_plan.m_lower->m_op) ? DSIEXT_ENDPOINT_INCLUSIVE : DSIEXT_ENDPOINT_EXCLUSIVE;
     }
     if (nullptr != in_plan.m_upper)
     {
-        upper = DataSourceFor(in_materializer, in_plan.m_upper->m_value, rangeColumn);
+        upper = DataSourceFor(in_materializer, in_table, in_plan.m_upper->m_value, rangeColumn);
         upperType = (SE_COMP_LE == in_plan.m_upper->m_op) ? DSIEXT_ENDPOINT_INCLUSIVE : DSIEXT_ENDPOINT_EXCLUSIVE;
     }
     return AutoPtr<ETSeekConditionGenerator>(new ETRangeSCG(index, prefix, lowerType, lower, upperType, upper));
 }
 
-} // namespace
-
-AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, AETable& in_table,
-                                               IPushDownContainer* in_container)
+// Whether an offered filter can be decided on the index entries alone: it
+// reads at least one column of the table, every one of them held by the
+// index, and nothing else (no other relation, no proxy column).
+bool IsScreeningFilter(AEBooleanExpr* in_filter, const AETable& in_table, const std::set<tolva_uint16>& in_included)
 {
-    const std::vector<SeekPredicate> predicates = SeekPredicatesOf(in_table, in_container);
-    if (predicates.empty())
+    bool readsTable = false;
+    AETreeWalker walker(in_filter);
+    while (walker.HasMore())
     {
-        return AutoPtr<ETRelationalExpr>();
+        AENode* node = walker.GetNext();
+        if (node->IsRelationalExpr() || (AE_NT_VX_PROXYCOLUMN == node->GetNodeType()))
+        {
+            return false;
+        }
+        if (AE_NT_VX_COLUMN != node->GetNodeType())
+        {
+            continue;
+        }
+        AEValueExpr* value = static_cast<AEValueExpr*>(node);
+        const AEColumn* column = ETIndexSeekPredicates::TableColumn(*value, in_table);
+        if ((nullptr == column) || (0 == in_included.count(column->GetColumnNum())))
+        {
+            return false;
+        }
+        readsTable = true;
     }
+    return readsTable;
+}
+
+// The screening predicate over the index scan: a copy of each filter with
+// the table's columns read from the scan's entries, ANDed. Null when no
+// filter qualifies.
+AutoPtr<ETScreeningPredicate> ScreeningFor(ETMaterializer& in_materializer, AETable& in_table, ETIndex& io_scan,
+                                           const std::vector<AEBooleanExpr*>& in_filters)
+{
+    AEStatement* statement = in_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
+    if (in_filters.empty() || (nullptr == statement))
+    {
+        return AutoPtr<ETScreeningPredicate>();
+    }
+    AutoPtr<ETBooleanExpr> condition;
+    for (AEBooleanExpr* filter : in_filters)
+    {
+        AutoPtr<AEBooleanExpr> copy(filter->Clone());
+        AETreeWalker walker(copy.Get());
+        while (walker.HasMore())
+        {
+            AENode* node = walker.GetNext();
+            if (AE_NT_VX_COLUMN == node->GetNodeType())
+            {
+                AEColumn& column = *static_cast<AEValueExpr*>(node)->GetAsColumn();
+                const tolva_uint16 number = column.GetColumnNum();
+                column.SetMaterializedRelationalExpr(&io_scan);
+                column.SetColumnNum(number);
+            }
+        }
+        AutoPtr<ETBooleanExpr> screening = in_materializer.MaterializeBooleanExpr(copy.Get());
+        statement->CacheBooleanExpr(copy);
+        condition = condition.IsNull() ? screening : AutoPtr<ETBooleanExpr>(new ETAnd(condition, screening));
+    }
+    return AutoPtr<ETScreeningPredicate>(new ETScreeningPredicate(condition));
+}
+
+// Whether the statement changes a key column of the index while it reads
+// the table through it and the index asks that its bookmarks be read
+// out before: then they are cached first.
+bool MustCacheBookmarks(const AETable& in_table, const IUseableIndexMetadata& in_index)
+{
+    const bool writes = in_table.IsUpdate() || in_table.IsUpsert() || in_table.IsDelete();
+    if (!writes || (0 == (TableIndexDMLSupport(in_table, in_index) & 2)) || !in_index.RequireBookmarkCaching())
+    {
+        return false;
+    }
+    DSIExtResultSet& table = *in_table.GetTable();
+    const std::set<tolva_uint16>& updated = in_table.GetUpdatedColumnIndexes();
+    for (DSIExtIndexColumn* key : in_index.GetIndexColumns())
+    {
+        if (0 != updated.count(FindIndexOfColumn(*key, table)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the index table's rows through bookmarks: a new index scan, its
+// bookmark stream screened by the filters the index can decide (those the
+// seek does not use already), cached when the statement changes the
+// index's key columns as it reads.
+AutoPtr<ETBookmarkSource> BookmarkSourceFor(ETMaterializer& in_materializer, AETable& in_table,
+                                            const IndexPlan& in_plan, const std::vector<AEBooleanExpr*>& in_filters,
+                                            bool in_compress)
+{
+    SharedPtr<DSIExtResultSet> table = in_table.GetTable();
+    const IUseableIndexMetadata& index = *in_plan.m_index;
+    AutoPtr<ETSeekConditionGenerator> generator = GeneratorFor(in_materializer, in_table, in_plan);
+    AutoPtr<DSIExtIndex> opened = table->OpenIndex(&index, index.IsBookmarkOrdered(), true);
+    AutoPtr<ETIndex> scan(new ETIndex(table, opened, generator, false));
+
+    std::set<const AEBooleanExpr*> sought;
+    for (const ETSeekPredicate* predicate : in_plan.Predicates())
+    {
+        sought.insert(predicate->m_filter);
+    }
+    const std::set<tolva_uint16> included = index.GetIncludedColumns();
+    std::vector<AEBooleanExpr*> screening;
+    for (AEBooleanExpr* filter : in_filters)
+    {
+        if ((0 == sought.count(filter)) && IsScreeningFilter(filter, in_table, included))
+        {
+            screening.push_back(filter);
+        }
+    }
+    AutoPtr<ETScreeningPredicate> predicate = ScreeningFor(in_materializer, in_table, *scan, screening);
+    AutoPtr<ETBookmarkSource> source(new ETIndexBookmarkSource(scan, predicate, false));
+    if (MustCacheBookmarks(in_table, index))
+    {
+        return AutoPtr<ETBookmarkSource>(
+            new ETCachedBookmarkSource(*in_materializer.GetExecutorContext(), source, in_compress));
+    }
+    return source;
+}
+
+// Candidate indexes for a set of predicates, best first.
+std::vector<IndexPlan> CandidatesFor(AETable& in_table, const std::vector<ETSeekPredicate>& in_predicates)
+{
+    std::vector<IndexPlan> candidates;
     SharedPtr<DSIExtResultSet> table = in_table.GetTable();
     const IIndexMetadataList& indexes = table->GetIndexes();
-    IndexPlan best;
     for (size_t i = 0; i < indexes.GetIndexCount(); ++i)
     {
         const IIndexMetadata* metadata = indexes.GetIndexMetadata(i);
@@ -390,31 +430,170 @@ AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, 
         {
             continue;
         }
-        IndexPlan plan = PlanFor(*index, *table, predicates);
+        IndexPlan plan = PlanFor(*index, *table, in_predicates);
+        plan.m_hasBookmarks = index->SupportsTableBookmarks() && (0 != table->GetBookmarkSize());
         // An index lacking columns serves only through table bookmarks.
-        if ((0 == plan.Length()) ||
-            (!plan.m_isCovering && (!index->SupportsTableBookmarks() || (0 == table->GetBookmarkSize()))))
+        if ((0 != plan.Length()) && (plan.m_isCovering || plan.m_hasBookmarks))
         {
-            continue;
-        }
-        if ((nullptr == best.m_index) || plan.IsBetterThan(best))
-        {
-            best = plan;
+            candidates.push_back(plan);
         }
     }
-    if (nullptr == best.m_index)
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const IndexPlan& in_left, const IndexPlan& in_right) { return in_left.IsBetterThan(in_right); });
+    return candidates;
+}
+
+// Whether the plan seeks with a predicate none of the used ones is.
+bool AddsPredicate(const IndexPlan& in_plan, const std::set<const ETSeekPredicate*>& in_used)
+{
+    for (const ETSeekPredicate* predicate : in_plan.Predicates())
+    {
+        if (0 == in_used.count(predicate))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The union of the bookmark streams of every operand of an OR, each sought
+// on its best bookmark-giving index; null when one operand has none.
+AutoPtr<ETBookmarkSource> UnionFor(ETMaterializer& in_materializer, AETable& in_table,
+                                   const std::vector<ETSeekPredicate>& in_operands, AEBooleanExpr* in_disjunction,
+                                   const std::vector<AEBooleanExpr*>& in_filters, bool in_compress)
+{
+    std::vector<IndexPlan> plans;
+    for (const ETSeekPredicate& operand : in_operands)
+    {
+        const std::vector<ETSeekPredicate> single(1, operand);
+        bool found = false;
+        for (const IndexPlan& candidate : CandidatesFor(in_table, single))
+        {
+            if (candidate.m_hasBookmarks)
+            {
+                // The plan points into single: keep the operand's own copy.
+                IndexPlan plan = candidate;
+                for (const ETSeekPredicate*& used : plan.m_equalities)
+                {
+                    used = &operand;
+                }
+                for (const ETSeekPredicate** last : {&plan.m_in, &plan.m_lower, &plan.m_upper})
+                {
+                    *last = (nullptr != *last) ? &operand : nullptr;
+                }
+                plans.push_back(plan);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+        {
+            return AutoPtr<ETBookmarkSource>();
+        }
+    }
+    // Every row an operand's seek finds passes the OR: it screens nothing.
+    std::vector<AEBooleanExpr*> screening;
+    std::copy_if(in_filters.begin(), in_filters.end(), std::back_inserter(screening),
+                 [&](AEBooleanExpr* in_filter) { return in_filter != in_disjunction; });
+    AutoPtr<ETBookmarkSource> united;
+    for (const IndexPlan& plan : plans)
+    {
+        AutoPtr<ETBookmarkSource> source = BookmarkSourceFor(in_materializer, in_table, plan, screening, in_compress);
+        united = united.IsNull() ? source
+                                 : AutoPtr<ETBookmarkSource>(new ETBookmarkSourceUnion(
+                                       united, source, *in_materializer.GetExecutorContext(), in_compress));
+    }
+    return united;
+}
+
+} // namespace
+
+AutoPtr<ETRelationalExpr> ETIndexPlanner::Plan(ETMaterializer& in_materializer, AETable& in_table,
+                                               IPushDownContainer* in_container)
+{
+    const ETIndexSeekPredicates offered = ETIndexSeekPredicates::Collect(in_table, in_container);
+    if (offered.m_conjuncts.empty() && offered.m_disjunctions.empty())
     {
         return AutoPtr<ETRelationalExpr>();
     }
-    AutoPtr<ETSeekConditionGenerator> generator = GeneratorFor(in_materializer, best);
+    SharedPtr<DSIExtResultSet> table = in_table.GetTable();
     const bool isOuterJoinSide = in_table.IsOuterJoinExpr();
-    if (best.m_isCovering)
+    const AttributeData* compressProperty =
+        in_materializer.GetExecutorContext()->GetDataEngineContext()->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS);
+    const bool compress = (nullptr != compressProperty) && (0 != compressProperty->GetUInt16Value());
+    const bool hasBookmarks = 0 != table->GetBookmarkSize();
+    const bool isWritten = in_table.IsUpdate() || in_table.IsUpsert() || in_table.IsDelete();
+
+    const std::vector<IndexPlan> candidates = CandidatesFor(in_table, offered.m_conjuncts);
+    // The best index alone, read directly when it holds every column and
+    // no other index narrows the rows further.
+    if (!candidates.empty() && candidates.front().m_isCovering &&
+        (!hasBookmarks || offered.m_disjunctions.empty()))
     {
-        AutoPtr<DSIExtIndex> opened = table->OpenIndex(best.m_index, false, false);
-        return AutoPtr<ETRelationalExpr>(new ETIndex(table, opened, generator, isOuterJoinSide));
+        const IndexPlan& best = candidates.front();
+        std::set<const ETSeekPredicate*> used;
+        for (const ETSeekPredicate* predicate : best.Predicates())
+        {
+            used.insert(predicate);
+        }
+        bool narrowed = false;
+        for (size_t c = 1; c < candidates.size(); ++c)
+        {
+            narrowed = narrowed || (candidates[c].m_hasBookmarks && AddsPredicate(candidates[c], used));
+        }
+        if ((!narrowed || !best.m_hasBookmarks) && !MustCacheBookmarks(in_table, *best.m_index))
+        {
+            AutoPtr<ETSeekConditionGenerator> generator = GeneratorFor(in_materializer, in_table, best);
+            AutoPtr<DSIExtIndex> opened = table->OpenIndex(best.m_index, false, false);
+            return AutoPtr<ETRelationalExpr>(new ETIndex(table, opened, generator, isOuterJoinSide));
+        }
     }
-    AutoPtr<DSIExtIndex> opened = table->OpenIndex(best.m_index, false, true);
-    AutoPtr<ETIndex> scan(new ETIndex(table, opened, generator, false));
-    AutoPtr<ETBookmarkSource> source(new ETIndexBookmarkSource(scan, AutoPtr<ETScreeningPredicate>(), false));
+    if (!hasBookmarks)
+    {
+        return AutoPtr<ETRelationalExpr>();
+    }
+    // Every index that seeks with a predicate not used yet gives a stream;
+    // the streams of the ANDed filters are intersected, each OR's operands
+    // united.
+    AutoPtr<ETBookmarkSource> source;
+    std::set<const ETSeekPredicate*> used;
+    for (const IndexPlan& candidate : candidates)
+    {
+        if (!candidate.m_hasBookmarks || !AddsPredicate(candidate, used))
+        {
+            continue;
+        }
+        // A second index on a table the statement writes must stay valid
+        // while the rows change.
+        if (!source.IsNull() && isWritten && (0 == (TableIndexDMLSupport(in_table, *candidate.m_index) & 2)))
+        {
+            continue;
+        }
+        for (const ETSeekPredicate* predicate : candidate.Predicates())
+        {
+            used.insert(predicate);
+        }
+        AutoPtr<ETBookmarkSource> next =
+            BookmarkSourceFor(in_materializer, in_table, candidate, offered.m_filters, compress);
+        source = source.IsNull() ? next
+                                 : AutoPtr<ETBookmarkSource>(new ETBookmarkSourceIntersection(
+                                       next, source, *in_materializer.GetExecutorContext(), compress));
+    }
+    for (size_t d = 0; d < offered.m_disjunctions.size(); ++d)
+    {
+        AutoPtr<ETBookmarkSource> united = UnionFor(in_materializer, in_table, offered.m_disjunctions[d],
+                                                    offered.m_disjunctionFilters[d], offered.m_filters, compress);
+        if (united.IsNull())
+        {
+            continue;
+        }
+        source = source.IsNull() ? united
+                                 : AutoPtr<ETBookmarkSource>(new ETBookmarkSourceIntersection(
+                                       united, source, *in_materializer.GetExecutorContext(), compress));
+    }
+    if (source.IsNull())
+    {
+        return AutoPtr<ETRelationalExpr>();
+    }
     return AutoPtr<ETRelationalExpr>(new ETIndexedTable(table, source, isOuterJoinSide));
 }

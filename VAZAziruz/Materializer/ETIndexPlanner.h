@@ -1,11 +1,15 @@
-// Chooses an index of a table to read it by, from the filters offered to
-// the table: comparisons of a table column with a literal or a parameter
-// give equality values for a leading run of the index's key columns and a
-// range on the next one. The best index (the longest run, then a range,
-// then one that holds every column) becomes an index scan, or, when the
-// index lacks columns, a table read through the bookmarks its scan finds.
-// The filters stay with the operators above, which still evaluate them:
-// the index only narrows the rows read.
+// Chooses the indexes of a table to read it by, from the filters offered
+// to the table: comparisons of a table column with a literal, a parameter
+// or a column of an outer row give equality values for a leading run of an
+// index's key columns and an IN list or a range on the next one. The best
+// index (the longest run, then an IN list, then a range, then one that
+// holds every column) becomes an index scan when it holds every column and
+// no other index narrows the rows further. Otherwise the table is read
+// through bookmarks: the streams of every index that seeks with a filter
+// not used yet are intersected, the streams of the operands of an OR of
+// such comparisons united, and each stream is screened by the filters its
+// index can decide on its entries. The filters stay with the operators
+// above, which still evaluate them: the indexes only narrow the rows read.
 #pragma once
 
 #include "Support/AutoPtr.h"

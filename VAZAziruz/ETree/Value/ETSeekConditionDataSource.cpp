@@ -65,6 +65,27 @@ std::pair<const void*, tolva_uint32> ETSeekConditionDataSource::GetData() const
     return std::make_pair(m_data, m_dataLength);
 }
 
+bool ETSeekConditionDataSource::Refresh(ETSeekConditionDataConversionStatus& out_status)
+{
+    if (!m_readsRows)
+    {
+        return UpdateData(out_status);
+    }
+    SetInvalid();
+    UpdateData(out_status);
+    const bool isNull = (nullptr == m_data);
+    const std::string bytes =
+        isNull ? std::string() : std::string(static_cast<const char*>(m_data), static_cast<size_t>(m_dataLength));
+    const bool same = m_hasLast && (m_lastIsNull == isNull) && (m_lastData == m_data) && (m_lastStatus == out_status) &&
+                      (m_lastBytes == bytes);
+    m_hasLast = true;
+    m_lastIsNull = isNull;
+    m_lastData = m_data;
+    m_lastStatus = out_status;
+    m_lastBytes = bytes;
+    return !same;
+}
+
 SqlData& ETSeekConditionDataSource::ReadValue()
 {
     SqlData& value = *m_valueRequest.GetSqlData();

@@ -13,6 +13,7 @@
 #include "VAZAziruz/ETree/ETDataRequest.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
 
+#include <string>
 #include <utility>
 
 namespace Tolva {
@@ -48,6 +49,13 @@ public:
     // True when the value was read again, false when the handed-out value
     // still holds; out_status tells how the value now handed out came out.
     virtual bool UpdateData(ETSeekConditionDataConversionStatus& out_status) = 0;
+    // UpdateData as the seek-condition generators call it. A value that
+    // reads rows of other relations (an outer row, whose moves need not be
+    // announced) is read at every call and counts as re-read only when it
+    // differs from the value handed out before.
+    bool Refresh(ETSeekConditionDataConversionStatus& out_status);
+    void SetReadsRows(bool in_readsRows) { m_readsRows = in_readsRows; }
+    bool ReadsRows() const { return m_readsRows; }
 
 protected:
     // A null value or type throws SEInvalidArgumentException; a type whose
@@ -69,6 +77,15 @@ protected:
     const void* m_data;
     tolva_uint32 m_dataLength;
     bool m_nullAsEmpty;
+
+private:
+    bool m_readsRows = false;
+    // The value last handed out, for a value that reads rows.
+    bool m_hasLast = false;
+    bool m_lastIsNull = false;
+    const void* m_lastData = nullptr;
+    ETSeekConditionDataConversionStatus m_lastStatus = ET_SEEK_DATA_EXACT;
+    std::string m_lastBytes;
 };
 
 class ETConversionlessSeekConditionDataSource : public ETSeekConditionDataSource

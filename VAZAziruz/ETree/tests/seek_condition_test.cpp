@@ -83,3 +83,55 @@ TEST(ETSeekConditionTest, UnconvertedBoundsAreReadOnlyAfterAnInvalidation)
                                                               nullptr, false, &objects.Connection());
               })));
 }
+
+TEST(ETSeekConditionTest, AnOuterRowValueIsReadAtEveryRefreshAndChangesOnlyWithItsValue)
+{
+    ETreeObjects objects;
+    AutoPtr<SqlTypeMetadata> integer(NewType(SQL_INTEGER));
+    AutoPtr<SqlTypeMetadata> bigint(NewType(SQL_BIGINT));
+    ETTestValueExpr* value = new ETTestValueExpr(TestCell::Of<tolva_int64>(3));
+    ETConvertingSeekConditionDataSource source((SharedPtr<ETValueExpr>(value)), bigint.Get(), 0, integer.Get(),
+                                               &objects.Listener(), false, &objects.Connection());
+    source.SetReadsRows(true);
+    // The outer row moves without telling the source: every refresh reads,
+    // and only another value (or NULL, or an overflow) counts as a change.
+    struct Step
+    {
+        TestCell m_cell;
+        bool m_changed;
+        ETSeekConditionDataConversionStatus m_status;
+    };
+    const Step steps[] = {
+        {TestCell::Of<tolva_int64>(3), true, ET_SEEK_DATA_EXACT},
+        {TestCell::Of<tolva_int64>(3), false, ET_SEEK_DATA_EXACT},
+        {TestCell::Of<tolva_int64>(4), true, ET_SEEK_DATA_EXACT},
+        {TestCell::Null(), true, ET_SEEK_DATA_EXACT},
+        {TestCell::Null(), false, ET_SEEK_DATA_EXACT},
+        {TestCell::Of<tolva_int64>(1LL << 40), true, ET_SEEK_DATA_TOO_LARGE},
+        {TestCell::Of<tolva_int64>(4), true, ET_SEEK_DATA_EXACT},
+    };
+    int reads = 0;
+    for (const Step& step : steps)
+    {
+        value->m_cell = step.m_cell;
+        ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_ROUNDED_UP;
+        EXPECT_EQ(step.m_changed, source.Refresh(status));
+        EXPECT_EQ(step.m_status, status);
+        EXPECT_EQ(++reads, value->m_reads);
+    }
+    tolva_int32 handedOut = 0;
+    std::memcpy(&handedOut, source.GetData().first, sizeof(handedOut));
+    EXPECT_EQ(4, handedOut);
+
+    // A value that reads no rows is read again only after an invalidation.
+    ETTestValueExpr* literal = new ETTestValueExpr(TestCell::Of<tolva_int64>(7));
+    ETConvertingSeekConditionDataSource fixed((SharedPtr<ETValueExpr>(literal)), bigint.Get(), 0, integer.Get(),
+                                              &objects.Listener(), false, &objects.Connection());
+    ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_EXACT;
+    EXPECT_TRUE(fixed.Refresh(status));
+    literal->m_cell = TestCell::Of<tolva_int64>(8);
+    EXPECT_FALSE(fixed.Refresh(status));
+    EXPECT_EQ(1, literal->m_reads);
+    fixed.SetInvalid();
+    EXPECT_TRUE(fixed.Refresh(status));
+}

@@ -1,12 +1,13 @@
 // The indexes of the writable test store.
 #include "indexed_store.h"
 
+#include "../../ETree/tests/bookmark_test_source.h"
+
 #include "DSI/IColumn.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnInSetCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnRangeCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtSeekCondition.h"
-#include "VAZAziruz/DSIExt/IBookmarkComparator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,19 +17,7 @@ namespace MaterializerTest {
 namespace {
 
 // Bookmarks are row positions in native byte order.
-class PositionComparator : public IBookmarkComparator
-{
-public:
-    tolva_int32 Compare(const tolva_byte* in_left, tolva_uint32, const tolva_byte* in_right, tolva_uint32) const override
-    {
-        tolva_uint32 left = 0;
-        tolva_uint32 right = 0;
-        memcpy(&left, in_left, sizeof(left));
-        memcpy(&right, in_right, sizeof(right));
-        return (left < right) ? -1 : ((left > right) ? 1 : 0);
-    }
-    tolva_uint16 GetBookmarkSize() const override { return 4; }
-};
+typedef BookmarkTest::NumberComparator PositionComparator;
 
 // NULL lowest; numbers by value, texts by bytes.
 int CompareCells(const TestCell& in_left, const TestCell& in_right)

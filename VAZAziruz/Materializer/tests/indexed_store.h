@@ -46,6 +46,9 @@ public:
     bool SupportsConditionType(DSIExtColumnConditionType in_type, tolva_uint16 in_indexColumn) const override;
     bool IsBookmarkOrdered() const override { return false; }
     bool SupportsPartialKeySeek() const override { return true; }
+    DMLSupport GetUpdateSupport() const override { return m_updateSupport; }
+    DMLSupport GetDeleteSupport() const override { return m_deleteSupport; }
+    bool RequireBookmarkCaching() const override { return m_requireCaching; }
 
     AutoPtr<DSIExtIndex> Open() const;
 
@@ -54,6 +57,12 @@ public:
     std::vector<StoreIndexKey> m_keys;
     // "seek <rows found>", "rewind", "open", "close"; shared by every scan.
     std::shared_ptr<std::vector<std::string>> m_log;
+    // How the index stays usable on a table a statement writes (none by
+    // default), and whether its bookmarks must be read out before a write
+    // changes its key.
+    DMLSupport m_updateSupport = DML_SUPPORT_NONE;
+    DMLSupport m_deleteSupport = DML_SUPPORT_NONE;
+    bool m_requireCaching = false;
 
 private:
     tolva_wstring m_name;

@@ -4,7 +4,9 @@
 // without pass-down; equality on a leading part of the key, ranges whose
 // bounds convert inexactly or fall outside the column's type, NULL keys,
 // descending keys, an index without every column read through bookmarks,
-// and a parameter sought afresh for every set.
+// a parameter sought afresh for every set, filters on two indexes whose
+// bookmarks are intersected, an OR whose operands' seeks are united,
+// filters screened on the index entries, and seeks on outer-row values.
 #include "dml_support.h"
 #include "indexed_store.h"
 
@@ -68,6 +70,7 @@ struct IndexedStore
     std::shared_ptr<StoreTable> t;
     StoreIndex* ik = nullptr;
     StoreIndex* igk = nullptr;
+    StoreIndex* iv = nullptr;
     std::string log;
 };
 
@@ -249,4 +252,184 @@ TEST(SqlIndexTest, AnInListSeeksWithItsValuesSortedOnceEach)
     }
 }
 
+// The store with iv, an index on v alone (reading t through bookmarks),
+// and u (x INTEGER) of outer rows: 3, 9, 1, 3, NULL.
+void AddValueIndexAndOuterRows(IndexedStore& io_store)
+{
+    io_store.iv = &AddStoreIndex(io_store.t, "iv", {{2}}, {2});
+    io_store.store.AddTable("u", {StoreColumn{"x", SQL_INTEGER}},
+                            {RowOf({"3"}), RowOf({"9"}), RowOf({"1"}), RowOf({"3"}), RowOf({"null"})});
+}
+
+struct PathCase
+{
+    const char* m_sql;
+    // Texts the plan's log shows, and one it must not.
+    std::vector<std::string> m_shown;
+    const char* m_absent;
+    // Seeks of ik, igk and iv.
+    size_t m_seeks[3];
+    size_t m_rows;
+};
+
+// Runs each case with pass-down on and off: the same rows, the plan and
+// the seeks the case says.
+void RunPathCases(const std::vector<PathCase>& in_cases, const std::vector<tolva_int32>& in_values = {})
+{
+    for (const PathCase& c : in_cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        AddValueIndexAndOuterRows(indexed);
+        AddValueIndexAndOuterRows(plain);
+        const Rows rows = indexed.Run(c.m_sql, in_values);
+        EXPECT_EQ(c.m_rows, rows.size());
+        EXPECT_EQ(SortedByIndexTest(plain.Run(c.m_sql, in_values)), SortedByIndexTest(rows));
+        if (in_values.empty())
+        {
+            for (const std::string& shown : c.m_shown)
+            {
+                EXPECT_NE(std::string::npos, indexed.log.find(shown)) << shown << "\n" << indexed.log;
+            }
+            if (nullptr != c.m_absent)
+            {
+                EXPECT_EQ(std::string::npos, indexed.log.find(c.m_absent)) << indexed.log;
+            }
+        }
+        EXPECT_EQ(c.m_seeks[0], SeeksOf(*indexed.ik));
+        EXPECT_EQ(c.m_seeks[1], SeeksOf(*indexed.igk));
+        EXPECT_EQ(c.m_seeks[2], SeeksOf(*indexed.iv));
+        EXPECT_EQ(0u, SeeksOf(*plain.ik) + SeeksOf(*plain.igk) + SeeksOf(*plain.iv));
+    }
+}
+
+const char* const INTERSECTION = "ETBookmarkSourceIntersection";
+const char* const UNION = "ETBookmarkSourceUnion";
+// The test indexes do not hand out bookmarks in order: a merge sorts them.
+const char* const SORTED = "ETSortedBookmarkSource";
+
+TEST(SqlIndexTest, FiltersOnDifferentIndexesIntersectTheBookmarksTheirSeeksFind)
+{
+    RunPathCases({
+        {"SELECT k, v FROM t WHERE g = 1 AND v >= 'b'", {INTERSECTION, SORTED, "ETIndex: iv", "ETIndex: igk"}, nullptr,
+         {0, 1, 1}, 3},
+        // ik holds every column, but iv narrows its rows further.
+        {"SELECT k, v FROM t WHERE k = 3 AND v = 'c2'", {INTERSECTION, "ETIndex: ik", "ETIndex: iv"}, nullptr,
+         {1, 0, 1}, 1},
+        {"SELECT k, v FROM t WHERE k = 3 AND v >= 'c'", {INTERSECTION}, nullptr, {1, 0, 1}, 2},
+        {"SELECT k, v FROM t WHERE k = 3 AND v = 'zz'", {INTERSECTION}, nullptr, {1, 0, 1}, 0},
+        // igk seeks g and k; ik would seek k again and is left out.
+        {"SELECT k, v FROM t WHERE g = 2 AND k > 2 AND v < 'h'", {INTERSECTION, "ETIndex: igk", "ETIndex: iv"},
+         "ETIndex: ik", {0, 1, 1}, 2},
+        // The row whose k is NULL.
+        {"SELECT k, v FROM t WHERE g = 2 AND v >= 'n'", {INTERSECTION}, nullptr, {0, 1, 1}, 1},
+        // The inner side of a join replays its sorted bookmarks at each
+        // pass: one seek of each index for the five rows of u.
+        {"SELECT u.x, t.v FROM u, t WHERE t.g = 1 AND t.v >= 'b'", {INTERSECTION, SORTED}, nullptr, {0, 1, 1}, 15},
+    });
+    RunPathCases({{"SELECT k, v FROM t WHERE g = ? AND v >= 'c'", {}, nullptr, {0, 3, 3}, 6}}, {1, 2, 7});
+}
+
+TEST(SqlIndexTest, AnOrOfSeekableComparisonsUnitesTheRowsOfItsSeeks)
+{
+    RunPathCases({
+        {"SELECT k, v FROM t WHERE k = 1 OR k = 7", {UNION, SORTED}, INTERSECTION, {2, 0, 0}, 2},
+        {"SELECT k, v FROM t WHERE k = 3 OR g = 1", {UNION, "ETIndex: ik", "ETIndex: igk"}, nullptr, {1, 1, 0}, 6},
+        // Both seeks find the same row: it comes once.
+        {"SELECT k, v FROM t WHERE k = 1 OR v = 'a'", {UNION}, nullptr, {1, 0, 1}, 1},
+        {"SELECT k, v FROM t WHERE k IN (1, 2) OR g = 9", {UNION}, nullptr, {1, 1, 0}, 2},
+        {"SELECT k, v FROM t WHERE k = 99 OR v = 'zz'", {UNION}, nullptr, {1, 0, 1}, 0},
+        {"SELECT k, v FROM t WHERE (k = 1 OR k = 4) OR v = 'g'", {UNION}, nullptr, {2, 0, 1}, 3},
+        // With an AND: the union intersected with the other seek.
+        {"SELECT k, v FROM t WHERE g = 2 AND (k = 3 OR k = 7)", {UNION, INTERSECTION}, nullptr, {2, 1, 0}, 2},
+        // An operand that cannot seek leaves the OR to the full scan.
+        {"SELECT k, v FROM t WHERE k = 1 OR k = NULL", {"ETTable: ..t"}, UNION, {0, 0, 0}, 1},
+        {"SELECT k, v FROM t WHERE k = 1 OR k + 0 = 2", {"ETTable: ..t"}, UNION, {0, 0, 0}, 2},
+        {"SELECT t.k, t.v FROM t, u WHERE t.k = 1 OR u.x = 2", {}, UNION, {0, 0, 0}, 5},
+    });
+    RunPathCases({{"SELECT k, v FROM t WHERE k = ? OR g = 2", {}, nullptr, {3, 3, 0}, 14}}, {1, 5, 99});
+}
+
+TEST(SqlIndexTest, FiltersTheIndexHoldsScreenItsEntriesBeforeTheTableIsRead)
+{
+    // The screening condition reads the index entry: "ETIndex: igk - column".
+    const char* const SCREENED = "ETColumnRef: ETIndex: igk";
+    RunPathCases({
+        // NULL <> 3 is unknown: that entry is dropped, as the filter drops its row.
+        {"SELECT v FROM t WHERE g = 2 AND k <> 3", {SCREENED, "ETComparison: NE"}, nullptr, {0, 1, 0}, 2},
+        // The OR also seeks, on ik; igk screens its entries by it.
+        {"SELECT v FROM t WHERE g = 1 AND (k < 2 OR k > 4)", {SCREENED, UNION}, nullptr, {2, 1, 0}, 2},
+        {"SELECT v FROM t WHERE g = 1 AND k IS NULL", {SCREENED}, nullptr, {0, 1, 0}, 1},
+        // v is not in igk; the seek's own filters are not screened again.
+        {"SELECT v FROM t WHERE g = 2 AND v <> 'b'", {}, SCREENED, {0, 1, 0}, 3},
+        {"SELECT v FROM t WHERE g = 2 AND k > 2", {}, SCREENED, {0, 1, 0}, 2},
+    });
+}
+
+TEST(SqlIndexTest, ASeekOnAValueOfTheOuterRowSeeksAgainForEachRow)
+{
+    RunPathCases({
+        // The NULL outer value seeks nothing.
+        {"SELECT u.x FROM u WHERE EXISTS (SELECT 1 FROM t WHERE t.k = u.x)",
+         {"ETIndex: ik", "ETColumnRef: ETTable: ..u"}, nullptr, {4, 0, 0}, 3},
+        {"SELECT u.x FROM u WHERE EXISTS (SELECT v FROM t WHERE t.g = u.x)", {"ETIndexedTable: ..t"}, nullptr,
+         {0, 4, 0}, 1},
+        {"SELECT u.x, (SELECT MAX(v) FROM t WHERE t.k = u.x) FROM u", {"ETIndex: ik"}, nullptr, {4, 0, 0}, 5},
+        {"SELECT u.x FROM u WHERE u.x IN (SELECT k FROM t WHERE t.k = u.x AND t.g = 2)", {"ETIndexedTable: ..t"},
+         nullptr, {0, 4, 0}, 2},
+        {"SELECT u.x FROM u WHERE EXISTS (SELECT 1 FROM t WHERE t.k > u.x AND t.k < u.x + 3)", {"ETIndex: ik"},
+         nullptr, {4, 0, 0}, 3},
+    });
+}
+
+TEST(SqlIndexTest, AWriteThatChangesTheKeyOfTheIndexItReadsByCachesItsBookmarksFirst)
+{
+    struct Case
+    {
+        const char* m_sql;
+        bool m_requireCaching;
+        // iv's update support: 0 none, 1 not while rows change, 2 also then.
+        IUseableIndexMetadata::DMLSupport m_ivSupport;
+        // The cached source and the intersection with iv in the plan.
+        bool m_cached;
+        bool m_intersected;
+    };
+    const Case cases[] = {
+        {"UPDATE t SET k = k + 10 WHERE g = 1", true, 0, true, false},
+        {"UPDATE t SET g = 2 WHERE g = 1", true, 0, true, false},
+        // v is no key column of igk; an index that asks for no cache.
+        {"UPDATE t SET v = 'z' WHERE g = 2", true, 0, false, false},
+        {"UPDATE t SET k = k + 10 WHERE g = 1", false, 0, false, false},
+        // A second index joins only when it stays valid as rows change.
+        {"UPDATE t SET k = 0 WHERE g = 2 AND v >= 'c'", false, 1, false, false},
+        {"UPDATE t SET k = 0 WHERE g = 2 AND v >= 'c'", false, 2, false, true},
+        {"UPDATE t SET v = 'a' WHERE g = 2 AND v >= 'c'", true, 2, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        AddValueIndexAndOuterRows(indexed);
+        AddValueIndexAndOuterRows(plain);
+        indexed.igk->m_updateSupport = 2;
+        indexed.igk->m_requireCaching = c.m_requireCaching;
+        indexed.iv->m_updateSupport = c.m_ivSupport;
+        indexed.iv->m_requireCaching = c.m_requireCaching;
+        DmlStatement statement(indexed.store, c.m_sql);
+        statement.Execute(1);
+        DmlStatement(plain.store, c.m_sql).Execute(1);
+        EXPECT_EQ(plain.t->Text(), indexed.t->Text());
+        EXPECT_NE(plain.t->Text(), IndexedStore(false).t->Text());
+        EXPECT_EQ(1u, SeeksOf(*indexed.igk));
+        EXPECT_EQ(c.m_intersected ? 1u : 0u, SeeksOf(*indexed.iv));
+        const std::string log = statement.ETreeLog();
+        EXPECT_NE(std::string::npos, log.find("ETIndexedTable: ..t")) << log;
+        EXPECT_EQ(c.m_cached, std::string::npos != log.find("ETCachedBookmarkSource")) << log;
+        EXPECT_EQ(c.m_intersected, std::string::npos != log.find(INTERSECTION)) << log;
+    }
+}
+
 } // namespace
+
