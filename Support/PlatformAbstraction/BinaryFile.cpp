@@ -451,13 +451,16 @@ bool BinaryFile::DoRWParamChecks(IFile& in_file, ILogger* in_logger, const void*
                             "i%c_buffer=%p in_size=%ld on \"%s\"", in_isForRead ? 'o' : 'n', in_buffer,
                             static_cast<long>(in_size), in_file.GetName().GetAsUTF8().c_str());
     }
-    const std::vector<tolva_wstring> where{tolva_wstring(in_nameSpace), tolva_wstring(in_className),
-                                           tolva_wstring(operation), in_file.GetName()};
+    // Built only on an error path: every read and write of a swap block passes here.
+    const auto where = [&]() {
+        return std::vector<tolva_wstring>{tolva_wstring(in_nameSpace), tolva_wstring(in_className),
+                                          tolva_wstring(operation), in_file.GetName()};
+    };
     if (nullptr == in_buffer)
     {
         if (in_file.ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileRWNullBuffer", where);
+            ThrowKey("BinaryFileRWNullBuffer", where());
         }
         TOLVA_LOG_ERROR_AND_TR4CE(in_logger, in_nameSpace, in_className, operation, "!in_buffer on \"%s\"",
                                   in_file.GetName().GetAsUTF8().c_str());
@@ -467,7 +470,7 @@ bool BinaryFile::DoRWParamChecks(IFile& in_file, ILogger* in_logger, const void*
     {
         if ((in_size < 0) && in_file.ShouldThrowOnError())
         {
-            std::vector<tolva_wstring> params = where;
+            std::vector<tolva_wstring> params = where();
             params.push_back(NumberConverter::ConvertInt64ToWString(in_size));
             ThrowKey("BinaryFileNegSize", params);
         }
@@ -479,7 +482,7 @@ bool BinaryFile::DoRWParamChecks(IFile& in_file, ILogger* in_logger, const void*
     {
         if (in_file.ShouldThrowOnError())
         {
-            ThrowKey("BinaryFileNotOpen", where);
+            ThrowKey("BinaryFileNotOpen", where());
         }
         TOLVA_LOG_ERROR_AND_TR4CE(in_logger, in_nameSpace, in_className, operation, "File \"%s\" is not open!",
                                   in_file.GetName().GetAsUTF8().c_str());
