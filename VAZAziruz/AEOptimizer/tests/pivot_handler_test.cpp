@@ -120,8 +120,7 @@ TEST(SimplePivotHandlerTest, AComputedOperandIsDeclined)
 }
 
 // A PIVOT the store computes whole becomes a table over its rows, and the
-// query's columns read it by position; without a pivot handler the engine
-// refuses the PIVOT as not supported.
+// query's columns read it by position.
 TEST(PivotPassdownTest, AComputedPivotBecomesATableTheQueryReads)
 {
     FilterPolicy pivoting;
@@ -134,11 +133,16 @@ TEST(PivotPassdownTest, AComputedPivotBecomesATableTheQueryReads)
     EXPECT_EQ((Rows{{"-5", "60"}, {"<NULL>", "10"}}), objects.SortedRows(sql));
     EXPECT_NE(objects.m_log.end(), std::find(objects.m_log.begin(), objects.m_log.end(), "pivot: 2 rows"));
 
+    // A PIVOT the store declines, or a store without pivot handler: the
+    // engine groups the rows itself.
     PassdownObjects declining(true, pivoting);
-    EXPECT_EQ((Rows{{"HYC00"}}),
+    EXPECT_EQ((Rows{{"-5"}, {"2"}, {"<NULL>"}, {"<NULL>"}, {"<NULL>"}, {"<NULL>"}}),
               declining.SortedRows("SELECT p.yy FROM s PIVOT (MAX(a) FOR b IN ('x', 'y' AS yy)) AS p"));
+    EXPECT_EQ(declining.m_log.end(), std::find(declining.m_log.begin(), declining.m_log.end(), "pivot: 2 rows"));
     PassdownObjects without(true);
-    EXPECT_EQ((Rows{{"HYC00"}}), without.SortedRows(sql));
+    EXPECT_EQ((Rows{{"-5", "60"}, {"2", "<NULL>"}, {"<NULL>", "10"}, {"<NULL>", "30"}, {"<NULL>", "40"},
+                    {"<NULL>", "50"}}),
+              without.SortedRows(sql));
 }
 
 } // namespace
