@@ -146,3 +146,41 @@ TEST(PivotPassdownTest, AComputedPivotBecomesATableTheQueryReads)
 }
 
 } // namespace
+
+namespace {
+
+// A store whose pivot handler answers the PIVOT right gives the rows the
+// engine's own grouping gives, and the query above reads them by name.
+TEST(PivotPassdownTest, AStorePivotAndTheEngineGroupingAgree)
+{
+    FilterPolicy pivoting;
+    pivoting.m_pivot = true;
+    pivoting.m_pivotColumns = {{"c", SQL_INTEGER}, {"x", SQL_INTEGER}, {"yy", SQL_INTEGER}};
+    pivoting.m_pivotRows = {{TestCell::Int(10), TestCell::Int(1), TestCell::Null()},
+                            {TestCell::Null(), TestCell::Null(), TestCell::Int(2)},
+                            {TestCell::Int(30), TestCell::Int(3), TestCell::Null()},
+                            {TestCell::Int(40), TestCell::Null(), TestCell::Null()},
+                            {TestCell::Int(50), TestCell::Null(), TestCell::Null()},
+                            {TestCell::Int(60), TestCell::Null(), TestCell::Int(-5)}};
+    const std::string pivot = "s PIVOT (SUM(a) FOR b IN ('x', 'y' AS yy)) AS p";
+    const std::pair<std::string, Rows> queries[] = {
+        {"SELECT * FROM " + pivot,
+         {{"10", "1", "<NULL>"}, {"30", "3", "<NULL>"}, {"40", "<NULL>", "<NULL>"}, {"50", "<NULL>", "<NULL>"},
+          {"60", "<NULL>", "-5"}, {"<NULL>", "<NULL>", "2"}}},
+        {"SELECT p.yy, p.c FROM " + pivot + " WHERE p.c > 20",
+         {{"-5", "60"}, {"<NULL>", "30"}, {"<NULL>", "40"}, {"<NULL>", "50"}}},
+        {"SELECT COUNT(*), COUNT(p.x), MIN(p.c) FROM " + pivot, {{"6", "2", "10"}}},
+        {"SELECT u.v, p.x FROM " + pivot + " JOIN u ON u.k = p.x", {{"one", "1"}, {"three", "3"}}},
+    };
+    for (const auto& query : queries)
+    {
+        PassdownObjects engine(false);
+        EXPECT_EQ(query.second, engine.SortedRows(query.first)) << query.first;
+        PassdownObjects store(true, pivoting);
+        EXPECT_EQ(query.second, store.SortedRows(query.first)) << query.first;
+        EXPECT_NE(store.m_log.end(), std::find(store.m_log.begin(), store.m_log.end(), "pivot: 6 rows"))
+            << query.first;
+    }
+}
+
+} // namespace
