@@ -16,6 +16,7 @@
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
+#include "VAZAziruz/DSIExt/IAggregationHandler.h"
 
 using namespace PassdownTest;
 
@@ -86,17 +87,44 @@ std::vector<std::string> PivotListElements(AEValueList* in_list)
     return elements;
 }
 
-// Counts the tables the aggregation handler is asked for; declines them.
+// Counts the tables the aggregation handler is asked for; declines them,
+// or, given rows, answers every grouping with them as (c, x).
 class AggregationAskedFactory : public DSIExtOperationHandlerFactory
 {
 public:
+    AggregationAskedFactory() = default;
+    AggregationAskedFactory(TestStore& io_store, std::vector<TestRow> in_rows, int& io_asked)
+        : m_store(&io_store), m_rows(std::move(in_rows)), m_asked(&io_asked)
+    {
+    }
+
     AutoPtr<IAggregationHandler> CreateAggregationHandler(SharedPtr<DSIExtResultSet>) override
     {
-        ++m_aggregationAsked;
-        return AutoPtr<IAggregationHandler>();
+        ++*m_asked;
+        if (nullptr == m_store)
+        {
+            return AutoPtr<IAggregationHandler>();
+        }
+        return AutoPtr<IAggregationHandler>(new Grouped(*m_store, m_rows));
     }
 
     int m_aggregationAsked = 0;
+
+private:
+    struct Grouped : IAggregationHandler
+    {
+        Grouped(TestStore& io_store, const std::vector<TestRow>& in_rows) : m_store(io_store), m_rows(in_rows) {}
+        SharedPtr<DSIExtResultSet> Passdown(AEAggregate*) override
+        {
+            return m_store.Open("grouped", {{"c", SQL_INTEGER}, {"x", SQL_INTEGER}}, m_rows);
+        }
+        TestStore& m_store;
+        const std::vector<TestRow> m_rows;
+    };
+
+    TestStore* m_store = nullptr;
+    std::vector<TestRow> m_rows;
+    int* m_asked = &m_aggregationAsked;
 };
 
 struct PivotConversion
@@ -192,6 +220,38 @@ TEST(PivotConversionTest, WithAFactoryTheGroupingIsOffered)
     AENode* derived = AETreeSearcher::FindSubTreeOfType(statement.Get(), AE_NT_RX_SUBQUERY);
     ASSERT_NE(nullptr, derived);
     EXPECT_EQ(AE_NT_RX_AGGREGATE, derived->GetChild(0)->GetNodeType());
+}
+
+// A store that computes the grouping: its table takes the derived table's
+// place under the pivot's name, and the query reads the store's rows.
+TEST(PivotConversionTest, AGroupingTheStoreTakesBecomesItsTable)
+{
+    const std::vector<TestRow> grouped{{TestCell::Int(10), TestCell::Int(100)},
+                                       {TestCell::Int(20), TestCell::Null()}};
+    const char* const sql = "SELECT p.x, p.c FROM s PIVOT (SUM(a) FOR b IN ('x')) AS p";
+    {
+        PassdownObjects objects(false);
+        AutoPtr<AEStatement> statement = objects.m_sql.Build(sql);
+        ASSERT_FALSE(statement.IsNull());
+        int asked = 0;
+        AggregationAskedFactory factory(objects.m_store, grouped, asked);
+        AETreeManipulator::ConvertPivotToAggregate(*ConvertedPivotIn(statement.Get()), &factory);
+        EXPECT_EQ(1, asked);
+        AENode* project = AETreeSearcher::FindSubTreeOfType(statement.Get(), AE_NT_RX_PROJECT);
+        ASSERT_NE(nullptr, project);
+        AERelationalExpr* table = project->GetAsRelationalExpr()->GetAsProject()->GetOperand();
+        ASSERT_EQ(AE_NT_RX_TABLE, table->GetNodeType());
+        EXPECT_EQ("p", table->GetAsNamedRelationalExpr()->GetCorName().GetAsUTF8());
+        EXPECT_FALSE(AETreeSearcher::FindNodeTypeInTree(AE_NT_RX_SUBQUERY, statement.Get()));
+        EXPECT_FALSE(AETreeSearcher::FindNodeTypeInTree(AE_NT_RX_AGGREGATE, statement.Get()));
+    }
+    PassdownObjects objects(false);
+    int asked = 0;
+    objects.m_sql.m_objects.m_engine->m_makeFactory = [&objects, &grouped, &asked]() {
+        return AutoPtr<DSIExtOperationHandlerFactory>(new AggregationAskedFactory(objects.m_store, grouped, asked));
+    };
+    EXPECT_EQ((Rows{{"100", "10"}, {"<NULL>", "20"}}), objects.SortedRows(sql));
+    EXPECT_EQ(1, asked);
 }
 
 // COUNT(*) has no argument to make conditional: the conversion refuses it
