@@ -43,3 +43,9 @@ SELECT COUNT(*), MAX(p.pickup) FROM (SELECT status, shipping_method, _id FROM or
 -- @departure: SQLite has no PIVOT
 -- @sqlite: SELECT c.cust_no, (SELECT MAX(post) FROM (SELECT status, COUNT(CASE WHEN shipping_method = 'post' THEN _id END) AS post FROM orders GROUP BY status)) FROM customers c WHERE c.cust_no < 5
 SELECT c.cust_no, (SELECT MAX(p.post) FROM (SELECT status, shipping_method, _id FROM orders) AS o PIVOT (COUNT(_id) FOR shipping_method IN ('post')) AS p) FROM customers c WHERE c.cust_no < 5;
+
+-- @name: pivot_renamed_columns
+-- @departure: SQLite has no PIVOT
+-- @columns: st, posted, collected
+-- @sqlite: SELECT status AS st, MIN(CASE WHEN shipping_method = 'post' THEN total END) AS posted, MIN(CASE WHEN shipping_method = 'pickup' THEN total END) AS collected FROM orders GROUP BY status
+SELECT * FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (MIN(total) FOR shipping_method IN ('post', 'pickup')) AS p (st, posted, collected);
