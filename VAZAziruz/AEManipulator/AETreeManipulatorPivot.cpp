@@ -25,6 +25,7 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 #include <map>
+#include <vector>
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -130,6 +131,7 @@ void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperati
     }
     AutoPtr<AEValueList> groupingList(new AEValueList());
     AutoPtr<AEValueList> aggregationList(new AEValueList());
+    std::vector<AEProxyColumn*> proxies;
     for (tolva_uint16 i = 0; i < in_pivot.GetGroupByColCount(); ++i)
     {
         SharedPtr<AEValueExpr> grouping = in_pivot.GetGroupByColumn(i);
@@ -138,6 +140,7 @@ void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperati
         {
             SETHROW_INVALID_ARG(AE_PIVOT_CONVERSION_UNIT);
         }
+        proxies.push_back(grouping->GetAsProxyColumn());
         aggregationList->AddNode(source);
         groupingList->AddNode(grouping);
     }
@@ -146,7 +149,13 @@ void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperati
     AutoPtr<AERelationalExpr> aggregate(new AEAggregate(in_pivot.TakeOperand(), std::move(groupingList),
                                                         std::map<size_t, size_t>(), std::move(aggregationList),
                                                         scope.Get()));
-    UpdateProxyColumns(*aggregate, *scope);
+    // Only the pivot's own grouping proxies: a copy of the statement made
+    // from the same clause registers its proxies in this scope too, and the
+    // scope keeps them after the copy is freed.
+    for (AEProxyColumn* proxy : proxies)
+    {
+        proxy->SetRelationalExpr(aggregate.Get());
+    }
     tolva_wstring name;
     in_pivot.GetTableName(name);
     AutoPtr<AESubQuery> derived(new AESubQuery(std::move(aggregate), name, false, AE_QS_PIVOT));

@@ -329,4 +329,33 @@ TEST(PivotConversionTest, PivotQueriesGiveTheSameRowsWithAndWithoutPassdown)
     }
 }
 
+// A statement run first for two parameter sets is copied for each, copies
+// that register grouping proxies in the PIVOT clause's scope; once they are
+// gone, converting the statement itself touches only its own proxies.
+TEST(PivotConversionTest, AStatementRunsAgainAfterItsCopiesAreGone)
+{
+    const Rows once{{"<NULL>", "<NULL>", "<NULL>"}, {"x", "10", "30"}, {"y", "<NULL>", "<NULL>"},
+                    {"z", "<NULL>", "<NULL>"}};
+    Rows twice;
+    for (const std::vector<std::string>& row : once)
+    {
+        twice.push_back(row);
+        twice.push_back(row);
+    }
+    for (bool withFactory : {false, true})
+    {
+        PassdownObjects objects(withFactory);
+        objects.m_sql.Prepare("SELECT * FROM s PIVOT (SUM(c) FOR a IN (1, 3)) AS p");
+        Rows first = objects.m_sql.Run(2);
+        std::sort(first.begin(), first.end());
+        EXPECT_TRUE(first.empty() || (twice == first)) << withFactory;
+        Rows again = objects.m_sql.Run();
+        std::sort(again.begin(), again.end());
+        EXPECT_EQ(once, again) << withFactory;
+        Rows both = objects.m_sql.Run(2);
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(twice, both) << withFactory;
+    }
+}
+
 } // namespace
