@@ -119,6 +119,20 @@ void ConstructAggregationList(AEValueList& io_list, AEPivot& in_pivot, DSIExtDat
     }
 }
 
+// in_node names in_parent as its parent again, and each node below its
+// holder.
+void ReattachChildren(AENode& in_node, AENode* in_parent)
+{
+    in_node.SetParent(in_parent);
+    for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+    {
+        if (AENode* child = in_node.GetChild(i))
+        {
+            ReattachChildren(*child, &in_node);
+        }
+    }
+}
+
 } // namespace
 
 void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperationHandlerFactory* in_opHandlerFactory)
@@ -132,19 +146,34 @@ void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperati
     AutoPtr<AEValueList> groupingList(new AEValueList());
     AutoPtr<AEValueList> aggregationList(new AEValueList());
     std::vector<AEProxyColumn*> proxies;
-    for (tolva_uint16 i = 0; i < in_pivot.GetGroupByColCount(); ++i)
+    try
     {
-        SharedPtr<AEValueExpr> grouping = in_pivot.GetGroupByColumn(i);
-        SharedPtr<AEValueExpr> source = grouping->GetAsProxyColumn()->GetRefColumn();
-        if (source.IsNull())
+        for (tolva_uint16 i = 0; i < in_pivot.GetGroupByColCount(); ++i)
         {
-            SETHROW_INVALID_ARG(AE_PIVOT_CONVERSION_UNIT);
+            SharedPtr<AEValueExpr> grouping = in_pivot.GetGroupByColumn(i);
+            SharedPtr<AEValueExpr> source = grouping->GetAsProxyColumn()->GetRefColumn();
+            if (source.IsNull())
+            {
+                SETHROW_INVALID_ARG(AE_PIVOT_CONVERSION_UNIT);
+            }
+            proxies.push_back(grouping->GetAsProxyColumn());
+            aggregationList->AddNode(source);
+            groupingList->AddNode(grouping);
         }
-        proxies.push_back(grouping->GetAsProxyColumn());
-        aggregationList->AddNode(source);
-        groupingList->AddNode(grouping);
+        ConstructAggregationList(*aggregationList, in_pivot, *scope->GetContext());
     }
-    ConstructAggregationList(*aggregationList, in_pivot, *scope->GetContext());
+    catch (...)
+    {
+        // The pivot stays as it was: the new lists go, and the values they
+        // shared name their holders in the pivot again.
+        groupingList.Clear();
+        aggregationList.Clear();
+        for (size_t i = 1; i < in_pivot.GetChildCount(); ++i)
+        {
+            ReattachChildren(*in_pivot.GetChild(i), &in_pivot);
+        }
+        throw;
+    }
 
     AutoPtr<AERelationalExpr> aggregate(new AEAggregate(in_pivot.TakeOperand(), std::move(groupingList),
                                                         std::map<size_t, size_t>(), std::move(aggregationList),

@@ -255,11 +255,12 @@ TEST(PivotConversionTest, AGroupingTheStoreTakesBecomesItsTable)
 }
 
 // COUNT(*) has no argument to make conditional: the conversion refuses it
-// before it changes the tree, and so does the query.
+// and leaves the tree as it was, and so does the query.
 TEST(PivotConversionTest, CountStarIsRefused)
 {
     PassdownObjects objects(false);
-    const char* const sql = "SELECT * FROM s PIVOT (COUNT(*) FOR b IN ('x')) AS p";
+    // The SUM's conditional aggregates are made before COUNT(*) is met.
+    const char* const sql = "SELECT * FROM s PIVOT (SUM(a) AS t, COUNT(*) AS n FOR b IN ('x', 'y')) AS p";
     AutoPtr<AEStatement> statement = objects.m_sql.Build(sql);
     ASSERT_FALSE(statement.IsNull());
     AEPivot* pivot = ConvertedPivotIn(statement.Get());
@@ -267,6 +268,24 @@ TEST(PivotConversionTest, CountStarIsRefused)
               EngineKeyOf(ErrorOf([&]() { AETreeManipulator::ConvertPivotToAggregate(*pivot, nullptr); })));
     EXPECT_EQ(pivot, ConvertedPivotIn(statement.Get()));
     EXPECT_EQ(AE_NT_RX_TABLE, pivot->GetOperand()->GetNodeType());
+    // Every value the attempt shared names its holder in the pivot again.
+    std::vector<std::pair<AENode*, AENode*>> pending{{pivot, pivot->GetParent()}};
+    size_t checked = 0;
+    while (!pending.empty())
+    {
+        const std::pair<AENode*, AENode*> next = pending.back();
+        pending.pop_back();
+        EXPECT_EQ(next.second, next.first->GetParent()) << next.first->GetLogString().GetAsUTF8();
+        ++checked;
+        for (size_t i = 0; i < next.first->GetChildCount(); ++i)
+        {
+            if (AENode* child = next.first->GetChild(i))
+            {
+                pending.emplace_back(child, next.first);
+            }
+        }
+    }
+    EXPECT_LT(10u, checked);
     for (bool withFactory : {false, true})
     {
         PassdownObjects running(withFactory);
