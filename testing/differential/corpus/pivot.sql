@@ -49,3 +49,10 @@ SELECT c.cust_no, (SELECT MAX(p.post) FROM (SELECT status, shipping_method, _id 
 -- @columns: st, posted, collected
 -- @sqlite: SELECT status AS st, MIN(CASE WHEN shipping_method = 'post' THEN total END) AS posted, MIN(CASE WHEN shipping_method = 'pickup' THEN total END) AS collected FROM orders GROUP BY status
 SELECT * FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (MIN(total) FOR shipping_method IN ('post', 'pickup')) AS p (st, posted, collected);
+
+-- @name: pivot_with_parameter
+-- @departure: SQLite has no PIVOT
+-- @pending: a statement with parameters runs on a copy of its tree, and the copy refuses PIVOT
+-- @params: ['new']
+-- @sqlite: SELECT status, SUM(CASE WHEN shipping_method = 'post' THEN total END) FROM orders GROUP BY status HAVING status <> 'new'
+SELECT p.status, p.post FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (SUM(total) FOR shipping_method IN ('post')) AS p WHERE p.status <> ?;
