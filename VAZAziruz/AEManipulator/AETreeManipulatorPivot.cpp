@@ -1,12 +1,14 @@
 // PIVOT into grouping: a derived table over an aggregation with one conditional aggregate per aggregate and IN item.
 #include "VAZAziruz/AEManipulator/AETreeManipulator.h"
 
+#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEQSClauseType.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEOptimizer/AEOptimizerUtils.h"
 #include "VAZAziruz/AEOptimizer/AERelationalExprHandler.h"
 #include "VAZAziruz/AETree/AEPivotColumn.h"
 #include "VAZAziruz/AETree/AEPivotColumnList.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
@@ -63,6 +65,50 @@ AutoPtr<AEBooleanExpr> PivotCondition(DSIExtDataEngineContext& in_context, AEVal
         SETHROW_INVALID_ARG(AE_PIVOT_CONVERSION_UNIT);
     }
     return condition;
+}
+
+// Whether a relation (a sub-query) lies in the value.
+bool HoldsSubQuery(AENode* in_value)
+{
+    for (AETreeWalker walker(in_value); walker.HasMore();)
+    {
+        if (walker.GetNext()->IsRelationalExpr())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every IN value serves one condition per aggregate, every argument one
+// CASE per IN item; the values are shared, not copied, and a sub-query
+// shared that way would be materialized once per use over one node, which
+// the execution tree cannot do. Refused as not supported, before anything
+// is built.
+void CheckSharedValues(AEPivot& in_pivot)
+{
+    AEValueList& aggregates = *in_pivot.GetAggregationList();
+    AEPivotColumnList& items = *in_pivot.GetPivotColumnList();
+    if (aggregates.GetChildCount() > 1)
+    {
+        for (size_t j = 0; j < items.GetChildCount(); ++j)
+        {
+            if (HoldsSubQuery(items.GetNode(j)->GetOperand()))
+            {
+                AEThrowFeatureNotSupported();
+            }
+        }
+    }
+    if (items.GetChildCount() > 1)
+    {
+        for (size_t i = 0; i < aggregates.GetChildCount(); ++i)
+        {
+            if (HoldsSubQuery(aggregates.GetNode(i)))
+            {
+                AEThrowFeatureNotSupported();
+            }
+        }
+    }
 }
 
 // Appends f(CASE WHEN <item j's condition> THEN x END), named like the
@@ -143,6 +189,7 @@ void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperati
     {
         SETHROW_INVALID_ARG(AE_PIVOT_CONVERSION_UNIT);
     }
+    CheckSharedValues(in_pivot);
     AutoPtr<AEValueList> groupingList(new AEValueList());
     AutoPtr<AEValueList> aggregationList(new AEValueList());
     std::vector<AEProxyColumn*> proxies;

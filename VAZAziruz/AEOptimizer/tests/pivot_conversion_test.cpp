@@ -293,6 +293,25 @@ TEST(PivotConversionTest, CountStarIsRefused)
     }
 }
 
+// A sub-query among the IN values would serve every aggregate from one
+// node: refused as not supported, with the pivot left whole.
+TEST(PivotConversionTest, ASubQueryServingSeveralAggregatesIsNotSupported)
+{
+    const char* const sql = "SELECT * FROM s PIVOT (SUM(c) AS t, MAX(c) AS m FOR a IN ((SELECT MAX(k) FROM u), 1)) AS p";
+    PassdownObjects objects(false);
+    AutoPtr<AEStatement> statement = objects.m_sql.Build(sql);
+    ASSERT_FALSE(statement.IsNull());
+    AEPivot* pivot = ConvertedPivotIn(statement.Get());
+    EXPECT_EQ("FeatureNotSupported",
+              EngineKeyOf(ErrorOf([&]() { AETreeManipulator::ConvertPivotToAggregate(*pivot, nullptr); })));
+    EXPECT_EQ(pivot, ConvertedPivotIn(statement.Get()));
+    for (bool withFactory : {false, true})
+    {
+        PassdownObjects running(withFactory);
+        EXPECT_EQ((Rows{{"HYC00"}}), running.SortedRows(sql)) << withFactory;
+    }
+}
+
 struct PivotRowsQuery
 {
     const char* m_sql;
@@ -333,6 +352,9 @@ TEST(PivotConversionTest, PivotQueriesGiveTheSameRowsWithAndWithoutPassdown)
          {{"1", "3"}}},
         {"SELECT q.r, q.one FROM s PIVOT (COUNT(a) FOR b IN ('x' AS one)) AS q(r, one) WHERE q.r < 40",
          {{"10", "1"}, {"30", "1"}}},
+        // IN values read from sub-queries, each serving one aggregate.
+        {"SELECT * FROM s PIVOT (SUM(c) FOR a IN ((SELECT MAX(k) FROM u WHERE u.k < 4), (SELECT MIN(k) FROM u))) AS p",
+         {{"<NULL>", "<NULL>", "<NULL>"}, {"x", "30", "10"}, {"y", "<NULL>", "<NULL>"}, {"z", "<NULL>", "<NULL>"}}},
     };
     FilterPolicy storing;
     storing.m_project = true;
