@@ -370,9 +370,8 @@ TEST(PivotConversionTest, PivotQueriesGiveTheSameRowsWithAndWithoutPassdown)
     }
 }
 
-// A statement run first for two parameter sets is copied for each, copies
-// that register grouping proxies in the PIVOT clause's scope; once they are
-// gone, converting the statement itself touches only its own proxies.
+// A statement run first for two parameter sets is copied for each; once the
+// copies are gone, the statement itself still converts and runs.
 TEST(PivotConversionTest, AStatementRunsAgainAfterItsCopiesAreGone)
 {
     const Rows once{{"<NULL>", "<NULL>", "<NULL>"}, {"x", "10", "30"}, {"y", "<NULL>", "<NULL>"},
@@ -389,13 +388,49 @@ TEST(PivotConversionTest, AStatementRunsAgainAfterItsCopiesAreGone)
         objects.m_sql.Prepare("SELECT * FROM s PIVOT (SUM(c) FOR a IN (1, 3)) AS p");
         Rows first = objects.m_sql.Run(2);
         std::sort(first.begin(), first.end());
-        EXPECT_TRUE(first.empty() || (twice == first)) << withFactory;
+        EXPECT_EQ(twice, first) << withFactory;
         Rows again = objects.m_sql.Run();
         std::sort(again.begin(), again.end());
         EXPECT_EQ(once, again) << withFactory;
         Rows both = objects.m_sql.Run(2);
         std::sort(both.begin(), both.end());
         EXPECT_EQ(twice, both) << withFactory;
+    }
+}
+
+// A statement with parameters runs on a copy of its tree per set: the copy
+// of the PIVOT groups by the same columns, and the parameters reach the IN
+// values, the aggregates and the conditions above.
+TEST(PivotConversionTest, ParametersReachEveryCopy)
+{
+    struct ParameterCase
+    {
+        const char* m_sql;
+        std::vector<tolva_int32> m_values;
+        Rows m_rows;
+    };
+    const std::vector<ParameterCase> cases{
+        {"SELECT * FROM s PIVOT (SUM(c) FOR a IN (?, 3)) AS p",
+         {1, 2},
+         {{"<NULL>", "<NULL>", "<NULL>"}, {"<NULL>", "<NULL>", "<NULL>"}, {"x", "10", "30"}, {"x", "<NULL>", "30"},
+          {"y", "<NULL>", "<NULL>"}, {"y", "<NULL>", "<NULL>"}, {"z", "<NULL>", "<NULL>"}, {"z", "<NULL>", "<NULL>"}}},
+        {"SELECT p.a, p.x FROM s PIVOT (SUM(c) FOR b IN ('x')) AS p WHERE p.a > ?",
+         {2},
+         {{"3", "30"}, {"4", "<NULL>"}}},
+        {"SELECT p.c, p.y_m FROM s PIVOT (SUM(a) AS t, MAX(a + ?) AS m FOR b IN ('x', 'y')) AS p",
+         {1},
+         {{"10", "<NULL>"}, {"30", "<NULL>"}, {"40", "<NULL>"}, {"50", "<NULL>"}, {"60", "-4"}, {"<NULL>", "3"}}},
+    };
+    for (const ParameterCase& c : cases)
+    {
+        for (bool withFactory : {false, true})
+        {
+            PassdownObjects objects(withFactory);
+            objects.m_sql.Prepare(c.m_sql);
+            Rows rows = objects.m_sql.RunEach(c.m_values);
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(c.m_rows, rows) << c.m_sql << " " << withFactory;
+        }
     }
 }
 

@@ -52,7 +52,6 @@ SELECT * FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (MI
 
 -- @name: pivot_with_parameter
 -- @departure: SQLite has no PIVOT
--- @pending: a statement with parameters runs on a copy of its tree, and the copy refuses PIVOT
 -- @params: ['new']
--- @sqlite: SELECT status, SUM(CASE WHEN shipping_method = 'post' THEN total END) FROM orders GROUP BY status HAVING status <> 'new'
+-- @sqlite: SELECT status, SUM(CASE WHEN shipping_method = 'post' THEN total END) FROM orders GROUP BY status HAVING status <> ?
 SELECT p.status, p.post FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (SUM(total) FOR shipping_method IN ('post')) AS p WHERE p.status <> ?;
