@@ -14,6 +14,8 @@ namespace VAZAziruz {
 class AEBooleanExpr;
 class AEJoin;
 class AENode;
+class AEPivot;
+class DSIExtOperationHandlerFactory;
 class AEQueryScope;
 class AERelationalExpr;
 class AESelect;
@@ -63,6 +65,14 @@ public:
     // Whether the selection and join conversions can put a node in a child's
     // place of in_parent.
     static bool CanReplaceRelationalOperand(const AENode* in_parent);
+
+    // The PIVOT becomes a derived table of its name over a grouping of its
+    // operand by the implicit grouping columns, computing
+    // f(CASE WHEN c1 = u1 AND ... THEN x END) per aggregate f(x) and IN item,
+    // and is freed. With a factory the derived table is offered to the data
+    // store. COUNT(*), an IN item longer than the FOR list, or a parent
+    // that cannot take a relation throw SEInvalidArgumentException.
+    static void ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperationHandlerFactory* in_opHandlerFactory);
 
     // Every proxy column of the scope reads its value from in_relExpr.
     static void UpdateProxyColumns(AERelationalExpr& in_relExpr, AEQueryScope& in_queryScope);

@@ -4,6 +4,7 @@
 #include "DSI/IColumn.h"
 #include "Support/NumberCast.h"
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AEManipulator/AETreeManipulator.h"
 #include "VAZAziruz/AEOptimizer/AEOptimizerUtils.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownFilter.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownJoin.h"
@@ -492,27 +493,31 @@ void AERelationalExprHandler::VisitTop(AETop* in_node)
 
 // A PIVOT over a data-store table that the store computes whole becomes a
 // table over its result, named like the PIVOT; the query's columns that
-// read the PIVOT read that table, column for column.
+// read the PIVOT read that table, column for column. Any other PIVOT
+// becomes a grouping in its place, itself offered to the store; the PIVOT
+// is freed then, and nothing is left for the caller to replace.
 void AERelationalExprHandler::VisitPivot(AEPivot* in_node)
 {
-    if (!AEPassdownTableOperand(in_node, m_opHandlerFactory))
+    if (AEPassdownTableOperand(in_node, m_opHandlerFactory))
     {
-        return;
+        AutoPtr<IPivotHandler> handler =
+            m_opHandlerFactory->CreatePivotHandler(AEGetOperandAsTable(in_node)->GetTable());
+        SharedPtr<DSIExtResultSet> result;
+        if (!handler.IsNull())
+        {
+            result = handler->Passdown(*in_node);
+        }
+        if (!result.IsNull())
+        {
+            TOLVA_ASSERT_AS(m_result.IsNull(), "m_result.IsNull()");
+            AutoPtr<AETable> table(new AETable(result));
+            table->OverrideCorrelationSpec(in_node);
+            AEUpdateColumns(in_node, table.Get());
+            m_result = table.Detach();
+            return;
+        }
     }
-    AutoPtr<IPivotHandler> handler = m_opHandlerFactory->CreatePivotHandler(AEGetOperandAsTable(in_node)->GetTable());
-    if (handler.IsNull())
-    {
-        return;
-    }
-    SharedPtr<DSIExtResultSet> result = handler->Passdown(*in_node);
-    if (result.IsNull())
-    {
-        return;
-    }
-    AutoPtr<AETable> table(new AETable(result));
-    table->OverrideCorrelationSpec(in_node);
-    AEUpdateColumns(in_node, table.Get());
-    m_result = table.Detach();
+    AETreeManipulator::ConvertPivotToAggregate(*in_node, m_opHandlerFactory);
 }
 
 void AERelationalExprHandler::VisitSubQuery(AESubQuery* in_node)

@@ -38,6 +38,8 @@ public:
     void VisitIntersect(AEIntersect* in_node) override;
     void VisitJoin(AEJoin* in_node) override;
     void VisitNativeRelationalExpr(AENativeRelationalExpr* in_node) override;
+    // To the pivot handler; a PIVOT the store does not compute becomes a
+    // grouping in its place (and the visit leaves nothing to replace).
     void VisitPivot(AEPivot* in_node) override;
     void VisitProject(AEProject* in_node) override;
     void VisitSelect(AESelect* in_node) override;
@@ -50,8 +52,7 @@ public:
     void VisitUnion(AEUnion* in_node) override;
     // Only the sub-queries in its rows are offered.
     void VisitInsertionTable(AEInsertionTable* in_node) override;
-    // Any other node (a procedure, a pivot) is not offered: it stays for
-    // the engine.
+    // Any other node (a procedure) is not offered: it stays for the engine.
     void DefaultVisit(AENode* in_node) override;
 
 private:

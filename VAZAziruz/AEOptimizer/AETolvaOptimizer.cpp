@@ -4,6 +4,7 @@
 #include "Support/TolvaAbort.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/AEManipulator/AEDeMorgansProcessor.h"
+#include "VAZAziruz/AEManipulator/AETreeManipulator.h"
 #include "VAZAziruz/AEOptimizer/AEFilterOptimizer.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "VAZAziruz/AEOptimizer/AEReorderer.h"
@@ -12,12 +13,15 @@
 #include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/AETree/AETreeLog.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/Relational/AEPivot.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
+
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -78,9 +82,7 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
 
     // Of the logical rewrites the De Morgan rewrite runs on statements of
     // every kind, join reordering, filter movement and the value
-    // simplification on queries; the PIVOT conversion is not part of this
-    // engine yet (the materializer refuses a PIVOT as "not supported"). They
-    // change the work done, not the rows.
+    // simplification on queries. They change the work done, not the rows.
     if (DSIExtIsPropertySet(m_dataEngineContext->GetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE)))
     {
         AEDeMorgansProcessor::apply(*m_dataEngineContext, io_node);
@@ -110,6 +112,21 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
         DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_PASSDOWN,
                  "Post-Passdown ==========================================================",
                  L"AETreePostPassdown.dot", io_node);
+    }
+    // The engine has no PIVOT operator: each PIVOT left becomes a grouping,
+    // last met first, so that a PIVOT inside another's operand goes first.
+    std::vector<AEPivot*> pivots;
+    for (AETreeWalker walker(io_node); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_RX_PIVOT == node->GetNodeType())
+        {
+            pivots.push_back(node->GetAsRelationalExpr()->GetAsPivot());
+        }
+    }
+    for (std::vector<AEPivot*>::reverse_iterator pivot = pivots.rbegin(); pivot != pivots.rend(); ++pivot)
+    {
+        AETreeManipulator::ConvertPivotToAggregate(**pivot, m_opHandlerFactory);
     }
     DumpTree(log.Get(), mask, 0, "Post-Transformations =======================================================",
              L"AETreePostTransformations.dot", io_node);

@@ -1,10 +1,9 @@
 // The optimiser the result factories run before every materialization: the
-// De Morgan rewrite and, for queries, join reordering and the value
-// simplification (when the data engine's optimise switch is on), the
-// pass-down of operations to the data store when it offers handlers, then
-// the decision which intermediate results the execution tree may cache. The
-// filter optimiser and the conversion of PIVOT into an aggregation are not
-// part of it yet: the materializer refuses a PIVOT as "not supported".
+// De Morgan rewrite and, for queries, join reordering, the filter optimiser
+// and the value simplification (when the data engine's optimise switch is
+// on), the pass-down of operations to the data store when it offers
+// handlers, the conversion of every PIVOT left into a grouping, then the
+// decision which intermediate results the execution tree may cache.
 #pragma once
 
 #include "Support/TolvaTypes.h"

@@ -297,10 +297,17 @@ private:
 
 std::vector<DSIResultSetColumn*> Described(const Columns& in_columns)
 {
+    // Character columns hold up to 64 characters, as a schema map declares
+    // them: a grouping or sort stores them in its table.
     std::vector<DSIResultSetColumn*> described;
     for (const auto& column : in_columns)
     {
-        described.push_back(NewColumn(column.first, column.second));
+        DSIColumnMetadata* metadata = new DSIColumnMetadata();
+        metadata->m_name = tolva_wstring::CreateFromUTF8(column.first);
+        metadata->m_label = metadata->m_name;
+        metadata->m_nullable = DSI_NULLABLE;
+        metadata->m_charOrBinarySize = 64;
+        described.push_back(new DSIResultSetColumn(NewTypeMetadata(column.second), metadata));
     }
     return described;
 }

@@ -120,8 +120,7 @@ TEST(SimplePivotHandlerTest, AComputedOperandIsDeclined)
 }
 
 // A PIVOT the store computes whole becomes a table over its rows, and the
-// query's columns read it by position; without a pivot handler the engine
-// refuses the PIVOT as not supported.
+// query's columns read it by position.
 TEST(PivotPassdownTest, AComputedPivotBecomesATableTheQueryReads)
 {
     FilterPolicy pivoting;
@@ -134,11 +133,54 @@ TEST(PivotPassdownTest, AComputedPivotBecomesATableTheQueryReads)
     EXPECT_EQ((Rows{{"-5", "60"}, {"<NULL>", "10"}}), objects.SortedRows(sql));
     EXPECT_NE(objects.m_log.end(), std::find(objects.m_log.begin(), objects.m_log.end(), "pivot: 2 rows"));
 
+    // A PIVOT the store declines, or a store without pivot handler: the
+    // engine groups the rows itself.
     PassdownObjects declining(true, pivoting);
-    EXPECT_EQ((Rows{{"HYC00"}}),
+    EXPECT_EQ((Rows{{"-5"}, {"2"}, {"<NULL>"}, {"<NULL>"}, {"<NULL>"}, {"<NULL>"}}),
               declining.SortedRows("SELECT p.yy FROM s PIVOT (MAX(a) FOR b IN ('x', 'y' AS yy)) AS p"));
+    EXPECT_EQ(declining.m_log.end(), std::find(declining.m_log.begin(), declining.m_log.end(), "pivot: 2 rows"));
     PassdownObjects without(true);
-    EXPECT_EQ((Rows{{"HYC00"}}), without.SortedRows(sql));
+    EXPECT_EQ((Rows{{"-5", "60"}, {"2", "<NULL>"}, {"<NULL>", "10"}, {"<NULL>", "30"}, {"<NULL>", "40"},
+                    {"<NULL>", "50"}}),
+              without.SortedRows(sql));
+}
+
+} // namespace
+
+namespace {
+
+// A store whose pivot handler answers the PIVOT right gives the rows the
+// engine's own grouping gives, and the query above reads them by name.
+TEST(PivotPassdownTest, AStorePivotAndTheEngineGroupingAgree)
+{
+    FilterPolicy pivoting;
+    pivoting.m_pivot = true;
+    pivoting.m_pivotColumns = {{"c", SQL_INTEGER}, {"x", SQL_INTEGER}, {"yy", SQL_INTEGER}};
+    pivoting.m_pivotRows = {{TestCell::Int(10), TestCell::Int(1), TestCell::Null()},
+                            {TestCell::Null(), TestCell::Null(), TestCell::Int(2)},
+                            {TestCell::Int(30), TestCell::Int(3), TestCell::Null()},
+                            {TestCell::Int(40), TestCell::Null(), TestCell::Null()},
+                            {TestCell::Int(50), TestCell::Null(), TestCell::Null()},
+                            {TestCell::Int(60), TestCell::Null(), TestCell::Int(-5)}};
+    const std::string pivot = "s PIVOT (SUM(a) FOR b IN ('x', 'y' AS yy)) AS p";
+    const std::pair<std::string, Rows> queries[] = {
+        {"SELECT * FROM " + pivot,
+         {{"10", "1", "<NULL>"}, {"30", "3", "<NULL>"}, {"40", "<NULL>", "<NULL>"}, {"50", "<NULL>", "<NULL>"},
+          {"60", "<NULL>", "-5"}, {"<NULL>", "<NULL>", "2"}}},
+        {"SELECT p.yy, p.c FROM " + pivot + " WHERE p.c > 20",
+         {{"-5", "60"}, {"<NULL>", "30"}, {"<NULL>", "40"}, {"<NULL>", "50"}}},
+        {"SELECT COUNT(*), COUNT(p.x), MIN(p.c) FROM " + pivot, {{"6", "2", "10"}}},
+        {"SELECT u.v, p.x FROM " + pivot + " JOIN u ON u.k = p.x", {{"one", "1"}, {"three", "3"}}},
+    };
+    for (const auto& query : queries)
+    {
+        PassdownObjects engine(false);
+        EXPECT_EQ(query.second, engine.SortedRows(query.first)) << query.first;
+        PassdownObjects store(true, pivoting);
+        EXPECT_EQ(query.second, store.SortedRows(query.first)) << query.first;
+        EXPECT_NE(store.m_log.end(), std::find(store.m_log.begin(), store.m_log.end(), "pivot: 6 rows"))
+            << query.first;
+    }
 }
 
 } // namespace

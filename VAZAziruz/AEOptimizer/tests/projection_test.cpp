@@ -6,7 +6,11 @@
 #include "VAZAziruz/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
 #include "DSI/IColumn.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 
 using namespace PassdownTest;
@@ -60,6 +64,48 @@ TEST(ProjectionPassdownTest, ColumnsAreTakenAndTheRestReadsTheNewTable)
             }
             EXPECT_EQ(c.names, names) << c.list;
         }
+    }
+}
+
+// A projection the store cannot take whole stays over the table of the
+// columns it did take, each item reading that table's columns in the order
+// they were taken.
+TEST(ProjectionPassdownTest, AKeptProjectionReadsTheTakenColumns)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"a + c, b", {"0 1", "2"}},
+        {"5, a", {"", "0"}},
+        {"c, a * a", {"0", "1 1"}},
+    };
+    for (const auto& c : cases)
+    {
+        PassdownObjects objects(true, Projecting());
+        AutoPtr<AEStatement> statement = objects.m_sql.Build("SELECT " + c.first + " FROM s");
+        ASSERT_FALSE(statement.IsNull()) << c.first;
+        TestFactory factory(objects.m_store, Projecting(), objects.m_log);
+        AEPassdownOpOptimizer(&factory).Optimize(statement.Get());
+        AENode* found = AETreeSearcher::FindSubTreeOfType(statement.Get(), AE_NT_RX_PROJECT);
+        ASSERT_NE(nullptr, found) << c.first;
+        AEProject* project = found->GetAsRelationalExpr()->GetAsProject();
+        ASSERT_EQ(AE_NT_RX_TABLE, project->GetOperand()->GetNodeType()) << c.first;
+        std::vector<std::string> items;
+        AEValueList* list = project->GetProjectionList();
+        for (size_t i = 0; i < list->GetChildCount(); ++i)
+        {
+            std::string columns;
+            for (AETreeWalker walker(list->GetNode(i)); walker.HasMore();)
+            {
+                AENode* node = walker.GetNext();
+                if (AE_NT_VX_COLUMN == node->GetNodeType())
+                {
+                    AEColumn* column = node->GetAsValueExpr()->GetAsColumn();
+                    EXPECT_EQ(project->GetOperand(), column->GetNamedRelationalExpr()) << c.first;
+                    columns += (columns.empty() ? "" : " ") + std::to_string(column->GetColumnNum());
+                }
+            }
+            items.push_back(columns);
+        }
+        EXPECT_EQ(c.second, items) << c.first;
     }
 }
 

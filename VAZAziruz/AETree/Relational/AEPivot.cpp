@@ -32,10 +32,10 @@ void ThrowDuplicatedPivotColumn(const tolva_wstring& in_name, const tolva_wstrin
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DUPLICATED_COL_NAME), parameters));
 }
 
-// Points the references of in_list that name in_from at in_to.
-void RepointColumns(AEValueList& io_list, const AENamedRelationalExpr* in_from, AENamedRelationalExpr* in_to)
+// Points the references below io_node that name in_from at in_to.
+void RepointColumns(AENode& io_node, const AENamedRelationalExpr* in_from, AENamedRelationalExpr* in_to)
 {
-    AETreeWalker walker(&io_list);
+    AETreeWalker walker(&io_node);
     while (walker.HasMore())
     {
         AENode* node = walker.GetNext();
@@ -142,12 +142,12 @@ AEPivot::AEPivot(const AEPivot& in_other)
         AENamedRelationalExpr* copy = GetOperand()->GetAsNamedRelationalExpr();
         RepointColumns(*m_aggregationList, source, copy);
         RepointColumns(*m_columnReferenceList, source, copy);
-        std::set<AEColumn*> columns;
-        GetBaseColumnsInPivot(columns);
-        CreateGroupbyColumns(columns);
+        CopyGroupbyColumns(in_other);
         for (const SharedPtr<AEValueExpr>& measure : in_other.m_measures)
         {
-            AddMeasureColumn(SharedPtr<AEValueExpr>(measure->Clone()));
+            SharedPtr<AEValueExpr> copied(measure->Clone());
+            RepointColumns(*copied, source, copy);
+            AddMeasureColumn(copied);
         }
     }
     catch (...)
@@ -356,6 +356,26 @@ void AEPivot::GetBaseColumnsInPivot(std::set<AEColumn*>& out_columns) const
     for (size_t i = 0; i < m_columnReferenceList->GetChildCount(); ++i)
     {
         out_columns.insert(m_columnReferenceList->GetNode(i)->GetAsColumn());
+    }
+}
+
+void AEPivot::CopyGroupbyColumns(const AEPivot& in_other)
+{
+    // The same column numbers over this copy's operand, through proxies of
+    // the source's positions. They stay out of the clause's scope: the scope
+    // outlives copies, and numbering them there anew would shift them.
+    AENamedRelationalExpr* operand = GetOperand()->GetAsNamedRelationalExpr();
+    for (tolva_uint16 i = 0; i < in_other.GetGroupByColCount(); ++i)
+    {
+        const AEProxyColumn& source = *in_other.m_groupByProxyColumns[i]->GetAsProxyColumn();
+        const tolva_uint16 number = source.GetRefColumn()->GetAsColumn()->GetColumnNum();
+        SharedPtr<AEValueExpr> column(new AEColumn(operand, number, m_queryScope));
+        AEProxyColumn* grouping = new AEProxyColumn(column, m_queryScope.Get(), nullptr, source.GetColNum());
+        SharedPtr<AEValueExpr> proxy(grouping);
+        grouping->SetRelationalExpr(this);
+        m_groupByColumns.AddColumn(column.Get());
+        m_groupByProxyColumns.push_back(proxy);
+        AEAttachOperand(m_groupByProxyColumns.back(), this);
     }
 }
 

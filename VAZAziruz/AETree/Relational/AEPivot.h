@@ -100,6 +100,7 @@ private:
     // The columns of the operand that the aggregates read and the FOR columns.
     void GetBaseColumnsInPivot(std::set<AEColumn*>& out_columns) const;
     void CreateGroupbyColumns(const std::set<AEColumn*>& in_columns);
+    void CopyGroupbyColumns(const AEPivot& in_other);
     void AddMeasureColumn(const Support::SharedPtr<AEValueExpr>& in_column);
     void Release();
 

@@ -4,6 +4,7 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -121,12 +122,12 @@ void AEValidateParameterList(AECloneValidator& io_validator, NativeT* in_native)
     X(Null, AENull)                                                                                         \
     X(Parameter, AEParameter)
 
-// Kinds a copy may not hold: PIVOT and UNPIVOT, the statements that are
-// copied without the walk or not at all, and the refused statements.
+// Kinds a copy may not hold: UNPIVOT, the parts of a PIVOT (reached only
+// through the PIVOT's own visit), the statements that are copied without
+// the walk or not at all, and the refused statements.
 #define AE_CLONE_REFUSE_ROWS(X)                                                                             \
     X(BooleanValue, AEBooleanValueExpr)                                                                     \
     X(ModifiedRows, AEModifiedRows)                                                                         \
-    X(Pivot, AEPivot)                                                                                       \
     X(PivotColumn, AEPivotColumn)                                                                           \
     X(PivotColumnList, AEPivotColumnList)                                                                   \
     X(AlterTable, AEAlterTable)                                                                             \
@@ -190,6 +191,37 @@ void AECloneValidator::VisitSubQuery(AESubQuery* in_node)
 {
     WalkChildren(in_node);
     CacheClone(in_node);
+}
+
+// A PIVOT copy has pointed the columns of its lists at its own operand and
+// made its own grouping proxies: the walk registers it after its operand
+// and points only the outer references of the lists at their copies. A
+// sub-query among the lists is not copied.
+void AECloneValidator::VisitPivot(AEPivot* in_node)
+{
+    Validate(in_node->GetOperand());
+    CacheClone(in_node);
+    const AENamedRelationalExpr* operand = in_node->GetOperand()->GetAsNamedRelationalExpr();
+    for (size_t i = 1; i < 4; ++i)
+    {
+        for (AETreeWalker walker(in_node->GetChild(i)); walker.HasMore();)
+        {
+            AENode* node = walker.GetNext();
+            if (node->IsRelationalExpr())
+            {
+                AENodeVisitor::DefaultVisit(in_node);
+            }
+            if (AE_NT_VX_PROXYCOLUMN == node->GetNodeType())
+            {
+                VisitProxyColumn(node->GetAsValueExpr()->GetAsProxyColumn());
+            }
+            else if ((AE_NT_VX_COLUMN == node->GetNodeType()) &&
+                     (operand != node->GetAsValueExpr()->GetAsColumn()->GetNamedRelationalExpr()))
+            {
+                VisitColumn(node->GetAsValueExpr()->GetAsColumn());
+            }
+        }
+    }
 }
 
 void AECloneValidator::VisitCommonTableExpr(AECommonTableExpr* in_node)

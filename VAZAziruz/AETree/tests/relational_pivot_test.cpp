@@ -130,9 +130,17 @@ TEST_F(Pivot, GroupingColumnsThenMeasuresAggregateFirst)
     EXPECT_EQ(4u, dependencies.size());
     EXPECT_EQ("Pivot", VisitedBy(*pivot));
     EXPECT_EQ(pivot.Get(), pivot->GetAsPivot());
-    // A copy of a statement that holds a PIVOT is refused.
+    // A copy of a statement that holds a PIVOT holds a PIVOT over its own
+    // operand, whose grouping proxies read it at the same positions.
     AEQuery query(AutoPtr<AEQueryOperation>(pivot->Clone()));
-    EXPECT_TRUE(ThrowsInvalidOperation([&] { query.Clone(); }, "DefaultVisit"));
+    AutoPtr<AEQuery> statementCopy(query.Clone());
+    AEPivot* copied = statementCopy->GetOperand()->GetAsRelationalExpr()->GetAsPivot();
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(ColumnNames(*pivot), ColumnNames(*copied));
+    const AEProxyColumn* copiedProxy = copied->GetGroupByColumn(0)->GetAsProxyColumn();
+    EXPECT_EQ(copied, copiedProxy->GetRelationalExpr());
+    EXPECT_EQ(proxy->GetColNum(), copiedProxy->GetColNum());
+    EXPECT_EQ(copied->GetOperand(), copiedProxy->GetRefColumn()->GetAsColumn()->GetNamedRelationalExpr());
 
     // Every column a FOR column or aggregated: no grouping column.
     AutoPtr<AEPivot> bare = Build({{1, nullptr}}, {{{"1"}, nullptr}}, {{"a", SQL_INTEGER}, {"b", SQL_INTEGER}}, 0);
