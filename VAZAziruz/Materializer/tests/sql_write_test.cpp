@@ -104,6 +104,51 @@ TEST(SqlWriteTest, ASwapOfTwoColumnsComputesBothValuesOnTheOldRow)
     EXPECT_EQ((Rows{{"10", "1"}, {"20", "2"}}), u->Text());
 }
 
+// A query whose columns differ from the target's in length or type is
+// converted to the target types as VALUES are: each row written, or the
+// statement failing with the conversion's own state.
+TEST(SqlWriteTest, InsertSelectConvertsItsRowsToTheTargetTypes)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_state;
+        Rows m_added;
+    };
+    const Case cases[] = {
+        {"INSERT INTO t SELECT k, v FROM w WHERE k < 3", "", {{"1", "one"}, {"2", "two"}}},
+        {"INSERT INTO t SELECT k * 10 + 1, v || '!' FROM w WHERE k = 1", "", {{"11", "one!"}}},
+        {"INSERT INTO t (b, a) SELECT v, d FROM w WHERE k = 2", "", {{"2", "two"}}},
+        // Longer than b's eight characters.
+        {"INSERT INTO t SELECT k, v FROM w WHERE k = 3", "22001", {}},
+        {"INSERT INTO t SELECT k, v || v || v FROM w WHERE k = 1", "22001", {}},
+        // Outside a's range.
+        {"INSERT INTO t (a) SELECT k * 3000000000 FROM w WHERE k = 1", "22003", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        WriteStore w;
+        StoreColumn k{"k", SQL_SMALLINT, 0, TestCell::Null()};
+        StoreColumn v{"v", SQL_VARCHAR, 20, TestCell::Null()};
+        StoreColumn d{"d", SQL_DOUBLE, 0, TestCell::Null()};
+        w.store.AddTable("w", {k, v, d},
+                         {{TestCell::Int(1), TestCell::Text("one"), TestCell::Double(1.0)},
+                          {TestCell::Int(2), TestCell::Text("two"), TestCell::Double(2.0)},
+                          {TestCell::Int(3), TestCell::Text("three and more"), TestCell::Double(3.0)}});
+        w.Run(c.m_sql);
+        EXPECT_EQ(c.m_state, LastErrorState(w.store.m_warnings));
+        if (0 != *c.m_state)
+        {
+            // The failed row is left as the store has it.
+            continue;
+        }
+        Rows expected{{"1", "old"}, {"2", "old"}, {"3", "old"}};
+        expected.insert(expected.end(), c.m_added.begin(), c.m_added.end());
+        EXPECT_EQ(expected, w.t->Text());
+    }
+}
+
 TEST(SqlWriteTest, AParameterArrayRunsOneStatementPerSetAndAFailedSetWritesNothingMore)
 {
     WriteStore w;
