@@ -7,6 +7,8 @@
 #include "DSI/DSIConnPropertyKey.h"
 #include "DSI/DSIPropertyUtilities.h"
 
+#include <algorithm>
+
 using namespace MaterializerTest;
 
 namespace {
@@ -264,6 +266,42 @@ TEST(SqlWriteTest, InsertWritesTheRowsOfGroups)
     EXPECT_EQ(std::vector<std::string>{"1:2"}, w.Run("INSERT INTO t (a) SELECT MAX(a) FROM s GROUP BY MOD(a, 2)"));
     EXPECT_EQ("", LastErrorState(w.store.m_warnings));
     EXPECT_EQ((Rows{{"1", "old"}, {"2", "old"}, {"3", "old"}, {"4", "dflt"}, {"5", "dflt"}}), w.t->Text());
+}
+
+// A text column declared without a size still sorts and groups: the rows
+// go through the engine's temporary tables.
+TEST(SqlWriteTest, RowsOfAnUnsizedTextColumnSortAndGroup)
+{
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_added;
+    };
+    const Case cases[] = {
+        {"INSERT INTO t SELECT n, s FROM u ORDER BY s", {{"2", "apple"}, {"3", "kiwi"}, {"1", "pear"}}},
+        {"INSERT INTO t (b) SELECT s FROM u GROUP BY s", {{"-1", "apple"}, {"-1", "kiwi"}, {"-1", "pear"}}},
+        {"INSERT INTO t SELECT DISTINCT MIN(n), s FROM u GROUP BY s HAVING MIN(n) > 1",
+         {{"2", "apple"}, {"3", "kiwi"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        WriteStore w;
+        StoreColumn n{"n", SQL_INTEGER, 0, TestCell::Null()};
+        StoreColumn text{"s", SQL_VARCHAR, 0, TestCell::Null()};
+        w.store.AddTable("u", {n, text}, {RowOf({"1", "'pear'"}), RowOf({"2", "'apple'"}), RowOf({"3", "'kiwi'"})});
+        w.Run(c.m_sql);
+        EXPECT_EQ("", LastErrorState(w.store.m_warnings));
+        Rows expected{{"1", "old"}, {"2", "old"}, {"3", "old"}};
+        expected.insert(expected.end(), c.m_added.begin(), c.m_added.end());
+        Rows got = w.t->Text();
+        if (std::string::npos != std::string(c.m_sql).find("GROUP"))
+        {
+            std::sort(got.begin() + 3, got.end());
+            std::sort(expected.begin() + 3, expected.end());
+        }
+        EXPECT_EQ(expected, got);
+    }
 }
 
 } // namespace
