@@ -48,6 +48,17 @@ SQLRETURN UnalignedSetAttr(SQLHSTMT in_stmt, SQLINTEGER in_attribute, SQLULEN in
     return SQLSetStmtAttr(in_stmt, in_attribute, reinterpret_cast<SQLPOINTER>(in_value), 0);
 }
 
+// Binds the text and the number of in_count packed rows as parameters 1 and 2.
+bool BindParamRows(SQLHSTMT in_stmt, UnalignedParamRow* in_rows, SQLULEN in_count, SQLSMALLINT in_direction)
+{
+    return (SQL_SUCCESS == UnalignedSetAttr(in_stmt, SQL_ATTR_PARAMSET_SIZE, in_count)) &&
+           (SQL_SUCCESS == UnalignedSetAttr(in_stmt, SQL_ATTR_PARAM_BIND_TYPE, sizeof(UnalignedParamRow))) &&
+           (SQL_SUCCESS == SQLBindParameter(in_stmt, 1, in_direction, SQL_C_CHAR, SQL_VARCHAR, 8, 0, in_rows[0].m_text,
+                                            sizeof(in_rows[0].m_text), &in_rows[0].m_textLength)) &&
+           (SQL_SUCCESS == SQLBindParameter(in_stmt, 2, in_direction, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &in_rows[0].m_number, 0, &in_rows[0].m_numberIndicator));
+}
+
 } // namespace
 
 TEST(UnalignedRowsThroughTheDriverManager, PackedParameterRowsAreReadWhole)
@@ -66,12 +77,7 @@ TEST(UnalignedRowsThroughTheDriverManager, PackedParameterRowsAreReadWhole)
             rows[i].m_number = 10 * (i + 1);
             rows[i].m_numberIndicator = indicators[i];
         }
-        ASSERT_EQ(SQL_SUCCESS, UnalignedSetAttr(client.m_stmt, SQL_ATTR_PARAMSET_SIZE, 4));
-        ASSERT_EQ(SQL_SUCCESS, UnalignedSetAttr(client.m_stmt, SQL_ATTR_PARAM_BIND_TYPE, sizeof(UnalignedParamRow)));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0,
-                                                rows[0].m_text, sizeof(rows[0].m_text), &rows[0].m_textLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                                &rows[0].m_number, 0, &rows[0].m_numberIndicator));
+        ASSERT_TRUE(BindParamRows(client.m_stmt, rows, 4, SQL_PARAM_INPUT));
         ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("ECHO ? ?"), SQL_NTS));
         EXPECT_EQ(std::vector<std::string>({"one|10", "tw|NULL", "NULL|30", "four|40"}),
                   ResultRows(client.m_stmt, 2));
@@ -84,12 +90,7 @@ TEST(UnalignedRowsThroughTheDriverManager, PackedOutputParameterRowsAreWrittenWh
         StatementClient client;
         UnalignedParamRow rows[3];
         std::memset(rows, 0x7f, sizeof(rows));
-        ASSERT_EQ(SQL_SUCCESS, UnalignedSetAttr(client.m_stmt, SQL_ATTR_PARAMSET_SIZE, 3));
-        ASSERT_EQ(SQL_SUCCESS, UnalignedSetAttr(client.m_stmt, SQL_ATTR_PARAM_BIND_TYPE, sizeof(UnalignedParamRow)));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0,
-                                                rows[0].m_text, sizeof(rows[0].m_text), &rows[0].m_textLength));
-        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(client.m_stmt, 2, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                                &rows[0].m_number, 0, &rows[0].m_numberIndicator));
+        ASSERT_TRUE(BindParamRows(client.m_stmt, rows, 3, SQL_PARAM_OUTPUT));
         ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(client.m_stmt, SqlText("CALL ? ?"), SQL_NTS));
         for (int i = 0; i < 3; ++i)
         {
