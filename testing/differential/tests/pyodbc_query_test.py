@@ -103,6 +103,20 @@ class PyodbcQueryTest(unittest.TestCase):
         self.cursor.execute("SELECT " + "+".join(["1"] * 500))
         self.assertEqual([(500,)], [tuple(r) for r in self.cursor.fetchall()])
 
+    def test_an_insert_of_a_query_converts_its_rows(self):
+        # The query's columns are of other types than the target's: a sum
+        # and a text read from another table.
+        documents = self.session.database["customers"]
+        status = self.sqlite("SELECT status FROM orders WHERE _id = 2")[0][0]
+        self.cursor.execute("INSERT INTO customers (cust_no, name) SELECT _id + 30000, status || '!' FROM orders "
+                            "WHERE _id = 2")
+        try:
+            self.assertEqual(1, self.cursor.rowcount)
+            self.assertEqual(status + "!", documents.find_one({"cust_no": 30002})["name"])
+        finally:
+            self.cursor.execute("DELETE FROM customers WHERE cust_no = 30002")
+        self.assertIsNone(documents.find_one({"cust_no": 30002}))
+
     def test_unknown_names_are_their_sqlstates(self):
         import pyodbc
         for sql, state in (("SELECT a FROM missing_table", "42S02"), ("SELECT nope FROM customers", "42S22")):
