@@ -121,6 +121,11 @@ TEST(SqlWriteTest, InsertSelectConvertsItsRowsToTheTargetTypes)
         {"INSERT INTO t SELECT k, v FROM w WHERE k < 3", "", {{"1", "one"}, {"2", "two"}}},
         {"INSERT INTO t SELECT k * 10 + 1, v || '!' FROM w WHERE k = 1", "", {{"11", "one!"}}},
         {"INSERT INTO t (b, a) SELECT v, d FROM w WHERE k = 2", "", {{"2", "two"}}},
+        {"INSERT INTO t SELECT NULL, v FROM w WHERE k = 1", "", {{"<NULL>", "one"}}},
+        {"INSERT INTO t SELECT k, CAST(NULL AS VARCHAR(20)) FROM w WHERE k = 1", "", {{"1", "<NULL>"}}},
+        {"INSERT INTO t SELECT k, v FROM w WHERE k = 1 UNION ALL SELECT 7, 'seven' FROM w WHERE k = 2", "",
+         {{"1", "one"}, {"7", "seven"}}},
+        {"INSERT INTO t SELECT MAX(k), MIN(v) FROM w", "", {{"3", "one"}}},
         // Longer than b's eight characters.
         {"INSERT INTO t SELECT k, v FROM w WHERE k = 3", "22001", {}},
         {"INSERT INTO t SELECT k, v || v || v FROM w WHERE k = 1", "22001", {}},
