@@ -11,6 +11,7 @@
 #include "Support/TypedDataWrapper/Conversions/ConversionFunctorTraits.h"
 #include "Support/TypedDataWrapper/CvtLength.h"
 #include "Support/TypedDataWrapper/IBulkConversionListener.h"
+#include "Support/UnalignedAccess.h"
 
 namespace Tolva {
 namespace Support {
@@ -76,7 +77,7 @@ public:
     tolva_signed_native Length() const
     {
         return m_indirect ? reinterpret_cast<const DataLengthColumn*>(m_data)->GetLength()
-                          : *reinterpret_cast<const tolva_signed_native*>(m_length);
+                          : Support::LoadUnaligned<tolva_signed_native>(m_length);
     }
     void Next()
     {
@@ -139,9 +140,10 @@ public:
         tolva_byte* length = reinterpret_cast<tolva_byte*>(in_toLengthPtr);
         while (rowNumber < limit)
         {
-            tolva_signed_native& cell = *reinterpret_cast<tolva_signed_native*>(length);
-            cell = in_toDataLength;
+            // The application's length array may have any stride.
+            tolva_signed_native cell = in_toDataLength;
             ConvertOne(rows.Data(), rows.Length(), cell, target, in_listener);
+            Support::StoreUnaligned(length, cell);
             rows.Next();
             if (nullptr != target)
             {

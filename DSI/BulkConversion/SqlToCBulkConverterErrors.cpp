@@ -6,6 +6,7 @@
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/SourceToStr.h"
 #include "Support/TypedDataWrapper/CvtLength.h"
+#include "Support/UnalignedAccess.h"
 
 #include <vector>
 
@@ -37,14 +38,14 @@ void SqlToCBulkConverterErrors::ToODBCLengths(tolva_signed_native* io_lengths, t
     tolva_byte* cell = reinterpret_cast<tolva_byte*>(io_lengths);
     for (tolva_unsigned_native i = 0; i < in_count; ++i, cell += in_stride)
     {
-        tolva_signed_native& length = *reinterpret_cast<tolva_signed_native*>(cell);
+        const tolva_signed_native length = LoadUnaligned<tolva_signed_native>(cell);
         if (CvtLength::ISNULL == length)
         {
-            length = -1;
+            StoreUnaligned<tolva_signed_native>(cell, -1);
         }
         else if ((CvtLength::MINTRUNCATED <= length) && (0 > length))
         {
-            length = -4;
+            StoreUnaligned<tolva_signed_native>(cell, -4);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
 #include "Support/TolvaAbort.h"
+#include "Support/UnalignedAccess.h"
 
 #include <sqlext.h>
 
@@ -166,14 +167,14 @@ void SqlToCBulkConverterWrapper::ProcessConvertedLengths(SQLLEN* in_lengths, tol
     {
         SQLLEN* length = BulkWrapperElement(in_lengths, in_stride, i);
         SQLLEN* indicator = BulkWrapperElement(indicators, m_lengthIndicatorStride, i);
-        if (SQL_NULL_DATA == *length)
+        if (SQL_NULL_DATA == Support::LoadUnaligned<SQLLEN>(length))
         {
-            *length = 0;
-            *indicator = SQL_NULL_DATA;
+            Support::StoreUnaligned<SQLLEN>(length, 0);
+            Support::StoreUnaligned<SQLLEN>(indicator, SQL_NULL_DATA);
         }
         else
         {
-            *indicator = 0;
+            Support::StoreUnaligned<SQLLEN>(indicator, 0);
         }
     }
 }
@@ -186,7 +187,7 @@ void SqlToCBulkConverterWrapper::EmitNullValueErrors(SQLLEN* in_lengths, tolva_i
     m_nextRow = in_firstRow;
     for (tolva_unsigned_native i = 0; i < in_count; ++i, ++m_nextRow)
     {
-        if (SQL_NULL_DATA == *BulkWrapperElement(in_lengths, in_stride, i))
+        if (SQL_NULL_DATA == Support::LoadUnaligned<SQLLEN>(BulkWrapperElement(in_lengths, in_stride, i)))
         {
             m_listener.Post(BulkWrapperNullWithoutIndicator());
         }

@@ -17,6 +17,7 @@
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/UnalignedAccess.h"
 
 #include <algorithm>
 #include <limits>
@@ -120,7 +121,7 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
     m_target->SetConvertedLength(static_cast<tolva_signed_native>(written));
     if (nullptr != io_indicator)
     {
-        *io_indicator = 0;
+        Support::StoreUnaligned<SQLLEN>(io_indicator, 0);
     }
     const int outcome = m_moreData ? CONVERTER_OUTPUT_TRUNCATED : CONVERTER_OUTPUT_DONE;
     if (nullptr == io_length)
@@ -141,7 +142,7 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
             total += rest * divisor;
         }
     }
-    *io_length = static_cast<SQLLEN>(total);
+    Support::StoreUnaligned(io_length, static_cast<SQLLEN>(total));
     return outcome;
 }
 

@@ -1,6 +1,8 @@
 // The base of the converters that move one output value.
 #include "ODBC/DataProcessing/OutputDataConverter.h"
 
+#include "Support/UnalignedAccess.h"
+
 #include <sqlext.h>
 
 namespace Tolva {
@@ -17,7 +19,7 @@ int OutputDataConverter::SetTargetNull(SQLLEN* io_indicator)
     {
         return CONVERTER_OUTPUT_NULL_WITHOUT_INDICATOR;
     }
-    *io_indicator = SQL_NULL_DATA;
+    Support::StoreUnaligned<SQLLEN>(io_indicator, SQL_NULL_DATA);
     return CONVERTER_OUTPUT_DONE;
 }
 

@@ -8,6 +8,7 @@
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/UnalignedAccess.h"
 #include "tools/tools.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ void OutputDataCopyStrategy<N>::SetLengthAndIndicatorPointers(SQLLEN* io_length,
     m_target->SetConvertedLength(static_cast<tolva_signed_native>(in_copied));
     if (nullptr != io_indicator)
     {
-        *io_indicator = 0;
+        Support::StoreUnaligned<SQLLEN>(io_indicator, 0);
     }
     if (nullptr == io_length)
     {
@@ -145,7 +146,7 @@ void OutputDataCopyStrategy<N>::SetLengthAndIndicatorPointers(SQLLEN* io_length,
     {
         total = AddRemainingLength(total + m_pending, true);
     }
-    *io_length = static_cast<SQLLEN>(total);
+    Support::StoreUnaligned(io_length, static_cast<SQLLEN>(total));
 }
 
 template class OutputDataCopyStrategy<1>;

@@ -12,6 +12,7 @@
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/UnalignedAccess.h"
 
 #include <sqlext.h>
 
@@ -87,12 +88,13 @@ int OutputDataFixedWidthConverter::ConvertFixedWidthType(SQLLEN* io_length, SQLL
     // takes the length below.
     if (!m_target->IsNull() && (nullptr != io_indicator) && (io_indicator != io_length))
     {
-        *io_indicator = 0;
+        Support::StoreUnaligned<SQLLEN>(io_indicator, 0);
     }
     if (nullptr != io_length)
     {
-        *io_length = adaptor.HasDataRemaining() && !m_target->IsNull() ? SQL_NO_TOTAL
-                                                                        : static_cast<SQLLEN>(m_target->GetConvertedLength());
+        Support::StoreUnaligned(io_length, adaptor.HasDataRemaining() && !m_target->IsNull()
+                                               ? static_cast<SQLLEN>(SQL_NO_TOTAL)
+                                               : static_cast<SQLLEN>(m_target->GetConvertedLength()));
     }
     if (m_target->IsNull())
     {

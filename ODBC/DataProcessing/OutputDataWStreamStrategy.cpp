@@ -12,6 +12,7 @@
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/UnalignedAccess.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,7 +47,7 @@ int OutputDataWStreamStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
                                  std::max<tolva_signed_native>(0, m_target->GetMetadata()->GetOctetLength()));
     if (nullptr != io_indicator)
     {
-        *io_indicator = 0;
+        Support::StoreUnaligned<SQLLEN>(io_indicator, 0);
     }
     bool final = false;
     while (true)
@@ -65,7 +66,7 @@ int OutputDataWStreamStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
                 m_moreData = true;
                 if (nullptr != io_length)
                 {
-                    *io_length = static_cast<SQLLEN>(CalculateLengthToEnd(done));
+                    Support::StoreUnaligned(io_length, static_cast<SQLLEN>(CalculateLengthToEnd(done)));
                 }
                 return CONVERTER_OUTPUT_TRUNCATED;
             }
@@ -77,7 +78,7 @@ int OutputDataWStreamStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
             m_moreData = false;
             if (nullptr != io_length)
             {
-                *io_length = static_cast<SQLLEN>(done);
+                Support::StoreUnaligned(io_length, static_cast<SQLLEN>(done));
             }
             return CONVERTER_OUTPUT_DONE;
         }

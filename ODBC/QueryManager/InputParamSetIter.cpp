@@ -10,6 +10,7 @@
 #include "Support/LogHelpers.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/UnalignedAccess.h"
 
 #include <sqlext.h>
 
@@ -20,8 +21,12 @@ namespace {
 
 bool InputIterIsAtExec(const SQLLEN* in_octetLength)
 {
-    return (nullptr != in_octetLength) &&
-           ((SQL_DATA_AT_EXEC == *in_octetLength) || (SQL_LEN_DATA_AT_EXEC_OFFSET >= *in_octetLength));
+    if (nullptr == in_octetLength)
+    {
+        return false;
+    }
+    const SQLLEN octetLength = Support::LoadUnaligned<SQLLEN>(in_octetLength);
+    return (SQL_DATA_AT_EXEC == octetLength) || (SQL_LEN_DATA_AT_EXEC_OFFSET >= octetLength);
 }
 
 } // namespace
@@ -92,7 +97,8 @@ void InputParamSetIter::PullInput(tolva_uint64 in_row)
                         laterRecord->GetOctetLengthAtOffset();
                     const SQLLEN* indicator =
                         laterRecord->GetIndicatorAtOffset();
-                    if (InputIterIsAtExec(octet) && ((nullptr == indicator) || (SQL_NULL_DATA != *indicator)) &&
+                    if (InputIterIsAtExec(octet) &&
+                        ((nullptr == indicator) || (SQL_NULL_DATA != Support::LoadUnaligned<SQLLEN>(indicator))) &&
                         (nullptr != m_cache) && m_cache->HasContext(later))
                     {
                         m_cache->SkipNextConvertedValue(later);
@@ -119,7 +125,8 @@ void InputParamSetIter::ConvertOne(ExecuteParamSource& io_source, AppDescriptorR
     const tolva_signed_native set = m_set.GetParameterSetIndex();
     SQLLEN* indicator = in_record.GetIndicatorAtOffset();
     SqlCData& data = in_record.GetData();
-    if ((nullptr == data.GetBuffer()) && (nullptr != indicator) && ((0 <= *indicator) || (SQL_NTS == *indicator)))
+    const SQLLEN given = (nullptr == indicator) ? 0 : Support::LoadUnaligned<SQLLEN>(indicator);
+    if ((nullptr == data.GetBuffer()) && (nullptr != indicator) && ((0 <= given) || (SQL_NTS == given)))
     {
         ParamValueConverter::ThrowInvalidUseOfNullPointerException(set, in_paramNum);
     }

@@ -17,6 +17,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
+#include "Support/UnalignedAccess.h"
 
 #include <sqlext.h>
 
@@ -106,7 +107,7 @@ void OutputParamSetIter::PushOutput()
         SQLLEN* length = record.GetOctetLengthAtOffset();
         if (nullptr == record.GetDataPtr())
         {
-            if ((nullptr != indicator) && (SQL_NULL_DATA == *indicator))
+            if ((nullptr != indicator) && (SQL_NULL_DATA == Support::LoadUnaligned<SQLLEN>(indicator)))
             {
                 continue;
             }

@@ -16,6 +16,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
+#include "Support/UnalignedAccess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,11 +87,12 @@ void ParamValueConverter::ThrowInvalidUseOfNullPointerException(tolva_signed_nat
 SQLLEN ParamValueConverter::GetLengthOfSourceData(const void* in_data, const SQLLEN* in_lengthPtr,
                                                   tolva_signed_native in_paramSet, tolva_uint16 in_paramNum)
 {
-    if ((nullptr != in_lengthPtr) && (SQL_NTS != *in_lengthPtr))
+    const SQLLEN length = (nullptr == in_lengthPtr) ? SQL_NTS : Support::LoadUnaligned<SQLLEN>(in_lengthPtr);
+    if ((nullptr != in_lengthPtr) && (SQL_NTS != length))
     {
-        if ((0 == *in_lengthPtr) || ((0 < *in_lengthPtr) && (nullptr != in_data)))
+        if ((0 == length) || ((0 < length) && (nullptr != in_data)))
         {
-            return *in_lengthPtr;
+            return length;
         }
     }
     else if (nullptr != in_data)
@@ -153,13 +155,13 @@ bool ParamValueConverter::ConvertInputParamValue(const SQLLEN* in_octetLengthPtr
                                                  SqlCData& io_source, tolva_signed_native in_paramSet,
                                                  tolva_uint16 in_paramNum, DataParamSource& io_target)
 {
-    const SQLLEN octetLength = (nullptr == in_octetLengthPtr) ? 0 : *in_octetLengthPtr;
+    const SQLLEN octetLength = (nullptr == in_octetLengthPtr) ? 0 : Support::LoadUnaligned<SQLLEN>(in_octetLengthPtr);
     const bool isDefault = (nullptr != in_octetLengthPtr) && (SQL_DEFAULT_PARAM == octetLength);
     const bool atExec =
         (nullptr != in_octetLengthPtr) && ((SQL_DATA_AT_EXEC == octetLength) || (SQL_LEN_DATA_AT_EXEC_OFFSET >= octetLength));
     SqlData& target = *io_target.GetSqlData();
     const bool isNull = (nullptr != in_indicatorPtr) &&
-                        ((SQL_NULL_DATA == *in_indicatorPtr) ||
+                        ((SQL_NULL_DATA == Support::LoadUnaligned<SQLLEN>(in_indicatorPtr)) ||
                          ((nullptr == io_source.GetBuffer()) && !isDefault && !atExec));
     if (isNull)
     {

@@ -18,6 +18,7 @@
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
+#include "Support/UnalignedAccess.h"
 
 #include <algorithm>
 #include <sqlext.h>
@@ -195,8 +196,9 @@ bool QueryExecutor::Execution::FindNextDataAtExecParam(ParameterSets::Iterator& 
         const SQLLEN* octet = record->GetOctetLengthAtOffset();
         const SQLLEN* indicator = record->GetIndicatorAtOffset();
         const bool atExec =
-            (nullptr != octet) && ((SQL_DATA_AT_EXEC == *octet) || (SQL_LEN_DATA_AT_EXEC_OFFSET >= *octet));
-        if (atExec && ((nullptr == indicator) || (SQL_NULL_DATA != *indicator)))
+            (nullptr != octet) && ((SQL_DATA_AT_EXEC == Support::LoadUnaligned<SQLLEN>(octet)) ||
+                                   (SQL_LEN_DATA_AT_EXEC_OFFSET >= Support::LoadUnaligned<SQLLEN>(octet)));
+        if (atExec && ((nullptr == indicator) || (SQL_NULL_DATA != Support::LoadUnaligned<SQLLEN>(indicator))))
         {
             return true;
         }

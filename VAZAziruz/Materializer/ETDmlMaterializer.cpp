@@ -179,17 +179,11 @@ AutoPtr<ETRelationalExpr> ETDmlMaterializer::MaterializeInsertValues(AEInsert* i
         }
     }
     TOLVA_ASSERT(targetTypes.size() == source->GetColumnCount());
-    for (tolva_uint16 i = 0; i < source->GetColumnCount(); ++i)
-    {
-        SqlTypeMetadata* sourceType = source->GetColumn(i)->GetMetadata();
-        TOLVA_ASSERT_AS(sourceType && targetTypes[i], "in_expectedMetadata[i]");
-        if (!ETMaterializerUtils::IsMetadataEqual(*sourceType, *targetTypes[i], true))
-        {
-            // Rows of other types need the relational conversion, which
-            // this engine does not have yet.
-            ETMaterializerUtils::ThrowNotSupported();
-        }
-    }
+    // Rows reach the insert in the target types; a value the target column
+    // cannot hold whole is then its right truncation.
+    ETMaterializerUtils::AddConversionNode(targetTypes, source, rows,
+                                           m_materializer->GetExecutorContext()->GetWarningListener(), true,
+                                           m_materializer->GetConnection());
     return rows;
 }
 

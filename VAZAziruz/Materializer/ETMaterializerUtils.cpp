@@ -13,6 +13,7 @@
 #include "VAZAziruz/ETree/Boolean/ETComparisonFactory.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 #include "VAZAziruz/ETree/ETConvertFactory.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
 #include "VAZAziruz/ETree/Value/ETConvert.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
@@ -78,6 +79,35 @@ void ETMaterializerUtils::AddConversionNode(AEValueExpr* in_aeValueExpr, SqlType
     }
     io_expr = SharedPtr<ETValueExpr>(
         ETConvertFactory::MakeNewConvertNode(*source, io_expr, in_target, *in_warningListener, *in_connection));
+}
+
+void ETMaterializerUtils::AddConversionNode(const std::vector<SqlTypeMetadata*>& in_expected,
+                                            AERelationalExpr* in_aeRelationalExpr, AutoPtr<ETRelationalExpr>& io_relation,
+                                            IWarningListener* in_warningListener, bool in_compareCharLength,
+                                            IConnection* in_connection)
+{
+    TOLVA_ASSERT_AS(in_aeRelationalExpr, "in_aeRelationalExpr");
+    TOLVA_ASSERT_AS(in_warningListener, "in_warningListener");
+    TOLVA_ASSERT(in_expected.size() == in_aeRelationalExpr->GetColumnCount());
+    // The relational conversion reads a converted column in its own type
+    // and hands it over in the type of the caller's request.
+    std::vector<SqlTypeMetadata*> converted(in_expected.size(), nullptr);
+    bool any = false;
+    for (tolva_uint16 i = 0; i < in_aeRelationalExpr->GetColumnCount(); ++i)
+    {
+        SqlTypeMetadata* own = in_aeRelationalExpr->GetColumn(i)->GetMetadata();
+        TOLVA_ASSERT_AS(own && in_expected[i], "in_expectedMetadata[i]");
+        if (!IsMetadataEqual(*own, *in_expected[i], in_compareCharLength))
+        {
+            converted[i] = own;
+            any = true;
+        }
+    }
+    if (any)
+    {
+        io_relation = ETConvertFactory::MakeNewRelationalConvertNode(converted, io_relation, in_warningListener,
+                                                                     in_connection);
+    }
 }
 
 AutoPtr<ETBooleanExpr> ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,

@@ -27,10 +27,12 @@ namespace VAZAziruz {
 class AEBooleanExpr;
 class AENode;
 class AEProject;
+class AERelationalExpr;
 class AEValueExpr;
 class AEValueList;
 class ETMaterializer;
 class ETPushDownContainer;
+class ETRelationalExpr;
 class ETValueList;
 
 class ETMaterializerUtils
@@ -49,6 +51,14 @@ public:
     static void AddConversionNode(AEValueExpr* in_aeValueExpr, Support::SqlTypeMetadata& in_target,
                                   Support::SharedPtr<ETValueExpr>& io_expr, Support::IWarningListener* in_warningListener,
                                   bool in_compareCharLength, DSI::IConnection* in_connection);
+
+    // Wraps io_relation in a relational conversion of each column whose
+    // type in the algebraic relation differs from its expected type; a
+    // relation whose columns all match is left as it is.
+    static void AddConversionNode(const std::vector<Support::SqlTypeMetadata*>& in_expected,
+                                  AERelationalExpr* in_aeRelationalExpr, Support::AutoPtr<ETRelationalExpr>& io_relation,
+                                  Support::IWarningListener* in_warningListener, bool in_compareCharLength,
+                                  DSI::IConnection* in_connection);
 
     // Every value of the list compared for equality with the left operand
     // (shared by all), as ((c1 OR c2) OR c3)...; null for an empty list.

@@ -55,7 +55,9 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSubQuery(AESubQ
     else
     {
         MemScopeManager* scope = isCorrelated ? scopes->GetScopeManager() : nullptr;
-        result = new ETSubQuery(operand, isCorrelated, in_node->IsOuterJoinExpr(), isClause, scope);
+        ETSubQuery* subquery = new ETSubQuery(operand, isCorrelated, in_node->IsOuterJoinExpr(), isClause, scope);
+        result = subquery;
+        subquery->SetCancelFlag(GetExecutorContext()->IsCanceled());
     }
     in_node->SetMaterializedExpr(result.Get());
     return result;

@@ -86,4 +86,15 @@ inline std::string MatrixShow(SQLSMALLINT in_cType, const unsigned char* in_buff
     }
 }
 
+// How often in_word occurs in in_text.
+inline size_t MatrixCount(const std::string& in_text, const std::string& in_word)
+{
+    size_t count = 0;
+    for (size_t at = in_text.find(in_word); std::string::npos != at; at = in_text.find(in_word, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
 } // namespace DMTest

@@ -226,16 +226,6 @@ const MatrixOutCase MATRIX_OUT_CASES[] = {
     {"d:DOUBLE", SQL_C_DEFAULT, 8, SQL_SUCCESS, "", "1.5", 8, SQL_C_DOUBLE},
 };
 
-size_t MatrixCount(const std::string& in_text, const std::string& in_word)
-{
-    size_t count = 0;
-    for (size_t at = in_text.find(in_word); std::string::npos != at; at = in_text.find(in_word, at + 1))
-    {
-        ++count;
-    }
-    return count;
-}
-
 std::string MatrixCaseName(const MatrixOutCase& in_case)
 {
     return std::string(in_case.m_column) + " as C type " + std::to_string(in_case.m_cType) + " in " +

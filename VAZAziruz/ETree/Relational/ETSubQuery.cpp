@@ -4,6 +4,7 @@
 
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 #include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
@@ -17,7 +18,7 @@ ETSubQuery::ETSubQuery(AutoPtr<ETRelationalExpr> in_input, bool in_isCorrelated,
                        bool in_isInFromClause, MemScopeManager* in_scopeManager)
     : ETUnaryRelationalExpr(in_input), m_cursorType(DSI_FORWARD_ONLY), m_isCorrelated(in_isCorrelated),
       m_isOuterJoinExpr(in_isOuterJoinExpr), m_isInFromClause(in_isInFromClause), m_hasRow(false),
-      m_scopeManager(in_scopeManager)
+      m_scopeManager(in_scopeManager), m_isCanceled(nullptr)
 {
     if (m_isCorrelated)
     {
@@ -62,6 +63,10 @@ void ETSubQuery::Reset()
 bool ETSubQuery::DoMove(const ETMoveRequest& in_request)
 {
     TOLVA_ASSERT_AS(m_operand->IsOpen(), "m_operand->IsOpen()");
+    if (nullptr != m_isCanceled)
+    {
+        CheckAndThrowIfCanceled(*m_isCanceled);
+    }
     m_hasRow = m_operand->Move(in_request);
     return m_hasRow;
 }

@@ -38,6 +38,10 @@ public:
     bool DoMove(const ETMoveRequest& in_request) override;
 
     bool IsCorrelated() const { return m_isCorrelated; }
+    // The statement's cancel flag, checked at every move: a correlated
+    // subquery is read anew for each outer row and may read long without
+    // reaching a cache or a sort that would notice a cancel.
+    void SetCancelFlag(const volatile bool& in_isCanceled) { m_isCanceled = &in_isCanceled; }
 
 private:
     DSI::DSICursorType m_cursorType;
@@ -46,6 +50,7 @@ private:
     bool m_isInFromClause;
     bool m_hasRow;
     MemScopeManager* m_scopeManager;
+    const volatile bool* m_isCanceled;
 };
 
 } // namespace VAZAziruz

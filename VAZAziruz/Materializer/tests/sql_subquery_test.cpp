@@ -251,3 +251,40 @@ TEST(SqlSubQueryTest, AScalarSubQueryOfTwoRowsFailsWhereverItStands)
         {"SELECT a FROM t AS o WHERE o.b = (SELECT i.c FROM u AS i WHERE i.k = o.a AND i.c <> 'z')", {{"1"}, {"3"}}},
     });
 }
+
+// A cancel while a correlated sub-query reads its rows ends the statement at
+// the sub-query's next move, with no cache or sort above it to notice.
+TEST(SqlSubQueryTest, ACancelStopsACorrelatedSubQueryAtItsNextRow)
+{
+    for (const char* sql : {"SELECT a FROM t AS o WHERE EXISTS (SELECT * FROM u AS i WHERE i.k = o.a AND i.c = 'z')",
+                            "SELECT a FROM t AS o WHERE o.a IN (SELECT k FROM u AS i WHERE i.c <> o.b)"})
+    {
+        SCOPED_TRACE(sql);
+        PredicateSubQueryObjects objects;
+        objects.Prepare(sql);
+        *objects.m_onRead.at("u") = [&objects] {
+            if (3 == objects.RowReads("u"))
+            {
+                objects.m_executor->CancelExecute();
+            }
+        };
+        Rows rows;
+        try
+        {
+            rows = objects.Run();
+        }
+        catch (const ErrorException& e)
+        {
+            rows = Rows{{EngineStateOf(e)}};
+        }
+        if ((Rows{{"HY008"}} != rows) && (nullptr != objects.m_statuses) &&
+            (DSI_PARAMSET_ERROR == objects.m_statuses->m_statuses[0]))
+        {
+            rows = Rows{{LastErrorState(objects.m_objects.m_warnings)}};
+        }
+        EXPECT_EQ(Rows{{"HY008"}}, rows);
+        // At most the scan of u under way goes on (u has four rows); the
+        // sub-query is not read again for the later rows of t.
+        EXPECT_GE(3 + 5, objects.RowReads("u"));
+    }
+}

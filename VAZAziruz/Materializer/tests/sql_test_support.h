@@ -27,8 +27,10 @@ class NamedMemoryTable : public MemoryTable
 {
 public:
     NamedMemoryTable(const std::string& in_name, const std::vector<DSIResultSetColumn*>& in_columns,
-                     const std::vector<TestRow>& in_rows, std::shared_ptr<int> in_rowReads)
-        : MemoryTable(in_columns, in_rows), m_name(in_name), m_rowReads(std::move(in_rowReads))
+                     const std::vector<TestRow>& in_rows, std::shared_ptr<int> in_rowReads,
+                     std::shared_ptr<std::function<void()>> in_onRead = nullptr)
+        : MemoryTable(in_columns, in_rows), m_name(in_name), m_rowReads(std::move(in_rowReads)),
+          m_onRead(std::move(in_onRead))
     {
     }
 
@@ -38,12 +40,17 @@ protected:
     bool MoveToNextRow() override
     {
         ++*m_rowReads;
+        if (m_onRead && *m_onRead)
+        {
+            (*m_onRead)();
+        }
         return MemoryTable::MoveToNextRow();
     }
 
 private:
     std::string m_name;
     std::shared_ptr<int> m_rowReads;
+    std::shared_ptr<std::function<void()>> m_onRead;
 };
 
 // A data engine with the table t (a INTEGER, b VARCHAR(64)) of five rows.
@@ -67,7 +74,9 @@ struct SqlObjects
         table.m_identifier = Named("<NULL>", "<NULL>", in_name);
         std::shared_ptr<int> rowReads(new int(0));
         m_rowReads[in_name] = rowReads;
-        table.m_open = [in_name, in_columns, in_rows, rowReads]() {
+        std::shared_ptr<std::function<void()>> onRead(new std::function<void()>());
+        m_onRead[in_name] = onRead;
+        table.m_open = [in_name, in_columns, in_rows, rowReads, onRead]() {
             // Character columns hold up to 64 characters, as a schema map
             // declares them: a sort or DISTINCT stores them in its table.
             std::vector<DSIResultSetColumn*> columns;
@@ -81,7 +90,7 @@ struct SqlObjects
                 metadata->m_charOrBinarySize = 64;
                 columns.push_back(new DSIResultSetColumn(NewTypeMetadata(column.second), metadata.Detach()));
             }
-            return SharedPtr<DSIExtResultSet>(new NamedMemoryTable(in_name, columns, in_rows, rowReads));
+            return SharedPtr<DSIExtResultSet>(new NamedMemoryTable(in_name, columns, in_rows, rowReads, onRead));
         };
         m_objects.m_engine->m_tables.push_back(table);
     }
@@ -175,6 +184,8 @@ struct SqlObjects
 
     MaterializerObjects m_objects;
     std::map<std::string, std::shared_ptr<int>> m_rowReads;
+    // Called at every row read from the table of that name (none at first).
+    std::map<std::string, std::shared_ptr<std::function<void()>>> m_onRead;
     AutoPtr<IQueryExecutor> m_executor;
     std::unique_ptr<TestStatuses> m_statuses;
     tolva_uint16 m_resultCount = 0;

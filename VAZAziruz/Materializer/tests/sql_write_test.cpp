@@ -7,6 +7,8 @@
 #include "DSI/DSIConnPropertyKey.h"
 #include "DSI/DSIPropertyUtilities.h"
 
+#include <algorithm>
+
 using namespace MaterializerTest;
 
 namespace {
@@ -102,6 +104,56 @@ TEST(SqlWriteTest, ASwapOfTwoColumnsComputesBothValuesOnTheOldRow)
     std::shared_ptr<StoreTable> u = w.store.AddTable("u", {a, b}, {RowOf({"1", "10"}), RowOf({"2", "20"})});
     EXPECT_EQ((std::vector<std::string>{"1:2"}), w.Run("UPDATE u SET a = b, b = a"));
     EXPECT_EQ((Rows{{"10", "1"}, {"20", "2"}}), u->Text());
+}
+
+// A query whose columns differ from the target's in length or type is
+// converted to the target types as VALUES are: each row written, or the
+// statement failing with the conversion's own state.
+TEST(SqlWriteTest, InsertSelectConvertsItsRowsToTheTargetTypes)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_state;
+        Rows m_added;
+    };
+    const Case cases[] = {
+        {"INSERT INTO t SELECT k, v FROM w WHERE k < 3", "", {{"1", "one"}, {"2", "two"}}},
+        {"INSERT INTO t SELECT k * 10 + 1, v || '!' FROM w WHERE k = 1", "", {{"11", "one!"}}},
+        {"INSERT INTO t (b, a) SELECT v, d FROM w WHERE k = 2", "", {{"2", "two"}}},
+        {"INSERT INTO t SELECT NULL, v FROM w WHERE k = 1", "", {{"<NULL>", "one"}}},
+        {"INSERT INTO t SELECT k, CAST(NULL AS VARCHAR(20)) FROM w WHERE k = 1", "", {{"1", "<NULL>"}}},
+        {"INSERT INTO t SELECT k, v FROM w WHERE k = 1 UNION ALL SELECT 7, 'seven' FROM w WHERE k = 2", "",
+         {{"1", "one"}, {"7", "seven"}}},
+        {"INSERT INTO t SELECT MAX(k), MIN(v) FROM w", "", {{"3", "one"}}},
+        // Longer than b's eight characters.
+        {"INSERT INTO t SELECT k, v FROM w WHERE k = 3", "22001", {}},
+        {"INSERT INTO t SELECT k, v || v || v FROM w WHERE k = 1", "22001", {}},
+        // Outside a's range.
+        {"INSERT INTO t (a) SELECT k * 3000000000 FROM w WHERE k = 1", "22003", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        WriteStore w;
+        StoreColumn k{"k", SQL_SMALLINT, 0, TestCell::Null()};
+        StoreColumn v{"v", SQL_VARCHAR, 20, TestCell::Null()};
+        StoreColumn d{"d", SQL_DOUBLE, 0, TestCell::Null()};
+        w.store.AddTable("w", {k, v, d},
+                         {{TestCell::Int(1), TestCell::Text("one"), TestCell::Double(1.0)},
+                          {TestCell::Int(2), TestCell::Text("two"), TestCell::Double(2.0)},
+                          {TestCell::Int(3), TestCell::Text("three and more"), TestCell::Double(3.0)}});
+        w.Run(c.m_sql);
+        EXPECT_EQ(c.m_state, LastErrorState(w.store.m_warnings));
+        if (0 != *c.m_state)
+        {
+            // The failed row is left as the store has it.
+            continue;
+        }
+        Rows expected{{"1", "old"}, {"2", "old"}, {"3", "old"}};
+        expected.insert(expected.end(), c.m_added.begin(), c.m_added.end());
+        EXPECT_EQ(expected, w.t->Text());
+    }
 }
 
 TEST(SqlWriteTest, AParameterArrayRunsOneStatementPerSetAndAFailedSetWritesNothingMore)
@@ -219,6 +271,42 @@ TEST(SqlWriteTest, InsertWritesTheRowsOfGroups)
     EXPECT_EQ(std::vector<std::string>{"1:2"}, w.Run("INSERT INTO t (a) SELECT MAX(a) FROM s GROUP BY MOD(a, 2)"));
     EXPECT_EQ("", LastErrorState(w.store.m_warnings));
     EXPECT_EQ((Rows{{"1", "old"}, {"2", "old"}, {"3", "old"}, {"4", "dflt"}, {"5", "dflt"}}), w.t->Text());
+}
+
+// A text column declared without a size still sorts and groups: the rows
+// go through the engine's temporary tables.
+TEST(SqlWriteTest, RowsOfAnUnsizedTextColumnSortAndGroup)
+{
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_added;
+    };
+    const Case cases[] = {
+        {"INSERT INTO t SELECT n, s FROM u ORDER BY s", {{"2", "apple"}, {"3", "kiwi"}, {"1", "pear"}}},
+        {"INSERT INTO t (b) SELECT s FROM u GROUP BY s", {{"-1", "apple"}, {"-1", "kiwi"}, {"-1", "pear"}}},
+        {"INSERT INTO t SELECT DISTINCT MIN(n), s FROM u GROUP BY s HAVING MIN(n) > 1",
+         {{"2", "apple"}, {"3", "kiwi"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        WriteStore w;
+        StoreColumn n{"n", SQL_INTEGER, 0, TestCell::Null()};
+        StoreColumn text{"s", SQL_VARCHAR, 0, TestCell::Null()};
+        w.store.AddTable("u", {n, text}, {RowOf({"1", "'pear'"}), RowOf({"2", "'apple'"}), RowOf({"3", "'kiwi'"})});
+        w.Run(c.m_sql);
+        EXPECT_EQ("", LastErrorState(w.store.m_warnings));
+        Rows expected{{"1", "old"}, {"2", "old"}, {"3", "old"}};
+        expected.insert(expected.end(), c.m_added.begin(), c.m_added.end());
+        Rows got = w.t->Text();
+        if (std::string::npos != std::string(c.m_sql).find("GROUP"))
+        {
+            std::sort(got.begin() + 3, got.end());
+            std::sort(expected.begin() + 3, expected.end());
+        }
+        EXPECT_EQ(expected, got);
+    }
 }
 
 } // namespace

@@ -33,14 +33,30 @@ std::string TextOf(const TestCell& in_cell)
     return std::to_string(in_cell.m_integer);
 }
 
+// The size given to a text or binary column declared without one.
+const tolva_uint32 WRITABLE_UNSIZED_LENGTH = 255;
+
 DSIResultSetColumn* ColumnOf(const StoreColumn& in_column)
 {
-    DSIResultSetColumn* column = NewColumn(in_column.m_name, in_column.m_sqlType);
-    if (0 != in_column.m_maxLength)
+    AutoPtr<SqlTypeMetadata> type(NewTypeMetadata(in_column.m_sqlType));
+    DSIColumnMetadata* columnMetadata = new DSIColumnMetadata();
+    columnMetadata->m_name = tolva_wstring::CreateFromUTF8(in_column.m_name);
+    columnMetadata->m_label = columnMetadata->m_name;
+    columnMetadata->m_nullable = DSI_NULLABLE;
+    if (type->IsCharacterOrBinaryType())
     {
-        column->GetMetadata()->SetLengthOrIntervalPrecision(in_column.m_maxLength);
+        // Text and bytes declared without a size are described with one, as
+        // a data store describes its columns: the engine sizes the cells of
+        // its temporary tables (sorts, groups) by it.
+        const tolva_uint32 length = (0 != in_column.m_maxLength) ? in_column.m_maxLength : WRITABLE_UNSIZED_LENGTH;
+        type->SetLengthOrIntervalPrecision(length);
+        columnMetadata->m_charOrBinarySize = length;
     }
-    return column;
+    else if (0 != in_column.m_maxLength)
+    {
+        type->SetLengthOrIntervalPrecision(in_column.m_maxLength);
+    }
+    return new DSIResultSetColumn(type.Detach(), columnMetadata);
 }
 
 const char* DMLName(DSIExtResultSet::DMLType in_type)

@@ -47,3 +47,25 @@ SELECT cust_no / 0 AS q FROM customers WHERE cust_no = 1;
 -- @name: arith_double_division_by_zero
 -- @error: 22012
 SELECT balance / 0 AS q FROM customers WHERE cust_no = 1;
+
+-- Date and time arithmetic: a DATE moves by days, months and years, a
+-- TIMESTAMP by any interval; a DATE with an interval of hours, minutes or
+-- seconds, and an interval plus a DATE, are refused.
+
+-- @name: arith_date_plus_month_and_day_intervals
+-- @departure: SQLite has no INTERVAL; its date() clamps no month end
+-- @row: '2024-02-29', '2024-03-01'
+SELECT CAST(DATE '2024-01-31' + INTERVAL '1' MONTH AS VARCHAR(30)) AS d, CAST(DATE '2024-02-28' + INTERVAL '2' DAY AS VARCHAR(30)) AS e FROM customers WHERE cust_no = 1;
+
+-- @name: arith_timestamp_plus_hour_interval
+-- @departure: SQLite has no INTERVAL
+-- @sqlite: SELECT datetime('2024-01-31 22:00:00', '+3 hours') AS t FROM customers WHERE cust_no = 1
+SELECT CAST(TIMESTAMP '2024-01-31 22:00:00' + INTERVAL '3' HOUR AS VARCHAR(30)) AS t FROM customers WHERE cust_no = 1;
+
+-- @name: arith_date_plus_hour_interval_refused
+-- @error: 42000
+SELECT DATE '2024-01-31' + INTERVAL '3' HOUR AS d FROM customers WHERE cust_no = 1;
+
+-- @name: arith_interval_plus_date_refused
+-- @error: 42000
+SELECT INTERVAL '3' DAY + DATE '2024-01-31' AS d FROM customers WHERE cust_no = 1;

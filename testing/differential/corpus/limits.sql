@@ -39,3 +39,12 @@ SELECT name FROM customers ORDER BY visits DESC, cust_no LIMIT 4;
 
 -- @name: limit_skip_past_the_end
 SELECT cust_no FROM customers ORDER BY cust_no LIMIT 500, 3;
+
+-- @name: limit_after_the_order_of_a_union_refused
+-- @error: 42000
+SELECT cust_no FROM customers UNION SELECT cust_no FROM orders ORDER BY 1 LIMIT 2;
+
+-- TOP takes no PERCENT: the word after the count is read as a column.
+-- @name: top_takes_no_percent
+-- @error: 42S22
+SELECT TOP 5 PERCENT cust_no FROM customers;

@@ -84,3 +84,7 @@ SELECT cust_no FROM customers WHERE name LIKE NULL OR NOT (name LIKE NULL);
 
 -- @name: not_of_unknown_comparison
 SELECT cust_no FROM customers WHERE NOT (age > 40) OR age IS NULL;
+
+-- @name: quantifier_some_refused
+-- @error: 42000
+SELECT cust_no FROM customers WHERE cust_no = SOME (SELECT cust_no FROM orders);

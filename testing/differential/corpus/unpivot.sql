@@ -21,3 +21,13 @@ SELECT field, COUNT(*) AS n FROM orders UNPIVOT (val FOR field IN (status, shipp
 -- @departure: SQLite has no UNPIVOT
 -- @sqlite: SELECT _id, field, val FROM (SELECT _id, 'status' AS field, status AS val FROM orders WHERE _id <= 8 UNION ALL SELECT _id, 'shipping_method', shipping_method FROM orders WHERE _id <= 8) ORDER BY val, _id, field
 SELECT _id, field, val FROM orders UNPIVOT (val FOR field IN (status, shipping_method)) AS u WHERE _id <= 8 ORDER BY val, _id, field;
+
+-- @name: unpivot_of_a_derived_table
+-- @departure: SQLite has no UNPIVOT
+-- @sqlite: SELECT _id, 'status' AS field, status AS val FROM orders WHERE _id <= 6 AND status IS NOT NULL UNION ALL SELECT _id, 'shipping_method', shipping_method FROM orders WHERE _id <= 6 AND shipping_method IS NOT NULL
+SELECT _id, field, val FROM (SELECT _id, status, shipping_method FROM orders WHERE _id <= 6) AS d UNPIVOT (val FOR field IN (status, shipping_method)) AS u;
+
+-- @name: unpivot_of_a_derived_table_of_expressions
+-- @departure: SQLite has no UNPIVOT
+-- @sqlite: SELECT _id, 'up' AS field, UPPER(status) AS val FROM orders WHERE _id <= 6 AND status IS NOT NULL UNION ALL SELECT _id, 'low', LOWER(status) FROM orders WHERE _id <= 6 AND status IS NOT NULL
+SELECT _id, field, val FROM (SELECT _id, UPPER(status) AS up, LOWER(status) AS low FROM orders WHERE _id <= 6) AS d UNPIVOT (val FOR field IN (up, low)) AS u;

@@ -78,6 +78,45 @@ class PyodbcQueryTest(unittest.TestCase):
         self.cursor.execute("SELECT cust_no FROM customers WHERE cust_no = ?", 3)
         self.assertEqual([(3,)], [tuple(r) for r in self.cursor.fetchall()])
 
+    def test_a_parameter_array_of_text_reads_each_row(self):
+        # pyodbc packs text and its length into rows of its own stride, which
+        # leaves the lengths at any alignment.
+        names = [r[0] for r in self.sqlite("SELECT name FROM customers WHERE cust_no IN (2, 5, 8) ORDER BY cust_no")]
+        self.cursor.fast_executemany = True
+        try:
+            self.cursor.executemany("SELECT cust_no FROM customers WHERE name = ? AND email <> ?",
+                                    [(name, "x" * (i + 1)) for i, name in enumerate(names)])
+        finally:
+            self.cursor.fast_executemany = False
+        self.cursor.execute("SELECT cust_no FROM customers WHERE name = ?", names[0])
+        self.assertIn((2,), [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_a_very_long_chain_of_operands_is_refused_cleanly(self):
+        import pyodbc
+        for sql in ("SELECT " + "+".join(["1"] * 20000), "SELECT " + " || ".join(["'a'"] * 20000),
+                    "SELECT cust_no FROM customers WHERE " + " OR ".join(["cust_no = 1"] * 20000)):
+            with self.subTest(sql=sql[:30]):
+                with self.assertRaises(pyodbc.Error) as raised:
+                    self.cursor.execute(sql)
+                self.assertEqual("42000", raised.exception.args[0], raised.exception.args[1])
+                self.assertIn("4199", raised.exception.args[1])
+        self.cursor.execute("SELECT " + "+".join(["1"] * 500))
+        self.assertEqual([(500,)], [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_an_insert_of_a_query_converts_its_rows(self):
+        # The query's columns are of other types than the target's: a sum
+        # and a text read from another table.
+        documents = self.session.database["customers"]
+        status = self.sqlite("SELECT status FROM orders WHERE _id = 2")[0][0]
+        self.cursor.execute("INSERT INTO customers (cust_no, name) SELECT _id + 30000, status || '!' FROM orders "
+                            "WHERE _id = 2")
+        try:
+            self.assertEqual(1, self.cursor.rowcount)
+            self.assertEqual(status + "!", documents.find_one({"cust_no": 30002})["name"])
+        finally:
+            self.cursor.execute("DELETE FROM customers WHERE cust_no = 30002")
+        self.assertIsNone(documents.find_one({"cust_no": 30002}))
+
     def test_unknown_names_are_their_sqlstates(self):
         import pyodbc
         for sql, state in (("SELECT a FROM missing_table", "42S02"), ("SELECT nope FROM customers", "42S22")):

@@ -79,6 +79,28 @@ TEST_F(SubQueryTest, ADerivedTableGetsTheCallersContext)
     }
 }
 
+// A correlated subquery is read anew for every outer row and may read long
+// without reaching a cache or a sort: each of its moves notices a cancel.
+TEST_F(SubQueryTest, ACancelStopsTheMovesOfASubquery)
+{
+    for (bool correlated : {false, true})
+    {
+        SCOPED_TRACE(correlated);
+        RelObjects objects;
+        TestRelation* input = new TestRelation({{"n", SQL_INTEGER}}, {{"1"}, {"2"}, {"3"}});
+        ETSubQuery subquery(AutoPtr<ETRelationalExpr>(input), correlated, false, false,
+                            correlated ? m_scope.get() : nullptr);
+        subquery.SetCancelFlag(objects.Context().IsCanceled());
+        subquery.Open(ETRelationalExpr::Context());
+        subquery.Reset();
+        ASSERT_TRUE(subquery.Move(ETMoveRequest()));
+        objects.SetCanceled(true);
+        const int moves = input->m_moves;
+        EXPECT_EQ("OperationCanceled", KeyOf(RelErrorOf([&] { subquery.Move(ETMoveRequest()); })));
+        EXPECT_EQ(moves, input->m_moves) << "the input is not moved once canceled";
+    }
+}
+
 TEST(RelationalCacheTest, TheInputIsReadOncePerOpen)
 {
     for (const TextRows& rows : {TextRows{}, TextRows{{"1", "a"}, {"2", NUL}, {"3", "c"}}})
