@@ -128,6 +128,14 @@ void AEFilterOptimizer::DoOptimize(AENode* in_node)
                 walker.SkipCurSubTree();
                 continue;
             }
+            if (nullptr == ConditionOwner(filter))
+            {
+                // A condition inside a value (a CASE's WHEN): nothing moves,
+                // so the walk goes on into it (sub-queries included) instead
+                // of starting again; a CASE of n WHENs took n walks.
+                SetFilterOptimized(filter);
+                continue;
+            }
             if (AETreeSearcher::FindNodeTypeInTree(AE_NT_VX_PROXYCOLUMN, filter))
             {
                 // Over aggregates (HAVING): stays above the grouping.

@@ -423,3 +423,17 @@ TEST(SqlTest, AStatementNestedBeyondTheBoundIsRefusedBeforeItIsBuilt)
         }
     }
 }
+
+// A CASE of many WHENs is flat, not deep: it runs, and its conditions (which
+// nothing can move) are each looked at once by the filter optimiser.
+TEST(SqlTest, ACaseOfThousandsOfWhensRuns)
+{
+    std::string text = "SELECT a, CASE";
+    for (int i = 0; i < 5000; ++i)
+    {
+        text += " WHEN a = " + std::to_string(i) + " THEN 'w" + std::to_string(i) + "'";
+    }
+    text += " END FROM t WHERE a = 2";
+    SqlObjects sql;
+    EXPECT_EQ((Rows{{"2", "w2"}}), sql.RunOrState(text));
+}
