@@ -40,6 +40,11 @@ tolva_uint32 EntryKeyLength(const tolva_byte* in_entry)
     return length;
 }
 
+// Bytes written to or read from the flush file at a time.
+const size_t FILE_CHUNK = 64 * 1024;
+// The least read buffer of a run while the runs merge.
+const size_t RUN_BUFFER_MIN = 4 * 1024;
+
 [[noreturn]] void ThrowInsufficientMemory()
 {
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
@@ -272,12 +277,37 @@ void ETHashMap::Flush()
     for (tolva_uint32 offset : order)
     {
         const tolva_uint32 size = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(base + offset)));
-        m_file->Write(&size, sizeof(size));
-        m_file->Write(base + offset, size);
-        m_fileSize += sizeof(size) + size;
+        WriteOut(reinterpret_cast<const tolva_byte*>(&size), sizeof(size));
+        WriteOut(base + offset, size);
     }
+    FlushOut();
     run.m_end = m_fileSize;
     m_runs.push_back(std::move(run));
+}
+
+void ETHashMap::WriteOut(const tolva_byte* in_bytes, size_t in_length)
+{
+    if (m_out.size() + in_length > FILE_CHUNK)
+    {
+        FlushOut();
+    }
+    if (in_length >= FILE_CHUNK)
+    {
+        m_file->Write(in_bytes, in_length);
+        m_fileSize += static_cast<tolva_int64>(in_length);
+        return;
+    }
+    m_out.insert(m_out.end(), in_bytes, in_bytes + in_length);
+}
+
+void ETHashMap::FlushOut()
+{
+    if (!m_out.empty())
+    {
+        m_file->Write(m_out.data(), m_out.size());
+        m_fileSize += static_cast<tolva_int64>(m_out.size());
+        m_out.clear();
+    }
 }
 
 void ETHashMap::Clear()
@@ -287,18 +317,61 @@ void ETHashMap::Clear()
     m_groupsInMap = 0;
 }
 
+void ETHashMap::Refill(Run& io_run, size_t in_needed)
+{
+    // The unread tail moves to the front; the buffer grows for a record
+    // larger than it.
+    const size_t tail = io_run.m_filled - io_run.m_consumed;
+    if (0 != tail)
+    {
+        std::memmove(io_run.m_buffer.data(), io_run.m_buffer.data() + io_run.m_consumed, tail);
+    }
+    io_run.m_consumed = 0;
+    io_run.m_filled = tail;
+    if (io_run.m_buffer.size() < in_needed)
+    {
+        io_run.m_buffer.resize(in_needed);
+    }
+    const tolva_int64 left = io_run.m_end - io_run.m_position;
+    const size_t room = io_run.m_buffer.size() - tail;
+    const size_t count = (left < static_cast<tolva_int64>(room)) ? static_cast<size_t>(left) : room;
+    if (tail + count < in_needed)
+    {
+        // The run ends inside a record.
+        std::vector<tolva_wstring> params(1, m_file->GetName());
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHMAP_FILE_CORRUPTED), params));
+    }
+    m_file->Seek(io_run.m_position, IFile::DIRECTION_START);
+    m_file->ReadFully(io_run.m_buffer.data() + tail, count);
+    io_run.m_position += static_cast<tolva_int64>(count);
+    io_run.m_filled += count;
+}
+
 bool ETHashMap::ReadRecord(Run& io_run)
 {
-    if (io_run.m_position >= io_run.m_end)
+    if ((io_run.m_consumed == io_run.m_filled) && (io_run.m_position >= io_run.m_end))
     {
         return false;
     }
     tolva_uint32 size = 0;
-    m_file->Seek(io_run.m_position, IFile::DIRECTION_START);
-    m_file->ReadFully(&size, sizeof(size));
+    if (io_run.m_filled - io_run.m_consumed < sizeof(size))
+    {
+        Refill(io_run, sizeof(size));
+    }
+    std::memcpy(&size, io_run.m_buffer.data() + io_run.m_consumed, sizeof(size));
+    if (io_run.m_filled - io_run.m_consumed < sizeof(size) + size)
+    {
+        Refill(io_run, sizeof(size) + size);
+    }
     io_run.m_record.resize((size + 7) / 8);
-    m_file->ReadFully(io_run.m_record.data(), size);
-    io_run.m_position += sizeof(size) + size;
+    std::memcpy(io_run.m_record.data(), io_run.m_buffer.data() + io_run.m_consumed + sizeof(size), size);
+    if ((size < ENTRY_HEADER) ||
+        (EntrySize(EntryKeyLength(reinterpret_cast<const tolva_byte*>(io_run.m_record.data()))) != size))
+    {
+        std::vector<tolva_wstring> params(1, m_file->GetName());
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHMAP_FILE_CORRUPTED), params));
+    }
+    io_run.m_consumed += sizeof(size) + size;
     return true;
 }
 
@@ -325,12 +398,15 @@ bool ETHashMap::MoveToNextRow()
                 Flush();
             }
             Clear();
-            // The row buffer's memory goes back; the runs merge from here.
+            // The row buffer's memory goes back; the runs merge from here,
+            // each read through a share of it.
+            const size_t share = std::max(RUN_BUFFER_MIN, std::min(FILE_CHUNK, m_charged / m_runs.size()));
             std::vector<tolva_uint64>().swap(m_buffer);
             MemoryManager::GetInstance()->ReleaseBlock(m_token, m_charged);
             m_charged = 0;
             for (size_t i = 0; i < m_runs.size(); ++i)
             {
+                m_runs[i].m_buffer.resize(share);
                 if (ReadRecord(m_runs[i]))
                 {
                     PushRun(i);

@@ -49,10 +49,15 @@ public:
     tolva_uint64 GetFlushCount() const { return m_runs.size(); }
 
 private:
+    // A run read back through a buffer of whole records; m_record holds
+    // the current record aligned.
     struct Run
     {
         tolva_int64 m_position;
         tolva_int64 m_end;
+        std::vector<tolva_byte> m_buffer;
+        size_t m_consumed = 0;
+        size_t m_filled = 0;
         std::vector<tolva_uint64> m_record;
     };
 
@@ -64,6 +69,9 @@ private:
     void Flush();
     void Clear();
     bool ReadRecord(Run& io_run);
+    void Refill(Run& io_run, size_t in_needed);
+    void WriteOut(const tolva_byte* in_bytes, size_t in_length);
+    void FlushOut();
     static int Compare(const tolva_byte* in_left, const tolva_byte* in_right);
     void PushRun(size_t in_run);
 
@@ -81,6 +89,8 @@ private:
     Support::AutoPtr<Support::IFile> m_file;
     tolva_int64 m_fileSize;
     std::vector<Run> m_runs;
+    // Records on their way to the file, written in large pieces.
+    std::vector<tolva_byte> m_out;
     // Iteration.
     bool m_iterating;
     size_t m_position;
