@@ -8,6 +8,7 @@
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -331,7 +332,20 @@ bool ETHashAggregation::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_r
                     SETHROW_INVALID_OPR(ET_HASH_AGGREGATION_UNIT, "RetrieveData");
                 }
                 value->SetNull(false);
-                return getter->RetrieveData(key, size, *value, io_request.GetOffset(), io_request.GetMaxSize());
+                const bool more =
+                    getter->RetrieveData(key, size, *value, io_request.GetOffset(), io_request.GetMaxSize());
+                if ((TDW_SQL_NUMERIC == type->GetTDWType()) || (TDW_SQL_DECIMAL == type->GetTDWType()))
+                {
+                    // The key keeps the digits without trailing zeros; the
+                    // value gets the column's scale back where that loses
+                    // no digit.
+                    TDWExactNumericType* number = static_cast<TDWExactNumericType*>(value->GetBuffer());
+                    if (number->GetScale() < type->GetScale())
+                    {
+                        number->SetScale(type->GetScale());
+                    }
+                }
+                return more;
             }
             key += size;
         }

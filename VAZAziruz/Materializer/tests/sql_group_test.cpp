@@ -1,7 +1,9 @@
-// GROUP BY from statement text: the stream aggregation over rows sorted on
-// the keys, with keys that are expressions or hidden, NULL keys in one
-// group, HAVING, ORDER BY, DISTINCT, TOP and LIMIT above it, joins below
-// it, empty inputs, and long text keys told apart whole.
+// GROUP BY from statement text, every case both ways: the stream
+// aggregation over rows sorted on the keys and the hash aggregation, with
+// keys that are expressions or hidden, NULL keys in one group, HAVING,
+// ORDER BY, DISTINCT, TOP and LIMIT above it, joins below it, empty inputs,
+// and long text keys told apart whole; which keys and aggregates take the
+// hash path.
 #include "sql_test_support.h"
 
 #include "VAZAziruz/AETree/AETreeLog.h"
@@ -33,17 +35,28 @@ struct GroupCase
     Rows m_rows;
 };
 
+// The rows in the order given on the stream path (groups in key order),
+// in some order on the hash path.
 void RunGroupCases(const GroupCase* in_first, const GroupCase* in_last)
 {
-    for (const GroupCase* c = in_first; c != in_last; ++c)
+    for (const char* algorithm : {"stream", "hash"})
     {
-        SCOPED_TRACE(c->m_sql);
-        SqlObjects sql;
-        AddGroupKeyTable(sql);
-        sql.Prepare(c->m_sql);
-        EXPECT_EQ(c->m_rows, sql.Run());
-        // Executed again over the same tree, the groups start over.
-        EXPECT_EQ(c->m_rows, sql.Run());
+        AggregationAlgorithmSetting setting(algorithm);
+        const bool ordered = (std::string("stream") == algorithm);
+        for (const GroupCase* c = in_first; c != in_last; ++c)
+        {
+            SCOPED_TRACE(std::string(algorithm) + ": " + c->m_sql);
+            SqlObjects sql;
+            AddGroupKeyTable(sql);
+            sql.Prepare(c->m_sql);
+            const Rows expected = ordered ? c->m_rows : SortedRows(c->m_rows);
+            for (int run = 0; run < 2; ++run)
+            {
+                // Executed again over the same tree, the groups start over.
+                const Rows rows = sql.Run();
+                EXPECT_EQ(expected, ordered ? rows : SortedRows(rows));
+            }
+        }
     }
 }
 
@@ -108,6 +121,7 @@ TEST(SqlGroupTest, OperatorsAboveAndBelowTheGroups)
 
 TEST(SqlGroupTest, GroupsComeFromASortUnderADistinctMoveAfreshForEveryParameterSet)
 {
+    AggregationAlgorithmSetting stream("stream");
     SqlObjects sql;
     sql.Prepare("SELECT b, COUNT(*), SUM(a) FROM t WHERE a >= ? GROUP BY b");
     // Each set's groups: a >= 2 and a >= 4; none for a >= 99.
@@ -154,7 +168,79 @@ TEST(SqlGroupTest, LongTextKeysAreGroupedWhole)
                   {TestCell::Text(prefix + "1"), TestCell::Int(5)}});
     sql.Prepare("SELECT s, COUNT(*), SUM(v) FROM l GROUP BY s");
     const Rows expected = {{prefix, "1", "4"}, {prefix + "1", "2", "7"}, {prefix + "2", "2", "4"}};
+    EXPECT_EQ(expected, SortedRows(sql.Run()));
+    AggregationAlgorithmSetting stream("stream");
     EXPECT_EQ(expected, sql.Run());
+}
+
+} // namespace
+
+namespace {
+
+// w: text keys, empty and (in_blanks) differing in trailing blanks or all
+// blanks, and numbers that become exact and approximate keys.
+void AddKeyKindTable(SqlObjects& io_sql, bool in_blanks)
+{
+    io_sql.AddTable("w", {{"s", SQL_VARCHAR}, {"i", SQL_INTEGER}, {"d", SQL_DOUBLE}},
+                    {{TestCell::Text("a"), TestCell::Int(1), TestCell::Double(0.5)},
+                     {TestCell::Text(in_blanks ? "a  " : "a"), TestCell::Int(-1), TestCell::Double(-0.0)},
+                     {TestCell::Text(""), TestCell::Int(2), TestCell::Double(0.0)},
+                     {TestCell::Text(in_blanks ? "   " : ""), TestCell::Int(10), TestCell::Double(0.5)},
+                     {TestCell::Null(), TestCell::Int(-10), TestCell::Null()},
+                     {TestCell::Text("b"), TestCell::Null(), TestCell::Double(2.25)},
+                     {TestCell::Text("ab"), TestCell::Int(1), TestCell::Double(2.25)}});
+}
+
+TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPathDoes)
+{
+    const struct
+    {
+        const char* m_sql;
+        bool m_hashed;
+    } cases[] = {
+        {"SELECT s, COUNT(*), SUM(i), MIN(i), MAX(d), AVG(i) FROM w GROUP BY s", true},
+        {"SELECT i, COUNT(s) FROM w GROUP BY i", true},
+        {"SELECT s, i, COUNT(*) FROM w GROUP BY s, i", true},
+        {"SELECT CAST(i AS DECIMAL(10, 2)) / 4, COUNT(*) FROM w GROUP BY CAST(i AS DECIMAL(10, 2)) / 4", true},
+        {"SELECT CAST(i AS DECIMAL(10, 2)), SUM(i) FROM w GROUP BY CAST(i AS DECIMAL(10, 2))", true},
+        {"SELECT MOD(i, 3), SUM(d), VAR_POP(d) FROM w GROUP BY MOD(i, 3)", true},
+        {"SELECT MIN(DISTINCT i), COUNT(*) FROM w GROUP BY s", false},
+        {"SELECT s, COUNT(DISTINCT i) FROM w GROUP BY s", false},
+        // Character extremes keep whole values: the stream path's.
+        {"SELECT i, MAX(s) FROM w GROUP BY i", false},
+        // -0 and 0 are one group whose value is either; NaN and the
+        // numbers have no sort key.
+        {"SELECT d, COUNT(*) FROM w GROUP BY d", false},
+        {"SELECT COUNT(*), SUM(i) FROM w", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        Rows byAlgorithm[2];
+        for (int hash = 0; hash < 2; ++hash)
+        {
+            AggregationAlgorithmSetting setting(hash ? "hash" : "stream");
+            SqlObjects sql;
+            AddKeyKindTable(sql, false);
+            sql.Prepare(c.m_sql);
+            byAlgorithm[hash] = SortedRows(sql.Run());
+            const std::string log = sql.TreeLog();
+            EXPECT_EQ(hash && c.m_hashed, std::string::npos != log.find("ETHashAggregation")) << log;
+        }
+        EXPECT_EQ(byAlgorithm[0], byAlgorithm[1]);
+    }
+}
+
+TEST(SqlGroupTest, TextKeysGroupWithoutTheirTrailingBlanks)
+{
+    // The binary collation compares "a" and "a  " alike, and "" and "   ":
+    // each pair one group, shown as the key gives it back (the stream path
+    // shows the value of one of the group's rows).
+    SqlObjects sql;
+    AddKeyKindTable(sql, true);
+    sql.Prepare("SELECT s, COUNT(*), SUM(i) FROM w GROUP BY s");
+    EXPECT_EQ((Rows{{"", "2", "12"}, {"<NULL>", "1", "-10"}, {"a", "2", "0"}, {"ab", "1", "1"}, {"b", "1", "<NULL>"}}),
+              SortedRows(sql.Run()));
 }
 
 } // namespace

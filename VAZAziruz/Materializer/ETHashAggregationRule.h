@@ -1,0 +1,34 @@
+// Whether a grouped aggregation runs as hash aggregation or as stream
+// aggregation over rows sorted on the keys, and the driver setting that
+// forces the stream path.
+#pragma once
+
+namespace Tolva {
+namespace VAZAziruz {
+
+class AEAggregate;
+class DSIExtExecutorContext;
+
+class ETHashAggregationRule
+{
+public:
+    // The driver setting "EngineAggregationAlgorithm": "stream" keeps every
+    // grouped aggregation on the stream path; "hash" (the default) takes
+    // hash aggregation wherever it is allowed.
+    static bool IsStreamForced();
+
+    // True when hash aggregation yields the stream path's groups: keys first
+    // in the aggregation list, then aggregates of the engine only, none of
+    // them DISTINCT (the distinct stores serve sorted input) nor keeping a
+    // state without a fixed length; each key of a type the data store lets
+    // hash aggregation group and whose sort key gives the value back (a
+    // collation that folds values into one key does not, nor does an
+    // approximate number, whose -0 and 0 and NaNs would report one value).
+    static bool Allows(AEAggregate& in_node, DSIExtExecutorContext& in_context);
+
+private:
+    ETHashAggregationRule() = delete;
+};
+
+} // namespace VAZAziruz
+} // namespace Tolva
