@@ -50,6 +50,80 @@ const size_t RUN_BUFFER_MIN = 4 * 1024;
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
 }
 
+// Entries by hash, then key bytes, a shorter key before its extensions.
+int ETHashMapKeyOrder(const tolva_byte* in_left, const tolva_byte* in_right)
+{
+    const tolva_uint32 leftHash = EntryHash(in_left);
+    const tolva_uint32 rightHash = EntryHash(in_right);
+    if (leftHash != rightHash)
+    {
+        return (leftHash < rightHash) ? -1 : 1;
+    }
+    const tolva_uint32 leftLength = EntryKeyLength(in_left);
+    const tolva_uint32 rightLength = EntryKeyLength(in_right);
+    const int bytes = std::memcmp(in_left + ENTRY_HEADER, in_right + ENTRY_HEADER, std::min(leftLength, rightLength));
+    if (0 != bytes)
+    {
+        return bytes;
+    }
+    return (leftLength == rightLength) ? 0 : ((leftLength < rightLength) ? -1 : 1);
+}
+
+// Orders entry offsets by (hash, key): a stable least-significant-digit
+// radix sort on the 32-bit hash in passes of 11, 11 and 10 bits, then the
+// keys compared only within runs of equal hashes.
+void SortByHashAndKey(const tolva_byte* in_base, std::vector<tolva_uint32>& io_order)
+{
+    const size_t count = io_order.size();
+    std::vector<std::pair<tolva_uint32, tolva_uint32>> items(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        items[i] = std::make_pair(EntryHash(in_base + io_order[i]), io_order[i]);
+    }
+    std::vector<std::pair<tolva_uint32, tolva_uint32>> scratch(count);
+    const unsigned shifts[] = {0, 11, 22};
+    const unsigned widths[] = {11, 11, 10};
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const tolva_uint32 mask = (1u << widths[pass]) - 1;
+        std::vector<size_t> counts(static_cast<size_t>(mask) + 2, 0);
+        for (const auto& item : items)
+        {
+            ++counts[((item.first >> shifts[pass]) & mask) + 1];
+        }
+        for (size_t d = 1; d < counts.size(); ++d)
+        {
+            counts[d] += counts[d - 1];
+        }
+        for (const auto& item : items)
+        {
+            scratch[counts[(item.first >> shifts[pass]) & mask]++] = item;
+        }
+        items.swap(scratch);
+    }
+    for (size_t start = 0; start < count;)
+    {
+        size_t end = start + 1;
+        while ((end < count) && (items[end].first == items[start].first))
+        {
+            ++end;
+        }
+        if (end - start > 1)
+        {
+            std::sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
+                      [in_base](const std::pair<tolva_uint32, tolva_uint32>& a,
+                                const std::pair<tolva_uint32, tolva_uint32>& b) {
+                          return ETHashMapKeyOrder(in_base + a.second, in_base + b.second) < 0;
+                      });
+        }
+        start = end;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        io_order[i] = items[i].second;
+    }
+}
+
 } // namespace
 
 ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
@@ -236,20 +310,7 @@ tolva_byte* ETHashMap::Insert(const tolva_byte* in_key, tolva_uint32 in_length)
 
 int ETHashMap::Compare(const tolva_byte* in_left, const tolva_byte* in_right)
 {
-    const tolva_uint32 leftHash = EntryHash(in_left);
-    const tolva_uint32 rightHash = EntryHash(in_right);
-    if (leftHash != rightHash)
-    {
-        return (leftHash < rightHash) ? -1 : 1;
-    }
-    const tolva_uint32 leftLength = EntryKeyLength(in_left);
-    const tolva_uint32 rightLength = EntryKeyLength(in_right);
-    const int bytes = std::memcmp(in_left + ENTRY_HEADER, in_right + ENTRY_HEADER, std::min(leftLength, rightLength));
-    if (0 != bytes)
-    {
-        return bytes;
-    }
-    return (leftLength == rightLength) ? 0 : ((leftLength < rightLength) ? -1 : 1);
+    return ETHashMapKeyOrder(in_left, in_right);
 }
 
 void ETHashMap::Flush()
@@ -269,8 +330,7 @@ void ETHashMap::Flush()
             order.push_back(offset);
         }
     }
-    std::sort(order.begin(), order.end(),
-              [base](tolva_uint32 a, tolva_uint32 b) { return Compare(base + a, base + b) < 0; });
+    SortByHashAndKey(base, order);
     Run run;
     run.m_position = m_fileSize;
     m_file->Seek(m_fileSize, IFile::DIRECTION_START);
