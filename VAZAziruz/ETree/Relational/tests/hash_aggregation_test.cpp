@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 using namespace RelTest;
@@ -60,8 +61,8 @@ struct Aggregated
 
 // GROUP BY the key column (0: g, 2: t) with COUNT(*) and SUM(v), the map's
 // row buffer kept to in_bufferCap bytes (0: no cap).
-Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 in_groups, tolva_uint16 in_keyColumn,
-                     size_t in_textLength, size_t in_bufferCap)
+std::unique_ptr<ETHashAggregation> MakeAggregation(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 in_groups,
+                                                   tolva_uint16 in_keyColumn, size_t in_textLength, size_t in_bufferCap)
 {
     GeneratedRelation* input = MakeGroupInput(in_rows, in_groups, in_textLength);
     AutoPtr<ETRelationalExpr> relation(input);
@@ -77,8 +78,17 @@ Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 
             AutoPtr<ETHashAggregateFn>(ETHashAggrFnFactory::MakeNewHashAggrFn(SE_FUNCT_SUM, SE_SQ_ALL, *doubleType,
                                                                               *doubleType, columnMetadata)),
             SharedPtr<ETValueExpr>(new ColumnValue(*input, 1))))};
-    ETHashAggregation aggregation(io_objects.Memory(), io_objects.Cancel(), relation, AutoPtr<IColumns>(output.Detach()),
-                                  keys, aggregates, in_bufferCap);
+    return std::unique_ptr<ETHashAggregation>(new ETHashAggregation(io_objects.Memory(), io_objects.Cancel(), relation,
+                                                                    AutoPtr<IColumns>(output.Detach()), keys,
+                                                                    aggregates, in_bufferCap));
+}
+
+Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 in_groups, tolva_uint16 in_keyColumn,
+                     size_t in_textLength, size_t in_bufferCap)
+{
+    std::unique_ptr<ETHashAggregation> made =
+        MakeAggregation(io_objects, in_rows, in_groups, in_keyColumn, in_textLength, in_bufferCap);
+    ETHashAggregation& aggregation = *made;
     aggregation.Open(ETRelationalExpr::Context());
     Aggregated result;
     while (aggregation.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
@@ -155,6 +165,33 @@ TEST(HashAggregationTest, AnEntryLargerThanTheBufferIsRefusedWithTheMemoryError)
     const Aggregated texts = Aggregate(objects, 200, 5, 2, 100, 2048);
     EXPECT_EQ(200u, texts.m_groups.size());
     EXPECT_LE(1u, texts.m_flushes);
+}
+
+TEST(HashAggregationTest, ACancelWhileFlushedRunsMergeOrRowsAreReadIsTheCancelError)
+{
+    RelObjects objects;
+    // While the runs merge: the first group is out, the next move fails.
+    {
+        std::unique_ptr<ETHashAggregation> aggregation = MakeAggregation(objects, 30000, 6000, 0, 0, 64 * 1024);
+        aggregation->Open(ETRelationalExpr::Context());
+        ASSERT_TRUE(aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)));
+        EXPECT_LE(1u, aggregation->GetFlushCount());
+        objects.SetCanceled(true);
+        const ErrorException canceled = RelErrorOf([&] { aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)); });
+        EXPECT_EQ("OperationCanceled", KeyOf(canceled));
+        EXPECT_EQ("HY008", StateOf(canceled));
+        objects.SetCanceled(false);
+        aggregation->Close();
+    }
+    // While the input is read: no group comes out.
+    {
+        std::unique_ptr<ETHashAggregation> aggregation = MakeAggregation(objects, 30000, 6000, 0, 0, 64 * 1024);
+        aggregation->Open(ETRelationalExpr::Context());
+        objects.SetCanceled(true);
+        EXPECT_EQ("HY008", StateOf(RelErrorOf([&] { aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)); })));
+        objects.SetCanceled(false);
+        aggregation->Close();
+    }
 }
 
 TEST(HashAggregationTest, TheStateAllocatorRefusesHandlesItNeverGave)
