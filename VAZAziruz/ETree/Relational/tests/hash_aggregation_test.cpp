@@ -66,18 +66,10 @@ std::unique_ptr<ETHashAggregation> MakeAggregation(RelObjects& io_objects, tolva
 {
     GeneratedRelation* input = MakeGroupInput(in_rows, in_groups, in_textLength);
     AutoPtr<ETRelationalExpr> relation(input);
-    AutoPtr<DSIResultSetColumns> types = MakeColumns({{"v", SQL_DOUBLE}});
-    SqlTypeMetadata* doubleType = types->GetColumn(0)->GetMetadata();
     const ColumnDef keyDef = (0 == in_keyColumn) ? ColumnDef{"g", SQL_BIGINT} : ColumnDef{"t", SQL_VARCHAR, 400};
     AutoPtr<DSIResultSetColumns> output = MakeColumns({keyDef, {"n", SQL_BIGINT}, {"s", SQL_DOUBLE}});
     std::vector<SharedPtr<ETValueExpr>> keys{SharedPtr<ETValueExpr>(new ColumnValue(*input, in_keyColumn))};
-    DSIColumnMetadata columnMetadata;
-    std::vector<SharedPtr<ETValueExpr>> aggregates{
-        SharedPtr<ETValueExpr>(ETHashAggrFnFactory::MakeNewCountStarWrapper()),
-        SharedPtr<ETValueExpr>(new ETHashAggrFnWrapper(
-            AutoPtr<ETHashAggregateFn>(ETHashAggrFnFactory::MakeNewHashAggrFn(SE_FUNCT_SUM, SE_SQ_ALL, *doubleType,
-                                                                              *doubleType, columnMetadata)),
-            SharedPtr<ETValueExpr>(new ColumnValue(*input, 1))))};
+    std::vector<SharedPtr<ETValueExpr>> aggregates = CountStarAndDoubleSum(*input, 1);
     return std::unique_ptr<ETHashAggregation>(new ETHashAggregation(io_objects.Memory(), io_objects.Cancel(), relation,
                                                                     AutoPtr<IColumns>(output.Detach()), keys,
                                                                     aggregates, in_bufferCap));

@@ -73,17 +73,9 @@ HashSpillOutcome HashSpillAggregate(RelObjects& io_objects)
             std::memcpy(io_data.GetBuffer(), &value, sizeof(value));
         });
     AutoPtr<ETRelationalExpr> relation(input);
-    AutoPtr<DSIResultSetColumns> types = MakeColumns({{"v", SQL_DOUBLE}});
-    SqlTypeMetadata* doubleType = types->GetColumn(0)->GetMetadata();
     AutoPtr<DSIResultSetColumns> output = MakeColumns({{"k", SQL_BIGINT}, {"n", SQL_BIGINT}, {"s", SQL_DOUBLE}});
     std::vector<SharedPtr<ETValueExpr>> keys{SharedPtr<ETValueExpr>(new ColumnValue(*input, 0))};
-    DSIColumnMetadata columnMetadata;
-    std::vector<SharedPtr<ETValueExpr>> aggregates{
-        SharedPtr<ETValueExpr>(ETHashAggrFnFactory::MakeNewCountStarWrapper()),
-        SharedPtr<ETValueExpr>(new ETHashAggrFnWrapper(
-            AutoPtr<ETHashAggregateFn>(ETHashAggrFnFactory::MakeNewHashAggrFn(SE_FUNCT_SUM, SE_SQ_ALL, *doubleType,
-                                                                              *doubleType, columnMetadata)),
-            SharedPtr<ETValueExpr>(new ColumnValue(*input, 1))))};
+    std::vector<SharedPtr<ETValueExpr>> aggregates = CountStarAndDoubleSum(*input, 1);
     ETHashAggregation aggregation(io_objects.Memory(), io_objects.Cancel(), relation,
                                   AutoPtr<IColumns>(output.Detach()), keys, aggregates, 0);
     aggregation.Open(ETRelationalExpr::Context());
