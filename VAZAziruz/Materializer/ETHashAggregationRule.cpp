@@ -118,7 +118,10 @@ bool ETHashAggregationRule::Allows(AEAggregate& in_node, DSIExtExecutorContext& 
     {
         AEValueExpr* key = aggregates->GetNode(i);
         const SqlTypeMetadata* metadata = key->GetMetadata();
-        if ((nullptr == metadata) || !types->IsSupportedForHashAggregation(metadata->GetSqlType()))
+        // A long value is a key the map must hold whole in its row buffer,
+        // where the sort spills long data: long keys stay on the stream path.
+        if ((nullptr == metadata) || metadata->IsLOBType() ||
+            !types->IsSupportedForHashAggregation(metadata->GetSqlType()))
         {
             return false;
         }

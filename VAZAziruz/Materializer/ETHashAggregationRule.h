@@ -21,7 +21,8 @@ public:
     // in the aggregation list, then aggregates of the engine only, none of
     // them DISTINCT (the distinct stores serve sorted input) nor keeping a
     // state without a fixed length; each key of a type the data store lets
-    // hash aggregation group and whose sort key gives the value back (a
+    // hash aggregation group, not long data, and whose sort key gives the
+    // value back (a
     // collation that folds values into one key does not, nor does an
     // approximate number, whose -0 and 0 and NaNs would report one value).
     static bool Allows(AEAggregate& in_node, DSIExtExecutorContext& in_context);

@@ -140,18 +140,23 @@ TEST(SqlGroupTest, GroupsComeFromASortUnderADistinctMoveAfreshForEveryParameterS
 // the groups are read from stays outside it.
 TEST(SqlGroupTest, MaterializingLeavesTheAlgebraicTreeAsItWas)
 {
-    SqlObjects sql;
-    AutoPtr<AEStatement> statement =
-        sql.Build("SELECT b, COUNT(DISTINCT a), SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1");
-    ASSERT_FALSE(statement.IsNull());
-    const std::string before = AETreeLog::DumpToString(statement.Get()).GetAsUTF8();
-    EXPECT_NE(std::string::npos, before.find("AEAggregate")) << before;
-    for (int i = 0; i < 2; ++i)
+    // The stream path (a DISTINCT aggregate) and the hash path.
+    for (const char* text : {"SELECT b, COUNT(DISTINCT a), SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1",
+                             "SELECT b, SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1"})
     {
-        ETTolvaMaterializer materializer(&sql.m_objects.Context());
-        AutoPtr<ETStatement> tree = materializer.Materialize(statement.Get());
-        EXPECT_FALSE(tree.IsNull());
-        EXPECT_EQ(before, AETreeLog::DumpToString(statement.Get()).GetAsUTF8());
+        SCOPED_TRACE(text);
+        SqlObjects sql;
+        AutoPtr<AEStatement> statement = sql.Build(text);
+        ASSERT_FALSE(statement.IsNull());
+        const std::string before = AETreeLog::DumpToString(statement.Get()).GetAsUTF8();
+        EXPECT_NE(std::string::npos, before.find("AEAggregate")) << before;
+        for (int i = 0; i < 2; ++i)
+        {
+            ETTolvaMaterializer materializer(&sql.m_objects.Context());
+            AutoPtr<ETStatement> tree = materializer.Materialize(statement.Get());
+            EXPECT_FALSE(tree.IsNull());
+            EXPECT_EQ(before, AETreeLog::DumpToString(statement.Get()).GetAsUTF8());
+        }
     }
 }
 
@@ -168,9 +173,13 @@ TEST(SqlGroupTest, LongTextKeysAreGroupedWhole)
                   {TestCell::Text(prefix + "1"), TestCell::Int(5)}});
     sql.Prepare("SELECT s, COUNT(*), SUM(v) FROM l GROUP BY s");
     const Rows expected = {{prefix, "1", "4"}, {prefix + "1", "2", "7"}, {prefix + "2", "2", "4"}};
-    EXPECT_EQ(expected, SortedRows(sql.Run()));
-    AggregationAlgorithmSetting stream("stream");
     EXPECT_EQ(expected, sql.Run());
+    // Long keys stay on the stream path, whose sort spills long data; as
+    // text of a bounded length they take the hash path and group whole.
+    EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETHashAggregation"));
+    sql.Prepare("SELECT CAST(s AS VARCHAR(800)), COUNT(*), SUM(v) FROM l GROUP BY CAST(s AS VARCHAR(800))");
+    EXPECT_EQ(expected, SortedRows(sql.Run()));
+    EXPECT_NE(std::string::npos, sql.TreeLog().find("ETHashAggregation")) << sql.TreeLog();
 }
 
 } // namespace

@@ -186,6 +186,34 @@ TEST(HashAggregationTest, ACancelWhileFlushedRunsMergeOrRowsAreReadIsTheCancelEr
     }
 }
 
+TEST(HashAggregationTest, AfterAResetTheFlushedAggregationReadsItsInputAgain)
+{
+    RelObjects objects;
+    std::unique_ptr<ETHashAggregation> aggregation = MakeAggregation(objects, 30000, 6000, 0, 0, 64 * 1024);
+    aggregation->Open(ETRelationalExpr::Context());
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        tolva_uint64 groups = 0;
+        tolva_uint64 rows = 0;
+        ETDataRequest count(aggregation->GetColumn(1)->GetMetadata(), false);
+        while (aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
+        {
+            aggregation->RetrieveData(1, count);
+            tolva_int64 n = 0;
+            std::memcpy(&n, count.GetSqlData()->GetBuffer(), sizeof(n));
+            rows += static_cast<tolva_uint64>(n);
+            ++groups;
+        }
+        // 6000 keys and the NULL group, every row counted once.
+        EXPECT_EQ(6001u, groups);
+        EXPECT_EQ(30000u, rows);
+        EXPECT_LE(3u, aggregation->GetFlushCount());
+        aggregation->Reset();
+    }
+    aggregation->Close();
+}
+
 TEST(HashAggregationTest, TheStateAllocatorRefusesHandlesItNeverGave)
 {
     ETAggStateAllocator allocator;
