@@ -213,6 +213,14 @@ TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPa
         {"SELECT CAST(i AS DECIMAL(10, 2)) / 4, COUNT(*) FROM w GROUP BY CAST(i AS DECIMAL(10, 2)) / 4", true},
         {"SELECT CAST(i AS DECIMAL(10, 2)), SUM(i) FROM w GROUP BY CAST(i AS DECIMAL(10, 2))", true},
         {"SELECT MOD(i, 3), SUM(d), VAR_POP(d) FROM w GROUP BY MOD(i, 3)", true},
+        // Times and dates rebuilt from their keys, shown as text above the groups.
+        {"SELECT CAST(t AS VARCHAR(40)), COUNT(*) FROM (SELECT {fn TIMESTAMPADD(SQL_TSI_SECOND, MOD(i, 2), "
+         "{ts '2020-01-02 03:04:05.25'})} AS t FROM w) AS q GROUP BY t",
+         true},
+        {"SELECT CAST(t AS VARCHAR(40)), MAX(i) FROM (SELECT CAST({fn TIMESTAMPADD(SQL_TSI_DAY, i, "
+         "{ts '2020-01-02 00:00:00'})} AS DATE) AS t, i FROM w) AS q GROUP BY t",
+         true},
+        {"SELECT i > 0, COUNT(*) FROM w GROUP BY i > 0", true},
         {"SELECT MIN(DISTINCT i), COUNT(*) FROM w GROUP BY s", false},
         {"SELECT s, COUNT(DISTINCT i) FROM w GROUP BY s", false},
         // Character extremes keep whole values: the stream path's.
