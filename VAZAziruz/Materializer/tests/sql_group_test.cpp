@@ -135,6 +135,18 @@ TEST(SqlGroupTest, GroupsComeFromASortUnderADistinctMoveAfreshForEveryParameterS
         << log;
 }
 
+TEST(SqlGroupTest, HashGroupsStartAfreshForEveryParameterSet)
+{
+    SqlObjects sql;
+    sql.Prepare("SELECT b, COUNT(*), SUM(a) FROM t WHERE a >= ? GROUP BY b");
+    EXPECT_EQ(SortedRows(Rows{{"x", "2", "6"}, {"y", "1", "3"}, {"x", "1", "4"}}), SortedRows(sql.RunEach({2, 4, 99})));
+    EXPECT_EQ(3, sql.m_resultCount);
+    const std::string log = sql.TreeLog();
+    EXPECT_NE(std::string::npos, log.find("ETHashAggregation\n"
+                                          "            ETProject\n"))
+        << log;
+}
+
 // A prepared statement optimises and materializes its tree again, so the
 // pass-down must meet the tree the statement built: the sorted projection
 // the groups are read from stays outside it.
