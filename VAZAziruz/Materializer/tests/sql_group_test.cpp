@@ -221,6 +221,7 @@ TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPa
     } cases[] = {
         {"SELECT s, COUNT(*), SUM(i), MIN(i), MAX(d), AVG(i) FROM w GROUP BY s", true},
         {"SELECT i, COUNT(s) FROM w GROUP BY i", true},
+        {"SELECT {fn CONVERT(s, SQL_WVARCHAR)}, COUNT(*), SUM(i) FROM w GROUP BY {fn CONVERT(s, SQL_WVARCHAR)}", true},
         {"SELECT s, i, COUNT(*) FROM w GROUP BY s, i", true},
         {"SELECT CAST(i AS DECIMAL(10, 2)) / 4, COUNT(*) FROM w GROUP BY CAST(i AS DECIMAL(10, 2)) / 4", true},
         {"SELECT CAST(i AS DECIMAL(10, 2)), SUM(i) FROM w GROUP BY CAST(i AS DECIMAL(10, 2))", true},
@@ -253,6 +254,7 @@ TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPa
             AddKeyKindTable(sql, false);
             sql.Prepare(c.m_sql);
             byAlgorithm[hash] = SortedRows(sql.Run());
+            EXPECT_FALSE(byAlgorithm[hash].empty());
             const std::string log = sql.TreeLog();
             EXPECT_EQ(hash && c.m_hashed, std::string::npos != log.find("ETHashAggregation")) << log;
         }
