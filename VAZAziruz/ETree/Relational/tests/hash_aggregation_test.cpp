@@ -153,6 +153,13 @@ TEST(HashAggregationTest, AnEntryLargerThanTheBufferIsRefusedWithTheMemoryError)
     const ErrorException refused = RelErrorOf([&] { Aggregate(objects, 10, 5, 2, 300, 256); });
     EXPECT_EQ("HashAggInsufficientMemory", KeyOf(refused));
     EXPECT_EQ("HY001", StateOf(refused));
+    // A memory budget below the map's first buffer: the same error, before
+    // any row is read.
+    {
+        MemoryLimit limit(8 * 1024);
+        const ErrorException starved = RelErrorOf([&] { Aggregate(objects, 100, 10, 0, 0, 0); });
+        EXPECT_EQ("HashAggInsufficientMemory", KeyOf(starved));
+    }
     // Text keys of one group apiece fit a buffer that holds a few.
     const Aggregated texts = Aggregate(objects, 200, 5, 2, 100, 2048);
     EXPECT_EQ(200u, texts.m_groups.size());
