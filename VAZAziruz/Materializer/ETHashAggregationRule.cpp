@@ -81,11 +81,15 @@ DSI::IConnection* ConnectionOf(DSIExtCustomBehaviorProvider& in_provider, DSIExt
 
 } // namespace
 
-bool ETHashAggregationRule::IsStreamForced()
+ETHashAggregationRule::Choice ETHashAggregationRule::ReadChoice()
 {
     std::string value = TolvaSettingReader::ReadSetting("EngineAggregationAlgorithm");
     std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-    return "stream" == value;
+    if ("stream" == value)
+    {
+        return STREAM;
+    }
+    return ("hash-spill" == value) ? HASH_SPILL : HASH;
 }
 
 bool ETHashAggregationRule::Allows(AEAggregate& in_node, DSIExtExecutorContext& in_context)

@@ -3,6 +3,8 @@
 // forces the stream path.
 #pragma once
 
+#include <cstddef>
+
 namespace Tolva {
 namespace VAZAziruz {
 
@@ -12,10 +14,23 @@ class DSIExtExecutorContext;
 class ETHashAggregationRule
 {
 public:
+    enum Choice
+    {
+        HASH,
+        // Hash aggregation whose row buffer holds a kilobyte, so that
+        // it flushes and merges runs even over small inputs.
+        HASH_SPILL,
+        STREAM
+    };
+
+    // The row buffer's size under HASH_SPILL.
+    static constexpr size_t SPILL_BUFFER_BYTES = 1024;
+
     // The driver setting "EngineAggregationAlgorithm": "stream" keeps every
     // grouped aggregation on the stream path; "hash" (the default) takes
-    // hash aggregation wherever it is allowed.
-    static bool IsStreamForced();
+    // hash aggregation wherever it is allowed, "hash-spill" as well with a
+    // buffer of a kilobyte.
+    static Choice ReadChoice();
 
     // True when hash aggregation yields the stream path's groups: keys first
     // in the aggregation list, then aggregates of the engine only, none of

@@ -237,7 +237,8 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
     {
         ETMaterializerUtils::ThrowNotSupported();
     }
-    const bool hashed = !ETHashAggregationRule::IsStreamForced() && ETHashAggregationRule::Allows(*in_node, *context);
+    const ETHashAggregationRule::Choice choice = ETHashAggregationRule::ReadChoice();
+    const bool hashed = (ETHashAggregationRule::STREAM != choice) && ETHashAggregationRule::Allows(*in_node, *context);
     GroupingRewrite rewrite(*in_node, keyCount, !hashed);
     AERelationalExpr* operand = rewrite.GetSort();
     ETPushDownContainer operandContainer(in_container);
@@ -264,7 +265,10 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
         DSIExtCustomBehaviorProvider* provider = context->GetDataEngineContext()->GetCustomBehaviorProvider();
         result = AutoPtr<ETRelationalExpr>(new ETHashAggregation(context->GetMemoryContext(), context->IsCanceled(),
                                                                  std::move(input), std::move(columns), keys, functions,
-                                                                 0, provider->GetSortKeyGetterFactory()));
+                                                                 (ETHashAggregationRule::HASH_SPILL == choice)
+                                                                     ? ETHashAggregationRule::SPILL_BUFFER_BYTES
+                                                                     : 0,
+                                                                 provider->GetSortKeyGetterFactory()));
     }
     else
     {

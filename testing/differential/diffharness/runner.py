@@ -62,9 +62,10 @@ def _parse_args(argv):
                         choices=["hash", "hash-spill", "block", "block-spill", "hilbert", "hilbert-spill", "loop"],
                         help="the engine's join algorithm for every join (the -spill forms keep the join to a "
                              "few kilobytes, so that it spills)")
-    parser.add_argument("--aggregation-algorithm", choices=["hash", "stream"],
+    parser.add_argument("--aggregation-algorithm", choices=["hash", "hash-spill", "stream"],
                         help="the engine's path for every GROUP BY: hash aggregation where the keys allow it "
-                             "(the default), or the stream aggregation over rows sorted on the keys")
+                             "(the default; hash-spill keeps its buffer to a kilobyte, so that it flushes "
+                             "and merges), or the stream aggregation over rows sorted on the keys")
     parser.add_argument("-v", "--verbose", action="store_true", help="name every query that passes")
     return parser.parse_args(argv)
 
