@@ -35,16 +35,17 @@ struct GroupCase
     Rows m_rows;
 };
 
-// The rows in the order given on the stream path (groups in key order),
-// in some order on the hash path.
+// The rows in the order given on the stream path (groups in key order) and
+// under ORDER BY, in some order on the hash path.
 void RunGroupCases(const GroupCase* in_first, const GroupCase* in_last)
 {
     for (const char* algorithm : {"stream", "hash"})
     {
         AggregationAlgorithmSetting setting(algorithm);
-        const bool ordered = (std::string("stream") == algorithm);
         for (const GroupCase* c = in_first; c != in_last; ++c)
         {
+            const bool ordered =
+                (std::string("stream") == algorithm) || (std::string::npos != std::string(c->m_sql).find("ORDER BY"));
             SCOPED_TRACE(std::string(algorithm) + ": " + c->m_sql);
             SqlObjects sql;
             AddGroupKeyTable(sql);
