@@ -51,7 +51,7 @@ class GroupingRewrite
 {
 public:
     GroupingRewrite(AEAggregate& io_node, size_t in_keyCount, bool in_sorted)
-        : m_node(io_node), m_sorted(in_sorted), m_sort(nullptr)
+        : m_node(io_node), m_sorted(in_sorted), m_top(nullptr)
     {
         try
         {
@@ -68,7 +68,7 @@ public:
     {
         try
         {
-            if (nullptr != m_sort)
+            if (nullptr != m_top)
             {
                 Restore();
             }
@@ -79,7 +79,9 @@ public:
         }
     }
 
-    AERelationalExpr* GetSort() const { return m_sort; }
+    // The aggregation's new operand: the sort over the projection, or the
+    // projection.
+    AERelationalExpr* GetTop() const { return m_top; }
 
     // Every proxy reads its column from the operator over the sort.
     void PointProxiesAt(ETRelationalExpr* in_relation)
@@ -93,14 +95,14 @@ public:
     // The tree as it was; the (sorted) projection, without the operand.
     AutoPtr<AENode> Restore()
     {
-        TOLVA_ASSERT_AS(m_sort, "m_sort");
+        TOLVA_ASSERT_AS(m_top, "m_top");
         RestoreLists();
-        AutoPtr<AERelationalExpr> sort = m_node.TakeOperand();
-        TOLVA_ASSERT_AS(sort.Get() == m_sort, "sort.Get() == m_sort");
-        m_sort = nullptr;
-        AERelationalExpr* project = m_sorted ? sort->GetAsSort()->GetOperand() : sort.Get();
+        AutoPtr<AERelationalExpr> top = m_node.TakeOperand();
+        TOLVA_ASSERT_AS(top.Get() == m_top, "top.Get() == m_top");
+        m_top = nullptr;
+        AERelationalExpr* project = m_sorted ? top->GetAsSort()->GetOperand() : top.Get();
         m_node.SetOperand(project->GetAsProject()->TakeOperand());
-        return AutoPtr<AENode>(sort.Detach());
+        return AutoPtr<AENode>(top.Detach());
     }
 
 private:
@@ -153,11 +155,11 @@ private:
         {
             sort = std::move(project);
         }
-        m_sort = sort.Get();
+        m_top = sort.Get();
         m_node.SetOperand(std::move(sort));
         for (AEProxyColumn* proxy : m_proxies)
         {
-            proxy->SetRelationalExpr(m_sort);
+            proxy->SetRelationalExpr(m_top);
         }
     }
 
@@ -198,7 +200,7 @@ private:
     std::vector<std::pair<size_t, SharedPtr<AEValueExpr>>> m_entries;
     std::vector<std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>> m_operands;
     std::vector<AEProxyColumn*> m_proxies;
-    AERelationalExpr* m_sort;
+    AERelationalExpr* m_top;
 };
 
 } // namespace
@@ -240,7 +242,7 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
     const ETHashAggregationRule::Choice choice = ETHashAggregationRule::ReadChoice();
     const bool hashed = (ETHashAggregationRule::STREAM != choice) && ETHashAggregationRule::Allows(*in_node, *context);
     GroupingRewrite rewrite(*in_node, keyCount, !hashed);
-    AERelationalExpr* operand = rewrite.GetSort();
+    AERelationalExpr* operand = rewrite.GetTop();
     ETPushDownContainer operandContainer(in_container);
     AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(operand, &operandContainer);
     ETMaterializerContext* materializerContext = GetMaterializerContext();
