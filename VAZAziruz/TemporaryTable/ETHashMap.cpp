@@ -110,7 +110,8 @@ void SortByHashAndKey(const tolva_byte* in_base, std::vector<tolva_uint32>& io_o
         }
         if (end - start > 1)
         {
-            std::sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
+            std::sort(items.begin() + static_cast<std::ptrdiff_t>(start),
+                      items.begin() + static_cast<std::ptrdiff_t>(end),
                       [in_base](const std::pair<tolva_uint32, tolva_uint32>& a,
                                 const std::pair<tolva_uint32, tolva_uint32>& b) {
                           return ETHashMapKeyOrder(in_base + a.second, in_base + b.second) < 0;

@@ -55,7 +55,8 @@ std::unique_ptr<ISortKeyGetter> MakeSortKeyGetter(IColumn& in_column, DSIExtSort
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
     }
     DSIExtSortKeyGetterFactory engineFactory;
-    AutoPtr<ISortKeyGetter> getter = ((nullptr != in_factory) ? *in_factory : engineFactory).CreateSortKeyGetter(in_column);
+    DSIExtSortKeyGetterFactory& factory = (nullptr != in_factory) ? *in_factory : engineFactory;
+    AutoPtr<ISortKeyGetter> getter = factory.CreateSortKeyGetter(in_column);
     if (getter.IsNull() || !getter->GetSortKeyProperty(CanConstructOriginalKey))
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));

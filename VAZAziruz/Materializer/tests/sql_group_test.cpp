@@ -154,8 +154,9 @@ TEST(SqlGroupTest, HashGroupsStartAfreshForEveryParameterSet)
 TEST(SqlGroupTest, MaterializingLeavesTheAlgebraicTreeAsItWas)
 {
     // The stream path (a DISTINCT aggregate) and the hash path.
-    for (const char* text : {"SELECT b, COUNT(DISTINCT a), SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1",
-                             "SELECT b, SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1"})
+    for (const char* text :
+         {"SELECT b, COUNT(DISTINCT a), SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1",
+          "SELECT b, SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1"})
     {
         SCOPED_TRACE(text);
         SqlObjects sql;

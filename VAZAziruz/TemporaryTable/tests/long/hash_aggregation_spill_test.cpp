@@ -61,7 +61,8 @@ struct HashSpillOutcome
 HashSpillOutcome HashSpillAggregate(RelObjects& io_objects)
 {
     GeneratedRelation* input = new GeneratedRelation(
-        {{"k", SQL_BIGINT}, {"v", SQL_DOUBLE}}, HASH_SPILL_ROWS, [](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+        {{"k", SQL_BIGINT}, {"v", SQL_DOUBLE}}, HASH_SPILL_ROWS,
+        [](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
             io_data.SetNull(false);
             if (0 == in_column)
             {
