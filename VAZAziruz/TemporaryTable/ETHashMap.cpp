@@ -6,6 +6,7 @@
 #include "DSI/MemoryManager.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ tolva_uint32 EntryKeyLength(const tolva_byte* in_entry)
 const size_t FILE_CHUNK = 64 * 1024;
 // The least read buffer of a run while the runs merge.
 const size_t RUN_BUFFER_MIN = 4 * 1024;
+// Runs read at once; more are first merged in groups of this many.
+const size_t MERGE_FAN_IN = 64;
 
 [[noreturn]] void ThrowInsufficientMemory()
 {
@@ -128,11 +131,13 @@ void SortByHashAndKey(const tolva_byte* in_base, std::vector<tolva_uint32>& io_o
 } // namespace
 
 ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
-                     MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize)
+                     MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize,
+                     const volatile bool* in_isCanceled)
     : m_context(const_cast<IMemoryContext&>(in_memoryContext)),
       m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_stateSize(Align8(in_stateSize)),
       m_init(in_init), m_merge(in_merge), m_bufferCap(in_bufferCap), m_charged(0), m_used(8),
-      m_groupsInMap(0), m_fileSize(0), m_iterating(false), m_position(0), m_currentEntry(nullptr)
+      m_groupsInMap(0), m_fileSize(0), m_flushes(0), m_mergePasses(0), m_runBufferSize(RUN_BUFFER_MIN),
+      m_isCanceled(in_isCanceled), m_iterating(false), m_position(0), m_currentEntry(nullptr)
 {
     size_t initial = Align8(std::max<size_t>(in_initialBufferSize, 64));
     if ((0 != m_bufferCap) && (initial > m_bufferCap))
@@ -344,6 +349,7 @@ void ETHashMap::Flush()
     FlushOut();
     run.m_end = m_fileSize;
     m_runs.push_back(std::move(run));
+    ++m_flushes;
 }
 
 void ETHashMap::WriteOut(const tolva_byte* in_bytes, size_t in_length)
@@ -354,6 +360,7 @@ void ETHashMap::WriteOut(const tolva_byte* in_bytes, size_t in_length)
     }
     if (in_length >= FILE_CHUNK)
     {
+        m_file->Seek(m_fileSize, IFile::DIRECTION_START);
         m_file->Write(in_bytes, in_length);
         m_fileSize += static_cast<tolva_int64>(in_length);
         return;
@@ -365,6 +372,8 @@ void ETHashMap::FlushOut()
 {
     if (!m_out.empty())
     {
+        // Reads of the runs move the position: records go at the end.
+        m_file->Seek(m_fileSize, IFile::DIRECTION_START);
         m_file->Write(m_out.data(), m_out.size());
         m_fileSize += static_cast<tolva_int64>(m_out.size());
         m_out.clear();
@@ -460,14 +469,20 @@ bool ETHashMap::MoveToNextRow()
             }
             Clear();
             // The row buffer's memory goes back; the runs merge from here,
-            // each read through a share of it.
-            const size_t share = std::max(RUN_BUFFER_MIN, std::min(FILE_CHUNK, m_charged / m_runs.size()));
+            // at most MERGE_FAN_IN at a time, each read through a share of it.
+            m_runBufferSize =
+                std::max(RUN_BUFFER_MIN, std::min(FILE_CHUNK, m_charged / std::min(m_runs.size(), MERGE_FAN_IN)));
             std::vector<tolva_uint64>().swap(m_buffer);
             MemoryManager::GetInstance()->ReleaseBlock(m_token, m_charged);
             m_charged = 0;
+            while (m_runs.size() > MERGE_FAN_IN)
+            {
+                MergeFrontRuns(MERGE_FAN_IN);
+            }
+            m_heap.clear();
             for (size_t i = 0; i < m_runs.size(); ++i)
             {
-                m_runs[i].m_buffer.resize(share);
+                m_runs[i].m_buffer.resize(m_runBufferSize);
                 if (ReadRecord(m_runs[i]))
                 {
                     PushRun(i);
@@ -486,6 +501,45 @@ bool ETHashMap::MoveToNextRow()
         m_position += EntrySize(EntryKeyLength(m_currentEntry));
         return true;
     }
+    return PopMerged();
+}
+
+void ETHashMap::MergeFrontRuns(size_t in_count)
+{
+    // An intermediate pass: the first in_count runs become one run at the
+    // end of the file, equal keys combined, and leave the list.
+    m_heap.clear();
+    for (size_t i = 0; i < in_count; ++i)
+    {
+        m_runs[i].m_buffer.resize(m_runBufferSize);
+        if (ReadRecord(m_runs[i]))
+        {
+            PushRun(i);
+        }
+    }
+    Run merged;
+    merged.m_position = m_fileSize;
+    tolva_uint32 countdown = 1024;
+    while (PopMerged())
+    {
+        if ((nullptr != m_isCanceled) && (0 == --countdown))
+        {
+            countdown = 1024;
+            CheckAndThrowIfCanceled(*m_isCanceled);
+        }
+        const tolva_uint32 size = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(m_currentEntry)));
+        WriteOut(reinterpret_cast<const tolva_byte*>(&size), sizeof(size));
+        WriteOut(m_currentEntry, size);
+    }
+    FlushOut();
+    merged.m_end = m_fileSize;
+    m_runs.erase(m_runs.begin(), m_runs.begin() + static_cast<std::ptrdiff_t>(in_count));
+    m_runs.push_back(std::move(merged));
+    ++m_mergePasses;
+}
+
+bool ETHashMap::PopMerged()
+{
     auto greater = [this](size_t a, size_t b) {
         return Compare(reinterpret_cast<const tolva_byte*>(m_runs[a].m_record.data()),
                        reinterpret_cast<const tolva_byte*>(m_runs[b].m_record.data())) > 0;
@@ -505,7 +559,7 @@ bool ETHashMap::MoveToNextRow()
     {
         PushRun(first);
     }
-    // Equal keys of other runs fold into this one.
+    // Equal keys of other runs fold into this one; a run holds a key once.
     while (!m_heap.empty() &&
            (0 == Compare(m_currentEntry, reinterpret_cast<const tolva_byte*>(m_runs[m_heap.front()].m_record.data()))))
     {

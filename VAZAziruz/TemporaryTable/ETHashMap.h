@@ -30,8 +30,11 @@ public:
     // in_stateSize bytes of states per entry, aligned to 8. in_bufferCap:
     // the row buffer's largest size (0: what the memory manager grants). A
     // refused first buffer is SE_ERR_HASHAGG_INSUFFICIENT_MEMORY.
+    // in_isCanceled (may be null) is polled while runs merge ahead of
+    // iteration: a set flag is the cancellation error.
     ETHashMap(const DSI::IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
-              MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize = DEFAULT_BUFFER_SIZE);
+              MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize = DEFAULT_BUFFER_SIZE,
+              const volatile bool* in_isCanceled = nullptr);
     ~ETHashMap();
     ETHashMap(const ETHashMap&) = delete;
     ETHashMap& operator=(const ETHashMap&) = delete;
@@ -46,7 +49,10 @@ public:
     const tolva_byte* GetKey(tolva_uint32& out_length) const;
     tolva_byte* GetStates();
 
-    tolva_uint64 GetFlushCount() const { return m_runs.size(); }
+    // Runs flushed (until iteration merges them), and runs merged into
+    // others before the final merge.
+    tolva_uint64 GetFlushCount() const { return m_flushes; }
+    tolva_uint64 GetMergePassCount() const { return m_mergePasses; }
 
 private:
     // A run read back through a buffer of whole records; m_record holds
@@ -74,6 +80,8 @@ private:
     void FlushOut();
     static int Compare(const tolva_byte* in_left, const tolva_byte* in_right);
     void PushRun(size_t in_run);
+    void MergeFrontRuns(size_t in_count);
+    bool PopMerged();
 
     DSI::IMemoryContext& m_context;
     DSI::MemoryToken m_token;
@@ -89,6 +97,10 @@ private:
     Support::AutoPtr<Support::IFile> m_file;
     tolva_int64 m_fileSize;
     std::vector<Run> m_runs;
+    tolva_uint64 m_flushes;
+    tolva_uint64 m_mergePasses;
+    size_t m_runBufferSize;
+    const volatile bool* m_isCanceled;
     // Records on their way to the file, written in large pieces.
     std::vector<tolva_byte> m_out;
     // Iteration.

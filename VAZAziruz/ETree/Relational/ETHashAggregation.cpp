@@ -181,6 +181,11 @@ tolva_uint64 ETHashAggregation::GetFlushCount() const
     return m_map ? m_map->GetFlushCount() : 0;
 }
 
+tolva_uint64 ETHashAggregation::GetMergePassCount() const
+{
+    return m_map ? m_map->GetMergePassCount() : 0;
+}
+
 void ETHashAggregation::AppendKey(size_t in_key)
 {
     // A flag byte, then for a value the length and bytes of its sort key.
@@ -262,7 +267,7 @@ void ETHashAggregation::Build()
                                                            in_right + offsets[i], allocator, io_left + offsets[i]);
             }
         },
-        m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap));
+        m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap, &m_isCanceled));
     const ETMoveRequest next(DSI_DIR_NEXT, 1);
     tolva_uint32 countdown = 1024;
     while (m_operand->Move(next))

@@ -66,8 +66,10 @@ public:
     void GetBookmark(tolva_byte* out_bookmark) override;
     bool GotoBookmark(const tolva_byte* in_bookmark) override;
 
-    // How many sorted runs the last pass flushed.
+    // How many sorted runs the last pass flushed, and how many runs were
+    // merged into others before the final merge.
     tolva_uint64 GetFlushCount() const;
+    tolva_uint64 GetMergePassCount() const;
 
 private:
     void Build();

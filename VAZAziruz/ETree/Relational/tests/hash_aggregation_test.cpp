@@ -57,6 +57,7 @@ struct Aggregated
 {
     Groups m_groups;
     tolva_uint64 m_flushes;
+    tolva_uint64 m_mergePasses;
 };
 
 // GROUP BY the key column (0: g, 2: t) with COUNT(*) and SUM(v), the map's
@@ -96,6 +97,7 @@ Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 
         EXPECT_TRUE(result.m_groups.emplace(cells[0], cells[1] + "|" + cells[2]).second) << "group twice: " << cells[0];
     }
     result.m_flushes = aggregation.GetFlushCount();
+    result.m_mergePasses = aggregation.GetMergePassCount();
     aggregation.Close();
     return result;
 }
@@ -138,6 +140,11 @@ TEST(HashAggregationTest, ManyGroupsUnderASmallBufferFlushAndMergeIntoTheSameGro
     const Aggregated capped = Aggregate(objects, rows, groups, 0, 0, 64 * 1024);
     EXPECT_LE(3u, capped.m_flushes);
     EXPECT_EQ(unlimited.m_groups, capped.m_groups);
+    // Hundreds of runs: groups of them merge into runs of their own first.
+    const Aggregated many = Aggregate(objects, rows, groups, 0, 0, 1024);
+    EXPECT_LE(100u, many.m_flushes);
+    EXPECT_LE(2u, many.m_mergePasses);
+    EXPECT_EQ(unlimited.m_groups, many.m_groups);
     // The memory manager's limit alone flushes as well.
     MemoryLimit limit(1024 * 1024);
     const Aggregated managed = Aggregate(objects, 60000, 30000, 0, 0, 0);
