@@ -3,7 +3,9 @@
 // only as far as the memory manager (and a cap, when given) allows. When it
 // can grow no more the entries are sorted by (hash, key) and flushed as one
 // run to a spill file, and the map starts empty; iteration then merges the
-// runs, combining the states of equal keys.
+// runs, combining the states of equal keys (a k-way merge over a heap; when
+// there are more runs than it reads at once, groups of them are merged into
+// new runs first).
 #pragma once
 
 #include "DSI/IMemoryContext.h"
