@@ -48,6 +48,31 @@ const size_t RUN_BUFFER_MIN = 4 * 1024;
 // Runs read at once; more are first merged in groups of this many.
 const size_t MERGE_FAN_IN = 64;
 
+// A buffer's next size: doubled until it holds in_needed bytes more, but
+// never past in_fraction of the memory the manager has free (backing off by
+// factors of 1.5 to no less than what is needed); in_current when even that
+// does not fit.
+size_t IncreaseWithinMemLimit(size_t in_current, size_t in_needed, double in_fraction)
+{
+    const tolva_uint64 limit =
+        static_cast<tolva_uint64>(in_fraction * static_cast<double>(MemoryManager::GetInstance()->AvailableMemory()));
+    const tolva_uint64 target = static_cast<tolva_uint64>(in_current) + in_needed;
+    if (target > limit)
+    {
+        return in_current;
+    }
+    tolva_uint64 size = std::max<tolva_uint64>(in_current, 1);
+    while (size < target)
+    {
+        size *= 2;
+    }
+    while (size > limit)
+    {
+        size = static_cast<tolva_uint64>(static_cast<double>(size) / 1.5);
+    }
+    return static_cast<size_t>(std::max(size, target));
+}
+
 [[noreturn]] void ThrowInsufficientMemory()
 {
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
@@ -241,12 +266,14 @@ bool ETHashMap::CheckSpace(size_t in_needed)
     {
         return true;
     }
-    size_t target = std::max(2 * length, Align8(m_used + in_needed));
+    // Doubling, but within a fifth of the memory the manager has free, so
+    // that the statement's other consumers keep theirs.
+    size_t target = Align8(IncreaseWithinMemLimit(length, m_used + in_needed - length, 0.2));
     if (0 != m_bufferCap)
     {
         target = std::min(target, Align8(m_bufferCap));
     }
-    if ((target < m_used + in_needed) || (target > 0xFFFFFFF0u))
+    if ((target <= length) || (target < m_used + in_needed) || (target > 0xFFFFFFF0u))
     {
         return false;
     }
