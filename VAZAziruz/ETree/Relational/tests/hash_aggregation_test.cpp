@@ -5,6 +5,7 @@
 #include "relational_test_support.h"
 
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/ETree/Relational/ETHashAggregation.h"
 #include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
@@ -226,6 +227,49 @@ TEST(HashAggregationTest, AfterAResetTheFlushedAggregationReadsItsInputAgain)
         aggregation->Reset();
     }
     aggregation->Close();
+}
+
+TEST(HashAggregationTest, ExactNumbersOfOtherScalesOrSignedZerosGroupTogether)
+{
+    RelObjects objects;
+    // 1.5 and 1.50, 2 and 2.000, 0 and a zero with a minus sign.
+    const TDWExactNumericType values[] = {TDWExactNumericType(static_cast<tolva_int64>(15), 1),
+                                          TDWExactNumericType(static_cast<tolva_int64>(150), 2),
+                                          TDWExactNumericType(static_cast<tolva_int64>(2), 0),
+                                          TDWExactNumericType(static_cast<tolva_int64>(2000), 3),
+                                          TDWExactNumericType(static_cast<tolva_int64>(0), 0),
+                                          TDWExactNumericType(static_cast<tolva_uint64>(0), 2, -1)};
+    const tolva_uint64 rows = 60;
+    GeneratedRelation* input = new GeneratedRelation(
+        {{"d", SQL_NUMERIC}, {"v", SQL_DOUBLE}}, rows,
+        [&values](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+            io_data.SetNull(false);
+            if (0 == in_column)
+            {
+                *static_cast<TDWExactNumericType*>(io_data.GetBuffer()) = values[in_row % 6];
+                return;
+            }
+            const double one = 1.0;
+            std::memcpy(io_data.GetBuffer(), &one, sizeof(one));
+        });
+    AutoPtr<ETRelationalExpr> relation(input);
+    AutoPtr<DSIResultSetColumns> output = MakeColumns({{"d", SQL_NUMERIC}, {"n", SQL_BIGINT}, {"s", SQL_DOUBLE}});
+    std::vector<SharedPtr<ETValueExpr>> keys{SharedPtr<ETValueExpr>(new ColumnValue(*input, 0))};
+    ETHashAggregation aggregation(objects.Memory(), objects.Cancel(), relation, AutoPtr<IColumns>(output.Detach()),
+                                  keys, CountStarAndDoubleSum(*input, 1), 0);
+    aggregation.Open(ETRelationalExpr::Context());
+    std::map<double, std::string> groups;
+    ETDataRequest key(aggregation.GetColumn(0)->GetMetadata(), false);
+    ETDataRequest count(aggregation.GetColumn(1)->GetMetadata(), false);
+    while (aggregation.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
+    {
+        aggregation.RetrieveData(0, key);
+        aggregation.RetrieveData(1, count);
+        const TDWExactNumericType& number = *static_cast<const TDWExactNumericType*>(key.GetSqlData()->GetBuffer());
+        EXPECT_TRUE(groups.emplace(number.GetDouble(), TextOf(*count.GetSqlData())).second) << number.ToString(false);
+    }
+    aggregation.Close();
+    EXPECT_EQ((std::map<double, std::string>{{0.0, "20"}, {1.5, "20"}, {2.0, "20"}}), groups);
 }
 
 TEST(HashAggregationTest, TheStateAllocatorRefusesHandlesItNeverGave)
