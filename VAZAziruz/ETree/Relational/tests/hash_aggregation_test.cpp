@@ -1,7 +1,9 @@
 // The hash aggregation over generated rows: many groups under a small row
-// buffer flush sorted runs and merge them into the groups an unlimited map
-// gives; an entry the buffer cannot hold even empty is refused with the
-// hash aggregation's memory error; the state allocator's handles.
+// buffer flush sorted runs and merge them (in passes when there are many)
+// into the groups an unlimited map gives; an entry the buffer cannot hold
+// even empty is refused with the hash aggregation's memory error; a cancel
+// while runs merge; a reset; exact numbers grouped by value; the state
+// allocator's handles.
 #include "relational_test_support.h"
 
 #include "Support/Exceptions/ErrorException.h"
