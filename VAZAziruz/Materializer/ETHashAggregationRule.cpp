@@ -129,7 +129,15 @@ bool ETHashAggregationRule::Allows(AEAggregate& in_node, DSIExtExecutorContext& 
         {
             return false;
         }
-        if ((metadata->IsAnyCharacterType() && key->GetCollation().IsNull()) ||
+        // A text group must show one of its members' own text, as the stream
+        // path does: a key rebuilt from its sort key has lost its trailing
+        // blanks, so a group of "a  " alone would show "a". Text keys stay on
+        // the stream path.
+        if (metadata->IsAnyCharacterType())
+        {
+            return false;
+        }
+        if (
             !sortKeys->CanConstructOriginalKey(*connection, *key) || sortKeys->CreateSortKeyGetter(*key).IsNull())
         {
             if (ILogger* log = in_context.GetDSILog())

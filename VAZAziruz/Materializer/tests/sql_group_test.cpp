@@ -139,8 +139,8 @@ TEST(SqlGroupTest, GroupsComeFromASortUnderADistinctMoveAfreshForEveryParameterS
 TEST(SqlGroupTest, HashGroupsStartAfreshForEveryParameterSet)
 {
     SqlObjects sql;
-    sql.Prepare("SELECT b, COUNT(*), SUM(a) FROM t WHERE a >= ? GROUP BY b");
-    EXPECT_EQ(SortedRows(Rows{{"x", "2", "6"}, {"y", "1", "3"}, {"x", "1", "4"}}), SortedRows(sql.RunEach({2, 4, 99})));
+    sql.Prepare("SELECT MOD(a, 2), COUNT(*), SUM(a) FROM t WHERE a >= ? GROUP BY MOD(a, 2)");
+    EXPECT_EQ(SortedRows(Rows{{"0", "2", "6"}, {"1", "1", "3"}, {"0", "1", "4"}}), SortedRows(sql.RunEach({2, 4, 99})));
     EXPECT_EQ(3, sql.m_resultCount);
     const std::string log = sql.TreeLog();
     EXPECT_NE(std::string::npos, log.find("ETHashAggregation\n"
@@ -188,12 +188,11 @@ TEST(SqlGroupTest, LongTextKeysAreGroupedWhole)
     sql.Prepare("SELECT s, COUNT(*), SUM(v) FROM l GROUP BY s");
     const Rows expected = {{prefix, "1", "4"}, {prefix + "1", "2", "7"}, {prefix + "2", "2", "4"}};
     EXPECT_EQ(expected, sql.Run());
-    // Long keys stay on the stream path, whose sort spills long data; as
-    // text of a bounded length they take the hash path and group whole.
+    // Text keys, long or bounded, stay on the stream path and group whole.
     EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETHashAggregation"));
     sql.Prepare("SELECT CAST(s AS VARCHAR(800)), COUNT(*), SUM(v) FROM l GROUP BY CAST(s AS VARCHAR(800))");
     EXPECT_EQ(expected, SortedRows(sql.Run()));
-    EXPECT_NE(std::string::npos, sql.TreeLog().find("ETHashAggregation")) << sql.TreeLog();
+    EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETHashAggregation")) << sql.TreeLog();
 }
 
 } // namespace
@@ -221,10 +220,10 @@ TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPa
         const char* m_sql;
         bool m_hashed;
     } cases[] = {
-        {"SELECT s, COUNT(*), SUM(i), MIN(i), MAX(d), AVG(i) FROM w GROUP BY s", true},
+        {"SELECT s, COUNT(*), SUM(i), MIN(i), MAX(d), AVG(i) FROM w GROUP BY s", false},
         {"SELECT i, COUNT(s) FROM w GROUP BY i", true},
-        {"SELECT {fn CONVERT(s, SQL_WVARCHAR)}, COUNT(*), SUM(i) FROM w GROUP BY {fn CONVERT(s, SQL_WVARCHAR)}", true},
-        {"SELECT s, i, COUNT(*) FROM w GROUP BY s, i", true},
+        {"SELECT {fn CONVERT(s, SQL_WVARCHAR)}, COUNT(*), SUM(i) FROM w GROUP BY {fn CONVERT(s, SQL_WVARCHAR)}", false},
+        {"SELECT s, i, COUNT(*) FROM w GROUP BY s, i", false},
         {"SELECT CAST(i AS DECIMAL(10, 2)) / 4, COUNT(*) FROM w GROUP BY CAST(i AS DECIMAL(10, 2)) / 4", true},
         {"SELECT CAST(i AS DECIMAL(10, 2)), SUM(i) FROM w GROUP BY CAST(i AS DECIMAL(10, 2))", true},
         {"SELECT MOD(i, 3), SUM(d), VAR_POP(d) FROM w GROUP BY MOD(i, 3)", true},
@@ -264,16 +263,25 @@ TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPa
     }
 }
 
-TEST(SqlGroupTest, TextKeysGroupWithoutTheirTrailingBlanks)
+TEST(SqlGroupTest, TextGroupsShowTheirMembersOwnText)
 {
     // The binary collation compares "a" and "a  " alike, and "" and "   ":
-    // each pair one group, shown as the key gives it back (the stream path
-    // shows the value of one of the group's rows).
-    SqlObjects sql;
-    AddKeyKindTable(sql, true);
-    sql.Prepare("SELECT s, COUNT(*), SUM(i) FROM w GROUP BY s");
-    EXPECT_EQ((Rows{{"", "2", "12"}, {"<NULL>", "1", "-10"}, {"a", "2", "0"}, {"ab", "1", "1"}, {"b", "1", "<NULL>"}}),
-              SortedRows(sql.Run()));
+    // each pair one group. A group shows one of its rows' own text, never a
+    // value rebuilt from its key without the trailing blanks.
+    for (const char* algorithm : {"hash", "stream"})
+    {
+        SCOPED_TRACE(algorithm);
+        AggregationAlgorithmSetting setting(algorithm);
+        SqlObjects sql;
+        AddKeyKindTable(sql, true);
+        sql.Prepare("SELECT s, COUNT(*), SUM(i) FROM w GROUP BY s");
+        const Rows rows = SortedRows(sql.Run());
+        ASSERT_EQ(5u, rows.size());
+        EXPECT_TRUE((Rows::value_type{"", "2", "12"} == rows[0]) || (Rows::value_type{"   ", "2", "12"} == rows[0]));
+        EXPECT_TRUE((Rows::value_type{"a", "2", "0"} == rows[2]) || (Rows::value_type{"a  ", "2", "0"} == rows[2]));
+        sql.Prepare("SELECT s, COUNT(*) FROM w WHERE i IN (-1, 10) GROUP BY s");
+        EXPECT_EQ((Rows{{"   ", "1"}, {"a  ", "1"}}), SortedRows(sql.Run()));
+    }
 }
 
 } // namespace
