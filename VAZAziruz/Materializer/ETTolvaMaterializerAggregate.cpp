@@ -1,5 +1,6 @@
 // Aggregation through the materializer: the scalar stream aggregation (no
-// GROUP BY) and the grouped stream aggregation over rows sorted on the keys.
+// GROUP BY), and with GROUP BY the hash aggregation where it gives the same
+// groups, else the stream aggregation over rows sorted on the keys.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
 #include "DSI/IColumns.h"
@@ -13,9 +14,13 @@
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/ETree/Relational/ETAggregation.h"
+#include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
+#include "VAZAziruz/ETree/Relational/ETHashAggregation.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializerContext.h"
+#include "VAZAziruz/Materializer/ETHashAggregationRule.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
 
@@ -41,10 +46,12 @@ const size_t ET_MAX_GROUPING_COLUMN = 65534;
 // as the statement built it (a prepared statement is optimised and
 // materialized again, and the pass-down must meet the tree it knows); the
 // sorted projection, which the operators borrow, goes to the statement.
+// Hash aggregation reads the projection unsorted.
 class GroupingRewrite
 {
 public:
-    GroupingRewrite(AEAggregate& io_node, size_t in_keyCount) : m_node(io_node), m_sort(nullptr)
+    GroupingRewrite(AEAggregate& io_node, size_t in_keyCount, bool in_sorted)
+        : m_node(io_node), m_sorted(in_sorted), m_top(nullptr)
     {
         try
         {
@@ -61,7 +68,7 @@ public:
     {
         try
         {
-            if (nullptr != m_sort)
+            if (nullptr != m_top)
             {
                 Restore();
             }
@@ -72,7 +79,9 @@ public:
         }
     }
 
-    AERelationalExpr* GetSort() const { return m_sort; }
+    // The aggregation's new operand: the sort over the projection, or the
+    // projection.
+    AERelationalExpr* GetTop() const { return m_top; }
 
     // Every proxy reads its column from the operator over the sort.
     void PointProxiesAt(ETRelationalExpr* in_relation)
@@ -83,17 +92,17 @@ public:
         }
     }
 
-    // The tree as it was; the sorted projection, without the operand.
+    // The tree as it was; the (sorted) projection, without the operand.
     AutoPtr<AENode> Restore()
     {
-        TOLVA_ASSERT_AS(m_sort, "m_sort");
+        TOLVA_ASSERT_AS(m_top, "m_top");
         RestoreLists();
-        AutoPtr<AERelationalExpr> sort = m_node.TakeOperand();
-        TOLVA_ASSERT_AS(sort.Get() == m_sort, "sort.Get() == m_sort");
-        m_sort = nullptr;
-        AERelationalExpr* project = sort->GetAsSort()->GetOperand();
+        AutoPtr<AERelationalExpr> top = m_node.TakeOperand();
+        TOLVA_ASSERT_AS(top.Get() == m_top, "top.Get() == m_top");
+        m_top = nullptr;
+        AERelationalExpr* project = m_sorted ? top->GetAsSort()->GetOperand() : top.Get();
         m_node.SetOperand(project->GetAsProject()->TakeOperand());
-        return AutoPtr<AENode>(sort.Detach());
+        return AutoPtr<AENode>(top.Detach());
     }
 
 private:
@@ -132,17 +141,25 @@ private:
         }
         TOLVA_ASSERT_AS(projection->GetChildCount() >= in_keyCount, "projection->GetChildCount() >= in_keyCount");
         AutoPtr<AERelationalExpr> project(new AEProject(m_node.TakeOperand(), projection));
-        AutoPtr<std::vector<SESortSpec>> specs(new std::vector<SESortSpec>());
-        for (size_t i = 0; i < in_keyCount; ++i)
+        AutoPtr<AERelationalExpr> sort;
+        if (m_sorted)
         {
-            specs->push_back(SESortSpec(static_cast<tolva_uint16>(i), true));
+            AutoPtr<std::vector<SESortSpec>> specs(new std::vector<SESortSpec>());
+            for (size_t i = 0; i < in_keyCount; ++i)
+            {
+                specs->push_back(SESortSpec(static_cast<tolva_uint16>(i), true));
+            }
+            sort = AutoPtr<AERelationalExpr>(new AESort(project, specs, 0));
         }
-        AutoPtr<AERelationalExpr> sort(new AESort(project, specs, 0));
-        m_sort = sort.Get();
+        else
+        {
+            sort = std::move(project);
+        }
+        m_top = sort.Get();
         m_node.SetOperand(std::move(sort));
         for (AEProxyColumn* proxy : m_proxies)
         {
-            proxy->SetRelationalExpr(m_sort);
+            proxy->SetRelationalExpr(m_top);
         }
     }
 
@@ -179,21 +196,24 @@ private:
     }
 
     AEAggregate& m_node;
+    const bool m_sorted;
     std::vector<std::pair<size_t, SharedPtr<AEValueExpr>>> m_entries;
     std::vector<std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>> m_operands;
     std::vector<AEProxyColumn*> m_proxies;
-    AERelationalExpr* m_sort;
+    AERelationalExpr* m_top;
 };
 
 } // namespace
 
 // Without GROUP BY the aggregation reads its whole input and yields one
-// row, also over no rows. With GROUP BY it is a stream aggregation: the
-// projection of keys and operands, sorted on the keys, under a distinct
-// move that yields one row per group (NULL keys forming one) and tells the
-// aggregation of each of the group's rows; no group, no row. The input
-// takes no filter or order from above: a filter over an aggregate (HAVING)
-// reads the aggregate's values.
+// row, also over no rows. With GROUP BY, where the keys and aggregates allow
+// it, a hash aggregation folds the projection of keys and operands into one
+// state per group (spilling sorted runs when memory runs short); otherwise
+// it is a stream aggregation: the projection sorted on the keys, under a
+// distinct move that yields one row per group (NULL keys forming one) and
+// tells the aggregation of each of the group's rows. No group, no row. The
+// input takes no filter or order from above: a filter over an aggregate
+// (HAVING) reads the aggregate's values.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAggregate* in_node,
                                                                            IPushDownContainer* in_container)
 {
@@ -219,28 +239,58 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
     {
         ETMaterializerUtils::ThrowNotSupported();
     }
-    GroupingRewrite rewrite(*in_node, keyCount);
-    AERelationalExpr* sorted = rewrite.GetSort();
+    const ETHashAggregationRule::Choice choice = ETHashAggregationRule::ReadChoice();
+    const bool hashed = (ETHashAggregationRule::STREAM != choice) && ETHashAggregationRule::Allows(*in_node, *context);
+    GroupingRewrite rewrite(*in_node, keyCount, !hashed);
+    AERelationalExpr* operand = rewrite.GetTop();
     ETPushDownContainer operandContainer(in_container);
-    AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(sorted, &operandContainer);
-
-    std::vector<tolva_uint16> keys;
-    for (size_t i = 0; i < keyCount; ++i)
-    {
-        keys.push_back(static_cast<tolva_uint16>(i));
-    }
-    AutoPtr<DSI::IColumns> keyColumns(sorted->CreateResultSetColumns(keys).Detach());
-    AutoPtr<ETDistinctMove> groups(
-        new ETDistinctMove(input, keyColumns, keys, *context->GetDataEngineContext(), false));
-    ETDistinctMove* distinct = groups.Get();
-    rewrite.PointProxiesAt(distinct);
-    AutoPtr<ETValueList> values = MaterializeValueList(aggregates);
-    AutoPtr<ETAggregation> aggregation(
-        new ETAggregation(AutoPtr<ETRelationalExpr>(groups.Detach()), values, aggregates, context->IsCanceled(), true));
-    distinct->SetRowListener(aggregation->GetRowListener());
+    AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(operand, &operandContainer);
     ETMaterializerContext* materializerContext = GetMaterializerContext();
     TOLVA_ASSERT_AS(materializerContext, "materializerContext");
-    materializerContext->KeepNode(rewrite.Restore());
-    in_node->SetMaterializedExpr(aggregation.Get());
-    return AutoPtr<ETRelationalExpr>(aggregation.Detach());
+    AutoPtr<ETRelationalExpr> result;
+    if (hashed)
+    {
+        // The keys and hash-aggregate wrappers of the list read the
+        // projection's current row while the input is folded in.
+        rewrite.PointProxiesAt(input.Get());
+        AutoPtr<ETValueList> values = MaterializeValueList(aggregates);
+        std::vector<SharedPtr<ETValueExpr>> keys;
+        std::vector<SharedPtr<ETValueExpr>> functions;
+        for (size_t i = 0; i < values->GetChildCount(); ++i)
+        {
+            SharedPtr<ETValueExpr> item(values->GetItem(i));
+            (i < keyCount ? keys : functions).push_back(item);
+        }
+        // The output columns describe the list as the statement built it.
+        materializerContext->KeepNode(rewrite.Restore());
+        AutoPtr<DSI::IColumns> columns(in_node->CreateResultSetColumns().Detach());
+        DSIExtCustomBehaviorProvider* provider = context->GetDataEngineContext()->GetCustomBehaviorProvider();
+        result = AutoPtr<ETRelationalExpr>(new ETHashAggregation(context->GetMemoryContext(), context->IsCanceled(),
+                                                                 std::move(input), std::move(columns), keys, functions,
+                                                                 (ETHashAggregationRule::HASH_SPILL == choice)
+                                                                     ? ETHashAggregationRule::SPILL_BUFFER_BYTES
+                                                                     : 0,
+                                                                 provider->GetSortKeyGetterFactory()));
+    }
+    else
+    {
+        std::vector<tolva_uint16> keys;
+        for (size_t i = 0; i < keyCount; ++i)
+        {
+            keys.push_back(static_cast<tolva_uint16>(i));
+        }
+        AutoPtr<DSI::IColumns> keyColumns(operand->CreateResultSetColumns(keys).Detach());
+        AutoPtr<ETDistinctMove> groups(
+            new ETDistinctMove(input, keyColumns, keys, *context->GetDataEngineContext(), false));
+        ETDistinctMove* distinct = groups.Get();
+        rewrite.PointProxiesAt(distinct);
+        AutoPtr<ETValueList> values = MaterializeValueList(aggregates);
+        AutoPtr<ETAggregation> aggregation(new ETAggregation(AutoPtr<ETRelationalExpr>(groups.Detach()), values,
+                                                             aggregates, context->IsCanceled(), true));
+        distinct->SetRowListener(aggregation->GetRowListener());
+        result = AutoPtr<ETRelationalExpr>(aggregation.Detach());
+        materializerContext->KeepNode(rewrite.Restore());
+    }
+    in_node->SetMaterializedExpr(result.Get());
+    return result;
 }

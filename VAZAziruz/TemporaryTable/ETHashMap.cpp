@@ -6,6 +6,7 @@
 #include "DSI/MemoryManager.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 
 #include <algorithm>
@@ -40,19 +41,128 @@ tolva_uint32 EntryKeyLength(const tolva_byte* in_entry)
     return length;
 }
 
+// Bytes written to or read from the flush file at a time.
+const size_t FILE_CHUNK = 64 * 1024;
+// The least read buffer of a run while the runs merge.
+const size_t RUN_BUFFER_MIN = 4 * 1024;
+// Runs read at once; more are first merged in groups of this many.
+const size_t MERGE_FAN_IN = 64;
+
+// A buffer's next size: doubled until it holds in_needed bytes more, but
+// never past in_fraction of the memory the manager has free (backing off by
+// factors of 1.5 to no less than what is needed); in_current when even that
+// does not fit.
+size_t IncreaseWithinMemLimit(size_t in_current, size_t in_needed, double in_fraction)
+{
+    const tolva_uint64 limit =
+        static_cast<tolva_uint64>(in_fraction * static_cast<double>(MemoryManager::GetInstance()->AvailableMemory()));
+    const tolva_uint64 target = static_cast<tolva_uint64>(in_current) + in_needed;
+    if (target > limit)
+    {
+        return in_current;
+    }
+    tolva_uint64 size = std::max<tolva_uint64>(in_current, 1);
+    while (size < target)
+    {
+        size *= 2;
+    }
+    while (size > limit)
+    {
+        size = static_cast<tolva_uint64>(static_cast<double>(size) / 1.5);
+    }
+    return static_cast<size_t>(std::max(size, target));
+}
+
 [[noreturn]] void ThrowInsufficientMemory()
 {
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
 }
 
+// Entries by hash, then key bytes, a shorter key before its extensions.
+int ETHashMapKeyOrder(const tolva_byte* in_left, const tolva_byte* in_right)
+{
+    const tolva_uint32 leftHash = EntryHash(in_left);
+    const tolva_uint32 rightHash = EntryHash(in_right);
+    if (leftHash != rightHash)
+    {
+        return (leftHash < rightHash) ? -1 : 1;
+    }
+    const tolva_uint32 leftLength = EntryKeyLength(in_left);
+    const tolva_uint32 rightLength = EntryKeyLength(in_right);
+    const int bytes = std::memcmp(in_left + ENTRY_HEADER, in_right + ENTRY_HEADER, std::min(leftLength, rightLength));
+    if (0 != bytes)
+    {
+        return bytes;
+    }
+    return (leftLength == rightLength) ? 0 : ((leftLength < rightLength) ? -1 : 1);
+}
+
+// Orders entry offsets by (hash, key): a stable least-significant-digit
+// radix sort on the 32-bit hash in passes of 11, 11 and 10 bits, then the
+// keys compared only within runs of equal hashes.
+void SortByHashAndKey(const tolva_byte* in_base, std::vector<tolva_uint32>& io_order)
+{
+    const size_t count = io_order.size();
+    std::vector<std::pair<tolva_uint32, tolva_uint32>> items(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        items[i] = std::make_pair(EntryHash(in_base + io_order[i]), io_order[i]);
+    }
+    std::vector<std::pair<tolva_uint32, tolva_uint32>> scratch(count);
+    const unsigned shifts[] = {0, 11, 22};
+    const unsigned widths[] = {11, 11, 10};
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const tolva_uint32 mask = (1u << widths[pass]) - 1;
+        std::vector<size_t> counts(static_cast<size_t>(mask) + 2, 0);
+        for (const auto& item : items)
+        {
+            ++counts[((item.first >> shifts[pass]) & mask) + 1];
+        }
+        for (size_t d = 1; d < counts.size(); ++d)
+        {
+            counts[d] += counts[d - 1];
+        }
+        for (const auto& item : items)
+        {
+            scratch[counts[(item.first >> shifts[pass]) & mask]++] = item;
+        }
+        items.swap(scratch);
+    }
+    for (size_t start = 0; start < count;)
+    {
+        size_t end = start + 1;
+        while ((end < count) && (items[end].first == items[start].first))
+        {
+            ++end;
+        }
+        if (end - start > 1)
+        {
+            std::sort(items.begin() + static_cast<std::ptrdiff_t>(start),
+                      items.begin() + static_cast<std::ptrdiff_t>(end),
+                      [in_base](const std::pair<tolva_uint32, tolva_uint32>& a,
+                                const std::pair<tolva_uint32, tolva_uint32>& b) {
+                          return ETHashMapKeyOrder(in_base + a.second, in_base + b.second) < 0;
+                      });
+        }
+        start = end;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        io_order[i] = items[i].second;
+    }
+}
+
 } // namespace
 
 ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
-                     MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize)
+                     MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize,
+                     const volatile bool* in_isCanceled)
     : m_context(const_cast<IMemoryContext&>(in_memoryContext)),
       m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_stateSize(Align8(in_stateSize)),
       m_init(in_init), m_merge(in_merge), m_bufferCap(in_bufferCap), m_charged(0), m_used(8),
-      m_groupsInMap(0), m_fileSize(0), m_iterating(false), m_position(0), m_currentEntry(nullptr)
+      m_groupsInMap(0), m_fileSize(0), m_flushes(0), m_mergePasses(0), m_runBufferSize(RUN_BUFFER_MIN),
+      m_isCanceled(in_isCanceled), m_iterating(false), m_position(0), m_currentEntry(nullptr)
 {
     size_t initial = Align8(std::max<size_t>(in_initialBufferSize, 64));
     if ((0 != m_bufferCap) && (initial > m_bufferCap))
@@ -156,12 +266,14 @@ bool ETHashMap::CheckSpace(size_t in_needed)
     {
         return true;
     }
-    size_t target = std::max(2 * length, Align8(m_used + in_needed));
+    // Doubling, but within a fifth of the memory the manager has free, so
+    // that the statement's other consumers keep theirs.
+    size_t target = Align8(IncreaseWithinMemLimit(length, m_used + in_needed - length, 0.2));
     if (0 != m_bufferCap)
     {
         target = std::min(target, Align8(m_bufferCap));
     }
-    if ((target < m_used + in_needed) || (target > 0xFFFFFFF0u))
+    if ((target <= length) || (target < m_used + in_needed) || (target > 0xFFFFFFF0u))
     {
         return false;
     }
@@ -231,20 +343,7 @@ tolva_byte* ETHashMap::Insert(const tolva_byte* in_key, tolva_uint32 in_length)
 
 int ETHashMap::Compare(const tolva_byte* in_left, const tolva_byte* in_right)
 {
-    const tolva_uint32 leftHash = EntryHash(in_left);
-    const tolva_uint32 rightHash = EntryHash(in_right);
-    if (leftHash != rightHash)
-    {
-        return (leftHash < rightHash) ? -1 : 1;
-    }
-    const tolva_uint32 leftLength = EntryKeyLength(in_left);
-    const tolva_uint32 rightLength = EntryKeyLength(in_right);
-    const int bytes = std::memcmp(in_left + ENTRY_HEADER, in_right + ENTRY_HEADER, std::min(leftLength, rightLength));
-    if (0 != bytes)
-    {
-        return bytes;
-    }
-    return (leftLength == rightLength) ? 0 : ((leftLength < rightLength) ? -1 : 1);
+    return ETHashMapKeyOrder(in_left, in_right);
 }
 
 void ETHashMap::Flush()
@@ -264,20 +363,48 @@ void ETHashMap::Flush()
             order.push_back(offset);
         }
     }
-    std::sort(order.begin(), order.end(),
-              [base](tolva_uint32 a, tolva_uint32 b) { return Compare(base + a, base + b) < 0; });
+    SortByHashAndKey(base, order);
     Run run;
     run.m_position = m_fileSize;
     m_file->Seek(m_fileSize, IFile::DIRECTION_START);
     for (tolva_uint32 offset : order)
     {
         const tolva_uint32 size = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(base + offset)));
-        m_file->Write(&size, sizeof(size));
-        m_file->Write(base + offset, size);
-        m_fileSize += sizeof(size) + size;
+        WriteOut(reinterpret_cast<const tolva_byte*>(&size), sizeof(size));
+        WriteOut(base + offset, size);
     }
+    FlushOut();
     run.m_end = m_fileSize;
     m_runs.push_back(std::move(run));
+    ++m_flushes;
+}
+
+void ETHashMap::WriteOut(const tolva_byte* in_bytes, size_t in_length)
+{
+    if (m_out.size() + in_length > FILE_CHUNK)
+    {
+        FlushOut();
+    }
+    if (in_length >= FILE_CHUNK)
+    {
+        m_file->Seek(m_fileSize, IFile::DIRECTION_START);
+        m_file->Write(in_bytes, in_length);
+        m_fileSize += static_cast<tolva_int64>(in_length);
+        return;
+    }
+    m_out.insert(m_out.end(), in_bytes, in_bytes + in_length);
+}
+
+void ETHashMap::FlushOut()
+{
+    if (!m_out.empty())
+    {
+        // Reads of the runs move the position: records go at the end.
+        m_file->Seek(m_fileSize, IFile::DIRECTION_START);
+        m_file->Write(m_out.data(), m_out.size());
+        m_fileSize += static_cast<tolva_int64>(m_out.size());
+        m_out.clear();
+    }
 }
 
 void ETHashMap::Clear()
@@ -287,18 +414,61 @@ void ETHashMap::Clear()
     m_groupsInMap = 0;
 }
 
+void ETHashMap::Refill(Run& io_run, size_t in_needed)
+{
+    // The unread tail moves to the front; the buffer grows for a record
+    // larger than it.
+    const size_t tail = io_run.m_filled - io_run.m_consumed;
+    if (0 != tail)
+    {
+        std::memmove(io_run.m_buffer.data(), io_run.m_buffer.data() + io_run.m_consumed, tail);
+    }
+    io_run.m_consumed = 0;
+    io_run.m_filled = tail;
+    if (io_run.m_buffer.size() < in_needed)
+    {
+        io_run.m_buffer.resize(in_needed);
+    }
+    const tolva_int64 left = io_run.m_end - io_run.m_position;
+    const size_t room = io_run.m_buffer.size() - tail;
+    const size_t count = (left < static_cast<tolva_int64>(room)) ? static_cast<size_t>(left) : room;
+    if (tail + count < in_needed)
+    {
+        // The run ends inside a record.
+        std::vector<tolva_wstring> params(1, m_file->GetName());
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHMAP_FILE_CORRUPTED), params));
+    }
+    m_file->Seek(io_run.m_position, IFile::DIRECTION_START);
+    m_file->ReadFully(io_run.m_buffer.data() + tail, count);
+    io_run.m_position += static_cast<tolva_int64>(count);
+    io_run.m_filled += count;
+}
+
 bool ETHashMap::ReadRecord(Run& io_run)
 {
-    if (io_run.m_position >= io_run.m_end)
+    if ((io_run.m_consumed == io_run.m_filled) && (io_run.m_position >= io_run.m_end))
     {
         return false;
     }
     tolva_uint32 size = 0;
-    m_file->Seek(io_run.m_position, IFile::DIRECTION_START);
-    m_file->ReadFully(&size, sizeof(size));
+    if (io_run.m_filled - io_run.m_consumed < sizeof(size))
+    {
+        Refill(io_run, sizeof(size));
+    }
+    std::memcpy(&size, io_run.m_buffer.data() + io_run.m_consumed, sizeof(size));
+    if (io_run.m_filled - io_run.m_consumed < sizeof(size) + size)
+    {
+        Refill(io_run, sizeof(size) + size);
+    }
     io_run.m_record.resize((size + 7) / 8);
-    m_file->ReadFully(io_run.m_record.data(), size);
-    io_run.m_position += sizeof(size) + size;
+    std::memcpy(io_run.m_record.data(), io_run.m_buffer.data() + io_run.m_consumed + sizeof(size), size);
+    if ((size < ENTRY_HEADER) ||
+        (EntrySize(EntryKeyLength(reinterpret_cast<const tolva_byte*>(io_run.m_record.data()))) != size))
+    {
+        std::vector<tolva_wstring> params(1, m_file->GetName());
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHMAP_FILE_CORRUPTED), params));
+    }
+    io_run.m_consumed += sizeof(size) + size;
     return true;
 }
 
@@ -325,12 +495,21 @@ bool ETHashMap::MoveToNextRow()
                 Flush();
             }
             Clear();
-            // The row buffer's memory goes back; the runs merge from here.
+            // The row buffer's memory goes back; the runs merge from here,
+            // at most MERGE_FAN_IN at a time, each read through a share of it.
+            m_runBufferSize =
+                std::max(RUN_BUFFER_MIN, std::min(FILE_CHUNK, m_charged / std::min(m_runs.size(), MERGE_FAN_IN)));
             std::vector<tolva_uint64>().swap(m_buffer);
             MemoryManager::GetInstance()->ReleaseBlock(m_token, m_charged);
             m_charged = 0;
+            while (m_runs.size() > MERGE_FAN_IN)
+            {
+                MergeFrontRuns(MERGE_FAN_IN);
+            }
+            m_heap.clear();
             for (size_t i = 0; i < m_runs.size(); ++i)
             {
+                m_runs[i].m_buffer.resize(m_runBufferSize);
                 if (ReadRecord(m_runs[i]))
                 {
                     PushRun(i);
@@ -349,6 +528,45 @@ bool ETHashMap::MoveToNextRow()
         m_position += EntrySize(EntryKeyLength(m_currentEntry));
         return true;
     }
+    return PopMerged();
+}
+
+void ETHashMap::MergeFrontRuns(size_t in_count)
+{
+    // An intermediate pass: the first in_count runs become one run at the
+    // end of the file, equal keys combined, and leave the list.
+    m_heap.clear();
+    for (size_t i = 0; i < in_count; ++i)
+    {
+        m_runs[i].m_buffer.resize(m_runBufferSize);
+        if (ReadRecord(m_runs[i]))
+        {
+            PushRun(i);
+        }
+    }
+    Run merged;
+    merged.m_position = m_fileSize;
+    tolva_uint32 countdown = 1024;
+    while (PopMerged())
+    {
+        if ((nullptr != m_isCanceled) && (0 == --countdown))
+        {
+            countdown = 1024;
+            CheckAndThrowIfCanceled(*m_isCanceled);
+        }
+        const tolva_uint32 size = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(m_currentEntry)));
+        WriteOut(reinterpret_cast<const tolva_byte*>(&size), sizeof(size));
+        WriteOut(m_currentEntry, size);
+    }
+    FlushOut();
+    merged.m_end = m_fileSize;
+    m_runs.erase(m_runs.begin(), m_runs.begin() + static_cast<std::ptrdiff_t>(in_count));
+    m_runs.push_back(std::move(merged));
+    ++m_mergePasses;
+}
+
+bool ETHashMap::PopMerged()
+{
     auto greater = [this](size_t a, size_t b) {
         return Compare(reinterpret_cast<const tolva_byte*>(m_runs[a].m_record.data()),
                        reinterpret_cast<const tolva_byte*>(m_runs[b].m_record.data())) > 0;
@@ -368,7 +586,7 @@ bool ETHashMap::MoveToNextRow()
     {
         PushRun(first);
     }
-    // Equal keys of other runs fold into this one.
+    // Equal keys of other runs fold into this one; a run holds a key once.
     while (!m_heap.empty() &&
            (0 == Compare(m_currentEntry, reinterpret_cast<const tolva_byte*>(m_runs[m_heap.front()].m_record.data()))))
     {

@@ -3,7 +3,9 @@
 // only as far as the memory manager (and a cap, when given) allows. When it
 // can grow no more the entries are sorted by (hash, key) and flushed as one
 // run to a spill file, and the map starts empty; iteration then merges the
-// runs, combining the states of equal keys.
+// runs, combining the states of equal keys (a k-way merge over a heap; when
+// there are more runs than it reads at once, groups of them are merged into
+// new runs first).
 #pragma once
 
 #include "DSI/IMemoryContext.h"
@@ -30,8 +32,11 @@ public:
     // in_stateSize bytes of states per entry, aligned to 8. in_bufferCap:
     // the row buffer's largest size (0: what the memory manager grants). A
     // refused first buffer is SE_ERR_HASHAGG_INSUFFICIENT_MEMORY.
+    // in_isCanceled (may be null) is polled while runs merge ahead of
+    // iteration: a set flag is the cancellation error.
     ETHashMap(const DSI::IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
-              MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize = DEFAULT_BUFFER_SIZE);
+              MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize = DEFAULT_BUFFER_SIZE,
+              const volatile bool* in_isCanceled = nullptr);
     ~ETHashMap();
     ETHashMap(const ETHashMap&) = delete;
     ETHashMap& operator=(const ETHashMap&) = delete;
@@ -46,13 +51,21 @@ public:
     const tolva_byte* GetKey(tolva_uint32& out_length) const;
     tolva_byte* GetStates();
 
-    tolva_uint64 GetFlushCount() const { return m_runs.size(); }
+    // Runs flushed (until iteration merges them), and runs merged into
+    // others before the final merge.
+    tolva_uint64 GetFlushCount() const { return m_flushes; }
+    tolva_uint64 GetMergePassCount() const { return m_mergePasses; }
 
 private:
+    // A run read back through a buffer of whole records; m_record holds
+    // the current record aligned.
     struct Run
     {
         tolva_int64 m_position;
         tolva_int64 m_end;
+        std::vector<tolva_byte> m_buffer;
+        size_t m_consumed = 0;
+        size_t m_filled = 0;
         std::vector<tolva_uint64> m_record;
     };
 
@@ -64,8 +77,13 @@ private:
     void Flush();
     void Clear();
     bool ReadRecord(Run& io_run);
+    void Refill(Run& io_run, size_t in_needed);
+    void WriteOut(const tolva_byte* in_bytes, size_t in_length);
+    void FlushOut();
     static int Compare(const tolva_byte* in_left, const tolva_byte* in_right);
     void PushRun(size_t in_run);
+    void MergeFrontRuns(size_t in_count);
+    bool PopMerged();
 
     DSI::IMemoryContext& m_context;
     DSI::MemoryToken m_token;
@@ -81,6 +99,12 @@ private:
     Support::AutoPtr<Support::IFile> m_file;
     tolva_int64 m_fileSize;
     std::vector<Run> m_runs;
+    tolva_uint64 m_flushes;
+    tolva_uint64 m_mergePasses;
+    size_t m_runBufferSize;
+    const volatile bool* m_isCanceled;
+    // Records on their way to the file, written in large pieces.
+    std::vector<tolva_byte> m_out;
     // Iteration.
     bool m_iterating;
     size_t m_position;

@@ -8,6 +8,8 @@
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -37,12 +39,38 @@ size_t AlignUp(size_t in_value, size_t in_alignment)
     return (in_value + in_alignment - 1) / in_alignment * in_alignment;
 }
 
+// The getter whose keys group the column's values and give them back; none
+// for an approximate number (grouped by its normalised bytes). A column
+// whose keys lose the value (a collation that folds case, say) is refused.
+std::unique_ptr<ISortKeyGetter> MakeSortKeyGetter(IColumn& in_column, DSIExtSortKeyGetterFactory* in_factory)
+{
+    const SqlTypeMetadata* type = in_column.GetMetadata();
+    TOLVA_ASSERT(type);
+    if (type->IsApproximateNumericType() && (0 == type->GetUserDataType()))
+    {
+        return std::unique_ptr<ISortKeyGetter>();
+    }
+    if (type->IsAnyCharacterType() && in_column.GetCollation().IsNull())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+    }
+    DSIExtSortKeyGetterFactory engineFactory;
+    DSIExtSortKeyGetterFactory& factory = (nullptr != in_factory) ? *in_factory : engineFactory;
+    AutoPtr<ISortKeyGetter> getter = factory.CreateSortKeyGetter(in_column);
+    if (getter.IsNull() || !getter->GetSortKeyProperty(CanConstructOriginalKey))
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+    }
+    return std::unique_ptr<ISortKeyGetter>(getter.Detach());
+}
+
 } // namespace
 
 ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
                                      AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColumns> in_columns,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_keys,
-                                     const std::vector<SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap)
+                                     const std::vector<SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap,
+                                     DSIExtSortKeyGetterFactory* in_sortKeys)
     : ETUnaryRelationalExpr(in_input), m_memoryContext(in_memoryContext), m_isCanceled(in_isCanceled),
       m_columns(in_columns), m_keys(in_keys), m_aggregates(in_aggregates), m_stateSize(0), m_bufferCap(in_bufferCap),
       m_allocator(new ETAggStateAllocator()), m_isOpen(false), m_built(false), m_onRow(false)
@@ -57,7 +85,9 @@ ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, con
         {
             SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
         }
-        m_keyRequests.emplace_back(m_columns->GetColumn(static_cast<tolva_uint16>(i))->GetMetadata(), true);
+        IColumn* column = m_columns->GetColumn(static_cast<tolva_uint16>(i));
+        m_keyRequests.emplace_back(column->GetMetadata(), true);
+        m_sortKeyGetters.push_back(MakeSortKeyGetter(*column, in_sortKeys));
     }
     for (const SharedPtr<ETValueExpr>& aggregate : m_aggregates)
     {
@@ -151,9 +181,14 @@ tolva_uint64 ETHashAggregation::GetFlushCount() const
     return m_map ? m_map->GetFlushCount() : 0;
 }
 
+tolva_uint64 ETHashAggregation::GetMergePassCount() const
+{
+    return m_map ? m_map->GetMergePassCount() : 0;
+}
+
 void ETHashAggregation::AppendKey(size_t in_key)
 {
-    // A flag byte, then for a value its length and bytes.
+    // A flag byte, then for a value the length and bytes of its sort key.
     ETDataRequest& request = m_keyRequests[in_key];
     SqlData* value = request.GetSqlData();
     value->SetNull(false);
@@ -166,41 +201,44 @@ void ETHashAggregation::AppendKey(size_t in_key)
         return;
     }
     m_keyBytes.push_back(1);
-    const SqlTypeMetadata* type = value->GetMetadata();
+    static const tolva_byte s_empty = 0;
     const tolva_byte* bytes = static_cast<const tolva_byte*>(value->GetBuffer());
     tolva_uint32 length = value->GetLength();
+    if ((0 == length) || (nullptr == bytes))
+    {
+        // An empty text has the key of a text of blanks, as the collation
+        // compares them alike.
+        bytes = &s_empty;
+        length = 0;
+    }
+    const size_t at = m_keyBytes.size();
+    if (ISortKeyGetter* getter = m_sortKeyGetters[in_key].get())
+    {
+        const size_t room = getter->GetSortKeyLength(bytes, length);
+        m_keyBytes.resize(at + sizeof(tolva_uint32) + room);
+        const size_t written = getter->GetSortKey(bytes, length, m_keyBytes.data() + at + sizeof(tolva_uint32), room);
+        TOLVA_ASSERT(written <= room);
+        m_keyBytes.resize(at + sizeof(tolva_uint32) + written);
+        const tolva_uint32 keyLength = static_cast<tolva_uint32>(written);
+        std::memcpy(m_keyBytes.data() + at, &keyLength, sizeof(keyLength));
+        return;
+    }
+    // An approximate number: -0 is 0 and every NaN one value, as the
+    // comparators have it.
     double number = 0;
     float single = 0;
-    switch (type->GetSqlType())
+    if (sizeof(double) == length)
     {
-    case SQL_DOUBLE:
-    case SQL_FLOAT:
         std::memcpy(&number, bytes, sizeof(number));
         number = (0.0 == number) ? 0.0 : (std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
         bytes = reinterpret_cast<const tolva_byte*>(&number);
-        break;
-    case SQL_REAL:
+    }
+    else if (sizeof(float) == length)
+    {
         std::memcpy(&single, bytes, sizeof(single));
         single = (0.0f == single) ? 0.0f : (std::isnan(single) ? std::numeric_limits<float>::quiet_NaN() : single);
         bytes = reinterpret_cast<const tolva_byte*>(&single);
-        break;
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR:
-    {
-        const tolva_uint32 unit = type->IsWideType() ? 2 : 1;
-        while ((length >= unit) && (' ' == bytes[length - unit]) && ((1 == unit) || (0 == bytes[length - 1])))
-        {
-            length -= unit;
-        }
-        break;
     }
-    default: break;
-    }
-    const size_t at = m_keyBytes.size();
     m_keyBytes.resize(at + sizeof(length) + length);
     std::memcpy(m_keyBytes.data() + at, &length, sizeof(length));
     if (0 != length)
@@ -229,7 +267,7 @@ void ETHashAggregation::Build()
                                                            in_right + offsets[i], allocator, io_left + offsets[i]);
             }
         },
-        m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap));
+        m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap, &m_isCanceled));
     const ETMoveRequest next(DSI_DIR_NEXT, 1);
     tolva_uint32 countdown = 1024;
     while (m_operand->Move(next))
@@ -287,7 +325,33 @@ bool ETHashAggregation::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_r
             }
             if (i == in_column)
             {
-                return io_request.SatisfyWith(isNull ? nullptr : key, size);
+                ISortKeyGetter* getter = m_sortKeyGetters[i].get();
+                if (isNull || (nullptr == getter))
+                {
+                    return io_request.SatisfyWith(isNull ? nullptr : key, size);
+                }
+                SqlData* value = io_request.GetSqlData();
+                const SqlTypeMetadata* type = m_columns->GetColumn(in_column)->GetMetadata();
+                if ((nullptr == value) || (value->GetMetadata()->GetTDWType() != type->GetTDWType()))
+                {
+                    // A value of another type; only a conversion may turn it into this one.
+                    SETHROW_INVALID_OPR(ET_HASH_AGGREGATION_UNIT, "RetrieveData");
+                }
+                value->SetNull(false);
+                const bool more =
+                    getter->RetrieveData(key, size, *value, io_request.GetOffset(), io_request.GetMaxSize());
+                if ((TDW_SQL_NUMERIC == type->GetTDWType()) || (TDW_SQL_DECIMAL == type->GetTDWType()))
+                {
+                    // The key keeps the digits without trailing zeros; the
+                    // value gets the column's scale back where that loses
+                    // no digit.
+                    TDWExactNumericType* number = static_cast<TDWExactNumericType*>(value->GetBuffer());
+                    if (number->GetScale() < type->GetScale())
+                    {
+                        number->SetScale(type->GetScale());
+                    }
+                }
+                return more;
             }
             key += size;
         }

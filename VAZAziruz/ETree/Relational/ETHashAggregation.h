@@ -9,6 +9,7 @@
 
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
+#include "Support/TypedDataWrapper/ISortKeyGetter.h"
 #include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
 
 #include <memory>
@@ -21,6 +22,7 @@ class IMemoryContext;
 } // namespace DSI
 namespace VAZAziruz {
 
+class DSIExtSortKeyGetterFactory;
 class ETAggStateAllocator;
 class ETHashAggrFnWrapper;
 class ETHashMap;
@@ -32,12 +34,15 @@ public:
     // in_columns describe the output (keys, then aggregates). Every
     // aggregate must be an ETHashAggrFnWrapper; no keys is an invalid
     // argument (a scalar aggregate yields a row even over no rows), a state
-    // without a fixed length "not supported". in_bufferCap: the most bytes
-    // of the map's row buffer, 0 for what the memory manager grants.
+    // without a fixed length "not supported", as is a key column whose
+    // values no sort key gives back. in_bufferCap: the most bytes of the
+    // map's row buffer, 0 for what the memory manager grants. in_sortKeys:
+    // the getters' factory (null: the engine's own).
     ETHashAggregation(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_input, Support::AutoPtr<DSI::IColumns> in_columns,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_keys,
-                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap);
+                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap,
+                      DSIExtSortKeyGetterFactory* in_sortKeys = nullptr);
     ~ETHashAggregation() override;
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
@@ -61,8 +66,10 @@ public:
     void GetBookmark(tolva_byte* out_bookmark) override;
     bool GotoBookmark(const tolva_byte* in_bookmark) override;
 
-    // How many sorted runs the last pass flushed.
+    // How many sorted runs the last pass flushed, and how many runs were
+    // merged into others before the final merge.
     tolva_uint64 GetFlushCount() const;
+    tolva_uint64 GetMergePassCount() const;
 
 private:
     void Build();
@@ -78,6 +85,8 @@ private:
     size_t m_stateSize;
     size_t m_bufferCap;
     std::vector<ETDataRequest> m_keyRequests;
+    // One per key; empty for an approximate number.
+    std::vector<std::unique_ptr<Support::ISortKeyGetter>> m_sortKeyGetters;
     std::vector<tolva_byte> m_keyBytes;
     std::unique_ptr<ETAggStateAllocator> m_allocator;
     std::unique_ptr<ETHashMap> m_map;

@@ -41,6 +41,11 @@ ETHashAggrFnWrapper* ETHashAggrFnFactory::MakeNewHashAggrFnWrapper(AEAggrFunctio
     return new ETHashAggrFnWrapper(function, in_operand);
 }
 
+bool ETHashAggrFnFactory::KeepsVarLengState(SEAggrFunctionID in_function, const SqlTypeMetadata& in_operandMetadata)
+{
+    return ((SE_FUNCT_MAX == in_function) || (SE_FUNCT_MIN == in_function)) && IsOrderedWhole(in_operandMetadata);
+}
+
 ETHashAggrFnWrapper* ETHashAggrFnFactory::MakeNewCountStarWrapper()
 {
     AutoPtr<ETHashAggregateFn> function(new ETCountStarHashAggrFn(nullptr, SE_FUNCT_COUNT_STAR, SE_SQ_ALL));
@@ -58,7 +63,7 @@ ETHashAggregateFn* ETHashAggrFnFactory::MakeNewHashAggrFn(SEAggrFunctionID in_fu
     case SE_FUNCT_COUNT_STAR: return new ETCountStarHashAggrFn(nullptr, in_function, in_quantifier);
     case SE_FUNCT_MAX:
     case SE_FUNCT_MIN:
-        if (IsOrderedWhole(in_operandMetadata))
+        if (KeepsVarLengState(in_function, in_operandMetadata))
         {
             return new ETExtremeCharHashAggrFn(in_operandMetadata, in_function, in_columnMetadata);
         }

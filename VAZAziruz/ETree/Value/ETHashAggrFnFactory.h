@@ -46,6 +46,10 @@ public:
                                                 const Support::SqlTypeMetadata& in_resultMetadata,
                                                 const DSI::DSIColumnMetadata& in_columnMetadata);
 
+    // Whether the function's state over such operands has no fixed length
+    // (MIN and MAX of character and binary data keep the value whole).
+    static bool KeepsVarLengState(SEAggrFunctionID in_function, const Support::SqlTypeMetadata& in_operandMetadata);
+
 private:
     ETHashAggrFnFactory() = delete;
 };

@@ -1,7 +1,9 @@
-// GROUP BY from statement text: the stream aggregation over rows sorted on
-// the keys, with keys that are expressions or hidden, NULL keys in one
-// group, HAVING, ORDER BY, DISTINCT, TOP and LIMIT above it, joins below
-// it, empty inputs, and long text keys told apart whole.
+// GROUP BY from statement text, every case both ways: the stream
+// aggregation over rows sorted on the keys and the hash aggregation, with
+// keys that are expressions or hidden, NULL keys in one group, HAVING,
+// ORDER BY, DISTINCT, TOP and LIMIT above it, joins below it, empty inputs,
+// and long text keys told apart whole; which keys and aggregates take the
+// hash path.
 #include "sql_test_support.h"
 
 #include "VAZAziruz/AETree/AETreeLog.h"
@@ -33,17 +35,29 @@ struct GroupCase
     Rows m_rows;
 };
 
+// The rows in the order given on the stream path (groups in key order) and
+// under ORDER BY, in some order on the hash path.
 void RunGroupCases(const GroupCase* in_first, const GroupCase* in_last)
 {
-    for (const GroupCase* c = in_first; c != in_last; ++c)
+    for (const char* algorithm : {"stream", "hash"})
     {
-        SCOPED_TRACE(c->m_sql);
-        SqlObjects sql;
-        AddGroupKeyTable(sql);
-        sql.Prepare(c->m_sql);
-        EXPECT_EQ(c->m_rows, sql.Run());
-        // Executed again over the same tree, the groups start over.
-        EXPECT_EQ(c->m_rows, sql.Run());
+        AggregationAlgorithmSetting setting(algorithm);
+        for (const GroupCase* c = in_first; c != in_last; ++c)
+        {
+            const bool ordered =
+                (std::string("stream") == algorithm) || (std::string::npos != std::string(c->m_sql).find("ORDER BY"));
+            SCOPED_TRACE(std::string(algorithm) + ": " + c->m_sql);
+            SqlObjects sql;
+            AddGroupKeyTable(sql);
+            sql.Prepare(c->m_sql);
+            const Rows expected = ordered ? c->m_rows : SortedRows(c->m_rows);
+            for (int run = 0; run < 2; ++run)
+            {
+                // Executed again over the same tree, the groups start over.
+                const Rows rows = sql.Run();
+                EXPECT_EQ(expected, ordered ? rows : SortedRows(rows));
+            }
+        }
     }
 }
 
@@ -108,6 +122,7 @@ TEST(SqlGroupTest, OperatorsAboveAndBelowTheGroups)
 
 TEST(SqlGroupTest, GroupsComeFromASortUnderADistinctMoveAfreshForEveryParameterSet)
 {
+    AggregationAlgorithmSetting stream("stream");
     SqlObjects sql;
     sql.Prepare("SELECT b, COUNT(*), SUM(a) FROM t WHERE a >= ? GROUP BY b");
     // Each set's groups: a >= 2 and a >= 4; none for a >= 99.
@@ -121,23 +136,41 @@ TEST(SqlGroupTest, GroupsComeFromASortUnderADistinctMoveAfreshForEveryParameterS
         << log;
 }
 
+TEST(SqlGroupTest, HashGroupsStartAfreshForEveryParameterSet)
+{
+    SqlObjects sql;
+    sql.Prepare("SELECT MOD(a, 2), COUNT(*), SUM(a) FROM t WHERE a >= ? GROUP BY MOD(a, 2)");
+    EXPECT_EQ(SortedRows(Rows{{"0", "2", "6"}, {"1", "1", "3"}, {"0", "1", "4"}}), SortedRows(sql.RunEach({2, 4, 99})));
+    EXPECT_EQ(3, sql.m_resultCount);
+    const std::string log = sql.TreeLog();
+    EXPECT_NE(std::string::npos, log.find("ETHashAggregation\n"
+                                          "            ETProject\n"))
+        << log;
+}
+
 // A prepared statement optimises and materializes its tree again, so the
 // pass-down must meet the tree the statement built: the sorted projection
 // the groups are read from stays outside it.
 TEST(SqlGroupTest, MaterializingLeavesTheAlgebraicTreeAsItWas)
 {
-    SqlObjects sql;
-    AutoPtr<AEStatement> statement =
-        sql.Build("SELECT b, COUNT(DISTINCT a), SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1");
-    ASSERT_FALSE(statement.IsNull());
-    const std::string before = AETreeLog::DumpToString(statement.Get()).GetAsUTF8();
-    EXPECT_NE(std::string::npos, before.find("AEAggregate")) << before;
-    for (int i = 0; i < 2; ++i)
+    // The stream path (a DISTINCT aggregate) and the hash path.
+    for (const char* text :
+         {"SELECT b, COUNT(DISTINCT a), SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1",
+          "SELECT b, SUM(a) + 1, COUNT(*), SUM(2) FROM t GROUP BY b HAVING MAX(a) > 1"})
     {
-        ETTolvaMaterializer materializer(&sql.m_objects.Context());
-        AutoPtr<ETStatement> tree = materializer.Materialize(statement.Get());
-        EXPECT_FALSE(tree.IsNull());
-        EXPECT_EQ(before, AETreeLog::DumpToString(statement.Get()).GetAsUTF8());
+        SCOPED_TRACE(text);
+        SqlObjects sql;
+        AutoPtr<AEStatement> statement = sql.Build(text);
+        ASSERT_FALSE(statement.IsNull());
+        const std::string before = AETreeLog::DumpToString(statement.Get()).GetAsUTF8();
+        EXPECT_NE(std::string::npos, before.find("AEAggregate")) << before;
+        for (int i = 0; i < 2; ++i)
+        {
+            ETTolvaMaterializer materializer(&sql.m_objects.Context());
+            AutoPtr<ETStatement> tree = materializer.Materialize(statement.Get());
+            EXPECT_FALSE(tree.IsNull());
+            EXPECT_EQ(before, AETreeLog::DumpToString(statement.Get()).GetAsUTF8());
+        }
     }
 }
 
@@ -155,6 +188,100 @@ TEST(SqlGroupTest, LongTextKeysAreGroupedWhole)
     sql.Prepare("SELECT s, COUNT(*), SUM(v) FROM l GROUP BY s");
     const Rows expected = {{prefix, "1", "4"}, {prefix + "1", "2", "7"}, {prefix + "2", "2", "4"}};
     EXPECT_EQ(expected, sql.Run());
+    // Text keys, long or bounded, stay on the stream path and group whole.
+    EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETHashAggregation"));
+    sql.Prepare("SELECT CAST(s AS VARCHAR(800)), COUNT(*), SUM(v) FROM l GROUP BY CAST(s AS VARCHAR(800))");
+    EXPECT_EQ(expected, SortedRows(sql.Run()));
+    EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETHashAggregation")) << sql.TreeLog();
+}
+
+} // namespace
+
+namespace {
+
+// w: text keys, empty and (in_blanks) differing in trailing blanks or all
+// blanks, and numbers that become exact and approximate keys.
+void AddKeyKindTable(SqlObjects& io_sql, bool in_blanks)
+{
+    io_sql.AddTable("w", {{"s", SQL_VARCHAR}, {"i", SQL_INTEGER}, {"d", SQL_DOUBLE}},
+                    {{TestCell::Text("a"), TestCell::Int(1), TestCell::Double(0.5)},
+                     {TestCell::Text(in_blanks ? "a  " : "a"), TestCell::Int(-1), TestCell::Double(-0.0)},
+                     {TestCell::Text(""), TestCell::Int(2), TestCell::Double(0.0)},
+                     {TestCell::Text(in_blanks ? "   " : ""), TestCell::Int(10), TestCell::Double(0.5)},
+                     {TestCell::Null(), TestCell::Int(-10), TestCell::Null()},
+                     {TestCell::Text("b"), TestCell::Null(), TestCell::Double(2.25)},
+                     {TestCell::Text("ab"), TestCell::Int(1), TestCell::Double(2.25)}});
+}
+
+TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPathDoes)
+{
+    const struct
+    {
+        const char* m_sql;
+        bool m_hashed;
+    } cases[] = {
+        {"SELECT s, COUNT(*), SUM(i), MIN(i), MAX(d), AVG(i) FROM w GROUP BY s", false},
+        {"SELECT i, COUNT(s) FROM w GROUP BY i", true},
+        {"SELECT {fn CONVERT(s, SQL_WVARCHAR)}, COUNT(*), SUM(i) FROM w GROUP BY {fn CONVERT(s, SQL_WVARCHAR)}", false},
+        {"SELECT s, i, COUNT(*) FROM w GROUP BY s, i", false},
+        {"SELECT CAST(i AS DECIMAL(10, 2)) / 4, COUNT(*) FROM w GROUP BY CAST(i AS DECIMAL(10, 2)) / 4", true},
+        {"SELECT CAST(i AS DECIMAL(10, 2)), SUM(i) FROM w GROUP BY CAST(i AS DECIMAL(10, 2))", true},
+        {"SELECT MOD(i, 3), SUM(d), VAR_POP(d) FROM w GROUP BY MOD(i, 3)", true},
+        // Times and dates rebuilt from their keys, shown as text above the groups.
+        {"SELECT CAST(t AS VARCHAR(40)), COUNT(*) FROM (SELECT {fn TIMESTAMPADD(SQL_TSI_SECOND, MOD(i, 2), "
+         "{ts '2020-01-02 03:04:05.25'})} AS t FROM w) AS q GROUP BY t",
+         true},
+        {"SELECT CAST(t AS VARCHAR(40)), MAX(i) FROM (SELECT CAST({fn TIMESTAMPADD(SQL_TSI_DAY, i, "
+         "{ts '2020-01-02 00:00:00'})} AS DATE) AS t, i FROM w) AS q GROUP BY t",
+         true},
+        {"SELECT i > 0, COUNT(*) FROM w GROUP BY i > 0", true},
+        {"SELECT MIN(DISTINCT i), COUNT(*) FROM w GROUP BY s", false},
+        {"SELECT s, COUNT(DISTINCT i) FROM w GROUP BY s", false},
+        // Character extremes keep whole values: the stream path's.
+        {"SELECT i, MAX(s) FROM w GROUP BY i", false},
+        // -0 and 0 are one group whose value is either; NaN and the
+        // numbers have no sort key.
+        {"SELECT d, COUNT(*) FROM w GROUP BY d", false},
+        {"SELECT COUNT(*), SUM(i) FROM w", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        Rows byAlgorithm[2];
+        for (int hash = 0; hash < 2; ++hash)
+        {
+            AggregationAlgorithmSetting setting(hash ? "hash" : "stream");
+            SqlObjects sql;
+            AddKeyKindTable(sql, false);
+            sql.Prepare(c.m_sql);
+            byAlgorithm[hash] = SortedRows(sql.Run());
+            EXPECT_FALSE(byAlgorithm[hash].empty());
+            const std::string log = sql.TreeLog();
+            EXPECT_EQ(hash && c.m_hashed, std::string::npos != log.find("ETHashAggregation")) << log;
+        }
+        EXPECT_EQ(byAlgorithm[0], byAlgorithm[1]);
+    }
+}
+
+TEST(SqlGroupTest, TextGroupsShowTheirMembersOwnText)
+{
+    // The binary collation compares "a" and "a  " alike, and "" and "   ":
+    // each pair one group. A group shows one of its rows' own text, never a
+    // value rebuilt from its key without the trailing blanks.
+    for (const char* algorithm : {"hash", "stream"})
+    {
+        SCOPED_TRACE(algorithm);
+        AggregationAlgorithmSetting setting(algorithm);
+        SqlObjects sql;
+        AddKeyKindTable(sql, true);
+        sql.Prepare("SELECT s, COUNT(*), SUM(i) FROM w GROUP BY s");
+        const Rows rows = SortedRows(sql.Run());
+        ASSERT_EQ(5u, rows.size());
+        EXPECT_TRUE((Rows::value_type{"", "2", "12"} == rows[0]) || (Rows::value_type{"   ", "2", "12"} == rows[0]));
+        EXPECT_TRUE((Rows::value_type{"a", "2", "0"} == rows[2]) || (Rows::value_type{"a  ", "2", "0"} == rows[2]));
+        sql.Prepare("SELECT s, COUNT(*) FROM w WHERE i IN (-1, 10) GROUP BY s");
+        EXPECT_EQ((Rows{{"   ", "1"}, {"a  ", "1"}}), SortedRows(sql.Run()));
+    }
 }
 
 } // namespace

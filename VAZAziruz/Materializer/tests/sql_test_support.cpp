@@ -10,7 +10,27 @@
 #include "VAZAziruz/Parser/PSParser.h"
 #include "VAZAziruz/Parser/PSRootParseNode.h"
 
+#include "Support/PlatformAbstraction/TolvaSettingReader.h"
+
+#include <algorithm>
+
 namespace MaterializerTest {
+
+Rows SortedRows(Rows in_rows)
+{
+    std::sort(in_rows.begin(), in_rows.end());
+    return in_rows;
+}
+
+AggregationAlgorithmSetting::AggregationAlgorithmSetting(const std::string& in_value)
+{
+    Tolva::Support::TolvaSettingReader::SetSetting("EngineAggregationAlgorithm", in_value, true);
+}
+
+AggregationAlgorithmSetting::~AggregationAlgorithmSetting()
+{
+    Tolva::Support::TolvaSettingReader::SetSetting("EngineAggregationAlgorithm", "", true);
+}
 
 namespace {
 

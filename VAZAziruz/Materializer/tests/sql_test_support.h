@@ -21,6 +21,19 @@ namespace MaterializerTest {
 
 typedef std::vector<std::vector<std::string>> Rows;
 
+// The rows in ascending order, for results whose order is not defined.
+Rows SortedRows(Rows in_rows);
+
+// Forces the path of grouped aggregations ("hash" or "stream") while it lives.
+class AggregationAlgorithmSetting
+{
+public:
+    explicit AggregationAlgorithmSetting(const std::string& in_value);
+    ~AggregationAlgorithmSetting();
+    AggregationAlgorithmSetting(const AggregationAlgorithmSetting&) = delete;
+    AggregationAlgorithmSetting& operator=(const AggregationAlgorithmSetting&) = delete;
+};
+
 // A memory table under its own name, so that a query can qualify its
 // columns by it, counting every row read from it into a shared counter.
 class NamedMemoryTable : public MemoryTable

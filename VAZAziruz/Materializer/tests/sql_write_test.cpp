@@ -270,7 +270,8 @@ TEST(SqlWriteTest, InsertWritesTheRowsOfGroups)
     // Two groups of s.a: {4} and {3, 5}.
     EXPECT_EQ(std::vector<std::string>{"1:2"}, w.Run("INSERT INTO t (a) SELECT MAX(a) FROM s GROUP BY MOD(a, 2)"));
     EXPECT_EQ("", LastErrorState(w.store.m_warnings));
-    EXPECT_EQ((Rows{{"1", "old"}, {"2", "old"}, {"3", "old"}, {"4", "dflt"}, {"5", "dflt"}}), w.t->Text());
+    // The groups come in no defined order.
+    EXPECT_EQ((Rows{{"1", "old"}, {"2", "old"}, {"3", "old"}, {"4", "dflt"}, {"5", "dflt"}}), SortedRows(w.t->Text()));
 }
 
 // A text column declared without a size still sorts and groups: the rows

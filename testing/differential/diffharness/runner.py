@@ -62,6 +62,10 @@ def _parse_args(argv):
                         choices=["hash", "hash-spill", "block", "block-spill", "hilbert", "hilbert-spill", "loop"],
                         help="the engine's join algorithm for every join (the -spill forms keep the join to a "
                              "few kilobytes, so that it spills)")
+    parser.add_argument("--aggregation-algorithm", choices=["hash", "hash-spill", "stream"],
+                        help="the engine's path for every GROUP BY: hash aggregation where the keys allow it "
+                             "(the default; hash-spill keeps its buffer to a kilobyte, so that it flushes "
+                             "and merges), or the stream aggregation over rows sorted on the keys")
     parser.add_argument("-v", "--verbose", action="store_true", help="name every query that passes")
     return parser.parse_args(argv)
 
@@ -223,7 +227,8 @@ def _select(entries, patterns):
 def _session(args, entries, driver):
     with Session(driver, docgen=args.docgen, uri=args.uri, database=args.db, scale=args.scale, seed=args.seed,
                  sqlite_path=args.sqlite, keep=args.keep,
-                 passdown=not args.no_passdown, join_algorithm=args.join_algorithm) as session:
+                 passdown=not args.no_passdown, join_algorithm=args.join_algorithm,
+                 aggregation_algorithm=args.aggregation_algorithm) as session:
         failures, load_summary = session.check()
         for line in failures:
             print("LOAD " + line)

@@ -1,10 +1,13 @@
 // The hash aggregation over generated rows: many groups under a small row
-// buffer flush sorted runs and merge them into the groups an unlimited map
-// gives; an entry the buffer cannot hold even empty is refused with the
-// hash aggregation's memory error; the state allocator's handles.
+// buffer flush sorted runs and merge them (in passes when there are many)
+// into the groups an unlimited map gives; an entry the buffer cannot hold
+// even empty is refused with the hash aggregation's memory error; a cancel
+// while runs merge; a reset; exact numbers grouped by value; the state
+// allocator's handles.
 #include "relational_test_support.h"
 
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/ETree/Relational/ETHashAggregation.h"
 #include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
@@ -15,6 +18,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 using namespace RelTest;
@@ -56,29 +60,31 @@ struct Aggregated
 {
     Groups m_groups;
     tolva_uint64 m_flushes;
+    tolva_uint64 m_mergePasses;
 };
 
 // GROUP BY the key column (0: g, 2: t) with COUNT(*) and SUM(v), the map's
 // row buffer kept to in_bufferCap bytes (0: no cap).
-Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 in_groups, tolva_uint16 in_keyColumn,
-                     size_t in_textLength, size_t in_bufferCap)
+std::unique_ptr<ETHashAggregation> MakeAggregation(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 in_groups,
+                                                   tolva_uint16 in_keyColumn, size_t in_textLength, size_t in_bufferCap)
 {
     GeneratedRelation* input = MakeGroupInput(in_rows, in_groups, in_textLength);
     AutoPtr<ETRelationalExpr> relation(input);
-    AutoPtr<DSIResultSetColumns> types = MakeColumns({{"v", SQL_DOUBLE}});
-    SqlTypeMetadata* doubleType = types->GetColumn(0)->GetMetadata();
     const ColumnDef keyDef = (0 == in_keyColumn) ? ColumnDef{"g", SQL_BIGINT} : ColumnDef{"t", SQL_VARCHAR, 400};
     AutoPtr<DSIResultSetColumns> output = MakeColumns({keyDef, {"n", SQL_BIGINT}, {"s", SQL_DOUBLE}});
     std::vector<SharedPtr<ETValueExpr>> keys{SharedPtr<ETValueExpr>(new ColumnValue(*input, in_keyColumn))};
-    DSIColumnMetadata columnMetadata;
-    std::vector<SharedPtr<ETValueExpr>> aggregates{
-        SharedPtr<ETValueExpr>(ETHashAggrFnFactory::MakeNewCountStarWrapper()),
-        SharedPtr<ETValueExpr>(new ETHashAggrFnWrapper(
-            AutoPtr<ETHashAggregateFn>(ETHashAggrFnFactory::MakeNewHashAggrFn(SE_FUNCT_SUM, SE_SQ_ALL, *doubleType,
-                                                                              *doubleType, columnMetadata)),
-            SharedPtr<ETValueExpr>(new ColumnValue(*input, 1))))};
-    ETHashAggregation aggregation(io_objects.Memory(), io_objects.Cancel(), relation, AutoPtr<IColumns>(output.Detach()),
-                                  keys, aggregates, in_bufferCap);
+    std::vector<SharedPtr<ETValueExpr>> aggregates = CountStarAndDoubleSum(*input, 1);
+    return std::unique_ptr<ETHashAggregation>(new ETHashAggregation(io_objects.Memory(), io_objects.Cancel(), relation,
+                                                                    AutoPtr<IColumns>(output.Detach()), keys,
+                                                                    aggregates, in_bufferCap));
+}
+
+Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 in_groups, tolva_uint16 in_keyColumn,
+                     size_t in_textLength, size_t in_bufferCap)
+{
+    std::unique_ptr<ETHashAggregation> made =
+        MakeAggregation(io_objects, in_rows, in_groups, in_keyColumn, in_textLength, in_bufferCap);
+    ETHashAggregation& aggregation = *made;
     aggregation.Open(ETRelationalExpr::Context());
     Aggregated result;
     while (aggregation.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
@@ -94,6 +100,7 @@ Aggregated Aggregate(RelObjects& io_objects, tolva_uint64 in_rows, tolva_uint64 
         EXPECT_TRUE(result.m_groups.emplace(cells[0], cells[1] + "|" + cells[2]).second) << "group twice: " << cells[0];
     }
     result.m_flushes = aggregation.GetFlushCount();
+    result.m_mergePasses = aggregation.GetMergePassCount();
     aggregation.Close();
     return result;
 }
@@ -136,6 +143,11 @@ TEST(HashAggregationTest, ManyGroupsUnderASmallBufferFlushAndMergeIntoTheSameGro
     const Aggregated capped = Aggregate(objects, rows, groups, 0, 0, 64 * 1024);
     EXPECT_LE(3u, capped.m_flushes);
     EXPECT_EQ(unlimited.m_groups, capped.m_groups);
+    // Hundreds of runs: groups of them merge into runs of their own first.
+    const Aggregated many = Aggregate(objects, rows, groups, 0, 0, 1024);
+    EXPECT_LE(100u, many.m_flushes);
+    EXPECT_LE(2u, many.m_mergePasses);
+    EXPECT_EQ(unlimited.m_groups, many.m_groups);
     // The memory manager's limit alone flushes as well.
     MemoryLimit limit(1024 * 1024);
     const Aggregated managed = Aggregate(objects, 60000, 30000, 0, 0, 0);
@@ -151,10 +163,115 @@ TEST(HashAggregationTest, AnEntryLargerThanTheBufferIsRefusedWithTheMemoryError)
     const ErrorException refused = RelErrorOf([&] { Aggregate(objects, 10, 5, 2, 300, 256); });
     EXPECT_EQ("HashAggInsufficientMemory", KeyOf(refused));
     EXPECT_EQ("HY001", StateOf(refused));
+    // A memory budget below the map's first buffer: the same error, before
+    // any row is read.
+    {
+        MemoryLimit limit(8 * 1024);
+        const ErrorException starved = RelErrorOf([&] { Aggregate(objects, 100, 10, 0, 0, 0); });
+        EXPECT_EQ("HashAggInsufficientMemory", KeyOf(starved));
+    }
     // Text keys of one group apiece fit a buffer that holds a few.
     const Aggregated texts = Aggregate(objects, 200, 5, 2, 100, 2048);
     EXPECT_EQ(200u, texts.m_groups.size());
     EXPECT_LE(1u, texts.m_flushes);
+}
+
+TEST(HashAggregationTest, ACancelWhileFlushedRunsMergeOrRowsAreReadIsTheCancelError)
+{
+    RelObjects objects;
+    // While the runs merge: the first group is out, the next move fails.
+    {
+        std::unique_ptr<ETHashAggregation> aggregation = MakeAggregation(objects, 30000, 6000, 0, 0, 64 * 1024);
+        aggregation->Open(ETRelationalExpr::Context());
+        ASSERT_TRUE(aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)));
+        EXPECT_LE(1u, aggregation->GetFlushCount());
+        objects.SetCanceled(true);
+        const ErrorException canceled = RelErrorOf([&] { aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)); });
+        EXPECT_EQ("OperationCanceled", KeyOf(canceled));
+        EXPECT_EQ("HY008", StateOf(canceled));
+        objects.SetCanceled(false);
+        aggregation->Close();
+    }
+    // While the input is read: no group comes out.
+    {
+        std::unique_ptr<ETHashAggregation> aggregation = MakeAggregation(objects, 30000, 6000, 0, 0, 64 * 1024);
+        aggregation->Open(ETRelationalExpr::Context());
+        objects.SetCanceled(true);
+        EXPECT_EQ("HY008", StateOf(RelErrorOf([&] { aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)); })));
+        objects.SetCanceled(false);
+        aggregation->Close();
+    }
+}
+
+TEST(HashAggregationTest, AfterAResetTheFlushedAggregationReadsItsInputAgain)
+{
+    RelObjects objects;
+    std::unique_ptr<ETHashAggregation> aggregation = MakeAggregation(objects, 30000, 6000, 0, 0, 64 * 1024);
+    aggregation->Open(ETRelationalExpr::Context());
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        tolva_uint64 groups = 0;
+        tolva_uint64 rows = 0;
+        ETDataRequest count(aggregation->GetColumn(1)->GetMetadata(), false);
+        while (aggregation->Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
+        {
+            aggregation->RetrieveData(1, count);
+            tolva_int64 n = 0;
+            std::memcpy(&n, count.GetSqlData()->GetBuffer(), sizeof(n));
+            rows += static_cast<tolva_uint64>(n);
+            ++groups;
+        }
+        // 6000 keys and the NULL group, every row counted once.
+        EXPECT_EQ(6001u, groups);
+        EXPECT_EQ(30000u, rows);
+        EXPECT_LE(3u, aggregation->GetFlushCount());
+        aggregation->Reset();
+    }
+    aggregation->Close();
+}
+
+TEST(HashAggregationTest, ExactNumbersOfOtherScalesOrSignedZerosGroupTogether)
+{
+    RelObjects objects;
+    // 1.5 and 1.50, 2 and 2.000, 0 and a zero with a minus sign.
+    const TDWExactNumericType values[] = {TDWExactNumericType(static_cast<tolva_int64>(15), 1),
+                                          TDWExactNumericType(static_cast<tolva_int64>(150), 2),
+                                          TDWExactNumericType(static_cast<tolva_int64>(2), 0),
+                                          TDWExactNumericType(static_cast<tolva_int64>(2000), 3),
+                                          TDWExactNumericType(static_cast<tolva_int64>(0), 0),
+                                          TDWExactNumericType(static_cast<tolva_uint64>(0), 2, -1)};
+    const tolva_uint64 rows = 60;
+    GeneratedRelation* input = new GeneratedRelation(
+        {{"d", SQL_NUMERIC}, {"v", SQL_DOUBLE}}, rows,
+        [&values](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+            io_data.SetNull(false);
+            if (0 == in_column)
+            {
+                *static_cast<TDWExactNumericType*>(io_data.GetBuffer()) = values[in_row % 6];
+                return;
+            }
+            const double one = 1.0;
+            std::memcpy(io_data.GetBuffer(), &one, sizeof(one));
+        });
+    AutoPtr<ETRelationalExpr> relation(input);
+    AutoPtr<DSIResultSetColumns> output = MakeColumns({{"d", SQL_NUMERIC}, {"n", SQL_BIGINT}, {"s", SQL_DOUBLE}});
+    std::vector<SharedPtr<ETValueExpr>> keys{SharedPtr<ETValueExpr>(new ColumnValue(*input, 0))};
+    ETHashAggregation aggregation(objects.Memory(), objects.Cancel(), relation, AutoPtr<IColumns>(output.Detach()),
+                                  keys, CountStarAndDoubleSum(*input, 1), 0);
+    aggregation.Open(ETRelationalExpr::Context());
+    std::map<double, std::string> groups;
+    ETDataRequest key(aggregation.GetColumn(0)->GetMetadata(), false);
+    ETDataRequest count(aggregation.GetColumn(1)->GetMetadata(), false);
+    while (aggregation.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
+    {
+        aggregation.RetrieveData(0, key);
+        aggregation.RetrieveData(1, count);
+        const TDWExactNumericType& number = *static_cast<const TDWExactNumericType*>(key.GetSqlData()->GetBuffer());
+        EXPECT_TRUE(groups.emplace(number.GetDouble(), TextOf(*count.GetSqlData())).second) << number.ToString(false);
+    }
+    aggregation.Close();
+    EXPECT_EQ((std::map<double, std::string>{{0.0, "20"}, {1.5, "20"}, {2.0, "20"}}), groups);
 }
 
 TEST(HashAggregationTest, TheStateAllocatorRefusesHandlesItNeverGave)

@@ -11,6 +11,8 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
+#include "VAZAziruz/ETree/Value/ETHashAggrFnWrapper.h"
 
 #include <cstring>
 #include <sqlext.h>
@@ -507,6 +509,19 @@ TextRows Column(const std::vector<std::string>& in_values)
         rows.push_back(TextRow{value});
     }
     return rows;
+}
+
+std::vector<SharedPtr<ETValueExpr>> CountStarAndDoubleSum(ETRelationalExpr& in_input, tolva_uint16 in_column)
+{
+    AutoPtr<DSIResultSetColumns> types = MakeColumns({{"v", SQL_DOUBLE}});
+    SqlTypeMetadata* doubleType = types->GetColumn(0)->GetMetadata();
+    DSIColumnMetadata columnMetadata;
+    return std::vector<SharedPtr<ETValueExpr>>{
+        SharedPtr<ETValueExpr>(ETHashAggrFnFactory::MakeNewCountStarWrapper()),
+        SharedPtr<ETValueExpr>(new ETHashAggrFnWrapper(
+            AutoPtr<ETHashAggregateFn>(ETHashAggrFnFactory::MakeNewHashAggrFn(SE_FUNCT_SUM, SE_SQ_ALL, *doubleType,
+                                                                              *doubleType, columnMetadata)),
+            SharedPtr<ETValueExpr>(new ColumnValue(in_input, in_column))))};
 }
 
 } // namespace RelTest

@@ -311,6 +311,10 @@ ErrorException RelErrorOf(F in_action)
     return ErrorException(DIAG_GENERAL_ERROR, 0, tolva_wstring("none"));
 }
 
+// COUNT(*) and SUM over the DOUBLE column in_column of in_input, as hash
+// aggregates.
+std::vector<SharedPtr<ETValueExpr>> CountStarAndDoubleSum(ETRelationalExpr& in_input, tolva_uint16 in_column);
+
 inline std::string KeyOf(const ErrorException& in_error)
 {
     return in_error.GetMessageKeyOrText().GetAsUTF8();
