@@ -140,9 +140,9 @@ SQLLEN DescTestRead(SQLHDESC in_desc, SQLSMALLINT in_rec, const DescTestField& i
         }
         case 8:
         {
-            SQLLEN value = 0;
+            tolva_int64 value = 0;
             std::memcpy(&value, buffer, 8);
-            return value;
+            return static_cast<SQLLEN>(value);
         }
         default: return length;
     }
@@ -261,7 +261,8 @@ TEST(ApplicationDescriptor, HeaderAndRecordRules)
     EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(desc, 1, SQL_DESC_DATA_PTR, intervalBuffer, 0));
 
     // The bind type is 32 bits wide at the boundary.
-    const SQLULEN wide = (static_cast<SQLULEN>(1) << 32) + 7;
+    // (A 32-bit SQLULEN keeps the 7 alone.)
+    const SQLULEN wide = static_cast<SQLULEN>((1ull << 32) + 7);
     EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(desc, 0, SQL_DESC_BIND_TYPE, reinterpret_cast<SQLPOINTER>(wide), 0));
     SQLLEN bindType = -1;
     SQLINTEGER length = 0;
