@@ -334,8 +334,9 @@ tolva_size_t FileHandler::ConvertStringToMaxFileSize(const tolva_string& in_stri
         return TOLVA_SIZE_MAX;
     }
     const double bytes = number * static_cast<double>(multiplier);
-    // Rounding can still reach 2^64, which no size holds.
-    if (bytes >= 18446744073709551616.0)
+    // Beyond a size (2^32 at 32 bits; at 64, rounding can still reach 2^64)
+    // the conversion would be undefined.
+    if (bytes >= static_cast<double>(TOLVA_SIZE_MAX) + 1.0)
     {
         return TOLVA_SIZE_MAX;
     }

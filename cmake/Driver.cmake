@@ -13,8 +13,15 @@ endforeach()
 set(driver_unit ${CMAKE_BINARY_DIR}/generated/docodbc_driver.cpp)
 file(CONFIGURE OUTPUT ${driver_unit} CONTENT "// Generated: the driver is linked from the layer archives.\n")
 
+# One target for both widths; the 32-bit build's file is libdocodbc_tv32.so.
+# The export map names no width and serves both.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(DOCODBC_DRIVER_OUTPUT_NAME docodbc_tv32)
+else()
+  set(DOCODBC_DRIVER_OUTPUT_NAME docodbc_tv64)
+endif()
 add_library(docodbc_tv64 SHARED ${driver_unit})
-set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME docodbc_tv64 PREFIX lib)
+set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME ${DOCODBC_DRIVER_OUTPUT_NAME} PREFIX lib)
 target_link_libraries(docodbc_tv64 PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${driver_archives}>")
 # A layer also reaches the driver as a plain dependency of the layers above
 # it; the whole-archive link must win there too.

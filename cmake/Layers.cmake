@@ -241,6 +241,12 @@ function(tolva_host_test name)
     endif()
     list(APPEND env "LD_PRELOAD=${DOCODBC_SANITIZER_RUNTIME}:${cxx_runtime}" "ASAN_OPTIONS=detect_leaks=${leaks}")
   endif()
+  # A Python host loads the driver through the host's own 64-bit pyodbc: the
+  # label lets a 32-bit build leave these tests out.
+  list(GET T_COMMAND 0 host)
+  if(host MATCHES "python")
+    list(APPEND T_LABELS python_host)
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "integration;${T_LABELS}")
 endfunction()
 

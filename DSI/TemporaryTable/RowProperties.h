@@ -83,8 +83,9 @@ public:
     tolva_uint16 GetBookmarkColumnNumber() const { return m_bookmarkColNum; }
     bool HasBookmarkColumn() const { return m_hasBookmarkColumn; }
 
-    // Cells start on multiples of this.
-    static constexpr tolva_uint32 CELL_ALIGNMENT = sizeof(void*);
+    // Cells start on multiples of this, at either pointer width: a row
+    // block's image, and so a swap file, is the same in both builds.
+    static constexpr tolva_uint32 CELL_ALIGNMENT = 8;
 
 private:
     void Build(IColumns* in_columns, IColumn* in_extraColumn, tolva_uint32 in_lobCap);

@@ -747,19 +747,19 @@ TEST_F(BulkConversion, TheRowLoopWalksBothLayoutsAndHandsCustomKindsToTheHook)
               listener.m_posts);
 
     // No rows: nothing written, the row number stays.
-    EXPECT_EQ(0u, converter.Convert(DataLengthColumnSegment(nullptr, 0), values, 4, 4, lengths, 8, listener));
+    EXPECT_EQ(0u, converter.Convert(DataLengthColumnSegment(nullptr, 0), values, 4, 4, lengths, sizeof(tolva_signed_native), listener));
     EXPECT_EQ(10u, listener.m_row);
 
     // A null target: the functor still runs, and every length is written.
     const DataLengthColumn entries[2] = {DataLengthColumn(values, 5), DataLengthColumn(nullptr, CvtLength::ISNULL)};
-    EXPECT_EQ(2u, converter.Convert(DataLengthColumnSegment(entries, 2), nullptr, 4, 4, lengths, 8, listener));
+    EXPECT_EQ(2u, converter.Convert(DataLengthColumnSegment(entries, 2), nullptr, 4, 4, lengths, sizeof(tolva_signed_native), listener));
     EXPECT_EQ(nullptr, converter.Functor().m_lastTarget);
     EXPECT_EQ(6, lengths[0]);
     EXPECT_EQ(-1, lengths[1]);
 
     // The hook's two rows are rewritten: ISNULL to -1, a truncated length to
     // -4; the third cell is beyond the count and keeps what the hook wrote.
-    EXPECT_EQ(2u, converter.Convert(ForeignSegment(0x8000), values, 4, 4, lengths, 8, listener));
+    EXPECT_EQ(2u, converter.Convert(ForeignSegment(0x8000), values, 4, 4, lengths, sizeof(tolva_signed_native), listener));
     EXPECT_EQ(-1, lengths[0]);
     EXPECT_EQ(-4, lengths[1]);
     EXPECT_EQ(CvtLength::NOTOTAL, lengths[2]);

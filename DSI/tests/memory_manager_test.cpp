@@ -19,6 +19,9 @@ using namespace MemoryTest;
 namespace {
 
 const tolva_uint64 MB = tolva_uint64(1) << 20;
+// The default budget is 2 GB, 1 GB in a 32-bit process; the threshold 80 % of it.
+const tolva_uint64 defaultLimit = ((sizeof(void*) == 8) ? 2048 : 1024) * MB;
+const tolva_uint64 defaultThreshold = defaultLimit * 4 / 5;
 
 // What a reservation that fails or is cancelled must leave: the books as
 // they were before it.
@@ -46,9 +49,9 @@ TEST(MemoryManagerLimits, DriverPropertiesGiveTheBudgetWithTheirDefaults)
         tolva_uint64 m_swapLimit;
     };
     const Case cases[] = {
-        {"no properties", -1, -1, -1, -1, 2048 * MB, 1717986918, 2, 0},
-        {"a limit of 0 is the default", 2, 0, 80, 0, 2048 * MB, 1717986918, 2, 0},
-        {"a limit beyond 2^44 - 1 MB is the default", 2, 1LL << 44, 80, 0, 2048 * MB, 1717986918, 2, 0},
+        {"no properties", -1, -1, -1, -1, defaultLimit, defaultThreshold, 2, 0},
+        {"a limit of 0 is the default", 2, 0, 80, 0, defaultLimit, defaultThreshold, 2, 0},
+        {"a limit beyond 2^44 - 1 MB is the default", 2, 1LL << 44, 80, 0, defaultLimit, defaultThreshold, 2, 0},
         {"4 MB at 50 %", 2, 4, 50, 7, 4 * MB, 2 * MB, 2, 7 * MB},
         {"100 % is the whole limit", 3, 10, 100, -1, 10 * MB, 10 * MB, 3, 0},
         {"memory only ignores the threshold and the swap limit", 1, 10, 50, 512, 10 * MB, 10 * MB, 1, 0},
@@ -100,8 +103,8 @@ TEST(MemoryManagerLimits, TheInstanceIsMadeOnFirstUseAndReplaceable)
     MemoryManager::SetInstance(nullptr);
     MemoryManager* first = MemoryManager::GetInstance();
     EXPECT_EQ(first, MemoryManager::GetInstance());
-    EXPECT_EQ(2048 * MB, first->GetMaximumMemorySize());
-    EXPECT_EQ(1717986918u, first->GetLowMemoryThreshold());
+    EXPECT_EQ(defaultLimit, first->GetMaximumMemorySize());
+    EXPECT_EQ(defaultThreshold, first->GetLowMemoryThreshold());
     EXPECT_EQ(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, first->GetMemoryStrategy());
     ScopedMemoryManager small(new MemoryManager(1000, 80));
     EXPECT_EQ(1000u, MemoryManager::GetInstance()->GetMaximumMemorySize());

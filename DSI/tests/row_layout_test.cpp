@@ -28,7 +28,8 @@ TEST_F(RowLayoutTest, CellsLieOnPointerBoundariesWithTheirHeaders)
     std::unique_ptr<DSIResultSetColumns> columns =
         MakeColumns({{SQL_INTEGER}, {SQL_VARCHAR, 10, "c", false, ENC_US_ASCII}, {SQL_TYPE_TIMESTAMP}});
     const RowProperties plain(columns.get(), nullptr, 256, false);
-    ASSERT_EQ(8u, sizeof(void*));
+    // The same layout at either pointer width.
+    ASSERT_EQ(8u, RowProperties::CELL_ALIGNMENT);
     EXPECT_EQ(56u, plain.GetMaxRowSize());
     EXPECT_EQ(3, plain.GetColumnCount());
     const tolva_uint32 capacities[] = {8, 18, 20};

@@ -52,8 +52,12 @@ TEST_F(Statement, AFreshStatementHoldsTheDefaults)
 
 TEST_F(Statement, ValuesAreCheckedAgainstTheirLimits)
 {
-    EXPECT_FALSE(Supported(DSI_STMT_MAX_LENGTH, 4294967296u));
-    EXPECT_EQ(4294967295, Similar(DSI_STMT_MAX_LENGTH, 4294967296u));
+    // A value beyond 32 bits exists only where the native integer has 64.
+    if (sizeof(tolva_unsigned_native) == 8)
+    {
+        EXPECT_FALSE(Supported(DSI_STMT_MAX_LENGTH, static_cast<tolva_unsigned_native>(4294967296u)));
+        EXPECT_EQ(4294967295, Similar(DSI_STMT_MAX_LENGTH, static_cast<tolva_unsigned_native>(4294967296u)));
+    }
     EXPECT_TRUE(Supported(DSI_STMT_MAX_LENGTH, 4294967295u));
     // A maximum of 0 bounds nothing.
     EXPECT_TRUE(Supported(DSI_STMT_MAX_ROWS, ~static_cast<tolva_unsigned_native>(0)));

@@ -157,7 +157,8 @@ TEST(DSProductHelperLog, FiveProductLinesAtDebug)
     EXPECT_EQ("Driver name: Tolva DocODBC Driver", lines[1]);
     EXPECT_EQ("Driver version: 2.5.1.1001", lines[2]);
     EXPECT_EQ("Driver is read-write", lines[3]);
-    EXPECT_NE(std::string::npos, lines[4].find(" loaded this 64-bit driver"));
+    EXPECT_NE(std::string::npos,
+              lines[4].find((8 == sizeof(void*)) ? " loaded this 64-bit driver" : " loaded this 32-bit driver"));
     EXPECT_EQ("DSProductHelper", log.Entries()[0].m_class);
 
     SupportTest::RecordingLogger quiet(LOG_INFO);

@@ -378,7 +378,8 @@ TEST(DSConnectionUtilsLogging, TheBlurListAndTheApplicationLine)
     SupportTest::RecordingLogger info(LOG_INFO);
     DSConnectionUtils::LogCallingApplicationInfo(info);
     ASSERT_EQ(1u, info.Messages("LogInfo").size());
-    EXPECT_NE(std::string::npos, info.Messages("LogInfo")[0].find(" loaded the 64-bit driver."));
+    EXPECT_NE(std::string::npos, info.Messages("LogInfo")[0].find((8 == sizeof(void*)) ? " loaded the 64-bit driver."
+                                                                                          : " loaded the 32-bit driver."));
     SupportTest::RecordingLogger warning(LOG_WARNING);
     DSConnectionUtils::LogCallingApplicationInfo(warning);
     EXPECT_TRUE(warning.Messages("LogInfo").empty());

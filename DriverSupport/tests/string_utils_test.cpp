@@ -20,7 +20,8 @@ TEST(DSStringUtilsFileSize, UnitsLettersAndBadTextTable)
         {"10MB", 10485760},          {"10 mb", 10485760}, {"1.5G", 1610612736}, {"512", 512},
         {"512 B", 512},              {"7k", 7168},        {"KB", DEFAULT},      {"-1M", DEFAULT},
         {"abc", DEFAULT},            {"", DEFAULT},       {"   ", DEFAULT},     {"B", DEFAULT},
-        {"20000000000G", 18446744073709551615ull},
+        // Saturated at the largest size: 2^64 - 1, or 2^32 - 1 in a 32-bit build.
+        {"20000000000G", TOLVA_SIZE_MAX},
     };
     for (const FileSizeCase& c : cases)
     {

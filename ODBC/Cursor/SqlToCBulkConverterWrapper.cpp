@@ -136,9 +136,13 @@ tolva_unsigned_native SqlToCBulkConverterWrapper::Process(const DSI::AbstractCol
     void* data = (nullptr == m_data) ? nullptr
                                      : static_cast<tolva_byte*>(m_data) +
                                            static_cast<tolva_int64>(m_rowsProcessed) * m_dataStride;
+    // SQLLEN is long and the native integer intptr_t: one type at 64 bits, two
+    // of one width and representation at 32.
+    static_assert(sizeof(SQLLEN) == sizeof(tolva_signed_native), "SQLLEN is pointer-sized");
     const tolva_unsigned_native converted =
         m_converter->Convert(in_segment, data, static_cast<tolva_signed_native>(m_capacity),
-                             static_cast<tolva_signed_native>(m_dataStride), lengths,
+                             static_cast<tolva_signed_native>(m_dataStride),
+                             reinterpret_cast<tolva_signed_native*>(lengths),
                              static_cast<tolva_signed_native>(stride), m_listener);
     ProcessConvertedLengths(lengths, stride, firstRow, converted);
     m_rowsProcessed += converted;

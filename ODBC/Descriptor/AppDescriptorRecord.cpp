@@ -95,7 +95,7 @@ void AppDescriptorRecord::GetField(SQLSMALLINT in_field, SQLPOINTER out_value, S
         {
             const tolva_uint64 value = numeric ? static_cast<tolva_uint64>(metadata.GetPrecision())
                                                : metadata.GetLengthOrIntervalPrecision();
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
+            DescriptorHelper::WriteULen(out_value, out_stringLength, value);
             return;
         }
         // By design, as in ODBC 2: a character or binary record's precision is
@@ -118,20 +118,19 @@ void AppDescriptorRecord::GetField(SQLSMALLINT in_field, SQLPOINTER out_value, S
         case SQL_DESC_OCTET_LENGTH:
         {
             const tolva_int64 value = metadata.GetOctetLength();
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
+            DescriptorHelper::WriteLen(out_value, out_stringLength, value);
             return;
         }
         case SQL_DESC_DATA_PTR:
         {
-            const SQLPOINTER value = m_data->GetBuffer();
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
+            DescriptorHelper::WritePointer(out_value, out_stringLength, m_data->GetBuffer());
             return;
         }
         case SQL_DESC_OCTET_LENGTH_PTR:
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &m_octetLengthPtr, 8);
+            DescriptorHelper::WritePointer(out_value, out_stringLength, m_octetLengthPtr);
             return;
         case SQL_DESC_INDICATOR_PTR:
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &m_indicatorPtr, 8);
+            DescriptorHelper::WritePointer(out_value, out_stringLength, m_indicatorPtr);
             return;
         case SQL_DESC_ENCODING:
         {

@@ -149,9 +149,15 @@ void Descriptor::CopyCommonRecordFields(const Descriptor& in_source, SQLSMALLINT
                                                 SQL_DESC_SCALE, SQL_DESC_LENGTH, SQL_DESC_OCTET_LENGTH};
     for (SQLSMALLINT field : COPIED_FIELDS)
     {
-        // Wide enough for every kind of these fields.
+        // Wide enough for every kind of these fields. A length comes as an
+        // SQLLEN, which a 32-bit build writes in the low half: its sign is
+        // extended for the setter, which reads 64 bits.
         tolva_int64 value = 0;
         in_source.GetNonStringField(in_sourceRec, field, &value);
+        if (SQL_DESC_OCTET_LENGTH == field)
+        {
+            value = static_cast<SQLLEN>(value);
+        }
         SetField(in_targetRec, field, &value, 0);
     }
 }

@@ -22,15 +22,15 @@ void DescriptorHeader::GetField(SQLSMALLINT in_field, SQLPOINTER out_value, SQLI
         case SQL_DESC_COUNT: DescriptorHelper::WriteValue(out_value, out_stringLength, &m_count, 2); return;
         case SQL_DESC_ALLOC_TYPE: DescriptorHelper::WriteValue(out_value, out_stringLength, &m_allocType, 2); return;
         case SQL_DESC_ARRAY_STATUS_PTR:
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &m_arrayStatusPtr, 8);
+            DescriptorHelper::WritePointer(out_value, out_stringLength, m_arrayStatusPtr);
             return;
-        case SQL_DESC_ARRAY_SIZE: DescriptorHelper::WriteValue(out_value, out_stringLength, &m_arraySize, 8); return;
+        case SQL_DESC_ARRAY_SIZE: DescriptorHelper::WriteULen(out_value, out_stringLength, m_arraySize); return;
         case SQL_DESC_BIND_OFFSET_PTR:
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &m_bindOffsetPtr, 8);
+            DescriptorHelper::WritePointer(out_value, out_stringLength, m_bindOffsetPtr);
             return;
-        case SQL_DESC_BIND_TYPE: DescriptorHelper::WriteValue(out_value, out_stringLength, &m_bindType, 8); return;
+        case SQL_DESC_BIND_TYPE: DescriptorHelper::WriteULen(out_value, out_stringLength, m_bindType); return;
         case SQL_DESC_ROWS_PROCESSED_PTR:
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &m_rowsProcessedPtr, 8);
+            DescriptorHelper::WritePointer(out_value, out_stringLength, m_rowsProcessedPtr);
             return;
         default:
             TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, tolva_wstring("InvalidDescFieldIdent"), -1, -1));

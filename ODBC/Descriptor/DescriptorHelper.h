@@ -109,6 +109,22 @@ public:
     // reports the width.
     static void WriteValue(SQLPOINTER out_value, SQLINTEGER* out_stringLength, const void* in_value,
                            SQLINTEGER in_width);
+    // An SQLLEN, SQLULEN or pointer field: as wide as a pointer, 4 bytes in
+    // a 32-bit build, where the application's variable has no room for 8.
+    static void WriteLen(SQLPOINTER out_value, SQLINTEGER* out_stringLength, tolva_int64 in_value)
+    {
+        const SQLLEN value = static_cast<SQLLEN>(in_value);
+        WriteValue(out_value, out_stringLength, &value, sizeof(value));
+    }
+    static void WriteULen(SQLPOINTER out_value, SQLINTEGER* out_stringLength, tolva_uint64 in_value)
+    {
+        const SQLULEN value = static_cast<SQLULEN>(in_value);
+        WriteValue(out_value, out_stringLength, &value, sizeof(value));
+    }
+    static void WritePointer(SQLPOINTER out_value, SQLINTEGER* out_stringLength, const void* in_pointer)
+    {
+        WriteValue(out_value, out_stringLength, &in_pointer, sizeof(in_pointer));
+    }
 
     // The driver's semantics decide; a missing semantics object is a
     // broken invariant.

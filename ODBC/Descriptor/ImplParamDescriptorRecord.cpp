@@ -147,7 +147,7 @@ void ImplParamDescriptorRecord::GetField(IWarningListener* in_warnings, SQLSMALL
             const tolva_uint64 value =
                 lengthKnown ? metadata.GetColumnSize(static_cast<tolva_uint64>(metadata.GetLengthOrIntervalPrecision()))
                             : 0;
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
+            DescriptorHelper::WriteULen(out_value, out_stringLength, value);
             return;
         }
         case SQL_DESC_PRECISION:
@@ -180,7 +180,7 @@ void ImplParamDescriptorRecord::GetField(IWarningListener* in_warnings, SQLSMALL
         case SQL_DESC_OCTET_LENGTH:
         {
             const tolva_int64 value = lengthKnown ? metadata.GetOctetLength() : SQL_NO_TOTAL;
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
+            DescriptorHelper::WriteLen(out_value, out_stringLength, value);
             return;
         }
         case SQL_DESC_DATA_SOURCE_TYPE:

@@ -235,7 +235,7 @@ void ImplRowDescriptor::GetRecordField(IWarningListener* in_warnings, DSI::IColu
     const tolva_uint32 columnSize = in_column.GetColumnSize();
     auto write16 = [&](tolva_int16 in_value) { DescriptorHelper::WriteValue(out_value, out_stringLength, &in_value, 2); };
     auto write32 = [&](tolva_int32 in_value) { DescriptorHelper::WriteValue(out_value, out_stringLength, &in_value, 4); };
-    auto write64 = [&](tolva_int64 in_value) { DescriptorHelper::WriteValue(out_value, out_stringLength, &in_value, 8); };
+    auto write64 = [&](tolva_int64 in_value) { DescriptorHelper::WriteLen(out_value, out_stringLength, in_value); };
     auto writeText = [&](const tolva_wstring& in_text) {
         WriteRowDescString(in_warnings, in_text, out_value, in_bufferLength, out_stringLength, in_lengthsInChars);
     };
@@ -314,7 +314,7 @@ void ImplRowDescriptor::GetRecordField(IWarningListener* in_warnings, DSI::IColu
             const tolva_uint64 value = !lengthKnown                     ? 0
                                        : metadata.IsExactNumericType() ? static_cast<tolva_uint64>(metadata.GetPrecision())
                                                                        : columnSize;
-            DescriptorHelper::WriteValue(out_value, out_stringLength, &value, 8);
+            DescriptorHelper::WriteULen(out_value, out_stringLength, value);
             return;
         }
         case SQL_DESC_PRECISION:

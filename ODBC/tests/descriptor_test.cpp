@@ -140,9 +140,9 @@ SQLLEN DescTestRead(SQLHDESC in_desc, SQLSMALLINT in_rec, const DescTestField& i
         }
         case 8:
         {
-            SQLLEN value = 0;
+            tolva_int64 value = 0;
             std::memcpy(&value, buffer, 8);
-            return value;
+            return static_cast<SQLLEN>(value);
         }
         default: return length;
     }
@@ -261,7 +261,8 @@ TEST(ApplicationDescriptor, HeaderAndRecordRules)
     EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(desc, 1, SQL_DESC_DATA_PTR, intervalBuffer, 0));
 
     // The bind type is 32 bits wide at the boundary.
-    const SQLULEN wide = (static_cast<SQLULEN>(1) << 32) + 7;
+    // (A 32-bit SQLULEN keeps the 7 alone.)
+    const SQLULEN wide = static_cast<SQLULEN>((1ull << 32) + 7);
     EXPECT_EQ(SQL_SUCCESS, SQLSetDescField(desc, 0, SQL_DESC_BIND_TYPE, reinterpret_cast<SQLPOINTER>(wide), 0));
     SQLLEN bindType = -1;
     SQLINTEGER length = 0;
@@ -593,4 +594,52 @@ TEST(ImplementationDescriptors, WideParameterOctetLengthFollowsTheEncoding)
         EXPECT_EQ(c.m_octetLength, octetLength) << c.m_type << " " << c.m_wideEncoding;
         connection->GetDSIConnection()->GetSqlTypeMetadataFactory().SetSqlWCharEncoding(ENC_UTF16_LE);
     }
+}
+
+// SQLLEN, SQLULEN and pointer fields are written as wide as a pointer, never
+// 8 bytes regardless: a 32-bit application's variable has room for 4.
+TEST(ApplicationDescriptor, LengthAndPointerFieldsAreAsWideAsAPointer)
+{
+    DescTestHandles handles;
+    char buffer[16];
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(handles.m_desc, 1, SQL_C_CHAR, 0, 16, 0, 0, buffer, &indicator, &indicator));
+    const struct
+    {
+        SQLSMALLINT m_record;
+        SQLSMALLINT m_field;
+    } cases[] = {{0, SQL_DESC_ARRAY_SIZE},    {0, SQL_DESC_ARRAY_STATUS_PTR}, {0, SQL_DESC_BIND_OFFSET_PTR},
+                 {0, SQL_DESC_ROWS_PROCESSED_PTR}, {1, SQL_DESC_DATA_PTR},  {1, SQL_DESC_INDICATOR_PTR},
+                 {1, SQL_DESC_OCTET_LENGTH_PTR}, {1, SQL_DESC_LENGTH},      {1, SQL_DESC_OCTET_LENGTH}};
+    for (const auto& c : cases)
+    {
+        unsigned char bytes[2 * sizeof(SQLPOINTER)];
+        memset(bytes, 0xA5, sizeof(bytes));
+        SQLINTEGER length = -1;
+        const SQLRETURN result =
+            SQLGetDescField(handles.m_desc, c.m_record, c.m_field, bytes, static_cast<SQLINTEGER>(sizeof(bytes)), &length);
+        if (SQL_ERROR == result)
+        {
+            // A field an explicit descriptor of this kind lacks.
+            continue;
+        }
+        EXPECT_EQ(SQL_SUCCESS, result) << c.m_field;
+        EXPECT_EQ(static_cast<SQLINTEGER>(sizeof(SQLPOINTER)), length) << c.m_field;
+        for (size_t i = sizeof(SQLPOINTER); i < sizeof(bytes); ++i)
+        {
+            EXPECT_EQ(0xA5, bytes[i]) << c.m_field << " wrote byte " << i;
+        }
+    }
+    // Copied records keep a negative octet length (SQL_NO_TOTAL stays
+    // negative when a 32-bit SQLLEN is widened).
+    SQLLEN octets = SQL_NO_TOTAL;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescField(handles.m_desc, 1, SQL_DESC_OCTET_LENGTH,
+                                           reinterpret_cast<SQLPOINTER>(octets), 0));
+    SQLHDESC target = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, handles.m_dbc, &target));
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(handles.m_desc, target));
+    octets = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(target, 1, SQL_DESC_OCTET_LENGTH, &octets, 0, nullptr));
+    EXPECT_EQ(SQL_NO_TOTAL, octets);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, target));
 }

@@ -3,6 +3,7 @@
 #include "odbc_test_helpers.h"
 
 #include <cstring>
+#include <limits>
 #include <sqlucode.h>
 
 using namespace ODBCTest;
@@ -40,7 +41,7 @@ TEST(StatementAttributes, SettingAndReadingBack)
     {
         const char* m_what;
         SQLINTEGER m_attribute;
-        SQLULEN m_value;
+        unsigned long long m_value;
         SQLRETURN m_result;
         const char* m_states;
         // What the attribute reads afterwards.
@@ -52,7 +53,7 @@ TEST(StatementAttributes, SettingAndReadingBack)
         {"locking concurrency", SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK, SQL_ERROR, "HY024", SQL_CONCUR_READ_ONLY},
         {"bookmarks", SQL_ATTR_USE_BOOKMARKS, SQL_UB_ON, SQL_ERROR, "HY024", SQL_UB_OFF},
         {"insensitive cursors only", SQL_ATTR_CURSOR_SENSITIVITY, SQL_UNSPECIFIED, SQL_ERROR, "HY024", 0},
-        {"a maximum length above 32 bits", SQL_ATTR_MAX_LENGTH, static_cast<SQLULEN>(4294967296ull),
+        {"a maximum length above 32 bits", SQL_ATTR_MAX_LENGTH, 4294967296ull,
          SQL_SUCCESS_WITH_INFO, "01S02", 4294967295u},
         {"a query timeout", SQL_ATTR_QUERY_TIMEOUT, 17, SQL_SUCCESS, "", 17},
         {"the rowset of SQLExtendedFetch", SQL_ROWSET_SIZE, 4, SQL_SUCCESS, "", 4},
@@ -65,9 +66,14 @@ TEST(StatementAttributes, SettingAndReadingBack)
     };
     for (const Case& c : cases)
     {
+        // A value wider than a pointer exists only in a 64-bit build.
+        if (c.m_value > std::numeric_limits<SQLULEN>::max())
+        {
+            continue;
+        }
         StmtTestHandles handles;
-        EXPECT_EQ(c.m_result,
-                  SQLSetStmtAttr(handles.m_stmt, c.m_attribute, reinterpret_cast<SQLPOINTER>(c.m_value), 0))
+        EXPECT_EQ(c.m_result, SQLSetStmtAttr(handles.m_stmt, c.m_attribute,
+                                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(c.m_value)), 0))
             << c.m_what;
         EXPECT_EQ(c.m_states, handles.States()) << c.m_what;
         if (SQL_ATTR_ROW_NUMBER != c.m_attribute)

@@ -285,19 +285,22 @@ const unsigned char* DecolLoadDouble(DecolLoad& io_load, DECOL* my, uint32_t in_
         {
             image |= static_cast<uint64_t>(*inp++) << (56 - 8 * i);
         }
-        double value = 0.0;
+        // Bits, not a double, for a whole image: a 32-bit build returns
+        // doubles in x87 registers, which would quiet a signalling NaN.
+        uint64_t bits = 0;
         if (8 == width)
         {
-            value = slick_bits_double(image);
-            TR4CE(4, "double: %016lX = %g", static_cast<unsigned long>(image), value);
+            bits = image;
+            TR4CE(4, "double: %016llX", static_cast<unsigned long long>(image));
         }
         else if (0 != width)
         {
-            value = slick_short_double(image, width);
-            TR4CE(4, "After rehexit: %016lX = %g /5 = %016lX = %g", static_cast<unsigned long>(image),
-                  slick_bits_double(image), static_cast<unsigned long>(slick_double_bits(value)), value);
+            const double value = slick_short_double(image, width);
+            bits = slick_double_bits(value);
+            TR4CE(4, "After rehexit: %016llX = %g /5 = %016llX = %g", static_cast<unsigned long long>(image),
+                  slick_bits_double(image), static_cast<unsigned long long>(bits), value);
         }
-        memcpy(my->values.data + size_t(row) * sizeof(double), &value, sizeof(value));
+        memcpy(my->values.data + size_t(row) * sizeof(double), &bits, sizeof(bits));
     }
     my->NonNullData += static_cast<uint64_t>(next) * sizeof(double);
     return inp;

@@ -157,10 +157,12 @@ void EncolPutWord64(ENCOL* my, uint64_t in_encoded)
 
 // The shortest image of a double that reads back bit for bit: positive zero
 // in no bytes, else the top bytes of 5x completed by a repeated hex digit,
-// else the 8 bytes of x.
-void EncolPutDouble(ENCOL* my, double in_value)
+// else the 8 bytes of x. It takes the bits: a 32-bit build returns doubles
+// in x87 registers, which would quiet a signalling NaN.
+void EncolPutDouble(ENCOL* my, uint64_t in_bits)
 {
-    const uint64_t bits = slick_double_bits(in_value);
+    const uint64_t bits = in_bits;
+    const double value = slick_bits_double(bits);
     if (0 == bits)
     {
         ulenvec_put(&my->width, 0);
@@ -168,8 +170,8 @@ void EncolPutDouble(ENCOL* my, double in_value)
     }
     unsigned int stored = 8;
     uint64_t image = bits;
-    const double scaled = in_value * 5.0;
-    if ((scaled / 5.0 == in_value) && std::isfinite(scaled))
+    const double scaled = value * 5.0;
+    if ((scaled / 5.0 == value) && std::isfinite(scaled))
     {
         const uint64_t scaledBits = slick_double_bits(scaled);
         const uint64_t differs = (scaledBits ^ slick_rehexit[(scaledBits >> 4) & 0xF]) & ~uint64_t(1);
@@ -326,7 +328,7 @@ void EncolPut(ENCOL* my, const void* in_data, int64_t in_length)
     case U32: EncolPutWord32(my, EncolRead<uint32_t>(data)); break;
     case U64: EncolPutWord64(my, EncolRead<uint64_t>(data)); break;
     case FLT: EncolPutWord32(my, EncolRead<uint32_t>(data)); break;
-    case DBL: EncolPutDouble(my, EncolRead<double>(data)); break;
+    case DBL: EncolPutDouble(my, EncolRead<uint64_t>(data)); break;
     }
     ++my->nrows;
 }

@@ -12,6 +12,7 @@
 #include "Support/TypedDataWrapper/TDWHash.h"
 #include "Support/TypedDataWrapper/TDWIntervalTraits.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
+#include "Support/WideInt128.h"
 #include "tools/CRTFunctions.h"
 
 #include <cmath>
@@ -305,9 +306,9 @@ protected:
 
     // Splits a whole-unit total into the fields; false when the leading
     // field would not be valid (the fields are then not all stored).
-    static bool StoreWhole(unsigned __int128 in_total, D& io_value)
+    static bool StoreWhole(tolva_uint128 in_total, D& io_value)
     {
-        const unsigned __int128 leading = in_total / Traits::UNITS[0];
+        const tolva_uint128 leading = in_total / Traits::UNITS[0];
         if (leading > TOLVA_UINT32_MAX)
         {
             return false;
@@ -374,7 +375,7 @@ protected:
             total = t2 - t1;
             result.IsNegative = theirs;
         }
-        StoreWhole(static_cast<unsigned __int128>(total), result);
+        StoreWhole(static_cast<tolva_uint128>(total), result);
         return result;
     }
 
@@ -440,7 +441,7 @@ protected:
         }
         D result;
         result.IsNegative = negative;
-        StoreWhole(static_cast<unsigned __int128>(s), result);
+        StoreWhole(static_cast<tolva_uint128>(s), result);
         result.*Traits::FIELDS[Traits::FIELD_COUNT - 1] = static_cast<tolva_uint32>(f);
         return Build(result);
     }
@@ -477,14 +478,14 @@ protected:
         const tolva_uint64 limit = TDWIntervalSupport::FractionLimit(in_precision);
         D result;
         result.IsNegative = Self().IsNegative != in_negative;
-        unsigned __int128 whole = 0;
-        unsigned __int128 fraction = 0;
+        tolva_uint128 whole = 0;
+        tolva_uint128 fraction = 0;
         if (in_multiply)
         {
-            whole = static_cast<unsigned __int128>(WholeTotal()) * in_magnitude;
+            whole = static_cast<tolva_uint128>(WholeTotal()) * in_magnitude;
             if (hasFraction)
             {
-                const unsigned __int128 product = static_cast<unsigned __int128>(FractionValue()) * in_magnitude;
+                const tolva_uint128 product = static_cast<tolva_uint128>(FractionValue()) * in_magnitude;
                 whole += product / limit;
                 fraction = product % limit;
             }
@@ -501,7 +502,7 @@ protected:
             whole = total / in_magnitude;
             if (hasFraction)
             {
-                fraction = (static_cast<unsigned __int128>(limit) * (total % in_magnitude) + FractionValue()) / in_magnitude;
+                fraction = (static_cast<tolva_uint128>(limit) * (total % in_magnitude) + FractionValue()) / in_magnitude;
             }
             StoreWhole(whole, result);
         }
@@ -574,7 +575,7 @@ protected:
             whole = WholePart((total - remainder) / divisor, op);
             fraction = WholePart((remainder * TDWExactNumericType(limit) + TDWExactNumericType(FractionValue())) / divisor, op);
         }
-        if (!StoreWhole(static_cast<unsigned __int128>(whole), result))
+        if (!StoreWhole(static_cast<tolva_uint128>(whole), result))
         {
             TDWIntervalSupport::ThrowArithOverflow(op);
         }

@@ -174,7 +174,7 @@ inline SQL_INTERVAL_STRUCT CIntervalOf(SQLINTERVAL in_code, bool in_isNegative, 
         value.intval.year_month.month = (SQL_IS_MONTH == in_code) ? in_first : in_second;
         return value;
     }
-    tolva_uint32* const fields[4] = {&value.intval.day_second.day, &value.intval.day_second.hour,
+    SQLUINTEGER* const fields[4] = {&value.intval.day_second.day, &value.intval.day_second.hour,
                                      &value.intval.day_second.minute, &value.intval.day_second.second};
     // The first field given is the kind's leading one.
     const int lead = (SQL_IS_DAY == in_code || SQL_IS_DAY_TO_HOUR == in_code || SQL_IS_DAY_TO_MINUTE == in_code ||

@@ -13,6 +13,9 @@
 #include "Support/TypedDataWrapper/SqlVarLengthAttachedType.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace SupportTest;
 
 namespace {
@@ -297,7 +300,9 @@ TEST_F(CToSqlTableTest, TheConverterHandlesNullLengthsAndResults)
     // The preset is at most what a SQL value's 32-bit length holds.
     functor.m_throws = false;
     functor.m_posts = 0;
-    functor.m_max = static_cast<tolva_signed_native>(1) << 33;
+    // (2^33, or at 32 bits the largest native length.)
+    functor.m_max = static_cast<tolva_signed_native>(
+        std::min<tolva_int64>(tolva_int64(1) << 33, std::numeric_limits<tolva_signed_native>::max()));
     functor.m_reports = 0;
     std::vector<tolva_byte> attached(4);
     SqlTypeMetadata& attachedMeta = Text(TDW_SQL_VARCHAR, 4);

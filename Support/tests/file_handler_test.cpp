@@ -22,13 +22,18 @@ using ToolsTest::WriteWholeFile;
 TEST(FileHandler, MaxFileSizeSetting)
 {
     const tolva_size_t fallback = 42;
+    // A limit beyond what a size holds saturates (at 32 bits, anything from 4 GB).
+    auto sized = [](tolva_uint64 in_bytes) {
+        return (in_bytes > TOLVA_SIZE_MAX) ? TOLVA_SIZE_MAX : static_cast<tolva_size_t>(in_bytes);
+    };
     struct Row
     {
         const char* m_text;
         tolva_size_t m_expected;
     };
     const Row rows[] = {
-        {"20MB", 20971520u},      {"1.5k", 1536u},        {"100", 100u},     {"7 G", 7516192768u},
+        {"20MB", 20971520u},      {"1.5k", 1536u},        {"100", 100u},
+        {"7 G", sized(7516192768u)}, {"4G", sized(4294967296u)},
         {"2gb \t", 2147483648u},  {"B", fallback},        {"KB", fallback},  {"-1M", fallback},
         {"10X", fallback},        {"abc", fallback},      {"", fallback},    {"   ", fallback},
         {"nan", fallback},        {"1e30G", TOLVA_SIZE_MAX}, {"18446744073709551615", TOLVA_SIZE_MAX},

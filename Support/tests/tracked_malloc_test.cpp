@@ -64,7 +64,9 @@ TEST(TrackedMallocWrapper, FailedGrowthKeepsTheOldBlock)
     TrackedMallocWrapper wrapper;
     char* block = static_cast<char*>(wrapper.Malloc(4));
     memcpy(block, "xyz", 4);
-    EXPECT_THROW(wrapper.Realloc(block, static_cast<size_t>(-1) / 2), std::bad_alloc);
+    // Beyond PTRDIFF_MAX: refused at either width (half the address space of
+    // a 32-bit process on a 64-bit kernel can be granted).
+    EXPECT_THROW(wrapper.Realloc(block, static_cast<size_t>(-1) / 2 + 1), std::bad_alloc);
     EXPECT_STREQ("xyz", block);
     wrapper.Free(block);
 }

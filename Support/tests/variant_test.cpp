@@ -179,7 +179,8 @@ TEST(AttributeData, EqualityOrderCloneAndText)
 
     std::unique_ptr<AttributeData> pointer(
         AttributeData::MakeNewPointerAttributeData(reinterpret_cast<tolva_handle>(0x1234)));
-    EXPECT_EQ("0x3412000000000000", U8(pointer->ToString()));
+    // The pointer's bytes in memory order, as wide as a pointer.
+    EXPECT_EQ((sizeof(void*) == 8) ? "0x3412000000000000" : "0x34120000", U8(pointer->ToString()));
 
     neg->Swap(*text);
     EXPECT_EQ(ATTR_WSTRING, neg->GetType());

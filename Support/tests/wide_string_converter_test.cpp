@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <gtest/gtest.h>
 #include <thread>
@@ -247,7 +248,8 @@ TEST(WideStringConverter, AsciiCopies)
     EXPECT_TRUE(converter.ConvertFromASCIIString("ab", 2, target, 8, ENC_UTF32_BE, false));
     EXPECT_EQ(std::string("\0\0\0a\0\0\0b", 8), BytesText(target, 8));
     EXPECT_TRUE(converter.ConvertFromASCIIString("ab", -1, target, 0, ENC_UTF8, true));
-    EXPECT_FALSE(converter.ConvertFromASCIIString("ab", TOLVA_INT64_MAX, target, 8, ENC_UTF32_LE, true));
+    EXPECT_FALSE(converter.ConvertFromASCIIString("ab", std::numeric_limits<tolva_signed_native>::max(), target, 8,
+                                                  ENC_UTF32_LE, true));
 
     char ascii[4];
     memset(ascii, 0x7E, sizeof(ascii));

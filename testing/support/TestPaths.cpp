@@ -50,7 +50,13 @@ const char* ModulePath(const char* in_target)
     // A deque never moves what it holds, so the returned texts stay valid.
     static std::mutex s_lock;
     static std::deque<std::string> s_paths;
-    const std::string path = BinaryDir() + "/lib/lib" + in_target + ".so";
+    // The driver's target keeps one name; its file carries the build's width.
+    std::string name = in_target;
+    if ((sizeof(void*) == 4) && (name == "docodbc_tv64"))
+    {
+        name = "docodbc_tv32";
+    }
+    const std::string path = BinaryDir() + "/lib/lib" + name + ".so";
     std::lock_guard<std::mutex> guard(s_lock);
     for (const std::string& known : s_paths)
     {

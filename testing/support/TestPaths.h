@@ -15,7 +15,8 @@ const std::string& BinaryDir();
 const std::string& SourceDir();
 
 // The path of a module the build puts in lib/ (lib<in_target>.so), valid for
-// the life of the program.
+// the life of the program. The driver's target "docodbc_tv64" names
+// libdocodbc_tv32.so in a 32-bit build.
 const char* ModulePath(const char* in_target);
 
 } // namespace DocodbcTest

@@ -86,15 +86,15 @@ TEST(CityHash, PublishedTableRows)
     {
         const bool whole = 299 == row.index;
         const unsigned char* s = data.data() + (whole ? 0 : row.index * row.index);
-        const unsigned long len = whole ? data.size() : row.index;
+        const size_t len = whole ? data.size() : row.index;
         EXPECT_EQ(row.h64, CityHash64(s, len)) << row.index;
         EXPECT_EQ(row.h32, CityHash32(s, len)) << row.index;
         EXPECT_EQ(row.seed, CityHash64WithSeed(s, len, kSeed0)) << row.index;
         EXPECT_EQ(row.seeds, CityHash64WithSeeds(s, len, kSeed0, kSeed1)) << row.index;
-        const std::pair<unsigned long, unsigned long> plain = CityHash128(s, len);
+        const std::pair<uint64_t, uint64_t> plain = CityHash128(s, len);
         EXPECT_EQ(row.lo, plain.first) << row.index;
         EXPECT_EQ(row.hi, plain.second) << row.index;
-        const std::pair<unsigned long, unsigned long> seeded = CityHash128WithSeed(s, len, {kSeed0, kSeed1});
+        const std::pair<uint64_t, uint64_t> seeded = CityHash128WithSeed(s, len, {kSeed0, kSeed1});
         EXPECT_EQ(row.seedLo, seeded.first) << row.index;
         EXPECT_EQ(row.seedHi, seeded.second) << row.index;
     }

@@ -5,6 +5,8 @@
 #include "tools/tlconv.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <gtest/gtest.h>
 #include <string>
@@ -188,7 +190,7 @@ TEST(Tlconv, SizeBounds)
     {
         int m_src;
         int m_dst;
-        unsigned long m_bytes;
+        unsigned long long m_bytes;
         int m_size;
     };
     const SizeCase cases[] = {
@@ -202,12 +204,17 @@ TEST(Tlconv, SizeBounds)
         {-1, UTF8, 1, -1},
         {UTF8, UTF16LE, 1073741823, 2147483646},
         {UTF8, UTF16LE, 1073741824, -1},
-        {UTF32LE, LATIN1, 8589934588UL, 2147483647},
-        {UTF32LE, LATIN1, 8589934589UL, -1},
+        {UTF32LE, LATIN1, 8589934588ULL, 2147483647},
+        {UTF32LE, LATIN1, 8589934589ULL, -1},
         {LATIN1, UTF32LE, ~0UL, -1},
     };
     for (const SizeCase& c : cases)
     {
+        // Counts beyond an unsigned long exist only where it has 64 bits.
+        if (c.m_bytes > ULONG_MAX)
+        {
+            continue;
+        }
         EXPECT_EQ(c.m_size, tlconv_size(static_cast<TLCONV_TYPE>(c.m_src), static_cast<TLCONV_TYPE>(c.m_dst), c.m_bytes))
             << c.m_src << " " << c.m_dst << " " << c.m_bytes;
     }
@@ -298,11 +305,12 @@ TEST(Tlconv, BigEndianScratchFailureThrowsAndKeepsTheBuffers)
     BUF src = BUF_INIT;
     BUF dst = BUF_INIT;
     buf_map(&src, bytes, sizeof bytes);
-    src.put = src.size = size_t(1) << 62;
+    // Beyond PTRDIFF_MAX: no allocator grants it, at either width.
+    src.put = src.size = SIZE_MAX / 2 + 1;
     buf_map_write(&dst, out, sizeof out);
     EXPECT_THROW(tlconv_proc(UTF16BE, UTF8)(&src, &dst, TLCONV_FINAL), std::bad_alloc);
     EXPECT_EQ(0u, src.get);
-    EXPECT_EQ(size_t(1) << 62, src.put);
+    EXPECT_EQ(SIZE_MAX / 2 + 1, src.put);
     EXPECT_EQ(0u, dst.put);
 }
 

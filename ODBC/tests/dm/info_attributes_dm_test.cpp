@@ -4,6 +4,7 @@
 #include "dm_client.h"
 
 #include <cstring>
+#include <limits>
 #include <sqlucode.h>
 
 using namespace DMTest;
@@ -292,7 +293,7 @@ TEST(StatementAttributesThroughTheDriverManager, SetThenGetRefusalsAndSubstitute
         {
             const char* m_what;
             SQLINTEGER m_attribute;
-            SQLULEN m_value;
+            unsigned long long m_value;
             SQLRETURN m_result;
             const char* m_states;
             SQLULEN m_readBack;
@@ -342,7 +343,7 @@ TEST(StatementAttributesThroughTheDriverManager, SetThenGetRefusalsAndSubstitute
             {"locking concurrency", SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK, SQL_ERROR, "HY024", SQL_CONCUR_READ_ONLY},
             {"optimistic concurrency", SQL_ATTR_CONCURRENCY, SQL_CONCUR_VALUES, SQL_ERROR, "HY024",
              SQL_CONCUR_READ_ONLY},
-            {"longest maximum length", SQL_ATTR_MAX_LENGTH, static_cast<SQLULEN>(4294967296ull),
+            {"longest maximum length", SQL_ATTR_MAX_LENGTH, 4294967296ull,
              SQL_SUCCESS_WITH_INFO, "01S02", 4294967295u},
             // Values no ODBC version defines.
             {"cursor type 99", SQL_ATTR_CURSOR_TYPE, 99, SQL_ERROR, "HY024", SQL_CURSOR_FORWARD_ONLY},
@@ -359,7 +360,13 @@ TEST(StatementAttributesThroughTheDriverManager, SetThenGetRefusalsAndSubstitute
         };
         for (const Case& c : cases)
         {
-            EXPECT_EQ(c.m_result, SQLSetStmtAttr(client.m_stmt, c.m_attribute, InfoAttributesValue(c.m_value), 0))
+            // A value wider than a pointer exists only in a 64-bit build.
+            if (c.m_value > std::numeric_limits<SQLULEN>::max())
+            {
+                continue;
+            }
+            EXPECT_EQ(c.m_result, SQLSetStmtAttr(client.m_stmt, c.m_attribute,
+                                                 InfoAttributesValue(static_cast<SQLULEN>(c.m_value)), 0))
                 << c.m_what;
             EXPECT_EQ(c.m_states, client.StmtStates()) << c.m_what;
             SQLULEN value = 0xDEADBEEF;

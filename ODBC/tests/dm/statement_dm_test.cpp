@@ -86,11 +86,15 @@ TEST(StatementsThroughTheDriverManager, AttributesBindingAndCursorNames)
             SQLRETURN m_result;
             const char* m_states;
         };
+        // A maximum length beyond 32 bits is cut to the largest with 01S02; a
+        // 32-bit build's SQLULEN holds no more than the largest itself.
+        const bool wide = sizeof(SQLULEN) == 8;
         const Case cases[] = {
             {"static cursor", SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC, SQL_SUCCESS_WITH_INFO, "01S02"},
             {"locking concurrency", SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK, SQL_ERROR, "HY024"},
-            {"maximum length", SQL_ATTR_MAX_LENGTH, static_cast<SQLULEN>(4294967296ull), SQL_SUCCESS_WITH_INFO,
-             "01S02"},
+            {"maximum length", SQL_ATTR_MAX_LENGTH,
+             wide ? static_cast<SQLULEN>(4294967296ull) : static_cast<SQLULEN>(4294967295u),
+             wide ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, wide ? "01S02" : ""},
             {"unknown attribute", 12345, 1, SQL_ERROR, "HY092"},
         };
         for (const Case& c : cases)

@@ -93,13 +93,15 @@ tolva_size_t EncodingInfo::GetMaxBytesAfterConversion(tolva_size_t in_srcBytes, 
     {
         factor /= 4;
     }
-    if (static_cast<double>(in_srcBytes) > 18446744073709551616.0 / factor)
+    // One past the largest size: 2^64, or 2^32 in a 32-bit build.
+    const double sizeLimit = static_cast<double>(TOLVA_SIZE_MAX) + 1.0;
+    if (static_cast<double>(in_srcBytes) > sizeLimit / factor)
     {
         return TOLVA_SIZE_MAX;
     }
     const double bytes = std::ceil(static_cast<double>(in_srcBytes) * factor);
-    // The product can round up to 2^64 itself, which does not fit either.
-    if (bytes >= 18446744073709551616.0)
+    // The product can round up to the limit itself, which does not fit either.
+    if (bytes >= sizeLimit)
     {
         return TOLVA_SIZE_MAX;
     }

@@ -18,13 +18,6 @@ uint64_t BitsOf(double in_value)
     return bits;
 }
 
-double DoubleOf(uint64_t in_bits)
-{
-    double value;
-    memcpy(&value, &in_bits, sizeof(value));
-    return value;
-}
-
 // The one double of a one-row chunk, decoded again.
 uint64_t RoundTrip(const Bytes& in_chunk)
 {
@@ -126,7 +119,9 @@ TEST(SlickEncoder, NegativeZeroAndNaNPayloadsKeepTheirBits)
                                  0xFFF0000000000000ull, BitsOf(-0.1),           BitsOf(-1e300)};
     for (uint64_t bits : specials)
     {
-        EXPECT_EQ(bits, RoundTrip(Encode({DBL}, {{Value(DoubleOf(bits))}}))) << std::hex << bits;
+        // The cell is put from the bits: a double returned at 32 bits passes
+        // an x87 register, which quiets a signalling NaN before the encoder.
+        EXPECT_EQ(bits, RoundTrip(Encode({DBL}, {{Value(bits)}}))) << std::hex << bits;
     }
 }
 

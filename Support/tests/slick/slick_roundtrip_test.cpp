@@ -1,6 +1,7 @@
 // Random typed row blocks with NULLs and duplicates, chunk after chunk
 // through one encoder and one decoder, read back exactly.
 #include "slick_helpers.h"
+#include "tools/cityhash.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -257,6 +258,34 @@ TEST(SlickRoundTrip, TypicalBlocksCompress)
     const unsigned int plain = enslick_uncompressed_size(encoder.get());
     const Bytes saved = Save(encoder.get());
     EXPECT_LT(saved.size() * 3, plain) << saved.size() << " of " << plain;
+    DeslickPtr decoder = Decoder(types);
+    ASSERT_EQ(0, deslick_load(decoder.get(), saved.data(), static_cast<unsigned int>(saved.size())));
+    EXPECT_EQ(columns, Mapped(decoder.get()));
+}
+
+// A swap file written by the 64-bit driver is read by the 32-bit one and the
+// other way round: both builds encode this block to the same bytes (their
+// digest is fixed here) and read them back alike.
+TEST(SlickRoundTrip, ABlockEncodesToTheSameBytesAtEitherWidth)
+{
+    CellMaker maker(7);
+    const std::vector<COLTYPE> types = {I64, I32, I16, DBL, ETC};
+    Columns columns(types.size());
+    for (int row = 0; row < 3000; ++row)
+    {
+        columns[0].push_back(Value<int64_t>(static_cast<int64_t>(maker.Next())));
+        columns[1].push_back((0 == row % 7) ? Null() : Value<int32_t>(static_cast<int32_t>(maker.Below(70000)) - 5));
+        columns[2].push_back(Value<int16_t>(static_cast<int16_t>(maker.Below(300))));
+        columns[3].push_back(Value(static_cast<double>(maker.Below(1000000)) / 64.0 - 1000.0));
+        const unsigned int length = maker.Below(40);
+        columns[4].push_back(Text(std::string(length, static_cast<char>('a' + maker.Below(26)))));
+    }
+    EnslickPtr encoder = Encoder(types);
+    enslick_set(encoder.get(), 4, HUFFINESS, 95);
+    PutAll(encoder.get(), columns, 1);
+    const Bytes saved = Save(encoder.get());
+    EXPECT_EQ(66885u, saved.size());
+    EXPECT_EQ(4606154557470066279u, CityHash64(saved.data(), saved.size()));
     DeslickPtr decoder = Decoder(types);
     ASSERT_EQ(0, deslick_load(decoder.get(), saved.data(), static_cast<unsigned int>(saved.size())));
     EXPECT_EQ(columns, Mapped(decoder.get()));

@@ -334,7 +334,11 @@ bool ETConvert::RetrieveStreamed(ETDataRequest& io_request)
     }
     const tolva_signed_native maxSize = io_request.GetMaxSize();
     target.SetNull(false);
-    target.SetLength(static_cast<tolva_uint32>(std::min<tolva_signed_native>(maxSize, TOLVA_UINT32_MAX)));
+    // At most what a length holds; a negative size asks for all. (The bound is
+    // compared unsigned: as a 32-bit native integer it would be -1.)
+    const tolva_uint64 wanted =
+        (maxSize < 0) ? TOLVA_UINT32_MAX : std::min<tolva_uint64>(static_cast<tolva_uint64>(maxSize), TOLVA_UINT32_MAX);
+    target.SetLength(static_cast<tolva_uint32>(wanted));
     const tolva_int32 written = StreamInto(target.GetBuffer(), target.GetLength());
     target.SetLength(static_cast<tolva_uint32>(written));
     target.SetConvertedLength(written);

@@ -95,6 +95,10 @@ TEST_F(SetOperations, RefusesColumnsThatCannotMeet)
 
 TEST_F(SetOperations, ALengthBeyondThirtyTwoBitsIsRefused)
 {
+    if (sizeof(tolva_unsigned_native) < 8)
+    {
+        GTEST_SKIP() << "a length is pointer-sized: none passes 32 bits in a 32-bit build";
+    }
     const SupportTest::ErrorShape error = RaisedBy([] {
         AEMetadataUtils::CoerceUnionType(*MakeType(SQL_LONGVARCHAR, 1LL << 33), *MakeType(SQL_LONGVARCHAR, 5));
     });

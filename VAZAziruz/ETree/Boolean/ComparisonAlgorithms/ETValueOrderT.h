@@ -24,6 +24,7 @@
 #include "Support/TypedDataWrapper/TDWSecondInterval.h"
 #include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
+#include "Support/WideInt128.h"
 
 #include <cstring>
 #include <type_traits>
@@ -69,12 +70,12 @@ struct ETIntervalOrderT
 
     static constexpr int WholeCount() { return Traits::HAS_FRACTION ? Traits::FIELD_COUNT - 1 : Traits::FIELD_COUNT; }
 
-    static unsigned __int128 WholeTotal(const T& in_value)
+    static tolva_uint128 WholeTotal(const T& in_value)
     {
-        unsigned __int128 total = 0;
+        tolva_uint128 total = 0;
         for (int i = 0; i < WholeCount(); ++i)
         {
-            total += static_cast<unsigned __int128>(in_value.*Traits::FIELDS[i]) * Traits::UNITS[i];
+            total += static_cast<tolva_uint128>(in_value.*Traits::FIELDS[i]) * Traits::UNITS[i];
         }
         return total;
     }
@@ -87,8 +88,8 @@ struct ETIntervalOrderT
     // Negative, zero or positive.
     static int Compare(const T& in_left, const T& in_right)
     {
-        const unsigned __int128 leftWhole = WholeTotal(in_left);
-        const unsigned __int128 rightWhole = WholeTotal(in_right);
+        const tolva_uint128 leftWhole = WholeTotal(in_left);
+        const tolva_uint128 rightWhole = WholeTotal(in_right);
         const tolva_uint32 leftFraction = Fraction(in_left);
         const tolva_uint32 rightFraction = Fraction(in_right);
         const bool leftNegative = in_left.IsNegative && ((0 != leftWhole) || (0 != leftFraction));

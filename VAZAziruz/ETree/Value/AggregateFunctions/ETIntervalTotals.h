@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
+#include "Support/WideInt128.h"
 #include "VAZAziruz/ETree/Boolean/ComparisonAlgorithms/ETValueOrderT.h"
 #include "VAZAziruz/ETree/Value/ArithmeticAlgorithms/ETOperatorUtils.h"
 
@@ -12,10 +13,10 @@
 namespace Tolva {
 namespace VAZAziruz {
 
-typedef __int128 ETIntervalUnits;
+typedef tolva_int128 ETIntervalUnits;
 
 // Decimal digits of a magnitude, for messages.
-inline std::string ETWideMagnitudeText(unsigned __int128 in_value)
+inline std::string ETWideMagnitudeText(tolva_uint128 in_value)
 {
     std::string digits;
     do
@@ -30,7 +31,7 @@ template <class I>
 ETIntervalUnits ETIntervalToUnits(const I& in_value, tolva_int16 in_precision)
 {
     typedef ETIntervalOrderT<I> Order;
-    unsigned __int128 magnitude = Order::WholeTotal(in_value);
+    tolva_uint128 magnitude = Order::WholeTotal(in_value);
     if (Support::TDWIntervalTraits<I>::HAS_FRACTION)
     {
         magnitude = magnitude * Support::TDWIntervalSupport::FractionLimit(in_precision) + Order::Fraction(in_value);
@@ -47,8 +48,8 @@ I ETIntervalFromUnits(ETIntervalUnits in_units, tolva_int16 in_precision, tolva_
     typedef Support::TDWIntervalTraits<I> Traits;
     constexpr int WHOLE_COUNT = Traits::HAS_FRACTION ? Traits::FIELD_COUNT - 1 : Traits::FIELD_COUNT;
     const bool isNegative = in_units < 0;
-    unsigned __int128 whole = isNegative ? (0 - static_cast<unsigned __int128>(in_units))
-                                         : static_cast<unsigned __int128>(in_units);
+    tolva_uint128 whole = isNegative ? (0 - static_cast<tolva_uint128>(in_units))
+                                         : static_cast<tolva_uint128>(in_units);
     I value;
     if constexpr (Traits::HAS_FRACTION)
     {
@@ -56,7 +57,7 @@ I ETIntervalFromUnits(ETIntervalUnits in_units, tolva_int16 in_precision, tolva_
         value.*Traits::FIELDS[Traits::FIELD_COUNT - 1] = static_cast<tolva_uint32>(whole % limit);
         whole /= limit;
     }
-    const unsigned __int128 leading = whole / Traits::UNITS[0];
+    const tolva_uint128 leading = whole / Traits::UNITS[0];
     if (leading >= Support::TDW_INTERVAL_LEADING_LIMIT)
     {
         ETOperatorUtils::ThrowLeadingPrecisionExceeded(Support::tolva_wstring(ETWideMagnitudeText(leading)));
@@ -77,7 +78,7 @@ I ETIntervalFromUnits(ETIntervalUnits in_units, tolva_int16 in_precision, tolva_
 inline ETIntervalUnits ETAddIntervalUnits(ETIntervalUnits in_left, ETIntervalUnits in_right)
 {
     ETIntervalUnits sum;
-    if (__builtin_add_overflow(in_left, in_right, &sum))
+    if (AddOverflows(in_left, in_right, sum))
     {
         ETOperatorUtils::ThrowLeadingPrecisionExceeded(Support::tolva_wstring("*"));
     }

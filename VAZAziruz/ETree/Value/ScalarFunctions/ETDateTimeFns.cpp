@@ -13,6 +13,7 @@
 #include "Support/TypedDataWrapper/TDWSecondInterval.h"
 #include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
+#include "Support/WideInt128.h"
 #include "VAZAziruz/DSIExt/SEStringConstants.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnErrors.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarUtils.h"
@@ -31,7 +32,7 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const tolva_int64 NANOS_PER_SECOND = 1000000000;
-const __int128 NANOS_PER_DAY = static_cast<__int128>(86400) * NANOS_PER_SECOND;
+const tolva_int128 NANOS_PER_DAY = static_cast<tolva_int128>(86400) * NANOS_PER_SECOND;
 
 // The units in the order they are tested.
 enum Unit
@@ -47,9 +48,9 @@ enum Unit
     UNIT_FRAC_SECOND
 };
 
-__int128 FloorDiv(__int128 in_a, __int128 in_b)
+tolva_int128 FloorDiv(tolva_int128 in_a, tolva_int128 in_b)
 {
-    __int128 quotient = in_a / in_b;
+    tolva_int128 quotient = in_a / in_b;
     if ((in_a % in_b != 0) && ((in_a < 0) != (in_b < 0)))
     {
         --quotient;
@@ -57,17 +58,17 @@ __int128 FloorDiv(__int128 in_a, __int128 in_b)
     return quotient;
 }
 
-__int128 NanosOfDay(const TDWTimestamp& in_value)
+tolva_int128 NanosOfDay(const TDWTimestamp& in_value)
 {
-    return ((static_cast<__int128>(in_value.Hour) * 60 + in_value.Minute) * 60 + in_value.Second) * NANOS_PER_SECOND +
+    return ((static_cast<tolva_int128>(in_value.Hour) * 60 + in_value.Minute) * 60 + in_value.Second) * NANOS_PER_SECOND +
            in_value.Fraction;
 }
 
-[[noreturn]] void ThrowYearRange(__int128 in_year)
+[[noreturn]] void ThrowYearRange(tolva_int128 in_year)
 {
     const bool negative = in_year < 0;
     std::string digits;
-    for (__int128 magnitude = negative ? -in_year : in_year; (magnitude > 0) || digits.empty(); magnitude /= 10)
+    for (tolva_int128 magnitude = negative ? -in_year : in_year; (magnitude > 0) || digits.empty(); magnitude /= 10)
     {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
     }
@@ -75,12 +76,12 @@ __int128 NanosOfDay(const TDWTimestamp& in_value)
 }
 
 // Years on the astronomical scale (year 0 is 1 BC) to the calendar's.
-__int128 CalendarYear(__int128 in_astronomical)
+tolva_int128 CalendarYear(tolva_int128 in_astronomical)
 {
     return (in_astronomical <= 0) ? in_astronomical - 1 : in_astronomical;
 }
 
-void SetYear(TDWTimestamp& io_value, __int128 in_year)
+void SetYear(TDWTimestamp& io_value, tolva_int128 in_year)
 {
     if ((in_year < -9999) || (in_year > 9999))
     {
@@ -90,23 +91,23 @@ void SetYear(TDWTimestamp& io_value, __int128 in_year)
 }
 
 // Moves by whole months, the day clamped to the new month's last day.
-void AddMonths(TDWTimestamp& io_value, __int128 in_months)
+void AddMonths(TDWTimestamp& io_value, tolva_int128 in_months)
 {
-    const __int128 astronomical = (io_value.Year < 0) ? io_value.Year + 1 : io_value.Year;
-    const __int128 total = astronomical * 12 + (io_value.Month - 1) + in_months;
-    const __int128 year = FloorDiv(total, 12);
+    const tolva_int128 astronomical = (io_value.Year < 0) ? io_value.Year + 1 : io_value.Year;
+    const tolva_int128 total = astronomical * 12 + (io_value.Month - 1) + in_months;
+    const tolva_int128 year = FloorDiv(total, 12);
     SetYear(io_value, CalendarYear(year));
     io_value.Month = static_cast<tolva_uint16>(total - year * 12 + 1);
     io_value.Day = std::min(io_value.Day, ETScalarUtils::DaysInMonth(io_value.Year, io_value.Month));
 }
 
 // Moves by nanoseconds, carrying into days.
-void AddNanos(TDWTimestamp& io_value, __int128 in_nanos)
+void AddNanos(TDWTimestamp& io_value, tolva_int128 in_nanos)
 {
-    const __int128 total = NanosOfDay(io_value) + in_nanos;
-    const __int128 days = FloorDiv(total, NANOS_PER_DAY);
-    __int128 ofDay = total - days * NANOS_PER_DAY;
-    const __int128 dayNumber = ETScalarUtils::DayNumber(io_value.Year, io_value.Month, io_value.Day) + days;
+    const tolva_int128 total = NanosOfDay(io_value) + in_nanos;
+    const tolva_int128 days = FloorDiv(total, NANOS_PER_DAY);
+    tolva_int128 ofDay = total - days * NANOS_PER_DAY;
+    const tolva_int128 dayNumber = ETScalarUtils::DayNumber(io_value.Year, io_value.Month, io_value.Day) + days;
     // Years -9999 to 9999 lie within some 4.4 million days of 1970; far
     // beyond, the year is only estimated for the error.
     if ((dayNumber < -1000000000000LL) || (dayNumber > 1000000000000LL))
@@ -126,8 +127,8 @@ void AddNanos(TDWTimestamp& io_value, __int128 in_nanos)
 // -1, 0 or 1 as the time of day of in_a is before, equal to or after in_b's.
 int CompareTimeOfDay(const TDWTimestamp& in_a, const TDWTimestamp& in_b)
 {
-    const __int128 a = NanosOfDay(in_a);
-    const __int128 b = NanosOfDay(in_b);
+    const tolva_int128 a = NanosOfDay(in_a);
+    const tolva_int128 b = NanosOfDay(in_b);
     return (a < b) ? -1 : ((a > b) ? 1 : 0);
 }
 
@@ -145,7 +146,7 @@ int CompareRest(const TDWTimestamp& in_a, const TDWTimestamp& in_b, bool in_with
     return CompareTimeOfDay(in_a, in_b);
 }
 
-tolva_int64 FitBigint(__int128 in_value)
+tolva_int64 FitBigint(tolva_int128 in_value)
 {
     if ((in_value < std::numeric_limits<tolva_int64>::min()) || (in_value > std::numeric_limits<tolva_int64>::max()))
     {
@@ -368,9 +369,9 @@ bool ETTimestampAddFn::RetrieveData(ETDataRequest& io_request)
         return false;
     }
     const int unit = ETTimestampUnitOf(ETWideOf(ArgData(0)));
-    const __int128 count = Arg<1>();
+    const tolva_int128 count = Arg<1>();
     TDWTimestamp result = Arg<2>();
-    static const __int128 s_nanos[] = {NANOS_PER_DAY, NANOS_PER_DAY / 24, NANOS_PER_DAY / 1440, 0, 0,
+    static const tolva_int128 s_nanos[] = {NANOS_PER_DAY, NANOS_PER_DAY / 24, NANOS_PER_DAY / 1440, 0, 0,
                                        NANOS_PER_SECOND, NANOS_PER_DAY * 7, 0, 1};
     switch (unit)
     {
@@ -401,13 +402,13 @@ bool ETTimestampDiffFn::RetrieveData(ETDataRequest& io_request)
     const int unit = ETTimestampUnitOf(ETWideOf(ArgData(0)));
     const TDWTimestamp t1 = Arg<1>();
     const TDWTimestamp t2 = Arg<2>();
-    const __int128 days = ETScalarUtils::DayNumber(t2.Year, t2.Month, t2.Day) -
+    const tolva_int128 days = ETScalarUtils::DayNumber(t2.Year, t2.Month, t2.Day) -
                           ETScalarUtils::DayNumber(t1.Year, t1.Month, t1.Day);
-    const __int128 seconds = days * 86400 + (tolva_int64(t2.Hour) - t1.Hour) * 3600 +
+    const tolva_int128 seconds = days * 86400 + (tolva_int64(t2.Hour) - t1.Hour) * 3600 +
                              (tolva_int64(t2.Minute) - t1.Minute) * 60 + (tolva_int64(t2.Second) - t1.Second);
-    __int128 years = tolva_int64(t2.Year) - t1.Year;
+    tolva_int128 years = tolva_int64(t2.Year) - t1.Year;
     years += ((t1.Year < 0) && (t2.Year > 0)) ? -1 : (((t1.Year > 0) && (t2.Year < 0)) ? 1 : 0);
-    __int128 result = 0;
+    tolva_int128 result = 0;
     switch (unit)
     {
     case UNIT_FRAC_SECOND:
@@ -433,7 +434,7 @@ bool ETTimestampDiffFn::RetrieveData(ETDataRequest& io_request)
     case UNIT_MONTH:
     case UNIT_QUARTER:
     {
-        __int128 months = years * 12 + (tolva_int64(t2.Month) - t1.Month);
+        tolva_int128 months = years * 12 + (tolva_int64(t2.Month) - t1.Month);
         const int order = CompareRest(t1, t2, false);
         months += ((order > 0) && (months >= 1)) ? -1 : (((order < 0) && (months < 0)) ? 1 : 0);
         result = (UNIT_QUARTER == unit) ? months / 3 : months;

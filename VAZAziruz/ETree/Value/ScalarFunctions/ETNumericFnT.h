@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/WideInt128.h"
 #include "VAZAziruz/ETree/Value/ETIntegerDivision.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnErrors.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnT.h"
@@ -33,10 +34,10 @@ constexpr bool IsFloat()
 }
 
 // The decimal digits of an integer, for the overflow error.
-inline tolva_int64 DigitsOf(__int128 in_value)
+inline tolva_int64 DigitsOf(tolva_int128 in_value)
 {
     tolva_int64 digits = 1;
-    for (__int128 magnitude = (in_value < 0) ? -in_value : in_value; magnitude >= 10; magnitude /= 10)
+    for (tolva_int128 magnitude = (in_value < 0) ? -in_value : in_value; magnitude >= 10; magnitude /= 10)
     {
         ++digits;
     }
@@ -45,10 +46,10 @@ inline tolva_int64 DigitsOf(__int128 in_value)
 
 // An exact integer result that must fit T; outside it is an overflow.
 template <class T>
-T FitInteger(__int128 in_value, const Support::SqlTypeMetadata& in_resultType)
+T FitInteger(tolva_int128 in_value, const Support::SqlTypeMetadata& in_resultType)
 {
-    if ((in_value < static_cast<__int128>(std::numeric_limits<T>::min())) ||
-        (in_value > static_cast<__int128>(std::numeric_limits<T>::max())))
+    if ((in_value < static_cast<tolva_int128>(std::numeric_limits<T>::min())) ||
+        (in_value > static_cast<tolva_int128>(std::numeric_limits<T>::max())))
     {
         ETThrowOverflow(in_resultType.GetPrecision(), in_resultType.GetScale(), DigitsOf(in_value));
     }
@@ -257,13 +258,13 @@ public:
 
 private:
     // Multiples of 10^-places: halves upward for ROUND, toward zero for TRUNCATE.
-    static __int128 OfInteger(__int128 in_x, tolva_int32 in_places)
+    static tolva_int128 OfInteger(tolva_int128 in_x, tolva_int32 in_places)
     {
         if (in_places < -38)
         {
             return 0;
         }
-        __int128 factor = 1;
+        tolva_int128 factor = 1;
         for (tolva_int32 i = 0; i < -in_places; ++i)
         {
             factor *= 10;
@@ -272,8 +273,8 @@ private:
         {
             return (in_x / factor) * factor;
         }
-        __int128 shifted = in_x + factor / 2;
-        __int128 quotient = shifted / factor;
+        tolva_int128 shifted = in_x + factor / 2;
+        tolva_int128 quotient = shifted / factor;
         if ((shifted % factor != 0) && (shifted < 0))
         {
             --quotient;
