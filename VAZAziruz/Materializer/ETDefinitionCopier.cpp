@@ -41,6 +41,9 @@ void ETDefinitionCopier::VisitColumn(AEColumn* in_node)
     if (IsSource(in_node->GetNamedRelationalExpr()))
     {
         AECloneValidator::VisitColumn(in_node);
+        // The source's materialization may have pointed it at the first
+        // reference's operator: the copy reads its own relation's.
+        in_node->SetMaterializedRelationalExpr(nullptr);
     }
 }
 
@@ -50,6 +53,7 @@ void ETDefinitionCopier::VisitProxyColumn(AEProxyColumn* in_node)
     if (IsSource(in_node->GetRelationalExpr()))
     {
         AECloneValidator::VisitProxyColumn(in_node);
+        in_node->SetMaterializedRelationalExpr(nullptr);
     }
 }
 

@@ -73,6 +73,12 @@ TEST(SqlWithTest, DefinitionsReadEarlierOnesAndReferencesReadTheSameRowsEachTime
         {"WITH c AS (SELECT k, c FROM u) SELECT x.k, x.c, y.c FROM c AS x JOIN c AS y ON x.k = y.k AND x.c < y.c",
          {{"2", "y", "z"}}},
         {"WITH c AS (SELECT k FROM u WHERE k = 2) SELECT COUNT(*) FROM c AS x, c AS y", {{"4"}}},
+        // Grouped, limited and filtered by a sub-query: each reference reads its own operators.
+        {"WITH c AS (SELECT k, COUNT(*) AS n FROM u GROUP BY k) SELECT x.k, y.n FROM c AS x JOIN c AS y ON x.k = y.k",
+         {{"1", "1"}, {"2", "2"}, {"3", "1"}}},
+        {"WITH c AS (SELECT TOP 2 k FROM u ORDER BY k DESC) SELECT k FROM c", {{"3"}, {"2"}}},
+        {"WITH c AS (SELECT a FROM t WHERE a IN (SELECT k FROM u)) SELECT x.a FROM c AS x JOIN c AS y ON x.a = y.a",
+         {{"1"}, {"2"}, {"3"}}},
         {"WITH c AS (SELECT k FROM u WHERE k <> 2) SELECT k FROM c UNION ALL SELECT k FROM c",
          {{"1"}, {"1"}, {"3"}, {"3"}}},
         {"WITH c AS (SELECT k FROM u) SELECT k FROM c UNION SELECT a FROM t WHERE a < 5", {{"1"}, {"2"}, {"3"}, {"4"}}},
