@@ -79,6 +79,11 @@ TEST(SqlWithTest, DefinitionsReadEarlierOnesAndReferencesReadTheSameRowsEachTime
         {"WITH c AS (SELECT TOP 2 k FROM u ORDER BY k DESC) SELECT k FROM c", {{"3"}, {"2"}}},
         {"WITH c AS (SELECT a FROM t WHERE a IN (SELECT k FROM u)) SELECT x.a FROM c AS x JOIN c AS y ON x.a = y.a",
          {{"1"}, {"2"}, {"3"}}},
+        {"WITH c AS (SELECT k FROM u) SELECT a FROM t WHERE EXISTS (SELECT * FROM c WHERE c.k = t.a) AND a NOT IN "
+         "(SELECT k FROM c WHERE k > 1)",
+         {{"1"}}},
+        {"WITH v (n) AS (SELECT * FROM (VALUES (1), (2)) AS r (n)) SELECT x.n, y.n FROM v AS x, v AS y WHERE x.n < y.n",
+         {{"1", "2"}}},
         {"WITH c AS (SELECT k FROM u WHERE k <> 2) SELECT k FROM c UNION ALL SELECT k FROM c",
          {{"1"}, {"1"}, {"3"}, {"3"}}},
         {"WITH c AS (SELECT k FROM u) SELECT k FROM c UNION SELECT a FROM t WHERE a < 5", {{"1"}, {"2"}, {"3"}, {"4"}}},
