@@ -77,6 +77,9 @@ TEST(SqlWithTest, DefinitionsReadEarlierOnesAndReferencesReadTheSameRowsEachTime
         {"WITH c AS (SELECT k, COUNT(*) AS n FROM u GROUP BY k) SELECT x.k, y.n FROM c AS x JOIN c AS y ON x.k = y.k",
          {{"1", "1"}, {"2", "2"}, {"3", "1"}}},
         {"WITH c AS (SELECT TOP 2 k FROM u ORDER BY k DESC) SELECT k FROM c", {{"3"}, {"2"}}},
+        // An ordered definition on the inner side of a nested loop: read again for every outer row.
+        {"WITH c AS (SELECT TOP 2 k FROM u ORDER BY k DESC) SELECT x.k, y.k FROM c AS x, c AS y",
+         {{"2", "2"}, {"2", "3"}, {"3", "2"}, {"3", "3"}}},
         {"WITH c AS (SELECT a FROM t WHERE a IN (SELECT k FROM u)) SELECT x.a FROM c AS x JOIN c AS y ON x.a = y.a",
          {{"1"}, {"2"}, {"3"}}},
         {"WITH c AS (SELECT k FROM u) SELECT a FROM t WHERE EXISTS (SELECT * FROM c WHERE c.k = t.a) AND a NOT IN "

@@ -76,3 +76,12 @@ WITH c AS (SELECT cust_no, name FROM customers WHERE cust_no > ?) SELECT x.cust_
 -- @name: with_parameter_in_body
 -- @params: ["paid"]
 WITH o AS (SELECT _id, status FROM orders WHERE _id <= 50) SELECT _id FROM o WHERE status = ?;
+
+-- ---------------------------------------------------------------- ordered definitions
+
+-- An ordered definition read on the inner side of a loop: every outer row
+-- reads all of its rows again.
+-- @name: with_ordered_definition_twice
+-- @departure: SQLite has no TOP
+-- @sqlite: WITH top3 AS (SELECT cust_no FROM customers ORDER BY cust_no DESC LIMIT 3) SELECT x.cust_no, y.cust_no FROM top3 x, top3 y
+WITH top3 AS (SELECT TOP 3 cust_no FROM customers ORDER BY cust_no DESC) SELECT x.cust_no, y.cust_no FROM top3 x, top3 y;
