@@ -102,3 +102,13 @@ void ETDefinitionCopier::VisitNativeRelationalExpr(AENativeRelationalExpr*)
 {
     ETMaterializerUtils::ThrowNotSupported();
 }
+
+void ETDefinitionCopier::VisitUnpivot(AEUnpivot*)
+{
+    ETMaterializerUtils::ThrowNotSupported();
+}
+
+void ETDefinitionCopier::VisitBooleanValue(AEBooleanValueExpr*)
+{
+    ETMaterializerUtils::ThrowNotSupported();
+}

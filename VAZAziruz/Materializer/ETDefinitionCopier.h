@@ -24,7 +24,8 @@ public:
     explicit ETDefinitionCopier(DSIExtSqlDataEngine& in_engine) : m_engine(in_engine) {}
 
     // A detached copy of in_query. A query holding a procedure or a native
-    // query, whose results cannot be opened twice, is the engine's "not
+    // query, whose results cannot be opened twice, or a node the copy walk
+    // does not know (UNPIVOT, a boolean as a value) is the engine's "not
     // supported".
     Support::AutoPtr<AERelationalExpr> Copy(const AERelationalExpr& in_query);
 
@@ -34,6 +35,8 @@ public:
     void VisitTable(AETable* in_node) override;
     void VisitProcedure(AEProcedure* in_node) override;
     void VisitNativeRelationalExpr(AENativeRelationalExpr* in_node) override;
+    void VisitUnpivot(AEUnpivot* in_node) override;
+    void VisitBooleanValue(AEBooleanValueExpr* in_node) override;
 
 private:
     // Every node of the source query, so that references into it are told

@@ -192,5 +192,9 @@ TEST(SqlWithTest, RefusedDefinitionsNameTheirFault)
         {"WITH RECURSIVE c (n) AS (SELECT 1 FROM t) SELECT n FROM c", {{"42000"}}},
         // A definition sees those before it, not itself nor later ones.
         {"WITH c AS (SELECT * FROM d), d AS (SELECT k FROM u) SELECT * FROM c", {{"42S02"}}},
+        // Read once an UNPIVOT definition runs; a second reader would need a
+        // copy of it, which is not supported.
+        {"WITH p AS (SELECT k, m FROM u UNPIVOT (m FOR q IN (c)) AS v) SELECT k, m FROM p WHERE k = 1", {{"1", "x"}}},
+        {"WITH p AS (SELECT k, m FROM u UNPIVOT (m FOR q IN (c)) AS v) SELECT x.k FROM p AS x, p AS y", {{"HYC00"}}},
     });
 }
