@@ -34,6 +34,7 @@ class AEBooleanExpr;
 class AEBooleanTrue;
 class AEBooleanValueExpr;
 class AEColumn;
+class AECommonTableExpr;
 class AEComparison;
 class AECountStarAggrFunction;
 class AECreateIndex;
@@ -140,6 +141,10 @@ public:
     // offers the node to absorb.
     typedef Support::AutoPtr<ETRelationalExpr> RelationalResult;
     virtual RelationalResult MaterializeAggregate(AEAggregate* in_node, IPushDownContainer* in_container) = 0;
+    // A reference to a definition of a WITH clause, computed as a derived
+    // table over the definition's query.
+    virtual RelationalResult MaterializeCommonTableExpr(AECommonTableExpr* in_node,
+                                                        IPushDownContainer* in_container) = 0;
     virtual RelationalResult MaterializeCrossJoin(AECrossJoin* in_node, IPushDownContainer* in_container) = 0;
     virtual RelationalResult MaterializeDistinct(AEDistinct* in_node, IPushDownContainer* in_container) = 0;
     virtual RelationalResult MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer* in_container) = 0;

@@ -13,6 +13,7 @@
 #include "VAZAziruz/Materializer/MemScopeTreeNode.h"
 
 #include <deque>
+#include <set>
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -50,6 +51,10 @@ public:
         io_statement.KeepNodes(m_keptNodes);
     }
 
+    // True the first time it is asked for the node: whether this
+    // materialization may use the node itself rather than a copy.
+    bool TakeFirstUse(const AENode* in_node) { return m_usedNodes.insert(in_node).second; }
+
     size_t GetOpenScopeCount() const { return m_scopeStack.size(); }
     // Borrowed.
     MemScopeTreeNode* GetRootScope() const { return m_rootScope.Get(); }
@@ -60,6 +65,7 @@ private:
     std::deque<MemScopeTreeNode*> m_scopeStack;
     Support::AutoVector<Support::SqlTypeMetadata> m_keptTypes;
     Support::AutoVector<AENode> m_keptNodes;
+    std::set<const AENode*> m_usedNodes;
 };
 
 } // namespace VAZAziruz

@@ -43,9 +43,9 @@ void ETRelationalExprMaterializer::VisitAggregate(AEAggregate* in_node)
     m_etRelExpr = m_materializer->MaterializeAggregate(in_node, m_container);
 }
 
-void ETRelationalExprMaterializer::VisitCommonTableExpr(AECommonTableExpr*)
+void ETRelationalExprMaterializer::VisitCommonTableExpr(AECommonTableExpr* in_node)
 {
-    SETHROW_INVALID_OPR(ET_RELATIONAL_MATERIALIZER_UNIT, "VisitCommonTableExpr");
+    m_etRelExpr = m_materializer->MaterializeCommonTableExpr(in_node, m_container);
 }
 
 void ETRelationalExprMaterializer::VisitCommonTableExprScope(AECommonTableExprScope* in_node)

@@ -26,6 +26,7 @@ public:
     Support::AutoPtr<ETBooleanExpr> MaterializeOr(AEOr* in_node) override;
     Support::AutoPtr<ETBooleanExpr> MaterializeQuantifiedComparison(AEQuantifiedComparison* in_node) override;
     RelationalResult MaterializeAggregate(AEAggregate* in_node, IPushDownContainer* in_container) override;
+    RelationalResult MaterializeCommonTableExpr(AECommonTableExpr* in_node, IPushDownContainer* in_container) override;
     RelationalResult MaterializeCrossJoin(AECrossJoin* in_node, IPushDownContainer* in_container) override;
     RelationalResult MaterializeDistinct(AEDistinct* in_node, IPushDownContainer* in_container) override;
     RelationalResult MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer* in_container) override;

@@ -83,12 +83,16 @@ void ETSort::RetrieveAndSort()
     m_tempTable->Sort();
     m_tempTable->SetCursorType(m_openContext.GetCursorType());
     ClearInvalid();
+    m_rewind = false;
 }
 
 void ETSort::Reset()
 {
     if (!IsInvalid())
     {
+        // The sorted rows still hold: read them again from the first (the
+        // inner side of a nested loop is reset for every outer row).
+        m_rewind = true;
         return;
     }
     m_tempTable->CloseCursor();
@@ -133,6 +137,14 @@ bool ETSort::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request)
 bool ETSort::DoMove(const ETMoveRequest& in_request)
 {
     CheckAndThrowIfCanceled(m_cancelFlag);
+    if (m_rewind)
+    {
+        m_rewind = false;
+        if (DSI_DIR_NEXT == in_request.GetDirection())
+        {
+            return m_tempTable->Move(DSI_DIR_FIRST, in_request.GetOffset());
+        }
+    }
     return m_tempTable->Move(in_request.GetDirection(), in_request.GetOffset());
 }
 

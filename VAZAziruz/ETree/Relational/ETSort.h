@@ -70,6 +70,9 @@ private:
     const volatile bool& m_cancelFlag;
     // The last Open's context: a sort done again keeps its row limit.
     Context m_openContext;
+    // Set by a Reset that keeps the sorted rows: the next move starts again
+    // at the first of them.
+    bool m_rewind = false;
 };
 
 } // namespace VAZAziruz

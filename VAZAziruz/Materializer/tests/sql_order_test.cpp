@@ -117,6 +117,20 @@ TEST(SqlOrderTest, ASortUnderACorrelatedSubQuerySortsAgainForEveryOuterRow)
     }
 }
 
+// The inner side of a nested loop is reset for every outer row: a sort whose
+// rows still hold reads them again from the first.
+TEST(SqlOrderTest, AnUncorrelatedSortResetUnderALoopDeliversItsRowsAgain)
+{
+    SqlObjects sql;
+    EXPECT_EQ((Rows{{"1", "4"}, {"1", "3"}, {"2", "4"}, {"2", "3"}}),
+              sql.RunOrState("SELECT x.a, y.a FROM t AS x, (SELECT TOP 2 a FROM t ORDER BY a DESC) AS y "
+                             "WHERE x.a < 3 ORDER BY x.a"));
+    // x: NULL and 1 (NULLs sort low); y: every row, 'y' last. NULL pairs with
+    // the 'y' row only, 1 with all five.
+    EXPECT_EQ((Rows{{"6"}}), sql.RunOrState("SELECT COUNT(*) FROM (SELECT TOP 2 a FROM t ORDER BY a) AS x, "
+                                            "(SELECT TOP 5 b FROM t ORDER BY b) AS y WHERE y.b = 'y' OR x.a = 1"));
+}
+
 TEST(SqlOrderTest, TopAndLimitDeliverAWindowOfTheRowsInTheirOrder)
 {
     // t: (1, x), (2, x), (3, y), (4, x), (NULL, x).

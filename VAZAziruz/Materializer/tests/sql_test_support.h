@@ -36,18 +36,38 @@ public:
 
 // A memory table under its own name, so that a query can qualify its
 // columns by it, counting every row read from it into a shared counter.
+// With in_storeNames its catalog and schema are those the data engine opens
+// it by (none), so that the engine can open it again by its own names.
 class NamedMemoryTable : public MemoryTable
 {
 public:
     NamedMemoryTable(const std::string& in_name, const std::vector<DSIResultSetColumn*>& in_columns,
                      const std::vector<TestRow>& in_rows, std::shared_ptr<int> in_rowReads,
-                     std::shared_ptr<std::function<void()>> in_onRead = nullptr)
+                     std::shared_ptr<std::function<void()>> in_onRead = nullptr, bool in_storeNames = false)
         : MemoryTable(in_columns, in_rows), m_name(in_name), m_rowReads(std::move(in_rowReads)),
-          m_onRead(std::move(in_onRead))
+          m_onRead(std::move(in_onRead)), m_storeNames(in_storeNames)
     {
     }
 
     void GetTableName(tolva_wstring& out_name) override { out_name = tolva_wstring::CreateFromUTF8(m_name); }
+    void GetCatalogName(tolva_wstring& out_name) override
+    {
+        if (m_storeNames)
+        {
+            out_name = tolva_wstring();
+            return;
+        }
+        MemoryTable::GetCatalogName(out_name);
+    }
+    void GetSchemaName(tolva_wstring& out_name) override
+    {
+        if (m_storeNames)
+        {
+            out_name = tolva_wstring();
+            return;
+        }
+        MemoryTable::GetSchemaName(out_name);
+    }
 
 protected:
     bool MoveToNextRow() override
@@ -64,12 +84,16 @@ private:
     std::string m_name;
     std::shared_ptr<int> m_rowReads;
     std::shared_ptr<std::function<void()>> m_onRead;
+    bool m_storeNames;
 };
 
 // A data engine with the table t (a INTEGER, b VARCHAR(64)) of five rows.
 struct SqlObjects
 {
-    explicit SqlObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp = nullptr) : m_objects(in_setUp)
+    // With in_storeNames the tables report the names the engine opens them by.
+    explicit SqlObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp = nullptr,
+                        bool in_storeNames = false)
+        : m_objects(in_setUp), m_storeNames(in_storeNames)
     {
         AddTable("t", {{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}},
                  {{TestCell::Int(1), TestCell::Text("x")},
@@ -89,7 +113,8 @@ struct SqlObjects
         m_rowReads[in_name] = rowReads;
         std::shared_ptr<std::function<void()>> onRead(new std::function<void()>());
         m_onRead[in_name] = onRead;
-        table.m_open = [in_name, in_columns, in_rows, rowReads, onRead]() {
+        const bool storeNames = m_storeNames;
+        table.m_open = [in_name, in_columns, in_rows, rowReads, onRead, storeNames]() {
             // Character columns hold up to 64 characters, as a schema map
             // declares them: a sort or DISTINCT stores them in its table.
             std::vector<DSIResultSetColumn*> columns;
@@ -103,7 +128,8 @@ struct SqlObjects
                 metadata->m_charOrBinarySize = 64;
                 columns.push_back(new DSIResultSetColumn(NewTypeMetadata(column.second), metadata.Detach()));
             }
-            return SharedPtr<DSIExtResultSet>(new NamedMemoryTable(in_name, columns, in_rows, rowReads, onRead));
+            return SharedPtr<DSIExtResultSet>(
+                new NamedMemoryTable(in_name, columns, in_rows, rowReads, onRead, storeNames));
         };
         m_objects.m_engine->m_tables.push_back(table);
     }
@@ -196,6 +222,7 @@ struct SqlObjects
     int RowReads(const std::string& in_table) const { return *m_rowReads.at(in_table); }
 
     MaterializerObjects m_objects;
+    bool m_storeNames;
     std::map<std::string, std::shared_ptr<int>> m_rowReads;
     // Called at every row read from the table of that name (none at first).
     std::map<std::string, std::shared_ptr<std::function<void()>>> m_onRead;
@@ -208,7 +235,7 @@ struct SqlObjects
 // the sub-query tests.
 struct SubQueryTables : SqlObjects
 {
-    SubQueryTables()
+    explicit SubQueryTables(bool in_storeNames = false) : SqlObjects(nullptr, in_storeNames)
     {
         AddTable("u", {{"k", SQL_INTEGER}, {"c", SQL_VARCHAR}},
                  {{TestCell::Int(1), TestCell::Text("x")},
