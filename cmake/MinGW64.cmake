@@ -48,7 +48,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # Test programs run under Wine.
-find_program(DOCODBC_WINE wine64 wine)
+# Debian's wine64 keeps its loader out of PATH.
+find_program(DOCODBC_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(DOCODBC_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DOCODBC_WINE})
 endif()

@@ -394,14 +394,14 @@ uint128 Hash128WithSeed(const unsigned char* s, size_t len, uint128 seed)
     return uint128(HashLen16(x + v.second, w.second) + y, HashLen16(x + w.second, y + v.second));
 }
 
-std::pair<unsigned long, unsigned long> Wide(uint128 in_value)
+std::pair<uint64_t, uint64_t> Wide(uint128 in_value)
 {
-    return std::pair<unsigned long, unsigned long>(in_value.first, in_value.second);
+    return std::pair<uint64_t, uint64_t>(in_value.first, in_value.second);
 }
 
 } // namespace
 
-uint32_t CityHash32(unsigned char const* s, unsigned long len)
+uint32_t CityHash32(unsigned char const* s, size_t len)
 {
     if (len <= 4)
     {
@@ -418,7 +418,7 @@ uint32_t CityHash32(unsigned char const* s, unsigned long len)
     return Hash32Long(s, len);
 }
 
-uint64_t CityHash64(unsigned char const* s, unsigned long len)
+uint64_t CityHash64(unsigned char const* s, size_t len)
 {
     if (len <= 16)
     {
@@ -435,23 +435,23 @@ uint64_t CityHash64(unsigned char const* s, unsigned long len)
     return Hash64Long(s, len);
 }
 
-uint64_t CityHash64WithSeed(unsigned char const* s, unsigned long len, unsigned long seed)
+uint64_t CityHash64WithSeed(unsigned char const* s, size_t len, uint64_t seed)
 {
     return CityHash64WithSeeds(s, len, k2, seed);
 }
 
-uint64_t CityHash64WithSeeds(unsigned char const* s, unsigned long len, unsigned long seed0, unsigned long seed1)
+uint64_t CityHash64WithSeeds(unsigned char const* s, size_t len, uint64_t seed0, uint64_t seed1)
 {
     return HashLen16(CityHash64(s, len) - seed0, seed1);
 }
 
-std::pair<unsigned long, unsigned long> CityHash128WithSeed(unsigned char const* s, unsigned long len,
-                                                            std::pair<unsigned long, unsigned long> seed)
+std::pair<uint64_t, uint64_t> CityHash128WithSeed(unsigned char const* s, size_t len,
+                                                  std::pair<uint64_t, uint64_t> seed)
 {
     return Wide(Hash128WithSeed(s, len, uint128(seed.first, seed.second)));
 }
 
-std::pair<unsigned long, unsigned long> CityHash128(unsigned char const* s, unsigned long len)
+std::pair<uint64_t, uint64_t> CityHash128(unsigned char const* s, size_t len)
 {
     if (len >= 16)
     {

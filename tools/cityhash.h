@@ -3,13 +3,14 @@
 // low half first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
-uint32_t CityHash32(unsigned char const* s, unsigned long len);
-uint64_t CityHash64(unsigned char const* s, unsigned long len);
-uint64_t CityHash64WithSeed(unsigned char const* s, unsigned long len, unsigned long seed);
-uint64_t CityHash64WithSeeds(unsigned char const* s, unsigned long len, unsigned long seed0, unsigned long seed1);
-std::pair<unsigned long, unsigned long> CityHash128WithSeed(unsigned char const* s, unsigned long len,
-                                                            std::pair<unsigned long, unsigned long> seed);
-std::pair<unsigned long, unsigned long> CityHash128(unsigned char const* s, unsigned long len);
+uint32_t CityHash32(unsigned char const* s, size_t len);
+uint64_t CityHash64(unsigned char const* s, size_t len);
+uint64_t CityHash64WithSeed(unsigned char const* s, size_t len, uint64_t seed);
+uint64_t CityHash64WithSeeds(unsigned char const* s, size_t len, uint64_t seed0, uint64_t seed1);
+std::pair<uint64_t, uint64_t> CityHash128WithSeed(unsigned char const* s, size_t len,
+                                                  std::pair<uint64_t, uint64_t> seed);
+std::pair<uint64_t, uint64_t> CityHash128(unsigned char const* s, size_t len);

@@ -89,8 +89,12 @@ unpack() {
   rm -rf "$dir/dl"
 }
 
+# CMake of a library, cross: it finds the libraries built before it.
 cmake_cross() {
+  local prefixes
+  prefixes=$(built_prefixes | paste -sd ';')
   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DDOCODBC_MINGW_PREFIXES="$prefixes" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
 }
 
@@ -127,9 +131,26 @@ build_icu() {
 # The MongoDB client over OpenSSL for TLS, as the driver's other platforms;
 # Kerberos through the system's SSPI in place of Cyrus SASL.
 build_mongo-c-driver() {
-  local src=$1 prefix=$2
-  cmake_cross -S "$src" -B "$src/b" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$(dep_prefix openssl);$(dep_prefix icu)" \
+  local src=$1 prefix=$2 version=$3
+  # The source package is no git checkout: its version is given.
+  local upstream=${version%%-*}
+  upstream=${upstream#*:}
+  # It names some system headers with capitals; mingw's are lower case.
+  mkdir -p "$src/winheaders"
+  local header
+  for header in Windows.h WinDNS.h Mstcpip.h DbgHelp.h; do
+    ln -sf "/usr/share/mingw-w64/include/${header,,}" "$src/winheaders/$header"
+  done
+  # And some system libraries.
+  local library
+  for library in Shlwapi Dnsapi; do
+    ln -sf "/usr/$HOST/lib/lib${library,,}.a" "$src/winheaders/lib$library.a"
+  done
+  # As C99: the C11 branch of its allocator calls aligned_alloc, which the
+  # Windows C run time lacks; the C99 branch is the one its MSVC build takes.
+  cmake_cross -S "$src" -B "$src/b" -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_VERSION="$upstream" \
+    -DCMAKE_C_STANDARD=99 -DCMAKE_C_EXTENSIONS=ON -DCMAKE_C_FLAGS="-idirafter $src/winheaders" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-L$src/winheaders" -DCMAKE_EXE_LINKER_FLAGS="-L$src/winheaders" -DMONGO_USE_LLD=OFF \
     -DOPENSSL_ROOT_DIR="$(dep_prefix openssl)" -DICU_ROOT="$(dep_prefix icu)" \
     -DENABLE_SSL=OPENSSL -DENABLE_SASL=SSPI -DENABLE_ZLIB=SYSTEM -DENABLE_SNAPPY=OFF -DENABLE_ZSTD=OFF \
     -DENABLE_ICU=ON -DENABLE_SRV=ON -DENABLE_TESTS=OFF -DENABLE_EXAMPLES=OFF -DENABLE_MAN_PAGES=OFF \
@@ -154,6 +175,14 @@ build_googletest() {
 children_cpu() {
   times >"$1"
   tail -n 1 "$1" | awk '{ split($1, u, "m"); split($2, s, "m"); printf "%d", u[1]*60 + u[2] + s[1]*60 + s[2] }'
+}
+
+# Every built prefix of the libraries, in build order.
+built_prefixes() {
+  local lib
+  for lib in expat openssl icu mongo-c-driver googletest; do
+    if [ -f "$CACHE/$lib.current" ]; then cat "$CACHE/$lib.current"; fi
+  done
 }
 
 # The prefix of the last build of a library.
@@ -191,7 +220,7 @@ build_one() {
   # Not in a condition, so that set -e stops the build at its first failure.
   local rc=0
   set +e
-  (set -e; "build_$lib" "$scratch/src" "$prefix") >"$scratch/build.log" 2>&1
+  (set -e; "build_$lib" "$scratch/src" "$prefix" "$version") >"$scratch/build.log" 2>&1
   rc=$?
   set -e
   if [ $rc -ne 0 ]; then
@@ -205,13 +234,10 @@ build_one() {
   trap - EXIT
   touch "$prefix/.built"
   echo "$prefix" >"$CACHE/$lib.current"
+  built_prefixes >"$CACHE/prefixes.txt"
 }
 
 for lib in "${LIBS[@]}"; do build_one "$lib"; done
 
-# Every built prefix, for the cross build.
-: >"$CACHE/prefixes.txt"
-for lib in expat openssl icu mongo-c-driver googletest; do
-  if [ -f "$CACHE/$lib.current" ]; then cat "$CACHE/$lib.current" >>"$CACHE/prefixes.txt"; fi
-done
+built_prefixes >"$CACHE/prefixes.txt"
 cat "$CACHE/prefixes.txt"
