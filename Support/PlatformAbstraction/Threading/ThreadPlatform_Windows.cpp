@@ -1,5 +1,5 @@
-// A joinable worker thread over a Win32 thread of the C run time: a subclass
-// supplies the body and, when it can be asked to finish early, a stop hook.
+// Starting and joining a thread over the C run time's Win32 threads; the
+// thread id.
 #include "Support/PlatformAbstraction/Threading/Thread.h"
 
 #include "Support/Exceptions/ProductException.h"
@@ -41,16 +41,6 @@ unsigned __stdcall DetachedThreadFunction(void* in_threadParameters)
 
 } // namespace
 
-Thread::Thread(INotifiable* in_notifiable)
-    : m_thread(nullptr), m_notifiable(in_notifiable), m_isJoining(false), m_isRunning(false)
-{
-}
-
-Thread::~Thread()
-{
-    Join();
-}
-
 void Thread::Start()
 {
     CriticalSectionLock lock(m_criticalSection);
@@ -76,28 +66,6 @@ unsigned __stdcall Thread::StartThreadFunction(void* in_thread)
     return 0;
 }
 
-void Thread::Execute()
-{
-    try
-    {
-        DoExecute();
-    }
-    catch (...)
-    {
-        TR4CE(1, "Thread body ended with an exception: %s", tolva_getCurrentExceptionMessageNoFail(nullptr));
-    }
-    INotifiable* notifiable;
-    {
-        CriticalSectionLock lock(m_criticalSection);
-        m_isRunning = false;
-        notifiable = m_notifiable;
-    }
-    if (nullptr != notifiable)
-    {
-        notifiable->Notify();
-    }
-}
-
 void Thread::Join()
 {
     tolva_thread thread;
@@ -119,22 +87,6 @@ void Thread::Join()
     CloseHandle(m_thread);
     m_thread = nullptr;
     m_isJoining = false;
-}
-
-void Thread::Stop()
-{
-    CriticalSectionLock lock(m_criticalSection);
-    if (m_isRunning)
-    {
-        DoStop();
-        m_isRunning = false;
-    }
-}
-
-bool Thread::IsRunning() const
-{
-    CriticalSectionLock lock(m_criticalSection);
-    return m_isRunning;
 }
 
 tolva_uint32 Thread::GetThreadId()

@@ -1,8 +1,6 @@
 // Where the module holding this code (the driver or a bridge DLL) lives,
-// found once at run time, and whether a path is relative.
+// and which paths are relative on Windows.
 #include "Support/PlatformAbstraction/DirectoryUtil.h"
-
-#include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -10,53 +8,12 @@
 using namespace Tolva;
 using namespace Tolva::Support;
 
-tolva_wstring DirectoryUtil::s_driverBinaryPath;
-tolva_wstring DirectoryUtil::s_driverDirectoryPath;
-tolva_wstring DirectoryUtil::s_driverLibFileName;
-
 namespace {
-
-// Guards the three paths.
-CriticalSection& DriverPathLock()
-{
-    static CriticalSection s_lock;
-    return s_lock;
-}
 
 // The longest module path kept; a longer one comes back cut.
 const DWORD MODULE_PATH_CHARS = 256;
 
 } // namespace
-
-const tolva_wstring& DirectoryUtil::GetBinaryPath()
-{
-    CriticalSectionLock lock(DriverPathLock());
-    if (s_driverBinaryPath.IsNull())
-    {
-        ReadDriverLibDirPathAndLibFileName();
-    }
-    return s_driverBinaryPath;
-}
-
-const tolva_wstring& DirectoryUtil::GetDirectoryPath()
-{
-    CriticalSectionLock lock(DriverPathLock());
-    if (s_driverDirectoryPath.IsNull())
-    {
-        ReadDriverLibDirPathAndLibFileName();
-    }
-    return s_driverDirectoryPath;
-}
-
-const tolva_wstring& DirectoryUtil::GetDriverLibFileName()
-{
-    CriticalSectionLock lock(DriverPathLock());
-    if (s_driverLibFileName.IsNull())
-    {
-        ReadDriverLibDirPathAndLibFileName();
-    }
-    return s_driverLibFileName;
-}
 
 bool DirectoryUtil::IsPathRelative(const tolva_string& in_path)
 {
