@@ -27,7 +27,11 @@ namespace {
 // Made on first use, so that no other static needs to be ready first.
 const tolva_wstring& FileSeparator()
 {
+#if defined(_WIN32)
+    static const tolva_wstring s_separator("\\");
+#else
     static const tolva_wstring s_separator("/");
+#endif
     return s_separator;
 }
 
@@ -48,9 +52,14 @@ const tolva_wstring& FileSystemUtils::GetFileSeparator()
     return FileSeparator();
 }
 
+// Windows takes either slash.
 bool FileSystemUtils::IsFileSeparator(wchar_t in_ch)
 {
+#if defined(_WIN32)
+    return (L'/' == in_ch) || (L'\\' == in_ch);
+#else
     return L'/' == in_ch;
+#endif
 }
 
 void FileSystemUtils::SplitPath(const tolva_wstring& in_filePath, tolva_wstring& out_dirname,
