@@ -113,3 +113,11 @@ endfunction()
 
 add_subdirectory(tools)
 add_subdirectory(Support)
+
+# The cross-built libraries under Wine, before any layer that links them is
+# ported.
+pkg_check_modules(MONGOC REQUIRED IMPORTED_TARGET libmongoc-1.0)
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+tolva_windows_tests(windows_deps_tests DIR testing/windows
+                    LIBS PkgConfig::MONGOC PkgConfig::EXPAT PkgConfig::ICU)
