@@ -12,10 +12,32 @@
 option(DOCODBC_UNITY "Compile libraries and tests in unity batches" ON)
 set(DOCODBC_UNITY_BATCH 12 CACHE STRING "Most files of one folder in one unity batch")
 
+# A layer's sources. The Windows build takes each _Windows variant in place
+# of its twin without the suffix (the Linux body) and leaves out the sources
+# not yet ported (DOCODBC_WINDOWS_PENDING, cmake/Windows.cmake); elsewhere
+# the _Windows files stay out.
 function(_tolva_collect out_var dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   list(FILTER found EXCLUDE REGEX "/(tests|fuzz)/")
-  list(FILTER found EXCLUDE REGEX "_(Windows|MacOS|Darwin)\\.(c|cpp)$")
+  list(FILTER found EXCLUDE REGEX "_(MacOS|Darwin)\\.(c|cpp)$")
+  if(WIN32)
+    set(variants ${found})
+    list(FILTER variants INCLUDE REGEX "_Windows\\.(c|cpp)$")
+    foreach(variant IN LISTS variants)
+      string(REGEX REPLACE "_Windows(\\.(c|cpp))$" "\\1" twin "${variant}")
+      list(REMOVE_ITEM found "${twin}")
+    endforeach()
+    # An entry ending in "/" leaves out the whole folder.
+    foreach(pending IN LISTS DOCODBC_WINDOWS_PENDING)
+      string(REPLACE "." "\\." pattern "^${PROJECT_SOURCE_DIR}/${pending}")
+      if(NOT pending MATCHES "/$")
+        string(APPEND pattern "$")
+      endif()
+      list(FILTER found EXCLUDE REGEX "${pattern}")
+    endforeach()
+  else()
+    list(FILTER found EXCLUDE REGEX "_Windows\\.(c|cpp)$")
+  endif()
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
 

@@ -4,7 +4,11 @@
 
 #include "tools/tools.h"
 
+#if defined(_WIN32)
+#include <malloc.h>
+#else
 #include <alloca.h>
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +117,8 @@ void _freea(void* in_payload);
 // _malloca(size): scratch block of size bytes on the caller's stack (up to
 // 1024) or the heap; release with _freea. Stack blocks live until the calling
 // function returns, so do not use it in loops. size is evaluated twice.
+// (The C run time of Windows has one of its own, replaced by this one.)
+#undef _malloca
 #define _malloca(size)                                                                                      \
     Tolva::_handle_malloca_result(                                                                          \
         ((size) <= Tolva::_malloca_max_stack_alloc)                                                         \

@@ -107,9 +107,14 @@ std::string tolva_strerror(int in_errNumber)
 {
     char buffer[256];
     buffer[0] = '\0';
+#if defined(_WIN32)
+    strerror_s(buffer, sizeof(buffer), in_errNumber);
+    return std::string(buffer);
+#else
     // The GNU form may return a static text instead of filling the buffer.
     const char* text = strerror_r(in_errNumber, buffer, sizeof(buffer));
     return (nullptr == text) ? std::string(buffer) : std::string(text);
+#endif
 }
 
 std::string format_string(const char* fmt, ...)

@@ -6,18 +6,26 @@
 #include "tools/enum.h"
 #include "tools/plat.h"
 
-#include <dlfcn.h>
-#include <execinfo.h>
-#include <ftw.h>
 #include <pthread.h>
-#include <signal.h>
 #include <stdexcept>
-#include <stdio_ext.h>
 #include <strings.h>
 #include <sys/time.h>
 #include <time.h>
-#include <unistd.h>
 #include <vector>
+
+#if defined(_WIN32)
+#include <filesystem>
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <ftw.h>
+#include <signal.h>
+#include <stdio_ext.h>
+#include <unistd.h>
+#endif
 
 namespace Tolva {
 
@@ -25,7 +33,9 @@ int tolva_trace_mode = INT_MAX;
 FILE* tolva_trace_file = nullptr;
 std::string tolva_trace_filename;
 double trace_start = 0;
+#if !defined(_WIN32)
 pthread_once_t fork_handlers_once = PTHREAD_ONCE_INIT;
+#endif
 int save_mode = 0;
 
 namespace {
@@ -58,6 +68,13 @@ const char* BaseName(const char* in_path)
         return "?";
     }
     const char* slash = strrchr(in_path, '/');
+#if defined(_WIN32)
+    const char* backslash = strrchr(in_path, '\\');
+    if ((nullptr != backslash) && ((nullptr == slash) || (backslash > slash)))
+    {
+        slash = backslash;
+    }
+#endif
     return (nullptr == slash) ? in_path : slash + 1;
 }
 
@@ -119,6 +136,31 @@ void tolva_trace_flush(FILE* in_stream)
     }
 }
 
+// The stream lock and the unlocked stream calls, and the whole-file lock of a
+// descriptor, in each platform's spelling.
+#if defined(_WIN32)
+void TraceLockStream(FILE* in_stream) { _lock_file(in_stream); }
+void TraceUnlockStream(FILE* in_stream) { _unlock_file(in_stream); }
+size_t TraceWriteUnlocked(const void* in_data, size_t in_length, FILE* in_stream)
+{
+    // The stream lock of the C run time is recursive: the locking calls nest in it.
+    return fwrite(in_data, 1, in_length, in_stream);
+}
+int TraceFlushUnlocked(FILE* in_stream) { return fflush(in_stream); }
+void TraceLockFile(int in_fd) { LockEntireFile(GetHandleFromFileDescriptor(in_fd, true, true), true, true); }
+void TraceUnlockFile(int in_fd) { UnlockEntireFile(GetHandleFromFileDescriptor(in_fd, true, true), true); }
+#else
+void TraceLockStream(FILE* in_stream) { flockfile(in_stream); }
+void TraceUnlockStream(FILE* in_stream) { funlockfile(in_stream); }
+size_t TraceWriteUnlocked(const void* in_data, size_t in_length, FILE* in_stream)
+{
+    return fwrite_unlocked(in_data, 1, in_length, in_stream);
+}
+int TraceFlushUnlocked(FILE* in_stream) { return fflush_unlocked(in_stream); }
+void TraceLockFile(int in_fd) { LockEntireFile(in_fd, true, true); }
+void TraceUnlockFile(int in_fd) { UnlockEntireFile(in_fd, true); }
+#endif
+
 void tolva_trace_write(const void* in_data, size_t in_length, bool in_flush)
 {
     FILE* stream = TraceStream();
@@ -131,18 +173,18 @@ void tolva_trace_write(const void* in_data, size_t in_length, bool in_flush)
         }
         // The file lock keeps other processes out; threads of this one share
         // the open file description, so the stream lock keeps them apart.
-        flockfile(stream);
-        LockEntireFile(fd, true, true);
-        if (fwrite_unlocked(in_data, 1, in_length, stream) != in_length)
+        TraceLockStream(stream);
+        TraceLockFile(fd);
+        if (TraceWriteUnlocked(in_data, in_length, stream) != in_length)
         {
             tolva_trace_abort("tolva_trace_write", "tolva_trace_fwrite(true)");
         }
-        if (0 != fflush_unlocked(stream))
+        if (0 != TraceFlushUnlocked(stream))
         {
             tolva_trace_abort("tolva_trace_flush", "fflush_unlocked");
         }
-        UnlockEntireFile(fd, true);
-        funlockfile(stream);
+        TraceUnlockFile(fd);
+        TraceUnlockStream(stream);
         return;
     }
     if (fwrite(in_data, 1, in_length, stream) != in_length)
@@ -269,6 +311,15 @@ void WriteStackLineToTrace(void* context, bool isLast, const char* fmt, ...)
 
 void do_tolva_stack(void* context, WriteStackLine writer)
 {
+#if defined(_WIN32)
+    // No symbols without a debugger's help: the return addresses only.
+    void* frames[62];
+    const int count = CaptureStackBackTrace(0, 62, frames, nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        writer(context, i + 1 == count, "\tat %p", frames[i]);
+    }
+#else
     void* frames[1024];
     const int count = backtrace(frames, 1024);
     char** symbols = backtrace_symbols(frames, count);
@@ -286,6 +337,7 @@ void do_tolva_stack(void* context, WriteStackLine writer)
         writer(context, i + 1 == count, "\tat %s", symbols[i]);
     }
     free(symbols);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -330,6 +382,7 @@ size_t FormatDumpRow(char* out_row, const unsigned char* in_bytes, size_t in_cou
 // Configuration
 // ---------------------------------------------------------------------------
 
+#if !defined(_WIN32)
 void tolva_trace_prepare_fork()
 {
     if (TracingToFile())
@@ -377,7 +430,9 @@ void register_fork_handlers()
         tolva_trace_abort("register_fork_handlers", "pthread_atfork");
     }
 }
+#endif
 
+#if !defined(_WIN32)
 void ToggleTraceOnSignal(int)
 {
     if (INT_MAX != tolva_trace_mode)
@@ -387,10 +442,13 @@ void ToggleTraceOnSignal(int)
         save_mode = word;
     }
 }
+#endif
 
 // Only a default disposition is replaced; someone else's handler is put back.
+// Windows has no profiling signal: the trace is switched by TR4CE only.
 void InstallProfilingToggle()
 {
+#if !defined(_WIN32)
     struct sigaction toggle;
     memset(&toggle, 0, sizeof(toggle));
     toggle.sa_handler = ToggleTraceOnSignal;
@@ -407,6 +465,7 @@ void InstallProfilingToggle()
     {
         sigaction(SIGPROF, &previous, nullptr);
     }
+#endif
 }
 
 // The trace file name: ".log" appended unless already there.
@@ -499,10 +558,12 @@ void _tolva_trace_check(const char* in_value)
         tolva_trace_mode = word;
         return;
     }
+#if !defined(_WIN32)
     if (0 != pthread_once(&fork_handlers_once, register_fork_handlers))
     {
         tolva_trace_abort("_tolva_trace_check", "pthread_once");
     }
+#endif
 
     // An empty name after the ':' is no name.
     const bool fileWanted = (':' == in_value[lettersLength]) && ('\0' != in_value[lettersLength + 1]);
@@ -778,7 +839,11 @@ const char* GetThreadID()
         thread_local std::string threadId;
         if (threadId.empty())
         {
+#if defined(_WIN32)
+            threadId = std::to_string(static_cast<unsigned long>(GetCurrentThreadId()));
+#else
             threadId = std::to_string(static_cast<unsigned long>(pthread_self()));
+#endif
         }
         return threadId.c_str();
     }
@@ -800,6 +865,18 @@ const char* GetThreadID()
 const char* GetModuleName()
 {
     static const std::string moduleName = [] {
+#if defined(_WIN32)
+        HMODULE module = nullptr;
+        char path[MAX_PATH] = {};
+        if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                reinterpret_cast<LPCSTR>(&GetModuleName), &module) ||
+            (0 == GetModuleFileNameA(module, path, MAX_PATH)))
+        {
+            fprintf(stderr, "GetModuleFileName failed with error %lu\n", GetLastError());
+            return std::string();
+        }
+        return std::string(BaseName(path));
+#else
         Dl_info info;
         if ((0 == dladdr(reinterpret_cast<void*>(&GetModuleName), &info)) || (nullptr == info.dli_fname))
         {
@@ -807,6 +884,7 @@ const char* GetModuleName()
             return std::string();
         }
         return std::string(BaseName(info.dli_fname));
+#endif
     }();
     return moduleName.empty() ? nullptr : moduleName.c_str();
 }
@@ -815,6 +893,24 @@ namespace {
 
 std::string ReadProgramName()
 {
+#if defined(_WIN32)
+    std::vector<char> path(MAX_PATH);
+    for (;;)
+    {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (0 == length)
+        {
+            const DWORD error = GetLastError();
+            TR4CE(1, "GetModuleFileNameA failed with error: %lu", error);
+            throw std::runtime_error("Failed to retrieve the program name. Error: " + std::to_string(error));
+        }
+        if (length < path.size())
+        {
+            return std::string(BaseName(std::string(path.data(), length).c_str()));
+        }
+        path.resize(path.size() * 2);
+    }
+#else
     char link[64];
     snprintf(link, sizeof(link), "/proc/%d/exe", static_cast<int>(getpid()));
     std::vector<char> target(4096);
@@ -835,6 +931,7 @@ std::string ReadProgramName()
         }
         target.resize(target.size() * 2);
     }
+#endif
 }
 
 } // namespace
@@ -867,6 +964,19 @@ void hexdumpf(FILE* fp, const void* _buf, size_t len, const char* tag)
     }
 }
 
+#if defined(_WIN32)
+int rmpath(const char* path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(path), error);
+    if (error)
+    {
+        TR4CE(1, "Failed to remove \"%s\": %s", path, error.message().c_str());
+        return -1;
+    }
+    return 0;
+}
+#else
 namespace {
 
 int RemoveEntry(const char* in_path, const struct stat*, int, struct FTW*)
@@ -885,5 +995,6 @@ int rmpath(const char* path)
 {
     return nftw(path, RemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
 }
+#endif
 
 } // namespace Tolva

@@ -15,7 +15,12 @@
 #include <utility>
 
 // TOLVA_PRINTF(fmt, first): printf-style argument checking of a declaration.
+#if defined(_WIN32)
+// The C99 printf of the mingw run time (__USE_MINGW_ANSI_STDIO), not Microsoft's.
+#define TOLVA_PRINTF(fmtArg, firstArg) __attribute__((format(gnu_printf, fmtArg, firstArg)))
+#else
 #define TOLVA_PRINTF(fmtArg, firstArg) __attribute__((format(printf, fmtArg, firstArg)))
+#endif
 
 namespace Tolva {
 

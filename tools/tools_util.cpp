@@ -15,6 +15,24 @@ namespace Tolva {
 
 namespace {
 
+// setenv, which the C run time of Windows spells _putenv_s (always replacing).
+int SetEnvironmentValue(const char* in_name, const char* in_value, bool in_overwrite)
+{
+#if defined(_WIN32)
+    if (!in_overwrite && (nullptr != getenv(in_name)))
+    {
+        return 0;
+    }
+    return _putenv_s(in_name, in_value);
+#else
+    return setenv(in_name, in_value, in_overwrite ? 1 : 0);
+#endif
+}
+
+} // namespace
+
+namespace {
+
 template <typename T>
 int PrettyDecimal(char* out, T in_num)
 {
@@ -192,7 +210,7 @@ int envargs(const char** argv, int flags)
         }
         std::vector<char> buffer(strlen(equals + 1) + 1);
         const char* value = dequote(equals + 1, buffer.data(), buffer.size());
-        if (0 != setenv(key.c_str(), value, (0 != (flags & ENVARGS_OVERWRITE)) ? 1 : 0))
+        if (0 != SetEnvironmentValue(key.c_str(), value, 0 != (flags & ENVARGS_OVERWRITE)))
         {
             TR4CE(1, "setenv(%s) failed:", key.c_str());
         }

@@ -18,6 +18,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include "Support/PlatformAbstraction/BinaryFileOpen_Windows.h"
+
+#include <io.h>
+#include <windows.h>
+#endif
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -45,6 +51,7 @@ const char* ModeName(FileOpenMode in_openmode)
     return MODE_NAMES[in_openmode - 1];
 }
 
+#if !defined(_WIN32)
 int GetOpenFlags(FileOpenMode in_openmode)
 {
     static const int FLAGS[] = {O_RDONLY,
@@ -60,6 +67,7 @@ int GetOpenFlags(FileOpenMode in_openmode)
     }
     return FLAGS[in_openmode - 1];
 }
+#endif
 
 tolva_wstring W(const tolva_string& in_utf8)
 {
@@ -76,13 +84,16 @@ std::string ToAnsiString(const tolva_wstring& in_name)
     return in_name.GetAsAnsiString(ICUUtils::GetDefaultAnsiEncoding());
 }
 
+// (Win32 handles are not inherited: nothing to do there.)
 void SetCloseOnExec(FILE* in_file)
 {
+#if !defined(_WIN32)
     const int fd = fileno(in_file);
     if (fd >= 0)
     {
         (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+#endif
 }
 
 int GetFD(FILE* in_file, const tolva_wstring& in_name, ILogger* in_logger)
@@ -116,7 +127,11 @@ bool IsDirectory(FILE* in_file, const tolva_wstring& in_name, ILogger* in_logger
 
 void DoDelete(const tolva_wstring& in_name, ILogger* in_logger)
 {
+#if defined(_WIN32)
+    if (0 != _wunlink(in_name.GetAsPlatformWString().c_str()))
+#else
     if (0 != unlink(ToAnsiString(in_name).c_str()))
+#endif
     {
         const int err = errno;
         TOLVA_LOG_ERROR_AND_TR4CE(in_logger, "", "", "DoDelete", "unlink(\"%s\") failed: %s",
@@ -195,6 +210,15 @@ BinaryFile::BinaryFile(const tolva_wstring& in_filename, FileOpenMode in_openmod
         {
             FileSystemUtils::CreateFileDirectory(m_fileName);
         }
+#if defined(_WIN32)
+        // Win32 opens it: share mode, owner-only access, delete on close.
+        void* handle = OpenFileAsHandle(m_fileName, in_openmode, m_logger, in_throwOnError, in_minimalPermissions);
+        if (INVALID_HANDLE_VALUE == handle)
+        {
+            return;
+        }
+        m_file = HandleToFile(handle, in_openmode, m_fileName, m_logger);
+#else
         const std::string path = ToAnsiString(m_fileName);
         char mode[4];
         FileUtils::GetModeString(in_openmode, mode);
@@ -226,6 +250,7 @@ BinaryFile::BinaryFile(const tolva_wstring& in_filename, FileOpenMode in_openmod
             LogCWD(m_fileName, m_logger);
             return;
         }
+#endif
         m_fileHandle = m_file;
         try
         {
@@ -234,10 +259,13 @@ BinaryFile::BinaryFile(const tolva_wstring& in_filename, FileOpenMode in_openmod
                 ThrowKey("CannotOpenFileIsDir", {m_fileName});
             }
             SetCloseOnExec(m_file);
+#if !defined(_WIN32)
+            // (On Windows a swap file goes when its handle closes.)
             if (OPENMODE_SWAP == in_openmode)
             {
                 DoDelete(m_fileName, m_logger);
             }
+#endif
         }
         catch (...)
         {
@@ -344,11 +372,20 @@ void BinaryFile::Close()
 
 void BinaryFile::Delete()
 {
+#if defined(_WIN32)
+    // An open file shares no delete access: it goes once closed.
+    Close();
+    if (!m_shouldDeleteOnClose)
+    {
+        DoDelete(m_fileName, m_logger);
+    }
+#else
     if (!m_shouldDeleteOnClose)
     {
         DoDelete(m_fileName, m_logger);
     }
     Close();
+#endif
 }
 
 void BinaryFile::Flush()

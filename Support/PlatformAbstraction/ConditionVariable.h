@@ -8,7 +8,15 @@
 namespace Tolva {
 namespace Support {
 
+#if defined(_WIN32)
+// Room for a Win32 CONDITION_VARIABLE (one pointer).
+struct tolva_condition_variable
+{
+    void* m_pointer;
+};
+#else
 typedef pthread_cond_t tolva_condition_variable;
+#endif
 
 // Every call is made with the variable's own lock held exactly once
 // (normally a CriticalSectionLock on the variable). A notification given

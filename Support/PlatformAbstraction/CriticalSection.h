@@ -1,12 +1,27 @@
 // A recursive mutex and its scope guard.
 #pragma once
 
+#if defined(_WIN32)
+namespace Tolva {
+namespace Support {
+// Room for a Win32 CRITICAL_SECTION, so that this header needs no
+// <windows.h> (CriticalSection_Windows.cpp checks size and alignment).
+struct tolva_critical_section
+{
+    alignas(void*) unsigned char m_storage[sizeof(void*) == 8 ? 40 : 24];
+};
+} // namespace Support
+} // namespace Tolva
+#else
 #include <pthread.h>
+#endif
 
 namespace Tolva {
 namespace Support {
 
+#if !defined(_WIN32)
 typedef pthread_mutex_t tolva_critical_section;
+#endif
 
 // The holding thread may enter again and must leave as often as it entered.
 class CriticalSection

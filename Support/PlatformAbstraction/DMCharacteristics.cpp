@@ -6,9 +6,11 @@
 #include "tools/tools.h"
 
 #include <atomic>
+#include <memory>
+#if !defined(_WIN32)
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <memory>
+#endif
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -54,6 +56,7 @@ bool SearchInsensitive(const std::string& in_text, const char* in_pattern)
     return text.RegexMatch(tolva_wstring(in_pattern), start, length, tolva_wstring::TOLVA_REGEX_CASE_INSENSITIVE);
 }
 
+#if !defined(_WIN32)
 // The return addresses of the stack, innermost first.
 std::vector<void*> CaptureStack()
 {
@@ -86,9 +89,18 @@ void TraceStack(const std::vector<void*>& in_frames)
         TR4CE(3, "#%zu %p", index, in_frames[index]);
     }
 }
+#endif
 
 } // namespace
 
+#if defined(_WIN32)
+// Windows has one driver manager, whose SQLWCHAR is UTF-16: nothing is
+// probed, and no installer library is loaded through this description.
+DMCharacteristics::DMCharacteristics()
+    : m_dmName("Windows"), m_dmVersion(VERSION_UNKNOWN), m_dmEncodingType(ENC_UTF16_LE)
+{
+}
+#else
 DMCharacteristics::DMCharacteristics() : m_dmEncodingType(ENC_INVALID)
 {
     AutoPtr<DMInfo> info = DetectDriverManager();
@@ -99,6 +111,7 @@ DMCharacteristics::DMCharacteristics() : m_dmEncodingType(ENC_INVALID)
     TR4CE(1, "Driver manager encoding %s",
           (ENC_INVALID == m_dmEncodingType) ? "(none)" : ICUUtils::GetEncoding(m_dmEncodingType));
 }
+#endif
 
 void DMCharacteristics::Apply(const DMInfo* in_info)
 {
@@ -149,6 +162,22 @@ bool DMCharacteristics::MatchDMLib(const std::string& in_fileName)
     return SearchInsensitive(in_fileName, "odbc\\.(?:\\d+\\.)*(?:dylib|so|a)(?:\\.\\d+)*");
 }
 
+#if defined(_WIN32)
+AutoPtr<DMInfo> DMCharacteristics::CheckHandle(void*)
+{
+    return AutoPtr<DMInfo>();
+}
+
+AutoPtr<DMInfo> DMCharacteristics::CheckLibrary(const char*, int)
+{
+    return AutoPtr<DMInfo>();
+}
+
+AutoPtr<DMInfo> DMCharacteristics::DetectDriverManager()
+{
+    return AutoPtr<DMInfo>();
+}
+#else
 AutoPtr<DMInfo> DMCharacteristics::CheckHandle(void* in_handle)
 {
     struct Closer
@@ -247,6 +276,7 @@ AutoPtr<DMInfo> DMCharacteristics::DetectDriverManager()
     TR4CE(4, "All attempts to detect DM failed.");
     return AutoPtr<DMInfo>();
 }
+#endif
 
 DiagMessageWorkaroundType DMCharacteristics::DoNeedsDiagMessageTruncWorkaround(const std::string& in_call)
 {
@@ -266,6 +296,10 @@ DiagMessageWorkaroundType DMCharacteristics::DoNeedsDiagMessageTruncWorkaround(c
 
 bool DMCharacteristics::NeedsDiagMessageTruncWorkaround()
 {
+#if defined(_WIN32)
+    // The Windows manager is never one whose diagnostics need it.
+    return false;
+#else
     for (void* frame : CaptureStack())
     {
         Dl_info where;
@@ -276,4 +310,5 @@ bool DMCharacteristics::NeedsDiagMessageTruncWorkaround()
         }
     }
     return false;
+#endif
 }

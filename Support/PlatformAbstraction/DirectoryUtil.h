@@ -12,11 +12,13 @@ class DirectoryUtil
 public:
     // Null until the loader has told us; later calls try again.
     static const tolva_wstring& GetBinaryPath();
-    // Ends in "/".
+    // Ends in the separator ("/", on Windows "\").
     static const tolva_wstring& GetDirectoryPath();
     static const tolva_wstring& GetDriverLibFileName();
 
-    // False for an empty path; true unless it starts with "/".
+    // False for an empty path; true unless it starts with "/". On Windows
+    // true for an empty path, one beginning with "." and any path the
+    // shell calls relative (no drive root, no network share).
     static bool IsPathRelative(const tolva_string& in_path);
     static bool IsPathRelative(const tolva_wstring& in_path);
 

@@ -12,7 +12,12 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/types.h>
+#if defined(_WIN32)
+#include <direct.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -22,7 +27,11 @@ namespace {
 // Made on first use, so that no other static needs to be ready first.
 const tolva_wstring& FileSeparator()
 {
+#if defined(_WIN32)
+    static const tolva_wstring s_separator("\\");
+#else
     static const tolva_wstring s_separator("/");
+#endif
     return s_separator;
 }
 
@@ -43,9 +52,14 @@ const tolva_wstring& FileSystemUtils::GetFileSeparator()
     return FileSeparator();
 }
 
+// Windows takes either slash.
 bool FileSystemUtils::IsFileSeparator(wchar_t in_ch)
 {
+#if defined(_WIN32)
+    return (L'/' == in_ch) || (L'\\' == in_ch);
+#else
     return L'/' == in_ch;
+#endif
 }
 
 void FileSystemUtils::SplitPath(const tolva_wstring& in_filePath, tolva_wstring& out_dirname,
@@ -94,7 +108,11 @@ void FileSystemUtils::SplitFilenameExt(const tolva_wstring& in_basename, tolva_w
 
 bool FileSystemUtils::RemoveFile(const tolva_wstring& in_fileName)
 {
+#if defined(_WIN32)
+    if (0 == _wunlink(in_fileName.GetAsPlatformWString().c_str()))
+#else
     if (0 == unlink(in_fileName.GetAsPlatformString().c_str()))
+#endif
     {
         return true;
     }
@@ -108,7 +126,11 @@ bool FileSystemUtils::RemoveFile(const tolva_wstring& in_fileName)
 
 void FileSystemUtils::RenameFile(const tolva_wstring& in_source, const tolva_wstring& in_dest)
 {
+#if defined(_WIN32)
+    if (0 != _wrename(in_source.GetAsPlatformWString().c_str(), in_dest.GetAsPlatformWString().c_str()))
+#else
     if (0 != rename(in_source.GetAsPlatformString().c_str(), in_dest.GetAsPlatformString().c_str()))
+#endif
     {
         const int err = errno;
         ThrowWithParams("RenameFileError", {in_source, in_dest, ErrorText(err)});
@@ -117,7 +139,11 @@ void FileSystemUtils::RenameFile(const tolva_wstring& in_source, const tolva_wst
 
 bool FileSystemUtils::CreateDirectory(const tolva_wstring& in_path)
 {
+#if defined(_WIN32)
+    if (0 == _wmkdir(in_path.GetAsPlatformWString().c_str()))
+#else
     if (0 == mkdir(in_path.GetAsPlatformString().c_str(), 0755))
+#endif
     {
         return true;
     }
@@ -142,8 +168,13 @@ void FileSystemUtils::CreateFileDirectory(const tolva_wstring& in_filePath)
 
 tolva_wstring FileSystemUtils::GetCurrentWorkingDirectory()
 {
+#if defined(_WIN32)
+    std::vector<wchar_t> buffer(1024, L'\0');
+    while (nullptr == _wgetcwd(buffer.data(), static_cast<int>(buffer.size())))
+#else
     std::vector<char> buffer(1024, '\0');
     while (nullptr == getcwd(buffer.data(), buffer.size()))
+#endif
     {
         const int err = errno;
         if (ERANGE != err)
@@ -151,7 +182,7 @@ tolva_wstring FileSystemUtils::GetCurrentWorkingDirectory()
             TOLVA_THROW(std::runtime_error("FileSystemUtils::GetCurrentWorkingDirectory(): getcwd failed: " +
                                            tolva_strerror(err)));
         }
-        buffer.assign(buffer.size() * 2, '\0');
+        buffer.assign(buffer.size() * 2, 0);
     }
     tolva_wstring result;
     result = buffer.data();
@@ -191,7 +222,13 @@ bool FileSystemUtils::GetSubdirectories(const tolva_wstring& in_root, std::vecto
             continue;
         }
         bool isDirectory = false;
-        if ((DT_UNKNOWN == entry->d_type) || (DT_LNK == entry->d_type))
+#if defined(_WIN32)
+        // The C run time of Windows gives no entry type.
+        const bool typeUnknown = true;
+#else
+        const bool typeUnknown = (DT_UNKNOWN == entry->d_type) || (DT_LNK == entry->d_type);
+#endif
+        if (typeUnknown)
         {
             const tolva_string full = in_root.GetAsPlatformString() + "/" + name;
             struct stat info;
@@ -204,10 +241,12 @@ bool FileSystemUtils::GetSubdirectories(const tolva_wstring& in_root, std::vecto
             }
             isDirectory = S_ISDIR(info.st_mode);
         }
+#if !defined(_WIN32)
         else
         {
             isDirectory = (DT_DIR == entry->d_type);
         }
+#endif
         if (isDirectory)
         {
             tolva_wstring entryName;

@@ -112,6 +112,9 @@ TextFile* IniFileConfigurationReader::OpenIniFile(const tolva_wstring& in_path, 
         first = in_path + tolva_wstring("/") + in_name;
     }
     TextFile* file = OpenCandidate(first);
+#if !defined(_WIN32)
+    // (Windows has no such places: the file named is the only one; /etc/
+    // there would be a folder of the current drive that anyone may create.)
     if (nullptr == file)
     {
         file = OpenCandidate(HomeCandidate(in_name));
@@ -120,6 +123,7 @@ TextFile* IniFileConfigurationReader::OpenIniFile(const tolva_wstring& in_path, 
     {
         file = OpenCandidate(etc);
     }
+#endif
     return file;
 }
 

@@ -8,16 +8,22 @@
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
 #include "Support/PlatformAbstraction/Platform_MacOS.h"
 #include "Support/TolvaAbort.h"
+#if !defined(_WIN32)
 #include "tools/sock.h"
+#endif
 #include "tools/tools.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <pthread.h>
-#include <pwd.h>
 #include <unicode/locid.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <pwd.h>
 #include <unistd.h>
+#endif
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -117,7 +123,11 @@ Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
       m_odbcConverter(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
 {
     s_traceToStdErr.store(in_traceToStdErr);
+#if !defined(_WIN32)
+    // (The Windows socket layer is not part of the Windows build yet: nothing
+    // there opens a socket of its own; the MongoDB client starts WinSock.)
     sock_init();
+#endif
     tolva_wstring::SetWStringConverter(m_wstrConverter.get());
 }
 
@@ -126,7 +136,9 @@ Platform::~Platform()
     // Wide strings go straight through ICU again before the converter goes.
     tolva_wstring::SetWStringConverter(nullptr);
     OpenSslWrapper::ReleaseInstance();
+#if !defined(_WIN32)
     sock_exit();
+#endif
 }
 
 void Platform::SetUseOptimizedStreamConverters(bool in_use)
@@ -165,7 +177,11 @@ tolva_string Platform::GetProcessLocale() const
 
 tolva_wstring Platform::GetInitialValue() const
 {
+#if defined(_WIN32)
+    const char* home = getenv("USERPROFILE");
+#else
     const char* home = getenv("HOME");
+#endif
     return (nullptr == home) ? tolva_wstring() : tolva_wstring(home);
 }
 
@@ -180,6 +196,16 @@ tolva_wstring Platform::GetApplicationName() const
 
 tolva_wstring Platform::GetCurrentUserName() const
 {
+#if defined(_WIN32)
+    wchar_t name[257] = {};
+    DWORD length = 257;
+    if (!GetUserNameW(name, &length))
+    {
+        TR4CE(1, "Failed to retrieve username (Error code %lu); using empty string instead", GetLastError());
+        return tolva_wstring("");
+    }
+    return tolva_wstring(name);
+#else
     char buffer[1024];
     passwd entry;
     passwd* found = nullptr;
@@ -190,11 +216,16 @@ tolva_wstring Platform::GetCurrentUserName() const
         return tolva_wstring("");
     }
     return (nullptr == found) ? tolva_wstring("") : tolva_wstring(found->pw_name);
+#endif
 }
 
 tolva_wstring Platform::GetDriverProcessId() const
 {
+#if defined(_WIN32)
+    return tolva_wstring(std::to_string(static_cast<long long>(GetCurrentProcessId())));
+#else
     return tolva_wstring(std::to_string(static_cast<long long>(getpid())));
+#endif
 }
 
 void Platform::AddDriverType(DriverType in_driverType)

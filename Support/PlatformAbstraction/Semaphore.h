@@ -15,12 +15,19 @@ using Semaphore = MacOS::Semaphore;
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "Support/TolvaTypes.h"
 
+#if !defined(_WIN32)
 #include <semaphore.h>
+#endif
 
 namespace Tolva {
 namespace Support {
 
+#if defined(_WIN32)
+// The Win32 semaphore handle.
+typedef void* tolva_semaphore;
+#else
 typedef sem_t tolva_semaphore;
+#endif
 
 class Semaphore
 {
@@ -47,8 +54,10 @@ private:
     mutable tolva_semaphore m_semaphore;
 };
 
+#if !defined(_WIN32)
 // The system's text for the current errno.
 tolva_wstring GetSemError();
+#endif
 
 } // namespace Support
 } // namespace Tolva

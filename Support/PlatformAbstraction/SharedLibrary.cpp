@@ -7,7 +7,13 @@
 #include "Support/TolvaAbort.h"
 #include "tools/tools.h"
 
+#if defined(_WIN32)
+#include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
+
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -50,6 +56,61 @@ tolva_wstring NarrowToWide(const char* in_text)
     return tolva_wstring((nullptr == in_text) ? "" : in_text);
 }
 
+#if defined(_WIN32)
+// What opened the process's own module, for its error text.
+const char* const PROCESS_OPEN_CALL = "GetModuleHandle";
+
+void ClearLoadError()
+{
+    SetLastError(0);
+}
+
+// The text of the thread's last Win32 error.
+tolva_wstring LastLoadError()
+{
+    return GetLastErrorText();
+}
+
+// The executable's module for an empty path. A library whose dependencies
+// are not found is tried again with its own folder searched first; when
+// that fails too, the error is the first one.
+void* Open(const tolva_wstring& in_path)
+{
+    if (in_path.IsEmpty())
+    {
+        HMODULE module = nullptr;
+        return GetModuleHandleExW(0, nullptr, &module) ? module : nullptr;
+    }
+    const std::wstring path = in_path.GetAsPlatformWString();
+    HMODULE module = LoadLibraryW(path.c_str());
+    if ((nullptr == module) && (ERROR_MOD_NOT_FOUND == GetLastError()))
+    {
+        module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (nullptr == module)
+        {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+        }
+    }
+    return module;
+}
+
+void CloseLibrary(void* in_handle)
+{
+    FreeLibrary(static_cast<HMODULE>(in_handle));
+}
+
+void* FindSymbol(void* in_handle, const char* in_symbol)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(in_handle), in_symbol));
+}
+#else
+const char* const PROCESS_OPEN_CALL = "dlopen";
+
+void ClearLoadError()
+{
+    dlerror();
+}
+
 // dlerror's text, which the system keeps per thread.
 tolva_wstring LastLoadError()
 {
@@ -64,6 +125,17 @@ void* Open(const tolva_wstring& in_path)
     }
     return dlopen(in_path.GetAsPlatformString().c_str(), RTLD_LAZY);
 }
+
+void CloseLibrary(void* in_handle)
+{
+    dlclose(in_handle);
+}
+
+void* FindSymbol(void* in_handle, const char* in_symbol)
+{
+    return dlsym(in_handle, in_symbol);
+}
+#endif
 
 } // namespace
 
@@ -86,7 +158,7 @@ tolva_wstring SharedLibrary::EscapePath(const tolva_wstring& in_path)
 SharedLibrary::SharedLibrary(const tolva_wstring& in_sharedLibraryPath, ILogger* in_logger)
     : m_logger(in_logger), m_sharedLibraryPath(in_sharedLibraryPath), m_sharedLibraryHandle(nullptr)
 {
-    dlerror();
+    ClearLoadError();
     m_sharedLibraryHandle = Open(m_sharedLibraryPath);
     if (nullptr == m_sharedLibraryHandle)
     {
@@ -94,7 +166,7 @@ SharedLibrary::SharedLibrary(const tolva_wstring& in_sharedLibraryPath, ILogger*
         if (m_sharedLibraryPath.IsNull())
         {
             TOLVA_THROW(SupportException(SupportError(TL_ERR_PROCESS_HANDLE),
-                                         std::vector<tolva_wstring>{NarrowToWide("dlopen"), error}));
+                                         std::vector<tolva_wstring>{NarrowToWide(PROCESS_OPEN_CALL), error}));
         }
         TOLVA_THROW(SupportException(SupportError(TL_ERR_LIB_LOAD),
                                      std::vector<tolva_wstring>{EscapePath(m_sharedLibraryPath), error}));
@@ -112,7 +184,7 @@ SharedLibrary::SharedLibrary(const std::vector<tolva_wstring>& in_sharedLibraryP
     {
         const tolva_wstring& path = in_sharedLibraryPaths[index];
         const tolva_wstring escaped = EscapePath(path);
-        dlerror();
+        ClearLoadError();
         m_sharedLibraryHandle = Open(path);
         if (nullptr != m_sharedLibraryHandle)
         {
@@ -124,7 +196,7 @@ SharedLibrary::SharedLibrary(const std::vector<tolva_wstring>& in_sharedLibraryP
             }
             catch (...)
             {
-                dlclose(m_sharedLibraryHandle);
+                CloseLibrary(m_sharedLibraryHandle);
                 m_sharedLibraryHandle = nullptr;
                 TOLVA_RETHROW;
             }
@@ -133,7 +205,7 @@ SharedLibrary::SharedLibrary(const std::vector<tolva_wstring>& in_sharedLibraryP
                 LogLoad(m_logger, LOAD_DEBUG, escaped.GetAsUTF8() + " accepted by passed-in predicate.");
                 return;
             }
-            dlclose(m_sharedLibraryHandle);
+            CloseLibrary(m_sharedLibraryHandle);
             m_sharedLibraryHandle = nullptr;
             LogLoad(m_logger, LOAD_WARNING, escaped.GetAsUTF8() + " rejected by passed-in predicate.");
         }
@@ -155,14 +227,14 @@ SharedLibrary::~SharedLibrary()
 {
     if (nullptr != m_sharedLibraryHandle)
     {
-        dlclose(m_sharedLibraryHandle);
+        CloseLibrary(m_sharedLibraryHandle);
     }
 }
 
 void* SharedLibrary::GetSymbol(const char* in_symbol, bool in_throwOnError) const
 {
-    dlerror();
-    void* symbol = dlsym(m_sharedLibraryHandle, in_symbol);
+    ClearLoadError();
+    void* symbol = FindSymbol(m_sharedLibraryHandle, in_symbol);
     if ((nullptr != symbol) || !in_throwOnError)
     {
         return symbol;

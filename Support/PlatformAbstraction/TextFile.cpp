@@ -10,14 +10,31 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(_WIN32)
+#include "tools/plat.h"
+
+#include <stdexcept>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::Support::Impl;
 
 namespace {
+
+// The kinds of the whole-file lock.
+#if defined(_WIN32)
+const short WHOLE_FILE_READ = 0;
+const short WHOLE_FILE_WRITE = 1;
+const short WHOLE_FILE_UNLOCK = 2;
+#else
+const short WHOLE_FILE_READ = F_RDLCK;
+const short WHOLE_FILE_WRITE = F_WRLCK;
+const short WHOLE_FILE_UNLOCK = F_UNLCK;
+#endif
 
 const char* const TEXT_FILE_CLASS = "TextFile";
 
@@ -254,6 +271,30 @@ void TextFile::WriteFormattedString(const char* in_format, ...)
     va_end(args);
 }
 
+#if defined(_WIN32)
+// LockFileEx over the stream's handle: exclusive for writers, shared otherwise.
+void TextFile::SetLock(short in_type, const char* in_function)
+{
+    try
+    {
+        void* handle = GetHandleFromFileDescriptor(m_file.GetFD(), false, false);
+        if (WHOLE_FILE_UNLOCK == in_type)
+        {
+            UnlockEntireFile(handle, false);
+        }
+        else
+        {
+            LockEntireFile(handle, WHOLE_FILE_WRITE == in_type, false);
+        }
+    }
+    catch (const std::runtime_error& e)
+    {
+        TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, in_function,
+                                  "LockFileEx() failed on \"%s\": %s", GetName().GetAsUTF8().c_str(), e.what());
+        ThrowKey("IOErrorWContext", {GetName(), tolva_wstring("LockFileEx"), tolva_wstring::CreateFromUTF8(e.what())});
+    }
+}
+#else
 void TextFile::SetLock(short in_type, const char* in_function)
 {
     struct flock request;
@@ -277,6 +318,7 @@ void TextFile::SetLock(short in_type, const char* in_function)
         ThrowKey("IOErrorWContext", {GetName(), tolva_wstring("fcntl"), tolva_wstring::CreateFromUTF8(text)});
     }
 }
+#endif
 
 void TextFile::LockFile()
 {
@@ -288,7 +330,7 @@ void TextFile::LockFile()
                  {GetName(), tolva_wstring("Tolva::Support::TextFile::LockFile"), tolva_wstring("Already locked!")});
     }
     const bool readWrite = BinaryFile::READ_WRITE == m_file.IsOpenedForWrite();
-    SetLock(readWrite ? F_WRLCK : F_RDLCK, "LockFile");
+    SetLock(readWrite ? WHOLE_FILE_WRITE : WHOLE_FILE_READ, "LockFile");
     m_isLocked = true;
 }
 
@@ -319,6 +361,6 @@ void TextFile::DoUnlockFile(bool in_mustBeLocked)
     {
         Flush();
     }
-    SetLock(F_UNLCK, "DoUnlockFile");
+    SetLock(WHOLE_FILE_UNLOCK, "DoUnlockFile");
     m_isLocked = false;
 }

@@ -47,80 +47,6 @@ KeyComparator::CompareFn ComparisonOf(KeyComparatorType in_type)
     TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_type));
 }
 
-// Where the settings file is looked for: the variable's path, else beside
-// the driver. With neither, the working directory is not searched (a file
-// there could name libraries that the driver loads), only the home
-// directory and /etc/.
-void LocateFile(const SettingReaderState& in_state, tolva_wstring& out_directory, tolva_wstring& out_name)
-{
-    out_name = in_state.m_iniFileName;
-    out_directory = tolva_wstring("");
-    const std::string variable = in_state.m_configEnvVariable.GetAsPlatformString();
-    const char* value = variable.empty() ? nullptr : getenv(variable.c_str());
-    if (nullptr != value)
-    {
-        const std::string path(value);
-        const size_t slash = path.rfind('/');
-        if (std::string::npos == slash)
-        {
-            out_name = tolva_wstring(path);
-        }
-        else
-        {
-            // "/name" names the root directory, not the working directory.
-            out_directory = tolva_wstring((0 == slash) ? std::string("/") : path.substr(0, slash));
-            out_name = tolva_wstring(path.substr(slash + 1));
-        }
-        return;
-    }
-    const std::string directory = DirectoryUtil::GetDirectoryPath().GetAsPlatformString();
-    struct stat status;
-    if (!directory.empty() && (0 == stat((directory + in_state.m_iniFileName.GetAsPlatformString()).c_str(), &status)))
-    {
-        out_directory = tolva_wstring(directory.substr(0, directory.size() - 1));
-        return;
-    }
-    out_directory = tolva_wstring("$HOME");
-}
-
-void ReadConfigurationFile(SettingReaderState& io_state)
-{
-    tolva_wstring directory;
-    tolva_wstring name;
-    LocateFile(io_state, directory, name);
-    const tolva_wstring::CaseInsensitiveBehaviour behaviour =
-        (KC_TOLVA_WSTRING_EQUATE_DOTTED_AND_DOTLESS_I == io_state.m_keyComparatorType)
-            ? tolva_wstring::CIB_EQUATE_DOTTED_AND_DOTLESS_I
-            : tolva_wstring::CIB_DEFAULT;
-    SectionConfigMap configMap{tolva_wstring::CaseInsensitiveComparator(behaviour)};
-    IniFileConfigurationReader reader(false);
-    reader.LoadConfiguration(configMap, directory, name, &io_state.m_subkey, false);
-    if (configMap.empty())
-    {
-        TR4CE(2, "configMap was empty.");
-    }
-    for (const SectionConfigMap::value_type& entry : configMap)
-    {
-        const std::string key = entry.first.GetAsUTF8();
-        const std::string value = entry.second.GetWStringValue().GetAsUTF8();
-        TR4CE(2, "%s=%s", key.c_str(), value.c_str());
-        if (key.empty())
-        {
-            TR4CE(1, "Config setting with empty name returned from INI file, with value \"%s\"", value.c_str());
-        }
-        else if (0 != io_state.m_keysToNotOverride.count(key))
-        {
-            TOLVA_ASSERT(io_state.m_customSettings.count(key));
-            TR4CE(2, "Already set (not to be overriden): k=\"%s\"", key.c_str());
-        }
-        else
-        {
-            Internal_SetSetting(io_state, key, value, false);
-        }
-    }
-    io_state.m_configurationFileIsRead = true;
-}
-
 void Internal_RegisterListener(SettingReaderState& io_state, TolvaSettingReader::Listener& in_listener,
                                const std::string& in_key)
 {
@@ -206,6 +132,36 @@ struct EarlyConstruction
 
 } // namespace
 
+// Stores what a configuration source held, except the names set in code
+// not to be overridden; in_source names the source in the trace.
+void Tolva::Support::ApplyConfiguration(SettingReaderState& io_state, const SectionConfigMap& in_configMap,
+                                        const char* in_source)
+{
+    if (in_configMap.empty())
+    {
+        TR4CE(2, "configMap was empty.");
+    }
+    for (const SectionConfigMap::value_type& entry : in_configMap)
+    {
+        const std::string key = entry.first.GetAsUTF8();
+        const std::string value = entry.second.GetWStringValue().GetAsUTF8();
+        TR4CE(2, "%s=%s", key.c_str(), value.c_str());
+        if (key.empty())
+        {
+            TR4CE(1, "Config setting with empty name returned from %s, with value \"%s\"", in_source, value.c_str());
+        }
+        else if (0 != io_state.m_keysToNotOverride.count(key))
+        {
+            TOLVA_ASSERT(io_state.m_customSettings.count(key));
+            TR4CE(2, "Already set (not to be overriden): k=\"%s\"", key.c_str());
+        }
+        else
+        {
+            Internal_SetSetting(io_state, key, value, false);
+        }
+    }
+}
+
 void Tolva::Support::Internal_Clear(SettingReaderState& io_state)
 {
     io_state.m_keyComparatorType = KC_STRICMP;
@@ -228,7 +184,7 @@ std::string Tolva::Support::Internal_ReadSetting(SettingReaderState& io_state, c
     // after the name is set reads it.
     if (!io_state.m_configurationFileIsRead && !io_state.m_iniFileName.IsEmpty())
     {
-        ReadConfigurationFile(io_state);
+        ReadConfigurationSource(io_state);
     }
     TolvaSettingMap::const_iterator found = io_state.m_customSettings.find(in_valueName);
     if (io_state.m_customSettings.end() != found)

@@ -3,6 +3,7 @@
 
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
+#include "Support/SectionConfigMap.h"
 
 #include <map>
 #include <set>
@@ -62,6 +63,10 @@ CriticalSection& SettingReaderLock();
 SettingReaderState& SettingReaderInstance();
 
 void Internal_Clear(SettingReaderState& io_state);
+// Loads the configuration source once (TolvaSettingReaderSource, per platform).
+void ReadConfigurationSource(SettingReaderState& io_state);
+// Stores the loaded entries; in_source names the source in the trace.
+void ApplyConfiguration(SettingReaderState& io_state, const SectionConfigMap& in_configMap, const char* in_source);
 std::string Internal_ReadSetting(SettingReaderState& io_state, const std::string& in_valueName);
 void Internal_SetSetting(SettingReaderState& io_state, const std::string& in_name, const std::string& in_value,
                          bool in_shouldOverrideIniAndReg);

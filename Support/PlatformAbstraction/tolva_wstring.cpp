@@ -32,6 +32,9 @@ bool tolva_wstring::s_databaseWCharEncodingSet = false;
 
 namespace {
 
+// The platform's wchar_t: UTF-16 on Windows, UTF-32 elsewhere.
+const EncodingType PLATFORM_WCHAR_ENCODING = (2 == sizeof(wchar_t)) ? ENC_UTF16_LE : ENC_UTF32_LE;
+
 std::atomic<IWStringConverter*> s_wstringConverter(nullptr);
 
 // ICU's operator new returns null rather than throwing.
@@ -166,7 +169,7 @@ tolva_wstring::tolva_wstring(const void* in_data, tolva_int32 in_length, Encodin
 
 tolva_wstring::tolva_wstring(const wchar_t* in_data) : m_string(nullptr)
 {
-    Assign(in_data, TOLVA_NTS, ENC_UTF32_LE);
+    Assign(in_data, TOLVA_NTS, PLATFORM_WCHAR_ENCODING);
 }
 
 tolva_wstring::tolva_wstring(const wchar_t* in_data, tolva_int32 in_length) : m_string(nullptr)
@@ -181,7 +184,7 @@ tolva_wstring::tolva_wstring(const wchar_t* in_data, tolva_int32 in_length) : m_
             ? TOLVA_NTS
             : tolva_number_cast_throw<tolva_int32>(static_cast<tolva_int64>(in_length) * sizeof(wchar_t), __func__,
                                                    __FILE__, __LINE__);
-    Assign(in_data, bytes, ENC_UTF32_LE);
+    Assign(in_data, bytes, PLATFORM_WCHAR_ENCODING);
 }
 
 tolva_wstring::tolva_wstring(const std::wstring& in_str) : m_string(nullptr)
@@ -245,14 +248,14 @@ tolva_wstring& tolva_wstring::operator=(const tolva_string& in_str)
 
 tolva_wstring& tolva_wstring::operator=(const wchar_t* in_wstr)
 {
-    return Assign(in_wstr, TOLVA_NTS, ENC_UTF32_LE);
+    return Assign(in_wstr, TOLVA_NTS, PLATFORM_WCHAR_ENCODING);
 }
 
 tolva_wstring& tolva_wstring::operator=(const std::wstring& in_wstr)
 {
     const tolva_int32 bytes = tolva_number_cast_throw<tolva_int32>(in_wstr.size() * sizeof(wchar_t), __func__,
                                                                    __FILE__, __LINE__);
-    return Assign(in_wstr.data(), bytes, ENC_UTF32_LE);
+    return Assign(in_wstr.data(), bytes, PLATFORM_WCHAR_ENCODING);
 }
 
 tolva_wstring& tolva_wstring::Assign(const void* in_str, tolva_int32 in_length, EncodingType in_encType)
@@ -476,8 +479,8 @@ std::wstring tolva_wstring::GetAsPlatformWString() const
         return std::wstring();
     }
     IWStringConverter* converter = s_wstringConverter.load(std::memory_order_acquire);
-    const std::string bytes = (nullptr != converter) ? ExtractThroughConverter(*converter, *this, ENC_UTF32_LE)
-                                                     : ExtractThroughICU(*m_string, ENC_UTF32_LE);
+    const std::string bytes = (nullptr != converter) ? ExtractThroughConverter(*converter, *this, PLATFORM_WCHAR_ENCODING)
+                                                     : ExtractThroughICU(*m_string, PLATFORM_WCHAR_ENCODING);
     TOLVA_ASSERT(0 == (bytes.size() % sizeof(wchar_t)));
     std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
     if (!bytes.empty())

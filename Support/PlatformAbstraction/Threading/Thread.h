@@ -6,12 +6,19 @@
 #include "Support/PlatformAbstraction/Threading/INotifiable.h"
 #include "Support/TolvaTypes.h"
 
+#if !defined(_WIN32)
 #include <pthread.h>
+#endif
 
 namespace Tolva {
 namespace Support {
 
+#if defined(_WIN32)
+// The Win32 thread handle.
+typedef void* tolva_thread;
+#else
 typedef pthread_t tolva_thread;
+#endif
 typedef void (*ThreadFunctionPointer)(void* in_parameters);
 
 class Thread
@@ -40,7 +47,11 @@ protected:
     virtual void DoStop() {}
 
 private:
+#if defined(_WIN32)
+    static unsigned __stdcall StartThreadFunction(void* in_thread);
+#else
     static void* StartThreadFunction(void* in_thread);
+#endif
     void Execute();
 
     CriticalSection m_criticalSection;

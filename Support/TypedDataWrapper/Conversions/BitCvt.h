@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlApproxNumToCFunctor.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlIntegerToCFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlNumericToCFunctor.h"
 #include "Support/TypedDataWrapper/Conversions/SqlToSqlCvtCommon.h"
 #include "Support/TypedDataWrapper/Conversions/StringTypesConversion.h"

@@ -1,0 +1,232 @@
+// Opening a file through Win32 for BinaryFile: access, disposition, share
+// mode and the owner-only access list, then the handle as a C stream.
+#include "Support/PlatformAbstraction/BinaryFileOpen_Windows.h"
+
+#include "Support/Exceptions/ProductException.h"
+#include "Support/LogHelpers.h"
+#include "Support/PlatformAbstraction/DirectoryUtil.h"
+#include "Support/PlatformAbstraction/FileSystemUtils.h"
+#include "Support/PlatformAbstraction/FileUtils.h"
+#include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
+#include "tools/CRTFunctions.h"
+#include "tools/tools.h"
+
+#include <aclapi.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+using namespace Tolva;
+using namespace Tolva::Support;
+using namespace Tolva::Support::Impl;
+
+namespace {
+
+const char* const OPEN_CLASS = "BinaryFile";
+
+struct ModeDword
+{
+    DWORD m_access;
+    DWORD m_disposition;
+    int m_descriptorFlags;
+};
+
+// By FileOpenMode, from 1.
+const ModeDword MODE_DWORDS[] = {
+    {GENERIC_READ, OPEN_EXISTING, 0},
+    {GENERIC_WRITE, CREATE_ALWAYS, 0},
+    {GENERIC_WRITE, OPEN_ALWAYS, _O_APPEND},
+    {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, 0},
+    {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, 0},
+    {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_APPEND},
+    {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, 0},
+};
+
+bool IsKnownMode(FileOpenMode in_mode)
+{
+    return (OPENMODE_READONLY <= in_mode) && (in_mode <= OPENMODE_SWAP);
+}
+
+[[noreturn]] void ThrowUnrecognizedMode(FileOpenMode in_mode)
+{
+    TR4CE(1, "%d", static_cast<int>(in_mode));
+    TOLVA_THROW(ProductException(tolva_wstring("UnrecognizedOpenMode")));
+}
+
+[[noreturn]] void ThrowCannotOpen(const tolva_wstring& in_filename, const char* in_reason)
+{
+    TOLVA_THROW(ProductException(tolva_wstring("CannotOpenFile"), std::vector<tolva_wstring>{in_filename, tolva_wstring(in_reason)}));
+}
+
+// The descriptor of a private file: one entry granting everything to the
+// current user, nothing to anyone else. Released with Release().
+class OwnerOnlyDescriptor
+{
+public:
+    OwnerOnlyDescriptor() : m_descriptor(nullptr), m_acl(nullptr) {}
+    ~OwnerOnlyDescriptor() { Release(); }
+
+    // False (traced) when a step fails.
+    bool Build()
+    {
+        m_descriptor = static_cast<PSECURITY_DESCRIPTOR>(LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH));
+        if (nullptr == m_descriptor)
+        {
+            TR4CE(1, "LocalAlloc: %s", GetLastErrorText().GetAsUTF8().c_str());
+            return false;
+        }
+        if (!InitializeSecurityDescriptor(m_descriptor, SECURITY_DESCRIPTOR_REVISION))
+        {
+            TR4CE(1, "InitializeSecurityDescriptor: %s", GetLastErrorText().GetAsUTF8().c_str());
+            return false;
+        }
+        EXPLICIT_ACCESS_W access = {};
+        access.grfAccessPermissions = FILE_ALL_ACCESS;
+        access.grfAccessMode = SET_ACCESS;
+        access.grfInheritance = NO_INHERITANCE;
+        access.Trustee.pMultipleTrustee = nullptr;
+        access.Trustee.MultipleTrusteeOperation = NO_MULTIPLE_TRUSTEE;
+        access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+        access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        access.Trustee.ptstrName = const_cast<wchar_t*>(L"CURRENT_USER");
+        const DWORD status = SetEntriesInAclW(1, &access, nullptr, &m_acl);
+        if (ERROR_SUCCESS != status)
+        {
+            SetLastError(status);
+            TR4CE(1, "SetEntriesInAcl: %s", GetLastErrorText(status).GetAsUTF8().c_str());
+            return false;
+        }
+        if (!SetSecurityDescriptorDacl(m_descriptor, TRUE, m_acl, FALSE))
+        {
+            TR4CE(1, "SetSecurityDescriptorDacl: %s", GetLastErrorText().GetAsUTF8().c_str());
+            return false;
+        }
+        m_attributes.nLength = sizeof(m_attributes);
+        m_attributes.lpSecurityDescriptor = m_descriptor;
+        m_attributes.bInheritHandle = FALSE;
+        return true;
+    }
+
+    SECURITY_ATTRIBUTES* Attributes() { return &m_attributes; }
+
+    // Keeps the thread's last error: the caller reports the failure it saw.
+    void Release()
+    {
+        const DWORD error = GetLastError();
+        if (nullptr != m_acl)
+        {
+            LocalFree(m_acl);
+            m_acl = nullptr;
+        }
+        if (nullptr != m_descriptor)
+        {
+            LocalFree(m_descriptor);
+            m_descriptor = nullptr;
+        }
+        SetLastError(error);
+    }
+
+private:
+    PSECURITY_DESCRIPTOR m_descriptor;
+    PACL m_acl;
+    SECURITY_ATTRIBUTES m_attributes = {};
+};
+
+HANDLE OnFileOpenError(const tolva_wstring& in_filename, ILogger* in_log, bool in_throwOnError)
+{
+    const tolva_wstring text = GetLastErrorText();
+    TOLVA_LOG_ERROR_AND_TR4CE(in_log, SUPPORT_NS, OPEN_CLASS, "OpenFileAsHandle", "Failed to open file \"%s\": %s",
+                              in_filename.GetAsUTF8().c_str(), text.GetAsUTF8().c_str());
+    if (DirectoryUtil::IsPathRelative(in_filename))
+    {
+        try
+        {
+            TOLVA_LOG_ERROR_AND_TR4CE(in_log, SUPPORT_NS, OPEN_CLASS, "OpenFileAsHandle", "Current working directory: %s",
+                                      FileSystemUtils::GetCurrentWorkingDirectory().GetAsUTF8().c_str());
+        }
+        catch (...)
+        {
+            // The working directory only adds to the report.
+        }
+    }
+    if (in_throwOnError)
+    {
+        TOLVA_THROW(ProductException(tolva_wstring("CannotOpenFile"), std::vector<tolva_wstring>{in_filename, text}));
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+void* Tolva::Support::OpenFileAsHandle(const tolva_wstring& in_filename, FileOpenMode in_mode, ILogger* in_log,
+                                       bool in_throwOnError, bool in_isPrivate)
+{
+    if (in_filename.IsEmpty())
+    {
+        TOLVA_THROW(ProductException(tolva_wstring("InvalidFileName")));
+    }
+    if (!IsKnownMode(in_mode))
+    {
+        ThrowUnrecognizedMode(in_mode);
+    }
+    const ModeDword& mode = MODE_DWORDS[in_mode - 1];
+    // A read-only open never gets a descriptor, private or not.
+    OwnerOnlyDescriptor descriptor;
+    SECURITY_ATTRIBUTES* attributes = nullptr;
+    if (in_isPrivate && (OPENMODE_READONLY != in_mode))
+    {
+        if (!descriptor.Build())
+        {
+            return OnFileOpenError(in_filename, in_log, in_throwOnError);
+        }
+        attributes = descriptor.Attributes();
+    }
+    const DWORD flags =
+        (OPENMODE_SWAP == in_mode) ? (FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY) : FILE_ATTRIBUTE_NORMAL;
+    const HANDLE handle = CreateFileW(in_filename.GetAsPlatformWString().c_str(), mode.m_access, FILE_SHARE_READ,
+                                      attributes, mode.m_disposition, flags, nullptr);
+    descriptor.Release();
+    if (INVALID_HANDLE_VALUE == handle)
+    {
+        return OnFileOpenError(in_filename, in_log, in_throwOnError);
+    }
+    return handle;
+}
+
+FILE* Tolva::Support::HandleToFile(void* in_handle, FileOpenMode in_mode, const tolva_wstring& in_filename,
+                                   ILogger* in_log)
+{
+    if (INVALID_HANDLE_VALUE == in_handle)
+    {
+        ThrowCannotOpen(in_filename, "in_handle was INVALID_HANDLE_VALUE.");
+    }
+    if (!IsKnownMode(in_mode))
+    {
+        CloseHandle(in_handle);
+        ThrowUnrecognizedMode(in_mode);
+    }
+    const int descriptorFlags = MODE_DWORDS[in_mode - 1].m_descriptorFlags;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(in_handle), descriptorFlags);
+    if (-1 == fd)
+    {
+        const std::string text = tolva_strerror(errno);
+        TOLVA_LOG_ERROR_AND_TR4CE(in_log, SUPPORT_NS, OPEN_CLASS, "HandleToFile", "_open_osfhandle(%p, %d) > -1: %s",
+                                  in_handle, descriptorFlags, text.c_str());
+        CloseHandle(in_handle);
+        ThrowCannotOpen(in_filename, "_open_osfhandle() failed.");
+    }
+    char modeString[4];
+    FileUtils::GetModeString(in_mode, modeString);
+    FILE* stream = _fdopen(fd, modeString);
+    if (nullptr == stream)
+    {
+        const std::string text = tolva_strerror(errno);
+        TOLVA_LOG_ERROR_AND_TR4CE(in_log, SUPPORT_NS, OPEN_CLASS, "HandleToFile", "_fdopen(%d, \"%s\") > NULL: %s", fd,
+                                  modeString, text.c_str());
+        // Closing the descriptor closes the handle.
+        _close(fd);
+        ThrowCannotOpen(in_filename, "_fdopen() failed.");
+    }
+    return stream;
+}

@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# Cross-builds for x86_64-w64-mingw32 the libraries the driver links that
+# Debian ships only for Linux, from Debian's own source packages of the
+# versions the Linux build uses. Each library installs into a prefix of its
+# own under the cache, keyed by its source version, and is built once:
+#   ${XDG_CACHE_HOME:-~/.cache}/docodbc/mingw64/<source>-<version>/
+# Source trees are unpacked in a scratch folder and deleted after the build.
+# The CPU time of each build is kept in its prefix (build-time.txt).
+# Prints the prefixes, one a line; the cross build reads them from
+# ${cache}/prefixes.txt.
+#
+# usage: scripts/windows/build_deps.sh [--jobs N] [LIBRARY...]
+#   LIBRARY: expat openssl icu mongo-c-driver googletest (default: all, in that order)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+HOST=x86_64-w64-mingw32
+CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/docodbc/mingw64
+JOBS=4
+LIBS=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --jobs) JOBS=$2; shift 2 ;;
+    -*) echo "build_deps: unknown option $1" >&2; exit 2 ;;
+    *) LIBS+=("$1"); shift ;;
+  esac
+done
+[ ${#LIBS[@]} -gt 0 ] || LIBS=(expat openssl icu mongo-c-driver googletest)
+
+say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+die() { printf 'build_deps: %s\n' "$*" >&2; exit 1; }
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+"$ROOT/scripts/windows/packages.sh"
+mkdir -p "$CACHE"
+
+# The versions of a source package in the archive, newest first (the Linux
+# build's -dev packages come from the same archive).
+source_versions() {
+  ensure_deb_src
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -u |
+    while read -r v; do printf '%s\n' "$v"; done | sort_debian_versions
+}
+
+# Sorts Debian version texts, newest first, by dpkg's own ordering.
+sort_debian_versions() {
+  local list=() v i j t
+  while read -r v; do list+=("$v"); done
+  for ((i = 0; i < ${#list[@]}; i++)); do
+    for ((j = i + 1; j < ${#list[@]}; j++)); do
+      if dpkg --compare-versions "${list[j]}" gt "${list[i]}"; then
+        t=${list[i]}; list[i]=${list[j]}; list[j]=$t
+      fi
+    done
+  done
+  [ ${#list[@]} -eq 0 ] || printf '%s\n' "${list[@]}"
+}
+
+# Source indexes are needed once for apt-get source; added beside the
+# system's own list so that nothing of it changes.
+ensure_deb_src() {
+  local known
+  known=$(apt-cache showsrc expat 2>/dev/null || true)
+  case "$known" in *"Package: expat"*) return ;; esac
+  say "adding deb-src entries"
+  as_root tee /etc/apt/sources.list.d/docodbc-deb-src.sources >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  as_root apt-get update -qq
+}
+
+# unpack <source> <version> <dir>: the patched Debian source tree in <dir>/src.
+unpack() {
+  local pkg=$1 version=$2 dir=$3
+  rm -rf "$dir/dl"
+  mkdir -p "$dir/dl"
+  (cd "$dir/dl" && apt-get source -qq --download-only "$pkg=$version" >/dev/null 2>&1) || return 1
+  dpkg-source --no-check -x "$dir"/dl/*.dsc "$dir/src" >/dev/null
+  rm -rf "$dir/dl"
+}
+
+# CMake of a library, cross: it finds the libraries built before it.
+cmake_cross() {
+  local prefixes
+  prefixes=$(built_prefixes | paste -sd ';')
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DDOCODBC_MINGW_PREFIXES="$prefixes" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+}
+
+build_expat() {
+  local src=$1 prefix=$2
+  # The library's sources test XML_DTD == 1; its CMake header defines it empty.
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$src/expat/expat_config.h.cmake"
+  cmake_cross -S "$src/expat" -B "$src/b" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_SHARED_LIBS=ON
+  cmake --build "$src/b" -j "$JOBS"
+  cmake --install "$src/b"
+}
+
+build_openssl() {
+  local src=$1 prefix=$2
+  (cd "$src" && ./Configure mingw64 --cross-compile-prefix=$HOST- --prefix="$prefix" --libdir=lib \
+     shared no-tests &&
+   make -j "$JOBS" build_sw && make install_sw)
+}
+
+# ICU cross-builds against a native build of its own tools (the data packager
+# runs on the build machine).
+build_icu() {
+  local src=$1 prefix=$2
+  local opts=(--disable-tests --disable-samples --disable-extras --disable-layoutex)
+  mkdir -p "$src/native" "$src/cross"
+  (cd "$src/native" && "$src/source/configure" "${opts[@]}" && make -j "$JOBS")
+  (cd "$src/cross" && "$src/source/configure" --host=$HOST --with-cross-build="$src/native" \
+     --prefix="$prefix" "${opts[@]}" --with-data-packaging=library &&
+   make -j "$JOBS" && make install)
+}
+
+# The MongoDB client over OpenSSL for TLS, as the driver's other platforms;
+# Kerberos through the system's SSPI in place of Cyrus SASL.
+build_mongo-c-driver() {
+  local src=$1 prefix=$2 version=$3
+  # The source package is no git checkout: its version is given.
+  local upstream=${version%%-*}
+  upstream=${upstream#*:}
+  # It names some system headers with capitals; mingw's are lower case.
+  mkdir -p "$src/winheaders"
+  local header
+  for header in Windows.h WinDNS.h Mstcpip.h DbgHelp.h; do
+    ln -sf "/usr/share/mingw-w64/include/${header,,}" "$src/winheaders/$header"
+  done
+  # And some system libraries.
+  local library
+  for library in Shlwapi Dnsapi; do
+    ln -sf "/usr/$HOST/lib/lib${library,,}.a" "$src/winheaders/lib$library.a"
+  done
+  # As C99: the C11 branch of its allocator calls aligned_alloc, which the
+  # Windows C run time lacks; the C99 branch is the one its MSVC build takes.
+  cmake_cross -S "$src" -B "$src/b" -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_VERSION="$upstream" \
+    -DCMAKE_C_STANDARD=99 -DCMAKE_C_EXTENSIONS=ON -DCMAKE_C_FLAGS="-idirafter $src/winheaders" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-L$src/winheaders" -DCMAKE_EXE_LINKER_FLAGS="-L$src/winheaders" -DMONGO_USE_LLD=OFF \
+    -DOPENSSL_ROOT_DIR="$(dep_prefix openssl)" -DICU_ROOT="$(dep_prefix icu)" \
+    -DENABLE_SSL=OPENSSL -DENABLE_SASL=SSPI -DENABLE_ZLIB=SYSTEM -DENABLE_SNAPPY=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_ICU=ON -DENABLE_SRV=ON -DENABLE_TESTS=OFF -DENABLE_EXAMPLES=OFF -DENABLE_MAN_PAGES=OFF \
+    -DENABLE_HTML_DOCS=OFF -DENABLE_UNINSTALL=OFF -DENABLE_AUTOMATIC_INIT_AND_CLEANUP=OFF \
+    -DENABLE_MONGODB_AWS_AUTH=OFF -DENABLE_CLIENT_SIDE_ENCRYPTION=OFF -DENABLE_STATIC=OFF \
+    -DMONGO_USE_CCACHE=OFF
+  cmake --build "$src/b" -j "$JOBS"
+  cmake --install "$src/b"
+}
+
+build_googletest() {
+  local src=$1 prefix=$2
+  cmake_cross -S "$src" -B "$src/b" -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF \
+    -DBUILD_GMOCK=ON
+  cmake --build "$src/b" -j "$JOBS"
+  cmake --install "$src/b"
+}
+
+# children_cpu <file>: CPU seconds (user and system) of every child this
+# shell has waited for. `times` runs in this shell: in a command
+# substitution it would count the subshell's children only.
+children_cpu() {
+  times >"$1"
+  tail -n 1 "$1" | awk '{ split($1, u, "m"); split($2, s, "m"); printf "%d", u[1]*60 + u[2] + s[1]*60 + s[2] }'
+}
+
+# Every built prefix of the libraries, in build order.
+built_prefixes() {
+  local lib
+  for lib in expat openssl icu mongo-c-driver googletest; do
+    if [ -f "$CACHE/$lib.current" ]; then cat "$CACHE/$lib.current"; fi
+  done
+}
+
+# The prefix of the last build of a library.
+dep_prefix() {
+  [ -f "$CACHE/$1.current" ] || die "$1 is not built yet"
+  cat "$CACHE/$1.current"
+}
+
+# build_one <library>: the newest version already built, else the newest
+# whose source the archive serves (a mirror may lack the security pool).
+build_one() {
+  local lib=$1 version prefix scratch
+  declare -F "build_$lib" >/dev/null || die "unknown library $lib"
+  local versions
+  versions=$(source_versions "$lib")
+  [ -n "$versions" ] || die "$lib: no source package in the archive"
+  for version in $versions; do
+    if [ -f "$CACHE/$lib-$version/.built" ]; then
+      echo "$CACHE/$lib-$version" >"$CACHE/$lib.current"
+      return
+    fi
+  done
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/docodbc-mingw-$lib.XXXXXX")
+  # shellcheck disable=SC2064
+  trap "rm -rf '$scratch'" EXIT
+  for version in $versions ""; do
+    [ -n "$version" ] || die "$lib: no version of its source could be downloaded"
+    unpack "$lib" "$version" "$scratch" && break
+  done
+  prefix="$CACHE/$lib-$version"
+  say "cross-building $lib $version (-j$JOBS)"
+  rm -rf "$prefix"
+  local start_wall=$SECONDS cpu0 cpu
+  children_cpu "$scratch/times" >"$scratch/cpu0"; cpu0=$(cat "$scratch/cpu0")
+  # Not in a condition, so that set -e stops the build at its first failure.
+  local rc=0
+  set +e
+  (set -e; "build_$lib" "$scratch/src" "$prefix" "$version") >"$scratch/build.log" 2>&1
+  rc=$?
+  set -e
+  if [ $rc -ne 0 ]; then
+    tail -n 40 "$scratch/build.log" >&2
+    die "$lib: the build failed"
+  fi
+  children_cpu "$scratch/times" >"$scratch/cpu1"; cpu=$(( $(cat "$scratch/cpu1") - cpu0 ))
+  printf 'cpu_seconds=%s wall_seconds=%s jobs=%s\n' "$cpu" $((SECONDS - start_wall)) "$JOBS" >"$prefix/build-time.txt"
+  say "$lib: $(cat "$prefix/build-time.txt")"
+  rm -rf "$scratch"
+  trap - EXIT
+  touch "$prefix/.built"
+  echo "$prefix" >"$CACHE/$lib.current"
+  built_prefixes >"$CACHE/prefixes.txt"
+}
+
+for lib in "${LIBS[@]}"; do build_one "$lib"; done
+
+built_prefixes >"$CACHE/prefixes.txt"
+cat "$CACHE/prefixes.txt"
