@@ -45,7 +45,8 @@ tolva_int64 HashSpillFirstRowOf(tolva_int64 in_key)
         t1 = t;
     }
     const tolva_int64 inverse = ((t0 % HASH_SPILL_KEYS) + HASH_SPILL_KEYS) % HASH_SPILL_KEYS;
-    return static_cast<tolva_int64>((static_cast<unsigned __int128>(in_key) * inverse) % HASH_SPILL_KEYS);
+    // Keys and the inverse are below HASH_SPILL_KEYS, so the product fits 64 bits.
+    return (in_key * inverse) % HASH_SPILL_KEYS;
 }
 
 struct HashSpillOutcome
