@@ -28,6 +28,7 @@ class AEBooleanExpr;
 class AENode;
 class AEProject;
 class AERelationalExpr;
+class AESetOperation;
 class AEValueExpr;
 class AEValueList;
 class ETMaterializer;
@@ -59,6 +60,13 @@ public:
                                   AERelationalExpr* in_aeRelationalExpr, Support::AutoPtr<ETRelationalExpr>& io_relation,
                                   Support::IWarningListener* in_warningListener, bool in_compareCharLength,
                                   DSI::IConnection* in_connection);
+
+    // An operand of a set operation whose columns are not all read as the
+    // operation's result columns is read through a relational conversion:
+    // each such column in its own type, converted into the result's; the
+    // others pass untouched.
+    static void ConvertToSetOperationTypes(ETMaterializer& in_materializer, AESetOperation& in_node,
+                                           AERelationalExpr& in_operand, Support::AutoPtr<ETRelationalExpr>& io_operand);
 
     // Every value of the list compared for equality with the left operand
     // (shared by all), as ((c1 OR c2) OR c3)...; null for an empty list.
