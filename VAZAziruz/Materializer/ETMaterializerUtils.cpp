@@ -259,3 +259,15 @@ void ETMaterializerUtils::ConvertToSetOperationTypes(ETMaterializer& in_material
                                              in_materializer.GetConnection());
     }
 }
+
+void ETMaterializerUtils::InvalidateOnMovesOf(const std::set<AERelationalExpr*>& in_dependencies,
+                                              ETCacheInvalidationListener& io_listener)
+{
+    for (AERelationalExpr* curr : in_dependencies)
+    {
+        TOLVA_ASSERT_AS(curr, "curr");
+        ETRelationalExpr* currMaterialized = curr->GetMaterializedExpr();
+        TOLVA_ASSERT_AS(currMaterialized, "currMaterialized");
+        currMaterialized->RegisterCacheInvalidationListener(&io_listener);
+    }
+}

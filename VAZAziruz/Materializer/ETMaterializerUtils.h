@@ -10,6 +10,7 @@
 #include "VAZAziruz/ETree/ETValueExpr.h"
 #include "VAZAziruz/Materializer/IPushDownContainer.h"
 
+#include <set>
 #include <vector>
 
 namespace Tolva {
@@ -31,6 +32,7 @@ class AERelationalExpr;
 class AESetOperation;
 class AEValueExpr;
 class AEValueList;
+class ETCacheInvalidationListener;
 class ETMaterializer;
 class ETPushDownContainer;
 class ETRelationalExpr;
@@ -67,6 +69,12 @@ public:
     // others pass untouched.
     static void ConvertToSetOperationTypes(ETMaterializer& in_materializer, AESetOperation& in_node,
                                            AERelationalExpr& in_operand, Support::AutoPtr<ETRelationalExpr>& io_operand);
+
+    // A sort (or cache) under a correlated operand is done again for every
+    // outer row: it hears of every move of the relations the operand
+    // depends on, each materialized already.
+    static void InvalidateOnMovesOf(const std::set<AERelationalExpr*>& in_dependencies,
+                                    ETCacheInvalidationListener& io_listener);
 
     // Every value of the list compared for equality with the left operand
     // (shared by all), as ((c1 OR c2) OR c3)...; null for an empty list.

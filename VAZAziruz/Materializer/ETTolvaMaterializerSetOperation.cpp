@@ -38,13 +38,7 @@ AutoPtr<ETRelationalExpr> SortedSetOperand(ETMaterializer& in_materializer, AESe
     AutoPtr<ETSort> sort(new ETSort(context->GetMemoryContext(), operand, columns, specs, 0, context->IsCanceled(),
                                     context->GetDataEngineContext()));
     // A sort under a correlated operand sorts again for every outer row.
-    for (AERelationalExpr* curr : operandContainer.GetSubTreeDependencies())
-    {
-        TOLVA_ASSERT_AS(curr, "curr");
-        ETRelationalExpr* currMaterialized = curr->GetMaterializedExpr();
-        TOLVA_ASSERT_AS(currMaterialized, "currMaterialized");
-        currMaterialized->RegisterCacheInvalidationListener(sort.Get());
-    }
+    ETMaterializerUtils::InvalidateOnMovesOf(operandContainer.GetSubTreeDependencies(), *sort);
     return AutoPtr<ETRelationalExpr>(sort.Detach());
 }
 

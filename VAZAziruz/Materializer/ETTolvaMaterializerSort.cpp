@@ -157,13 +157,7 @@ AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer,
     AutoPtr<ETSort> sort(new ETSort(context->GetMemoryContext(), operand, columns, io_specs, in_restrictedColCount,
                                     context->IsCanceled(), context->GetDataEngineContext()));
     // A sort under a correlated operand sorts again for every outer row.
-    for (AERelationalExpr* curr : operandContainer.GetSubTreeDependencies())
-    {
-        TOLVA_ASSERT_AS(curr, "curr");
-        ETRelationalExpr* currMaterialized = curr->GetMaterializedExpr();
-        TOLVA_ASSERT_AS(currMaterialized, "currMaterialized");
-        currMaterialized->RegisterCacheInvalidationListener(sort.Get());
-    }
+    ETMaterializerUtils::InvalidateOnMovesOf(operandContainer.GetSubTreeDependencies(), *sort);
     return AutoPtr<ETRelationalExpr>(sort.Detach());
 }
 

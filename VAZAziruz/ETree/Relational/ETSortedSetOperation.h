@@ -7,9 +7,9 @@
 // and compared whole.
 #pragma once
 
-#include "DSI/IMemoryContext.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/ETree/Relational/ETBinaryRelationalExpr.h"
+#include "VAZAziruz/ETree/Relational/ETWholeRowCache.h"
 #include "VAZAziruz/TemporaryTable/ETRowComparator.h"
 
 #include <vector>
@@ -68,18 +68,12 @@ public:
     bool GotoBookmark(const tolva_byte* in_bookmark) override;
 
 private:
-    struct RowCache
-    {
-        std::vector<ETDataRequest> m_requests;
-        std::vector<Support::SqlData*> m_values;
-    };
-
-    void InitCaches(DSIExtDataEngineContext& in_context);
     void ResetThisOnly();
-    // Moves the input on and caches its row whole; false past its last row.
-    bool Advance(ETRelationalExpr& in_input, RowCache& io_cache);
-    bool Less(RowCache& in_first, RowCache& in_second);
-    bool Equal(RowCache& in_first, RowCache& in_second);
+    // Moves the input on and caches its row whole in the slot; false past
+    // its last row.
+    bool Advance(ETRelationalExpr& in_input, size_t in_slot);
+    bool Less(size_t in_first, size_t in_second);
+    bool Equal(size_t in_first, size_t in_second);
     // How many times a group of in_left left rows matched by in_right right
     // rows is emitted.
     tolva_uint64 CopiesOf(tolva_uint64 in_left, tolva_uint64 in_right) const;
@@ -90,20 +84,20 @@ private:
     const volatile bool& m_cancelFlag;
     Support::AutoPtr<ETKeySet> m_keySet;
     ETRowComparator m_comparator;
-    // The emitted group's row, the left input's next row, the right one's.
-    RowCache m_caches[3];
-    RowCache* m_group;
-    RowCache* m_left;
-    RowCache* m_right;
-    // The piece holder for long values read past a first piece.
-    std::vector<ETDataRequest> m_pieceRequests;
+    // Every column, in order.
+    std::vector<tolva_uint16> m_columnNums;
+    // Three slots: the slots of the emitted group's row, of the left input's
+    // next row and of the right one's.
+    Support::AutoPtr<ETWholeRowCache> m_rows;
+    size_t m_group;
+    size_t m_left;
+    size_t m_right;
     bool m_started;
     bool m_leftHasRow;
     bool m_rightHasRow;
     // Copies of the group's row still to emit after the current one.
     tolva_uint64 m_pending;
     bool m_onRow;
-    DSI::MemoryToken m_memoryToken;
 };
 
 } // namespace VAZAziruz
