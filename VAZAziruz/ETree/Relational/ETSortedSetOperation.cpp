@@ -197,9 +197,9 @@ bool ETSortedSetOperation::DoMove(const ETMoveRequest& in_request)
     m_onRow = false;
     if (!m_started)
     {
-        m_started = true;
         m_leftHasRow = Advance(*m_leftOperand, m_left);
         m_rightHasRow = Advance(*m_rightOperand, m_right);
+        m_started = true;
     }
     while (m_leftHasRow)
     {
