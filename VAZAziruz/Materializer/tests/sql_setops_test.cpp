@@ -77,6 +77,9 @@ TEST(SqlSetOpsTest, TheFourFormsCountCopiesWithNullsEqual)
         {"SELECT k FROM l EXCEPT SELECT k FROM r", {{"2"}}},
         {"SELECT k FROM l INTERSECT ALL SELECT k FROM r", {{"1"}, {NUL}, {"3"}, {"4"}}},
         {"SELECT s FROM l EXCEPT ALL SELECT s FROM r", {{"a"}, {"a"}, {"b"}, {"c"}, {"d"}}},
+        // min(m, n) copies, not one: a x3 and c x2 on both sides.
+        {"SELECT s FROM l INTERSECT ALL SELECT s FROM l WHERE k = 1 OR k IS NULL",
+         {{"a"}, {"a"}, {"a"}, {"c"}, {"c"}}},
         // An operand against itself.
         {"SELECT k, s FROM l INTERSECT ALL SELECT k, s FROM l",
          {{"1", "a"}, {"1", "a"}, {"1", "a"}, {"2", "b"}, {NUL, "c"}, {NUL, "c"}, {"3", NUL}, {"4", "d"}}},

@@ -32,9 +32,9 @@ protected:
 
 TEST_F(SortedSetOperationTest, EachFormKeepsItsCopiesOfEveryGroup)
 {
-    // Left groups (NULL x2, 1 x3, 2, 4), right (NULL, 1, 3 x2, 4 x2, 5).
+    // Left groups (NULL x2, 1 x3, 2, 4), right (NULL, 1 x2, 3 x2, 4 x2, 5).
     const TextRows left = Column({NUL, NUL, "1", "1", "1", "2", "4"});
-    const TextRows right = Column({NUL, "1", "3", "3", "4", "4", "5"});
+    const TextRows right = Column({NUL, "1", "1", "3", "3", "4", "4", "5"});
     struct Case
     {
         ETSortedSetOperation::Kind m_kind;
@@ -43,9 +43,9 @@ TEST_F(SortedSetOperationTest, EachFormKeepsItsCopiesOfEveryGroup)
     };
     const Case cases[] = {
         {ETSortedSetOperation::SET_EXCEPT, false, Column({"2"})},
-        {ETSortedSetOperation::SET_EXCEPT, true, Column({NUL, "1", "1", "2"})},
+        {ETSortedSetOperation::SET_EXCEPT, true, Column({NUL, "1", "2"})},
         {ETSortedSetOperation::SET_INTERSECT, false, Column({NUL, "1", "4"})},
-        {ETSortedSetOperation::SET_INTERSECT, true, Column({NUL, "1", "4"})},
+        {ETSortedSetOperation::SET_INTERSECT, true, Column({NUL, "1", "1", "4"})},
     };
     for (const Case& c : cases)
     {
