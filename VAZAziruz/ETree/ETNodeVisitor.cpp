@@ -25,6 +25,7 @@
 #include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETTop.h"
 #include "VAZAziruz/ETree/Relational/ETUnionAll.h"
+#include "VAZAziruz/ETree/Relational/ETSortedSetOperation.h"
 #include "VAZAziruz/ETree/Relational/ETDummyTable.h"
 #include "VAZAziruz/ETree/Relational/ETCrossJoin.h"
 #include "VAZAziruz/ETree/Relational/ETInnerJoin.h"
@@ -99,6 +100,7 @@ void ETNodeVisitor::VisitDistinctMove(ETDistinctMove* in_node) { DefaultVisit(in
 void ETNodeVisitor::VisitSort(ETSort* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitTop(ETTop* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitUnionAll(ETUnionAll* in_node) { DefaultVisit(in_node); }
+void ETNodeVisitor::VisitSortedSetOperation(ETSortedSetOperation* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitDummyTable(ETDummyTable* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitCrossJoin(ETCrossJoin* in_node) { DefaultVisit(in_node); }
 void ETNodeVisitor::VisitInnerJoin(ETInnerJoin* in_node) { DefaultVisit(in_node); }

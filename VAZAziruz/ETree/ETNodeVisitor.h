@@ -70,6 +70,7 @@ class ETDistinctMove;
 class ETSort;
 class ETTop;
 class ETUnionAll;
+class ETSortedSetOperation;
 class ETDummyTable;
 class ETCrossJoin;
 class ETInnerJoin;
@@ -109,6 +110,7 @@ public:
     virtual void VisitSort(ETSort* in_node);
     virtual void VisitTop(ETTop* in_node);
     virtual void VisitUnionAll(ETUnionAll* in_node);
+    virtual void VisitSortedSetOperation(ETSortedSetOperation* in_node);
     virtual void VisitDummyTable(ETDummyTable* in_node);
     virtual void VisitCrossJoin(ETCrossJoin* in_node);
     virtual void VisitInnerJoin(ETInnerJoin* in_node);

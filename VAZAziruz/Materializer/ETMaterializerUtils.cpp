@@ -1,12 +1,14 @@
 // The stateless helpers the materializers share.
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
+#include "DSI/IColumn.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/AETree/AENodeClasses.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
+#include "VAZAziruz/AETree/Relational/AESetOperation.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -19,6 +21,8 @@
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
 #include "VAZAziruz/Materializer/ETPushDownFilter.h"
+
+#include <sqlext.h>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -208,4 +212,62 @@ void ETMaterializerUtils::PushDownThroughProject(AEProject*, IPushDownContainer*
 void ETMaterializerUtils::ThrowNotSupported()
 {
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+}
+
+namespace {
+
+// Whether an operand's values can be read as values of the result column:
+// one SQL type and signedness, text and bytes no longer than the result's,
+// decimals and intervals of one precision and scale.
+bool ReadsAsSetOperationType(const SqlTypeMetadata& in_result, const SqlTypeMetadata& in_operand)
+{
+    if ((in_result.GetSqlType() != in_operand.GetSqlType()) || (in_result.IsUnsigned() != in_operand.IsUnsigned()))
+    {
+        return false;
+    }
+    if (in_result.IsCharacterOrBinaryType())
+    {
+        return ETMaterializerUtils::IsMetadataEqual(in_result, in_operand, false) &&
+               (in_operand.GetLengthOrIntervalPrecision() <= in_result.GetLengthOrIntervalPrecision());
+    }
+    if (in_result.IsIntervalType() || (SQL_DECIMAL == in_result.GetSqlType()) || (SQL_NUMERIC == in_result.GetSqlType()))
+    {
+        return ETMaterializerUtils::IsMetadataEqual(in_result, in_operand, false);
+    }
+    return true;
+}
+
+} // namespace
+
+void ETMaterializerUtils::ConvertToSetOperationTypes(ETMaterializer& in_materializer, AESetOperation& in_node,
+                                                     AERelationalExpr& in_operand, AutoPtr<ETRelationalExpr>& io_operand)
+{
+    std::vector<SqlTypeMetadata*> ownTypes;
+    bool converts = false;
+    for (tolva_uint16 i = 0; i < in_node.GetColumnCount(); ++i)
+    {
+        SqlTypeMetadata* own = in_operand.GetColumn(i)->GetMetadata();
+        TOLVA_ASSERT_AS(own, "in_expectedMetadata[i]");
+        const bool asIs = ReadsAsSetOperationType(*in_node.GetColumn(i)->GetMetadata(), *own);
+        ownTypes.push_back(asIs ? nullptr : own);
+        converts = converts || !asIs;
+    }
+    if (converts)
+    {
+        io_operand = new ETRelationalConvert(ownTypes, io_operand,
+                                             in_materializer.GetExecutorContext()->GetWarningListener(),
+                                             in_materializer.GetConnection());
+    }
+}
+
+void ETMaterializerUtils::InvalidateOnMovesOf(const std::set<AERelationalExpr*>& in_dependencies,
+                                              ETCacheInvalidationListener& io_listener)
+{
+    for (AERelationalExpr* curr : in_dependencies)
+    {
+        TOLVA_ASSERT_AS(curr, "curr");
+        ETRelationalExpr* currMaterialized = curr->GetMaterializedExpr();
+        TOLVA_ASSERT_AS(currMaterialized, "currMaterialized");
+        currMaterialized->RegisterCacheInvalidationListener(&io_listener);
+    }
 }

@@ -10,6 +10,7 @@
 #include "VAZAziruz/ETree/ETValueExpr.h"
 #include "VAZAziruz/Materializer/IPushDownContainer.h"
 
+#include <set>
 #include <vector>
 
 namespace Tolva {
@@ -28,8 +29,10 @@ class AEBooleanExpr;
 class AENode;
 class AEProject;
 class AERelationalExpr;
+class AESetOperation;
 class AEValueExpr;
 class AEValueList;
+class ETCacheInvalidationListener;
 class ETMaterializer;
 class ETPushDownContainer;
 class ETRelationalExpr;
@@ -59,6 +62,19 @@ public:
                                   AERelationalExpr* in_aeRelationalExpr, Support::AutoPtr<ETRelationalExpr>& io_relation,
                                   Support::IWarningListener* in_warningListener, bool in_compareCharLength,
                                   DSI::IConnection* in_connection);
+
+    // An operand of a set operation whose columns are not all read as the
+    // operation's result columns is read through a relational conversion:
+    // each such column in its own type, converted into the result's; the
+    // others pass untouched.
+    static void ConvertToSetOperationTypes(ETMaterializer& in_materializer, AESetOperation& in_node,
+                                           AERelationalExpr& in_operand, Support::AutoPtr<ETRelationalExpr>& io_operand);
+
+    // A sort (or cache) under a correlated operand is done again for every
+    // outer row: it hears of every move of the relations the operand
+    // depends on, each materialized already.
+    static void InvalidateOnMovesOf(const std::set<AERelationalExpr*>& in_dependencies,
+                                    ETCacheInvalidationListener& io_listener);
 
     // Every value of the list compared for equality with the left operand
     // (shared by all), as ((c1 OR c2) OR c3)...; null for an empty list.

@@ -129,18 +129,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSelect(AESelect
     return result;
 }
 
-ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeExcept(AEExcept* in_node, IPushDownContainer*)
-{
-    TOLVA_ASSERT_AS(in_node, "in_node");
-    SETHROW_INVALID_OPR(ET_TOLVA_RELATIONAL_UNIT, "MaterializeExcept");
-}
-
-ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeIntersect(AEIntersect* in_node, IPushDownContainer*)
-{
-    TOLVA_ASSERT_AS(in_node, "in_node");
-    SETHROW_INVALID_OPR(ET_TOLVA_RELATIONAL_UNIT, "MaterializeIntersect");
-}
-
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer*)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");

@@ -16,7 +16,6 @@
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
-#include "VAZAziruz/ETree/Relational/ETRelationalConvert.h"
 #include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETTop.h"
 #include "VAZAziruz/ETree/Relational/ETUnionAll.h"
@@ -66,51 +65,6 @@ bool HasDuplicateSortKeys(const std::vector<SESortSpec>& in_specs)
     return false;
 }
 
-// Whether an operand's values can be read as values of the union's column:
-// one SQL type and signedness, text and bytes no longer than the union's,
-// decimals and intervals of one precision and scale.
-bool ReadsAsIs(const SqlTypeMetadata& in_union, const SqlTypeMetadata& in_operand)
-{
-    if ((in_union.GetSqlType() != in_operand.GetSqlType()) || (in_union.IsUnsigned() != in_operand.IsUnsigned()))
-    {
-        return false;
-    }
-    if (in_union.IsCharacterOrBinaryType())
-    {
-        return ETMaterializerUtils::IsMetadataEqual(in_union, in_operand, false) &&
-               (in_operand.GetLengthOrIntervalPrecision() <= in_union.GetLengthOrIntervalPrecision());
-    }
-    if (in_union.IsIntervalType() || (SQL_DECIMAL == in_union.GetSqlType()) || (SQL_NUMERIC == in_union.GetSqlType()))
-    {
-        return ETMaterializerUtils::IsMetadataEqual(in_union, in_operand, false);
-    }
-    return true;
-}
-
-// An operand whose columns are not all read as the union's is read through
-// a conversion: each such column in its own type, converted into the
-// union's; the others pass untouched.
-void ConvertToUnionTypes(ETMaterializer& in_materializer, AEUnion& in_union, AERelationalExpr& in_operand,
-                         AutoPtr<ETRelationalExpr>& io_operand)
-{
-    std::vector<SqlTypeMetadata*> ownTypes;
-    bool converts = false;
-    for (tolva_uint16 i = 0; i < in_union.GetColumnCount(); ++i)
-    {
-        SqlTypeMetadata* own = in_operand.GetColumn(i)->GetMetadata();
-        TOLVA_ASSERT_AS(own, "in_expectedMetadata[i]");
-        const bool asIs = ReadsAsIs(*in_union.GetColumn(i)->GetMetadata(), *own);
-        ownTypes.push_back(asIs ? nullptr : own);
-        converts = converts || !asIs;
-    }
-    if (converts)
-    {
-        io_operand = new ETRelationalConvert(ownTypes, io_operand,
-                                             in_materializer.GetExecutorContext()->GetWarningListener(),
-                                             in_materializer.GetConnection());
-    }
-}
-
 // Both operands one after the other. Neither filters nor an order pass a
 // union.
 AutoPtr<ETRelationalExpr> MaterializeUnionAllHelper(ETMaterializer& in_materializer, AEUnion* in_union,
@@ -122,8 +76,8 @@ AutoPtr<ETRelationalExpr> MaterializeUnionAllHelper(ETMaterializer& in_materiali
     ETPushDownContainer rightContainer(in_container);
     AutoPtr<ETRelationalExpr> right =
         in_materializer.MaterializeRelationalExpr(in_union->GetRightOperand(), &rightContainer);
-    ConvertToUnionTypes(in_materializer, *in_union, *in_union->GetLeftOperand(), left);
-    ConvertToUnionTypes(in_materializer, *in_union, *in_union->GetRightOperand(), right);
+    ETMaterializerUtils::ConvertToSetOperationTypes(in_materializer, *in_union, *in_union->GetLeftOperand(), left);
+    ETMaterializerUtils::ConvertToSetOperationTypes(in_materializer, *in_union, *in_union->GetRightOperand(), right);
     AutoPtr<IColumns> columns(in_union->CreateResultSetColumns().Detach());
     return AutoPtr<ETRelationalExpr>(new ETUnionAll(left, right, columns));
 }
@@ -203,13 +157,7 @@ AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer,
     AutoPtr<ETSort> sort(new ETSort(context->GetMemoryContext(), operand, columns, io_specs, in_restrictedColCount,
                                     context->IsCanceled(), context->GetDataEngineContext()));
     // A sort under a correlated operand sorts again for every outer row.
-    for (AERelationalExpr* curr : operandContainer.GetSubTreeDependencies())
-    {
-        TOLVA_ASSERT_AS(curr, "curr");
-        ETRelationalExpr* currMaterialized = curr->GetMaterializedExpr();
-        TOLVA_ASSERT_AS(currMaterialized, "currMaterialized");
-        currMaterialized->RegisterCacheInvalidationListener(sort.Get());
-    }
+    ETMaterializerUtils::InvalidateOnMovesOf(operandContainer.GetSubTreeDependencies(), *sort);
     return AutoPtr<ETRelationalExpr>(sort.Detach());
 }
 

@@ -4,7 +4,6 @@
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
-#include "DSI/MemoryManager.h"
 #include "DSI/TemporaryTable/RowProperties.h"
 #include "DSI/TemporaryTable/TemporaryTable.h"
 #include "Support/TolvaAbort.h"
@@ -18,7 +17,6 @@
 #include "VAZAziruz/TemporaryTable/ETKeySet.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -41,70 +39,26 @@ ETDistinctMove::ETDistinctMove(AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColu
       m_comparatorDataSet(false),
       m_cacheBit(false),
       m_moreRows(true),
-      m_memoryToken(MemoryManager::GetInstance()->GetUniqueMemoryToken()),
       m_guaranteedNoLOB(in_guaranteedNoLOB)
 {
-    try
+    if (m_distinctCols.IsNull() || (0 == m_distinctCols->GetColumnCount()))
     {
-        if (m_distinctCols.IsNull() || (0 == m_distinctCols->GetColumnCount()))
-        {
-            SETHROW_INVALID_ARG(ET_DISTINCT_MOVE_UNIT);
-        }
-        InitCache(in_context);
-        InitRowComparator(in_context);
+        SETHROW_INVALID_ARG(ET_DISTINCT_MOVE_UNIT);
     }
-    catch (...)
-    {
-        MemoryManager::GetInstance()->ReleaseMemoryToken(m_memoryToken);
-        throw;
-    }
+    TOLVA_ASSERT_AS(m_distinctCols->GetColumnCount() == m_distinctColNums.size(),
+                    "m_distinctCols->GetColumnCount() == m_distinctColNums.size()");
+    m_rows = new ETWholeRowCache(*m_distinctCols, 2, in_context);
+    InitRowComparator(in_context);
 }
 
 ETDistinctMove::~ETDistinctMove()
 {
-    MemoryManager::GetInstance()->ReleaseMemoryToken(m_memoryToken);
 }
 
 void ETDistinctMove::AcceptVisitor(ETNodeVisitor* in_visitor)
 {
     TOLVA_ASSERT_AS(in_visitor, "in_visitor");
     in_visitor->VisitDistinctMove(this);
-}
-
-void ETDistinctMove::InitCache(DSIExtDataEngineContext& in_context)
-{
-    TOLVA_ASSERT_AS(m_distinctCols->GetColumnCount() == m_distinctColNums.size(),
-                    "m_distinctCols->GetColumnCount() == m_distinctColNums.size()");
-    tolva_uint64 rowWidth = 0;
-    for (RowCache& cache : m_caches)
-    {
-        cache.m_requests.resize(m_distinctColNums.size());
-        cache.m_values.resize(m_distinctColNums.size());
-    }
-    m_pieceRequests.resize(m_distinctColNums.size());
-    for (tolva_uint16 i = 0; i < m_distinctColNums.size(); ++i)
-    {
-        IColumn* column = m_distinctCols->GetColumn(i);
-        const tolva_uint32 width = RowProperties::GetMaxColumnWidth(column, TemporaryTable::GetMaxCachedLOBSize());
-        rowWidth += width;
-        for (RowCache& cache : m_caches)
-        {
-            cache.m_requests[i].CreateSqlData(column->GetMetadata(), true);
-            cache.m_requests[i].SetOffset(0);
-            cache.m_requests[i].SetMaxSize(static_cast<tolva_signed_native>(width));
-            cache.m_values[i] = cache.m_requests[i].GetSqlData();
-        }
-        m_pieceRequests[i].CreateSqlData(column->GetMetadata(), true);
-        m_pieceRequests[i].SetMaxSize(RETRIEVE_ALL_DATA);
-    }
-    // Columns of no width still take a byte each row.
-    rowWidth = std::max<tolva_uint64>(rowWidth, 1);
-    MemoryManager* manager = MemoryManager::GetInstance();
-    manager->ReserveBlocks(in_context, m_memoryToken, 2, rowWidth);
-    if (0 == manager->AllocateBlocks(in_context, m_memoryToken, 2, rowWidth, true))
-    {
-        DSIClientErrors::ThrowMemAllocError();
-    }
 }
 
 void ETDistinctMove::InitRowComparator(DSIExtDataEngineContext& in_context)
@@ -165,35 +119,7 @@ bool ETDistinctMove::GotoBookmark(const tolva_byte*)
 
 void ETDistinctMove::FetchCurrentRowIntoCache(RowCache& io_cache)
 {
-    for (tolva_uint16 i = 0; i < m_distinctColNums.size(); ++i)
-    {
-        ETDataRequest& request = io_cache.m_requests[i];
-        SqlData* value = request.GetSqlData();
-        value->SetNull(false);
-        request.SetOffset(0);
-        if (!m_operand->RetrieveData(m_distinctColNums[i], request) || value->IsNull())
-        {
-            continue;
-        }
-        // More of a long value remains: the rest joins the cache, so that
-        // groups compare by whole values.
-        ETDataRequest& piece = m_pieceRequests[i];
-        bool more = true;
-        while (more)
-        {
-            const tolva_uint32 held = value->GetLength();
-            piece.GetSqlData()->SetNull(false);
-            piece.SetOffset(static_cast<tolva_signed_native>(held));
-            more = m_operand->RetrieveData(m_distinctColNums[i], piece);
-            const tolva_uint32 added = piece.GetSqlData()->IsNull() ? 0 : piece.GetSqlData()->GetLength();
-            if (0 == added)
-            {
-                break;
-            }
-            value->SetLength(held + added);
-            std::memcpy(static_cast<tolva_byte*>(value->GetBuffer()) + held, piece.GetSqlData()->GetBuffer(), added);
-        }
-    }
+    m_rows->Fetch(*m_operand, m_distinctColNums, CurrentSlot());
     io_cache.m_row = *m_currRow;
     io_cache.m_filled = true;
 }
@@ -224,7 +150,7 @@ bool ETDistinctMove::IsDuplicateRow(tolva_uint64 in_groupRowCount)
     }
     if (!m_comparatorDataSet)
     {
-        m_comparator.SetData(&m_caches[0].m_values, &m_caches[1].m_values);
+        m_comparator.SetData(&m_rows->GetValues(0), &m_rows->GetValues(1));
         m_comparatorDataSet = true;
     }
     return m_comparator.AreEqual(0, 1);
@@ -276,7 +202,7 @@ bool ETDistinctMove::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_requ
         {
             continue;
         }
-        SqlData* cached = CurrentCache().m_values[n];
+        SqlData* cached = m_rows->GetValues(CurrentSlot())[n];
         if (cached->IsNull())
         {
             io_request.GetSqlData()->SetNull(true);

@@ -10,6 +10,7 @@
 #include "DSI/IMemoryContext.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
+#include "VAZAziruz/ETree/Relational/ETWholeRowCache.h"
 #include "VAZAziruz/TemporaryTable/ETRowComparator.h"
 
 #include <optional>
@@ -65,14 +66,12 @@ private:
     {
         bool m_filled = false;
         tolva_uint64 m_row = 0;
-        std::vector<ETDataRequest> m_requests;
-        std::vector<Support::SqlData*> m_values;
     };
 
-    void InitCache(DSIExtDataEngineContext& in_context);
     void InitRowComparator(DSIExtDataEngineContext& in_context);
     void ResetThisOnly();
-    RowCache& CurrentCache() { return m_caches[m_cacheBit ? 1 : 0]; }
+    size_t CurrentSlot() const { return m_cacheBit ? 1 : 0; }
+    RowCache& CurrentCache() { return m_caches[CurrentSlot()]; }
     bool MoveAndFetchData(const ETMoveRequest& in_request);
     void FetchCurrentRowIntoCache(RowCache& io_cache);
     bool IsDuplicateRow(tolva_uint64 in_groupRowCount);
@@ -86,11 +85,10 @@ private:
     bool m_cacheBit;
     bool m_moreRows;
     RowCache m_caches[2];
-    // The piece holder for long values read past a first piece.
-    std::vector<ETDataRequest> m_pieceRequests;
+    // The distinct values of the two rows, slot i for m_caches[i].
+    Support::AutoPtr<ETWholeRowCache> m_rows;
     std::optional<tolva_uint64> m_currRow;
     std::optional<tolva_uint64> m_rowListenerCounter;
-    DSI::MemoryToken m_memoryToken;
     bool m_guaranteedNoLOB;
 };
 
