@@ -18,7 +18,6 @@ set(DOCODBC_WINDOWS_PENDING
   Support/Security/TolvaLocalCredentials.cpp
   Support/Security/TolvaSecurityContext.cpp
   # Sockets, file maps and child processes of the C utility library.
-  tools/filemap.cpp
   tools/sock.cpp
   tools/sock_local.cpp
   tools/sock_opt.cpp
@@ -142,13 +141,6 @@ pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 tolva_windows_tests(windows_deps_tests DIR testing/windows
                     LIBS PkgConfig::MONGOC PkgConfig::EXPAT PkgConfig::ICU)
-
-# The driver DLL links once the file maps of the temporary tables are
-# ported (tools/filemap.cpp leaves the pending list); until then the layers
-# build and the DLL stays out.
-if("tools/filemap.cpp" IN_LIST DOCODBC_WINDOWS_PENDING)
-  return()
-endif()
 
 # The driver DLL: every layer archive linked whole, exporting the ODBC entry
 # points and the schema-editor table (DocODBC_tv64.def, the Linux export

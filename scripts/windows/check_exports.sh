@@ -8,7 +8,7 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The export table's name lines: "[ordinal] name" after "[Ordinal/Name Pointer] Table".
-"$objdump" -p "$dll" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^\s*\[/ {print $NF; next} on {on = 0}' \
+"$objdump" -p "$dll" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^[ \t]*\[/ {print $NF; next} on {on = 0}' \
   | sort -u >"$work/exported"
 "$nm" -g --defined-only "$@" 2>/dev/null | awk '$2 == "T" && ($3 ~ /^SQL/ || $3 == "LCPopulateAPI") {print $3}' \
   | sort -u >"$work/defined"

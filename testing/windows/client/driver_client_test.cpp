@@ -30,6 +30,7 @@ struct DriverApi
     decltype(&::SQLTablesW) m_tables = nullptr;
     decltype(&::SQLExecDirectW) m_execDirect = nullptr;
     decltype(&::SQLFetch) m_fetch = nullptr;
+    decltype(&::SQLFreeStmt) m_freeStmt = nullptr;
     decltype(&::SQLGetData) m_getData = nullptr;
     decltype(&::SQLGetDiagRecW) m_getDiagRec = nullptr;
 
@@ -97,6 +98,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_tables, "SQLTablesW"));
         ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_execDirect, "SQLExecDirectW"));
         ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_fetch, "SQLFetch"));
+        ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_freeStmt, "SQLFreeStmt"));
         ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_getData, "SQLGetData"));
         ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_getDiagRec, "SQLGetDiagRecW"));
         ASSERT_EQ(SQL_SUCCESS, m_api.m_allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env));
@@ -170,7 +172,7 @@ protected:
 
     void Connect()
     {
-        std::wstring text = Widened("Server=" + m_host + ";Port=" + m_port + ";Database=" + CLIENT_DATABASE + ";");
+        std::wstring text = Widened("DRIVER={DocODBC};Server=" + m_host + ";Port=" + m_port + ";Database=" + CLIENT_DATABASE + ";");
         std::vector<SQLWCHAR> in(text.begin(), text.end());
         in.push_back(0);
         SQLWCHAR out[1024];
@@ -229,6 +231,7 @@ TEST_F(DriverDllClient, ConnectsListsTheTablesAndReadsAQuerysRows)
         tables.insert(row[2]);
     }
     EXPECT_EQ(1u, tables.count("items")) << "tables listed: " << tables.size();
+    ASSERT_EQ(SQL_SUCCESS, m_api.m_freeStmt(m_stmt, SQL_CLOSE));
 
     // A query with a filter and an order reads exactly the rows it names.
     std::wstring sql = L"SELECT name, qty FROM items WHERE qty > 10 ORDER BY qty DESC";
