@@ -15,6 +15,7 @@
 #include "Support/AutoVector.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/TolvaThrow.h"
+#include "Support/TolvaAbort.h"
 
 namespace Tolva {
 namespace DSI {

@@ -4,6 +4,7 @@
 // It is the spill file of the memory-only strategy.
 #pragma once
 
+#include "DSI/DSITypes.h"
 #include "Support/PlatformAbstraction/IFile.h"
 
 #include <vector>

@@ -4,6 +4,7 @@
 #include "DSI/SharedSingletonManager.h"
 #include "LiveConnection/SEErrorText.h"
 #include "Support/PlatformAbstraction/Platform.h"
+#include "tools/CRTFunctions.h"
 
 #include <climits>
 #include <cstdlib>
@@ -62,7 +63,7 @@ AbstractODBCSEConnection::AbstractODBCSEConnection()
       m_connected(false)
 {
     // All narrow text of this process is UTF-8 from now on.
-    setenv("TOLVA_APP_ANSI_ENCODING", "UTF-8", 1);
+    tolva_setenv("TOLVA_APP_ANSI_ENCODING", "UTF-8");
     DSI::SharedSingletonManager::Initialize(Support::Platform::ODBC);
 }
 

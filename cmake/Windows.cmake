@@ -7,16 +7,17 @@
 # Windows build, so nothing links against a body that does not exist there;
 # each leaves this list when its _Windows variant (or a portable body) lands.
 set(DOCODBC_WINDOWS_PENDING
-  # Encrypted swap files (BCrypt) and swap files.
-  Support/PlatformAbstraction/EncryptedRandomAccessFile.cpp
-  Support/PlatformAbstraction/SwapFile.cpp
-  # Signals and the step hook.
+  # Signals, and the step hook's connection to the Linux test harness.
   Support/PlatformAbstraction/Signals/
-  Support/Step/
-  # SSPI in place of GSS-API.
-  Support/Security/
+  Support/Step/step.cpp
+  # SSPI in place of GSS-API (TolvaSecurity_Windows makes no credentials yet).
+  Support/Security/GSSAPIWrapper.cpp
+  Support/Security/SecurityHelpers.cpp
+  Support/Security/TolvaAuthenticatedCredentials.cpp
+  Support/Security/TolvaCredentialFactory.cpp
+  Support/Security/TolvaLocalCredentials.cpp
+  Support/Security/TolvaSecurityContext.cpp
   # Sockets, file maps and child processes of the C utility library.
-  tools/filemap.cpp
   tools/sock.cpp
   tools/sock_local.cpp
   tools/sock_opt.cpp
@@ -47,7 +48,14 @@ add_compile_options("SHELL:-include windows.h")
 add_compile_definitions(SQL_DRIVER_C_TYPE_BASE=0x4000 SQL_DRIVER_SQL_TYPE_BASE=0x4000
                         SQL_DRIVER_DESC_FIELD_BASE=0x4000 SQL_DRIVER_DIAG_FIELD_BASE=0x4000
                         SQL_DRIVER_INFO_TYPE_BASE=0x4000 SQL_DRIVER_CONN_ATTR_BASE=0x00004000
-                        SQL_DRIVER_STMT_ATTR_BASE=0x00004000)
+                        SQL_DRIVER_STMT_ATTR_BASE=0x00004000
+                        # The other ODBC 3.8 names those headers lack.
+                        SQL_OV_ODBC3_80=380UL SQL_API_SQLCANCELHANDLE=1022
+                        SQL_ATTR_RESET_CONNECTION=116 SQL_RESET_CONNECTION_YES=1UL
+                        SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE=117 SQL_ASYNC_DBC_ENABLE_ON=1UL SQL_ASYNC_DBC_ENABLE_OFF=0UL
+                        SQL_ASYNC_DBC_FUNCTIONS=10023 SQL_ASYNC_DBC_CAPABLE=0x00000001L
+                        SQL_DRIVER_AWARE_POOLING_SUPPORTED=10024 SQL_ASYNC_NOTIFICATION=10025
+                        SQL_PARAM_INPUT_OUTPUT_STREAM=8 SQL_PARAM_OUTPUT_STREAM=16)
 
 # The header-only libraries are the build machine's own: they hold no
 # platform code.
@@ -60,6 +68,7 @@ foreach(library fast_float rapidjson)
   file(CREATE_LINK "/usr/include/${library}" "${header_only}/${library}" SYMBOLIC)
 endforeach()
 include_directories(SYSTEM "${header_only}")
+set(RAPIDJSON_INCLUDE_DIR "${header_only}" CACHE PATH "" FORCE)
 # The C and C++ run times of the toolchain go into each binary, so a DLL
 # needs no mingw DLL beside it.
 add_link_options(-static-libgcc -static-libstdc++)
@@ -113,11 +122,63 @@ endfunction()
 
 add_subdirectory(tools)
 add_subdirectory(Support)
-
-# The cross-built libraries under Wine, before any layer that links them is
-# ported.
+add_subdirectory(DSI)
 pkg_check_modules(MONGOC REQUIRED IMPORTED_TARGET libmongoc-1.0)
+pkg_check_modules(BSON REQUIRED IMPORTED_TARGET libbson-1.0)
+# The driver's layers link whole into the DLL: they compile in the unity
+# batches of the Linux build, which also halves their compile time.
+set(DOCODBC_UNITY ON)
+add_subdirectory(ODBC)
+add_subdirectory(VAZAziruz)
+add_subdirectory(DriverSupport)
+add_subdirectory(SchemaMap)
+add_subdirectory(DataStore)
+add_subdirectory(LiveConnection)
+add_subdirectory(messages)
+
+# The cross-built libraries under Wine.
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 tolva_windows_tests(windows_deps_tests DIR testing/windows
                     LIBS PkgConfig::MONGOC PkgConfig::EXPAT PkgConfig::ICU)
+
+# The driver DLL: every layer archive linked whole, exporting the ODBC entry
+# points and the schema-editor table (DocODBC_tv64.def, the Linux export
+# map's list), with the message files beside it.
+get_property(layers GLOBAL PROPERTY DOCODBC_LAYERS)
+set(driver_archives "")
+foreach(layer IN LISTS layers)
+  get_target_property(kind ${layer} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY")
+    list(APPEND driver_archives ${layer})
+  endif()
+endforeach()
+set(driver_unit ${CMAKE_BINARY_DIR}/generated/docodbc_driver.cpp)
+file(CONFIGURE OUTPUT ${driver_unit} CONTENT "// Generated: the driver is linked from the layer archives.\n")
+add_library(docodbc_tv64 SHARED ${driver_unit} ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def)
+set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME DocODBC_tv64 PREFIX "" IMPORT_PREFIX "lib")
+# Each archive once inside --whole-archive; the plain dependencies after it
+# bring the outside libraries and add no member twice.
+set(whole_archives "")
+foreach(layer IN LISTS driver_archives)
+  list(APPEND whole_archives "$<TARGET_FILE:${layer}>")
+endforeach()
+target_link_options(docodbc_tv64 PRIVATE -Wl,--no-undefined -Wl,--whole-archive ${whole_archives} -Wl,--no-whole-archive)
+target_link_libraries(docodbc_tv64 PRIVATE ${driver_archives})
+add_dependencies(docodbc_tv64 driver_messages)
+
+
+# A Windows client of the driver DLL: loads it, connects to the java server
+# (DOCODBC_TEST_URI_JAVA), lists the tables and reads a query's rows.
+tolva_windows_tests(windows_driver_client_tests DIR testing/windows/client
+                    LIBS PkgConfig::MONGOC PkgConfig::BSON)
+add_dependencies(windows_driver_client_tests docodbc_tv64)
+
+# The DLL's export table is the Linux export map's: every ODBC entry point
+# the layers define and the schema-editor table, nothing more.
+find_program(DOCODBC_MINGW_OBJDUMP ${DOCODBC_MINGW_HOST}-objdump REQUIRED)
+find_program(DOCODBC_MINGW_NM ${DOCODBC_MINGW_HOST}-nm REQUIRED)
+add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports.sh
+         ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM} $<TARGET_FILE:docodbc_tv64> $<TARGET_FILE:ODBC>
+         $<TARGET_FILE:LiveConnection>)
+set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")

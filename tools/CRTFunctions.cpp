@@ -33,6 +33,16 @@ char* tolva_getenv(const char* in_varname)
     return (nullptr == value) ? nullptr : STRDUP(value);
 }
 
+bool tolva_setenv(const char* in_varname, const char* in_value)
+{
+#if defined(_WIN32)
+    // The C run time's copy, which getenv reads.
+    return 0 == _putenv_s(in_varname, in_value);
+#else
+    return 0 == setenv(in_varname, in_value, 1);
+#endif
+}
+
 char* tolva_strcat(char* out_dest, size_t in_destSize, const char* in_src)
 {
     return tolvacat(out_dest, in_destSize, in_src);

@@ -20,6 +20,10 @@ char* tolva_getenv(char** out_buffer, size_t* out_sizeOfBuffer, const char* in_v
 // A heap copy of the value (caller frees), or null when unset.
 char* tolva_getenv(const char* in_varname);
 
+// Sets (or replaces) a variable of this process's environment; false when
+// it could not be set.
+bool tolva_setenv(const char* in_varname, const char* in_value);
+
 // Appends in_src; returns where it went, or null when out_dest is not
 // terminated within in_destSize.
 char* tolva_strcat(char* out_dest, size_t in_destSize, const char* in_src);

@@ -1,16 +1,11 @@
 // File maps: one sliding window of memory over a file that grows on demand.
 #include "tools/filemap.h"
 
-#include "tools/Buffer.h"
-#include "tools/CRTFunctions.h"
+#include "tools/filemap_platform.h"
 #include "tools/tools.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace Tolva {
 
@@ -18,7 +13,7 @@ namespace {
 
 uint64_t PageSize()
 {
-    static const uint64_t s_pageSize = static_cast<uint64_t>(getpagesize());
+    static const uint64_t s_pageSize = filemap_page_size();
     return s_pageSize;
 }
 
@@ -34,7 +29,7 @@ bool FramesizeOk(unsigned long in_framesize)
 
 bool HasMapping(const filemap_s* my)
 {
-    return (nullptr != my->_addr) && (MAP_FAILED != static_cast<void*>(my->_addr));
+    return nullptr != my->_addr;
 }
 
 bool IsIoMap(const filemap_s* my)
@@ -52,7 +47,7 @@ void DropMapping(filemap_s* my)
         }
         else
         {
-            munmap(my->_addr, my->_frame.hi - my->_frame.lo);
+            filemap_unmap(my->_addr, my->_frame.hi - my->_frame.lo);
         }
     }
     my->_addr = nullptr;
@@ -71,37 +66,6 @@ filemap_s* NewMap(int in_fd, unsigned long in_framesize, bool in_owned)
     my->_framesize = in_framesize;
     my->_ownFile = in_owned;
     return my;
-}
-
-// An unnamed file: created under a unique name, unlinked at once.
-int OpenScratchFile()
-{
-    const char* dir = getenv("TMPDIR");
-    if ((nullptr == dir) || ('\0' == dir[0]))
-    {
-        dir = "/tmp";
-    }
-    const size_t size = strlen(dir) + 14;
-    char* path = nullptr;
-    try
-    {
-        path = static_cast<char*>(_malloca(size));
-    }
-    catch (const std::bad_alloc&)
-    {
-        TR4CE(1, "_malloca(%zu) failed", size);
-        errno = ENOMEM;
-        return -1;
-    }
-    tolva_sprintf(path, size, "%s/tolva.XXXXXX", dir);
-    const int fd = mkostemp(path, O_CLOEXEC);
-    if (fd >= 0)
-    {
-        unlink(path);
-    }
-    SaveAndRestoreError keepErrno;
-    _freea(path);
-    return fd;
 }
 
 // Writes the window back, all but what lay below the seal when it was read in.
@@ -207,7 +171,7 @@ filemap_s* filemap_create(const char* name, unsigned long framesize)
     }
     // A named file is always a new one of ours: never an existing file, a
     // link planted at the name, or readable by others.
-    const int fd = (nullptr != name) ? open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : OpenScratchFile();
+    const int fd = filemap_open_new(name);
     if (fd < 0)
     {
         return nullptr;
@@ -216,7 +180,7 @@ filemap_s* filemap_create(const char* name, unsigned long framesize)
     if (nullptr == my)
     {
         SaveAndRestoreError keepErrno;
-        close(fd);
+        filemap_close(fd);
     }
     return my;
 }
@@ -242,7 +206,7 @@ filemap_s* filemap_clone(filemap_s* my)
         errno = EINVAL;
         return nullptr;
     }
-    const int fd = fcntl(my->_hnd, F_DUPFD_CLOEXEC, 0);
+    const int fd = filemap_duplicate(my->_hnd);
     if (fd < 0)
     {
         return nullptr;
@@ -251,7 +215,7 @@ filemap_s* filemap_clone(filemap_s* my)
     if (nullptr == clone)
     {
         SaveAndRestoreError keepErrno;
-        close(fd);
+        filemap_close(fd);
         return nullptr;
     }
     clone->_filesize = my->_filesize;
@@ -269,7 +233,7 @@ void filemap_destroy(filemap_s* my)
     DropMapping(my);
     if ((-1 != my->_hnd) && my->_ownFile)
     {
-        close(my->_hnd);
+        filemap_close(my->_hnd);
     }
     free(my);
 }
@@ -278,7 +242,7 @@ uint64_t filemap_size(filemap_s* my)
 {
     if (0 != (my->_flag & FILEMAP_CLONE))
     {
-        const off_t end = lseek(my->_hnd, 0, SEEK_END);
+        const int64_t end = filemap_file_end(my->_hnd);
         if (end >= 0)
         {
             my->_filesize = static_cast<uint64_t>(end);
@@ -321,7 +285,7 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
             errno = EINVAL;
             return nullptr;
         }
-        if (0 != ftruncate(my->_hnd, static_cast<off_t>(hi)))
+        if (!filemap_resize(my->_hnd, hi))
         {
             TR4CE(1, "ftrunctate %lu -> %lu failed ", static_cast<unsigned long>(my->_filesize),
                   static_cast<unsigned long>(hi));
@@ -332,14 +296,13 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
 
     const uint64_t oldSize = my->_frame.hi - my->_frame.lo;
     const uint64_t newSize = hi - lo;
-    const int protection = clone ? PROT_READ : (PROT_READ | PROT_WRITE);
-    void* address = MAP_FAILED;
+    void* address = nullptr;
     if (HasMapping(my) && (lo == my->_frame.lo))
     {
-        address = mremap(my->_addr, oldSize, newSize, MREMAP_MAYMOVE);
+        address = filemap_remap(my->_addr, oldSize, newSize);
         TR4CE(1, "mremap(%lu, %lu): %p", static_cast<unsigned long>(oldSize), static_cast<unsigned long>(newSize),
               address);
-        if (MAP_FAILED == address)
+        if (nullptr == address)
         {
             // The old range is still mapped; nothing usable may stay behind.
             SaveAndRestoreError keepErrno;
@@ -353,9 +316,9 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
             SaveAndRestoreError keepErrno;
             DropMapping(my);
         }
-        address = mmap(hint, newSize, protection, MAP_SHARED | MAP_POPULATE, my->_hnd, static_cast<off_t>(lo));
+        address = filemap_map(hint, newSize, !clone, my->_hnd, lo);
     }
-    if (MAP_FAILED == address)
+    if (nullptr == address)
     {
         TR4CE(1, "resize %lu -> %lu failed ", static_cast<unsigned long>(oldSize), static_cast<unsigned long>(newSize));
         my->_addr = nullptr;

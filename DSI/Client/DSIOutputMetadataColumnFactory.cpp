@@ -10,6 +10,7 @@
 #include "DSI/IEnvironment.h"
 #include "DSI/IStatement.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/TolvaAbort.h"
 
 #include <sqlext.h>
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "DSI/DSITypes.h"
 #include "Support/PlatformAbstraction/IFile.h"
 
 #include <exception>

@@ -152,10 +152,12 @@ std::string MDClient::BuildUri(const MDSettings& in_settings, Support::ICredenti
     std::string uri("mongodb://");
     if (MD_AUTH_GSSAPI == kind)
     {
-        if (nullptr != in_credentials)
+        // Without the local principal the client would try Kerberos as nobody.
+        if (nullptr == in_credentials)
         {
-            uri += UriEscaped(in_credentials->GetName());
+            ThrowKeyWithState(Support::DIAG_OPTL_FEAT_NOT_IMPLD, "MDIntegratedSecurityUnavailable", {});
         }
+        uri += UriEscaped(in_credentials->GetName());
         uri += "@";
     }
     else if (withUser)

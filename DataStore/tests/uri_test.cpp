@@ -187,4 +187,18 @@ TEST(MDClientErrors, NativeErrorCarriesTheMessageAndCode)
     EXPECT_EQ((std::vector<std::string>{"Authentication failed.", "11"}), thrown.m_params);
 }
 
+// A platform without integrated security gives no local principal: GSSAPI
+// is then refused, never tried with an empty user name.
+TEST(MDClientUri, GssapiWithoutLocalCredentialsIsRefused)
+{
+    const MDTest::ThrownError thrown = MDTest::ErrorOf([] {
+        UriOf([](MDSettings& s) {
+            s.m_authMechanism = tolva_wstring("GSSAPI");
+            s.m_gssapiServiceName = tolva_wstring("mongodb");
+        });
+    });
+    ASSERT_TRUE(thrown.m_thrown);
+    EXPECT_EQ("MDIntegratedSecurityUnavailable", thrown.m_key);
+}
+
 } // namespace

@@ -30,6 +30,53 @@ const tolva_int64 SECONDS_PER_DAY = 86400;
 // Days from 0000-01-01 to 1970-01-01.
 const tolva_int64 DAYS_0000_TO_1970 = 719528;
 
+// One field of "YYYY-MM-DD hh:mm:ss": 1 to in_maxDigits digits within
+// [in_low, in_high], then in_separator (none after the last); io_at moves on.
+bool ReadField(const char*& io_at, int in_maxDigits, int in_low, int in_high, char in_separator, int& out_value)
+{
+    int value = 0;
+    int digits = 0;
+    while ((digits < in_maxDigits) && (*io_at >= '0') && (*io_at <= '9'))
+    {
+        value = value * 10 + (*io_at - '0');
+        ++io_at;
+        ++digits;
+    }
+    if ((0 == digits) || (value < in_low) || (value > in_high))
+    {
+        return false;
+    }
+    if ('\0' != in_separator)
+    {
+        if (*io_at != in_separator)
+        {
+            return false;
+        }
+        ++io_at;
+    }
+    out_value = value;
+    return true;
+}
+
+// The calendar fields of a timestamp's text, with the ranges strptime's
+// "%Y-%m-%d %H:%M:%S" accepts (no sign; a leap second allowed); text after
+// the seconds is left alone.
+bool ParseTimestampFields(const std::string& in_text, struct tm& out_fields)
+{
+    const char* at = in_text.c_str();
+    int year = 0;
+    int month = 0;
+    if (!ReadField(at, 4, 0, 9999, '-', year) || !ReadField(at, 2, 1, 12, '-', month) ||
+        !ReadField(at, 2, 1, 31, ' ', out_fields.tm_mday) || !ReadField(at, 2, 0, 23, ':', out_fields.tm_hour) ||
+        !ReadField(at, 2, 0, 59, ':', out_fields.tm_min) || !ReadField(at, 2, 0, 61, '\0', out_fields.tm_sec))
+    {
+        return false;
+    }
+    out_fields.tm_year = year - 1900;
+    out_fields.tm_mon = month - 1;
+    return true;
+}
+
 tolva_int64 FloorDivide(tolva_int64 in_value, tolva_int64 in_divisor)
 {
     const tolva_int64 quotient = in_value / in_divisor;
@@ -132,7 +179,7 @@ bool DSConversionUtils::ConvertTimestampToMs(const TDWTimestamp& in_timestamp, t
     const std::string text = in_timestamp.FieldsText();
     struct tm fields;
     memset(&fields, 0, sizeof(fields));
-    if (nullptr == strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &fields))
+    if (!ParseTimestampFields(text, fields))
     {
         return false;
     }

@@ -170,7 +170,7 @@ void DSProductHelper::OverrideIniFileLocation(const tolva_wstring& in_envVarPost
         return;
     }
     fclose(file);
-    setenv(name.c_str(), path.c_str(), 1);
+    tolva_setenv(name.c_str(), path.c_str());
 }
 
 void DSProductHelper::SetProductSettings(const DSProductSettings& in_settings)

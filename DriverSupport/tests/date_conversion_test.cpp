@@ -173,6 +173,39 @@ TEST(DSConversionUtilsToMilliseconds, NegativeYearsAreRefusedAndLeaveTheOutput)
     EXPECT_EQ(42, days);
 }
 
+// The fields are read without strptime (Windows has none) but accept and
+// refuse exactly what strptime's "%Y-%m-%d %H:%M:%S" does.
+TEST(DSConversionUtilsToMilliseconds, FieldRangesAgreeWithStrptime)
+{
+    const struct
+    {
+        tolva_int16 m_year;
+        tolva_uint16 m_month, m_day, m_hour, m_minute, m_second;
+    } cases[] = {
+        {2020, 1, 1, 0, 0, 0},    {2020, 12, 31, 23, 59, 59}, {2020, 13, 1, 0, 0, 0},  {2020, 0, 1, 0, 0, 0},
+        {2020, 1, 0, 0, 0, 0},    {2020, 1, 32, 0, 0, 0},     {2020, 1, 1, 24, 0, 0},  {2020, 1, 1, 0, 60, 0},
+        {2020, 1, 1, 0, 0, 60},   {2020, 1, 1, 0, 0, 61},     {2020, 1, 1, 0, 0, 62},  {2020, 2, 30, 12, 0, 0},
+        {0, 1, 1, 0, 0, 0},       {9999, 12, 31, 23, 59, 59}, {1969, 7, 20, 20, 17, 40}, {2400, 2, 29, 6, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        // Set field by field: the constructor refuses what is out of range.
+        TDWTimestamp timestamp(2000, 1, 1, 0, 0, 0, 0);
+        timestamp.Year = c.m_year;
+        timestamp.Month = c.m_month;
+        timestamp.Day = c.m_day;
+        timestamp.Hour = c.m_hour;
+        timestamp.Minute = c.m_minute;
+        timestamp.Second = c.m_second;
+        const std::string text = timestamp.FieldsText();
+        SCOPED_TRACE(text);
+        struct tm fields = {};
+        const bool byStrptime = nullptr != strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &fields);
+        tolva_int64 milliseconds = 0;
+        EXPECT_EQ(byStrptime, DSConversionUtils::ConvertTimestampToMs(timestamp, milliseconds));
+    }
+}
+
 TEST(DSConversionUtilsDays, DatesAndDayCountsTable)
 {
     struct DayCase

@@ -40,7 +40,8 @@ const ModeDword MODE_DWORDS[] = {
     {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, 0},
     {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, 0},
     {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_APPEND},
-    {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, 0},
+    // A swap file is always new: an existing file of its name is never truncated.
+    {GENERIC_READ | GENERIC_WRITE, CREATE_NEW, 0},
 };
 
 bool IsKnownMode(FileOpenMode in_mode)

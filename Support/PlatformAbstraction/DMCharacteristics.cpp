@@ -95,9 +95,10 @@ void TraceStack(const std::vector<void*>& in_frames)
 
 #if defined(_WIN32)
 // Windows has one driver manager, whose SQLWCHAR is UTF-16: nothing is
-// probed, and no installer library is loaded through this description.
+// probed, and its installer library is the system's odbccp32.dll.
 DMCharacteristics::DMCharacteristics()
-    : m_dmName("Windows"), m_dmVersion(VERSION_UNKNOWN), m_dmEncodingType(ENC_UTF16_LE)
+    : m_dmName("Windows"), m_dmVersion(VERSION_UNKNOWN), m_dmODBCInstLib{"odbccp32.dll"},
+      m_dmEncodingType(ENC_UTF16_LE)
 {
 }
 #else

@@ -3,6 +3,7 @@
 
 #include "Support/Exceptions/ProductException.h"
 #include "Support/Exceptions/SupportException.h"
+#include "Support/LogHelpers.h"
 #include "Support/PlatformAbstraction/BinaryFile.h"
 #include "Support/PlatformAbstraction/BlockEncryptionFactory.h"
 #include "Support/PlatformAbstraction/EncryptedBlockIOSingleCache.h"

@@ -25,70 +25,13 @@ using namespace Tolva::Support;
 namespace {
 
 const char* const SWAP_FILE_CLASS = "SwapFile";
-const int MAX_ATTEMPTS = 100;
 
 // The process-wide budget; every change of a file's charge happens under the lock.
 CriticalSection s_criticalSection;
 tolva_uint64 s_usedSwapDiskSize = 0;
 tolva_uint64 s_maximumSwapDiskSize = 0;
-std::atomic<tolva_uint32> g_tempFileIndex(0);
-
-[[noreturn]] void ThrowCannotGenerate(const tolva_wstring& in_directory, int in_errno)
-{
-    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("CannotGenerateTempFileName"),
-                               std::vector<tolva_wstring>{in_directory,
-                                                          tolva_wstring::CreateFromUTF8(tolva_strerror(in_errno))}));
-}
 
 } // namespace
-
-std::pair<tolva_wstring, FILE*> SwapFile::OpenSwapFile(const tolva_wstring& in_directory)
-{
-    TOLVA_ASSERT_AS(!in_directory.IsNull() && !in_directory.IsEmpty(), "!directory.empty()");
-    const EncodingType encoding = ICUUtils::GetDefaultAnsiEncoding();
-    const std::string directory = in_directory.GetAsAnsiString(encoding);
-    const int pid = static_cast<int>(getpid());
-    for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt)
-    {
-        const unsigned int index = g_tempFileIndex.fetch_add(1);
-        const std::string path = directory + "/swp" + std::to_string(pid) + "-" + std::to_string(index) + ".tmp";
-        // Close-on-exec like every other file here: a child must not keep
-        // spilled data or its disk space.
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const int openErrno = errno;
-        TR4CE(2, "\"%s\" -> %d, %d", path.c_str(), fd, (fd < 0) ? openErrno : 0);
-        if (fd < 0)
-        {
-            if (EEXIST == openErrno)
-            {
-                continue;
-            }
-            ThrowCannotGenerate(in_directory, openErrno);
-        }
-        const tolva_wstring widePath(path.data(), static_cast<tolva_int32>(path.size()), encoding);
-        if (0 != unlink(path.c_str()))
-        {
-            const int unlinkErrno = errno;
-            TR4CE(1, "Failed to delete swap file \"%s\": %s", path.c_str(), tolva_strerror(unlinkErrno).c_str());
-            close(fd);
-            TOLVA_THROW(ProductException(tolva_wstring("CannotOpenFile"),
-                                         std::vector<tolva_wstring>{widePath,
-                                                                    tolva_wstring("Failed to delete swap file after creation.")}));
-        }
-        tolva_char mode[8] = {0};
-        FileUtils::GetModeString(OPENMODE_SWAP, mode);
-        FILE* stream = fdopen(fd, mode);
-        if (nullptr == stream)
-        {
-            const int fdopenErrno = errno;
-            close(fd);
-            ThrowCannotGenerate(in_directory, fdopenErrno);
-        }
-        return std::make_pair(widePath, stream);
-    }
-    TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("CannotGenerateTempFileNoError"),
-                               std::vector<tolva_wstring>{in_directory}));
-}
 
 SwapFile::SwapFile(const tolva_wstring& in_directory, ILogger* in_logger)
     : BinaryFile(OpenSwapFile(in_directory), in_logger), m_fileSize(0), m_currentPosition(0)

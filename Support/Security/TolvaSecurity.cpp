@@ -1,6 +1,7 @@
 // Kerberos security through the run-time loaded GSS-API: owns the loader and makes credential factories over it.
 #include "Support/Security/TolvaSecurity.h"
 
+#include "Support/Security/GSSAPIWrapper.h"
 #include "Support/Security/TolvaCredentialFactory.h"
 
 using namespace Tolva;
@@ -18,6 +19,7 @@ TolvaSecurity::TolvaSecurity(const std::vector<std::string>& in_libraryNames)
 TolvaSecurity::~TolvaSecurity()
 {
     m_api->Unload();
+    delete m_api;
 }
 
 AutoPtr<ICredentialFactory> TolvaSecurity::CreateCredentialFactory(ILogger* in_log)

@@ -4,12 +4,15 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
-#include "Support/Security/GSSAPIWrapper.h"
 #include "Support/Security/ICredentialFactory.h"
+
+#include <string>
+#include <vector>
 
 namespace Tolva {
 namespace Support {
 
+class GSSAPIWrapper;
 class ILogger;
 
 class TolvaSecurity
@@ -27,7 +30,8 @@ public:
     AutoPtr<ICredentialFactory> CreateCredentialFactory(ILogger* in_log);
 
 private:
-    const AutoPtr<GSSAPIWrapper> m_api;
+    // Owned; a pointer so that this header needs no GSS-API types (none on Windows).
+    GSSAPIWrapper* const m_api;
 };
 
 } // namespace Support

@@ -1,4 +1,5 @@
 // Tests of gssapi: GssApi.
+#include "Support/Security/GSSAPIWrapper.h"
 #include "Support/Security/TolvaAuthenticatedCredentials.h"
 #include "Support/Security/TolvaSecurity.h"
 #include "Support/Security/TolvaSecurityContext.h"

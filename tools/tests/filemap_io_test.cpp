@@ -2,12 +2,12 @@
 // buffer written back when it moves, the seal that spares finished data,
 // and row lists over such a map.
 #include "tools/filemap.h"
+#include "tools/filemap_platform.h"
 #include "tools/rowlist.h"
 
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace Tolva;
@@ -50,7 +50,7 @@ struct VectorFile
     filemap_io_s Io() { return filemap_io_s{&Read, &Write, this}; }
 };
 
-const unsigned long PAGE = static_cast<unsigned long>(getpagesize());
+const unsigned long PAGE = static_cast<unsigned long>(filemap_page_size());
 
 } // namespace
 
@@ -71,11 +71,11 @@ TEST(FileMapIo, MovingTheWindowWritesItBackAndReadsTheNextOne)
     }
     EXPECT_EQ(0u, file.m_bytesWritten);
     // Far away: the first window goes to the file.
-    unsigned char* far = filemap_view(map, 5 * PAGE + 3, 10);
-    ASSERT_NE(nullptr, far);
+    unsigned char* distant = filemap_view(map, 5 * PAGE + 3, 10);
+    ASSERT_NE(nullptr, distant);
     EXPECT_EQ(PAGE, file.m_bytesWritten);
-    EXPECT_EQ(0, far[0]);
-    far[0] = 77;
+    EXPECT_EQ(0, distant[0]);
+    distant[0] = 77;
     // Back: what was written reads again; growing the window keeps its bytes.
     unsigned char* again = filemap_view(map, 10, 100);
     ASSERT_NE(nullptr, again);

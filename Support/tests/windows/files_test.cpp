@@ -5,6 +5,7 @@
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/BinaryFile.h"
 #include "Support/PlatformAbstraction/SharedLibrary.h"
+#include "Support/PlatformAbstraction/SwapFile.h"
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
 #include "tools/plat.h"
 
@@ -180,6 +181,43 @@ TEST(WindowsFiles, ASwapFileGoesWithItsHandleAndDeleteRemovesAnOpenFile)
     file.Delete();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(Exists(folder.Path(L"doomed.txt")));
+}
+
+// Swap files are new files of their own: two get two names in the folder,
+// each reads back what was written, both are gone when closed; an open in
+// swap mode never truncates a file that is there already.
+TEST(WindowsFiles, SwapFilesAreNewPrivateFilesThatGoWhenClosed)
+{
+    TempFolder folder;
+    std::wstring first;
+    std::wstring second;
+    {
+        SwapFile one(tolva_wstring(folder.Path(L"").substr(0, folder.Path(L"").size() - 1).c_str()), nullptr);
+        SwapFile two(tolva_wstring(folder.Path(L"").substr(0, folder.Path(L"").size() - 1).c_str()), nullptr);
+        first = one.GetName().GetAsPlatformWString();
+        second = two.GetName().GetAsPlatformWString();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(0u, first.rfind(folder.Path(L"swp"), 0)) << tolva_wstring(first.c_str()).GetAsUTF8();
+        EXPECT_TRUE(Exists(first));
+        EXPECT_TRUE(Exists(second));
+        WriteText(one, "rows of the first");
+        WriteText(two, "second");
+        ASSERT_EQ(0, one.Seek(0, IFile::DIRECTION_START));
+        std::string text(64, '\0');
+        const tolva_int64 count = one.Read(IFile::ReadBuff(reinterpret_cast<unsigned char*>(&text[0]), text.size()));
+        ASSERT_GT(count, 0);
+        text.resize(static_cast<size_t>(count));
+        EXPECT_EQ("rows of the first", text);
+    }
+    EXPECT_FALSE(Exists(first));
+    EXPECT_FALSE(Exists(second));
+
+    {
+        BinaryFile kept(folder.Name(L"kept.tmp"), OPENMODE_WRITE_NEW, nullptr, true, false);
+        WriteText(kept, "data of another file");
+    }
+    EXPECT_THROW(BinaryFile(folder.Name(L"kept.tmp"), OPENMODE_SWAP, nullptr, true, true), ErrorException);
+    EXPECT_EQ("data of another file", ReadAll(folder.Name(L"kept.tmp")));
 }
 
 TEST(WindowsFiles, APrivateFileGrantsAccessToItsOwnerAlone)
