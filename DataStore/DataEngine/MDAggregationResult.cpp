@@ -6,6 +6,7 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <string_view>
 
@@ -342,10 +343,7 @@ void MDAggregationResult::SetFilter(MDBsonHolder& io_filter)
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SetFilter");
     if (io_filter.IsNull())
     {
-        TOLVA_THROW(Support::InvalidArgumentException(
-            Support::SupportError(Support::TL_ERR_INVALID_ARG),
-            std::vector<Support::tolva_wstring>{Support::tolva_wstring("DataEngine/MDAggregationResult"),
-                                                Support::tolva_wstring(std::to_string(__LINE__))}));
+        Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDAggregationResult", __LINE__);
     }
     MDBsonHolder stage(bson_new());
     BSON_APPEND_DOCUMENT(stage.Get(), "$match", io_filter.Get());

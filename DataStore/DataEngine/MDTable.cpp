@@ -7,6 +7,7 @@
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDSourceName.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 namespace Tolva {
 namespace DocODBC {
@@ -30,10 +31,7 @@ MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Suppo
 {
     if (nullptr == in_logger)
     {
-        TOLVA_THROW(Support::InvalidArgumentException(
-            Support::SupportError(Support::TL_ERR_INVALID_ARG),
-            std::vector<Support::tolva_wstring>{Support::tolva_wstring("DataEngine/MDTable"),
-                                                Support::tolva_wstring(std::to_string(__LINE__))}));
+        Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDTable", __LINE__);
     }
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "MDTable");
     m_metadata.MapColumns(m_columnMap);

@@ -6,6 +6,7 @@
 #include "DataStore/Metadata/MDTableMetadata.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/InvalidOperationException.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <iterator>
 
@@ -18,10 +19,7 @@ const char* const WRITE_CONTAINER_FILE = "DataEngine/MDWriteContainer";
 
 [[noreturn]] void WriteContainerInvalidArgument(int in_line)
 {
-    TOLVA_THROW(Support::InvalidArgumentException(
-        Support::SupportError(Support::TL_ERR_INVALID_ARG),
-        std::vector<Support::tolva_wstring>{Support::tolva_wstring(WRITE_CONTAINER_FILE),
-                                            Support::tolva_wstring(std::to_string(in_line))}));
+    Support::TDWValueSupport::ThrowInvalidArgument(WRITE_CONTAINER_FILE, in_line);
 }
 
 void WriteContainerParse(const std::string& in_name, std::vector<MDSourceNameToken>& out_tokens)

@@ -3,6 +3,7 @@
 
 #include "DataStore/Core/MDErrors.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 namespace Tolva {
 namespace DocODBC {
@@ -16,10 +17,7 @@ const tolva_uint64 WRITE_BUILD_MAX_ARRAY = 4294967295ULL;
 
 [[noreturn]] void WriteBuildInvalidArgument(int in_line)
 {
-    TOLVA_THROW(Support::InvalidArgumentException(
-        Support::SupportError(Support::TL_ERR_INVALID_ARG),
-        std::vector<Support::tolva_wstring>{Support::tolva_wstring(WRITE_BUILD_FILE),
-                                            Support::tolva_wstring(std::to_string(in_line))}));
+    Support::TDWValueSupport::ThrowInvalidArgument(WRITE_BUILD_FILE, in_line);
 }
 
 void WriteBuildNull(bson_t* io_out, const std::string& in_key)

@@ -13,6 +13,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <cstring>
 
@@ -213,10 +214,7 @@ void MDWriteContext::Initialize(const MDTableMetadata& in_table, int in_dmlType)
         {
             if (NO_COLUMN != m_idColumn)
             {
-                TOLVA_THROW(Support::InvalidArgumentException(
-                    Support::SupportError(Support::TL_ERR_INVALID_ARG),
-                    std::vector<Support::tolva_wstring>{Support::tolva_wstring(WRITE_CONTEXT_FILE),
-                                                        Support::tolva_wstring(std::to_string(__LINE__))}));
+                Support::TDWValueSupport::ThrowInvalidArgument(WRITE_CONTEXT_FILE, __LINE__);
             }
             m_idColumn = number;
         }

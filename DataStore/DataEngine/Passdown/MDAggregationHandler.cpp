@@ -11,6 +11,7 @@
 #include "DataStore/Sampling/MDSourceType.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Relational/AEColumnCopies.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
@@ -169,10 +170,7 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_HANDLER_CLASS, "MDAggregationHandler");
     if ((nullptr == m_table) || !m_table->SupportsAggregationPipeline())
     {
-        TOLVA_THROW(Support::InvalidArgumentException(
-            Support::SupportError(Support::TL_ERR_INVALID_ARG),
-            std::vector<Support::tolva_wstring>{Support::tolva_wstring("DataEngine/Passdown/MDAggregationHandler"),
-                                                Support::tolva_wstring(std::to_string(__LINE__))}));
+        Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/Passdown/MDAggregationHandler", __LINE__);
     }
     const tolva_uint16 count = m_table->GetColumnCount();
     MDTableMetadata metadata;

@@ -9,6 +9,7 @@
 #include "DataStore/Metadata/MDMetadata.h"
 #include "DataStore/Sampling/MDSourceType.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnRef.h"
@@ -24,10 +25,7 @@ const char* const JOIN_HANDLER_CLASS = "MDJoinHandler";
 
 [[noreturn]] void ThrowJoinArgument(int in_line)
 {
-    TOLVA_THROW(Support::InvalidArgumentException(
-        Support::SupportError(Support::TL_ERR_INVALID_ARG),
-        std::vector<Support::tolva_wstring>{Support::tolva_wstring("DataEngine/Passdown/MDJoinHandler"),
-                                            Support::tolva_wstring(std::to_string(in_line))}));
+    Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/Passdown/MDJoinHandler", in_line);
 }
 
 // A document key the engine compares as the server does: two documents

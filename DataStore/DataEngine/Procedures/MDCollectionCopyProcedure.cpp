@@ -9,6 +9,7 @@
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDBsonHolder.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterValue.h"
 
@@ -29,10 +30,7 @@ const tolva_uint16 COPY_MAX_BATCH = 1000;
 
 [[noreturn]] void ThrowCopyArgument(int in_line)
 {
-    TOLVA_THROW(Support::InvalidArgumentException(
-        Support::SupportError(Support::TL_ERR_INVALID_ARG),
-        std::vector<Support::tolva_wstring>{Support::tolva_wstring("DataEngine/Procedures/MDCollectionCopyProcedure"),
-                                            Support::tolva_wstring(std::to_string(in_line))}));
+    Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/Procedures/MDCollectionCopyProcedure", in_line);
 }
 
 // Owns one libmongoc object.
