@@ -49,10 +49,13 @@ TEST_F(DSCredentials, EncryptedSettingPlainWinsEncryptedDecryptsNeitherFails)
     props.m_isRequired = false;
     EXPECT_FALSE(DSConnectionUtils::ReadEncryptedConfigSetting(DSSettingsMap(), props, m_log, m_readProps));
     // A damaged encrypted value fails instead of standing in for the password.
+    // The last byte changes whatever it was (the cipher text is random, so a
+    // fixed "00" left it unchanged once in 256 runs).
+    const std::string lastByte = encrypted.substr(encrypted.size() - 2);
+    const std::string damaged = encrypted.substr(0, encrypted.size() - 2) + (("00" == lastByte) ? "01" : "00");
     EXPECT_EQ("DSDecryptIntegrityCheckFailedErr", KeyOf(ErrorOf([&]() {
-                  DSConnectionUtils::ReadEncryptedConfigSetting(
-                      Settings({{"EncryptedSecret", encrypted.substr(0, encrypted.size() - 2) + "00"}}), props, m_log,
-                      m_readProps);
+                  DSConnectionUtils::ReadEncryptedConfigSetting(Settings({{"EncryptedSecret", damaged}}), props, m_log,
+                                                                m_readProps);
               })));
 }
 
