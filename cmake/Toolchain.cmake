@@ -16,7 +16,7 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
 endif()
 
-# (The Windows cross build links with the toolchain's own linker.)
+# (The Windows cross build picks its archiver and linker in cmake/Windows.cmake.)
 if(NOT WIN32)
   find_program(MOLD_PROGRAM mold)
   find_program(LLD_PROGRAM ld.lld)

@@ -28,6 +28,25 @@ set(DOCODBC_WINDOWS_PENDING
   Support/PlatformAbstraction/MacOSShim.cpp
 )
 
+# LLVM's archiver and linker where the machine has them (./dev installs
+# them): the toolchain's GNU ar and ld take minutes over the objects of the
+# larger layers (their symbol index and their many COMDAT sections), LLVM's
+# take seconds, with the same archives and the same MinGW link arguments.
+find_program(DOCODBC_LLVM_AR llvm-ar)
+find_program(DOCODBC_LLVM_RANLIB llvm-ranlib)
+find_program(DOCODBC_LLD ld.lld)
+if(DOCODBC_LLVM_AR AND DOCODBC_LLVM_RANLIB)
+  # The compiler's own settings hold the toolchain's names as plain
+  # variables, which hide the cache: both are set.
+  set(CMAKE_AR "${DOCODBC_LLVM_AR}" CACHE FILEPATH "" FORCE)
+  set(CMAKE_RANLIB "${DOCODBC_LLVM_RANLIB}" CACHE FILEPATH "" FORCE)
+  set(CMAKE_AR "${DOCODBC_LLVM_AR}")
+  set(CMAKE_RANLIB "${DOCODBC_LLVM_RANLIB}")
+endif()
+if(DOCODBC_LLD)
+  add_link_options("-B${CMAKE_SOURCE_DIR}/cmake/mingw-lld/")
+endif()
+
 # Nothing here is batched: the static libraries hold one object per source,
 # so a test program links only what it uses of a partly ported layer.
 set(DOCODBC_UNITY OFF CACHE BOOL "" FORCE)

@@ -51,11 +51,6 @@ MDConnection& DataEngineConnection(DSI::IStatement* in_statement)
     return *connection;
 }
 
-[[noreturn]] void ThrowDataEngineRefusalKey(const char* in_key)
-{
-    TOLVA_THROW(Support::ErrorException(Support::DIAG_OPTL_FEAT_NOT_IMPLD, MD_ERROR, tolva_wstring(in_key)));
-}
-
 } // namespace
 
 MDDataEngine::MDDataEngine(DSI::IStatement* in_statement, MDSettings& in_settings)

@@ -7,6 +7,8 @@
 using namespace Tolva;
 using namespace Tolva::VAZAziruz;
 
+ETStatement::ETStatement() = default;
+
 ETStatement::~ETStatement()
 {
 }

@@ -23,6 +23,10 @@ class ETRowCountStatement;
 class ETStatement : public UnsafeSharedObjectT<ETNode>
 {
 public:
+    // Both out of line, where AENode is complete: a constructor inline in a
+    // kind's file would instantiate the kept nodes' clean-up there, deleting
+    // an incomplete type without running its destructor.
+    ETStatement();
     ~ETStatement() override;
 
     virtual ETModifiedRowsStatement* GetAsModifiedRowsStatement();

@@ -8,6 +8,8 @@ set -euo pipefail
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 dpkg-dev
+  # LLVM's archiver and linker: the build's archives and DLLs in seconds.
+  llvm lld
 )
 
 as_root() {
