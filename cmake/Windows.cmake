@@ -186,3 +186,4 @@ set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 # The schema editor's bridges and its launcher.
 add_subdirectory(JvmBridge)
 add_subdirectory(ProfileBridge)
+add_subdirectory(Launcher)
