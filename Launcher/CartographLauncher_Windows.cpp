@@ -111,6 +111,12 @@ int mainInternal(int argc, char** argv)
                  "directory as Cartograph.jar");
         return 1;
     }
+    // A file written on Windows ends its lines with CR LF; a carriage return
+    // can be no part of a Windows path.
+    if (!javaHome.empty() && ('\r' == javaHome.back()))
+    {
+        javaHome.pop_back();
+    }
     // An empty configured home names no runtime: the bundled one is used.
     if (!configured || javaHome.empty())
     {

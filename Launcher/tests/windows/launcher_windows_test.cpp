@@ -241,6 +241,11 @@ TEST_F(LauncherRun, ExitStatusAndJavaHomeForms)
     EXPECT_EQ(UTF8(m_jdk + L"\\bin\\java.exe"), One(Record(), "exe"));
     EXPECT_EQ(UTF8(m_jdk) + "\\", One(Record(), "JAVA_HOME"));
 
+    // Lines ended by CR LF, as Windows editors write them.
+    WriteConfig("comment=1\r\njavaHome=" + UTF8(m_jdk) + "\r\n");
+    EXPECT_EQ(0, Run({}));
+    EXPECT_EQ(UTF8(m_jdk), One(Record(), "JAVA_HOME"));
+
     // A runtime that is not there: a non-zero status.
     WriteConfig("javaHome=" + UTF8(m_dir) + "\\none\n");
     EXPECT_EQ(1, Run({}));
