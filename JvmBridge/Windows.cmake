@@ -1,26 +1,5 @@
-# JvmBridge.dll: the bridge to the driver for 64-bit Windows. jni.h is the
-# portable header of the build machine's JDK; the platform half it includes
-# (jni_md.h) is our own for Windows (JNI/windows), since the JDK's is Linux's.
-find_program(DOCODBC_JAVAC javac)
-set(jni_include "")
-if(DOCODBC_JAVAC)
-  file(REAL_PATH "${DOCODBC_JAVAC}" javac_real)
-  get_filename_component(jdk_home "${javac_real}" DIRECTORY)
-  get_filename_component(jdk_home "${jdk_home}" DIRECTORY)
-  if(EXISTS "${jdk_home}/include/jni.h")
-    set(jni_include "${jdk_home}/include")
-  endif()
-endif()
-if(NOT jni_include)
-  message(WARNING "No JDK with jni.h found (javac): the schema editor's bridges are not built")
-  set(DOCODBC_HAVE_JNI OFF CACHE INTERNAL "")
-  return()
-endif()
-# Our jni_md.h first: jni.h includes it by name.
-set(jni_include "${CMAKE_CURRENT_SOURCE_DIR}/JNI/windows" "${jni_include}")
-set(DOCODBC_HAVE_JNI ON CACHE INTERNAL "")
-set(DOCODBC_JNI_INCLUDE "${jni_include}" CACHE INTERNAL "")
-
+# JvmBridge.dll: the bridge to the driver for 64-bit Windows (the JNI
+# headers are found by CMakeLists.txt).
 tolva_layer(JvmBridge DEPS Support INCLUDES ${jni_include})
 
 # tolva_jni_dll(<target> <output name> <archive>): a DLL made of one layer

@@ -3,6 +3,7 @@
 // driver's folder searched first for its dependencies, and one session of
 // the built driver against the java server (DOCODBC_TEST_URI_JAVA).
 #include "support/FakeJNIEnv.h"
+#include "support/TestText.h"
 
 #include <bson/bson.h>
 #include <mongoc/mongoc.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using BridgeTests::FakeJNIEnv;
+using BridgeTests::UTF8;
 
 namespace {
 
@@ -44,22 +46,13 @@ std::wstring ProgramFolder()
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
-std::string Narrow(const std::wstring& in_text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, in_text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, in_text.c_str(), -1, &text[0], size, nullptr, nullptr);
-    text.resize(static_cast<size_t>(size - 1));
-    return text;
-}
-
 // The system's text of a Win32 error, without its line ends.
 std::string SystemText(DWORD in_error)
 {
     wchar_t* message = nullptr;
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
                    nullptr, in_error, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::string text = (nullptr == message) ? std::string() : Narrow(message);
+    std::string text = (nullptr == message) ? std::string() : UTF8(message);
     LocalFree(message);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
@@ -70,7 +63,7 @@ std::string EnvironmentPath()
 {
     std::vector<wchar_t> buffer(32768, L'\0');
     const DWORD length = GetEnvironmentVariableW(L"PATH", buffer.data(), static_cast<DWORD>(buffer.size()));
-    return Narrow(std::wstring(buffer.data(), length));
+    return UTF8(std::wstring(buffer.data(), length));
 }
 
 class JvmBridgeDll : public ::testing::Test
@@ -132,7 +125,7 @@ HMODULE JvmBridgeDll::s_bridge = nullptr;
 TEST_F(JvmBridgeDll, LoadingFailuresCarryTheirTexts)
 {
     EXPECT_EQ("<null>", LastError()) << "no failure yet";
-    const std::string missing = Narrow(ProgramFolder()) + "no such folder\\DocODBC_missing.dll";
+    const std::string missing = UTF8(ProgramFolder()) + "no such folder\\DocODBC_missing.dll";
     EXPECT_EQ(0, Initialize(missing));
     EXPECT_EQ(SystemText(ERROR_MOD_NOT_FOUND), LastError()) << "the system's text for a missing module";
 
@@ -167,7 +160,7 @@ TEST_F(JvmBridgeDll, DriverFolderIsSearchedFirst)
 
     const std::string pathBefore = EnvironmentPath();
     // Both separators; the later one ends the folder.
-    const std::string mixed = Narrow(ProgramFolder()) + "../probe\\probe_driver.dll";
+    const std::string mixed = UTF8(ProgramFolder()) + "../probe\\probe_driver.dll";
     const jlong api = Initialize(mixed);
     EXPECT_NE(0, api) << LastError();
     EXPECT_NE(nullptr, GetModuleHandleW(L"probe_dependency.dll"));
@@ -233,7 +226,7 @@ TEST_F(JvmBridgeDll, DriverSessionAgainstTheServer)
         GTEST_SKIP() << "DOCODBC_TEST_URI_JAVA is not set";
     }
     ASSERT_NO_FATAL_FAILURE(FillCollection(uri));
-    ASSERT_NE(0, Initialize(Narrow(ProgramFolder()) + "DocODBC_tv64.dll")) << LastError();
+    ASSERT_NE(0, Initialize(UTF8(ProgramFolder()) + "DocODBC_tv64.dll")) << LastError();
 
     JNIEnv* env = m_jni.Env();
     const jlong connection = Connection<LongOfNothing>("nativeSEConnection")(env, nullptr);

@@ -3,6 +3,7 @@
 // connection string in the environment and on no command line, the exit
 // status, the configured Java home, PATH and JAVA_HOME, and a missing
 // Editor.config. The quoting itself is checked against the system's parser.
+#include "JvmBridge/tests/windows/support/TestText.h"
 #include "Launcher/CommandLine/WindowsCommandLine.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +19,9 @@
 using Tolva::Launcher::MakeWindowsCommandLine;
 using Tolva::Launcher::QuoteWindowsArgument;
 
+using BridgeTests::UTF8;
+
 namespace {
-
-std::string UTF8(const std::wstring& in_text)
-{
-    if (in_text.empty())
-    {
-        return std::string();
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), &text[0], size, nullptr,
-                        nullptr);
-    return text;
-}
-
-std::wstring Wide(const std::string& in_text)
-{
-    if (in_text.empty())
-    {
-        return std::wstring();
-    }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), &text[0], size);
-    return text;
-}
 
 // Arguments that a careless quoting splits, merges or changes.
 const std::vector<std::wstring> ODD_ARGUMENTS = {

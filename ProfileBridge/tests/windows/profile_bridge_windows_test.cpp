@@ -4,6 +4,7 @@
 // sources and drivers) are listed, turned into a connection string and
 // resolved to their library paths.
 #include "JvmBridge/tests/windows/support/FakeJNIEnv.h"
+#include "JvmBridge/tests/windows/support/TestText.h"
 
 #include <gtest/gtest.h>
 #include <odbcinst.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 using BridgeTests::FakeJNIEnv;
+using BridgeTests::UTF8;
 
 namespace {
 
@@ -30,20 +32,6 @@ typedef jobjectArray(JNICALL* ListNative)(JNIEnv*, jclass);
 typedef jstring(JNICALL* ConnectionStringNative)(JNIEnv*, jclass, jstring, jboolean);
 typedef jstring(JNICALL* PathNative)(JNIEnv*, jclass, jstring);
 typedef jboolean(JNICALL* TestNative)(JNIEnv*, jclass, jstring);
-
-std::string UTF8(const std::wstring& in_text)
-{
-    if (in_text.empty())
-    {
-        return std::string();
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), &text[0], size, nullptr,
-                        nullptr);
-    return text;
-}
 
 std::wstring ProgramFolder()
 {

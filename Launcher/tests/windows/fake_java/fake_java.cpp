@@ -3,6 +3,8 @@
 // it, the variables the launcher sets and its folder to the file that
 // FAKE_JAVA_RECORD names, as NUL-terminated UTF-8 fields "name=value", and
 // ends with the status FAKE_JAVA_EXIT gives.
+#include "JvmBridge/tests/windows/support/TestText.h"
+
 #include <shellapi.h>
 #include <windows.h>
 
@@ -11,21 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using BridgeTests::UTF8;
 
-std::string UTF8(const std::wstring& in_text)
-{
-    if (in_text.empty())
-    {
-        return std::string();
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, in_text.data(), static_cast<int>(in_text.size()), &text[0], size, nullptr,
-                        nullptr);
-    return text;
-}
+namespace {
 
 // The variable's value, or "<unset>".
 std::wstring Variable(const wchar_t* in_name)
