@@ -8,9 +8,10 @@ add_test(NAME windows_profile_bridge_exports
                  ${DOCODBC_MINGW_NM} $<TARGET_FILE:ProfileBridgeLibrary> $<TARGET_FILE:ProfileBridge>)
 set_tests_properties(windows_profile_bridge_exports PROPERTIES LABELS "unit;windows")
 
-# The natives through the tests' JNI environment, over a data source and a
-# driver the test writes into Wine's registry and into the ini files of the
-# host's driver manager, which Wine's odbc32 lists from.
+# The natives through the tests' JNI environment, over a data source and
+# drivers the test writes into Wine's registry through odbccp32, and into ini
+# files of the host's driver manager here, for a Wine whose odbc32 lists
+# through that manager.
 tolva_windows_tests(profile_bridge_windows_tests DIR tests/windows LIBS fake_jni_env odbccp32)
 add_dependencies(profile_bridge_windows_tests ProfileBridgeLibrary docodbc_tv64)
 set(profile_dir ${CMAKE_CURRENT_BINARY_DIR}/profile_test)

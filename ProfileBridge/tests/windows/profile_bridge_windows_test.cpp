@@ -1,8 +1,8 @@
 // ProfileBridge.dll under Wine, driven through the tests' JNI environment:
-// a data source and two drivers written through odbccp32 (and into the ini
-// files of the host's driver manager, from which Wine's odbc32 lists data
-// sources and drivers) are listed, turned into a connection string and
-// resolved to their library paths.
+// a data source and two drivers written through odbccp32 into Wine's
+// registry are listed, turned into a connection string and resolved to
+// their library paths. They also go into the ini files of the host's driver
+// manager, for a Wine whose odbc32 lists through that manager.
 #include "JvmBridge/tests/windows/support/FakeJNIEnv.h"
 #include "JvmBridge/tests/windows/support/TestText.h"
 
@@ -89,7 +89,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_driverPath = ProgramFolder() + L"DocODBC_tv64.dll";
-        // The driver manager of the host lists from its ini files.
+        // The host's driver manager, should Wine's odbc32 list through it.
         const std::wstring folder = HostPath(L"ODBCSYSINI");
         const std::wstring userIni = HostPath(L"ODBCINI");
         if (!folder.empty() && !userIni.empty())
