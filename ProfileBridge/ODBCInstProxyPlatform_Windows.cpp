@@ -27,6 +27,20 @@ std::wstring Wide(const char* in_text)
     return tolva_wstring(in_text).GetAsPlatformWString();
 }
 
+// A DLL of the system, by its full path in the system folder: a bare name
+// would be searched for in the application's folder first, where another
+// DLL of that name could be put.
+HMODULE LoadSystemLibrary(const wchar_t* in_name)
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if ((0 == length) || (length >= MAX_PATH))
+    {
+        return nullptr;
+    }
+    return LoadLibraryW((std::wstring(folder, length) + L"\\" + in_name).c_str());
+}
+
 } // namespace
 
 bool ProxyOpensForReading(const std::string& in_path)
@@ -58,8 +72,8 @@ void ProxyCloseLibrary(void* in_library)
 // The library names are the system's: the caller's are ignored.
 void ODBCInstProxy::ReadConfiguration(const std::string&, const std::string&)
 {
-    HMODULE dmLib = LoadLibraryW(L"odbc32.dll");
-    HMODULE odbcInstLib = LoadLibraryW(L"odbccp32.dll");
+    HMODULE dmLib = LoadSystemLibrary(L"odbc32.dll");
+    HMODULE odbcInstLib = LoadSystemLibrary(L"odbccp32.dll");
     m_odbcInstLib = odbcInstLib;
     if ((nullptr == dmLib) || (nullptr == odbcInstLib))
     {
