@@ -2,7 +2,7 @@
 // the last failure text.
 #include "JvmBridge/DriverLibrary.h"
 
-#include <dlfcn.h>
+#include "JvmBridge/DriverLibraryLoader.h"
 
 #include <new>
 
@@ -22,19 +22,19 @@ std::string& LastError()
 
 } // namespace
 
-LC_API_STRUCT* DriverLibrary::Load(const std::string& in_path)
+LC_API_STRUCT* DriverLibrary::Load(const Support::tolva_wstring& in_path)
 {
-    g_libraryHandle = dlopen(in_path.c_str(), RTLD_LAZY);
+    std::string reason;
+    g_libraryHandle = OpenDriverLibrary(in_path, reason);
     if (nullptr == g_libraryHandle)
     {
-        const char* reason = dlerror();
-        SetLastError((nullptr == reason) ? "Unable to open the driver library." : reason);
+        SetLastError(reason);
         return nullptr;
     }
-    LCPopulateAPIFunc populate = reinterpret_cast<LCPopulateAPIFunc>(dlsym(g_libraryHandle, "LCPopulateAPI"));
+    LCPopulateAPIFunc populate = reinterpret_cast<LCPopulateAPIFunc>(FindDriverSymbol(g_libraryHandle, "LCPopulateAPI"));
     if (nullptr == populate)
     {
-        dlclose(g_libraryHandle);
+        CloseDriverLibrary(g_libraryHandle);
         g_libraryHandle = nullptr;
         SetLastError("Unable to open LCPopulateAPI function.");
         return nullptr;
@@ -58,7 +58,7 @@ void DriverLibrary::Unload()
     g_api = nullptr;
     if (nullptr != g_libraryHandle)
     {
-        dlclose(g_libraryHandle);
+        CloseDriverLibrary(g_libraryHandle);
         g_libraryHandle = nullptr;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "JvmBridge/JNI/JNIGuard.h"
 #include "LiveConnection/CInterface/LiveConnectionCInterface.h"
+#include "Support/PlatformAbstraction/tolva_wstring.h"
 
 #include <string>
 
@@ -13,9 +14,9 @@ namespace JvmBridge {
 class DriverLibrary
 {
 public:
-    // Opens the driver (narrow path in the application char encoding) and
-    // fills a new table; null on failure, with the last error set.
-    static LC_API_STRUCT* Load(const std::string& in_path);
+    // Opens the driver and fills a new table; null on failure, with the
+    // last error set (the system loader's text when the library does not open).
+    static LC_API_STRUCT* Load(const Support::tolva_wstring& in_path);
 
     // Frees the table and closes the library; the last error stays.
     static void Unload();

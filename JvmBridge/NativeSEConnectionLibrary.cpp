@@ -17,8 +17,7 @@ JNIEXPORT jlong JNICALL Java_com_tolva_nativeliveconnection_plugin_NativeSEConne
     return Tolva::JvmBridge::Guarded<jlong>(0, [&]() -> jlong {
         Tolva::JvmBridge::EnsurePlatform();
         StringRef path(in_env, in_pathToDriver);
-        // The loader takes the path in the application's char encoding.
-        return Tolva::JvmBridge::ToJLong(DriverLibrary::Load(path.GetAsNarrow(tolva_wstring::GetAppCharEncoding())));
+        return Tolva::JvmBridge::ToJLong(DriverLibrary::Load(path.GetAsWString()));
     });
 }
 

@@ -2,7 +2,7 @@
 // from app/Editor.config, prepares the runtime's environment and runs it.
 #include "Launcher/CartographLauncher.h"
 
-#include "Support/PlatformAbstraction/TextFile.h"
+#include "Launcher/LauncherSettings.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,45 +22,7 @@ namespace Launcher {
 
 using Support::tolva_wstring;
 
-const char* const CONNECTION_STRING_VARIABLE = "CARTOGRAPH_CONNECTION_STRING";
-const char* const CONNECTION_STRING_FROM_ENVIRONMENT = "--connStringFromEnvironment";
-
 namespace {
-
-const char CONNECTION_STRING_OPTION[] = "--connString=";
-
-void Complain(const char* in_message)
-{
-    fprintf(stderr, "%s\n", in_message);
-    fflush(stderr);
-}
-
-// The first line holding "javaHome=" gives the text after its first "=";
-// false when no line does, or the file does not open.
-bool ReadJavaHome(const std::string& in_configPath, bool& out_opened, std::string& out_javaHome)
-{
-    out_opened = false;
-    try
-    {
-        Support::TextFile file(tolva_wstring::CreateFromUTF8(in_configPath), Support::OPENMODE_READONLY, nullptr,
-                               true, false);
-        out_opened = file.IsOpen();
-        std::string line;
-        while (out_opened && file.ReadLine(line))
-        {
-            if (std::string::npos != line.find("javaHome="))
-            {
-                out_javaHome = line.substr(line.find('=') + 1);
-                return true;
-            }
-        }
-    }
-    catch (...)
-    {
-        out_opened = false;
-    }
-    return false;
-}
 
 // The runtime's exit status; a signal that ended it gives 128 + its number.
 int WaitFor(pid_t in_child)
@@ -136,28 +98,23 @@ int mainInternal(int argc, char** argv)
     {
         environment.push_back(*variable);
     }
-    if (2 == argc)
+    const RuntimeArgument chosen =
+        ChooseRuntimeArgument((argc > 1) ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>());
+    if (chosen.m_hasConnectionString)
     {
-        const std::string argument = argv[1];
-        if (0 == argument.compare(0, sizeof(CONNECTION_STRING_OPTION) - 1, CONNECTION_STRING_OPTION))
+        const std::string name = std::string(CONNECTION_STRING_VARIABLE) + "=";
+        for (std::string& variable : environment)
         {
-            // The connection string may hold a password: it goes to the
-            // runtime's environment alone, which only its user can read.
-            const std::string name = std::string(CONNECTION_STRING_VARIABLE) + "=";
-            for (std::string& variable : environment)
+            if (0 == variable.compare(0, name.size(), name))
             {
-                if (0 == variable.compare(0, name.size(), name))
-                {
-                    variable.clear();
-                }
+                variable.clear();
             }
-            environment.push_back(name + argument.substr(sizeof(CONNECTION_STRING_OPTION) - 1));
-            arguments.push_back(CONNECTION_STRING_FROM_ENVIRONMENT);
         }
-        else
-        {
-            arguments.push_back(argument);
-        }
+        environment.push_back(name + chosen.m_connectionString);
+    }
+    if (chosen.m_present)
+    {
+        arguments.push_back(chosen.m_argument);
     }
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments)

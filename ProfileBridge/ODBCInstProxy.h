@@ -4,7 +4,13 @@
 // read once from the driver manager and installer libraries loaded by name.
 #pragma once
 
+#include "Support/PlatformAbstraction/tolva_wstring.h"
+
+#if defined(_WIN32)
+#include <string.h>
+#else
 #include <strings.h>
+#endif
 
 #include <map>
 #include <string>
@@ -18,12 +24,18 @@ struct TolvaStringCaseInsensitiveComparator
 {
     bool operator()(const std::string& in_left, const std::string& in_right) const
     {
+#if defined(_WIN32)
+        return _stricmp(in_left.c_str(), in_right.c_str()) < 0;
+#else
         return strcasecmp(in_left.c_str(), in_right.c_str()) < 0;
+#endif
     }
 };
 
 // Driver name to driver library path, both UTF-8.
 typedef std::map<std::string, std::string, TolvaStringCaseInsensitiveComparator> DriverPathMap;
+
+struct ProxyDriverManager;
 
 class ODBCInstProxy
 {
@@ -62,13 +74,23 @@ private:
     ODBCInstProxy();
     ~ODBCInstProxy();
 
-    // Loads the libraries and reads the lists and the driver map.
+    // Loads the libraries (per platform), then reads the lists and the driver map.
     void ReadConfiguration(const std::string& in_pathToDMLib, const std::string& in_pathToOdbcInstLib);
 
-    // The installer's value of one key ("" when missing), or with a null key
-    // the section's key names; the installer's count.
-    int GetProfileString(const char* in_section, const char* in_key, char* out_buffer, int in_size,
-                         const char* in_file) const;
+    // The data-source lists and the drivers with their paths, through the
+    // driver manager's functions.
+    void ReadLists(const ProxyDriverManager& in_dm);
+
+    // The installer's key names of a section, as it lists them (untrimmed);
+    // none for an unknown section. Per platform.
+    std::vector<Support::tolva_wstring> GetProfileKeys(const Support::tolva_wstring& in_section,
+                                                       const char* in_file) const;
+
+    // The installer's value of one key (a name as GetProfileKeys lists it);
+    // empty when missing. Per platform: an ini file's names are matched
+    // without their trailing white space, the registry's exactly.
+    Support::tolva_wstring GetProfileValue(const Support::tolva_wstring& in_section,
+                                           const Support::tolva_wstring& in_key, const char* in_file) const;
 
     std::vector<std::string> m_systemDsns;
     std::vector<std::string> m_userDsns;

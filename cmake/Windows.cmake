@@ -201,3 +201,8 @@ add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windo
          ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM} $<TARGET_FILE:docodbc_tv64> $<TARGET_FILE:ODBC>
          $<TARGET_FILE:LiveConnection>)
 set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
+
+# The schema editor's bridges and its launcher.
+add_subdirectory(JvmBridge)
+add_subdirectory(ProfileBridge)
+add_subdirectory(Launcher)
