@@ -45,6 +45,10 @@ if(DOCODBC_LLVM_AR AND DOCODBC_LLVM_RANLIB)
 endif()
 if(DOCODBC_LLD)
   add_link_options("-B${CMAKE_SOURCE_DIR}/cmake/mingw-lld/")
+  # Its MinGW driver has no --push-state: whole archives are bracketed by
+  # the plain pair instead.
+  set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 endif()
 
 # Nothing here is batched: the static libraries hold one object per source,
