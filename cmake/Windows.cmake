@@ -95,6 +95,10 @@ set(RAPIDJSON_INCLUDE_DIR "${header_only}" CACHE PATH "" FORCE)
 # The C and C++ run times of the toolchain go into each binary, so a DLL
 # needs no mingw DLL beside it.
 add_link_options(-static-libgcc -static-libstdc++)
+# And the threads library under the C++ run time (winpthread): -static makes
+# the linker take its archive; the Windows libraries are import archives
+# anyway, and the cross-built DLLs are named by their import libraries' paths.
+add_link_options(-static)
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
