@@ -154,9 +154,9 @@ IBatchResult* IStatement::ExecuteBatch(const std::vector<tolva_wstring>& in_sqlT
                 listener.Intercept(ErrorException::GetCurrentExceptionAsErrorException(0));
                 outcome = BatchTextOutcome{BatchTextOutcome::ERRORS, 0};
             }
-            TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, NS, CLS, FN, "Result for statement %d is %s(%lu)",
+            TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, NS, CLS, FN, "Result for statement %d is %s(%llu)",
                                 static_cast<int>(index), BatchOutcomeName(outcome.m_kind),
-                                static_cast<unsigned long>(outcome.m_rowCount));
+                                static_cast<unsigned long long>(outcome.m_rowCount));
 
             if (BatchTextOutcome::ERRORS == outcome.m_kind)
             {

@@ -310,10 +310,10 @@ MemoryFileBlock* MemoryManager::AllocateMemoryFileBlock(size_t in_blockSize)
     if ((m_allocatedMemorySize >= m_lowMemoryThreshold) || (FreeMemory() < charge))
     {
         TR4CE(1,
-              "Alloc failed. m_allocatedMemorySize=%lu, m_lowMemoryThreshold=%lu m_maximumMemorySize=%lu "
-              "requestSize=%lu (in_blockSize=%zu)",
-              static_cast<unsigned long>(m_allocatedMemorySize), static_cast<unsigned long>(m_lowMemoryThreshold),
-              static_cast<unsigned long>(m_maximumMemorySize), static_cast<unsigned long>(charge), in_blockSize);
+              "Alloc failed. m_allocatedMemorySize=%llu, m_lowMemoryThreshold=%llu m_maximumMemorySize=%llu "
+              "requestSize=%llu (in_blockSize=%zu)",
+              static_cast<unsigned long long>(m_allocatedMemorySize), static_cast<unsigned long long>(m_lowMemoryThreshold),
+              static_cast<unsigned long long>(m_maximumMemorySize), static_cast<unsigned long long>(charge), in_blockSize);
         return nullptr;
     }
     MemoryFileBlock* block = nullptr;
@@ -323,7 +323,7 @@ MemoryFileBlock* MemoryManager::AllocateMemoryFileBlock(size_t in_blockSize)
     }
     catch (const std::bad_alloc&)
     {
-        TR4CE(1, "std::bad_alloc on alloc of %lu (in_blockSize=%zu)", static_cast<unsigned long>(charge),
+        TR4CE(1, "std::bad_alloc on alloc of %llu (in_blockSize=%zu)", static_cast<unsigned long long>(charge),
               in_blockSize);
         return nullptr;
     }
@@ -348,9 +348,9 @@ tolva_uint32 MemoryManager::AllocateBlocks(IMemoryContext& in_context, MemoryTok
         ThrowMemAllocError();
     }
     const tolva_uint64 request = SaturatedProduct(in_blockCount, in_blockSize);
-    TR4CE(2, "The reserve flag was set to %d so %lu was reserved and %lu is being requested for reserve token %p",
-          in_useReserved ? 1 : 0, static_cast<unsigned long>(record.reservedMemory),
-          static_cast<unsigned long>(request), in_token);
+    TR4CE(2, "The reserve flag was set to %d so %llu was reserved and %llu is being requested for reserve token %p",
+          in_useReserved ? 1 : 0, static_cast<unsigned long long>(record.reservedMemory),
+          static_cast<unsigned long long>(request), in_token);
 
     tolva_uint64 givenBack = 0;
     if (in_useReserved)
@@ -391,8 +391,8 @@ void MemoryManager::ReleaseBlock(MemoryToken in_token, tolva_uint64 in_size)
         ThrowMemAllocError();
     }
     TOLVA_ASSERT_AS(record->second.usedMemory >= in_size, "itr->second.usedMemory >= in_size");
-    TR4CE(2, "Record shows %lu is is used for token %p, and %lu is being freed.",
-          static_cast<unsigned long>(record->second.usedMemory), in_token, static_cast<unsigned long>(in_size));
+    TR4CE(2, "Record shows %llu is is used for token %p, and %llu is being freed.",
+          static_cast<unsigned long long>(record->second.usedMemory), in_token, static_cast<unsigned long long>(in_size));
     StatusMap::iterator status = m_statusMap.find(record->second.queryID);
     TOLVA_ASSERT_AS(m_statusMap.end() != status, "m_statusMap.end() != stat_itr");
     record->second.usedMemory -= in_size;
@@ -431,10 +431,10 @@ void MemoryManager::ReserveBlocks(IMemoryContext& in_context, MemoryToken in_tok
     if ((request > m_maximumMemorySize) || (status.MemUsage() > m_maximumMemorySize - request))
     {
         TR4CE(1,
-              "Fulfilling request for %lu bytes for requester %p (Query ID %p, already consuming %lu bytes), would "
-              "exceed the memory limit (%lu bytes)",
-              static_cast<unsigned long>(request), in_token, queryID, static_cast<unsigned long>(status.MemUsage()),
-              static_cast<unsigned long>(m_maximumMemorySize));
+              "Fulfilling request for %llu bytes for requester %p (Query ID %p, already consuming %llu bytes), would "
+              "exceed the memory limit (%llu bytes)",
+              static_cast<unsigned long long>(request), in_token, queryID, static_cast<unsigned long long>(status.MemUsage()),
+              static_cast<unsigned long long>(m_maximumMemorySize));
         ThrowMemAllocError();
     }
     // A token of another query is refused before anything is counted or waited for.
@@ -503,16 +503,16 @@ void MemoryManager::WaitForMemory(IMemoryContext& in_context, MemoryToken in_tok
         const tolva_uint64 now = GetMicroseconds();
         if (now >= deadline)
         {
-            TR4CE(1, "Wait timed out for allocation of %lu bytes to requester %p (query ID %p)",
-                  static_cast<unsigned long>(in_request), in_token, queryID);
+            TR4CE(1, "Wait timed out for allocation of %llu bytes to requester %p (query ID %p)",
+                  static_cast<unsigned long long>(in_request), in_token, queryID);
             ThrowMemAllocError();
         }
         const tolva_uint64 left = (deadline - now + 999) / 1000;
         const tolva_uint32 waitMs = static_cast<tolva_uint32>(
             std::min<tolva_uint64>(std::max<tolva_uint64>(left, 1), std::numeric_limits<tolva_uint32>::max()));
-        TR4CE(1, "%lu bytes requested for requester %p (query ID %p), only %lu bytes available, waiting up to %u "
+        TR4CE(1, "%llu bytes requested for requester %p (query ID %p), only %llu bytes available, waiting up to %u "
                  "milliseconds...",
-              static_cast<unsigned long>(in_request), in_token, queryID, static_cast<unsigned long>(FreeMemory()),
+              static_cast<unsigned long long>(in_request), in_token, queryID, static_cast<unsigned long long>(FreeMemory()),
               waitMs);
         OnWaitForMemory(in_token, waitMs);
         ManagerLock().Wait(waitMs);
@@ -587,9 +587,9 @@ void MemoryManager::TransferAllocationBetweenRequesters(MemoryToken in_sourceTok
     }
     if (source->second.usedMemory < in_bytes)
     {
-        TR4CE(1, "Source token %p (Query ID %p) doesn't have enough memory to transfer. Required: %lu Available: %lu",
-              in_sourceToken, source->second.queryID, static_cast<unsigned long>(in_bytes),
-              static_cast<unsigned long>(source->second.usedMemory));
+        TR4CE(1, "Source token %p (Query ID %p) doesn't have enough memory to transfer. Required: %llu Available: %llu",
+              in_sourceToken, source->second.queryID, static_cast<unsigned long long>(in_bytes),
+              static_cast<unsigned long long>(source->second.usedMemory));
         ThrowMemAllocError();
     }
     MemoryUsage& target = GetOrCreateRecord(in_targetContext, in_targetToken);

@@ -36,7 +36,7 @@ int TraceLevelOf(LogLevel in_level)
         case LOG_INFO: return 3;
         case LOG_DEBUG: return 3;
         case LOG_TRACE: return 4;
-        default: tolva_abort(__func__, __FILE__, __LINE__, "Invalid enum value %ld", static_cast<long>(in_level));
+        default: tolva_abort(__func__, __FILE__, __LINE__, "Invalid enum value %lld", static_cast<long long>(in_level));
     }
 }
 
@@ -96,7 +96,7 @@ void Impl::LogAndOrTr4ce(ILogger* in_logger, LogAndTr4ceType in_type, bool in_sh
     TOLVA_ASSERT(nullptr != in_messageFormat);
     if ((in_type < LOG_AND_TR4CE_FATAL) || (in_type > LOG_AND_TR4CE_FUNCTION_ENTRANCE))
     {
-        tolva_abort(__func__, __FILE__, __LINE__, "Invalid enum value %ld", static_cast<long>(in_type));
+        tolva_abort(__func__, __FILE__, __LINE__, "Invalid enum value %lld", static_cast<long long>(in_type));
     }
     const TypeRow& row = TYPE_ROWS[in_type];
 

@@ -22,8 +22,8 @@ enum class Verdict
 
 void Describe(const chilbert_s* my, Buf& out)
 {
-    out.printf("CHILBERT{ ndims=%u nbits=%u open=%u:%u i2c=%lu stop=%u done=%u flip=%u limit=[", my->_ndims,
-               my->_nbits, my->_opendims, my->_opendim, static_cast<unsigned long>(my->_index), my->_stop, my->_done,
+    out.printf("CHILBERT{ ndims=%u nbits=%u open=%u:%u i2c=%llu stop=%u done=%u flip=%u limit=[", my->_ndims,
+               my->_nbits, my->_opendims, my->_opendim, static_cast<unsigned long long>(my->_index), my->_stop, my->_done,
                my->_flipdim);
     for (unsigned int d = 0; d < my->_ndims; ++d)
     {

@@ -287,8 +287,8 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
         }
         if (!filemap_resize(my->_hnd, hi))
         {
-            TR4CE(1, "ftrunctate %lu -> %lu failed ", static_cast<unsigned long>(my->_filesize),
-                  static_cast<unsigned long>(hi));
+            TR4CE(1, "ftrunctate %llu -> %llu failed ", static_cast<unsigned long long>(my->_filesize),
+                  static_cast<unsigned long long>(hi));
             return nullptr;
         }
         my->_filesize = hi;
@@ -300,7 +300,7 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
     if (HasMapping(my) && (lo == my->_frame.lo))
     {
         address = filemap_remap(my->_addr, oldSize, newSize);
-        TR4CE(1, "mremap(%lu, %lu): %p", static_cast<unsigned long>(oldSize), static_cast<unsigned long>(newSize),
+        TR4CE(1, "mremap(%llu, %llu): %p", static_cast<unsigned long long>(oldSize), static_cast<unsigned long long>(newSize),
               address);
         if (nullptr == address)
         {
@@ -320,7 +320,7 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
     }
     if (nullptr == address)
     {
-        TR4CE(1, "resize %lu -> %lu failed ", static_cast<unsigned long>(oldSize), static_cast<unsigned long>(newSize));
+        TR4CE(1, "resize %llu -> %llu failed ", static_cast<unsigned long long>(oldSize), static_cast<unsigned long long>(newSize));
         my->_addr = nullptr;
         my->_frame.lo = 0;
         my->_frame.hi = 0;
@@ -338,10 +338,10 @@ void filemap_dump(filemap_s* my, FILE* fp)
     {
         fp = stderr;
     }
-    fprintf(fp, "FILEMAP %p { fd=%lu filesize=%lu framesize=%lu frame=[%lu, %lu] addr=%p%s}\n",
-            static_cast<void*>(my), static_cast<unsigned long>(my->_hnd), static_cast<unsigned long>(my->_filesize),
-            static_cast<unsigned long>(my->_framesize), static_cast<unsigned long>(my->_frame.lo),
-            static_cast<unsigned long>(my->_frame.hi), static_cast<void*>(my->_addr),
+    fprintf(fp, "FILEMAP %p { fd=%llu filesize=%llu framesize=%llu frame=[%llu, %llu] addr=%p%s}\n",
+            static_cast<void*>(my), static_cast<unsigned long long>(my->_hnd), static_cast<unsigned long long>(my->_filesize),
+            static_cast<unsigned long long>(my->_framesize), static_cast<unsigned long long>(my->_frame.lo),
+            static_cast<unsigned long long>(my->_frame.hi), static_cast<void*>(my->_addr),
             (0 != (my->_flag & FILEMAP_CLONE)) ? " CLONE" : " ");
     fflush(fp);
 }

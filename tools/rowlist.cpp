@@ -173,10 +173,10 @@ void rowlist_dump(const rowlist_s* my, FILE* fp)
     {
         fp = stderr;
     }
-    fprintf(fp, "ROWLIST %p { maxview:%zu currview:%zu nviews:%lu _viewv:%p viewno:%lu addv:%p[%zu] currview:%p",
+    fprintf(fp, "ROWLIST %p { maxview:%zu currview:%zu nviews:%llu _viewv:%p viewno:%llu addv:%p[%zu] currview:%p",
             static_cast<const void*>(my), static_cast<size_t>(my->_max_view_size),
-            static_cast<size_t>(my->_curr_view_size), static_cast<unsigned long>(my->_viewv_count),
-            static_cast<void*>(my->_viewv), static_cast<unsigned long>(my->_viewno), static_cast<void*>(my->_addv),
+            static_cast<size_t>(my->_curr_view_size), static_cast<unsigned long long>(my->_viewv_count),
+            static_cast<void*>(my->_viewv), static_cast<unsigned long long>(my->_viewno), static_cast<void*>(my->_addv),
             static_cast<size_t>(my->_addv_limit), static_cast<void*>(my->_currview));
     if (nullptr == my->_currview)
     {

@@ -37,7 +37,7 @@ int DoCreateThread(THREAD_FN* func, void* arg, pthread_t* out_result, bool isDet
         size_t defaultSize = 0;
         pthread_attr_getstacksize(&attributes, &defaultSize);
         errno = rc;
-        TR4CE(1, "setstacksize %zu --> %lu failed:", defaultSize, static_cast<unsigned long>(thread_stacksize));
+        TR4CE(1, "setstacksize %zu --> %llu failed:", defaultSize, static_cast<unsigned long long>(thread_stacksize));
         pthread_attr_destroy(&attributes);
         errno = rc;
         return rc;

@@ -428,7 +428,7 @@ void RowBlock::PrepareRead()
                                static_cast<unsigned int>(m_compSlickData.size()))) ||
             (deslick_rows(m_deslick.get()) != m_numRows))
         {
-            TR4CE(1, "deslick_load() failed, m_startRowNum=%lu", static_cast<unsigned long>(m_startRowNum));
+            TR4CE(1, "deslick_load() failed, m_startRowNum=%llu", static_cast<unsigned long long>(m_startRowNum));
             ThrowCorruptBlock();
         }
         if (m_wasFlushed)

@@ -692,8 +692,8 @@ void SwapManager::LogBlockStatistics(const char* in_function, const char* in_res
     TOLVA_LOG_GUARDED_("Tolva", "SwapManager", in_function,
                        Impl::LogAndOrTr4ce(toLog ? log : nullptr, Impl::LOG_AND_TR4CE_TRACE, tolva_trace_enabled(4),
                                            SWAP_MANAGER_UNIT, "Tolva", "SwapManager", in_function, __LINE__,
-                                           "Owned blocks %lu, Minimum blocks %zu%s%s",
-                                           static_cast<unsigned long>(GetOwnedBlockCount()),
+                                           "Owned blocks %llu, Minimum blocks %zu%s%s",
+                                           static_cast<unsigned long long>(GetOwnedBlockCount()),
                                            m_minimumNumberOwnedBlocks, (nullptr != in_result) ? ", Result " : "",
                                            (nullptr != in_result) ? in_result : ""););
 }

@@ -263,7 +263,7 @@ void DiagManager::OnNewResult(DSI::IResult& in_result)
     {
         if (static_cast<tolva_uint64>(std::numeric_limits<tolva_int64>::max()) < count)
         {
-            TR4CE(2, "Rowcount truncated, originally %lu", static_cast<unsigned long>(count));
+            TR4CE(2, "Rowcount truncated, originally %llu", static_cast<unsigned long long>(count));
         }
         else
         {

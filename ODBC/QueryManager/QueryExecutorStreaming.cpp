@@ -126,8 +126,8 @@ bool QueryExecutor::StreamingExecution::LocateRequested(PushedParamCoord& out_co
         if (!pending || (pending->GetApplicationRow() > m_pendingRow))
         {
             m_hasPending = false;
-            RefuseRequest("DSII requested parameter %lu of a parameter set whose value is not supplied at execution",
-                          static_cast<unsigned long>(param));
+            RefuseRequest("DSII requested parameter %llu of a parameter set whose value is not supplied at execution",
+                          static_cast<unsigned long long>(param));
         }
         out_coord.ParameterSet = static_cast<tolva_unsigned_native>(m_iterators[param - 1]->GetApplicationRow());
         out_coord.ParameterNumber = param;
@@ -150,22 +150,22 @@ bool QueryExecutor::StreamingExecution::LocateRequested(PushedParamCoord& out_co
     }
     if ((set < 1) || (set > sets.GetNumParameterSets()))
     {
-        RefuseRequest("An invalid parameter set number (%lu) was returned from "
+        RefuseRequest("An invalid parameter set number (%llu) was returned from "
                       "IQueryExecutor::GetNextPushedParamRequested.",
-                      static_cast<unsigned long>(set));
+                      static_cast<unsigned long long>(set));
     }
     if ((param < 1) || (param > GetNumParams()) || m_cached[param - 1])
     {
-        RefuseRequest("An invalid parameter number (%lu) was returned from "
+        RefuseRequest("An invalid parameter number (%llu) was returned from "
                       "IQueryExecutor::GetNextPushedParamRequested.",
-                      static_cast<unsigned long>(param));
+                      static_cast<unsigned long long>(param));
     }
     const tolva_uint64 row =
         static_cast<tolva_uint64>(sets.MapDSIIParameterSetToApplicationParameterSet(static_cast<tolva_signed_native>(set)));
     const std::unique_ptr<ParameterSets::Iterator>& iterator = m_iterators[param - 1];
     if (!iterator || (iterator->GetApplicationRow() > row))
     {
-        RefuseRequest("DSII requested a param set out of order for parameter %lu", static_cast<unsigned long>(param));
+        RefuseRequest("DSII requested a param set out of order for parameter %llu", static_cast<unsigned long long>(param));
     }
     const tolva_uint64 next = iterator->GetApplicationRow();
     out_coord.ParameterSet = static_cast<tolva_unsigned_native>(next);

@@ -485,8 +485,8 @@ bool BinaryFile::DoRWParamChecks(IFile& in_file, ILogger* in_logger, const void*
     {
         TR4CE(3, "Caller is %s::%s", in_nameSpace, in_className);
         TOLVA_LOG_AND_TR4CE(in_logger, LOG_AND_TR4CE_TRACE, LOG_TRACE, in_nameSpace, in_className, operation,
-                            "i%c_buffer=%p in_size=%ld on \"%s\"", in_isForRead ? 'o' : 'n', in_buffer,
-                            static_cast<long>(in_size), in_file.GetName().GetAsUTF8().c_str());
+                            "i%c_buffer=%p in_size=%lld on \"%s\"", in_isForRead ? 'o' : 'n', in_buffer,
+                            static_cast<long long>(in_size), in_file.GetName().GetAsUTF8().c_str());
     }
     // Built only on an error path: every read and write of a swap block passes here.
     const auto where = [&]() {
@@ -511,8 +511,8 @@ bool BinaryFile::DoRWParamChecks(IFile& in_file, ILogger* in_logger, const void*
             params.push_back(NumberConverter::ConvertInt64ToWString(in_size));
             ThrowKey("BinaryFileNegSize", params);
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(in_logger, in_nameSpace, in_className, operation, "in_size(%ld) <= 0 on \"%s\"",
-                                  static_cast<long>(in_size), in_file.GetName().GetAsUTF8().c_str());
+        TOLVA_LOG_ERROR_AND_TR4CE(in_logger, in_nameSpace, in_className, operation, "in_size(%lld) <= 0 on \"%s\"",
+                                  static_cast<long long>(in_size), in_file.GetName().GetAsUTF8().c_str());
         return 0 == in_size;
     }
     if (!in_file.IsOpen())
@@ -698,10 +698,10 @@ tolva_int64 BinaryFile::Seek(tolva_int64 in_position, SeekDirection in_direction
                               NumberConverter::ConvertInt64ToWString(TOLVA_INT64_MIN)});
                 }
                 TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Seek",
-                                          "BinaryFile::Seek( %ld, DIRECTION_BACKWARD) (called on file \"%s\") is not "
-                                          "supported, as the negation of %ld is not a valid tolva_int64",
-                                          static_cast<long>(in_position), m_fileName.GetAsUTF8().c_str(),
-                                          static_cast<long>(in_position));
+                                          "BinaryFile::Seek( %lld, DIRECTION_BACKWARD) (called on file \"%s\") is not "
+                                          "supported, as the negation of %lld is not a valid tolva_int64",
+                                          static_cast<long long>(in_position), m_fileName.GetAsUTF8().c_str(),
+                                          static_cast<long long>(in_position));
                 return -1;
             }
             whence = SEEK_CUR;
@@ -732,7 +732,7 @@ bool BinaryFile::DoTruncate(tolva_int64 in_size, const char* in_callingMethod, E
                                               tolva_wstring(in_callingMethod), W(text)});
     }
     TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "DoTruncate",
-                              "ftruncate(%ld) (called by %s) failed on \"%s\": %s", static_cast<long>(in_size),
+                              "ftruncate(%lld) (called by %s) failed on \"%s\": %s", static_cast<long long>(in_size),
                               in_callingMethod, m_fileName.GetAsUTF8().c_str(), text.c_str());
     return false;
 }
@@ -769,8 +769,8 @@ tolva_int64 BinaryFile::Extend(tolva_int64 in_size)
                      {tolva_wstring(SUPPORT_NS), tolva_wstring(BINARY_FILE_CLASS), tolva_wstring("Extend"), m_fileName,
                       NumberConverter::ConvertInt64ToWString(in_size)});
         }
-        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Extend", "in_size = %ld < 0 on \"%s\"",
-                                  static_cast<long>(in_size), m_fileName.GetAsUTF8().c_str());
+        TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Extend", "in_size = %lld < 0 on \"%s\"",
+                                  static_cast<long long>(in_size), m_fileName.GetAsUTF8().c_str());
         return -1;
     }
     if (!IsOpen())
@@ -803,8 +803,8 @@ tolva_int64 BinaryFile::Extend(tolva_int64 in_size)
                       m_fileName, NumberConverter::ConvertInt64ToWString(current)});
         }
         TOLVA_LOG_ERROR_AND_TR4CE(m_logger, SUPPORT_NS, BINARY_FILE_CLASS, "Extend",
-                                  "in_size(%ld) < size(%ld) for file \"%s\"", static_cast<long>(in_size),
-                                  static_cast<long>(current), m_fileName.GetAsUTF8().c_str());
+                                  "in_size(%lld) < size(%lld) for file \"%s\"", static_cast<long long>(in_size),
+                                  static_cast<long long>(current), m_fileName.GetAsUTF8().c_str());
         return -1;
     }
     if (!DoFSeekO(m_file, m_fileName, 0, SEEK_SET, m_logger, "Extend", m_errorMode))

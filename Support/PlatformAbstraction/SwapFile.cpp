@@ -75,12 +75,12 @@ void SwapFile::CheckPosition() const
 {
     if (m_currentPosition < 0)
     {
-        TOLVA_ABORT("Invalid current position %ld!", static_cast<long>(m_currentPosition));
+        TOLVA_ABORT("Invalid current position %lld!", static_cast<long long>(m_currentPosition));
     }
     if (static_cast<tolva_uint64>(m_currentPosition) > m_fileSize)
     {
-        TOLVA_ABORT("m_currentPosition = %ld > %lu = m_fileSize", static_cast<long>(m_currentPosition),
-                    static_cast<unsigned long>(m_fileSize));
+        TOLVA_ABORT("m_currentPosition = %lld > %llu = m_fileSize", static_cast<long long>(m_currentPosition),
+                    static_cast<unsigned long long>(m_fileSize));
     }
 }
 
@@ -102,25 +102,25 @@ void SwapFile::ReserveSpace(tolva_int64 in_size)
         if (available < size)
         {
             TOLVA_LOG_ERROR_AND_TR4CE(GetLogger(), Impl::SUPPORT_NS, SWAP_FILE_CLASS, "ReserveSpace",
-                                      "availableToReserve = (limit [= %lu] - s_usedSwapDiskSize [= %lu]) = %lu < "
-                                      "in_size = %lu",
-                                      static_cast<unsigned long>(limit), static_cast<unsigned long>(s_usedSwapDiskSize),
-                                      static_cast<unsigned long>(available), static_cast<unsigned long>(size));
+                                      "availableToReserve = (limit [= %llu] - s_usedSwapDiskSize [= %llu]) = %llu < "
+                                      "in_size = %llu",
+                                      static_cast<unsigned long long>(limit), static_cast<unsigned long long>(s_usedSwapDiskSize),
+                                      static_cast<unsigned long long>(available), static_cast<unsigned long long>(size));
             TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("SwapLimitErr")));
         }
         s_usedSwapDiskSize += size;
         m_fileSize += size;
         TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "ReserveSpace",
-                           "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu", static_cast<long>(in_size),
-                           static_cast<unsigned long>(m_fileSize), static_cast<unsigned long>(s_usedSwapDiskSize));
+                           "in_size=%lld m_fileSize=%llu s_usedSwapDiskSize=%llu", static_cast<long long>(in_size),
+                           static_cast<unsigned long long>(m_fileSize), static_cast<unsigned long long>(s_usedSwapDiskSize));
     }
     catch (...)
     {
         TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "ReserveSpace",
-                           "Failed to reserve %ld on \"%s\" (m_fileSize=%ld, s_usedSwapDiskSize=%ld, "
-                           "s_maximumSwapDiskSize=%ld)",
-                           static_cast<long>(in_size), GetName().GetAsUTF8().c_str(), static_cast<long>(m_fileSize),
-                           static_cast<long>(s_usedSwapDiskSize), static_cast<long>(s_maximumSwapDiskSize));
+                           "Failed to reserve %lld on \"%s\" (m_fileSize=%lld, s_usedSwapDiskSize=%lld, "
+                           "s_maximumSwapDiskSize=%lld)",
+                           static_cast<long long>(in_size), GetName().GetAsUTF8().c_str(), static_cast<long long>(m_fileSize),
+                           static_cast<long long>(s_usedSwapDiskSize), static_cast<long long>(s_maximumSwapDiskSize));
         throw;
     }
 }
@@ -128,22 +128,22 @@ void SwapFile::ReserveSpace(tolva_int64 in_size)
 void SwapFile::FreeSpace(tolva_int64 in_size)
 {
     CriticalSectionLock hold(s_criticalSection);
-    TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "FreeSpace", "in_size=%ld m_fileSize=%lu s_usedSwapDiskSize=%lu",
-                       static_cast<long>(in_size), static_cast<unsigned long>(m_fileSize),
-                       static_cast<unsigned long>(s_usedSwapDiskSize));
+    TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "FreeSpace", "in_size=%lld m_fileSize=%llu s_usedSwapDiskSize=%llu",
+                       static_cast<long long>(in_size), static_cast<unsigned long long>(m_fileSize),
+                       static_cast<unsigned long long>(s_usedSwapDiskSize));
     if (in_size < 0)
     {
-        TOLVA_ABORT("in_size(%ld) < 0", static_cast<long>(in_size));
+        TOLVA_ABORT("in_size(%lld) < 0", static_cast<long long>(in_size));
     }
     if (static_cast<tolva_uint64>(in_size) > m_fileSize)
     {
-        TOLVA_ABORT("in_size(%ld) > m_fileSize(%lu)", static_cast<long>(in_size),
-                    static_cast<unsigned long>(m_fileSize));
+        TOLVA_ABORT("in_size(%lld) > m_fileSize(%llu)", static_cast<long long>(in_size),
+                    static_cast<unsigned long long>(m_fileSize));
     }
     if (s_usedSwapDiskSize < m_fileSize)
     {
-        TOLVA_ABORT("s_usedSwapDiskSize(%lu) < m_fileSize(%lu)", static_cast<unsigned long>(s_usedSwapDiskSize),
-                    static_cast<unsigned long>(m_fileSize));
+        TOLVA_ABORT("s_usedSwapDiskSize(%llu) < m_fileSize(%llu)", static_cast<unsigned long long>(s_usedSwapDiskSize),
+                    static_cast<unsigned long long>(m_fileSize));
     }
     m_fileSize -= static_cast<tolva_uint64>(in_size);
     s_usedSwapDiskSize -= static_cast<tolva_uint64>(in_size);
@@ -213,8 +213,8 @@ tolva_int64 SwapFile::Write(WriteBuff in_writeBuffer)
                     "static_cast<tolva_uint64>(writtenSize) <= in_writeBuffer.size()");
     if (m_currentPosition > INT64_MAX - written)
     {
-        TOLVA_ABORT("Overflow: m_currentPosition=%ld writtenSize=%ld Sum is >%ld = TOLVA_INT64_MAX",
-                    static_cast<long>(m_currentPosition), static_cast<long>(written), static_cast<long>(INT64_MAX));
+        TOLVA_ABORT("Overflow: m_currentPosition=%lld writtenSize=%lld Sum is >%lld = TOLVA_INT64_MAX",
+                    static_cast<long long>(m_currentPosition), static_cast<long long>(written), static_cast<long long>(INT64_MAX));
     }
     m_currentPosition += written;
     const tolva_uint64 done = static_cast<tolva_uint64>(written);
@@ -240,11 +240,11 @@ tolva_int64 SwapFile::Read(ReadBuff in_readBuffer)
     if (position + size > m_fileSize)
     {
         TOLVA_LOG_WARNING_IF(GetLogger(), SWAP_FILE_CLASS, "Read",
-                             "Attempting to read %zu bytes from \"%s\", even though there should only be %lu bytes "
-                             "to read (CurrentPos=%ld FileSize=%lu).",
+                             "Attempting to read %zu bytes from \"%s\", even though there should only be %llu bytes "
+                             "to read (CurrentPos=%lld FileSize=%llu).",
                              static_cast<size_t>(size), GetName().GetAsUTF8().c_str(),
-                             static_cast<unsigned long>(m_fileSize - position), static_cast<long>(m_currentPosition),
-                             static_cast<unsigned long>(m_fileSize));
+                             static_cast<unsigned long long>(m_fileSize - position), static_cast<long long>(m_currentPosition),
+                             static_cast<unsigned long long>(m_fileSize));
         reserved = static_cast<tolva_int64>(position + size - m_fileSize);
         if (!TryReserve(reserved, "Read"))
         {
@@ -268,8 +268,8 @@ tolva_int64 SwapFile::Read(ReadBuff in_readBuffer)
     }
     if (m_currentPosition > INT64_MAX - count)
     {
-        TOLVA_ABORT("Overflow: m_currentPosition=%ld readSize=%ld Sum is >%ld = TOLVA_INT64_MAX",
-                    static_cast<long>(m_currentPosition), static_cast<long>(count), static_cast<long>(INT64_MAX));
+        TOLVA_ABORT("Overflow: m_currentPosition=%lld readSize=%lld Sum is >%lld = TOLVA_INT64_MAX",
+                    static_cast<long long>(m_currentPosition), static_cast<long long>(count), static_cast<long long>(INT64_MAX));
     }
     m_currentPosition += count;
     FreeSpace(reserved);
@@ -300,15 +300,15 @@ tolva_int64 SwapFile::Extend(tolva_int64 in_size)
                                                             tolva_wstring(SWAP_FILE_CLASS), tolva_wstring("Extend"),
                                                             name, NumberConverter::ConvertInt64ToWString(in_size)}));
         }
-        TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" in_size == %ld < 0",
-                           name.GetAsUTF8().c_str(), static_cast<long>(in_size));
+        TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" in_size == %lld < 0",
+                           name.GetAsUTF8().c_str(), static_cast<long long>(in_size));
         return -1;
     }
     const tolva_uint64 size = static_cast<tolva_uint64>(in_size);
     if (size == m_fileSize)
     {
-        TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" m_fileSize == in_size == %ld",
-                           name.GetAsUTF8().c_str(), static_cast<long>(in_size));
+        TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" m_fileSize == in_size == %lld",
+                           name.GetAsUTF8().c_str(), static_cast<long long>(in_size));
         return in_size;
     }
     if (size < m_fileSize)
@@ -321,8 +321,8 @@ tolva_int64 SwapFile::Extend(tolva_int64 in_size)
                                                             NumberConverter::ConvertInt64ToWString(in_size), name,
                                                             NumberConverter::ConvertInt64ToWString(m_fileSize)}));
         }
-        TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" in_size == %ld < %ld == m_fileSize",
-                           name.GetAsUTF8().c_str(), static_cast<long>(in_size), static_cast<long>(m_fileSize));
+        TOLVA_LOG_ERROR_IF(GetLogger(), SWAP_FILE_CLASS, "Extend", "File=\"%s\" in_size == %lld < %lld == m_fileSize",
+                           name.GetAsUTF8().c_str(), static_cast<long long>(in_size), static_cast<long long>(m_fileSize));
         return -1;
     }
     const tolva_int64 growth = static_cast<tolva_int64>(size - m_fileSize);

@@ -108,8 +108,8 @@ void TextFile::SuppressRoutineLogging() { m_file.SuppressRoutineLogging(); }
 tolva_int64 TextFile::Extend(tolva_int64 in_size)
 {
     TOLVA_LOG_ERROR_AND_TR4CE(m_file.GetLogger(), SUPPORT_NS, TEXT_FILE_CLASS, "Extend",
-                              "Cannot extend text file \"%s\" to %ld bytes: it would need padding characters",
-                              GetName().GetAsUTF8().c_str(), static_cast<long>(in_size));
+                              "Cannot extend text file \"%s\" to %lld bytes: it would need padding characters",
+                              GetName().GetAsUTF8().c_str(), static_cast<long long>(in_size));
     return -1;
 }
 

@@ -31,7 +31,7 @@ struct DecolLoad
         charged += in_bytes;
         if (charged > decoder->limit)
         {
-            TR4CE(1, "Chunk needs more than %lu bytes of decoded data", static_cast<unsigned long>(decoder->limit));
+            TR4CE(1, "Chunk needs more than %llu bytes of decoded data", static_cast<unsigned long long>(decoder->limit));
             return false;
         }
         return true;
@@ -172,13 +172,13 @@ bool DecolStoreFixed(DECOL* my, unsigned int in_row, uint64_t in_encoded)
     case I64:
         value = DecolSigned(in_encoded);
         memcpy(slot, &value, sizeof(value));
-        TR4CE(4, "num:%016lX  val[%u]:%016lX", static_cast<unsigned long>(in_encoded), in_row,
-              static_cast<unsigned long>(value));
+        TR4CE(4, "num:%016llX  val[%u]:%016llX", static_cast<unsigned long long>(in_encoded), in_row,
+              static_cast<unsigned long long>(value));
         return true;
     case U64:
         memcpy(slot, &in_encoded, sizeof(in_encoded));
-        TR4CE(4, "num:%016lX  val[%u]:%016lX", static_cast<unsigned long>(in_encoded), in_row,
-              static_cast<unsigned long>(in_encoded));
+        TR4CE(4, "num:%016llX  val[%u]:%016llX", static_cast<unsigned long long>(in_encoded), in_row,
+              static_cast<unsigned long long>(in_encoded));
         return true;
     default:
     {
@@ -237,7 +237,7 @@ const unsigned char* DecolLoadFixed(DecolLoad& io_load, DECOL* my, uint32_t in_r
         const uint64_t encoded = (width < 2) ? width : (reader.Get(width - 1) | (uint64_t(1) << (width - 1)));
         if (!DecolStoreFixed(my, row, encoded))
         {
-            TR4CE(1, "Value %lu out of range for %s", static_cast<unsigned long>(encoded), slick_type_name(my->type));
+            TR4CE(1, "Value %llu out of range for %s", static_cast<unsigned long long>(encoded), slick_type_name(my->type));
             return nullptr;
         }
     }
@@ -397,7 +397,7 @@ const unsigned char* DecolLoadBytes(DecolLoad& io_load, DECOL* my, uint32_t in_r
     const uint64_t mapped = total + static_cast<uint64_t>(my->prefix) * (stored - 1);
     if ((mapped > SLICK_MAX_BYTES) || !io_load.Charge(mapped + 4 * (static_cast<uint64_t>(stored) + 1)))
     {
-        TR4CE(1, "Byte strings of %lu bytes are too long", static_cast<unsigned long>(mapped));
+        TR4CE(1, "Byte strings of %llu bytes are too long", static_cast<unsigned long long>(mapped));
         return nullptr;
     }
     my->maxwid = my->prefix + longest;
@@ -825,8 +825,8 @@ void deslick_dump(const deslick_s* my, FILE* fp)
     {
         fp = stderr;
     }
-    fprintf(fp, "deslick ncols=%u nrows=%u packed=%lu unpacked=%lu {\n", my->ncols, my->nrows,
-            static_cast<unsigned long>(my->stats.packed), static_cast<unsigned long>(my->stats.unpacked));
+    fprintf(fp, "deslick ncols=%u nrows=%u packed=%llu unpacked=%llu {\n", my->ncols, my->nrows,
+            static_cast<unsigned long long>(my->stats.packed), static_cast<unsigned long long>(my->stats.unpacked));
     for (unsigned int i = 0; i < my->ncols; ++i)
     {
         const DECOL* column = &my->decolv[i];

@@ -444,8 +444,8 @@ unsigned char* EncolSaveBytes(ENCOL* my, unsigned char* out, unsigned char* io_f
                                          (static_cast<uint64_t>(refs) * slick_bitlen32(stored - 1) + 7) / 8 -
                                          static_cast<uint64_t>(stored - 1) * my->prefix + 5;
                 const uint64_t dupSize = my->redups - static_cast<uint64_t>(my->prefix) * (refs - 1);
-                TR4CE(2, "unq_size:%lu dup_size:%lu ratio:%.2f%%", static_cast<unsigned long>(unqSize),
-                      static_cast<unsigned long>(dupSize),
+                TR4CE(2, "unq_size:%llu dup_size:%llu ratio:%.2f%%", static_cast<unsigned long long>(unqSize),
+                      static_cast<unsigned long long>(dupSize),
                       (0 == dupSize) ? 0.0 : static_cast<double>(unqSize) * 100.0 / static_cast<double>(dupSize));
                 if (unqSize < dupSize)
                 {
@@ -785,8 +785,8 @@ void enslick_dump(const enslick_s* my, FILE* fp)
     {
         const ENCOL* col = &my->encolv[i];
         fprintf(fp, "    col[%u] { ", i);
-        fprintf(fp, "type=%s(%02X) version=%d nrows=%u prefix=%u redups=%lu\n", slick_type_name(col->type),
-                col->type, col->version, col->nrows, col->prefix, static_cast<unsigned long>(col->redups));
+        fprintf(fp, "type=%s(%02X) version=%d nrows=%u prefix=%u redups=%llu\n", slick_type_name(col->type),
+                col->type, col->version, col->nrows, col->prefix, static_cast<unsigned long long>(col->redups));
         const uint32_t nullBytes = (col->nrows + 7) / 8;
         if ((0 != col->nulls.size) && (0 != nullBytes))
         {

@@ -214,16 +214,16 @@ unsigned char* enhuff(unsigned char* out, const unsigned char* inp, unsigned int
         }
     }
     const int64_t budget = static_cast<int64_t>(inplen) * huffiness * 8 / 100;
-    TR4CE(2, "maxlen %u/%u nbits=%lu vs inplen(%u)*8*huffiness(%u)/100 = %ld", maxlen, HuffmanDecoder::MaxCodeLen,
-          static_cast<unsigned long>(nbits), inplen, static_cast<unsigned int>(huffiness), static_cast<long>(budget));
+    TR4CE(2, "maxlen %u/%u nbits=%llu vs inplen(%u)*8*huffiness(%u)/100 = %lld", maxlen, HuffmanDecoder::MaxCodeLen,
+          static_cast<unsigned long long>(nbits), inplen, static_cast<unsigned int>(huffiness), static_cast<long long>(budget));
     if (!fits || (maxlen > HuffmanDecoder::MaxCodeLen) || (budget < static_cast<int64_t>(nbits) + 56))
     {
         return out + inplen;
     }
     const unsigned int header = 4 + static_cast<unsigned int>(__builtin_popcount(maskL1)) + symbols;
     const int64_t allowed = static_cast<int64_t>(inplen) * huffiness / 100;
-    TR4CE(2, "nohuff if (%u + %lu/8 == %lu) >= (%ld == %u * %d%%)", header, static_cast<unsigned long>(nbits),
-          static_cast<unsigned long>(header + nbits / 8), static_cast<long>(allowed), inplen, huffiness);
+    TR4CE(2, "nohuff if (%u + %llu/8 == %llu) >= (%lld == %u * %d%%)", header, static_cast<unsigned long long>(nbits),
+          static_cast<unsigned long long>(header + nbits / 8), static_cast<long long>(allowed), inplen, huffiness);
     if (static_cast<int64_t>(header + nbits / 8) >= allowed)
     {
         return out + inplen;

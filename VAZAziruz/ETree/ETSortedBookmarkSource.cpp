@@ -70,9 +70,9 @@ void ETSortedBookmarkSource::Sort()
     try
     {
         TOLVA_LOG_AND_TR4CE(DSIDriverSingleton::GetDriverLog(), Impl::LOG_AND_TR4CE_DEBUG, LOG_DEBUG, "Tolva",
-                            "ETSortedBookmarkSource", "Sort", "Block count %lu, Owned block count %lu, Min block count %zu",
-                            static_cast<unsigned long>(manager->GetBlockCount()),
-                            static_cast<unsigned long>(manager->GetOwnedBlockCount()),
+                            "ETSortedBookmarkSource", "Sort", "Block count %llu, Owned block count %llu, Min block count %zu",
+                            static_cast<unsigned long long>(manager->GetBlockCount()),
+                            static_cast<unsigned long long>(manager->GetOwnedBlockCount()),
                             manager->GetMinimumNumberOwnedBlocks());
     }
     catch (...)

@@ -69,8 +69,8 @@ void PSParseTreeLog::FormatLogLine(LogLevel in_level, const char* in_namespace, 
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%b %d %H:%M:%S", &local);
     char prefix[96];
-    std::snprintf(prefix, sizeof(prefix), "%s.%03ld %-5s %lu ", stamp, milliseconds, LevelName(in_level),
-                  static_cast<unsigned long>(pthread_self()));
+    std::snprintf(prefix, sizeof(prefix), "%s.%03ld %-5s %llu ", stamp, milliseconds, LevelName(in_level),
+                  static_cast<unsigned long long>(pthread_self()));
     out_line.assign(prefix);
     out_line.append(in_namespace).append("::").append(in_className).append("::").append(in_functionName);
     out_line.append(": ").append(in_message).push_back('\n');

@@ -72,9 +72,9 @@ void ETMergeSort::Sort(AutoPtr<SwapManager>& io_swapManager, const volatile bool
 {
     TOLVA_ASSERT_AS(!io_swapManager.IsNull(), "!io_swapManager.IsNull()");
     m_srcSwapMgr = io_swapManager.Detach();
-    ET_MERGE_SORT_DEBUG("Sort", "Src Swap Manager %p, Block count %lu, Owned block count %lu. Min owned block count %zu.",
-                        static_cast<void*>(m_srcSwapMgr.Get()), static_cast<unsigned long>(m_srcSwapMgr->GetBlockCount()),
-                        static_cast<unsigned long>(m_srcSwapMgr->GetOwnedBlockCount()),
+    ET_MERGE_SORT_DEBUG("Sort", "Src Swap Manager %p, Block count %llu, Owned block count %llu. Min owned block count %zu.",
+                        static_cast<void*>(m_srcSwapMgr.Get()), static_cast<unsigned long long>(m_srcSwapMgr->GetBlockCount()),
+                        static_cast<unsigned long long>(m_srcSwapMgr->GetOwnedBlockCount()),
                         m_srcSwapMgr->GetMinimumNumberOwnedBlocks());
     try
     {
@@ -194,7 +194,7 @@ void ETMergeSort::MergeBlocks(const volatile bool& in_isCanceled)
     MergeInfo info;
     info.m_cancel = &in_isCanceled;
     tolva_uint64 runCount = m_srcSwapMgr->GetBlockCount();
-    ET_MERGE_SORT_DEBUG("MergeBlocks", "Block count %lu.", static_cast<unsigned long>(runCount));
+    ET_MERGE_SORT_DEBUG("MergeBlocks", "Block count %llu.", static_cast<unsigned long long>(runCount));
     while (runCount > 1)
     {
         CheckAndThrowIfCanceled(in_isCanceled);
