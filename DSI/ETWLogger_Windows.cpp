@@ -213,6 +213,9 @@ void ETWLogger::LogLine(const EVENT_DESCRIPTOR& in_descriptor, const tolva_char*
                         const tolva_char* in_className, const tolva_char* in_functionName,
                         const tolva_char* in_messageFormat, va_list in_args)
 {
+    // Whatever the formatting, the writing and the release of the line do
+    // to errno and the last Win32 error, the caller sees its own values.
+    SaveErrors keepErrors;
     // "<time> <thread> <namespace>::<class>::<function> <message>", sized
     // exactly; on the stack when short.
     const time_t now = time(nullptr);
@@ -234,7 +237,6 @@ void ETWLogger::LogLine(const EVENT_DESCRIPTOR& in_descriptor, const tolva_char*
         heapLine.resize(length + 1);
         line = heapLine.data();
     }
-    SaveErrors keepErrors;
     int used = snprintf(line, length + 1, "%s%s::%s::%s ", head, in_namespace, in_className, in_functionName);
     if ((0 <= used) && (0 < messageLength))
     {

@@ -3,7 +3,6 @@
 
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/LogIfSet.h"
-#include "Support/Security/TolvaSecurityContext.h"
 #include "Support/TolvaAbort.h"
 
 using namespace Tolva;
@@ -143,31 +142,4 @@ tolva_wstring TolvaLocalCredentials::GetName(TolvaSecurityCredentialHandle in_cr
     TOLVA_LOG_INFO_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetName", "Successfully queried credentials to get username: %s",
                       name.GetAsUTF8().c_str());
     return name;
-}
-
-tolva_wstring TolvaLocalCredentials::GetName()
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetName");
-    return GetName(GetCredentialHandle());
-}
-
-void* TolvaLocalCredentials::ExecuteAs(PrivilegedAction& in_action)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "ExecuteAs");
-    // The process already acts as the local user.
-    return in_action();
-}
-
-AutoPtr<ISecurityContext> TolvaLocalCredentials::GetSecurityContext(const tolva_wstring& in_spn)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetSecurityContext(Default)");
-    return AutoPtr<ISecurityContext>(new TolvaSecurityContext(m_log, m_api, GetCredentialHandle(), in_spn));
-}
-
-AutoPtr<ISecurityContext> TolvaLocalCredentials::GetSecurityContext(const tolva_wstring& in_userPrincipalName,
-                                                                    const tolva_wstring& in_spn)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetSecurityContext");
-    return AutoPtr<ISecurityContext>(
-        new TolvaSecurityContext(m_log, m_api, GetCredentialHandle(in_userPrincipalName), in_spn));
 }

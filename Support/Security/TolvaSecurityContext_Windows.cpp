@@ -42,12 +42,6 @@ TolvaSecurityContext::~TolvaSecurityContext()
     ReleaseContext(m_outboundContextHandle);
 }
 
-AutoArrayPtr<unsigned char> TolvaSecurityContext::GetToken()
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "GetToken");
-    return UpdateToken(AutoArrayPtr<unsigned char>());
-}
-
 AutoArrayPtr<unsigned char> TolvaSecurityContext::UpdateToken(const AutoArrayPtr<unsigned char>& in_token)
 {
     TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "UpdateToken");
@@ -97,26 +91,4 @@ AutoArrayPtr<unsigned char> TolvaSecurityContext::UpdateToken(const AutoArrayPtr
     }
     TOLVA_LOG_INFO_IF(m_log, SECURITY_CONTEXT_CLASS, "UpdateToken", "Security context has been established.");
     return AutoArrayPtr<unsigned char>();
-}
-
-void TolvaSecurityContext::CheckNotStarted() const
-{
-    if (nullptr != m_outboundContextHandle)
-    {
-        TOLVA_THROW(SupportException(SupportError(TL_ERR_SEC_CONTEXT_IN_PROGRESS)));
-    }
-}
-
-void TolvaSecurityContext::SetRequestMutualAuthentication(bool in_request)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "SetRequestMutualAuthentication");
-    CheckNotStarted();
-    m_requestMutualAuthentication = in_request;
-}
-
-void TolvaSecurityContext::SetRequestDelegation(bool in_request)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "SetRequestDelegation");
-    CheckNotStarted();
-    m_requestDelegation = in_request;
 }
