@@ -216,6 +216,11 @@ void ETWLogger::LogLine(const EVENT_DESCRIPTOR& in_descriptor, const tolva_char*
     // Whatever the formatting, the writing and the release of the line do
     // to errno and the last Win32 error, the caller sees its own values.
     SaveErrors keepErrors;
+    // A caller that names no namespace, class or function gets empty ones.
+    in_namespace = (nullptr == in_namespace) ? "" : in_namespace;
+    in_className = (nullptr == in_className) ? "" : in_className;
+    in_functionName = (nullptr == in_functionName) ? "" : in_functionName;
+    in_messageFormat = (nullptr == in_messageFormat) ? "" : in_messageFormat;
     // "<time> <thread> <namespace>::<class>::<function> <message>", sized
     // exactly; on the stack when short.
     const time_t now = time(nullptr);

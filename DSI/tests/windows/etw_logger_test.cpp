@@ -230,6 +230,13 @@ TEST(ETWLogger, AnEventCarriesThePrefixTimeThreadNamesAndMessage)
     ASSERT_TRUE(std::regex_match(error, match, line)) << error.substr(0, 120);
     EXPECT_EQ(longMessage, match[1].str());
     EXPECT_EQ(2, logger.m_events[2].m_level);
+
+    // A line handed on unfiltered without names still reads.
+    logger.LogLineVarArgs(logger.DescriptorOf(LOG_DEBUG), nullptr, nullptr, nullptr, "%d", 5);
+    ASSERT_EQ(4u, logger.m_events.size());
+    const std::string unnamed = Narrow(logger.m_events[3].m_text);
+    EXPECT_EQ(unnamed.size() - 7, unnamed.rfind(" :::: 5")) << unnamed;
+    EXPECT_EQ(0, logger.m_events[3].m_id);
 }
 
 TEST(ETWLogger, LinesNoConsumerTakesGoToTheInternalTrace)
