@@ -178,6 +178,9 @@ add_custom_command(OUTPUT ${etw_table} ${etw_script}
                    COMMENT "ETW message table of DocODBC_tv64.dll")
 set_source_files_properties(${etw_script} PROPERTIES GENERATED TRUE OBJECT_DEPENDS ${etw_table})
 target_sources(docodbc_tv64 PRIVATE ${etw_script})
+# The manifest itself beside the DLL, for registering the provider on a host
+# (wevtutil im ... /rf: /mf: naming the DLL).
+configure_file(${etw_manifest} ${CMAKE_BINARY_DIR}/bin/DocODBC_tv64.man COPYONLY)
 
 
 # A Windows client of the driver DLL: loads it, connects to the java server
