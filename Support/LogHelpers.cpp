@@ -25,21 +25,6 @@ const TypeRow TYPE_ROWS[] = {
     {1, LOG_FATAL}, {1, LOG_ERROR}, {2, LOG_WARNING}, {3, LOG_INFO}, {3, LOG_DEBUG}, {4, LOG_TRACE}, {4, LOG_TRACE},
 };
 
-int TraceLevelOf(LogLevel in_level)
-{
-    switch (in_level)
-    {
-        case LOG_OFF: return 0;
-        case LOG_FATAL: return 1;
-        case LOG_ERROR: return 1;
-        case LOG_WARNING: return 2;
-        case LOG_INFO: return 3;
-        case LOG_DEBUG: return 3;
-        case LOG_TRACE: return 4;
-        default: tolva_abort(__func__, __FILE__, __LINE__, "Invalid enum value %lld", static_cast<long long>(in_level));
-    }
-}
-
 bool TraceOnFor(int in_traceLevel)
 {
     return (0 != in_traceLevel) && tolva_trace_enabled(in_traceLevel);
@@ -76,13 +61,28 @@ void ToLogger(ILogger* in_logger, LogAndTr4ceType in_type, const char* in_namesp
 
 } // namespace
 
+int Impl::ToTR4CELevel(LogLevel in_level)
+{
+    switch (in_level)
+    {
+        case LOG_OFF: return 0;
+        case LOG_FATAL: return 1;
+        case LOG_ERROR: return 1;
+        case LOG_WARNING: return 2;
+        case LOG_INFO: return 3;
+        case LOG_DEBUG: return 3;
+        case LOG_TRACE: return 4;
+        default: tolva_abort(__func__, __FILE__, __LINE__, "Invalid enum value %lld", static_cast<long long>(in_level));
+    }
+}
+
 bool Impl::WillLogOrTr4ce(const ILogger* in_logger, LogLevel in_level)
 {
     if ((nullptr != in_logger) && (in_logger->GetLogLevel() >= in_level))
     {
         return true;
     }
-    return TraceOnFor(TraceLevelOf(in_level));
+    return TraceOnFor(ToTR4CELevel(in_level));
 }
 
 void Impl::LogAndOrTr4ce(ILogger* in_logger, LogAndTr4ceType in_type, bool in_shouldTr4ce, const char* in_file,

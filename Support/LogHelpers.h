@@ -31,6 +31,10 @@ enum LogAndTr4ceType : int
     LOG_AND_TR4CE_FUNCTION_ENTRANCE = 6
 };
 
+// The internal trace's level for a log level (0 for LOG_OFF, 1 for FATAL
+// and ERROR, 2 WARNING, 3 INFO and DEBUG, 4 TRACE); any other value aborts.
+int ToTR4CELevel(LogLevel in_level);
+
 // True when in_logger admits in_level, else when the trace is on for it.
 bool WillLogOrTr4ce(const ILogger* in_logger, LogLevel in_level);
 

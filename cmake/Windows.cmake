@@ -10,13 +10,9 @@ set(DOCODBC_WINDOWS_PENDING
   # Signals, and the step hook's connection to the Linux test harness.
   Support/PlatformAbstraction/Signals/
   Support/Step/step.cpp
-  # SSPI in place of GSS-API (TolvaSecurity_Windows makes no credentials yet).
+  # GSS-API only: the security classes stand on SSPI on Windows.
   Support/Security/GSSAPIWrapper.cpp
   Support/Security/SecurityHelpers.cpp
-  Support/Security/TolvaAuthenticatedCredentials.cpp
-  Support/Security/TolvaCredentialFactory.cpp
-  Support/Security/TolvaLocalCredentials.cpp
-  Support/Security/TolvaSecurityContext.cpp
   # Sockets, file maps and child processes of the C utility library.
   tools/sock.cpp
   tools/sock_local.cpp
@@ -194,12 +190,35 @@ target_link_options(docodbc_tv64 PRIVATE -Wl,--no-undefined -Wl,--whole-archive 
 target_link_libraries(docodbc_tv64 PRIVATE ${driver_archives})
 add_dependencies(docodbc_tv64 driver_messages)
 
+# The ETW provider's message table among the DLL's resources, built from its
+# manifest (no manifest compiler needed), compiled in by windres.
+enable_language(RC)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(etw_manifest ${PROJECT_SOURCE_DIR}/resources/windows/DocODBC_tv64.man)
+set(etw_table ${CMAKE_BINARY_DIR}/generated/etw/DocODBC_tv64_messages.bin)
+set(etw_script ${CMAKE_BINARY_DIR}/generated/etw/DocODBC_tv64_etw.rc)
+add_custom_command(OUTPUT ${etw_table} ${etw_script}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/etw
+                   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/windows/etw_resources.py
+                           ${etw_manifest} ${etw_table} ${etw_script}
+                   DEPENDS ${etw_manifest} ${PROJECT_SOURCE_DIR}/scripts/windows/etw_resources.py
+                   COMMENT "ETW message table of DocODBC_tv64.dll")
+set_source_files_properties(${etw_script} PROPERTIES GENERATED TRUE OBJECT_DEPENDS ${etw_table})
+target_sources(docodbc_tv64 PRIVATE ${etw_script})
+# The manifest itself beside the DLL, for registering the provider on a host
+# (wevtutil im ... /rf: /mf: naming the DLL).
+configure_file(${etw_manifest} ${CMAKE_BINARY_DIR}/bin/DocODBC_tv64.man COPYONLY)
+
 
 # A Windows client of the driver DLL: loads it, connects to the java server
 # (DOCODBC_TEST_URI_JAVA), lists the tables and reads a query's rows.
 tolva_windows_tests(windows_driver_client_tests DIR testing/windows/client
                     LIBS PkgConfig::MONGOC PkgConfig::BSON)
 add_dependencies(windows_driver_client_tests docodbc_tv64)
+
+# The DLL's resources as the system reads them: the ETW message table.
+tolva_windows_tests(windows_driver_resources_tests DIR testing/windows/resources LIBS)
+add_dependencies(windows_driver_resources_tests docodbc_tv64)
 
 # The DLL's export table is the Linux export map's: every ODBC entry point
 # the layers define and the schema-editor table, nothing more.

@@ -25,6 +25,16 @@ namespace {
 
 const char* const DRIVER_CLASS = "MDDriver";
 
+#ifdef _WIN32
+// The driver's ETW provider (the manifest among the DLL's resources names
+// the same GUIDs).
+#if defined(_WIN64)
+const GUID ETW_PROVIDER_GUID = {0x880BD13D, 0x2842, 0x4A8E, {0x99, 0xF8, 0x9F, 0x64, 0x13, 0xCC, 0xB9, 0x87}};
+#else
+const GUID ETW_PROVIDER_GUID = {0xEEE3D7F3, 0xFF2D, 0x4A7B, {0xA2, 0x96, 0x5C, 0x9A, 0xA6, 0x9E, 0x99, 0x7B}};
+#endif
+#endif
+
 struct DriverMessageFile
 {
     const char* m_name;
@@ -56,6 +66,9 @@ void DriverInitMongoClient()
 
 MDDriver::MDDriver()
 {
+#ifdef _WIN32
+    DriverSupport::DSLogger::SetPublisherGuid(&ETW_PROVIDER_GUID);
+#endif
     try
     {
         m_driverLog = DriverSupport::DSLoggerFactory::CreateLogger(DSProductHelper::GetStandardizedDriverLogFileName());

@@ -12,6 +12,13 @@
 
 #include <cstring>
 
+#ifdef _WIN32
+#include "DSI/ETWLogger.h"
+
+#include <atomic>
+#include <exception>
+#endif
+
 namespace Tolva {
 namespace DriverSupport {
 
@@ -37,6 +44,10 @@ std::string LoggingSettingText(const DSI::DSIConnSettingRequestMap& in_settings,
                : std::string();
 }
 
+#ifdef _WIN32
+std::atomic<const GUID*> s_publisherGuid{nullptr};
+#endif
+
 } // namespace
 
 DSLogger::DSLogger(const tolva_wstring& in_logName)
@@ -46,6 +57,9 @@ DSLogger::DSLogger(const tolva_wstring& in_logName)
       m_maxFileSize(DSI::DSIFileLogger::GetSettingMaxFileSize()),
       m_maxFileCount(DSI::DSIFileLogger::GetSettingMaxFileCount())
 {
+#ifdef _WIN32
+    SelectLogType(Support::TolvaSettingReader::GetLogType(), GetLogLevel());
+#endif
 }
 
 DSLogger::~DSLogger()
@@ -64,8 +78,53 @@ void DSLogger::LogLine(LogLevel in_level, const tolva_char* in_namespace, const 
         return;
     }
     CriticalSectionLock lock(m_criticalSection);
+#ifdef _WIN32
+    if (!m_etwLogger.IsNull())
+    {
+        m_etwLogger->LogLine(m_etwLogger->DescriptorOf(in_level), in_namespace, in_class, in_function, in_format,
+                             in_args);
+        return;
+    }
+#endif
     m_fileLogger->LogLine(in_level, in_namespace, in_class, in_function, in_format, in_args);
 }
+
+#ifdef _WIN32
+void DSLogger::SetPublisherGuid(const GUID* in_guid)
+{
+    s_publisherGuid.store(in_guid);
+}
+
+bool DSLogger::IsLoggingToETW() const
+{
+    CriticalSectionLock lock(m_criticalSection);
+    return !m_etwLogger.IsNull();
+}
+
+void DSLogger::SelectLogType(const std::string& in_logType, LogLevel in_level)
+{
+    const GUID* guid = s_publisherGuid.load();
+    // Exactly "ETW", as written.
+    if (("ETW" != in_logType) || (nullptr == guid))
+    {
+        m_etwLogger = nullptr;
+        return;
+    }
+    if (m_etwLogger.IsNull())
+    {
+        try
+        {
+            m_etwLogger = new DSI::ETWLogger(*guid);
+        }
+        catch (const std::exception&)
+        {
+            // Another provider registered in this process: the file keeps the lines.
+            return;
+        }
+    }
+    m_etwLogger->SetLogLevel(in_level);
+}
+#endif
 
 void DSLogger::SetActivityId(const tolva_wstring&)
 {
@@ -137,6 +196,13 @@ void DSLogger::UpdateLoggingConfigs(const DSI::DSIConnSettingRequestMap& in_sett
                                     static_cast<tolva_size_t>(size), count);
     m_maxFileSize = size;
     m_maxFileCount = count;
+#ifdef _WIN32
+    const Variant* typeValue = nullptr;
+    SelectLogType(DSI::DSIConnection::GetOptionalSetting(tolva_wstring("LogType"), in_settings, &typeValue)
+                      ? typeValue->GetWStringValue().GetAsUTF8()
+                      : Support::TolvaSettingReader::GetLogType(),
+                  level);
+#endif
     DSProductHelper::LogProductInfo(this);
 }
 

@@ -1,6 +1,8 @@
 // The driver log and each connection log: a DSI logger that writes through
 // a file logger of its own, which a connection re-points at connect time
 // from its LogLevel, UseLogPrefix, LogPath, LogFileCount and LogFileSize.
+// On Windows, LogType "ETW" sends the lines to the driver's ETW provider
+// instead.
 #pragma once
 
 #include "DSI/DSILogger.h"
@@ -10,6 +12,11 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 namespace Tolva {
+#ifdef _WIN32
+namespace DSI {
+class ETWLogger;
+}
+#endif
 namespace DriverSupport {
 
 class DSLogger : public DSI::DSILogger
@@ -37,6 +44,14 @@ public:
     tolva_uint64 GetMaxFileSize() const;
     tolva_uint32 GetMaxFileCount() const;
 
+#ifdef _WIN32
+    // The driver's ETW provider, set once by the driver; in_guid lives for
+    // the whole process. Without it LogType "ETW" keeps the file logger.
+    static void SetPublisherGuid(const GUID* in_guid);
+    // Whether the lines go to ETW.
+    bool IsLoggingToETW() const;
+#endif
+
 private:
     DSLogger(const DSLogger&) = delete;
     DSLogger& operator=(const DSLogger&) = delete;
@@ -46,6 +61,12 @@ private:
     Support::AutoPtr<DSFileLogger> m_fileLogger;
     tolva_uint64 m_maxFileSize;
     tolva_uint32 m_maxFileCount;
+#ifdef _WIN32
+    // Set while LogType is "ETW" (and a provider is known): takes the lines
+    // in place of m_fileLogger.
+    Support::AutoPtr<DSI::ETWLogger> m_etwLogger;
+    void SelectLogType(const std::string& in_logType, Support::LogLevel in_level);
+#endif
     // Serialises LogLine and UpdateLoggingConfigs.
     Support::CriticalSection m_criticalSection;
 };

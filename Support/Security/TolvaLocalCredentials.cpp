@@ -3,7 +3,6 @@
 
 #include "Support/PlatformAbstraction/LogIfSet.h"
 #include "Support/Security/SecurityHelpers.h"
-#include "Support/Security/TolvaSecurityContext.h"
 #include "Support/TolvaAbort.h"
 
 using namespace Tolva;
@@ -128,31 +127,4 @@ tolva_wstring TolvaLocalCredentials::GetName(TolvaSecurityCredentialHandle in_cr
     }
     return SecurityHelpers::DisplayAndReleaseName(m_api, m_log, LOCAL_CREDENTIALS_CLASS, name,
                                                   TL_ERR_FAILED_GET_USERNAME);
-}
-
-tolva_wstring TolvaLocalCredentials::GetName()
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetName");
-    return GetName(GetCredentialHandle());
-}
-
-void* TolvaLocalCredentials::ExecuteAs(PrivilegedAction& in_action)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "ExecuteAs");
-    // No impersonation on this platform.
-    return in_action();
-}
-
-AutoPtr<ISecurityContext> TolvaLocalCredentials::GetSecurityContext(const tolva_wstring& in_spn)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetSecurityContext(Default)");
-    return AutoPtr<ISecurityContext>(new TolvaSecurityContext(m_log, m_api, GetCredentialHandle(), in_spn));
-}
-
-AutoPtr<ISecurityContext> TolvaLocalCredentials::GetSecurityContext(const tolva_wstring& in_userPrincipalName,
-                                                                    const tolva_wstring& in_spn)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, LOCAL_CREDENTIALS_CLASS, "GetSecurityContext");
-    return AutoPtr<ISecurityContext>(
-        new TolvaSecurityContext(m_log, m_api, GetCredentialHandle(in_userPrincipalName), in_spn));
 }

@@ -35,8 +35,10 @@ private:
     TolvaSecurityCredentialHandle DelayAcquireCredentials(const tolva_wstring* in_userPrincipalName);
 
     const bool m_inbound;
-    gss_cred_id_t m_defaultCredentialHandle;
-    std::map<tolva_wstring, gss_cred_id_t, tolva_wstring::CaseInsensitiveComparator> m_credentialsMap;
+    // One of the map's handles once the current user's are acquired.
+    TolvaSecurityCredentialHandle m_defaultCredentialHandle;
+    std::map<tolva_wstring, TolvaSecurityCredentialHandle, tolva_wstring::CaseInsensitiveComparator>
+        m_credentialsMap;
 };
 
 } // namespace Support

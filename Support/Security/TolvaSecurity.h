@@ -1,6 +1,6 @@
-// Kerberos security through the run-time loaded GSS-API: owns the loader
-// and makes credential factories over it. Nothing is loaded until the first
-// GSS-API call.
+// Kerberos security through the run-time loaded GSS-API (SSPI on Windows):
+// owns the loader and makes credential factories over it. Nothing is loaded
+// until the first GSS-API call.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -12,8 +12,14 @@
 namespace Tolva {
 namespace Support {
 
-class GSSAPIWrapper;
 class ILogger;
+#ifdef _WIN32
+class SSPIWrapper;
+typedef SSPIWrapper TolvaSecurityAPI;
+#else
+class GSSAPIWrapper;
+typedef GSSAPIWrapper TolvaSecurityAPI;
+#endif
 
 class TolvaSecurity
 {
@@ -30,8 +36,8 @@ public:
     AutoPtr<ICredentialFactory> CreateCredentialFactory(ILogger* in_log);
 
 private:
-    // Owned; a pointer so that this header needs no GSS-API types (none on Windows).
-    GSSAPIWrapper* const m_api;
+    // Owned; a pointer so that this header needs no GSS-API or SSPI types.
+    TolvaSecurityAPI* const m_api;
 };
 
 } // namespace Support

@@ -47,12 +47,6 @@ TolvaSecurityContext::~TolvaSecurityContext()
     }
 }
 
-AutoArrayPtr<unsigned char> TolvaSecurityContext::GetToken()
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "GetToken");
-    return UpdateToken(AutoArrayPtr<unsigned char>());
-}
-
 AutoArrayPtr<unsigned char> TolvaSecurityContext::UpdateToken(const AutoArrayPtr<unsigned char>& in_token)
 {
     TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "UpdateToken");
@@ -94,26 +88,4 @@ AutoArrayPtr<unsigned char> TolvaSecurityContext::UpdateToken(const AutoArrayPtr
     }
     m_api.gss_release_buffer(&minor, &output);
     return result;
-}
-
-void TolvaSecurityContext::CheckNotStarted() const
-{
-    if (GSS_C_NO_CONTEXT != m_outboundContextHandle)
-    {
-        TOLVA_THROW(SupportException(SupportError(TL_ERR_SEC_CONTEXT_IN_PROGRESS)));
-    }
-}
-
-void TolvaSecurityContext::SetRequestMutualAuthentication(bool in_request)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "SetRequestMutualAuthentication");
-    CheckNotStarted();
-    m_requestMutualAuthentication = in_request;
-}
-
-void TolvaSecurityContext::SetRequestDelegation(bool in_request)
-{
-    TOLVA_LOG_ENTRANCE_IF(m_log, SECURITY_CONTEXT_CLASS, "SetRequestDelegation");
-    CheckNotStarted();
-    m_requestDelegation = in_request;
 }

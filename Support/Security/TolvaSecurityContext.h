@@ -10,7 +10,7 @@ namespace Support {
 class TolvaSecurityContext : public ISecurityContext
 {
 public:
-    // Imports the SPN at once; a name the library refuses fails here.
+    // GSS-API imports the SPN at once: a name the library refuses fails here.
     TolvaSecurityContext(ILogger* in_log, TolvaSecurityAPI& in_api, TolvaSecurityCredentialHandle in_credentials,
                          const tolva_wstring& in_serverSPN);
     ~TolvaSecurityContext() override;

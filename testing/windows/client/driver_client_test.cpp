@@ -170,15 +170,21 @@ protected:
         return text;
     }
 
-    void Connect()
+    SQLRETURN DriverConnect(const std::string& in_extraKeys)
     {
-        std::wstring text = Widened("DRIVER={DocODBC};Server=" + m_host + ";Port=" + m_port + ";Database=" + CLIENT_DATABASE + ";");
+        std::wstring text = Widened("DRIVER={DocODBC};Server=" + m_host + ";Port=" + m_port + ";Database=" +
+                                    CLIENT_DATABASE + ";" + in_extraKeys);
         std::vector<SQLWCHAR> in(text.begin(), text.end());
         in.push_back(0);
         SQLWCHAR out[1024];
         SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = m_api.m_driverConnect(m_dbc, nullptr, in.data(), SQL_NTS, out,
-                                                   sizeof(out) / sizeof(out[0]), &outLength, SQL_DRIVER_NOPROMPT);
+        return m_api.m_driverConnect(m_dbc, nullptr, in.data(), SQL_NTS, out, sizeof(out) / sizeof(out[0]),
+                                     &outLength, SQL_DRIVER_NOPROMPT);
+    }
+
+    void Connect()
+    {
+        const SQLRETURN rc = DriverConnect("");
         ASSERT_TRUE(SQL_SUCCEEDED(rc)) << Diagnostics(SQL_HANDLE_DBC, m_dbc);
         m_connected = true;
         ASSERT_EQ(SQL_SUCCESS, m_api.m_allocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt));
@@ -251,6 +257,19 @@ TEST_F(DriverDllClient, AnUnknownTableIsAnErrorWithItsState)
     query.push_back(0);
     EXPECT_EQ(SQL_ERROR, m_api.m_execDirect(m_stmt, query.data(), SQL_NTS));
     EXPECT_EQ(0u, Diagnostics(SQL_HANDLE_STMT, m_stmt).rfind("42S02", 0)) << Diagnostics(SQL_HANDLE_STMT, m_stmt);
+}
+
+// GSSAPI goes through the driver's SSPI credentials: without a domain or a
+// ticket (Wine) the connection fails at once with the system's text, and
+// the connection handle stays usable.
+TEST_F(DriverDllClient, GssapiWithoutATicketFailsWithTheSystemsText)
+{
+    EXPECT_EQ(SQL_ERROR, DriverConnect("authMechanism=GSSAPI;"));
+    const std::string diagnostics = Diagnostics(SQL_HANDLE_DBC, m_dbc);
+    EXPECT_EQ(0u, diagnostics.rfind("HY000", 0)) << diagnostics;
+    EXPECT_NE(std::string::npos, diagnostics.find("Kerberos credentials could not be acquired: ")) << diagnostics;
+    EXPECT_EQ(std::string::npos, diagnostics.find("MDIntegratedSecurityUnavailable")) << diagnostics;
+    ASSERT_NO_FATAL_FAILURE(Connect());
 }
 
 } // namespace
