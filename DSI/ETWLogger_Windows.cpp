@@ -226,8 +226,8 @@ void ETWLogger::LogLine(const EVENT_DESCRIPTOR& in_descriptor, const tolva_char*
     const time_t now = time(nullptr);
     const tolva_string timeText = DSILogger::FormatLocalTime(now, -1);
     char head[160];
-    const int headLength = snprintf(head, sizeof(head), "%s %lu ", timeText.c_str(),
-                                    static_cast<unsigned long>(GetCurrentThreadId()));
+    const int headLength = snprintf(head, sizeof(head), "%s %llu ", timeText.c_str(),
+                                    static_cast<unsigned long long>(GetCurrentThreadId()));
     va_list sizing;
     va_copy(sizing, in_args);
     const int messageLength = vsnprintf(nullptr, 0, in_messageFormat, sizing);
@@ -261,7 +261,7 @@ void ETWLogger::LogLine(const EVENT_DESCRIPTOR& in_descriptor, const tolva_char*
             {
                 return;
             }
-            TR4CE(2, "EventWrite() failed: %lu", static_cast<unsigned long>(status));
+            TR4CE(2, "EventWrite() failed: %llu", static_cast<unsigned long long>(status));
         }
     }
     const int traceLevel = Impl::ToTR4CELevel(m_logLevel);
