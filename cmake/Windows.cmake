@@ -7,8 +7,7 @@
 # Windows build, so nothing links against a body that does not exist there;
 # each leaves this list when its _Windows variant (or a portable body) lands.
 set(DOCODBC_WINDOWS_PENDING
-  # Signals, and the step hook's connection to the Linux test harness.
-  Support/PlatformAbstraction/Signals/
+  # The step hook's connection to the test harness (over the sockets below).
   Support/Step/step.cpp
   # SSPI in place of GSS-API (TolvaSecurity_Windows makes no credentials yet).
   Support/Security/GSSAPIWrapper.cpp

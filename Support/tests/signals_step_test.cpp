@@ -95,6 +95,34 @@ TEST(Signals, ForeignHandlerStaysWithoutOverride)
     SignalHandlerSingleton::DestroyInstance();
 }
 
+// A signal the system will not let a process handle, or a number it does
+// not know, is refused: the action stays the caller's and nothing changes.
+TEST(Signals, SignalsTheSystemRefusesAreErrors)
+{
+    SignalHandlerSingleton::InitializeInstance();
+    SignalHandlerSingleton* registry = SignalHandlerSingleton::GetInstance();
+    for (const int sig : {SIGKILL, SIGSTOP, 0, 1000})
+    {
+        int deleted = 0;
+        CountingAction action(true, deleted);
+        bool refused = false;
+        try
+        {
+            registry->SetSignalAction(sig, &action, true);
+        }
+        catch (const ErrorException& e)
+        {
+            refused = true;
+            EXPECT_EQ("InvalidArgument", e.GetMessageKeyOrText().GetAsUTF8());
+        }
+        EXPECT_TRUE(refused) << sig;
+        EXPECT_THROW(registry->SetSignalAction(sig, nullptr, true), ErrorException) << sig;
+        registry->UnSetSignalAction(sig);
+        EXPECT_EQ(0, deleted) << sig;
+    }
+    SignalHandlerSingleton::DestroyInstance();
+}
+
 namespace {
 
 // A harness that takes one connection, reads marks and answers each with
