@@ -197,7 +197,14 @@ TEST(WindowsFiles, SwapFilesAreNewPrivateFilesThatGoWhenClosed)
         first = one.GetName().GetAsPlatformWString();
         second = two.GetName().GetAsPlatformWString();
         EXPECT_NE(first, second);
-        EXPECT_EQ(0u, first.rfind(folder.Path(L"swp"), 0)) << tolva_wstring(first.c_str()).GetAsUTF8();
+        // The folder, one separator, the text of a UUID and ".tmp".
+        for (const std::wstring& name : {first, second})
+        {
+            ASSERT_EQ(folder.Path(L"").size() + 36 + 4, name.size()) << tolva_wstring(name.c_str()).GetAsUTF8();
+            EXPECT_EQ(0u, name.rfind(folder.Path(L""), 0));
+            EXPECT_EQ(L'-', name[folder.Path(L"").size() + 8]);
+            EXPECT_EQ(L".tmp", name.substr(name.size() - 4));
+        }
         EXPECT_TRUE(Exists(first));
         EXPECT_TRUE(Exists(second));
         WriteText(one, "rows of the first");
@@ -211,6 +218,11 @@ TEST(WindowsFiles, SwapFilesAreNewPrivateFilesThatGoWhenClosed)
     }
     EXPECT_FALSE(Exists(first));
     EXPECT_FALSE(Exists(second));
+    // A folder given with its separator gets no second one.
+    {
+        SwapFile third(tolva_wstring(folder.Path(L"").c_str()), nullptr);
+        EXPECT_EQ(folder.Path(L"").size() + 40, third.GetName().GetAsPlatformWString().size());
+    }
 
     {
         BinaryFile kept(folder.Name(L"kept.tmp"), OPENMODE_WRITE_NEW, nullptr, true, false);
