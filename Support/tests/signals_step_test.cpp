@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/SqlTranslation.h"
 #include "Support/Step/StepUtilities.h"
 #include "Support/Step/step.h"
+#include "Support/tests/signal_actions.h"
 #include "testing/support/TestPaths.h"
 #include "tools/sock.h"
 
@@ -16,30 +17,9 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
-
-namespace {
-
-volatile sig_atomic_t g_foreignCalls = 0;
-void ForeignHandler(int)
-{
-    g_foreignCalls = g_foreignCalls + 1;
-}
-
-class CountingAction : public ISignalAction
-{
-public:
-    CountingAction(bool in_keep, int& io_deleted) : m_keep(in_keep), m_deleted(io_deleted) {}
-    ~CountingAction() override { ++m_deleted; }
-    void DoSignalAction(tolva_int32) override { ++m_calls; }
-    bool ResetSignal(tolva_int32) override { return m_keep; }
-    int m_calls = 0;
-
-private:
-    bool m_keep;
-    int& m_deleted;
-};
-
-} // namespace
+using SupportTest::CountingAction;
+using SupportTest::ForeignHandler;
+using SupportTest::g_foreignCalls;
 
 TEST(Signals, ActionsRunAndAreOwned)
 {
@@ -103,22 +83,7 @@ TEST(Signals, SignalsTheSystemRefusesAreErrors)
     SignalHandlerSingleton* registry = SignalHandlerSingleton::GetInstance();
     for (const int sig : {SIGKILL, SIGSTOP, 0, 1000})
     {
-        int deleted = 0;
-        CountingAction action(true, deleted);
-        bool refused = false;
-        try
-        {
-            registry->SetSignalAction(sig, &action, true);
-        }
-        catch (const ErrorException& e)
-        {
-            refused = true;
-            EXPECT_EQ("InvalidArgument", e.GetMessageKeyOrText().GetAsUTF8());
-        }
-        EXPECT_TRUE(refused) << sig;
-        EXPECT_THROW(registry->SetSignalAction(sig, nullptr, true), ErrorException) << sig;
-        registry->UnSetSignalAction(sig);
-        EXPECT_EQ(0, deleted) << sig;
+        SupportTest::ExpectSignalRefused(*registry, sig);
     }
     SignalHandlerSingleton::DestroyInstance();
 }

@@ -5,7 +5,7 @@
 #include "DSI/DSIDriverSingleton.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/tests/recording_logger.h"
-#include "tools/plat.h"
+#include "tools/tests/windows/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -37,24 +37,12 @@ public:
 class SwapFolder
 {
 public:
-    SwapFolder()
-    {
-        char base[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, base);
-        m_path = std::string(base) + "docodbc-spill-" + GetSwapFileName();
-        CreateDirectoryA(m_path.c_str(), nullptr);
-        TolvaSettingReader::SetSetting("SWAPFILEPATH", m_path, true);
-    }
-    ~SwapFolder()
-    {
-        DSIDriverSingleton::SetInstance(nullptr, nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
+    SwapFolder() { TolvaSettingReader::SetSetting("SWAPFILEPATH", m_folder.Path(), true); }
+    ~SwapFolder() { DSIDriverSingleton::SetInstance(nullptr, nullptr); }
+    const std::string& Path() const { return m_folder.Path(); }
 
 private:
-    std::string m_path;
+    WindowsTest::TempFolder m_folder{"docodbc-spill-"};
 };
 
 bool IsFolder(const std::string& in_path)

@@ -1,42 +1,20 @@
 // Signals on Windows: the run time's signals reach registered actions (kept
 // ones again and again, one-shot ones once), foreign handlers stay without
 // override, and signals Windows does not know are refused.
-#include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/Signals/SignalHandlerImpl.h"
 #include "Support/PlatformAbstraction/Signals/SignalHandlerSingleton.h"
+#include "Support/tests/signal_actions.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 
 using namespace Tolva;
 using namespace Tolva::Support;
+using SupportTest::CountingAction;
+using SupportTest::ForeignHandler;
+using SupportTest::g_foreignCalls;
 
 namespace {
-
-volatile sig_atomic_t g_foreignCalls = 0;
-void ForeignHandler(int)
-{
-    g_foreignCalls = g_foreignCalls + 1;
-}
-
-class CountingAction : public ISignalAction
-{
-public:
-    CountingAction(bool in_keep, int& io_deleted) : m_keep(in_keep), m_deleted(io_deleted) {}
-    ~CountingAction() override { ++m_deleted; }
-    void DoSignalAction(tolva_int32 in_signal) override
-    {
-        ++m_calls;
-        m_last = in_signal;
-    }
-    bool ResetSignal(tolva_int32) override { return m_keep; }
-    int m_calls = 0;
-    tolva_int32 m_last = 0;
-
-private:
-    bool m_keep;
-    int& m_deleted;
-};
 
 // The registry of one test, gone at its end.
 class Registry
@@ -45,6 +23,7 @@ public:
     Registry() { SignalHandlerSingleton::InitializeInstance(); }
     ~Registry() { SignalHandlerSingleton::DestroyInstance(); }
     SignalHandlerSingleton* operator->() const { return SignalHandlerSingleton::GetInstance(); }
+    SignalHandlerSingleton& operator*() const { return *SignalHandlerSingleton::GetInstance(); }
 };
 
 } // namespace
@@ -128,21 +107,6 @@ TEST(WindowsSignals, SignalsWindowsDoesNotKnowAreRefused)
     {
         EXPECT_EQ(SIG_ERR, SignalHandlerImpl::SetSignalHandler(sig, &ForeignHandler)) << sig;
         EXPECT_FALSE(SignalHandlerImpl::IsHandlerSet(sig)) << sig;
-        int deleted = 0;
-        CountingAction action(true, deleted);
-        bool refused = false;
-        try
-        {
-            registry->SetSignalAction(sig, &action, true);
-        }
-        catch (const ErrorException& e)
-        {
-            refused = true;
-            EXPECT_EQ("InvalidArgument", e.GetMessageKeyOrText().GetAsUTF8());
-        }
-        EXPECT_TRUE(refused) << sig;
-        EXPECT_THROW(registry->SetSignalAction(sig, nullptr, true), ErrorException) << sig;
-        registry->UnSetSignalAction(sig);
-        EXPECT_EQ(0, deleted) << sig;
+        SupportTest::ExpectSignalRefused(*registry, sig);
     }
 }

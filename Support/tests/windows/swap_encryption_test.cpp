@@ -7,10 +7,9 @@
 #include "Support/PlatformAbstraction/SwapFile.h"
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
 #include "Support/tests/platform_helpers.h"
-#include "tools/plat.h"
+#include "tools/tests/windows/temp_folder.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <io.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -41,28 +40,6 @@ bool Contains(const std::vector<unsigned char>& in_haystack, const std::string& 
     return std::search(in_haystack.begin(), in_haystack.end(), in_needle.begin(), in_needle.end()) !=
            in_haystack.end();
 }
-
-// A fresh folder under the temporary folder, removed with what it holds.
-class SwapFolder
-{
-public:
-    SwapFolder()
-    {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        m_path = std::wstring(base) + L"docodbc-swap-" + tolva_wstring(GetSwapFileName()).GetAsPlatformWString();
-        CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~SwapFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    tolva_wstring Path() const { return tolva_wstring(m_path.c_str()); }
-
-private:
-    std::wstring m_path;
-};
 
 // What reached the disk, read through a second handle. The swap file lets
 // others read its data only, and is deleted on close, so a second opener
@@ -200,7 +177,7 @@ TEST(WindowsSwapEncryption, PartialBlocksAndShortOutputsFailWithTheStatusText)
 // not authenticate: the file is the process's own and goes when closed).
 TEST(WindowsSwapEncryption, AnEncryptedSwapFileInRandomBlockOrder)
 {
-    SwapFolder folder;
+    WindowsTest::TempFolder folder("docodbc-swap-");
     const size_t blocks = 40;
     const std::string marker = "plain-marker-of-a-spilled-row";
     std::vector<std::vector<unsigned char>> content(blocks);
@@ -215,7 +192,7 @@ TEST(WindowsSwapEncryption, AnEncryptedSwapFileInRandomBlockOrder)
         order[i] = i;
     }
     std::mt19937 random(4711);
-    SwapFile* swap = new SwapFile(folder.Path(), nullptr);
+    SwapFile* swap = new SwapFile(tolva_wstring(folder.WidePath().c_str()), nullptr);
     const tolva_wstring name = swap->GetName();
     {
         EncryptedRandomAccessFile file(AutoPtr<IFile>(swap), nullptr);

@@ -4,9 +4,9 @@
 // offsets past 4 GiB, and the caller's descriptor left as it was.
 #include "tools/filemap.h"
 #include "tools/filemap_platform.h"
-#include "tools/plat.h"
+#include "tools/tests/windows/owner_only.h"
+#include "tools/tests/windows/temp_folder.h"
 
-#include <aclapi.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,29 +23,6 @@ namespace {
 
 const uint64_t PAGE = filemap_page_size();
 const unsigned long FRAME = static_cast<unsigned long>(2 * PAGE);
-
-// A fresh folder under the temporary folder, removed with what it holds.
-class MapFolder
-{
-public:
-    MapFolder()
-    {
-        char base[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, base);
-        m_path = std::string(base) + "docodbc-map-" + GetSwapFileName();
-        CreateDirectoryA(m_path.c_str(), nullptr);
-    }
-    ~MapFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string File(const char* in_name) const { return m_path + "\\" + in_name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 bool Exists(const std::string& in_path)
 {
@@ -99,7 +76,7 @@ bool IsOpen(int in_fd)
 
 TEST(WindowsFileMap, BadFrameSizesAreRefusedBeforeAnyFileIsMade)
 {
-    MapFolder folder;
+    WindowsTest::TempFolder folder("docodbc-map-");
     for (const unsigned long bad : {0ul, static_cast<unsigned long>(PAGE), static_cast<unsigned long>(3 * PAGE),
                                     static_cast<unsigned long>(6 * PAGE)})
     {
@@ -115,45 +92,13 @@ TEST(WindowsFileMap, BadFrameSizesAreRefusedBeforeAnyFileIsMade)
 
 TEST(WindowsFileMap, ANamedFileIsNewAndItsOwnersAlone)
 {
-    MapFolder folder;
+    WindowsTest::TempFolder folder("docodbc-map-");
     const std::string name = folder.File("map");
     filemap_s* map = filemap_create(name.c_str(), FRAME);
     ASSERT_NE(nullptr, map);
     memcpy(filemap_view(map, 0, 8), "rowdata!", 8);
 
-    // Every entry of the access list allows, and only the user of this
-    // process (under Wine the local system account too).
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
-              GetNamedSecurityInfoA(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                    nullptr, &descriptor));
-    ASSERT_NE(nullptr, dacl);
-    HANDLE token = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-    unsigned char buffer[256];
-    DWORD length = 0;
-    ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &length));
-    CloseHandle(token);
-    const PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
-    bool userFound = false;
-    for (DWORD i = 0; i < dacl->AceCount; ++i)
-    {
-        ACE_HEADER* header = nullptr;
-        ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&header)));
-        ASSERT_EQ(ACCESS_ALLOWED_ACE_TYPE, header->AceType);
-        const PSID sid = &reinterpret_cast<ACCESS_ALLOWED_ACE*>(header)->SidStart;
-        if (EqualSid(sid, user))
-        {
-            userFound = true;
-            continue;
-        }
-        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        const bool wine = (nullptr != ntdll) && (nullptr != GetProcAddress(ntdll, "wine_get_version"));
-        EXPECT_TRUE(wine && IsWellKnownSid(sid, WinLocalSystemSid)) << "entry " << i;
-    }
-    EXPECT_TRUE(userFound);
-    LocalFree(descriptor);
+    WindowsTest::ExpectOwnerOnly(std::filesystem::path(name).wstring());
     filemap_destroy(map);
 
     // What the map wrote stays; the name is never opened a second time,
@@ -170,7 +115,7 @@ TEST(WindowsFileMap, ANamedFileIsNewAndItsOwnersAlone)
 
 TEST(WindowsFileMap, AScratchFileGoesWithItsMap)
 {
-    MapFolder folder;
+    WindowsTest::TempFolder folder("docodbc-map-");
     char saved[MAX_PATH] = {};
     const DWORD had = GetEnvironmentVariableA("TMP", saved, MAX_PATH);
     // The temporary folder of the user decides where it lies.
@@ -264,7 +209,7 @@ TEST(WindowsFileMap, ACloneReadsButNeverGrows)
 
 TEST(WindowsFileMap, TheCallersDescriptorStaysOpenWhereItWas)
 {
-    MapFolder folder;
+    WindowsTest::TempFolder folder("docodbc-map-");
     const int fd = _open(folder.File("own").c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     ASSERT_LE(0, fd);
     ASSERT_EQ(5, _write(fd, "head:", 5));
