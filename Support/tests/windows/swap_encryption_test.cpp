@@ -135,6 +135,41 @@ TEST(WindowsSwapEncryption, ABlockComesBackOnlyWithItsObjectAndNumber)
     EXPECT_EQ(plain, buffer);
 }
 
+// CBC under the vector (n as eight bytes little-endian, eight zero bytes):
+// the first cipher block is AES(P1 xor vector) and each later one chains on
+// the one before, so two texts whose first blocks differ by exactly the two
+// vectors encrypt to the same cipher text under the two numbers.
+TEST(WindowsSwapEncryption, TheVectorOfBlockNIsNLittleEndianThenZeros)
+{
+    BCryptAes256BlockEncryption cipher;
+    const auto vector = [](tolva_uint64 in_number) {
+        std::vector<unsigned char> iv(16, 0);
+        for (int i = 0; i < 8; ++i)
+        {
+            iv[i] = static_cast<unsigned char>(in_number >> (8 * i));
+        }
+        return iv;
+    };
+    const tolva_int64 numbers[][2] = {{0, 1}, {5, 0x0102030405060708LL}, {4096, -1}};
+    for (const auto& pair : numbers)
+    {
+        std::vector<unsigned char> first = Pattern(64, 9);
+        std::vector<unsigned char> second = first;
+        const std::vector<unsigned char> a = vector(static_cast<tolva_uint64>(pair[0]));
+        const std::vector<unsigned char> b = vector(static_cast<tolva_uint64>(pair[1]));
+        for (int i = 0; i < 16; ++i)
+        {
+            first[i] ^= a[i];
+            second[i] ^= b[i];
+        }
+        std::vector<unsigned char> one(64), two(64);
+        ASSERT_EQ(64u, cipher.EncryptBlock(pair[0], first.data(), 64, one.data(), 64));
+        ASSERT_EQ(64u, cipher.EncryptBlock(pair[1], second.data(), 64, two.data(), 64));
+        EXPECT_NE(first, second);
+        EXPECT_EQ(one, two) << pair[0] << " " << pair[1];
+    }
+}
+
 TEST(WindowsSwapEncryption, PartialBlocksAndShortOutputsFailWithTheStatusText)
 {
     BCryptAes256BlockEncryption cipher;
