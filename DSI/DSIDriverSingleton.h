@@ -26,7 +26,7 @@ public:
     // Takes the driver over and reads its chunk sizes, the spill folder and
     // the swap-file flag; null only empties the slot.
     static void SetInstance(IDriver* in_instance, tolva_handle in_instanceID);
-    // Created on first use; null when it would have to be encrypted.
+    // Created on first use; empty when it has to be encrypted and cannot be.
     static tolva_wstring GetChilbertFilePath();
     // In bytes; 256 KiB when the system does not tell.
     static tolva_int32 GetL2CacheSize();
@@ -46,6 +46,8 @@ private:
     static std::atomic<tolva_int32> m_l2CacheSize;
     static tolva_wstring m_chilbertPath;
     static bool m_encryptSwapFile;
+    // This process made the spill folder and encrypted it.
+    static bool m_chilbertEncrypted;
 };
 
 } // namespace DSI

@@ -7,8 +7,7 @@
 # Windows build, so nothing links against a body that does not exist there;
 # each leaves this list when its _Windows variant (or a portable body) lands.
 set(DOCODBC_WINDOWS_PENDING
-  # Signals, and the step hook's connection to the Linux test harness.
-  Support/PlatformAbstraction/Signals/
+  # The step hook's connection to the test harness (over the sockets below).
   Support/Step/step.cpp
   # GSS-API only: the security classes stand on SSPI on Windows.
   Support/Security/GSSAPIWrapper.cpp

@@ -251,10 +251,10 @@ uint64_t filemap_size(filemap_s* my)
     return my->_filesize;
 }
 
-unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long length)
+unsigned char* filemap_view(filemap_s* my, uint64_t offset, uint64_t length)
 {
     uint64_t end = 0;
-    if (__builtin_add_overflow(uint64_t(offset), uint64_t(length), &end))
+    if (__builtin_add_overflow(offset, length, &end))
     {
         errno = EINVAL;
         return nullptr;
@@ -299,7 +299,7 @@ unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long l
     void* address = nullptr;
     if (HasMapping(my) && (lo == my->_frame.lo))
     {
-        address = filemap_remap(my->_addr, oldSize, newSize);
+        address = filemap_remap(my->_addr, oldSize, newSize, !clone, my->_hnd, lo);
         TR4CE(1, "mremap(%llu, %llu): %p", static_cast<unsigned long long>(oldSize), static_cast<unsigned long long>(newSize),
               address);
         if (nullptr == address)

@@ -63,7 +63,7 @@ void filemap_destroy(filemap_s* my);
 uint64_t filemap_size(filemap_s* my);
 // Pointer to file byte offset with at least length bytes mapped behind it,
 // lengthening the file as needed; null on failure (the map stays usable).
-unsigned char* filemap_view(filemap_s* my, unsigned long offset, unsigned long length);
+unsigned char* filemap_view(filemap_s* my, uint64_t offset, uint64_t length);
 void filemap_dump(filemap_s* my, FILE* fp);
 
 } // namespace Tolva

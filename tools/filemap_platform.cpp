@@ -88,7 +88,7 @@ void* filemap_map(void* in_hint, uint64_t in_size, bool in_writable, int in_fd, 
     return (MAP_FAILED == address) ? nullptr : address;
 }
 
-void* filemap_remap(void* in_address, uint64_t in_oldSize, uint64_t in_newSize)
+void* filemap_remap(void* in_address, uint64_t in_oldSize, uint64_t in_newSize, bool, int, uint64_t)
 {
     void* address = mremap(in_address, in_oldSize, in_newSize, MREMAP_MAYMOVE);
     return (MAP_FAILED == address) ? nullptr : address;

@@ -21,9 +21,11 @@ bool filemap_resize(int in_fd, uint64_t in_size);
 // A shared mapping of [in_offset, in_offset + in_size), near in_hint when it
 // can; null on failure.
 void* filemap_map(void* in_hint, uint64_t in_size, bool in_writable, int in_fd, uint64_t in_offset);
-// The mapping at in_address grown or shrunk, moved if it must be; null on
-// failure, with the old mapping left in place.
-void* filemap_remap(void* in_address, uint64_t in_oldSize, uint64_t in_newSize);
+// The mapping at in_address (of in_fd from in_offset, as filemap_map made
+// it) grown or shrunk, moved if it must be; null on failure, with the old
+// mapping left in place.
+void* filemap_remap(void* in_address, uint64_t in_oldSize, uint64_t in_newSize, bool in_writable, int in_fd,
+                    uint64_t in_offset);
 void filemap_unmap(void* in_address, uint64_t in_size);
 
 } // namespace Tolva

@@ -145,4 +145,28 @@ TEST_F(Bootstrap, TheInstalledDriverGivesTheChunkSizesAndTheSpillFolder)
     rmdir(folder);
 }
 
+// With swap files to be encrypted, a spill folder that cannot be encrypted
+// is refused with a warning, and stays refused once it exists in the clear.
+TEST_F(Bootstrap, ASpillFolderThatCannotBeEncryptedIsNeverHandedOut)
+{
+    char folder[] = "/tmp/dsi-chilbert-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string swap = std::string(folder) + "/spill";
+    TolvaSettingReader::SetSetting("SWAPFILEPATH", swap, true);
+    TolvaSettingReader::SetSetting("EncryptSwapFile", "1", true);
+    TestFactoryControl::s_driverLogLevel = LOG_TRACE;
+    SharedSingletonManager::Initialize(Platform::ODBC);
+    ASSERT_TRUE(DSIDriverSingleton::IsEncryptSwapFile());
+    EXPECT_TRUE(DSIDriverSingleton::GetChilbertFilePath().IsEmpty());
+    EXPECT_EQ(0, access(swap.c_str(), F_OK)) << "made, though not handed out";
+    EXPECT_TRUE(DSIDriverSingleton::GetChilbertFilePath().IsEmpty());
+    const std::vector<std::string> warnings = TestDriver::s_current->m_log.Messages("LogWarning");
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ("Cannot create encrypted folder for Chilbert on Non-Windows platform currently", warnings[0]);
+    SharedSingletonManager::Uninitialize();
+    TolvaSettingReader::SetSetting("EncryptSwapFile", "0", true);
+    rmdir(swap.c_str());
+    rmdir(folder);
+}
+
 } // namespace

@@ -9,9 +9,9 @@
 #include "Support/PlatformAbstraction/FileUtils.h"
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
 #include "tools/CRTFunctions.h"
+#include "tools/OwnerOnlyDescriptor_Windows.h"
 #include "tools/tools.h"
 
-#include <aclapi.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
@@ -59,80 +59,6 @@ bool IsKnownMode(FileOpenMode in_mode)
 {
     TOLVA_THROW(ProductException(tolva_wstring("CannotOpenFile"), std::vector<tolva_wstring>{in_filename, tolva_wstring(in_reason)}));
 }
-
-// The descriptor of a private file: one entry granting everything to the
-// current user, nothing to anyone else. Released with Release().
-class OwnerOnlyDescriptor
-{
-public:
-    OwnerOnlyDescriptor() : m_descriptor(nullptr), m_acl(nullptr) {}
-    ~OwnerOnlyDescriptor() { Release(); }
-
-    // False (traced) when a step fails.
-    bool Build()
-    {
-        m_descriptor = static_cast<PSECURITY_DESCRIPTOR>(LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH));
-        if (nullptr == m_descriptor)
-        {
-            TR4CE(1, "LocalAlloc: %s", GetLastErrorText().GetAsUTF8().c_str());
-            return false;
-        }
-        if (!InitializeSecurityDescriptor(m_descriptor, SECURITY_DESCRIPTOR_REVISION))
-        {
-            TR4CE(1, "InitializeSecurityDescriptor: %s", GetLastErrorText().GetAsUTF8().c_str());
-            return false;
-        }
-        EXPLICIT_ACCESS_W access = {};
-        access.grfAccessPermissions = FILE_ALL_ACCESS;
-        access.grfAccessMode = SET_ACCESS;
-        access.grfInheritance = NO_INHERITANCE;
-        access.Trustee.pMultipleTrustee = nullptr;
-        access.Trustee.MultipleTrusteeOperation = NO_MULTIPLE_TRUSTEE;
-        access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-        access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-        access.Trustee.ptstrName = const_cast<wchar_t*>(L"CURRENT_USER");
-        const DWORD status = SetEntriesInAclW(1, &access, nullptr, &m_acl);
-        if (ERROR_SUCCESS != status)
-        {
-            SetLastError(status);
-            TR4CE(1, "SetEntriesInAcl: %s", GetLastErrorText(status).GetAsUTF8().c_str());
-            return false;
-        }
-        if (!SetSecurityDescriptorDacl(m_descriptor, TRUE, m_acl, FALSE))
-        {
-            TR4CE(1, "SetSecurityDescriptorDacl: %s", GetLastErrorText().GetAsUTF8().c_str());
-            return false;
-        }
-        m_attributes.nLength = sizeof(m_attributes);
-        m_attributes.lpSecurityDescriptor = m_descriptor;
-        m_attributes.bInheritHandle = FALSE;
-        return true;
-    }
-
-    SECURITY_ATTRIBUTES* Attributes() { return &m_attributes; }
-
-    // Keeps the thread's last error: the caller reports the failure it saw.
-    void Release()
-    {
-        const DWORD error = GetLastError();
-        if (nullptr != m_acl)
-        {
-            LocalFree(m_acl);
-            m_acl = nullptr;
-        }
-        if (nullptr != m_descriptor)
-        {
-            LocalFree(m_descriptor);
-            m_descriptor = nullptr;
-        }
-        SetLastError(error);
-    }
-
-private:
-    PSECURITY_DESCRIPTOR m_descriptor;
-    PACL m_acl;
-    SECURITY_ATTRIBUTES m_attributes = {};
-};
 
 HANDLE OnFileOpenError(const tolva_wstring& in_filename, ILogger* in_log, bool in_throwOnError)
 {

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/SqlTranslation.h"
 #include "Support/Step/StepUtilities.h"
 #include "Support/Step/step.h"
+#include "Support/tests/signal_actions.h"
 #include "testing/support/TestPaths.h"
 #include "tools/sock.h"
 
@@ -16,30 +17,9 @@
 
 using namespace Tolva;
 using namespace Tolva::Support;
-
-namespace {
-
-volatile sig_atomic_t g_foreignCalls = 0;
-void ForeignHandler(int)
-{
-    g_foreignCalls = g_foreignCalls + 1;
-}
-
-class CountingAction : public ISignalAction
-{
-public:
-    CountingAction(bool in_keep, int& io_deleted) : m_keep(in_keep), m_deleted(io_deleted) {}
-    ~CountingAction() override { ++m_deleted; }
-    void DoSignalAction(tolva_int32) override { ++m_calls; }
-    bool ResetSignal(tolva_int32) override { return m_keep; }
-    int m_calls = 0;
-
-private:
-    bool m_keep;
-    int& m_deleted;
-};
-
-} // namespace
+using SupportTest::CountingAction;
+using SupportTest::ForeignHandler;
+using SupportTest::g_foreignCalls;
 
 TEST(Signals, ActionsRunAndAreOwned)
 {
@@ -92,6 +72,19 @@ TEST(Signals, ForeignHandlerStaysWithoutOverride)
     raise(SIGUSR1);
     EXPECT_EQ(1, g_foreignCalls);
     SignalHandlerImpl::UnSetSignalHandler(SIGUSR1);
+    SignalHandlerSingleton::DestroyInstance();
+}
+
+// A signal the system will not let a process handle, or a number it does
+// not know, is refused: the action stays the caller's and nothing changes.
+TEST(Signals, SignalsTheSystemRefusesAreErrors)
+{
+    SignalHandlerSingleton::InitializeInstance();
+    SignalHandlerSingleton* registry = SignalHandlerSingleton::GetInstance();
+    for (const int sig : {SIGKILL, SIGSTOP, 0, 1000})
+    {
+        SupportTest::ExpectSignalRefused(*registry, sig);
+    }
     SignalHandlerSingleton::DestroyInstance();
 }
 

@@ -167,3 +167,38 @@ TEST(FileMapIo, ARowListOverReadsAndWritesReadsBackEveryRow)
     EXPECT_EQ(1u, rowlist_rowcount(list.get()));
     filemap_destroy(map);
 }
+
+// Offsets past 4 GiB reach the file as they are (no 32-bit cut, where long
+// is 32 bits): a file that keeps only the pages written to it.
+TEST(FileMapIo, OffsetsBeyondFourGibibytesReachTheFileWhole)
+{
+    struct SparseFile
+    {
+        std::vector<std::pair<uint64_t, std::vector<unsigned char>>> m_writes;
+
+        static int Read(void*, uint64_t, unsigned char* out_buffer, uint64_t in_length)
+        {
+            memset(out_buffer, 0, in_length);
+            return 0;
+        }
+        static int Write(void* in_ctx, uint64_t in_offset, const unsigned char* in_buffer, uint64_t in_length)
+        {
+            static_cast<SparseFile*>(in_ctx)->m_writes.emplace_back(
+                in_offset, std::vector<unsigned char>(in_buffer, in_buffer + in_length));
+            return 0;
+        }
+    } file;
+    const filemap_io_s io{&SparseFile::Read, &SparseFile::Write, &file};
+    filemap_s* map = filemap_create_with_io(&io, 2 * PAGE);
+    ASSERT_NE(nullptr, map);
+    const uint64_t distant = (uint64_t(5) << 30) + 3 * PAGE + 7;
+    unsigned char* at = filemap_view(map, distant, 1);
+    ASSERT_NE(nullptr, at);
+    *at = 0x5A;
+    EXPECT_EQ(distant - distant % PAGE + PAGE, filemap_size(map));
+    ASSERT_NE(nullptr, filemap_view(map, 0, 1));
+    ASSERT_EQ(1u, file.m_writes.size());
+    EXPECT_EQ(distant - distant % PAGE, file.m_writes[0].first);
+    EXPECT_EQ(0x5A, file.m_writes[0].second[distant % PAGE]);
+    filemap_destroy(map);
+}

@@ -1,6 +1,8 @@
 // Maps each handled signal to an action it owns.
 #include "Support/PlatformAbstraction/Signals/SignalHandlerSingleton.h"
 
+#include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/Signals/SignalHandlerImpl.h"
 
 #include <csignal>
@@ -74,6 +76,18 @@ void SignalHandlerSingleton::Sweep()
     }
 }
 
+// A signal the system cannot handle (SIGKILL, a number it does not know) is
+// an error of the caller, never a registration that would not run.
+void SignalHandlerSingleton::Install(tolva_int32 in_signal, SignalHandlerFunction in_handler)
+{
+    if (SIG_ERR == SignalHandlerImpl::SetSignalHandler(in_signal, in_handler))
+    {
+        TOLVA_THROW(InvalidArgumentException(
+            SupportError(TL_ERR_INVALID_ARG),
+            std::vector<tolva_wstring>{tolva_wstring(__FILE__), NumberConverter::ConvertInt64ToWString(__LINE__)}));
+    }
+}
+
 void SignalHandlerSingleton::SetSignalAction(tolva_int32 in_signal, ISignalAction* in_signalAction,
                                              bool in_allowOverride)
 {
@@ -93,10 +107,10 @@ void SignalHandlerSingleton::SetSignalAction(tolva_int32 in_signal, ISignalActio
     }
     if (nullptr == in_signalAction)
     {
-        SignalHandlerImpl::SetSignalHandler(in_signal, SIG_IGN);
+        Install(in_signal, SIG_IGN);
         return;
     }
-    SignalHandlerImpl::SetSignalHandler(in_signal, &SignalHandlerSingleton::StaticHandler);
+    Install(in_signal, &SignalHandlerSingleton::StaticHandler);
     OwnedAction& owned = m_ownedActions[in_signalAction];
     if (!owned.m_action)
     {

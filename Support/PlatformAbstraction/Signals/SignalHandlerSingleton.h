@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Support/PlatformAbstraction/Signals/ISignalAction.h"
+#include "Support/PlatformAbstraction/Signals/SignalHandlerImpl.h"
 
 #include <csignal>
 #include <map>
@@ -19,7 +20,9 @@ public:
     // Null until created.
     static SignalHandlerSingleton* GetInstance();
 
-    // Takes ownership of the action. A null action ignores the signal.
+    // Takes ownership of the action once it is registered (a refused one
+    // stays the caller's). A null action ignores the signal. A signal the
+    // system cannot handle throws "InvalidArgument", and nothing changes.
     void SetSignalAction(tolva_int32 in_signal, ISignalAction* in_signalAction, bool in_allowOverride);
     void UnSetSignalAction(tolva_int32 in_signal);
 
@@ -40,6 +43,8 @@ private:
         volatile sig_atomic_t m_retired;
     };
 
+    // Throws when the system refuses the handler.
+    static void Install(tolva_int32 in_signal, SignalHandlerFunction in_handler);
     void HandleSignal(tolva_int32 in_signal);
     void Forget(tolva_int32 in_signal);
     void Release(ISignalAction* in_action);

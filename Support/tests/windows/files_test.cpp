@@ -8,9 +8,9 @@
 #include "Support/PlatformAbstraction/SwapFile.h"
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
 #include "tools/plat.h"
+#include "tools/tests/windows/owner_only.h"
+#include "tools/tests/windows/temp_folder.h"
 
-#include <aclapi.h>
-#include <sddl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,27 +21,15 @@ using namespace Tolva::Support;
 
 namespace {
 
-// A fresh folder under the temporary folder, removed with what it holds.
+// The test's folder, with names in it as wide paths.
 class TempFolder
 {
 public:
-    TempFolder()
-    {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        m_path = std::wstring(base) + L"docodbc-" + tolva_wstring(GetSwapFileName()).GetAsPlatformWString();
-        CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::wstring Path(const wchar_t* in_name) const { return m_path + L"\\" + in_name; }
+    std::wstring Path(const wchar_t* in_name) const { return m_folder.WidePath() + L"\\" + in_name; }
     tolva_wstring Name(const wchar_t* in_name) const { return tolva_wstring(Path(in_name).c_str()); }
 
 private:
-    std::wstring m_path;
+    WindowsTest::TempFolder m_folder;
 };
 
 bool Exists(const std::wstring& in_path)
@@ -62,12 +50,6 @@ std::string ReadAll(const tolva_wstring& in_name)
     const tolva_int64 count = file.Read(IFile::ReadBuff(reinterpret_cast<unsigned char*>(&text[0]), text.size()));
     text.resize((count > 0) ? static_cast<size_t>(count) : 0);
     return text;
-}
-
-bool UnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return (nullptr != ntdll) && (nullptr != GetProcAddress(ntdll, "wine_get_version"));
 }
 
 std::string Key(const ErrorException& in_error)
@@ -197,7 +179,14 @@ TEST(WindowsFiles, SwapFilesAreNewPrivateFilesThatGoWhenClosed)
         first = one.GetName().GetAsPlatformWString();
         second = two.GetName().GetAsPlatformWString();
         EXPECT_NE(first, second);
-        EXPECT_EQ(0u, first.rfind(folder.Path(L"swp"), 0)) << tolva_wstring(first.c_str()).GetAsUTF8();
+        // The folder, one separator, the text of a UUID and ".tmp".
+        for (const std::wstring& name : {first, second})
+        {
+            ASSERT_EQ(folder.Path(L"").size() + 36 + 4, name.size()) << tolva_wstring(name.c_str()).GetAsUTF8();
+            EXPECT_EQ(0u, name.rfind(folder.Path(L""), 0));
+            EXPECT_EQ(L'-', name[folder.Path(L"").size() + 8]);
+            EXPECT_EQ(L".tmp", name.substr(name.size() - 4));
+        }
         EXPECT_TRUE(Exists(first));
         EXPECT_TRUE(Exists(second));
         WriteText(one, "rows of the first");
@@ -211,6 +200,11 @@ TEST(WindowsFiles, SwapFilesAreNewPrivateFilesThatGoWhenClosed)
     }
     EXPECT_FALSE(Exists(first));
     EXPECT_FALSE(Exists(second));
+    // A folder given with its separator gets no second one.
+    {
+        SwapFile third(tolva_wstring(folder.Path(L"").c_str()), nullptr);
+        EXPECT_EQ(folder.Path(L"").size() + 40, third.GetName().GetAsPlatformWString().size());
+    }
 
     {
         BinaryFile kept(folder.Name(L"kept.tmp"), OPENMODE_WRITE_NEW, nullptr, true, false);
@@ -227,36 +221,8 @@ TEST(WindowsFiles, APrivateFileGrantsAccessToItsOwnerAlone)
         BinaryFile file(folder.Name(L"private.txt"), OPENMODE_WRITE_NEW, nullptr, true, true);
         ASSERT_TRUE(file.IsOpen());
     }
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
-              GetNamedSecurityInfoW(folder.Path(L"private.txt").c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                    nullptr, nullptr, &dacl, nullptr, &descriptor));
-    ASSERT_NE(nullptr, dacl);
     // Every entry allows, and only the user of this process.
-    HANDLE token = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-    unsigned char buffer[256];
-    DWORD length = 0;
-    ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &length));
-    CloseHandle(token);
-    const PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
-    EXPECT_LE(1u, dacl->AceCount);
-    for (DWORD i = 0; i < dacl->AceCount; ++i)
-    {
-        void* entry = nullptr;
-        ASSERT_TRUE(GetAce(dacl, i, &entry));
-        const ACCESS_ALLOWED_ACE* ace = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        wchar_t* text = nullptr;
-        ConvertSidToStringSidW(const_cast<DWORD*>(&ace->SidStart), &text);
-        SCOPED_TRACE(tolva_wstring(text).GetAsAnsiString(ENC_UTF8));
-        LocalFree(text);
-        EXPECT_EQ(ACCESS_ALLOWED_ACE_TYPE, ace->Header.AceType);
-        PSID sid = const_cast<DWORD*>(&ace->SidStart);
-        // Wine grants the local system account every file it stores.
-        EXPECT_TRUE(EqualSid(sid, user) || (UnderWine() && IsWellKnownSid(sid, WinLocalSystemSid)));
-    }
-    LocalFree(descriptor);
+    WindowsTest::ExpectOwnerOnly(folder.Path(L"private.txt"));
 }
 
 TEST(WindowsLibraries, LoadingBySymbolAndTheErrorOfAMissingLibrary)
