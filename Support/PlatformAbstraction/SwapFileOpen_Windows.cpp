@@ -24,7 +24,7 @@ tolva_wstring CreateGuid()
 {
     UUID uuid;
     const RPC_STATUS created = UuidCreate(&uuid);
-    TR4CE(3, "UuidCreate: %ld", static_cast<long>(created));
+    TR4CE(3, "UuidCreate: %lld", static_cast<long long>(created));
     RPC_WSTR text = nullptr;
     if (RPC_S_OK != UuidToStringW(&uuid, &text))
     {
