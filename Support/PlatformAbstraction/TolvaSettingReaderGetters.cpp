@@ -1,6 +1,7 @@
 // The typed getters and setters of the well-known settings.
 #include "Support/Exceptions/StartupInitException.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
+#include "Support/PlatformAbstraction/DirectoryUtil.h"
 #include "Support/PlatformAbstraction/ICU/ICUUtils.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
@@ -33,6 +34,22 @@ std::string ReadOrEmpty(const std::string& in_key)
 tolva_wstring WithSlash(const std::string& in_value, const char* in_default)
 {
     return in_value.empty() ? tolva_wstring(in_default) : tolva_wstring(in_value + "/");
+}
+
+// The swap folder when none is set: "/tmp/"; on Windows the user's
+// temporary folder, since "/tmp/" there is a folder at the root of the
+// current drive, which need not exist and which any user may create.
+tolva_wstring DefaultSwapFolder()
+{
+#ifdef _WIN32
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if ((0 < length) && (length <= MAX_PATH))
+    {
+        return tolva_wstring(std::wstring(folder, length));
+    }
+#endif
+    return tolva_wstring("/tmp/");
 }
 
 // The three names both encoding settings accept as written.
@@ -108,7 +125,7 @@ tolva_wstring TolvaSettingReader::GetErrorMessagesPath(const tolva_wstring& in_d
         return in_default;
     }
     const tolva_wstring path(value);
-    return (('/' == value[0]) ? path : in_default + path) + tolva_wstring("/");
+    return (DirectoryUtil::IsPathRelative(path) ? in_default + path : path) + tolva_wstring("/");
 }
 
 void TolvaSettingReader::SetErrorMessagesPath(const std::string& in_path)
@@ -136,7 +153,11 @@ std::string TolvaSettingReader::GetMemoryStrategy() { return ReadSetting("Memory
 std::string TolvaSettingReader::GetMemoryLimit() { return ReadSetting("MemoryManagerMemoryLimit"); }
 std::string TolvaSettingReader::GetMemoryThresholdPercent() { return ReadSetting("MemoryManagerThresholdPercent"); }
 std::string TolvaSettingReader::GetSwapDiskLimit() { return ReadSetting("MemoryManagerSwapDiskLimit"); }
-tolva_wstring TolvaSettingReader::GetSwapFilePath() { return WithSlash(ReadSetting("SWAPFILEPATH"), "/tmp/"); }
+tolva_wstring TolvaSettingReader::GetSwapFilePath()
+{
+    const std::string value = ReadSetting("SWAPFILEPATH");
+    return value.empty() ? DefaultSwapFolder() : tolva_wstring(value + "/");
+}
 void TolvaSettingReader::SetSwapFilePath(const std::string& in_value) { SetSetting("SWAPFILEPATH", in_value, false); }
 bool TolvaSettingReader::GetTraceToStdErr() { return "1" == ReadSetting("TRACETOSTDERR"); }
 bool TolvaSettingReader::GetEnableFIPS() { return IsTrue(ReadSetting("EnableFIPS")); }

@@ -26,6 +26,11 @@ protected:
         m_branding = "DocodbcTest-" + unique;
         m_iniName = "docodbc-" + unique + ".ini";
         m_keyPath = L"SOFTWARE\\" + tolva_wstring(m_branding).GetAsPlatformWString() + L"\\Driver";
+        Restart();
+    }
+    // A reader reads its sources once: settings written later need a new one.
+    void Restart()
+    {
         TolvaSettingReader::Finalize();
         TolvaSettingReader::InitializeInstance(tolva_wstring(m_iniName), tolva_wstring(m_branding),
                                                tolva_wstring("Driver"));
@@ -86,4 +91,38 @@ TEST_F(WindowsSettingsReader, AnIniFileWithoutTheSectionStillHidesTheRegistry)
     WriteIni("[Server]\nLogLevel=6\n");
 
     EXPECT_EQ("", TolvaSettingReader::ReadSetting("LogLevel"));
+}
+
+// Folders from settings: a drive or UNC path stays as written, a relative
+// one goes under the default; without a setting the swap folder is the
+// user's temporary folder, never a "\tmp" at the root of the current drive.
+TEST_F(WindowsSettingsReader, FolderSettingsKnowWindowsPaths)
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    ASSERT_LT(0u, length);
+    EXPECT_EQ(std::wstring(temp, length), TolvaSettingReader::GetSwapFilePath().GetAsPlatformWString());
+
+    SetRegistry(L"SWAPFILEPATH", L"D:\\spill");
+    Restart();
+    EXPECT_EQ(L"D:\\spill/", TolvaSettingReader::GetSwapFilePath().GetAsPlatformWString());
+
+    const struct
+    {
+        const wchar_t* m_setting;
+        const wchar_t* m_expected;
+    } cases[] = {
+        {L"C:\\messages", L"C:\\messages/"},
+        {L"\\\\server\\share\\messages", L"\\\\server\\share\\messages/"},
+        {L"messages", L"base\\messages/"},
+        {L".\\messages", L"base\\.\\messages/"},
+    };
+    for (const auto& c : cases)
+    {
+        SetRegistry(L"ERRORMESSAGESPATH", c.m_setting);
+        Restart();
+        EXPECT_EQ(c.m_expected,
+                  TolvaSettingReader::GetErrorMessagesPath(tolva_wstring(L"base\\")).GetAsPlatformWString())
+            << tolva_wstring(c.m_setting).GetAsUTF8();
+    }
 }
