@@ -17,13 +17,6 @@ set(DOCODBC_WINDOWS_PENDING
   Support/Security/TolvaCredentialFactory.cpp
   Support/Security/TolvaLocalCredentials.cpp
   Support/Security/TolvaSecurityContext.cpp
-  # Sockets, file maps and child processes of the C utility library.
-  tools/sock.cpp
-  tools/sock_local.cpp
-  tools/sock_opt.cpp
-  tools/sock_resolve.cpp
-  tools/swatch.cpp
-  tools/thread.cpp
   # Not part of the Windows build: the stand-in for the macOS calls.
   Support/PlatformAbstraction/MacOSShim.cpp
 )
