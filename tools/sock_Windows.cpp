@@ -33,11 +33,6 @@ const ErrorPair s_errorPairs[] = {
     {WSAETIMEDOUT, ETIMEDOUT},
 };
 
-int CapSize(size_t in_size)
-{
-    return (in_size > size_t(INT_MAX)) ? INT_MAX : static_cast<int>(in_size);
-}
-
 class InitLock
 {
 public:
@@ -230,7 +225,7 @@ int sock_close(SKT skt)
 int sock_recv(SKT skt, unsigned char* buf, size_t size)
 {
     SockImpl::CheckInit();
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     int got;
     do
     {
@@ -253,7 +248,7 @@ int sock_recv(SKT skt, unsigned char* buf, size_t size)
 int sock_send(SKT skt, const unsigned char* buf, size_t size)
 {
     SockImpl::CheckInit();
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     if (suppress_epipe_if_needed())
     {
         return -1;

@@ -2,29 +2,13 @@
 #pragma once
 
 #include "tools/sock.h"
-
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include "tools/sock_common.h"
 
 #include <cerrno>
 #include <string>
 
 namespace Tolva {
 namespace SockImpl {
-
-// The IPv4 and IPv6 socket addresses, family first (28 bytes).
-union SockAddress
-{
-    sockaddr sa;
-    sockaddr_in in4;
-    sockaddr_in6 in6;
-};
-
-// A text for a trace line, which may not take a null pointer.
-inline const char* OrNull(const char* in_text)
-{
-    return (nullptr == in_text) ? "(null)" : in_text;
-}
 
 // The run time's errno values the layer writes as socket errors.
 constexpr int s_errInvalid = EINVAL;            // 22
@@ -33,9 +17,6 @@ constexpr int s_errNameTooLong = ENAMETOOLONG;  // 38
 
 // "WSAStartup() failed: " and the error's name (or "Unknown error <n>").
 std::string StartupFailureMessage(int in_error);
-
-// Ends the process unless the layer has a user.
-void CheckInit();
 
 // The thread's socket error in errno style: WSAEINTR, WSAEWOULDBLOCK,
 // WSAEINPROGRESS and WSAETIMEDOUT become EINTR, EAGAIN, EINPROGRESS and
@@ -62,9 +43,6 @@ SKT Sockit(int in_family, int in_type, int in_protocol);
 // addresses. 0, or -1 / getSockErr() with the socket error set.
 int ResolveForConnect(const char* in_host, int in_port, SockAddress& out_address, int& out_length);
 int ResolveForBind(const char* in_host, int in_port, SockAddress& out_address, int& out_length);
-
-// Address text (46 bytes) and port of a socket address, each when given.
-void AddressText(const sockaddr* in_address, char* out_ip, int* out_port);
 
 int do_bind(SKT in_socket, const sockaddr* in_address, int in_length, bool in_reuse);
 int do_bind(SKT in_socket, const char* in_host, int in_port, bool in_reuse);

@@ -18,16 +18,6 @@ namespace Tolva {
 
 namespace {
 
-unsigned long long Handle(SKT in_skt)
-{
-    return static_cast<unsigned long long>(in_skt);
-}
-
-int CapSize(size_t in_size)
-{
-    return (in_size > size_t(INT_MAX)) ? INT_MAX : static_cast<int>(in_size);
-}
-
 HANDLE PipeHandle(SKT in_skt)
 {
     return reinterpret_cast<HANDLE>(in_skt);
@@ -185,14 +175,14 @@ SKT udp_bind(const char* host, int port)
             return SKT_NONE;
         }
     }
-    TR4CE(2, "%s %d -> %llu:", SockImpl::OrNull(host), port, Handle(usock));
+    TR4CE(2, "%s %d -> %llu:", SockImpl::OrNull(host), port, SockImpl::Handle(usock));
     return usock;
 }
 
 int udp_recv(SKT skt, unsigned char* buf, size_t size, char* ip, int* port)
 {
     SockImpl::CheckInit();
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     SockImpl::SockAddress from;
     memset(&from, 0, sizeof(from));
     int got;
@@ -202,7 +192,7 @@ int udp_recv(SKT skt, unsigned char* buf, size_t size, char* ip, int* port)
         WSASetLastError(0);
         got = recvfrom(skt, reinterpret_cast<char*>(buf), asked, 0, &from.sa, &length);
     } while ((got < 0) && SockImpl::Interrupted());
-    TR4CE(2, "< skt=%llu size=%d > %d ", Handle(skt), asked, got);
+    TR4CE(2, "< skt=%llu size=%d > %d ", SockImpl::Handle(skt), asked, got);
     if (got < 0)
     {
         return getSockErr();
@@ -239,7 +229,7 @@ int udp_send(SKT skt, const unsigned char* data, size_t size, const char* host, 
     {
         return -1;
     }
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     int sent;
     do
     {
@@ -247,7 +237,7 @@ int udp_send(SKT skt, const unsigned char* data, size_t size, const char* host, 
         sent = sendto(skt, reinterpret_cast<const char*>(data), asked, 0, &to.sa, length);
     } while ((sent < 0) && SockImpl::Interrupted());
     TASSERT_AS(!unsuppress_epipe_if_needed(), "!!0 || !unsuppress_epipe_if_needed()");
-    TR4CE(2, "skt=%llu to=%s:%d size=%d > %d ", Handle(skt), SockImpl::OrNull(host), port, asked, sent);
+    TR4CE(2, "skt=%llu to=%s:%d size=%d > %d ", SockImpl::Handle(skt), SockImpl::OrNull(host), port, asked, sent);
     return (sent < 0) ? getSockErr() : sent;
 }
 
@@ -371,7 +361,7 @@ int pipe_recv(SKT skt, unsigned char* buf, size_t size)
     SockImpl::CheckInit();
     // The count is an int: at most INT_MAX bytes at a time.
     DWORD got = 0;
-    if (!ReadFile(PipeHandle(skt), buf, static_cast<DWORD>(CapSize(size)), &got, nullptr))
+    if (!ReadFile(PipeHandle(skt), buf, static_cast<DWORD>(SockImpl::CapSize(size)), &got, nullptr))
     {
         return -1;
     }
@@ -382,7 +372,7 @@ int pipe_send(SKT skt, const unsigned char* buf, size_t size)
 {
     SockImpl::CheckInit();
     DWORD sent = 0;
-    if (!WriteFile(PipeHandle(skt), buf, static_cast<DWORD>(CapSize(size)), &sent, nullptr))
+    if (!WriteFile(PipeHandle(skt), buf, static_cast<DWORD>(SockImpl::CapSize(size)), &sent, nullptr))
     {
         return -1;
     }

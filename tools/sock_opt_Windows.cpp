@@ -60,11 +60,6 @@ const OptionInfo s_options[SOCK_OPTS] = {
     {OptionKind::FastPath, 0, 0},
 };
 
-unsigned long long Handle(SKT in_skt)
-{
-    return static_cast<unsigned long long>(in_skt);
-}
-
 // The keep-alive times for a value in seconds: a short value is split into
 // eleven probes' worth; a longer one waits value - 10 s, then probes every
 // second.
@@ -165,22 +160,6 @@ SKT Sockit(int in_family, int in_type, int in_protocol)
 
 } // namespace SockImpl
 
-const char* sockoptname(unsigned int opt)
-{
-    static const char* const s_names[SOCK_OPTS] = {
-        "KEEPALIVE", "NODELAY", "CORK", "NOWAIT", "EXCLOSE", "RCVSIZE", "SNDSIZE", "ERRNO",
-        "LINGER", "QUACK", "REUSEADDR", "IPV6ONLY", "MUCAST_LOOP", "MUCAST_TTL", "LOOPBACK_FAST_PATH",
-    };
-    return (opt < SOCK_OPTS) ? s_names[opt] : "invalid sock_opt";
-}
-
-const char* sock_typename(SOCK_TYPE type)
-{
-    static const char* const s_names[] = {"INVALID", "UDP4", "UDP6", "TCP4", "TCP6"};
-    const int index = static_cast<int>(type) + 1;
-    return ((index >= 0) && (index < 5)) ? s_names[index] : "UNKNOWN";
-}
-
 void sock_error_string(int err, char* out)
 {
     TASSERT_AS(nullptr != out, "out_errorString");
@@ -270,7 +249,7 @@ int sock_setopt(SKT skt, SOCK_OPT opt, int value)
             }
             break;
     }
-    TR4CE(4, "skt=%llu opt=%s val=%d > %d ", Handle(skt), sockoptname(index), value, rc);
+    TR4CE(4, "skt=%llu opt=%s val=%d > %d ", SockImpl::Handle(skt), sockoptname(index), value, rc);
     return (0 == rc) ? 0 : getSockErr();
 }
 
@@ -384,7 +363,7 @@ int sock_addr(SKT skt, char* ip, int* port, char* host, int size)
             }
         }
     }
-    TR4CE(2, "< skt=%llu > ip=%s port=%d name=%s > %d ", Handle(skt), text, number,
+    TR4CE(2, "< skt=%llu > ip=%s port=%d name=%s > %d ", SockImpl::Handle(skt), text, number,
           ((nullptr != host) && (size > 0) && (0 == rc)) ? host : "", rc);
     return rc;
 }
@@ -419,38 +398,6 @@ int sock_peer(SKT skt, char* ip, int* port, char* host, int size)
         CopyName(host, size, name);
     }
     return 0;
-}
-
-SOCK_TYPE sock_type(SKT skt)
-{
-    SockImpl::CheckInit();
-    if (SKT_NONE == skt)
-    {
-        return INVALID;
-    }
-    int type = 0;
-    int typeLength = sizeof(type);
-    SockImpl::SockAddress address;
-    int length = sizeof(address);
-    if ((0 != getsockopt(skt, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &typeLength)) ||
-        (0 != getsockname(skt, &address.sa, &length)))
-    {
-        return INVALID;
-    }
-    const bool v6 = AF_INET6 == address.sa.sa_family;
-    if (!v6 && (AF_INET != address.sa.sa_family))
-    {
-        return INVALID;
-    }
-    if (SOCK_STREAM == type)
-    {
-        return v6 ? TCP6 : TCP4;
-    }
-    if (SOCK_DGRAM == type)
-    {
-        return v6 ? UDP6 : UDP4;
-    }
-    return INVALID;
 }
 
 void sock_dump(FILE* fp, SKT from, SKT to)

@@ -28,11 +28,6 @@ constexpr DWORD s_addressRoom = 144;
 // How long a caller waits for its connection to be accepted.
 constexpr double s_timeoutSeconds = 1.0;
 
-unsigned long long Handle(SKT in_skt)
-{
-    return static_cast<unsigned long long>(in_skt);
-}
-
 std::string SocketErrorText()
 {
     char text[sock_error_size];
@@ -137,7 +132,7 @@ public:
         }
         else
         {
-            TR4CE(2, "Starting AcceptEx on socket %llu w/ context %p", Handle(context->m_socket),
+            TR4CE(2, "Starting AcceptEx on socket %llu w/ context %p", SockImpl::Handle(context->m_socket),
                   static_cast<void*>(context));
             DWORD bytes = 0;
             if (AcceptEx(g_unpipeListenSocket, context->m_socket, context->m_addresses, 0, s_addressRoom,
@@ -191,19 +186,19 @@ public:
     {
         if (!(in_stopping && (ERROR_OPERATION_ABORTED == in_error)))
         {
-            TR4CE(1, "AcceptEx on socket %llu w/ context %p failed: %s", Handle(m_socket), static_cast<void*>(this),
+            TR4CE(1, "AcceptEx on socket %llu w/ context %p failed: %s", SockImpl::Handle(m_socket), static_cast<void*>(this),
                   Win32ErrorToString(static_cast<unsigned long>(in_error)).c_str());
         }
         delete this;
-        return OnAcceptComplete();
+        return Finished();
     }
 
     bool OnSuccess()
     {
-        TR4CE(2, "AcceptEx on socket %llu w/ context %p succeeded", Handle(m_socket), static_cast<void*>(this));
+        TR4CE(2, "AcceptEx on socket %llu w/ context %p succeeded", SockImpl::Handle(m_socket), static_cast<void*>(this));
         Deliver();
         delete this;
-        return OnAcceptComplete();
+        return Finished();
     }
 
     ~AcceptContext()
@@ -217,6 +212,21 @@ public:
 private:
     AcceptContext() : m_overlapped(), m_socket(SKT_NONE), m_addresses() {}
 
+    // Counts a finished accept and wakes every caller. The count changes
+    // under g_unpipeMutex, where callers look at it before they sleep: a
+    // caller whose accept another connection used up either sees that and
+    // starts a new one, or is asleep and woken to do so.
+    static bool Finished()
+    {
+        bool last;
+        {
+            UnpipeLock lock;
+            last = OnAcceptComplete();
+        }
+        WakeAllConditionVariable(&g_unpipeCondition);
+        return last;
+    }
+
     // Hands the accepted end to the waiter whose connecting socket it came
     // from; anything else is closed with the context.
     void Deliver()
@@ -224,7 +234,7 @@ private:
         if (0 != setsockopt(m_socket, SOL_SOCKET, SO_UPDATE_ACCEPT_CONTEXT,
                             reinterpret_cast<const char*>(&g_unpipeListenSocket), sizeof(g_unpipeListenSocket)))
         {
-            TR4CE(1, "setsockopt(%llu, SO_UPDATE_ACCEPT_CONTEXT) failed: %s", Handle(m_socket),
+            TR4CE(1, "setsockopt(%llu, SO_UPDATE_ACCEPT_CONTEXT) failed: %s", SockImpl::Handle(m_socket),
                   SocketErrorText().c_str());
             return;
         }
@@ -252,12 +262,10 @@ private:
             if (delivered)
             {
                 m_socket = SKT_NONE;
-                WakeAllConditionVariable(&g_unpipeCondition);
                 return;
             }
         }
         TR4CE(1, "Accepted unexpected connection from %s:%d", ip, port);
-        WakeAllConditionVariable(&g_unpipeCondition);
     }
 
     OVERLAPPED m_overlapped;
@@ -499,6 +507,9 @@ double Now()
 // g_unpipeMutex); true when the time is up.
 bool WaitStep(double in_deadline)
 {
+    // An accept for every waiter before the sleep, too: the one this caller
+    // counted on may have gone to another connection.
+    AcceptContext::StartIfNeeded(g_unpipeWaiters.size());
     bool timedOut = false;
     const double now = Now();
     if (now >= in_deadline)

@@ -17,16 +17,6 @@ namespace Tolva {
 
 namespace {
 
-unsigned long long Handle(SKT in_skt)
-{
-    return static_cast<unsigned long long>(in_skt);
-}
-
-int CapSize(size_t in_size)
-{
-    return (in_size > size_t(INT_MAX)) ? INT_MAX : static_cast<int>(in_size);
-}
-
 std::string ErrorText()
 {
     char text[sock_error_size];
@@ -136,7 +126,7 @@ SKT sock_bind(const char* host, int port, bool reuse)
         {
             bound = -1;
         }
-        TR4CE(1, "host=%s port=%d > skt = %llu", SockImpl::OrNull(host), bound, Handle(skt));
+        TR4CE(1, "host=%s port=%d > skt = %llu", SockImpl::OrNull(host), bound, SockImpl::Handle(skt));
     }
     return skt;
 }
@@ -248,7 +238,7 @@ SKT sock_connects(const char* host, int port, int timeout)
         sock_close(skt);
     }
     swatch_destroy(watch);
-    TR4CE(1, "host=%s port=%d timeout=%d > %llu:", SockImpl::OrNull(host), port, timeout, Handle(result));
+    TR4CE(1, "host=%s port=%d timeout=%d > %llu:", SockImpl::OrNull(host), port, timeout, SockImpl::Handle(result));
     return result;
 }
 
@@ -260,7 +250,7 @@ SKT sock_accept(SKT asock)
     {
         WSASetLastError(0);
         skt = accept(asock, nullptr, nullptr);
-        TR4CE(3, "accept:%llu", Handle(skt));
+        TR4CE(3, "accept:%llu", SockImpl::Handle(skt));
         if ((SKT_NONE != skt) || !SockImpl::Interrupted())
         {
             break;
@@ -281,7 +271,7 @@ SKT sock_accept(SKT asock)
     }
     sock_setopt(skt, SOCK_LOOPBACK_FAST_PATH, 1);
     WSASetLastError(0);
-    TR4CE(1, "asock=%llu > skt=%llu ", Handle(asock), Handle(skt));
+    TR4CE(1, "asock=%llu > skt=%llu ", SockImpl::Handle(asock), SockImpl::Handle(skt));
     return skt;
 }
 
@@ -290,13 +280,13 @@ int sock_peek(SKT skt, unsigned char* buf, size_t size, int nowait)
     SockImpl::CheckInit();
     // The blocking mode cannot be read on Windows: a blocking socket waits
     // here for data or the end of the stream.
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     int got;
     do
     {
         WSASetLastError(0);
         got = recv(skt, reinterpret_cast<char*>(buf), asked, MSG_PEEK);
-        TR4CE(3, "recv skt=%llu size = %d nowait = %c > %d ", Handle(skt), asked, (0 != nowait) ? 'y' : 'n', got);
+        TR4CE(3, "recv skt=%llu size = %d nowait = %c > %d ", SockImpl::Handle(skt), asked, (0 != nowait) ? 'y' : 'n', got);
     } while ((got < 0) && SockImpl::Interrupted());
     if (got < 0)
     {
@@ -306,7 +296,7 @@ int sock_peek(SKT skt, unsigned char* buf, size_t size, int nowait)
     {
         TDUMP(4, buf, static_cast<size_t>(got), "buf");
     }
-    TR4CE(2, "< skt=%llu size = %d > %d ", Handle(skt), asked, got);
+    TR4CE(2, "< skt=%llu size = %d > %d ", SockImpl::Handle(skt), asked, got);
     return got;
 }
 
@@ -326,7 +316,7 @@ int sock_ready(SKT skt, int mode, int wait)
         rc = select(0, (0 == mode) ? &chosen : nullptr, (0 == mode) ? nullptr : &chosen, &failed,
                     (wait < 0) ? nullptr : &limit);
     } while ((rc < 0) && (WSAEINTR == WSAGetLastError()));
-    TR4CE(2, "< skt=%llu mode=%c wait=%d > %d ", Handle(skt), (0 == mode) ? 'r' : 'w', wait, rc);
+    TR4CE(2, "< skt=%llu mode=%c wait=%d > %d ", SockImpl::Handle(skt), (0 == mode) ? 'r' : 'w', wait, rc);
     return rc;
 }
 

@@ -15,11 +15,6 @@ namespace {
 constexpr SHORT s_in = POLLRDNORM | POLLRDBAND;
 constexpr SHORT s_out = POLLWRNORM;
 
-unsigned long long Handle(SKT in_skt)
-{
-    return static_cast<unsigned long long>(in_skt);
-}
-
 bool has_steady(const swatch_s* my, SKT skt)
 {
     return my->vsteady.end() != std::find(my->vsteady.begin(), my->vsteady.end(), skt);
@@ -49,7 +44,7 @@ void add_fd(swatch_s* my, SKT skt, SHORT events)
     entry.fd = skt;
     entry.events = events;
     my->fds.push_back(entry);
-    TR4CE(3, "nsockets: %zu, socket: %llu", my->fds.size(), Handle(skt));
+    TR4CE(3, "nsockets: %zu, socket: %llu", my->fds.size(), SockImpl::Handle(skt));
 }
 
 int Milliseconds(int in_seconds)
@@ -83,14 +78,14 @@ void swatch_add(swatch_s* my, SKT skt, bool steady)
     {
         my->vsteady.push_back(skt);
     }
-    TR4CE(2, "skt %llu%s ", Handle(skt), steady ? " steady" : "");
+    TR4CE(2, "skt %llu%s ", SockImpl::Handle(skt), steady ? " steady" : "");
 }
 
 void swatch_need(swatch_s* my, SKT skt, SWATCH_NEED need)
 {
     TASSERT(my);
     TASSERT_AS(SKT_NONE != skt, "(SOCKET)(~0) != skt");
-    TR4CE(3, "< skt %llu need %d", Handle(skt), static_cast<int>(need));
+    TR4CE(3, "< skt %llu need %d", SockImpl::Handle(skt), static_cast<int>(need));
     TASSERT(!has_steady(my, skt));
     const SHORT events = static_cast<SHORT>(((0 != (need & NEED_RECV)) ? s_in : 0) | ((0 != (need & NEED_SEND)) ? s_out : 0));
     add_fd(my, skt, events);
@@ -163,7 +158,7 @@ int swatch_get(swatch_s* my, int waitsecs, std::vector<SKT>& ready, std::vector<
             }
             if (!in && !out)
             {
-                TR4CE(3, "eflags[%d], skt=%llu", static_cast<int>(fired), Handle(entry.fd));
+                TR4CE(3, "eflags[%d], skt=%llu", static_cast<int>(fired), SockImpl::Handle(entry.fd));
                 if (nullptr != errors)
                 {
                     errors->push_back(sw_errors{entry.fd, static_cast<uint32_t>(static_cast<unsigned short>(fired))});
