@@ -4,6 +4,8 @@
 #include "tools/sock_impl_Windows.h"
 #include "tools/tests/windows/sock_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -390,4 +392,53 @@ TEST(WindowsSockSetsDeathTest, ASocketAboveTheLargestEndsTheProcess)
     EXPECT_DEATH(get_fds(&set, 8, &copied), "Assertion failed");
     set.fd_array[0] = INVALID_SOCKET;
     EXPECT_DEATH(CheckFDSet(&set, 8), "in_toCheck");
+}
+
+TEST_F(WindowsSock, AHostNameTooLongForItsRoomIsCut)
+{
+    const SKT listener = sock_bind("0.0.0.0", 0, false);
+    ASSERT_NE(SKT_NONE, listener);
+    char ip[sock_ip_size] = "";
+    int port = 0;
+    char full[1024] = "";
+    // Bound to the wildcard: the machine's own name and address.
+    ASSERT_EQ(0, sock_addr(listener, ip, &port, full, sizeof(full)));
+    ASSERT_GT(strlen(full), 1u);
+    EXPECT_STRNE("0.0.0.0", ip);
+    char cut[2] = "";
+    WSASetLastError(0);
+    ASSERT_EQ(0, sock_addr(listener, nullptr, &port, cut, sizeof(cut)));
+    EXPECT_EQ(full[0], cut[0]);
+    EXPECT_EQ('\0', cut[1]);
+    int code = 0;
+    sock_error(nullptr, &code);
+    EXPECT_EQ(38, code);
+    sock_close(listener);
+}
+
+TEST_F(WindowsSock, TheDumpShowsBothEndsOfAConnection)
+{
+    Connection tcp;
+    ASSERT_TRUE(tcp.Ok());
+    int port = 0;
+    ASSERT_EQ(0, sock_addr(tcp.listener, nullptr, &port, nullptr, 0));
+    char path[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, path);
+    const std::string name = std::string(path) + "docodbc_sock_dump_" + std::to_string(GetCurrentProcessId());
+    FILE* fp = fopen(name.c_str(), "w+");
+    ASSERT_NE(nullptr, fp);
+    const SKT first = std::min(tcp.listener, std::min(tcp.accepted, tcp.connected));
+    sock_dump(fp, first, SKT_NONE);
+    rewind(fp);
+    std::string text;
+    char line[2048];
+    while (nullptr != fgets(line, sizeof(line), fp))
+    {
+        text += line;
+    }
+    fclose(fp);
+    remove(name.c_str());
+    // The connecting end's line names the listener's port as its peer.
+    const std::string peer = "> 127.0.0.1:" + std::to_string(port) + " ";
+    EXPECT_NE(std::string::npos, text.find(peer)) << text;
 }
