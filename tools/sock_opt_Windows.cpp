@@ -241,12 +241,18 @@ int sock_setopt(SKT skt, SOCK_OPT opt, int value)
             break;
         }
         case OptionKind::Keepalive:
-        case OptionKind::Plain:
-            rc = setsockopt(skt, info.level, info.name, reinterpret_cast<const char*>(&value), sizeof(value));
-            if ((OptionKind::Keepalive == info.kind) && (0 == rc) && (value > 0))
+        {
+            // A value of 0 or below switches keep-alive off.
+            const int on = (value > 0) ? value : 0;
+            rc = setsockopt(skt, info.level, info.name, reinterpret_cast<const char*>(&on), sizeof(on));
+            if ((0 == rc) && (value > 0))
             {
                 rc = SetKeepaliveTimes(skt, value);
             }
+            break;
+        }
+        case OptionKind::Plain:
+            rc = setsockopt(skt, info.level, info.name, reinterpret_cast<const char*>(&value), sizeof(value));
             break;
     }
     TR4CE(4, "skt=%llu opt=%s val=%d > %d ", SockImpl::Handle(skt), sockoptname(index), value, rc);

@@ -171,6 +171,11 @@ TEST_F(WindowsSock, OptionsBehaveAsTheirTableSays)
         }
         EXPECT_EQ(c.value, sock_getopt(s, c.option)) << sockoptname(c.option);
     }
+    // Keep-alive on with its times, and off again also for a negative value.
+    ASSERT_EQ(0, sock_setopt(s, SOCK_KEEPALIVE, 5));
+    EXPECT_NE(0, sock_getopt(s, SOCK_KEEPALIVE));
+    ASSERT_EQ(0, sock_setopt(s, SOCK_KEEPALIVE, -3));
+    EXPECT_EQ(0, sock_getopt(s, SOCK_KEEPALIVE));
     EXPECT_EQ(0, sock_flush(s));
 }
 
