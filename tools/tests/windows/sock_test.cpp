@@ -447,3 +447,19 @@ TEST_F(WindowsSock, TheDumpShowsBothEndsOfAConnection)
     const std::string peer = "> 127.0.0.1:" + std::to_string(port) + " ";
     EXPECT_NE(std::string::npos, text.find(peer)) << text;
 }
+
+TEST_F(WindowsSock, BindingAMulticastAddressJoinsItsGroup)
+{
+    const SKT plain = udp_bind("127.0.0.1", 0);
+    ASSERT_NE(SKT_NONE, plain);
+    sock_close(plain);
+    const SKT group = udp_bind("239.1.2.3", 0);
+    if (SKT_NONE == group)
+    {
+        // A machine without a multicast route cannot join any group.
+        GTEST_SKIP() << "no multicast here: " << WSAGetLastError();
+    }
+    EXPECT_EQ(15, sock_getopt(group, SOCK_MUCAST_TTL));
+    EXPECT_EQ(1, sock_getopt(group, SOCK_MUCAST_LOOP));
+    sock_close(group);
+}
