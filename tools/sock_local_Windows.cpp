@@ -23,12 +23,34 @@ HANDLE PipeHandle(SKT in_skt)
     return reinterpret_cast<HANDLE>(in_skt);
 }
 
-// "\\.\PIPE\" and the name; false (socket error ENOMEM) when memory fails.
+// The local pipe namespace.
+const char* const s_localPipes = "\\\\.\\PIPE\\";
+
+// A pipe's own name holds no separator: the system folds "\\.\PIPE\..\x"
+// into "\\.\x", so a separator could lead the name out of the pipes to a
+// device or a file.
+bool PlainPipeName(const char* in_name)
+{
+    if (nullptr != strpbrk(in_name, "\\/"))
+    {
+        TR4CE(1, "path:%s: not a pipe name", in_name);
+        SockImpl::SetError(SockImpl::s_errInvalid);
+        return false;
+    }
+    return true;
+}
+
+// "\\.\PIPE\" and the name; false (socket error EINVAL for a name with a
+// separator, ENOMEM when memory fails).
 bool FullPipeName(const char* in_name, std::string& out_full)
 {
+    if (!PlainPipeName(in_name))
+    {
+        return false;
+    }
     try
     {
-        out_full = "\\\\.\\PIPE\\";
+        out_full = s_localPipes;
         out_full += in_name;
         return true;
     }
@@ -330,6 +352,19 @@ SKT pipe_connect(const char* path)
     std::string full;
     if ('\\' == path[0])
     {
+        // A full name only of this machine's pipes: "\\host\pipe\..." would
+        // reach out to another machine and log on to it as the caller.
+        const size_t prefix = strlen(s_localPipes);
+        if (0 != _strnicmp(path, s_localPipes, prefix))
+        {
+            TR4CE(1, "path:%s: not a local pipe", path);
+            SockImpl::SetError(SockImpl::s_errInvalid);
+            return SKT_NONE;
+        }
+        if (!PlainPipeName(path + prefix))
+        {
+            return SKT_NONE;
+        }
         full = path;
     }
     else if (!FullPipeName(path, full))

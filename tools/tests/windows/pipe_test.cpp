@@ -54,7 +54,7 @@ TEST_F(WindowsSock, APipeIsFoundByItsFullName)
     const std::string name = PipeName("full");
     const SKT server = pipe_bind(name.c_str());
     ASSERT_NE(SKT_NONE, server);
-    const std::string full = "\\\\.\\PIPE\\" + name;
+    const std::string full = "\\\\.\\pipe\\" + name;
     const SKT client = pipe_connect(full.c_str());
     ASSERT_NE(SKT_NONE, client);
     ASSERT_EQ(1, pipe_send(client, s_ten, 1));
@@ -70,6 +70,34 @@ TEST_F(WindowsSock, PipeNamesNobodyOrSomebodyElseServes)
     WSASetLastError(0);
     EXPECT_EQ(SKT_NONE, pipe_connect(missing.c_str()));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, WSAGetLastError());
+
+    // Only this machine's pipes, and no name that leads out of them: the
+    // system folds "\\.\PIPE\..\x" into "\\.\x".
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string file = std::string(folder) + PipeName("file");
+    const HANDLE existing = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, existing);
+    CloseHandle(existing);
+    const std::string outOfPipes = "..\\" + file;
+    const std::string fullOutOfPipes = "\\\\.\\pipe\\..\\" + file;
+    const char* const elsewhere[] = {"\\\\otherhost\\pipe\\x", "\\x", "\\\\?\\C:\\file", outOfPipes.c_str(),
+                                     fullOutOfPipes.c_str(), "a/../b"};
+    for (const char* name : elsewhere)
+    {
+        WSASetLastError(0);
+        const SKT opened = pipe_connect(name);
+        EXPECT_EQ(SKT_NONE, opened) << name;
+        EXPECT_EQ(22, WSAGetLastError()) << name;
+        if (SKT_NONE != opened)
+        {
+            pipe_close(opened);
+        }
+    }
+    WSASetLastError(0);
+    EXPECT_EQ(SKT_NONE, pipe_bind(outOfPipes.c_str()));
+    EXPECT_EQ(22, WSAGetLastError());
+    DeleteFileA(file.c_str());
 
     unsigned char byte = 0;
     int fd = -1;
