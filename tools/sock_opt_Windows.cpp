@@ -319,13 +319,7 @@ int sock_getopt(SKT skt, SOCK_OPT opt)
 int sock_flush(SKT skt)
 {
     SockImpl::CheckInit();
-    // Corking is not available on Windows: nothing is held back.
-    if (1 == sock_getopt(skt, SOCK_CORK))
-    {
-        const int off = sock_setopt(skt, SOCK_CORK, 0);
-        const int on = sock_setopt(skt, SOCK_CORK, 1);
-        return (0 != off) ? off : on;
-    }
+    // Corking is not available on Windows: nothing is ever held back.
     return 0;
 }
 
