@@ -3,17 +3,18 @@
 tolva_layer(JvmBridge DEPS Support INCLUDES ${jni_include})
 
 # tolva_jni_dll(<target> <output name> <archive>): a DLL made of one layer
-# archive, linked whole, and what it needs of the layers below. Only the
-# natives (JNIEXPORT, dllexport) are exported: nothing else of the archives
-# is exported automatically.
+# archive and the C utility library's Windows half (sockets, pipes, the
+# socket pair, the readiness watch), both linked whole, and what they need of
+# the layers below. Only the natives (JNIEXPORT, dllexport) are exported:
+# nothing else of the archives is exported automatically.
 function(tolva_jni_dll target output archive)
   set(unit ${CMAKE_BINARY_DIR}/generated/${target}.cpp)
   file(CONFIGURE OUTPUT ${unit} CONTENT "// Generated: the bridge is linked from its layer archive.\n")
   add_library(${target} SHARED ${unit})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} PREFIX "" IMPORT_PREFIX "lib")
   target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-all-symbols
-                      -Wl,--whole-archive $<TARGET_FILE:${archive}> -Wl,--no-whole-archive)
-  target_link_libraries(${target} PRIVATE ${archive})
+                      -Wl,--whole-archive $<TARGET_FILE:${archive}> $<TARGET_FILE:tools_bridge> -Wl,--no-whole-archive)
+  target_link_libraries(${target} PRIVATE ${archive} tools_bridge)
 endfunction()
 
 tolva_jni_dll(JvmBridgeLibrary JvmBridge JvmBridge)

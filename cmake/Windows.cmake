@@ -7,18 +7,11 @@
 # Windows build, so nothing links against a body that does not exist there;
 # each leaves this list when its _Windows variant (or a portable body) lands.
 set(DOCODBC_WINDOWS_PENDING
-  # The step hook's connection to the test harness (over the sockets below).
+  # The step hook's connection to the test harness, which runs on Linux only.
   Support/Step/step.cpp
   # GSS-API only: the security classes stand on SSPI on Windows.
   Support/Security/GSSAPIWrapper.cpp
   Support/Security/SecurityHelpers.cpp
-  # Sockets, file maps and child processes of the C utility library.
-  tools/sock.cpp
-  tools/sock_local.cpp
-  tools/sock_opt.cpp
-  tools/sock_resolve.cpp
-  tools/swatch.cpp
-  tools/thread.cpp
   # Not part of the Windows build: the stand-in for the macOS calls.
   Support/PlatformAbstraction/MacOSShim.cpp
 )

@@ -24,11 +24,6 @@ namespace {
 
 std::atomic<unsigned int> g_initCount(0);
 
-int CapSize(size_t in_size)
-{
-    return (in_size > size_t(INT_MAX)) ? INT_MAX : static_cast<int>(in_size);
-}
-
 int OpenStream(int in_family)
 {
     return socket(in_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
@@ -143,22 +138,6 @@ int getSockErr()
         return -2;
     }
     return (0 != err) ? -1 : 0;
-}
-
-const char* sockoptname(unsigned int opt)
-{
-    static const char* const s_names[SOCK_OPTS] = {
-        "KEEPALIVE", "NODELAY", "CORK", "NOWAIT", "EXCLOSE", "RCVSIZE", "SNDSIZE", "ERRNO",
-        "LINGER", "QUACK", "REUSEADDR", "IPV6ONLY", "MUCAST_LOOP", "MUCAST_TTL", "LOOPBACK_FAST_PATH",
-    };
-    return (opt < SOCK_OPTS) ? s_names[opt] : "invalid sock_opt";
-}
-
-const char* sock_typename(SOCK_TYPE type)
-{
-    static const char* const s_names[] = {"INVALID", "UDP4", "UDP6", "TCP4", "TCP6"};
-    const int index = static_cast<int>(type) + 1;
-    return ((index >= 0) && (index < 5)) ? s_names[index] : "UNKNOWN";
 }
 
 void sock_error_string(int err, char* out)
@@ -376,7 +355,7 @@ int sock_ready(int skt, int mode, int wait)
 int sock_recv(int skt, unsigned char* buf, size_t size)
 {
     SockImpl::CheckInit();
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     ssize_t got;
     do
     {
@@ -397,7 +376,7 @@ int sock_recv(int skt, unsigned char* buf, size_t size)
 int sock_send(int skt, const unsigned char* buf, size_t size)
 {
     SockImpl::CheckInit();
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     ssize_t sent;
     do
     {
@@ -422,7 +401,7 @@ int sock_peek(int skt, unsigned char* buf, size_t size, int nowait)
     {
         return 0;
     }
-    const int asked = CapSize(size);
+    const int asked = SockImpl::CapSize(size);
     ssize_t got;
     do
     {

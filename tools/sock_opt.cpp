@@ -343,36 +343,6 @@ int sock_peer(int skt, char* ip, int* port, char* host, int size)
     return DescribeEnd(skt, false, ip, port, host, size);
 }
 
-SOCK_TYPE sock_type(int skt)
-{
-    SockImpl::CheckInit();
-    if (-1 == skt)
-    {
-        return INVALID;
-    }
-    int type = 0;
-    SockImpl::SockAddress address;
-    socklen_t length = sizeof(address);
-    if ((0 != GetInt(skt, SOL_SOCKET, SO_TYPE, type)) || (0 != getsockname(skt, &address.sa, &length)))
-    {
-        return INVALID;
-    }
-    const bool v6 = AF_INET6 == address.sa.sa_family;
-    if (!v6 && (AF_INET != address.sa.sa_family))
-    {
-        return INVALID;
-    }
-    if (SOCK_STREAM == type)
-    {
-        return v6 ? TCP6 : TCP4;
-    }
-    if (SOCK_DGRAM == type)
-    {
-        return v6 ? UDP6 : UDP4;
-    }
-    return INVALID;
-}
-
 void sock_dump(FILE* fp, int from, int to)
 {
     SockImpl::CheckInit();

@@ -1,7 +1,6 @@
 // Resolving names and handling address texts.
 #include "tools/sock.h"
 
-#include "tools/Buffer.h"
 #include "tools/sock_impl.h"
 #include "tools/tools.h"
 
@@ -13,60 +12,6 @@
 namespace Tolva {
 
 namespace {
-
-void DescribeAnswer(Buf& out, const addrinfo* in_answer)
-{
-    if (nullptr == in_answer)
-    {
-        out.puts("<NULL>");
-        return;
-    }
-    char ip[sock_ip_size] = "";
-    SockImpl::AddressText(in_answer->ai_addr, ip, nullptr);
-    const bool named = nullptr != in_answer->ai_canonname;
-    out.printf("{ Flags=%d Family=%d SockType=%d Protocol=%d AddrLen=%zu Addr=%s CanonName=%s%s%s Next=",
-               in_answer->ai_flags, in_answer->ai_family, in_answer->ai_socktype, in_answer->ai_protocol,
-               static_cast<size_t>(in_answer->ai_addrlen), ip, named ? "'" : "",
-               named ? in_answer->ai_canonname : "<NULL>", named ? "'" : "");
-    DescribeAnswer(out, in_answer->ai_next);
-    out.puts(" }");
-}
-
-// getaddrinfo with the layer's traces and errno convention.
-addrinfo* GETADDRINFO(const char* in_node, const char* in_service, const addrinfo* in_hints, int* out_rc = nullptr)
-{
-    TASSERT(in_node || in_service);
-    addrinfo* answer = nullptr;
-    const int rc = getaddrinfo(in_node, in_service, in_hints, &answer);
-    if (nullptr != out_rc)
-    {
-        *out_rc = rc;
-    }
-    if (0 != rc)
-    {
-        if (EAI_SYSTEM != rc)
-        {
-            errno = rc;
-        }
-        TR4CE(1, "node=%s svc=%s >%d %s", SockImpl::OrNull(in_node), SockImpl::OrNull(in_service), rc, eai_name(rc));
-        return nullptr;
-    }
-    if (tolva_trace_enabled(3))
-    {
-        try
-        {
-            Buf text;
-            DescribeAnswer(text, answer);
-            text.put("", 1);
-            TR4CE(3, "node=%s svc=%s > %s:", SockImpl::OrNull(in_node), SockImpl::OrNull(in_service),
-                  reinterpret_cast<const char*>(text.head()));
-        }
-        catch (...)
-        {
-        }
-    }
-    return answer;
-}
 
 // A numeric address in normal text form; false when not numeric.
 bool NumericAddress(const char* in_host, char* out_ip, int* out_family)
@@ -92,42 +37,31 @@ bool NumericAddress(const char* in_host, char* out_ip, int* out_family)
     return true;
 }
 
-bool IsMappedV4(const in6_addr& in_address)
-{
-    static const unsigned char s_prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    return 0 == memcmp(in_address.s6_addr, s_prefix, sizeof(s_prefix));
-}
-
-// The type of one address; its text (mapped IPv6 as IPv4) into out_ip.
-IP_TYPE TypeOf(int in_family, const void* in_bytes, char* out_ip)
-{
-    if (AF_INET == in_family)
-    {
-        if (nullptr != out_ip)
-        {
-            inet_ntop(AF_INET, in_bytes, out_ip, sock_ip_size);
-        }
-        return IP_V4;
-    }
-    const in6_addr* address = static_cast<const in6_addr*>(in_bytes);
-    if (IsMappedV4(*address))
-    {
-        if (nullptr != out_ip)
-        {
-            inet_ntop(AF_INET, address->s6_addr + 12, out_ip, sock_ip_size);
-        }
-        return IP_V4_V6;
-    }
-    if (nullptr != out_ip)
-    {
-        inet_ntop(AF_INET6, address, out_ip, sock_ip_size);
-    }
-    return IP_V6;
-}
-
 } // namespace
 
 namespace SockImpl {
+
+addrinfo* GETADDRINFO(const char* in_node, const char* in_service, const addrinfo* in_hints, int* out_rc)
+{
+    TASSERT(in_node || in_service);
+    addrinfo* answer = nullptr;
+    const int rc = getaddrinfo(in_node, in_service, in_hints, &answer);
+    if (nullptr != out_rc)
+    {
+        *out_rc = rc;
+    }
+    if (0 != rc)
+    {
+        if (EAI_SYSTEM != rc)
+        {
+            errno = rc;
+        }
+        TR4CE(1, "node=%s svc=%s >%d %s", OrNull(in_node), OrNull(in_service), rc, eai_name(rc));
+        return nullptr;
+    }
+    TraceAnswers(in_node, in_service, answer);
+    return answer;
+}
 
 bool MakeAddress(const char* in_ip, int in_port, SockAddress& out_address, socklen_t& out_length)
 {
@@ -148,32 +82,6 @@ bool MakeAddress(const char* in_ip, int in_port, SockAddress& out_address, sockl
     }
     errno = EINVAL;
     return false;
-}
-
-void AddressText(const sockaddr* in_address, char* out_ip, int* out_port)
-{
-    char text[sock_ip_size] = "?";
-    int port = 0;
-    if (AF_INET == in_address->sa_family)
-    {
-        const sockaddr_in* address = reinterpret_cast<const sockaddr_in*>(in_address);
-        inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text));
-        port = ntohs(address->sin_port);
-    }
-    else if (AF_INET6 == in_address->sa_family)
-    {
-        const sockaddr_in6* address = reinterpret_cast<const sockaddr_in6*>(in_address);
-        inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof(text));
-        port = ntohs(address->sin6_port);
-    }
-    if (nullptr != out_ip)
-    {
-        tolvacopy(out_ip, sock_ip_size, text, -1);
-    }
-    if (nullptr != out_port)
-    {
-        *out_port = port;
-    }
 }
 
 bool OneAddress(const char* in_host, int in_port, char* out_ip)
@@ -231,12 +139,12 @@ int host_ips(const char* host, int port, char* ips, size_t size, unsigned int ma
     hints.ai_protocol = IPPROTO_TCP;
     const char* serviceText = service.empty() ? nullptr : service.c_str();
     int rc = 0;
-    addrinfo* answers = GETADDRINFO(host, serviceText, &hints, &rc);
+    addrinfo* answers = SockImpl::GETADDRINFO(host, serviceText, &hints, &rc);
     if ((nullptr == answers) && ((EAI_SERVICE == rc) || (EAI_SOCKTYPE == rc)))
     {
         hints.ai_socktype = SOCK_DGRAM;
         hints.ai_protocol = IPPROTO_UDP;
-        answers = GETADDRINFO(host, serviceText, &hints);
+        answers = SockImpl::GETADDRINFO(host, serviceText, &hints);
     }
     if (nullptr == answers)
     {
@@ -274,68 +182,6 @@ int host_ips(const char* host, int port, char* ips, size_t size, unsigned int ma
     errno = 0;
     TR4CE(3, "host=%s port=%d > count=%u ips='%s' ", host, port, count, ips);
     return static_cast<int>(count);
-}
-
-int is_local(const char* host)
-{
-    return ((nullptr != host) && ((0 == strcmp(host, "::1")) || (0 == strcmp(host, "127.0.0.1")))) ? 1 : 0;
-}
-
-int is_mucast(const char* ip)
-{
-    if (nullptr == ip)
-    {
-        return 0;
-    }
-    in_addr v4;
-    if (1 == inet_pton(AF_INET, ip, &v4))
-    {
-        return ((ntohl(v4.s_addr) >> 28) == 0xE) ? 1 : 0;
-    }
-    in6_addr v6;
-    if (1 == inet_pton(AF_INET6, ip, &v6))
-    {
-        return (0xFF == v6.s6_addr[0]) ? 1 : 0;
-    }
-    return 0;
-}
-
-IP_TYPE ip_type(const char* ip, char* out_normip)
-{
-    SockImpl::CheckInit();
-    unsigned char bytes[sizeof(in6_addr)];
-    if (1 == inet_pton(AF_INET, ip, bytes))
-    {
-        return TypeOf(AF_INET, bytes, out_normip);
-    }
-    if (1 == inet_pton(AF_INET6, ip, bytes))
-    {
-        return TypeOf(AF_INET6, bytes, out_normip);
-    }
-    addrinfo* answers = GETADDRINFO(ip, nullptr, nullptr);
-    if (nullptr == answers)
-    {
-        if (nullptr != out_normip)
-        {
-            out_normip[0] = '\0';
-        }
-        return IP_UNK;
-    }
-    IP_TYPE type = IP_UNK;
-    if (AF_INET == answers->ai_family)
-    {
-        type = TypeOf(AF_INET, &reinterpret_cast<const sockaddr_in*>(answers->ai_addr)->sin_addr, out_normip);
-    }
-    else if (AF_INET6 == answers->ai_family)
-    {
-        type = TypeOf(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(answers->ai_addr)->sin6_addr, out_normip);
-    }
-    else if (nullptr != out_normip)
-    {
-        out_normip[0] = '\0';
-    }
-    freeaddrinfo(answers);
-    return type;
 }
 
 } // namespace Tolva

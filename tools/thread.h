@@ -1,11 +1,37 @@
 // Threads, wake-up flags and child programs over the POSIX calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <pthread.h>
+#endif
 
 namespace Tolva {
 
+typedef void* THREAD_FN(void*);
+
+#if defined(_WIN32)
+// A condition to wait on with a time limit. It holds no value: a wake given
+// while nobody waits is lost.
+struct flag_s
+{
+    CONDITION_VARIABLE cond;
+    SRWLOCK lock;
+};
+
+// A joinable thread; freed by a successful thread_result.
+struct thread_s
+{
+    HANDLE handle;
+    DWORD id;
+    THREAD_FN* func;
+    void* arg;
+    void* result;
+};
+#else
 // A condition to wait on with a time limit. It holds no value: a wake given
 // while nobody waits is lost.
 struct flag_s
@@ -13,16 +39,15 @@ struct flag_s
     pthread_cond_t cond;
     pthread_mutex_t lock;
 };
-typedef flag_s FLAG;
 
 // A joinable thread; freed by a successful thread_result.
 struct thread_s
 {
     pthread_t tid;
 };
+#endif
+typedef flag_s FLAG;
 typedef thread_s THREAD;
-
-typedef void* THREAD_FN(void*);
 
 // Process id of a started child.
 typedef int64_t PROGID;
@@ -44,7 +69,8 @@ int flag_watch(FLAG* flag, double waitsecs);
 int thread_spawn(THREAD_FN* func, void* arg);
 // A joinable thread, or null with errno set.
 THREAD* thread_start(THREAD_FN* func, void* arg);
-// pthread_cancel's result.
+// pthread_cancel's result (on Windows, which cannot end a thread safely
+// from outside, ENOTSUP).
 int thread_cancel(THREAD* my);
 // Waits for the thread and returns its result with errno 0 (and frees pth);
 // null with errno ESRCH, EDEADLK or EINVAL when it cannot be joined.

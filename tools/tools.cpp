@@ -14,10 +14,10 @@
 #include <vector>
 
 #if defined(_WIN32)
-#include <filesystem>
 #include <io.h>
 #include <process.h>
 #include <windows.h>
+#include <shellapi.h>
 #else
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -967,14 +967,37 @@ void hexdumpf(FILE* fp, const void* _buf, size_t len, const char* tag)
 #if defined(_WIN32)
 int rmpath(const char* path)
 {
-    std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(path), error);
-    if (error)
+    // The shell deletes a list of names: a pattern in the one name would
+    // delete every file it matches, and a relative name would depend on
+    // the process's current folder while the deletion runs.
+    char full[MAX_PATH] = "";
+    const DWORD length =
+        ((nullptr == path) || ('\0' == path[0]) || (nullptr != strpbrk(path, "*?")))
+            ? 0
+            : GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if ((0 == length) || (length >= MAX_PATH))
     {
-        TR4CE(1, "Failed to remove \"%s\": %s", path, error.message().c_str());
-        return -1;
+        TR4CE(1, "rmpath(\"%s\"): not one removable path", (nullptr == path) ? "" : path);
+        return ERROR_INVALID_NAME;
     }
-    return 0;
+    // The list ends with an empty name: a second terminator.
+    std::string names(full, length);
+    names.push_back('\0');
+    SHFILEOPSTRUCTA operation = {};
+    operation.hwnd = nullptr;
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = names.c_str();
+    operation.pTo = nullptr;
+    // No window of any kind, and no undo: the items do not go to the
+    // recycle bin.
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_NOCONFIRMMKDIR;
+    const int result = SHFileOperationA(&operation);
+    if (0 != result)
+    {
+        TR4CE(1, "SHFileOperation(FO_DELETE, \"%s\", FOF_NO_UI) returned %d (fAnyOperationsAborted=%s)", path, result,
+              operation.fAnyOperationsAborted ? "True" : "False");
+    }
+    return result;
 }
 #else
 namespace {

@@ -189,6 +189,8 @@ tolva_wstring FileSystemUtils::GetCurrentWorkingDirectory()
     return result;
 }
 
+#if !defined(_WIN32)
+// (Windows: FileSystemUtilsSubdirectories_Windows.cpp.)
 bool FileSystemUtils::GetSubdirectories(const tolva_wstring& in_root, std::vector<tolva_wstring>& out_subdirectories)
 {
     DIR* dir = opendir(in_root.GetAsPlatformString().c_str());
@@ -222,12 +224,7 @@ bool FileSystemUtils::GetSubdirectories(const tolva_wstring& in_root, std::vecto
             continue;
         }
         bool isDirectory = false;
-#if defined(_WIN32)
-        // The C run time of Windows gives no entry type.
-        const bool typeUnknown = true;
-#else
         const bool typeUnknown = (DT_UNKNOWN == entry->d_type) || (DT_LNK == entry->d_type);
-#endif
         if (typeUnknown)
         {
             const tolva_string full = in_root.GetAsPlatformString() + "/" + name;
@@ -241,12 +238,10 @@ bool FileSystemUtils::GetSubdirectories(const tolva_wstring& in_root, std::vecto
             }
             isDirectory = S_ISDIR(info.st_mode);
         }
-#if !defined(_WIN32)
         else
         {
             isDirectory = (DT_DIR == entry->d_type);
         }
-#endif
         if (isDirectory)
         {
             tolva_wstring entryName;
@@ -255,3 +250,4 @@ bool FileSystemUtils::GetSubdirectories(const tolva_wstring& in_root, std::vecto
         }
     }
 }
+#endif

@@ -8,9 +8,7 @@
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
 #include "Support/PlatformAbstraction/Platform_MacOS.h"
 #include "Support/TolvaAbort.h"
-#if !defined(_WIN32)
 #include "tools/sock.h"
-#endif
 #include "tools/tools.h"
 
 #include <cstdio>
@@ -123,11 +121,7 @@ Platform::Platform(bool in_traceToStdErr, DriverType in_driverType)
       m_odbcConverter(nullptr), m_driverType(in_driverType), m_useOptimizedStreamConverters(true)
 {
     s_traceToStdErr.store(in_traceToStdErr);
-#if !defined(_WIN32)
-    // (The Windows socket layer is not part of the Windows build yet: nothing
-    // there opens a socket of its own; the MongoDB client starts WinSock.)
     sock_init();
-#endif
     tolva_wstring::SetWStringConverter(m_wstrConverter.get());
 }
 
@@ -136,9 +130,7 @@ Platform::~Platform()
     // Wide strings go straight through ICU again before the converter goes.
     tolva_wstring::SetWStringConverter(nullptr);
     OpenSslWrapper::ReleaseInstance();
-#if !defined(_WIN32)
     sock_exit();
-#endif
 }
 
 void Platform::SetUseOptimizedStreamConverters(bool in_use)
