@@ -39,9 +39,6 @@ if(DOCODBC_LLD)
   set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 endif()
 
-# Nothing here is batched: the static libraries hold one object per source,
-# so a test program links only what it uses of a partly ported layer.
-set(DOCODBC_UNITY OFF CACHE BOOL "" FORCE)
 
 # <windows.h> without its rarely used parts and without min/max macros; the
 # C99 printf family of the mingw run time (%zu, %lld), as on Linux.
@@ -54,6 +51,9 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 __USE_M
 # gets <windows.h> first, so that its macros (the A/W names among them) are
 # the same in every translation unit.
 add_compile_options("SHELL:-include windows.h")
+# The unity batches of the conversion tables hold more sections than a
+# plain COFF object may (32,767).
+add_compile_options(-Wa,-mbig-obj)
 # The ODBC 3.8 bases of driver-specific values, which mingw's ODBC headers
 # do not declare.
 add_compile_definitions(SQL_DRIVER_C_TYPE_BASE=0x4000 SQL_DRIVER_SQL_TYPE_BASE=0x4000
@@ -140,9 +140,6 @@ add_subdirectory(Support)
 add_subdirectory(DSI)
 pkg_check_modules(MONGOC REQUIRED IMPORTED_TARGET libmongoc-1.0)
 pkg_check_modules(BSON REQUIRED IMPORTED_TARGET libbson-1.0)
-# The driver's layers link whole into the DLL: they compile in the unity
-# batches of the Linux build, which also halves their compile time.
-set(DOCODBC_UNITY ON)
 add_subdirectory(ODBC)
 add_subdirectory(VAZAziruz)
 add_subdirectory(DriverSupport)

@@ -9,6 +9,7 @@
 #include "Support/IWarningListener.h"
 #include "Support/PlatformAbstraction/ICU/EncodingType.h"
 
+#include <sql.h>
 #include <sqltypes.h>
 
 namespace Tolva {

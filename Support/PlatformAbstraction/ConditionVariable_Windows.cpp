@@ -4,6 +4,7 @@
 #include "Support/PlatformAbstraction/ConditionVariable.h"
 
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
+#include "Support/PlatformAbstraction/Win32CriticalSection_Windows.h"
 #include "Support/TolvaAbort.h"
 
 #include <windows.h>
@@ -18,11 +19,6 @@ namespace {
 CONDITION_VARIABLE* AsWin32(tolva_condition_variable* in_variable)
 {
     return reinterpret_cast<CONDITION_VARIABLE*>(in_variable);
-}
-
-CRITICAL_SECTION* AsWin32(tolva_critical_section* in_section)
-{
-    return reinterpret_cast<CRITICAL_SECTION*>(in_section->m_storage);
 }
 
 [[noreturn]] void SleepFailed(DWORD in_error)
@@ -46,7 +42,7 @@ void ConditionVariable::Wait() const
     ++m_waitCount;
     for (;;)
     {
-        if (!SleepConditionVariableCS(AsWin32(&m_condVariable), AsWin32(GetMutex()), INFINITE))
+        if (!SleepConditionVariableCS(AsWin32(&m_condVariable), Win32CriticalSection(GetMutex()), INFINITE))
         {
             SleepFailed(GetLastError());
         }
@@ -70,7 +66,7 @@ bool ConditionVariable::Wait(tolva_uint32 in_waitTimeInMiliSec) const
     for (;;)
     {
         // Each sleep gets the whole time again.
-        if (SleepConditionVariableCS(AsWin32(&m_condVariable), AsWin32(GetMutex()), in_waitTimeInMiliSec))
+        if (SleepConditionVariableCS(AsWin32(&m_condVariable), Win32CriticalSection(GetMutex()), in_waitTimeInMiliSec))
         {
             if (0 != m_notifyCount)
             {
