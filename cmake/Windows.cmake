@@ -186,3 +186,8 @@ add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windo
          $<TARGET_FILE:LiveConnection> $<TARGET_FILE:DriverSupport>)
 set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 
+
+# The data-source setup under Wine, whose installer keeps odbc.ini in its
+# registry: ConfigDSNW requests of the driver DLL without a window.
+tolva_windows_tests(windows_setup_tests DIR testing/windows/setup LIBS odbccp32 crypt32)
+add_dependencies(windows_setup_tests docodbc_tv64)
