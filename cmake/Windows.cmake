@@ -191,3 +191,7 @@ set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 # registry: ConfigDSNW requests of the driver DLL without a window.
 tolva_windows_tests(windows_setup_tests DIR testing/windows/setup LIBS odbccp32 crypt32)
 add_dependencies(windows_setup_tests docodbc_tv64)
+# The setup's support and the document store's data-source model, each with
+# the driver's string table linked in.
+tolva_windows_tests(DriverSupport_windows_tests DIR DriverSupport/tests/windows LIBS DriverSupport)
+target_sources(DriverSupport_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/DSSetupStrings.rc)
