@@ -195,3 +195,5 @@ add_dependencies(windows_setup_tests docodbc_tv64)
 # the driver's string table linked in.
 tolva_windows_tests(DriverSupport_windows_tests DIR DriverSupport/tests/windows LIBS DriverSupport)
 target_sources(DriverSupport_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/DSSetupStrings.rc)
+tolva_windows_tests(DataStore_windows_tests DIR DataStore/tests/windows LIBS DataStore)
+target_sources(DataStore_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/DSSetupStrings.rc)
