@@ -178,7 +178,8 @@ tolva_windows_tests(windows_driver_client_tests DIR testing/windows/client
 add_dependencies(windows_driver_client_tests docodbc_tv64)
 
 # The DLL's export table is the Linux export map's: every ODBC entry point
-# the layers define and the schema-editor table, nothing more.
+# the layers define and the schema-editor table, with the setup entry points
+# ConfigDSN and ConfigDSNW, nothing more.
 find_program(DOCODBC_MINGW_OBJDUMP ${DOCODBC_MINGW_HOST}-objdump REQUIRED)
 find_program(DOCODBC_MINGW_NM ${DOCODBC_MINGW_HOST}-nm REQUIRED)
 add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports.sh
