@@ -268,9 +268,34 @@ TEST_F(ConfigDSNTest, ConfigureKeepsTheStoredKeysAndTheListWins)
     EXPECT_EQ(protectedPassword, ReadKey(dsn, L"ENCRYPTED_PWD"));
     EXPECT_EQ("kept-pw", Unprotect(ReadKey(dsn, L"ENCRYPTED_PWD")));
 
+    // A password the request gives replaces the stored one; an empty one
+    // clears it.
+    ASSERT_TRUE(Request(ODBC_CONFIG_DSN, {L"DSN=" + dsn, L"PWD=new-pw"}));
+    EXPECT_EQ("new-pw", Unprotect(ReadKey(dsn, L"ENCRYPTED_PWD")));
+    EXPECT_FALSE(AnywhereInClear(L"new-pw"));
+    ASSERT_TRUE(Request(ODBC_CONFIG_DSN, {L"DSN=" + dsn, L"PWD="}));
+    EXPECT_EQ(L"", ReadKey(dsn, L"ENCRYPTED_PWD"));
+
     // The system form takes the same way.
     ASSERT_TRUE(Request(ODBC_CONFIG_SYS_DSN, {L"DSN=" + dsn, L"Database=hr"}));
     EXPECT_EQ(L"hr", ReadKey(dsn, L"Database"));
+    Remove(dsn);
+}
+
+TEST_F(ConfigDSNTest, ConfigureProtectsWhatAnotherToolLeftInClear)
+{
+    const std::wstring dsn = L"setup_legacy";
+    Remove(dsn);
+    ASSERT_TRUE(SQLWriteDSNToIniW(dsn.c_str(), DRIVER_DESCRIPTION));
+    ASSERT_TRUE(SQLWritePrivateProfileStringW(dsn.c_str(), L"PWD", L"legacy-pw", L"ODBC.INI"));
+    ASSERT_TRUE(SQLWritePrivateProfileStringW(dsn.c_str(), L"sslPEMKeyPwd", L"legacy-pem", L"ODBC.INI"));
+    ASSERT_TRUE(AnywhereInClear(L"legacy-pw"));
+
+    ASSERT_TRUE(Request(ODBC_CONFIG_DSN, {L"DSN=" + dsn}));
+    EXPECT_EQ("legacy-pw", Unprotect(ReadKey(dsn, L"ENCRYPTED_PWD")));
+    EXPECT_EQ("legacy-pem", Unprotect(ReadKey(dsn, L"ENCRYPTED_sslPEMKeyPwd")));
+    EXPECT_FALSE(AnywhereInClear(L"legacy-pw"));
+    EXPECT_FALSE(AnywhereInClear(L"legacy-pem"));
     Remove(dsn);
 }
 
