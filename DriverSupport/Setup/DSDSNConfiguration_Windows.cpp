@@ -12,6 +12,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
 
+#include <algorithm>
 #include <odbcinst.h>
 #include <vector>
 #include <windows.h>
