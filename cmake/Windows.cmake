@@ -167,7 +167,10 @@ foreach(layer IN LISTS layers)
 endforeach()
 set(driver_unit ${CMAKE_BINARY_DIR}/generated/docodbc_driver.cpp)
 file(CONFIGURE OUTPUT ${driver_unit} CONTENT "// Generated: the driver is linked from the layer archives.\n")
-add_library(docodbc_tv64 SHARED ${driver_unit} ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def)
+# The string table (and the setup's resources) go into the DLL itself.
+enable_language(RC)
+file(GLOB driver_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DriverSupport/*/*.rc ${PROJECT_SOURCE_DIR}/DataStore/*/*.rc)
+add_library(docodbc_tv64 SHARED ${driver_unit} ${driver_resources} ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def)
 set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME DocODBC_tv64 PREFIX "" IMPORT_PREFIX "lib")
 # Each archive once inside --whole-archive; the plain dependencies after it
 # bring the outside libraries and add no member twice.
@@ -210,15 +213,25 @@ tolva_windows_tests(windows_driver_resources_tests DIR testing/windows/resources
 add_dependencies(windows_driver_resources_tests docodbc_tv64)
 
 # The DLL's export table is the Linux export map's: every ODBC entry point
-# the layers define and the schema-editor table, nothing more.
+# the layers define and the schema-editor table, with the setup entry points
+# ConfigDSN and ConfigDSNW, nothing more.
 find_program(DOCODBC_MINGW_OBJDUMP ${DOCODBC_MINGW_HOST}-objdump REQUIRED)
 find_program(DOCODBC_MINGW_NM ${DOCODBC_MINGW_HOST}-nm REQUIRED)
 add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports.sh
          ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM} $<TARGET_FILE:docodbc_tv64> $<TARGET_FILE:ODBC>
-         $<TARGET_FILE:LiveConnection>)
+         $<TARGET_FILE:LiveConnection> $<TARGET_FILE:DriverSupport>)
 set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 
 # The schema editor's bridges and its launcher.
 add_subdirectory(JvmBridge)
 add_subdirectory(ProfileBridge)
 add_subdirectory(Launcher)
+
+# The data-source setup under Wine, whose installer keeps odbc.ini in its
+# registry: ConfigDSNW requests of the driver DLL without a window.
+tolva_windows_tests(windows_setup_tests DIR testing/windows/setup LIBS odbccp32 crypt32)
+add_dependencies(windows_setup_tests docodbc_tv64)
+# The document store's data-source model, with the driver's string table
+# linked in (the setup's support: DriverSupport/CMakeLists.txt).
+tolva_windows_tests(DataStore_windows_tests DIR DataStore/tests/windows LIBS DataStore)
+target_sources(DataStore_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/DSSetupStrings.rc)
