@@ -182,3 +182,18 @@ add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windo
          ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM} $<TARGET_FILE:docodbc_tv64> $<TARGET_FILE:ODBC>
          $<TARGET_FILE:LiveConnection>)
 set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
+
+# The setup dialogs' logic under Wine, which has no display here (the
+# window procedures are built, not shown): what each dialog loads, allows
+# and stores against a configuration, the definition file, starting the
+# schema editor (a stand-in that reports what it got) and the connection
+# test against the java server. The string table and dialogs go into the
+# program as into the DLL.
+enable_language(RC)
+file(GLOB setup_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/*.rc
+     ${PROJECT_SOURCE_DIR}/DataStore/Setup/*.rc)
+tolva_windows_tests(windows_setup_tests DIR DataStore/tests/windows LIBS DataStore)
+target_sources(windows_setup_tests PRIVATE ${setup_resources})
+add_executable(windows_fake_editor ${PROJECT_SOURCE_DIR}/DataStore/tests/windows/editor/fake_editor.cpp)
+target_link_options(windows_fake_editor PRIVATE -municode)
+add_dependencies(windows_setup_tests windows_fake_editor driver_messages)
