@@ -4,6 +4,8 @@
 
 #include "DriverSupport/Core/DSErrors.h"
 #include "DriverSupport/Setup/DSDSNConfiguration.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/TextFile.h"
 
 #include <shlobj.h>
@@ -50,7 +52,9 @@ void DSDataSourceDefinitionFile::Write(const tolva_wstring& in_path, const DSSet
         const std::string value = setting.second.GetWStringValue().GetAsPlatformString();
         if (HoldsLineBreak(key) || (std::string::npos != key.find('=')) || HoldsLineBreak(value))
         {
-            ThrowKey("DSDefinitionSettingNotExportable", {setting.first});
+            TOLVA_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, DS_ERROR,
+                                                tolva_wstring("DSDefinitionSettingNotExportable"),
+                                                std::vector<tolva_wstring>{setting.first}));
         }
         content += key;
         content += '=';

@@ -14,6 +14,7 @@
 #include "DriverSupport/Setup/DSSetupException.h"
 #include "DriverSupport/Setup/DSStringResource.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
@@ -32,6 +33,8 @@ using Support::tolva_wstring;
 namespace {
 
 const wchar_t INPUT_MAP_PROPERTY[] = L"InputMap";
+// The driver-support library's message file.
+const char SUPPORT_MESSAGE_FILE[] = "DSMessages";
 
 } // namespace
 
@@ -222,7 +225,8 @@ void SetCursorOrThrow(LPCWSTR in_cursor)
     HCURSOR cursor = LoadCursorW(nullptr, in_cursor);
     if (nullptr == cursor)
     {
-        ThrowKey("DSCursorResourceError", {Support::GetLastErrorText()});
+        TOLVA_THROW(ErrorException(Support::DIAG_GENERAL_ERROR, DS_ERROR, tolva_wstring("DSCursorResourceError"),
+                                   std::vector<tolva_wstring>{Support::GetLastErrorText()}));
     }
     SetCursor(cursor);
 }
@@ -267,8 +271,10 @@ tolva_wstring DSDialogUtils::LoadRequiredString(unsigned int in_stringId)
     const wchar_t* text = nullptr;
     if (LoadStringW(GetResourceModule(), in_stringId, reinterpret_cast<LPWSTR>(&text), 0) <= 0)
     {
-        ThrowKey("DSStringResourceError",
-                 {Support::NumberConverter::ConvertUInt32ToWString(static_cast<tolva_uint32>(in_stringId))});
+        TOLVA_THROW(ErrorException(
+            Support::DIAG_GENERAL_ERROR, DS_ERROR, tolva_wstring("DSStringResourceError"),
+            std::vector<tolva_wstring>{
+                Support::NumberConverter::ConvertUInt32ToWString(static_cast<tolva_uint32>(in_stringId))}));
     }
     return DSStringResource::Load(in_stringId);
 }
@@ -286,7 +292,7 @@ tolva_wstring DSDialogUtils::GetErrorMessage(ErrorException& in_exception)
     {
         try
         {
-            messages->RegisterMessages("DSMessages", DS_ERROR);
+            messages->RegisterMessages(SUPPORT_MESSAGE_FILE, DS_ERROR);
         }
         catch (ErrorException& error)
         {

@@ -15,6 +15,7 @@
 #include "DriverSupport/Setup/DSDSNConfiguration.h"
 #include "Support/AttributeData.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/Security/ICredentialFactory.h"
 #include "Support/Security/ICredentials.h"
@@ -84,7 +85,7 @@ tolva_wstring DSTestResultDialog::RunConnectionTest(const DSI::DSIConnSettingReq
     DSI::IDriver* driver = DSI::DSIDriverSingleton::GetDSIDriver();
     if (nullptr == driver)
     {
-        ThrowKey("DSTestWithoutDriver");
+        TOLVA_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, DS_ERROR, tolva_wstring("DSTestWithoutDriver")));
     }
     // Freed in reverse order of their making: connection, credentials,
     // credential factory, environment.
