@@ -73,8 +73,8 @@ public:
     static void ShowErrorMessage(HWND in_dialog, Support::ErrorException& in_exception);
 
     // Inside a catch block: a setup or driver error is logged through the
-    // logger (namespace, class, function) and shown; anything else is
-    // thrown on.
+    // logger (namespace, class, function) and shown; anything else as the
+    // setup's "Request failed.", since nothing may leave a dialog procedure.
     static void ReportCurrentException(HWND in_dialog, Support::ILogger* in_logger, const char* in_namespace,
                                        const char* in_class, const char* in_function);
 

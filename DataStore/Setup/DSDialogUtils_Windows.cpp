@@ -337,6 +337,12 @@ void DSDialogUtils::ReportCurrentException(HWND in_dialog, ILogger* in_logger, c
         }
         ShowErrorMessage(in_dialog, error);
     }
+    catch (...)
+    {
+        // Nothing may leave a window procedure into the system's frames.
+        TOLVA_LOG_ERROR_AND_TR4CE(in_logger, in_namespace, in_class, in_function, "%s", "Unknown error.");
+        ShowErrorMessage(in_dialog, DSSetupException(DS_SETUP_REQUEST_FAILED).GetErrorMessage());
+    }
 }
 
 } // namespace DriverSupport
