@@ -155,7 +155,10 @@ foreach(layer IN LISTS layers)
 endforeach()
 set(driver_unit ${CMAKE_BINARY_DIR}/generated/docodbc_driver.cpp)
 file(CONFIGURE OUTPUT ${driver_unit} CONTENT "// Generated: the driver is linked from the layer archives.\n")
-add_library(docodbc_tv64 SHARED ${driver_unit} ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def)
+# The string table (and the setup's resources) go into the DLL itself.
+enable_language(RC)
+file(GLOB driver_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DriverSupport/*/*.rc ${PROJECT_SOURCE_DIR}/DataStore/*/*.rc)
+add_library(docodbc_tv64 SHARED ${driver_unit} ${driver_resources} ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def)
 set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME DocODBC_tv64 PREFIX "" IMPORT_PREFIX "lib")
 # Each archive once inside --whole-archive; the plain dependencies after it
 # bring the outside libraries and add no member twice.
@@ -180,7 +183,7 @@ find_program(DOCODBC_MINGW_OBJDUMP ${DOCODBC_MINGW_HOST}-objdump REQUIRED)
 find_program(DOCODBC_MINGW_NM ${DOCODBC_MINGW_HOST}-nm REQUIRED)
 add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports.sh
          ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM} $<TARGET_FILE:docodbc_tv64> $<TARGET_FILE:ODBC>
-         $<TARGET_FILE:LiveConnection>)
+         $<TARGET_FILE:LiveConnection> $<TARGET_FILE:DriverSupport>)
 set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 
 # The setup dialogs' logic under Wine, which has no display here (the
@@ -189,7 +192,6 @@ set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 # schema editor (a stand-in that reports what it got) and the connection
 # test against the java server. The string table and dialogs go into the
 # program as into the DLL.
-enable_language(RC)
 file(GLOB setup_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/*.rc
      ${PROJECT_SOURCE_DIR}/DataStore/Setup/*.rc)
 tolva_windows_tests(windows_setup_tests DIR DataStore/tests/windows LIBS DataStore)

@@ -102,13 +102,6 @@ bool MDConnection::IsSensitiveAttribute(const tolva_wstring& in_key)
            DriverSupport::DSCommonConnection::IsSensitiveAttribute(in_key);
 }
 
-bool MDConnection::PromptDialog(DSI::DSIConnSettingResponseMap&, DSI::DSIConnSettingRequestMap&, SQLHWND,
-                                DSI::PromptType)
-{
-    MD_LOG_ENTRANCE(GetLog(), CONNECTION_CLASS, "PromptDialog");
-    return false;
-}
-
 DriverSupport::DSConnectionSettingProperties*
 MDConnection::GetConnectionSettingProperties(const DriverSupport::DSSettingsMap&)
 {

@@ -98,6 +98,9 @@ public:
 
 protected:
     DriverSupport::DSDefaultProperties GetDefaultDriverProperties() override;
+
+private:
+    bool ReadFlag(const char* in_key) const;
 };
 
 } // namespace DocODBC

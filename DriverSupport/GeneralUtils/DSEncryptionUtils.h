@@ -6,8 +6,13 @@
 
 #include "DriverSupport/GeneralUtils/DSEncryptionProperties.h"
 #include "Support/AutoArrayPtr.h"
+#include "Support/PlatformAbstraction/tolva_wstring.h"
 
 #include <string>
+
+#if defined(_WIN32)
+struct _CRYPTOAPI_BLOB;
+#endif
 
 namespace Tolva {
 namespace DriverSupport {
@@ -43,6 +48,21 @@ public:
 
     // The 13-character traditional hash: two salt characters, eleven of hash.
     static void DESEncrypt(const std::string& in_password, const std::string& in_salt, std::string& out_hash);
+
+#if defined(_WIN32)
+    // Windows Data Protection of a stored secret: the text's bytes with
+    // their NUL, for the current user or (in_machineScope) every user of the
+    // machine. The caller frees out_blob's data with LocalFree.
+    static bool DPAPIEncrypt(const char* in_value, bool in_machineScope, _CRYPTOAPI_BLOB* out_blob);
+    // out_value unchanged when the blob cannot be unprotected.
+    static bool DPAPIDecrypt(_CRYPTOAPI_BLOB* in_blob, std::string& out_value);
+    // The Base64 text of the protected password; empty when protection
+    // failed, so nothing is ever built from an unfilled blob.
+    static std::string ProtectPassword(const std::string& in_password, bool in_machineScope);
+    // The clear password of a stored text; empty when the text is no Base64
+    // of a blob this user and machine can unprotect.
+    static Support::tolva_wstring UnprotectPassword(const Support::tolva_wstring& in_stored);
+#endif
 
     // Bytes the cipher adds to each value: the IV and the tag.
     static const size_t IV_LENGTH = 12;

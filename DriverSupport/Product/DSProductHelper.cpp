@@ -4,6 +4,7 @@
 #include "DriverSupport/Core/DSLog.h"
 #include "DriverSupport/Core/DSTypes.h"
 #include "DriverSupport/Directory/DSDirectoryUtils.h"
+#include "DriverSupport/Product/DSDriverWideSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -362,10 +363,7 @@ const DSSettingsMap& DSProductHelper::GetDriverConfigurations(tolva_wstring::Cas
     DriverWideSettings& driverWide = DriverWide();
     if (!driverWide.m_isLoaded)
     {
-        Support::IniFileConfigurationReader reader(true);
-        const tolva_wstring section("Driver");
-        reader.LoadConfiguration(driverWide.m_settings, GetDriverConfigPath(),
-                                 Support::TolvaSettingReader::GetConfigurationIniFile(), &section, true);
+        LoadDriverWideSettings(driverWide.m_settings);
         driverWide.m_settingsTurkishI.insert(driverWide.m_settings.begin(), driverWide.m_settings.end());
         driverWide.m_isLoaded = true;
     }

@@ -97,6 +97,13 @@ public:
     // process locale's language is "tr" or "az".
     static Support::tolva_wstring::CaseInsensitiveBehaviour GetSettingNameCaseBehaviour();
 
+#if defined(_WIN32)
+    // The driver library's module handle, from which its resources (dialogs,
+    // texts) are loaded; null until the library's entry point records it.
+    static void SetModuleInstance(HINSTANCE in_instance);
+    static HINSTANCE GetModuleInstance();
+#endif
+
 private:
     DSProductHelper() = delete;
 };
