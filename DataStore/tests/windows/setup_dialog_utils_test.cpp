@@ -17,7 +17,7 @@ TEST(DialogUtilsTest, ADialogIsCentredAndKeptOnTheDesktop)
         LONG m_x, m_y;
     } cases[] = {
         {{0, 0, 1000, 800}, 400, 300},       // the desktop itself
-        {{100, 100, 301, 301}, 0, 0},        // sticks out left and at the top
+        {{-300, -300, 100, 100}, 0, 0},      // sticks out left and at the top
         {{900, 700, 1000, 800}, 800, 600},   // sticks out right and at the bottom
         {{-500, 300, -100, 500}, 0, 300},    // a parent off the left edge
         {{300, 200, 700, 600}, 400, 300},    // a parent in the middle
