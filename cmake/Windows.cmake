@@ -198,4 +198,4 @@ tolva_windows_tests(windows_setup_tests DIR DataStore/tests/windows LIBS DataSto
 target_sources(windows_setup_tests PRIVATE ${setup_resources})
 add_executable(windows_fake_editor ${PROJECT_SOURCE_DIR}/DataStore/tests/windows/editor/fake_editor.cpp)
 target_link_options(windows_fake_editor PRIVATE -municode)
-add_dependencies(windows_setup_tests windows_fake_editor driver_messages)
+add_dependencies(windows_setup_tests windows_fake_editor driver_messages docodbc_tv64)

@@ -53,3 +53,25 @@ TEST(DialogUtilsTest, TextsComeFromTheStringTable)
         EXPECT_NE(std::string::npos, text.find("4242")) << text;
     }
 }
+
+TEST(DialogUtilsTest, TheDriverLibraryCarriesTheDialogsIconAndTexts)
+{
+    // The DLL beside this program, read as data: its resources only.
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dll(path);
+    dll = dll.substr(0, dll.find_last_of(L"\\/") + 1) + L"DocODBC_tv64.dll";
+    HMODULE module = LoadLibraryExW(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, module) << GetLastError();
+    for (const int dialog : {IDD_MAIN_DIALOG, IDD_ADVANCED_DIALOG, IDD_SSL_DIALOG, IDD_WRITEBACK_DIALOG,
+                             IDD_LOGGING_DIALOG, IDD_TEST_RESULT_DIALOG})
+    {
+        EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(dialog), reinterpret_cast<LPCWSTR>(RT_DIALOG)))
+            << dialog;
+    }
+    EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(IDI_SETUP_ICON), reinterpret_cast<LPCWSTR>(RT_GROUP_ICON)));
+    wchar_t text[64] = {};
+    EXPECT_GT(LoadStringW(module, IDS_CONFIGURATION_ERROR, text, 64), 0);
+    EXPECT_EQ(std::wstring(L"DSN Configuration Error"), std::wstring(text));
+    FreeLibrary(module);
+}
