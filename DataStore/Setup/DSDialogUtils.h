@@ -81,6 +81,34 @@ public:
     // The logger of the dialog's configuration, or null.
     static Support::ILogger* GetLogger(HWND in_dialog);
 
+    // What one dialog gives the shared dialog procedure.
+    struct DialogHandlers
+    {
+        // For the trace and error lines.
+        const char* m_namespace;
+        const char* m_class;
+        // WM_INITDIALOG with the creation parameter.
+        void (*m_initialize)(HWND in_dialog, LPARAM in_creation);
+        // WM_COMMAND: TRUE for a control the dialog handles, else FALSE.
+        INT_PTR (*m_command)(HWND in_dialog, int in_control, int in_notification);
+    };
+    // The frame of every dialog procedure: a failure of the initialisation
+    // is shown and ends the dialog (controls left unfilled must not be
+    // stored), a failure of a command is shown and the dialog stays open;
+    // WM_DESTROY and WM_NCDESTROY answer TRUE, other messages FALSE.
+    static INT_PTR RunDialogProcedure(const DialogHandlers& in_handlers, HWND in_dialog, UINT in_message,
+                                      WPARAM in_wParam, LPARAM in_lParam);
+    // Modal over the parent with the driver library's template; writes the
+    // trace line "Show"; true when the dialog ended with a non-zero result.
+    static bool ShowDialog(HWND in_parent, int in_templateId, DLGPROC in_procedure, LPARAM in_creation,
+                           Support::ILogger* in_logger, const char* in_namespace, const char* in_class);
+    // OK: the trace line "DoOkAction", the save and, when it returns, the
+    // end with IDOK; a refused value is shown and the dialog stays open.
+    static void RunOkAction(HWND in_dialog, const char* in_namespace, const char* in_class,
+                            void (*in_save)(HWND in_dialog));
+    // Cancel: the trace line "DoCancelAction" and the end with 0.
+    static void RunCancelAction(HWND in_dialog, const char* in_namespace, const char* in_class);
+
 private:
     DSDialogUtils() = delete;
 };

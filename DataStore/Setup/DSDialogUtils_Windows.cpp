@@ -345,5 +345,73 @@ void DSDialogUtils::ReportCurrentException(HWND in_dialog, ILogger* in_logger, c
     }
 }
 
+INT_PTR DSDialogUtils::RunDialogProcedure(const DialogHandlers& in_handlers, HWND in_dialog, UINT in_message,
+                                          WPARAM in_wParam, LPARAM in_lParam)
+{
+    switch (in_message)
+    {
+    case WM_INITDIALOG:
+        try
+        {
+            in_handlers.m_initialize(in_dialog, in_lParam);
+        }
+        catch (...)
+        {
+            ReportCurrentException(in_dialog, GetLogger(in_dialog), in_handlers.m_namespace, in_handlers.m_class,
+                                   "ActionProc");
+            EndDialog(in_dialog, 0);
+        }
+        return TRUE;
+    case WM_COMMAND:
+        try
+        {
+            return in_handlers.m_command(in_dialog, LOWORD(in_wParam), HIWORD(in_wParam));
+        }
+        catch (...)
+        {
+            ReportCurrentException(in_dialog, GetLogger(in_dialog), in_handlers.m_namespace, in_handlers.m_class,
+                                   "ActionProc");
+            return TRUE;
+        }
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+bool DSDialogUtils::ShowDialog(HWND in_parent, int in_templateId, DLGPROC in_procedure, LPARAM in_creation,
+                               ILogger* in_logger, const char* in_namespace, const char* in_class)
+{
+    TOLVA_LOG_AND_TR4CE(in_logger, Support::Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, Support::LOG_TRACE, in_namespace,
+                        in_class, "Show", "%s", "");
+    return 0 != DialogBoxParamW(GetResourceModule(), MAKEINTRESOURCEW(in_templateId), in_parent, in_procedure,
+                                in_creation);
+}
+
+void DSDialogUtils::RunOkAction(HWND in_dialog, const char* in_namespace, const char* in_class,
+                                void (*in_save)(HWND in_dialog))
+{
+    TOLVA_LOG_AND_TR4CE(GetLogger(in_dialog), Support::Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, Support::LOG_TRACE,
+                        in_namespace, in_class, "DoOkAction", "%s", "");
+    try
+    {
+        in_save(in_dialog);
+        EndDialog(in_dialog, IDOK);
+    }
+    catch (...)
+    {
+        ReportCurrentException(in_dialog, GetLogger(in_dialog), in_namespace, in_class, "DoOkAction");
+    }
+}
+
+void DSDialogUtils::RunCancelAction(HWND in_dialog, const char* in_namespace, const char* in_class)
+{
+    TOLVA_LOG_AND_TR4CE(GetLogger(in_dialog), Support::Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, Support::LOG_TRACE,
+                        in_namespace, in_class, "DoCancelAction", "%s", "");
+    EndDialog(in_dialog, 0);
+}
+
 } // namespace DriverSupport
 } // namespace Tolva

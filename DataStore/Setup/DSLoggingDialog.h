@@ -49,12 +49,12 @@ private:
 
     static INT_PTR CALLBACK ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam);
     static void Initialize(HWND in_dialog, LPARAM in_creation);
+    static INT_PTR Command(HWND in_dialog, int in_control, int in_notification);
     static void InitializeTexts(HWND in_dialog);
     static Form ReadForm(HWND in_dialog);
     static void UpdateLogControls(HWND in_dialog);
     static void UpdateOkButton(HWND in_dialog);
     static void DoOkAction(HWND in_dialog);
-    static void DoCancelAction(HWND in_dialog);
     static void DoExportAction(HWND in_dialog);
     static void DoImportAction(HWND in_dialog);
 };

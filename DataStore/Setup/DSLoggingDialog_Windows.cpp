@@ -55,14 +55,33 @@ void FillDefaultDefinitionName(std::vector<wchar_t>& out_buffer)
     }
 }
 
+// The definition-file picker, starting at the default file; false when
+// the user cancels.
+bool PickDefinitionFile(HWND in_dialog, unsigned int in_titleId, DWORD in_flags,
+                        BOOL(WINAPI* in_picker)(LPOPENFILENAMEW), std::vector<wchar_t>& out_name)
+{
+    FillDefaultDefinitionName(out_name);
+    const std::wstring title = DSDialogUtils::LoadStringResource(in_titleId).GetAsPlatformWString();
+    OPENFILENAMEW request = {};
+    request.lStructSize = sizeof(request);
+    request.hwndOwner = in_dialog;
+    request.lpstrTitle = title.c_str();
+    request.lpstrFilter = DEFINITION_FILTER;
+    request.lpstrDefExt = L"sdc";
+    request.lpstrFile = out_name.data();
+    request.nMaxFile = static_cast<DWORD>(out_name.size());
+    request.Flags = in_flags;
+    return 0 != in_picker(&request);
+}
+
 } // namespace
 
 bool DSLoggingDialog::Show(HWND in_parent, DSDSNConfiguration* io_configuration, bool in_offerImportExport)
 {
-    DS_LOG_ENTRANCE(io_configuration->GetLogger(), LOGGING_DIALOG_CLASS, "Show");
     LoggingDialogCreation creation = {io_configuration, in_offerImportExport};
-    return 0 != DialogBoxParamW(DSDialogUtils::GetResourceModule(), MAKEINTRESOURCEW(IDD_LOGGING_DIALOG), in_parent,
-                                &DSLoggingDialog::ActionProc, reinterpret_cast<LPARAM>(&creation));
+    return DSDialogUtils::ShowDialog(in_parent, IDD_LOGGING_DIALOG, &DSLoggingDialog::ActionProc,
+                                     reinterpret_cast<LPARAM>(&creation), io_configuration->GetLogger(),
+                                     DS_LOG_NAMESPACE, LOGGING_DIALOG_CLASS);
 }
 
 DSLoggingDialog::Form DSLoggingDialog::LoadForm(const DSDSNConfiguration& in_configuration)
@@ -125,64 +144,46 @@ void DSLoggingDialog::BrowseForDir(HWND in_dialog, int in_editId)
 
 INT_PTR CALLBACK DSLoggingDialog::ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam)
 {
-    try
+    static const DSDialogUtils::DialogHandlers handlers = {DS_LOG_NAMESPACE, LOGGING_DIALOG_CLASS,
+                                                           &DSLoggingDialog::Initialize, &DSLoggingDialog::Command};
+    return DSDialogUtils::RunDialogProcedure(handlers, in_dialog, in_message, in_wParam, in_lParam);
+}
+
+INT_PTR DSLoggingDialog::Command(HWND in_dialog, int in_control, int in_notification)
+{
+    switch (in_control)
     {
-        switch (in_message)
-        {
-        case WM_INITDIALOG:
-            Initialize(in_dialog, in_lParam);
-            return TRUE;
-        case WM_COMMAND:
-        {
-            const int control = LOWORD(in_wParam);
-            const int notification = HIWORD(in_wParam);
-            switch (control)
-            {
-            case IDOK:
-                DoOkAction(in_dialog);
-                return TRUE;
-            case IDCANCEL:
-                DoCancelAction(in_dialog);
-                return TRUE;
-            case IDC_LOG_IMPORT:
-                DoImportAction(in_dialog);
-                return TRUE;
-            case IDC_LOG_EXPORT:
-                DoExportAction(in_dialog);
-                return TRUE;
-            case IDC_LOG_SIZE:
-            case IDC_LOG_COUNT:
-            case IDC_LOG_PATH:
-                if (EN_CHANGE == notification)
-                {
-                    UpdateOkButton(in_dialog);
-                }
-                return TRUE;
-            case IDC_LOG_LEVEL:
-                if (CBN_SELCHANGE == notification)
-                {
-                    UpdateLogControls(in_dialog);
-                }
-                return TRUE;
-            case IDC_LOG_BROWSE:
-                BrowseForDir(in_dialog, IDC_LOG_PATH);
-                return TRUE;
-            default:
-                return FALSE;
-            }
-        }
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    catch (...)
-    {
-        DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog), DS_LOG_NAMESPACE,
-                                              LOGGING_DIALOG_CLASS, "ActionProc");
+    case IDOK:
+        DoOkAction(in_dialog);
         return TRUE;
+    case IDCANCEL:
+        DSDialogUtils::RunCancelAction(in_dialog, DS_LOG_NAMESPACE, LOGGING_DIALOG_CLASS);
+        return TRUE;
+    case IDC_LOG_IMPORT:
+        DoImportAction(in_dialog);
+        return TRUE;
+    case IDC_LOG_EXPORT:
+        DoExportAction(in_dialog);
+        return TRUE;
+    case IDC_LOG_SIZE:
+    case IDC_LOG_COUNT:
+    case IDC_LOG_PATH:
+        if (EN_CHANGE == in_notification)
+        {
+            UpdateOkButton(in_dialog);
+        }
+        return TRUE;
+    case IDC_LOG_LEVEL:
+        if (CBN_SELCHANGE == in_notification)
+        {
+            UpdateLogControls(in_dialog);
+        }
+        return TRUE;
+    case IDC_LOG_BROWSE:
+        BrowseForDir(in_dialog, IDC_LOG_PATH);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -285,56 +286,28 @@ void DSLoggingDialog::DoOkAction(HWND in_dialog)
     EndDialog(in_dialog, IDOK);
 }
 
-void DSLoggingDialog::DoCancelAction(HWND in_dialog)
-{
-    LogLoggingEntrance(in_dialog, "DoCancelAction");
-    EndDialog(in_dialog, 0);
-}
-
 void DSLoggingDialog::DoExportAction(HWND in_dialog)
 {
     LogLoggingEntrance(in_dialog, "DoExportAction");
     std::vector<wchar_t> name;
-    FillDefaultDefinitionName(name);
-    const std::wstring title = DSDialogUtils::LoadStringResource(IDS_CHOOSE_EXPORT_FILE).GetAsPlatformWString();
-    OPENFILENAMEW request = {};
-    request.lStructSize = sizeof(request);
-    request.hwndOwner = in_dialog;
-    request.lpstrTitle = title.c_str();
-    request.lpstrFilter = DEFINITION_FILTER;
-    request.lpstrDefExt = L"sdc";
-    request.lpstrFile = name.data();
-    request.nMaxFile = static_cast<DWORD>(name.size());
     // The user confirms before an existing file is replaced.
-    request.Flags = OFN_CREATEPROMPT | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
-    if (!GetSaveFileNameW(&request))
+    if (PickDefinitionFile(in_dialog, IDS_CHOOSE_EXPORT_FILE,
+                           OFN_CREATEPROMPT | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, &GetSaveFileNameW, name))
     {
-        return;
+        DSDataSourceDefinitionFile::Export(*DSDialogUtils::GetConfiguration(in_dialog), tolva_wstring(name.data()));
     }
-    DSDataSourceDefinitionFile::Export(*DSDialogUtils::GetConfiguration(in_dialog), tolva_wstring(name.data()));
 }
 
 void DSLoggingDialog::DoImportAction(HWND in_dialog)
 {
     LogLoggingEntrance(in_dialog, "DoImportAction");
     std::vector<wchar_t> name;
-    FillDefaultDefinitionName(name);
-    const std::wstring title = DSDialogUtils::LoadStringResource(IDS_CHOOSE_IMPORT_FILE).GetAsPlatformWString();
-    OPENFILENAMEW request = {};
-    request.lStructSize = sizeof(request);
-    request.hwndOwner = in_dialog;
-    request.lpstrTitle = title.c_str();
-    request.lpstrFilter = DEFINITION_FILTER;
-    request.lpstrDefExt = L"sdc";
-    request.lpstrFile = name.data();
-    request.nMaxFile = static_cast<DWORD>(name.size());
-    request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY;
-    if (!GetOpenFileNameW(&request))
+    if (PickDefinitionFile(in_dialog, IDS_CHOOSE_IMPORT_FILE, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY,
+                           &GetOpenFileNameW, name))
     {
-        return;
+        DSDataSourceDefinitionFile::Import(*DSDialogUtils::GetConfiguration(in_dialog), tolva_wstring(name.data()));
+        EndDialog(in_dialog, 0);
     }
-    DSDataSourceDefinitionFile::Import(*DSDialogUtils::GetConfiguration(in_dialog), tolva_wstring(name.data()));
-    EndDialog(in_dialog, 0);
 }
 
 } // namespace DriverSupport

@@ -32,7 +32,8 @@ private:
     DSTestResultDialog() = delete;
 
     static INT_PTR CALLBACK ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam);
-    static void Initialize(HWND in_dialog, DSDSNConfiguration* in_configuration);
+    static void Initialize(HWND in_dialog, LPARAM in_configuration);
+    static INT_PTR Command(HWND in_dialog, int in_control, int in_notification);
 };
 
 } // namespace DriverSupport

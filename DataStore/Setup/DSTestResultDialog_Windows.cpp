@@ -74,10 +74,9 @@ bool SupportsIntegratedSecurity(DSI::IDriver& in_driver)
 
 bool DSTestResultDialog::Show(HWND in_parent, DSDSNConfiguration* in_configuration)
 {
-    DS_LOG_ENTRANCE(in_configuration->GetLogger(), TEST_DIALOG_CLASS, "Show");
-    return 0 != DialogBoxParamW(DSDialogUtils::GetResourceModule(), MAKEINTRESOURCEW(IDD_TEST_RESULT_DIALOG),
-                                in_parent, &DSTestResultDialog::ActionProc,
-                                reinterpret_cast<LPARAM>(in_configuration));
+    return DSDialogUtils::ShowDialog(in_parent, IDD_TEST_RESULT_DIALOG, &DSTestResultDialog::ActionProc,
+                                     reinterpret_cast<LPARAM>(in_configuration), in_configuration->GetLogger(),
+                                     DS_LOG_NAMESPACE, TEST_DIALOG_CLASS);
 }
 
 tolva_wstring DSTestResultDialog::RunConnectionTest(const DSI::DSIConnSettingRequestMap& in_settings)
@@ -151,37 +150,33 @@ tolva_wstring DSTestResultDialog::DescribeConnectionTest(DSDSNConfiguration& in_
 
 INT_PTR CALLBACK DSTestResultDialog::ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam)
 {
-    switch (in_message)
+    static const DSDialogUtils::DialogHandlers handlers = {DS_LOG_NAMESPACE, TEST_DIALOG_CLASS,
+                                                           &DSTestResultDialog::Initialize,
+                                                           &DSTestResultDialog::Command};
+    return DSDialogUtils::RunDialogProcedure(handlers, in_dialog, in_message, in_wParam, in_lParam);
+}
+
+INT_PTR DSTestResultDialog::Command(HWND in_dialog, int in_control, int)
+{
+    switch (in_control)
     {
-    case WM_INITDIALOG:
-        Initialize(in_dialog, reinterpret_cast<DSDSNConfiguration*>(in_lParam));
+    case IDOK:
+        DS_LOG_ENTRANCE(DSDialogUtils::GetLogger(in_dialog), TEST_DIALOG_CLASS, "DoOkAction");
+        EndDialog(in_dialog, 1);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(in_wParam))
-        {
-        case IDOK:
-            DS_LOG_ENTRANCE(DSDialogUtils::GetLogger(in_dialog), TEST_DIALOG_CLASS, "DoOkAction");
-            EndDialog(in_dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            DS_LOG_ENTRANCE(DSDialogUtils::GetLogger(in_dialog), TEST_DIALOG_CLASS, "DoCancelAction");
-            EndDialog(in_dialog, 0);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_DESTROY:
-    case WM_NCDESTROY:
+    case IDCANCEL:
+        DSDialogUtils::RunCancelAction(in_dialog, DS_LOG_NAMESPACE, TEST_DIALOG_CLASS);
         return TRUE;
     default:
         return FALSE;
     }
 }
 
-void DSTestResultDialog::Initialize(HWND in_dialog, DSDSNConfiguration* in_configuration)
+void DSTestResultDialog::Initialize(HWND in_dialog, LPARAM in_creation)
 {
-    DSDialogUtils::AttachConfiguration(in_dialog, in_configuration);
-    DS_LOG_ENTRANCE(in_configuration->GetLogger(), TEST_DIALOG_CLASS, "Initialize");
+    DSDSNConfiguration* configuration = reinterpret_cast<DSDSNConfiguration*>(in_creation);
+    DSDialogUtils::AttachConfiguration(in_dialog, configuration);
+    DS_LOG_ENTRANCE(configuration->GetLogger(), TEST_DIALOG_CLASS, "Initialize");
     DSDialogUtils::CenterWindow(in_dialog);
     SetWindowTextW(in_dialog, DSDialogUtils::LoadRequiredString(IDS_TEST_RESULTS).GetAsPlatformWString().c_str());
     DSDialogUtils::SetItemText(in_dialog, IDOK, DSDialogUtils::LoadRequiredString(IDS_OK));
@@ -190,7 +185,7 @@ void DSTestResultDialog::Initialize(HWND in_dialog, DSDSNConfiguration* in_confi
         DSDialogUtils::SetDialogIcon(in_dialog, IDI_SETUP_ICON);
     }
     DSDialogUtils::SetWaitCursor();
-    const tolva_wstring outcome = DescribeConnectionTest(*in_configuration);
+    const tolva_wstring outcome = DescribeConnectionTest(*configuration);
     DSDialogUtils::SetArrowCursor();
     DSDialogUtils::SetItemText(in_dialog, IDC_TEST_OUTCOME, outcome);
 }

@@ -69,12 +69,12 @@ private:
     MDAdvancedDialog() = delete;
 
     static INT_PTR CALLBACK ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam);
-    static void Initialize(HWND in_dialog, MDDSNConfiguration* in_configuration);
+    static void Initialize(HWND in_dialog, LPARAM in_configuration);
+    static INT_PTR Command(HWND in_dialog, int in_control, int in_notification);
     static void LoadConfigToTextBox(HWND in_dialog, const Form& in_form);
     static Form ReadForm(HWND in_dialog);
     static void UpdateControls(HWND in_dialog);
-    static void DoOkAction(HWND in_dialog);
-    static void DoCancelAction(HWND in_dialog);
+    static void SaveSettings(HWND in_dialog);
 };
 
 } // namespace DocODBC

@@ -75,9 +75,9 @@ void AdvancedEntrance(HWND in_dialog, const char* in_function)
 
 bool MDAdvancedDialog::Show(HWND in_parent, MDDSNConfiguration* io_configuration)
 {
-    MD_LOG_ENTRANCE(io_configuration->GetLogger(), ADVANCED_DIALOG_CLASS, "Show");
-    return 0 != DialogBoxParamW(DSDialogUtils::GetResourceModule(), MAKEINTRESOURCEW(IDD_ADVANCED_DIALOG),
-                                in_parent, &MDAdvancedDialog::ActionProc, reinterpret_cast<LPARAM>(io_configuration));
+    return DSDialogUtils::ShowDialog(in_parent, IDD_ADVANCED_DIALOG, &MDAdvancedDialog::ActionProc,
+                                     reinterpret_cast<LPARAM>(io_configuration), io_configuration->GetLogger(),
+                                     MD_LOG_NAMESPACE, ADVANCED_DIALOG_CLASS);
 }
 
 MDAdvancedDialog::Form MDAdvancedDialog::LoadForm(const MDDSNConfiguration& in_configuration)
@@ -151,77 +151,51 @@ void MDAdvancedDialog::StoreForm(const Form& in_form, MDDSNConfiguration& io_con
 
 INT_PTR CALLBACK MDAdvancedDialog::ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam)
 {
-    try
+    static const DSDialogUtils::DialogHandlers handlers = {MD_LOG_NAMESPACE, ADVANCED_DIALOG_CLASS,
+                                                           &MDAdvancedDialog::Initialize, &MDAdvancedDialog::Command};
+    return DSDialogUtils::RunDialogProcedure(handlers, in_dialog, in_message, in_wParam, in_lParam);
+}
+
+INT_PTR MDAdvancedDialog::Command(HWND in_dialog, int in_control, int in_notification)
+{
+    switch (in_control)
     {
-        switch (in_message)
-        {
-        case WM_INITDIALOG:
-            try
-            {
-                Initialize(in_dialog, reinterpret_cast<MDDSNConfiguration*>(in_lParam));
-            }
-            catch (...)
-            {
-                // Controls that could not be filled must not be stored by OK.
-                DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog),
-                                                      MD_LOG_NAMESPACE, ADVANCED_DIALOG_CLASS, "ActionProc");
-                EndDialog(in_dialog, 0);
-            }
-            return TRUE;
-        case WM_COMMAND:
-        {
-            const int notification = HIWORD(in_wParam);
-            switch (LOWORD(in_wParam))
-            {
-            case IDOK:
-                DoOkAction(in_dialog);
-                return TRUE;
-            case IDCANCEL:
-                DoCancelAction(in_dialog);
-                return TRUE;
-            case IDC_ADV_WRITEBACK:
-                MDWritebackDialog::Show(in_dialog, AdvancedConfiguration(in_dialog));
-                return TRUE;
-            case IDC_ADV_METADATA:
-            case IDC_ADV_SAMPLING:
-                if (CBN_SELCHANGE == notification)
-                {
-                    UpdateControls(in_dialog);
-                }
-                return TRUE;
-            case IDC_ADV_LOCAL_FILE_BROWSE:
-                DSDialogUtils::BrowseForFile(in_dialog, IDC_ADV_LOCAL_FILE, JSON_FILTER);
-                UpdateControls(in_dialog);
-                return TRUE;
-            case IDC_ADV_STRING_SIZE:
-            case IDC_ADV_LOCAL_FILE:
-            case IDC_ADV_SAMPLING_COUNT:
-            case IDC_ADV_SAMPLING_STEP:
-                UpdateControls(in_dialog);
-                return TRUE;
-            default:
-                return FALSE;
-            }
-        }
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    catch (...)
-    {
-        DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog), MD_LOG_NAMESPACE,
-                                              ADVANCED_DIALOG_CLASS, "ActionProc");
+    case IDOK:
+        DSDialogUtils::RunOkAction(in_dialog, MD_LOG_NAMESPACE, ADVANCED_DIALOG_CLASS, &MDAdvancedDialog::SaveSettings);
         return TRUE;
+    case IDCANCEL:
+        DSDialogUtils::RunCancelAction(in_dialog, MD_LOG_NAMESPACE, ADVANCED_DIALOG_CLASS);
+        return TRUE;
+    case IDC_ADV_WRITEBACK:
+        MDWritebackDialog::Show(in_dialog, AdvancedConfiguration(in_dialog));
+        return TRUE;
+    case IDC_ADV_METADATA:
+    case IDC_ADV_SAMPLING:
+        if (CBN_SELCHANGE == in_notification)
+        {
+            UpdateControls(in_dialog);
+        }
+        return TRUE;
+    case IDC_ADV_LOCAL_FILE_BROWSE:
+        DSDialogUtils::BrowseForFile(in_dialog, IDC_ADV_LOCAL_FILE, JSON_FILTER);
+        UpdateControls(in_dialog);
+        return TRUE;
+    case IDC_ADV_STRING_SIZE:
+    case IDC_ADV_LOCAL_FILE:
+    case IDC_ADV_SAMPLING_COUNT:
+    case IDC_ADV_SAMPLING_STEP:
+        UpdateControls(in_dialog);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-void MDAdvancedDialog::Initialize(HWND in_dialog, MDDSNConfiguration* in_configuration)
+void MDAdvancedDialog::Initialize(HWND in_dialog, LPARAM in_creation)
 {
-    DSDialogUtils::InitializeDialog(in_dialog, in_configuration, MD_LOG_NAMESPACE, ADVANCED_DIALOG_CLASS);
-    const Form form = LoadForm(*in_configuration);
+    MDDSNConfiguration* configuration = reinterpret_cast<MDDSNConfiguration*>(in_creation);
+    DSDialogUtils::InitializeDialog(in_dialog, configuration, MD_LOG_NAMESPACE, ADVANCED_DIALOG_CLASS);
+    const Form form = LoadForm(*configuration);
     LoadConfigToTextBox(in_dialog, form);
     DSDialogUtils::AddComboString(in_dialog, IDC_ADV_METADATA, tolva_wstring("Database"));
     DSDialogUtils::AddComboString(in_dialog, IDC_ADV_METADATA, tolva_wstring("Local File"));
@@ -272,26 +246,10 @@ void MDAdvancedDialog::UpdateControls(HWND in_dialog)
     DSDialogUtils::EnableItem(in_dialog, IDOK, states.m_ok);
 }
 
-void MDAdvancedDialog::DoOkAction(HWND in_dialog)
+void MDAdvancedDialog::SaveSettings(HWND in_dialog)
 {
-    AdvancedEntrance(in_dialog, "DoOkAction");
-    try
-    {
-        AdvancedEntrance(in_dialog, "SaveSettings");
-        StoreForm(ReadForm(in_dialog), *AdvancedConfiguration(in_dialog));
-        EndDialog(in_dialog, IDOK);
-    }
-    catch (...)
-    {
-        DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog), MD_LOG_NAMESPACE,
-                                              ADVANCED_DIALOG_CLASS, "DoOkAction");
-    }
-}
-
-void MDAdvancedDialog::DoCancelAction(HWND in_dialog)
-{
-    AdvancedEntrance(in_dialog, "DoCancelAction");
-    EndDialog(in_dialog, 0);
+    AdvancedEntrance(in_dialog, "SaveSettings");
+    StoreForm(ReadForm(in_dialog), *AdvancedConfiguration(in_dialog));
 }
 
 } // namespace DocODBC

@@ -140,11 +140,12 @@ void MainSelectRows(HWND in_dialog, const MDMainDialogForm& in_form)
     DSDialogUtils::SetComboSelection(in_dialog, IDC_MAIN_READ_PREFERENCE, in_form.m_readPreferenceRow);
 }
 
-void MainInitialize(HWND in_dialog, MDDSNConfiguration* in_configuration)
+void MainInitialize(HWND in_dialog, LPARAM in_creation)
 {
-    DSDialogUtils::InitializeDialog(in_dialog, in_configuration, MD_LOG_NAMESPACE, MAIN_DIALOG_CLASS);
-    const MDMainDialogForm form = MDMainDialogForm::Load(*in_configuration);
-    MainInitializeTexts(in_dialog, *in_configuration);
+    MDDSNConfiguration* configuration = reinterpret_cast<MDDSNConfiguration*>(in_creation);
+    DSDialogUtils::InitializeDialog(in_dialog, configuration, MD_LOG_NAMESPACE, MAIN_DIALOG_CLASS);
+    const MDMainDialogForm form = MDMainDialogForm::Load(*configuration);
+    MainInitializeTexts(in_dialog, *configuration);
     MainLoadConfigToTextBox(in_dialog, form);
     for (const MDMainDialogForm::Row& row : MDMainDialogForm::GetMechanismRows())
     {
@@ -159,8 +160,8 @@ void MainInitialize(HWND in_dialog, MDDSNConfiguration* in_configuration)
     MainUpdateControls(in_dialog);
     SendDlgItemMessageW(in_dialog, IDC_MAIN_DSN, EM_LIMITTEXT, 32, 0);
     SendDlgItemMessageW(in_dialog, IDC_MAIN_DESCRIPTION, EM_LIMITTEXT, 260, 0);
-    Support::ILogger* logger = in_configuration->GetLogger();
-    switch (in_configuration->GetMode())
+    Support::ILogger* logger = configuration->GetLogger();
+    switch (configuration->GetMode())
     {
     case DriverSupport::DSN_SETUP_CONFIGURE:
         MD_LOG_TRACE(logger, MAIN_DIALOG_CLASS, "Initialize", "Modifying existing DSN.");
@@ -188,20 +189,6 @@ void MainSaveSettings(HWND in_dialog)
 {
     MainEntrance(in_dialog, "SaveSettings");
     MDMainDialogForm::Store(MainReadForm(in_dialog), *MainConfiguration(in_dialog));
-}
-
-void MainDoOkAction(HWND in_dialog)
-{
-    MainEntrance(in_dialog, "DoOkAction");
-    try
-    {
-        MainSaveSettings(in_dialog);
-        EndDialog(in_dialog, IDOK);
-    }
-    catch (...)
-    {
-        MainReport(in_dialog, "DoOkAction");
-    }
 }
 
 void MainDoTestAction(HWND in_dialog)
@@ -255,11 +242,10 @@ INT_PTR MainCommand(HWND in_dialog, int in_control, int in_notification)
     switch (in_control)
     {
     case IDOK:
-        MainDoOkAction(in_dialog);
+        DSDialogUtils::RunOkAction(in_dialog, MD_LOG_NAMESPACE, MAIN_DIALOG_CLASS, &MainSaveSettings);
         return TRUE;
     case IDCANCEL:
-        MainEntrance(in_dialog, "DoCancelAction");
-        EndDialog(in_dialog, 0);
+        DSDialogUtils::RunCancelAction(in_dialog, MD_LOG_NAMESPACE, MAIN_DIALOG_CLASS);
         return TRUE;
     case IDC_MAIN_DSN:
     case IDC_MAIN_SERVER:
@@ -306,45 +292,18 @@ INT_PTR MainCommand(HWND in_dialog, int in_control, int in_notification)
 
 INT_PTR CALLBACK MainActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam)
 {
-    switch (in_message)
-    {
-    case WM_INITDIALOG:
-        try
-        {
-            MainInitialize(in_dialog, reinterpret_cast<MDDSNConfiguration*>(in_lParam));
-        }
-        catch (...)
-        {
-            // Controls that could not be filled must not be stored by OK.
-            MainReport(in_dialog, "ActionProc");
-            EndDialog(in_dialog, 0);
-        }
-        return TRUE;
-    case WM_COMMAND:
-        try
-        {
-            return MainCommand(in_dialog, LOWORD(in_wParam), HIWORD(in_wParam));
-        }
-        catch (...)
-        {
-            MainReport(in_dialog, "ActionProc");
-            return TRUE;
-        }
-    case WM_DESTROY:
-    case WM_NCDESTROY:
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    static const DSDialogUtils::DialogHandlers handlers = {MD_LOG_NAMESPACE, MAIN_DIALOG_CLASS, &MainInitialize,
+                                                           &MainCommand};
+    return DSDialogUtils::RunDialogProcedure(handlers, in_dialog, in_message, in_wParam, in_lParam);
 }
 
 } // namespace
 
 bool MDMainDialog::Show(HWND in_parent, MDDSNConfiguration* io_configuration)
 {
-    MD_LOG_ENTRANCE(io_configuration->GetLogger(), MAIN_DIALOG_CLASS, "Show");
-    return 0 != DialogBoxParamW(DSDialogUtils::GetResourceModule(), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), in_parent,
-                                &MainActionProc, reinterpret_cast<LPARAM>(io_configuration));
+    return DSDialogUtils::ShowDialog(in_parent, IDD_MAIN_DIALOG, &MainActionProc,
+                                     reinterpret_cast<LPARAM>(io_configuration), io_configuration->GetLogger(),
+                                     MD_LOG_NAMESPACE, MAIN_DIALOG_CLASS);
 }
 
 } // namespace DocODBC

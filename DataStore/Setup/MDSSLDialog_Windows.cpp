@@ -40,19 +40,13 @@ void SslEntrance(HWND in_dialog, const char* in_function)
     MD_LOG_ENTRANCE(DSDialogUtils::GetLogger(in_dialog), SSL_DIALOG_CLASS, in_function);
 }
 
-void SslReport(HWND in_dialog, const char* in_function)
-{
-    DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog), MD_LOG_NAMESPACE,
-                                          SSL_DIALOG_CLASS, in_function);
-}
-
 } // namespace
 
 bool MDSSLDialog::Show(HWND in_parent, MDDSNConfiguration* io_configuration)
 {
-    MD_LOG_ENTRANCE(io_configuration->GetLogger(), SSL_DIALOG_CLASS, "Show");
-    return 0 != DialogBoxParamW(DSDialogUtils::GetResourceModule(), MAKEINTRESOURCEW(IDD_SSL_DIALOG), in_parent,
-                                &MDSSLDialog::ActionProc, reinterpret_cast<LPARAM>(io_configuration));
+    return DSDialogUtils::ShowDialog(in_parent, IDD_SSL_DIALOG, &MDSSLDialog::ActionProc,
+                                     reinterpret_cast<LPARAM>(io_configuration), io_configuration->GetLogger(),
+                                     MD_LOG_NAMESPACE, SSL_DIALOG_CLASS);
 }
 
 MDSSLDialog::Form MDSSLDialog::LoadForm(const MDDSNConfiguration& in_configuration)
@@ -86,69 +80,48 @@ void MDSSLDialog::StoreForm(const Form& in_form, MDDSNConfiguration& io_configur
 
 INT_PTR CALLBACK MDSSLDialog::ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam)
 {
-    try
+    static const DSDialogUtils::DialogHandlers handlers = {MD_LOG_NAMESPACE, SSL_DIALOG_CLASS,
+                                                           &MDSSLDialog::Initialize, &MDSSLDialog::Command};
+    return DSDialogUtils::RunDialogProcedure(handlers, in_dialog, in_message, in_wParam, in_lParam);
+}
+
+INT_PTR MDSSLDialog::Command(HWND in_dialog, int in_control, int)
+{
+    switch (in_control)
     {
-        switch (in_message)
-        {
-        case WM_INITDIALOG:
-            try
-            {
-                Initialize(in_dialog, reinterpret_cast<MDDSNConfiguration*>(in_lParam));
-            }
-            catch (...)
-            {
-                // Controls that could not be filled must not be stored by OK.
-                SslReport(in_dialog, "ActionProc");
-                EndDialog(in_dialog, 0);
-            }
-            return TRUE;
-        case WM_COMMAND:
-            switch (LOWORD(in_wParam))
-            {
-            case IDOK:
-                DoOkAction(in_dialog);
-                return TRUE;
-            case IDCANCEL:
-                DoCancelAction(in_dialog);
-                return TRUE;
-            case IDC_SSL_ENABLE:
-            case IDC_SSL_KEY_FILE:
-                UpdateControls(in_dialog);
-                return TRUE;
-            case IDC_SSL_KEY_FILE_BROWSE:
-                DSDialogUtils::BrowseForFile(in_dialog, IDC_SSL_KEY_FILE, PEM_FILTER);
-                UpdateControls(in_dialog);
-                return TRUE;
-            case IDC_SSL_CA_FILE_BROWSE:
-                DSDialogUtils::BrowseForFile(in_dialog, IDC_SSL_CA_FILE, PEM_FILTER);
-                return TRUE;
-            case IDC_SSL_CA_DIR_BROWSE:
-                DriverSupport::DSLoggingDialog::BrowseForDir(in_dialog, IDC_SSL_CA_DIR);
-                return TRUE;
-            case IDC_SSL_CRL_FILE_BROWSE:
-                DSDialogUtils::BrowseForFile(in_dialog, IDC_SSL_CRL_FILE, PEM_FILTER);
-                return TRUE;
-            default:
-                return FALSE;
-            }
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    catch (...)
-    {
-        SslReport(in_dialog, "ActionProc");
+    case IDOK:
+        DSDialogUtils::RunOkAction(in_dialog, MD_LOG_NAMESPACE, SSL_DIALOG_CLASS, &MDSSLDialog::SaveSettings);
         return TRUE;
+    case IDCANCEL:
+        DSDialogUtils::RunCancelAction(in_dialog, MD_LOG_NAMESPACE, SSL_DIALOG_CLASS);
+        return TRUE;
+    case IDC_SSL_ENABLE:
+    case IDC_SSL_KEY_FILE:
+        UpdateControls(in_dialog);
+        return TRUE;
+    case IDC_SSL_KEY_FILE_BROWSE:
+        DSDialogUtils::BrowseForFile(in_dialog, IDC_SSL_KEY_FILE, PEM_FILTER);
+        UpdateControls(in_dialog);
+        return TRUE;
+    case IDC_SSL_CA_FILE_BROWSE:
+        DSDialogUtils::BrowseForFile(in_dialog, IDC_SSL_CA_FILE, PEM_FILTER);
+        return TRUE;
+    case IDC_SSL_CA_DIR_BROWSE:
+        DriverSupport::DSLoggingDialog::BrowseForDir(in_dialog, IDC_SSL_CA_DIR);
+        return TRUE;
+    case IDC_SSL_CRL_FILE_BROWSE:
+        DSDialogUtils::BrowseForFile(in_dialog, IDC_SSL_CRL_FILE, PEM_FILTER);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-void MDSSLDialog::Initialize(HWND in_dialog, MDDSNConfiguration* in_configuration)
+void MDSSLDialog::Initialize(HWND in_dialog, LPARAM in_creation)
 {
-    DSDialogUtils::InitializeDialog(in_dialog, in_configuration, MD_LOG_NAMESPACE, SSL_DIALOG_CLASS);
-    const Form form = LoadForm(*in_configuration);
+    MDDSNConfiguration* configuration = reinterpret_cast<MDDSNConfiguration*>(in_creation);
+    DSDialogUtils::InitializeDialog(in_dialog, configuration, MD_LOG_NAMESPACE, SSL_DIALOG_CLASS);
+    const Form form = LoadForm(*configuration);
     DSDialogUtils::CheckItem(in_dialog, IDC_SSL_ENABLE, form.m_ssl);
     DSDialogUtils::CheckItem(in_dialog, IDC_SSL_ALLOW_SELF_SIGNED, form.m_allowInvalidCertificates);
     for (const SslEdit& edit : SSL_EDITS)
@@ -180,25 +153,10 @@ void MDSSLDialog::UpdateControls(HWND in_dialog)
     DSDialogUtils::EnableItem(in_dialog, IDOK, true);
 }
 
-void MDSSLDialog::DoOkAction(HWND in_dialog)
+void MDSSLDialog::SaveSettings(HWND in_dialog)
 {
-    SslEntrance(in_dialog, "DoOkAction");
-    try
-    {
-        SslEntrance(in_dialog, "SaveSettings");
-        StoreForm(ReadForm(in_dialog), *static_cast<MDDSNConfiguration*>(DSDialogUtils::GetConfiguration(in_dialog)));
-        EndDialog(in_dialog, IDOK);
-    }
-    catch (...)
-    {
-        SslReport(in_dialog, "DoOkAction");
-    }
-}
-
-void MDSSLDialog::DoCancelAction(HWND in_dialog)
-{
-    SslEntrance(in_dialog, "DoCancelAction");
-    EndDialog(in_dialog, 0);
+    SslEntrance(in_dialog, "SaveSettings");
+    StoreForm(ReadForm(in_dialog), *static_cast<MDDSNConfiguration*>(DSDialogUtils::GetConfiguration(in_dialog)));
 }
 
 } // namespace DocODBC

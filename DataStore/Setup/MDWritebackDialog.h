@@ -35,10 +35,10 @@ private:
     MDWritebackDialog() = delete;
 
     static INT_PTR CALLBACK ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam);
-    static void Initialize(HWND in_dialog, MDDSNConfiguration* in_configuration);
+    static void Initialize(HWND in_dialog, LPARAM in_configuration);
+    static INT_PTR Command(HWND in_dialog, int in_control, int in_notification);
     static Form ReadForm(HWND in_dialog);
-    static void DoOkAction(HWND in_dialog);
-    static void DoCancelAction(HWND in_dialog);
+    static void SaveSettings(HWND in_dialog);
 };
 
 } // namespace DocODBC

@@ -26,10 +26,9 @@ void WritebackEntrance(HWND in_dialog, const char* in_function)
 
 bool MDWritebackDialog::Show(HWND in_parent, MDDSNConfiguration* io_configuration)
 {
-    MD_LOG_ENTRANCE(io_configuration->GetLogger(), WRITEBACK_DIALOG_CLASS, "Show");
-    return 0 != DialogBoxParamW(DSDialogUtils::GetResourceModule(), MAKEINTRESOURCEW(IDD_WRITEBACK_DIALOG),
-                                in_parent, &MDWritebackDialog::ActionProc,
-                                reinterpret_cast<LPARAM>(io_configuration));
+    return DSDialogUtils::ShowDialog(in_parent, IDD_WRITEBACK_DIALOG, &MDWritebackDialog::ActionProc,
+                                     reinterpret_cast<LPARAM>(io_configuration), io_configuration->GetLogger(),
+                                     MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS);
 }
 
 MDWritebackDialog::Form MDWritebackDialog::LoadForm(const MDDSNConfiguration& in_configuration)
@@ -57,59 +56,36 @@ void MDWritebackDialog::StoreForm(const Form& in_form, MDDSNConfiguration& io_co
 
 INT_PTR CALLBACK MDWritebackDialog::ActionProc(HWND in_dialog, UINT in_message, WPARAM in_wParam, LPARAM in_lParam)
 {
-    try
+    static const DSDialogUtils::DialogHandlers handlers = {MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS,
+                                                           &MDWritebackDialog::Initialize, &MDWritebackDialog::Command};
+    return DSDialogUtils::RunDialogProcedure(handlers, in_dialog, in_message, in_wParam, in_lParam);
+}
+
+INT_PTR MDWritebackDialog::Command(HWND in_dialog, int in_control, int)
+{
+    switch (in_control)
     {
-        switch (in_message)
-        {
-        case WM_INITDIALOG:
-            try
-            {
-                Initialize(in_dialog, reinterpret_cast<MDDSNConfiguration*>(in_lParam));
-            }
-            catch (...)
-            {
-                // Controls that could not be filled must not be stored by OK.
-                DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog),
-                                                      MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS, "ActionProc");
-                EndDialog(in_dialog, 0);
-            }
-            return TRUE;
-        case WM_COMMAND:
-            switch (LOWORD(in_wParam))
-            {
-            case IDOK:
-                DoOkAction(in_dialog);
-                return TRUE;
-            case IDCANCEL:
-                DoCancelAction(in_dialog);
-                return TRUE;
-            case IDC_WB_BATCH_SIZE:
-            case IDC_WB_CONCERN:
-            case IDC_WB_TIMEOUT:
-                DSDialogUtils::EnableItem(in_dialog, IDOK, IsOkEnabled(ReadForm(in_dialog)));
-                return TRUE;
-            default:
-                return FALSE;
-            }
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-    catch (...)
-    {
-        DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog), MD_LOG_NAMESPACE,
-                                              WRITEBACK_DIALOG_CLASS, "ActionProc");
+    case IDOK:
+        DSDialogUtils::RunOkAction(in_dialog, MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS, &MDWritebackDialog::SaveSettings);
         return TRUE;
+    case IDCANCEL:
+        DSDialogUtils::RunCancelAction(in_dialog, MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS);
+        return TRUE;
+    case IDC_WB_BATCH_SIZE:
+    case IDC_WB_CONCERN:
+    case IDC_WB_TIMEOUT:
+        DSDialogUtils::EnableItem(in_dialog, IDOK, IsOkEnabled(ReadForm(in_dialog)));
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-void MDWritebackDialog::Initialize(HWND in_dialog, MDDSNConfiguration* in_configuration)
+void MDWritebackDialog::Initialize(HWND in_dialog, LPARAM in_creation)
 {
-    DSDialogUtils::InitializeDialog(in_dialog, in_configuration, MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS);
-    const Form form = LoadForm(*in_configuration);
+    MDDSNConfiguration* configuration = reinterpret_cast<MDDSNConfiguration*>(in_creation);
+    DSDialogUtils::InitializeDialog(in_dialog, configuration, MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS);
+    const Form form = LoadForm(*configuration);
     DSDialogUtils::SetItemText(in_dialog, IDC_WB_BATCH_SIZE, form.m_dmlBatchSize);
     DSDialogUtils::SetItemText(in_dialog, IDC_WB_CONCERN, form.m_writeConcern);
     DSDialogUtils::SetItemText(in_dialog, IDC_WB_TIMEOUT, form.m_timeout);
@@ -127,26 +103,10 @@ MDWritebackDialog::Form MDWritebackDialog::ReadForm(HWND in_dialog)
     return form;
 }
 
-void MDWritebackDialog::DoOkAction(HWND in_dialog)
+void MDWritebackDialog::SaveSettings(HWND in_dialog)
 {
-    WritebackEntrance(in_dialog, "DoOkAction");
-    try
-    {
-        WritebackEntrance(in_dialog, "SaveSettings");
-        StoreForm(ReadForm(in_dialog), *static_cast<MDDSNConfiguration*>(DSDialogUtils::GetConfiguration(in_dialog)));
-        EndDialog(in_dialog, IDOK);
-    }
-    catch (...)
-    {
-        DSDialogUtils::ReportCurrentException(in_dialog, DSDialogUtils::GetLogger(in_dialog), MD_LOG_NAMESPACE,
-                                              WRITEBACK_DIALOG_CLASS, "DoOkAction");
-    }
-}
-
-void MDWritebackDialog::DoCancelAction(HWND in_dialog)
-{
-    WritebackEntrance(in_dialog, "DoCancelAction");
-    EndDialog(in_dialog, 0);
+    WritebackEntrance(in_dialog, "SaveSettings");
+    StoreForm(ReadForm(in_dialog), *static_cast<MDDSNConfiguration*>(DSDialogUtils::GetConfiguration(in_dialog)));
 }
 
 } // namespace DocODBC
