@@ -215,7 +215,8 @@ TEST(AdvancedDialogFormTest, DirectFlagsReadStrictlyAndStoreOneOrZero)
 
 TEST(AdvancedDialogFormTest, StoringADirectFlagKeepsEveryOtherSetting)
 {
-    auto configuration = MakeConfiguration({{"Server", "db.example"}, {"UID", "ann"}, {"Custom", "kept"}});
+    auto configuration = MakeConfiguration(
+        {{"Server", "db.example"}, {"UID", "ann"}, {"Custom", "kept"}, {"sslPEMKeyPwd", "key pw"}});
     configuration->SetLogLevel(W("5"));
     configuration->SetLogPath(W("C:\\logs"));
     const DS::DSDSNSettings before = configuration->GetSettings();
