@@ -178,7 +178,8 @@ tolva_windows_tests(windows_driver_client_tests DIR testing/windows/client
 add_dependencies(windows_driver_client_tests docodbc_tv64)
 
 # The DLL's export table is the Linux export map's: every ODBC entry point
-# the layers define and the schema-editor table, nothing more.
+# the layers define and the schema-editor table, with the setup entry points
+# ConfigDSN and ConfigDSNW, nothing more.
 find_program(DOCODBC_MINGW_OBJDUMP ${DOCODBC_MINGW_HOST}-objdump REQUIRED)
 find_program(DOCODBC_MINGW_NM ${DOCODBC_MINGW_HOST}-nm REQUIRED)
 add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports.sh
@@ -186,16 +187,24 @@ add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windo
          $<TARGET_FILE:LiveConnection> $<TARGET_FILE:DriverSupport>)
 set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 
-# The setup dialogs' logic under Wine, which has no display here (the
-# window procedures are built, not shown): what each dialog loads, allows
-# and stores against a configuration, the definition file, starting the
-# schema editor (a stand-in that reports what it got) and the connection
-# test against the java server. The string table and dialogs go into the
-# program as into the DLL.
-file(GLOB setup_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/*.rc
-     ${PROJECT_SOURCE_DIR}/DataStore/Setup/*.rc)
-tolva_windows_tests(windows_setup_tests DIR DataStore/tests/windows LIBS DataStore)
-target_sources(windows_setup_tests PRIVATE ${setup_resources})
+
+# The data-source setup under Wine, whose installer keeps odbc.ini in its
+# registry: ConfigDSNW requests of the driver DLL without a window.
+tolva_windows_tests(windows_setup_tests DIR testing/windows/setup LIBS odbccp32 crypt32)
+add_dependencies(windows_setup_tests docodbc_tv64)
+# The setup's support and the document store's data-source model, each with
+# the driver's string table linked in.
+tolva_windows_tests(DriverSupport_windows_tests DIR DriverSupport/tests/windows LIBS DriverSupport)
+target_sources(DriverSupport_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/DSSetupStrings.rc)
+tolva_windows_tests(DataStore_windows_tests DIR DataStore/tests/windows LIBS DataStore)
+target_sources(DataStore_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/DSSetupStrings.rc)
+# The setup dialogs' logic in the same program, under Wine, which has no
+# display here (the window procedures are built, not shown): what each
+# dialog loads, allows and stores against a configuration, the definition
+# file, starting the schema editor (a stand-in that reports what it got) and
+# the connection test against the java server. The dialogs' templates go
+# into the program as into the DLL.
+target_sources(DataStore_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DataStore/Setup/DocODBCSetup.rc)
 add_executable(windows_fake_editor ${PROJECT_SOURCE_DIR}/DataStore/tests/windows/editor/fake_editor.cpp)
 target_link_options(windows_fake_editor PRIVATE -municode)
-add_dependencies(windows_setup_tests windows_fake_editor driver_messages docodbc_tv64)
+add_dependencies(DataStore_windows_tests windows_fake_editor driver_messages docodbc_tv64)

@@ -99,6 +99,7 @@ bool MDConnection::IsSensitiveAttribute(const tolva_wstring& in_key)
 {
     // The key file's pass phrase is as secret as the password.
     return in_key.IsEqual(tolva_wstring("sslPEMKeyPwd"), false) ||
+           in_key.IsEqual(tolva_wstring("ENCRYPTED_sslPEMKeyPwd"), false) ||
            DriverSupport::DSCommonConnection::IsSensitiveAttribute(in_key);
 }
 

@@ -4,6 +4,7 @@
 
 #include "DataStore/Core/MDConnectionKeys.h"
 #include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDStoredSecret.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
 
 namespace Tolva {
@@ -27,7 +28,11 @@ void MDConnection::HandleUpdateConnectionSettings(const DriverSupport::DSSetting
     {
         VerifyRequiredSetting(tolva_wstring("UID"), in_settings, io_response, true);
         const DriverSupport::DSSettingsMap::const_iterator pwd = in_settings.find(tolva_wstring("PWD"));
-        if ((in_settings.end() == pwd) || pwd->second.GetWStringValue().IsEmpty())
+        const DriverSupport::DSSettingsMap::const_iterator stored = in_settings.find(tolva_wstring("ENCRYPTED_PWD"));
+        // A password the setup stored protected does for PWD when it unprotects.
+        const bool withStored = (in_settings.end() != stored) &&
+                                !UnprotectStoredSecret(stored->second.GetWStringValue()).IsEmpty();
+        if (!withStored && ((in_settings.end() == pwd) || pwd->second.GetWStringValue().IsEmpty()))
         {
             VerifyRequiredSetting(tolva_wstring("PWD"), in_settings, io_response, true);
         }

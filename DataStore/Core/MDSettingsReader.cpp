@@ -3,6 +3,7 @@
 
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDStoredSecret.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -250,7 +251,7 @@ void MDSettingsReader::ReadCredentials(MDSettings& io_settings)
     {
         return;
     }
-    ReadText("PWD", io_settings.m_pwd, true);
+    ReadPassword(io_settings);
     if (MD_AUTH_NONE == kind)
     {
         MD_LOG_WARNING(&m_log, SETTINGS_READER_CLASS, "ReadCredentials",
@@ -260,6 +261,32 @@ void MDSettingsReader::ReadCredentials(MDSettings& io_settings)
         io_settings.m_uid = tolva_wstring::Empty();
         io_settings.m_pwd = tolva_wstring::Empty();
     }
+}
+
+void MDSettingsReader::ReadPassword(MDSettings& io_settings)
+{
+    // PWD when it takes precedence, else the password the setup stored
+    // protected, else PWD, which is then required.
+    tolva_wstring pwd;
+    const bool withPwd = ReadText("PWD", pwd) && !pwd.IsEmpty();
+    bool pwdTakesPrecedence = false;
+    ReadBool("PwdTakesPrecedence", pwdTakesPrecedence);
+    if (withPwd && pwdTakesPrecedence)
+    {
+        io_settings.m_pwd = pwd;
+        return;
+    }
+    tolva_wstring stored;
+    if (ReadText("ENCRYPTED_PWD", stored))
+    {
+        const tolva_wstring clear = UnprotectStoredSecret(stored);
+        if (!clear.IsEmpty())
+        {
+            io_settings.m_pwd = clear;
+            return;
+        }
+    }
+    ReadText("PWD", io_settings.m_pwd, true);
 }
 
 void MDSettingsReader::WarnUnusedCredentials()
@@ -315,6 +342,11 @@ void MDSettingsReader::ReadTls(MDSettings& io_settings)
     }
     ReadUTF8("sslPEMKeyFile", io_settings.m_sslPEMKeyFile);
     ReadUTF8("sslPEMKeyPwd", io_settings.m_sslPEMKeyPwd);
+    tolva_wstring storedPemKeyPwd;
+    if (io_settings.m_sslPEMKeyPwd.empty() && ReadText("ENCRYPTED_sslPEMKeyPwd", storedPemKeyPwd))
+    {
+        io_settings.m_sslPEMKeyPwd = UnprotectStoredSecret(storedPemKeyPwd).GetAsUTF8();
+    }
     ReadUTF8("sslCAFile", io_settings.m_sslCAFile);
     ReadUTF8("sslCADir", io_settings.m_sslCADir);
     ReadUTF8("sslCRLFile", io_settings.m_sslCRLFile);

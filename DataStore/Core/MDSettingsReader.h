@@ -59,6 +59,7 @@ private:
     // naming the key.
     void ReadPort(MDSettings& io_settings);
     // UID or PWD given without a mechanism: a warning that they are not used.
+    void ReadPassword(MDSettings& io_settings);
     void WarnUnusedCredentials();
     void ReadTls(MDSettings& io_settings);
     void ReadReplicaSet(MDSettings& io_settings);

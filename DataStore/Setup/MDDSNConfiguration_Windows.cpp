@@ -212,6 +212,7 @@ void MDDSNConfiguration::SetPassword(const tolva_wstring& in_password, const tol
     {
         SetText(tolva_wstring("saltSource"), in_scope);
         SetText(tolva_wstring("ENCRYPTED_PWD"), tolva_wstring::Empty());
+        DropClearSecret(tolva_wstring("PWD"));
         return;
     }
     const tolva_int32 scope = Support::NumberConverter::ConvertWStringToInt32(in_scope, true);
@@ -228,6 +229,7 @@ void MDDSNConfiguration::SetPassword(const tolva_wstring& in_password, const tol
     }
     SetText(tolva_wstring("saltSource"), in_scope);
     SetText(tolva_wstring("ENCRYPTED_PWD"), tolva_wstring(stored));
+    DropClearSecret(tolva_wstring("PWD"));
 }
 
 tolva_wstring MDDSNConfiguration::GetSslPEMKeyPwd() const

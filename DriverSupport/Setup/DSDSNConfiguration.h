@@ -126,6 +126,9 @@ protected:
     // "PWD" into "ENCRYPTED_PWD" is registered by this class.
     void AddSecretKey(const Support::tolva_wstring& in_clearKey, const Support::tolva_wstring& in_protectedKey);
     bool IsSecretKey(const Support::tolva_wstring& in_key) const;
+    // After the protected form was set directly: a clear value held is
+    // emptied (and still removed from the section when saved).
+    void DropClearSecret(const Support::tolva_wstring& in_clearKey);
     // Whether "saltSource" asks for the machine scope ("1").
     bool IsMachineScope() const;
 
@@ -139,6 +142,9 @@ private:
     void ProtectClearSecrets();
 
     std::vector<std::pair<Support::tolva_wstring, Support::tolva_wstring>> m_secretKeys;
+    // The secrets the attribute list of this request gave: they replace
+    // what is stored.
+    DSKeySet m_secretsGiven;
 
     const Support::tolva_wstring::CaseInsensitiveBehaviour m_behaviour;
     const DSKeySet* m_excludedKeys;

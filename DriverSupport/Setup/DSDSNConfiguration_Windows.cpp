@@ -101,6 +101,7 @@ DSDSNConfiguration::DSDSNConfiguration(const tolva_wstring& in_driverDescription
                                        const DSAliasTable* in_aliases,
                                        tolva_wstring::CaseInsensitiveBehaviour in_behaviour)
     : m_settings(tolva_wstring::CaseInsensitiveComparator(in_behaviour)),
+      m_secretsGiven(tolva_wstring::CaseInsensitiveComparator(in_behaviour)),
       m_behaviour(in_behaviour),
       m_excludedKeys((nullptr == in_excludedKeys) ? &NoExcludedKeys() : in_excludedKeys),
       m_aliases(in_aliases),
@@ -204,6 +205,10 @@ void DSDSNConfiguration::ParseDSNAttribute(const tolva_wstring& in_attributes)
         }
         else
         {
+            if (IsSecretKey(key))
+            {
+                m_secretsGiven.insert(key);
+            }
             m_settings[key] = value;
         }
     }
@@ -363,7 +368,16 @@ void DSDSNConfiguration::ProtectClearSecrets()
     {
         const tolva_wstring clear = GetSetting(secret.first);
         const tolva_wstring stored = GetSetting(secret.second);
-        if (clear.IsEmpty() || !stored.IsEmpty())
+        // A secret this request gave replaces the stored one (an empty one
+        // clears it); one found in clear in the section is kept only when
+        // nothing is stored yet.
+        const bool given = m_secretsGiven.end() != m_secretsGiven.find(secret.first);
+        if (given && clear.IsEmpty())
+        {
+            m_settings[secret.second] = tolva_wstring::Empty();
+            continue;
+        }
+        if (clear.IsEmpty() || (!stored.IsEmpty() && !given))
         {
             continue;
         }
@@ -578,6 +592,16 @@ bool DSDSNConfiguration::IsSecretKey(const tolva_wstring& in_key) const
         }
     }
     return false;
+}
+
+void DSDSNConfiguration::DropClearSecret(const tolva_wstring& in_clearKey)
+{
+    m_secretsGiven.erase(in_clearKey);
+    const DSDSNSettings::iterator found = m_settings.find(in_clearKey);
+    if (m_settings.end() != found)
+    {
+        found->second = tolva_wstring::Empty();
+    }
 }
 
 bool DSDSNConfiguration::IsMachineScope() const { return GetText("saltSource") == tolva_wstring("1"); }
