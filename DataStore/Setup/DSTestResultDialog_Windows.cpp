@@ -84,7 +84,8 @@ tolva_wstring DSTestResultDialog::RunConnectionTest(const DSI::DSIConnSettingReq
     DSI::IDriver* driver = DSI::DSIDriverSingleton::GetDSIDriver();
     if (nullptr == driver)
     {
-        TOLVA_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, DS_ERROR, tolva_wstring("DSTestWithoutDriver")));
+        TOLVA_THROW(
+            Support::ErrorException(Support::DIAG_GENERAL_ERROR, DS_ERROR, tolva_wstring("DSTestWithoutDriver")));
     }
     // Freed in reverse order of their making: connection, credentials,
     // credential factory, environment.

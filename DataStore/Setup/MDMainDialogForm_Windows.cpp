@@ -138,7 +138,8 @@ void MDMainDialogForm::Store(const MDMainDialogForm& in_form, MDDSNConfiguration
     io_configuration.SetEnableReplicaSet(in_form.m_enableReplicaSet);
     io_configuration.SetReplicaSet(in_form.m_replicaSet);
     io_configuration.SetSecondaryServers(in_form.m_secondaryServers);
-    io_configuration.SetReadPreference(tolva_wstring(MainRowValue(GetReadPreferenceRows(), in_form.m_readPreferenceRow)));
+    io_configuration.SetReadPreference(
+        tolva_wstring(MainRowValue(GetReadPreferenceRows(), in_form.m_readPreferenceRow)));
     io_configuration.SetAuthMechanism(tolva_wstring(MainRowValue(GetMechanismRows(), in_form.m_mechanismRow)));
     io_configuration.SetGssapiServiceName(in_form.m_serviceName);
     io_configuration.SetAuthSource(in_form.m_authSource);

@@ -66,7 +66,8 @@ INT_PTR MDWritebackDialog::Command(HWND in_dialog, int in_control, int)
     switch (in_control)
     {
     case IDOK:
-        DSDialogUtils::RunOkAction(in_dialog, MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS, &MDWritebackDialog::SaveSettings);
+        DSDialogUtils::RunOkAction(in_dialog, MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS,
+                                   &MDWritebackDialog::SaveSettings);
         return TRUE;
     case IDCANCEL:
         DSDialogUtils::RunCancelAction(in_dialog, MD_LOG_NAMESPACE, WRITEBACK_DIALOG_CLASS);

@@ -73,7 +73,8 @@ TEST(SetupConnectionTest, AnUnreachableServerShowsFailureAndTheMessageOnly)
 {
     // Port 1 answers nothing; the selection gives up after a second.
     auto configuration = MakeConfiguration(
-        {{"Server", "127.0.0.1"}, {"Port", "1"}, {"ServerSelectionTimeoutMS", "1000"}, {"ServerSelectionTryOnce", "1"}});
+        {{"Server", "127.0.0.1"}, {"Port", "1"}, {"ServerSelectionTimeoutMS", "1000"},
+         {"ServerSelectionTryOnce", "1"}});
     const std::string outcome = DSTestResultDialog::DescribeConnectionTest(*configuration).GetAsUTF8();
     ASSERT_TRUE(StartsWith(outcome, "FAILED!\r\n\r\n")) << outcome;
     EXPECT_GT(outcome.size(), std::string("FAILED!\r\n\r\n").size()) << "no message";

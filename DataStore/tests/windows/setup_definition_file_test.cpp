@@ -134,7 +134,8 @@ TEST_F(DefinitionFile, AFailedImportChangesNothing)
 
 TEST(DefinitionFileDefaultTest, TheDefaultFitsAFileNameOrIsEmpty)
 {
-    EXPECT_EQ("C:\\Docs\\backup.sdc", DSDataSourceDefinitionFile::GetDefaultPath(tolva_wstring("C:\\Docs")).GetAsUTF8());
+    EXPECT_EQ("C:\\Docs\\backup.sdc",
+              DSDataSourceDefinitionFile::GetDefaultPath(tolva_wstring("C:\\Docs")).GetAsUTF8());
     EXPECT_EQ("", DSDataSourceDefinitionFile::GetDefaultPath(tolva_wstring("")).GetAsUTF8());
     // 248 + 11 characters and the terminator fill 260 exactly; one more does not fit.
     const std::string fits(248, 'd');

@@ -69,7 +69,8 @@ TEST(DialogUtilsTest, TheDriverLibraryCarriesTheDialogsIconAndTexts)
         EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(dialog), reinterpret_cast<LPCWSTR>(RT_DIALOG)))
             << dialog;
     }
-    EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(IDI_SETUP_ICON), reinterpret_cast<LPCWSTR>(RT_GROUP_ICON)));
+    EXPECT_NE(nullptr,
+              FindResourceW(module, MAKEINTRESOURCEW(IDI_SETUP_ICON), reinterpret_cast<LPCWSTR>(RT_GROUP_ICON)));
     wchar_t text[64] = {};
     EXPECT_GT(LoadStringW(module, IDS_CONFIGURATION_ERROR, text, 64), 0);
     EXPECT_EQ(std::wstring(L"DSN Configuration Error"), std::wstring(text));

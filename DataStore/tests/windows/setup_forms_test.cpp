@@ -62,7 +62,8 @@ TEST(MainDialogFormTest, RowsMatchTheirValuesExactly)
     } cases[] = {{"", 0}, {"SCRAM-SHA-1", 1}, {"GSSAPI", 2}, {"PLAIN", 3}, {"SCRAM-SHA-256", 4}, {"gssapi", 0}};
     for (const auto& c : cases)
     {
-        auto configuration = MakeConfiguration({{"authMechanism", c.m_mechanism}, {"ReadPreference", "secondaryPreferred"}});
+        auto configuration =
+            MakeConfiguration({{"authMechanism", c.m_mechanism}, {"ReadPreference", "secondaryPreferred"}});
         const MDMainDialogForm form = MDMainDialogForm::Load(*configuration);
         EXPECT_EQ(c.m_row, form.m_mechanismRow) << c.m_mechanism;
         EXPECT_EQ(3, form.m_readPreferenceRow);
@@ -200,7 +201,8 @@ TEST(AdvancedDialogFormTest, DirectFlagsReadStrictlyAndStoreOneOrZero)
                  {"1", true},      {"yes", true}, {"True", true}, {" on ", true}};
     for (const auto& c : cases)
     {
-        auto configuration = MakeConfiguration({{"EnablePassdownOptimization", c.m_text}, {"UseSqlWVarchar", c.m_text}});
+        auto configuration =
+            MakeConfiguration({{"EnablePassdownOptimization", c.m_text}, {"UseSqlWVarchar", c.m_text}});
         MDAdvancedDialog::Form form = MDAdvancedDialog::LoadForm(*configuration);
         EXPECT_EQ(c.m_checked, form.m_passdown) << c.m_text;
         EXPECT_EQ(c.m_checked, form.m_wideVarchar) << c.m_text;
