@@ -82,13 +82,14 @@ public:
     // "0" the current user only, "1" every user of the machine.
     const Support::tolva_wstring& GetSaltSource() const;
 
-    // The clear password behind "ENCRYPTED_PWD"; empty when there is none
-    // or it cannot be unprotected (another user's or machine's).
+    // The clear "PWD" this configuration holds, else the clear password
+    // behind "ENCRYPTED_PWD"; empty when there is none or it cannot be
+    // unprotected (another user's or machine's).
     Support::tolva_wstring GetPassword() const;
     // Protects the password under "ENCRYPTED_PWD" with the scope "0" or "1"
-    // (kept under "saltSource"); an empty password stores an empty
-    // "ENCRYPTED_PWD". A scope that is no number throws; another number
-    // changes nothing.
+    // (kept under "saltSource") and empties a clear "PWD"; an empty password
+    // stores an empty "ENCRYPTED_PWD". A scope that is no number throws;
+    // another number changes nothing.
     void SetPassword(const Support::tolva_wstring& in_password, const Support::tolva_wstring& in_scope);
 
     // The TLS key's password: kept in clear in memory only and stored

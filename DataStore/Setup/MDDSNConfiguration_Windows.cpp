@@ -202,6 +202,14 @@ const tolva_wstring& MDDSNConfiguration::GetSaltSource() const { return GetText(
 
 tolva_wstring MDDSNConfiguration::GetPassword() const
 {
+    // A password this configuration holds in clear (from the attribute list
+    // or the connection settings, never stored so) is the one the dialog
+    // edits: SetPassword replaces it.
+    const tolva_wstring& clear = GetText("PWD");
+    if (!clear.IsEmpty())
+    {
+        return clear;
+    }
     const tolva_wstring& stored = GetText("ENCRYPTED_PWD");
     return stored.IsEmpty() ? tolva_wstring::Empty() : DriverSupport::DSEncryptionUtils::UnprotectPassword(stored);
 }

@@ -129,6 +129,13 @@ TEST(MDSettingsReader, KeysAliasesClampsAndConditions)
              EXPECT_EQ("p@ss", s.m_pwd.GetAsUTF8());
              EXPECT_EQ("users", s.m_authSource.GetAsUTF8());
          }},
+        {"PWD with a protected password beside it",
+         {{"authMechanism", "PLAIN"}, {"UID", "ann"}, {"PWD", "p@ss"}, {"ENCRYPTED_PWD", "AQAAAA=="},
+          {"ENCRYPTED_sslPEMKeyPwd", "AQAAAA=="}, {"SSL", "1"}},
+         [](const MDSettings& s) {
+             EXPECT_EQ("p@ss", s.m_pwd.GetAsUTF8());
+             EXPECT_EQ("", s.m_sslPEMKeyPwd);
+         }},
         {"no mechanism reads no credentials", {{"UID", "ann"}, {"PWD", "x"}},
          [](const MDSettings& s) { EXPECT_EQ("", s.m_uid.GetAsUTF8()); }},
         {"None clears the credentials", {{"authMechanism", "None"}, {"UID", "ann"}, {"PWD", "x"}},
@@ -199,6 +206,9 @@ TEST(MDSettingsReader, RefusesWhatItMustNotGuess)
          "MDInvalidBooleanSetting", {"sslAllowInvalidCertificates", "maybe"}},
         {"TLS neither yes nor no", {{"SSL", "sometimes"}}, "MDInvalidBooleanSetting", {"SSL", "sometimes"}},
         {"user without password", {{"authMechanism", "PLAIN"}, {"UID", "ann"}}, "DSIReqSettingNotFound", {"PWD"}},
+        // Only the Windows setup stores a password protected; here it never stands for PWD.
+        {"user with only a protected password",
+         {{"authMechanism", "PLAIN"}, {"UID", "ann"}, {"ENCRYPTED_PWD", "AQAAAA=="}}, "DSIReqSettingNotFound", {"PWD"}},
         {"port not a number", {{"Port", "abc"}}, "MDInvalidPortSetting", {"Port", "abc"}},
         {"port above 65535", {{"Port", "70000"}}, "MDInvalidPortSetting", {"Port", "70000"}},
         {"port 65536 that wraps to 0", {{"Port", "65536"}}, "MDInvalidPortSetting", {"Port", "65536"}},

@@ -194,8 +194,8 @@ BOOL WINAPI ConfigDSN(HWND hwndParent, WORD fRequest, LPCSTR lpszDriver, LPCSTR 
     using Tolva::Support::tolva_wstring;
     const tolva_wstring description(lpszDriver);
     const size_t length = Tolva::DriverSupport::AttributeListLength(lpszAttributes);
-    const tolva_wstring attributes = (0 == length) ? tolva_wstring::Empty()
-                                                   : tolva_wstring(lpszAttributes, static_cast<Tolva::tolva_int32>(length));
+    const tolva_wstring attributes =
+        (0 == length) ? tolva_wstring::Empty() : tolva_wstring(lpszAttributes, static_cast<Tolva::tolva_int32>(length));
     return Tolva::DriverSupport::ConfigDSNInternal(hwndParent, fRequest, description, attributes);
 }
 
@@ -204,8 +204,8 @@ BOOL WINAPI ConfigDSNW(HWND hwndParent, WORD fRequest, LPCWSTR lpszDriver, LPCWS
     using Tolva::Support::tolva_wstring;
     const tolva_wstring description((nullptr == lpszDriver) ? L"" : lpszDriver);
     const size_t length = Tolva::DriverSupport::AttributeListLength(lpszAttributes);
-    const tolva_wstring attributes = (0 == length) ? tolva_wstring::Empty()
-                                                   : tolva_wstring(lpszAttributes, static_cast<Tolva::tolva_int32>(length));
+    const tolva_wstring attributes =
+        (0 == length) ? tolva_wstring::Empty() : tolva_wstring(lpszAttributes, static_cast<Tolva::tolva_int32>(length));
     return Tolva::DriverSupport::ConfigDSNInternal(hwndParent, fRequest, description, attributes);
 }
 

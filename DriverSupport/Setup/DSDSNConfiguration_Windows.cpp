@@ -12,6 +12,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TolvaUtility_Windows.h"
 
+#include <algorithm>
 #include <odbcinst.h>
 #include <vector>
 #include <windows.h>
@@ -254,8 +255,8 @@ void DSDSNConfiguration::LoadLoggingProperties()
     DS_LOG_ENTRANCE(m_logger, DSN_CONFIGURATION_CLASS, "LoadLoggingProperties");
     const tolva_wstring level =
         DSProductHelper::GetDriverConfiguration(tolva_wstring("LogLevel"), tolva_wstring("0"), m_behaviour);
-    m_settings[tolva_wstring("LogLevel")] =
-        Support::NumberConverter::ConvertInt32ToWString(static_cast<tolva_int32>(DSI::DSILogger::ConvertStringToLogLevel(level)));
+    const tolva_int32 levelNumber = static_cast<tolva_int32>(DSI::DSILogger::ConvertStringToLogLevel(level));
+    m_settings[tolva_wstring("LogLevel")] = Support::NumberConverter::ConvertInt32ToWString(levelNumber);
     m_settings[tolva_wstring("LogPath")] =
         DSProductHelper::GetDriverConfiguration(tolva_wstring("LogPath"), tolva_wstring(""), m_behaviour);
     m_settings[tolva_wstring("LogFileCount")] =
@@ -382,7 +383,8 @@ void DSDSNConfiguration::ProtectClearSecrets()
             continue;
         }
         const bool machineScope = IsMachineScope();
-        const std::string text = DSEncryptionUtils::ProtectPassword(clear.GetAsAnsiString(Support::ENC_UTF8), machineScope);
+        const std::string text =
+            DSEncryptionUtils::ProtectPassword(clear.GetAsAnsiString(Support::ENC_UTF8), machineScope);
         if (text.empty())
         {
             DS_SETUP_LOG_ERROR(m_logger, "Save", "The value of \"%s\" could not be protected.",
@@ -479,7 +481,10 @@ const tolva_wstring& DSDSNConfiguration::GetLogPath() const { return GetText("Lo
 const tolva_wstring& DSDSNConfiguration::GetLogFileCount() const { return GetText("LogFileCount"); }
 const tolva_wstring& DSDSNConfiguration::GetLogFileSize() const { return GetText("LogFileSize"); }
 
-void DSDSNConfiguration::SetLogLevel(const tolva_wstring& in_level) { m_settings[tolva_wstring("LogLevel")] = in_level; }
+void DSDSNConfiguration::SetLogLevel(const tolva_wstring& in_level)
+{
+    m_settings[tolva_wstring("LogLevel")] = in_level;
+}
 
 void DSDSNConfiguration::SetLogPath(const tolva_wstring& in_path) { m_settings[tolva_wstring("LogPath")] = in_path; }
 

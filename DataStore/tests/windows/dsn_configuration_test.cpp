@@ -354,6 +354,20 @@ TEST(MDDSNConfiguration, PasswordsAreKeptProtected)
     EXPECT_EQ("0", Text(configuration->GetSaltSource()));
     EXPECT_EQ("", Text(configuration->GetPassword()));
 
+    // A clear password the settings gave is the one shown; setting the
+    // password replaces it.
+    MDDSNConfiguration prompt(W(""), nullptr, DriverSupport::DSN_SETUP_CONNECTION_DIALOG);
+    DriverSupport::DSSettingsMap settings;
+    settings[W("PWD")] = Support::Variant(W("typed"));
+    prompt.Load(settings, true);
+    EXPECT_EQ("typed", Text(prompt.GetPassword()));
+    prompt.SetPassword(W("changed"), W("0"));
+    EXPECT_EQ("changed", Text(prompt.GetPassword()));
+    DriverSupport::DSSettingsMap back;
+    prompt.UpdateConnectionSettings(back);
+    EXPECT_EQ("", Text(back[W("PWD")].GetWStringValue()));
+    EXPECT_NE("", Text(back[W("ENCRYPTED_PWD")].GetWStringValue()));
+
     // The TLS key's password is held for the save, which protects it.
     configuration->SetSslPEMKeyPwd(W("pem-pw"));
     EXPECT_EQ("pem-pw", Text(configuration->GetSslPEMKeyPwd()));

@@ -26,7 +26,8 @@ MDSettings Read(const Pairs& in_pairs, bool* out_missingRequired = nullptr)
     settings[tolva_wstring("Server")] = Support::Variant(tolva_wstring("127.0.0.1"));
     for (const auto& pair : in_pairs)
     {
-        settings[tolva_wstring::CreateFromUTF8(pair.first)] = Support::Variant(tolva_wstring::CreateFromUTF8(pair.second));
+        settings[tolva_wstring::CreateFromUTF8(pair.first)] =
+            Support::Variant(tolva_wstring::CreateFromUTF8(pair.second));
     }
     DriverSupport::DSConnectionSettingProperties props;
     props.m_aliasKeys = CONNECTION_KEY_ALIASES_MAP;

@@ -310,6 +310,20 @@ TEST_F(ConfigDSNTest, RemoveTakesTheDataSourceOffTheList)
     Remove(dsn);
 }
 
+TEST_F(ConfigDSNTest, TheSystemFormsStoreForTheMachine)
+{
+    const std::wstring dsn = L"setup_system";
+    Remove(dsn);
+    ASSERT_TRUE(SQLSetConfigMode(ODBC_SYSTEM_DSN));
+    ASSERT_TRUE(Request(ODBC_ADD_SYS_DSN, {L"DSN=" + dsn, L"Server=machine.example", L"PWD=sys-pw"}));
+    EXPECT_EQ(L"machine.example", ReadKey(dsn, L"Server"));
+    EXPECT_EQ("sys-pw", Unprotect(ReadKey(dsn, L"ENCRYPTED_PWD")));
+    EXPECT_FALSE(AnywhereInClear(L"sys-pw"));
+    EXPECT_TRUE(Request(ODBC_REMOVE_SYS_DSN, {L"DSN=" + dsn}));
+    EXPECT_FALSE(Listed(dsn));
+    Remove(dsn);
+}
+
 TEST_F(ConfigDSNTest, TheNarrowEntryTakesTheSameWay)
 {
     const std::wstring dsn = L"setup_narrow";
