@@ -235,3 +235,13 @@ add_dependencies(windows_setup_tests docodbc_tv64)
 # linked in (the setup's support: DriverSupport/CMakeLists.txt).
 tolva_windows_tests(DataStore_windows_tests DIR DataStore/tests/windows LIBS DataStore)
 target_sources(DataStore_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DriverSupport/Setup/DSSetupStrings.rc)
+# The setup dialogs' logic in the same program, under Wine, which has no
+# display here (the window procedures are built, not shown): what each
+# dialog loads, allows and stores against a configuration, the definition
+# file, starting the schema editor (a stand-in that reports what it got) and
+# the connection test against the java server. The dialogs' templates go
+# into the program as into the DLL.
+target_sources(DataStore_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DataStore/Setup/DocODBCSetup.rc)
+add_executable(windows_fake_editor ${PROJECT_SOURCE_DIR}/DataStore/tests/windows/editor/fake_editor.cpp)
+target_link_options(windows_fake_editor PRIVATE -municode)
+add_dependencies(DataStore_windows_tests windows_fake_editor driver_messages docodbc_tv64)
