@@ -3,8 +3,12 @@
 # DOCODBC_MINGW_PREFIXES (a list of install prefixes), which defaults to the
 # prefixes that script recorded in its cache.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(DOCODBC_MINGW_HOST x86_64-w64-mingw32)
+# cmake/MinGW32.cmake sets these for 32-bit Windows and includes this file.
+if(NOT DEFINED DOCODBC_MINGW_HOST)
+  set(CMAKE_SYSTEM_PROCESSOR x86_64)
+  set(DOCODBC_MINGW_HOST x86_64-w64-mingw32)
+  set(DOCODBC_MINGW_CACHE mingw64)
+endif()
 
 set(CMAKE_C_COMPILER ${DOCODBC_MINGW_HOST}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${DOCODBC_MINGW_HOST}-g++-posix)
@@ -22,8 +26,8 @@ if(NOT DEFINED DOCODBC_MINGW_PREFIXES)
       set(_cache "$ENV{HOME}/.cache")
     endif()
     set(DOCODBC_MINGW_PREFIXES "")
-    if(EXISTS "${_cache}/docodbc/mingw64/prefixes.txt")
-      file(STRINGS "${_cache}/docodbc/mingw64/prefixes.txt" DOCODBC_MINGW_PREFIXES)
+    if(EXISTS "${_cache}/docodbc/${DOCODBC_MINGW_CACHE}/prefixes.txt")
+      file(STRINGS "${_cache}/docodbc/${DOCODBC_MINGW_CACHE}/prefixes.txt" DOCODBC_MINGW_PREFIXES)
     endif()
   endif()
 endif()

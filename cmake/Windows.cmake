@@ -117,6 +117,48 @@ endforeach()
 list(APPEND DOCODBC_WINE_DLL_DIRS "/usr/${DOCODBC_MINGW_HOST}/lib")
 string(REPLACE ";" "\\;" DOCODBC_WINEPATH "${DOCODBC_WINE_DLL_DIRS}")
 
+# The 32-bit build: 64-bit file offsets, as the 32-bit Linux build has them
+# (swap files pass 2 GB). time_t stays the 32 bits of mingw-w64's msvcrt
+# default: its winpthreads and C++ run time are built so, and a 64-bit one
+# would hand them timespecs of another layout; the driver keeps dates in
+# counts of its own, not in time_t. And whether this Wine runs 32-bit
+# programs at all (a wine64 without its 32-bit half does not): where it
+# cannot, the 32-bit test programs are built but not run.
+set(DOCODBC_WINE_RUNS ON)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_DEFINITIONS -D_FILE_OFFSET_BITS=64)
+  check_cxx_source_compiles("#include <sys/types.h>
+static_assert(sizeof(off_t) == 8, \"32-bit file offsets\");
+int main() { return 0; }" DOCODBC_WIN32_WIDE_OFFSETS)
+  unset(CMAKE_REQUIRED_DEFINITIONS)
+  if(NOT DOCODBC_WIN32_WIDE_OFFSETS)
+    message(FATAL_ERROR "the 32-bit Windows build needs a 64-bit off_t")
+  endif()
+  if(NOT DEFINED DOCODBC_WINE_RUNS_32BIT)
+    set(probe_dir ${CMAKE_BINARY_DIR}/wine32-probe)
+    file(WRITE ${probe_dir}/probe.c "#include <stdio.h>\nint main(void) { puts(\"wine32-ok\"); return 0; }\n")
+    try_compile(probe_built ${probe_dir}/build ${probe_dir}/probe.c COPY_FILE ${probe_dir}/probe.exe)
+    set(probe_out "")
+    if(probe_built AND DOCODBC_WINE)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+                              ${DOCODBC_WINE} ${probe_dir}/probe.exe
+                      OUTPUT_VARIABLE probe_out ERROR_QUIET TIMEOUT 180)
+    endif()
+    if(probe_out MATCHES "wine32-ok")
+      set(runs ON)
+    else()
+      set(runs OFF)
+    endif()
+    set(DOCODBC_WINE_RUNS_32BIT ${runs} CACHE BOOL "Wine runs 32-bit Windows programs")
+    file(REMOVE_RECURSE ${probe_dir})
+  endif()
+  set(DOCODBC_WINE_RUNS ${DOCODBC_WINE_RUNS_32BIT})
+  if(NOT DOCODBC_WINE_RUNS)
+    message(STATUS "Wine runs no 32-bit programs here: the 32-bit Windows tests are built, not run")
+  endif()
+endif()
+
 # tolva_windows_tests(<name> DIR <folder> LIBS <targets>...)
 # A GoogleTest program of the Windows variants, run under Wine by ctest with
 # a Wine prefix of the build's own (the first run creates it).
@@ -129,6 +171,9 @@ function(tolva_windows_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT DOCODBC_WINE_RUNS)
+    return()
+  endif()
   # One process per program: Wine's start-up is the slow part.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "unit;windows" ENVIRONMENT
@@ -170,8 +215,35 @@ file(CONFIGURE OUTPUT ${driver_unit} CONTENT "// Generated: the driver is linked
 # The string table (and the setup's resources) go into the DLL itself.
 enable_language(RC)
 file(GLOB driver_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DriverSupport/*/*.rc ${PROJECT_SOURCE_DIR}/DataStore/*/*.rc)
-add_library(docodbc_tv64 SHARED ${driver_unit} ${driver_resources} ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def)
-set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME DocODBC_tv64 PREFIX "" IMPORT_PREFIX "lib")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The 32-bit DLL, DocODBC_tv32.dll: the ODBC functions are stdcall there
+  # (decorated "SQLConnect@28"), and the driver manager looks them up by
+  # their plain names, so its export list is the 64-bit one with each entry
+  # bound to its decorated symbol (scripts/windows/stdcall_def.sh). No fuzzy
+  # stdcall fix-up: a reference that names the wrong calling convention
+  # fails the link.
+  set(driver_name DocODBC_tv32)
+  set(driver_def ${CMAKE_BINARY_DIR}/generated/DocODBC_tv32.def)
+  set(driver_def_archives "")
+  foreach(layer IN LISTS driver_archives)
+    list(APPEND driver_def_archives "$<TARGET_FILE:${layer}>")
+  endforeach()
+  find_program(DOCODBC_MINGW_NM ${DOCODBC_MINGW_HOST}-nm REQUIRED)
+  add_custom_command(OUTPUT ${driver_def}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/stdcall_def.sh ${DOCODBC_MINGW_NM}
+            ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def ${driver_def} ${driver_name} ${driver_def_archives}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def ${PROJECT_SOURCE_DIR}/scripts/windows/stdcall_def.sh
+            ${driver_archives}
+    COMMENT "Binding the 32-bit DLL's exports to their stdcall symbols" VERBATIM)
+else()
+  set(driver_name DocODBC_tv64)
+  set(driver_def ${PROJECT_SOURCE_DIR}/cmake/DocODBC_tv64.def)
+endif()
+add_library(docodbc_tv64 SHARED ${driver_unit} ${driver_resources} ${driver_def})
+set_target_properties(docodbc_tv64 PROPERTIES OUTPUT_NAME ${driver_name} PREFIX "" IMPORT_PREFIX "lib")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_link_options(docodbc_tv64 PRIVATE -Wl,--disable-stdcall-fixup)
+endif()
 # Each archive once inside --whole-archive; the plain dependencies after it
 # bring the outside libraries and add no member twice.
 set(whole_archives "")
@@ -245,3 +317,8 @@ target_sources(DataStore_windows_tests PRIVATE ${PROJECT_SOURCE_DIR}/DataStore/S
 add_executable(windows_fake_editor ${PROJECT_SOURCE_DIR}/DataStore/tests/windows/editor/fake_editor.cpp)
 target_link_options(windows_fake_editor PRIVATE -municode)
 add_dependencies(DataStore_windows_tests windows_fake_editor driver_messages docodbc_tv64)
+# The check itself, on small DLLs whose export tables are wrong in one way
+# each (decorated or cdecl entry points at 32 bits).
+add_test(NAME windows_driver_exports_check COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports_test.sh
+         ${CMAKE_C_COMPILER} ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM})
+set_tests_properties(windows_driver_exports_check PROPERTIES LABELS "unit;windows")

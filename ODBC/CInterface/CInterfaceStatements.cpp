@@ -18,6 +18,14 @@
 using namespace Tolva;
 using namespace Tolva::ODBC;
 
+// SQLColAttribute's numeric attribute: SQLLEN* in the 64-bit and Unix
+// headers, SQLPOINTER in the 32-bit Windows ones (the same pointer there).
+#if defined(_WIN32) && !defined(_WIN64)
+typedef SQLPOINTER StatementsNumericAttributePtr;
+#else
+typedef SQLLEN* StatementsNumericAttributePtr;
+#endif
+
 namespace {
 
 // The direct functions report every failure by the general rule.
@@ -265,23 +273,23 @@ SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNu
 
 SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLUSMALLINT FieldIdentifier,
                                    SQLPOINTER CharacterAttributePtr, SQLSMALLINT BufferLength,
-                                   SQLSMALLINT* StringLengthPtr, SQLLEN* NumericAttributePtr)
+                                   SQLSMALLINT* StringLengthPtr, StatementsNumericAttributePtr NumericAttributePtr)
 {
     return StatementsTask<SQL_API_SQLCOLATTRIBUTE>("SQLColAttributeW", StatementHandle, [=](Statement& in_statement) {
         return in_statement.SQLColAttributeW(ColumnNumber, FieldIdentifier, CharacterAttributePtr, BufferLength,
-                                             StringLengthPtr, NumericAttributePtr);
+                                             StringLengthPtr, static_cast<SQLLEN*>(NumericAttributePtr));
     });
 }
 
 SQLRETURN SQL_API SQLColAttribute(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLUSMALLINT FieldIdentifier,
                                   SQLPOINTER CharacterAttributePtr, SQLSMALLINT BufferLength,
-                                  SQLSMALLINT* StringLengthPtr, SQLLEN* NumericAttributePtr)
+                                  SQLSMALLINT* StringLengthPtr, StatementsNumericAttributePtr NumericAttributePtr)
 {
     return StatementsTask<SQL_API_SQLCOLATTRIBUTE>("SQLColAttribute", StatementHandle, [=](Statement& in_statement) {
         if (!DescriptorHelper::IsStringField(static_cast<SQLSMALLINT>(FieldIdentifier)))
         {
             return in_statement.SQLColAttributeW(ColumnNumber, FieldIdentifier, CharacterAttributePtr, BufferLength,
-                                                 StringLengthPtr, NumericAttributePtr);
+                                                 StringLengthPtr, static_cast<SQLLEN*>(NumericAttributePtr));
         }
         if (0 > BufferLength)
         {
@@ -292,7 +300,7 @@ SQLRETURN SQL_API SQLColAttribute(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnN
         const SQLRETURN result = in_statement.SQLColAttributeW(
             ColumnNumber, FieldIdentifier, output.GetScratch(),
             (nullptr == CharacterAttributePtr) ? BufferLength : static_cast<SQLSMALLINT>(output.GetScratchLength()),
-            StringLengthPtr, NumericAttributePtr);
+            StringLengthPtr, static_cast<SQLLEN*>(NumericAttributePtr));
         if (nullptr != StringLengthPtr)
         {
             *StringLengthPtr = static_cast<SQLSMALLINT>(*StringLengthPtr / CInterfaceUtilities::GetDriverManagerCodeUnit());

@@ -1,37 +1,54 @@
 #!/usr/bin/env bash
-# Cross-builds for x86_64-w64-mingw32 the libraries the driver links that
-# Debian ships only for Linux, from Debian's own source packages of the
-# versions the Linux build uses. Each library installs into a prefix of its
-# own under the cache, keyed by its source version, and is built once:
-#   ${XDG_CACHE_HOME:-~/.cache}/docodbc/mingw64/<source>-<version>/
+# Cross-builds for Windows (x86_64-w64-mingw32, or i686-w64-mingw32 with
+# --arch i686) the libraries the driver links that Debian ships only for
+# Linux, from Debian's own source packages of the versions the Linux build
+# uses. Each library installs into a prefix of its own under the cache,
+# keyed by its source version, and is built once:
+#   ${XDG_CACHE_HOME:-~/.cache}/docodbc/mingw64/<source>-<version>/   (x86_64)
+#   ${XDG_CACHE_HOME:-~/.cache}/docodbc/mingw32/<source>-<version>/   (i686)
 # Source trees are unpacked in a scratch folder and deleted after the build.
-# The CPU time of each build is kept in its prefix (build-time.txt).
+# Every compiler runs through ccache, with paths taken relative to the
+# scratch folder, so a rebuild from nothing (a new version key, an empty
+# prefix cache) compiles only what changed. The CPU time of each build is
+# kept in its prefix (build-time.txt) and printed.
 # Prints the prefixes, one a line; the cross build reads them from
 # ${cache}/prefixes.txt.
 #
-# usage: scripts/windows/build_deps.sh [--jobs N] [LIBRARY...]
+# usage: scripts/windows/build_deps.sh [--arch x86_64|i686] [--jobs N] [LIBRARY...]
 #   LIBRARY: expat openssl icu mongo-c-driver googletest (default: all, in that order)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-HOST=x86_64-w64-mingw32
-CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/docodbc/mingw64
+ARCH=x86_64
 JOBS=4
 LIBS=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    --arch) ARCH=${2:-}; shift 2 ;;
     --jobs) JOBS=$2; shift 2 ;;
     -*) echo "build_deps: unknown option $1" >&2; exit 2 ;;
     *) LIBS+=("$1"); shift ;;
   esac
 done
 [ ${#LIBS[@]} -gt 0 ] || LIBS=(expat openssl icu mongo-c-driver googletest)
+case "$ARCH" in
+  x86_64) HOST=x86_64-w64-mingw32 BITS=64 OPENSSL_TARGET=mingw64 ;;
+  i686) HOST=i686-w64-mingw32 BITS=32 OPENSSL_TARGET=mingw ;;
+  *) echo "build_deps: --arch takes x86_64 or i686" >&2; exit 2 ;;
+esac
+CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/docodbc/mingw$BITS
+TOOLCHAIN=$ROOT/cmake/MinGW$BITS.cmake
+
+# The compilers of the autotools and Configure builds, through ccache.
+CROSS_CC="ccache $HOST-gcc-posix"
+CROSS_CXX="ccache $HOST-g++-posix"
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
 die() { printf 'build_deps: %s\n' "$*" >&2; exit 1; }
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-"$ROOT/scripts/windows/packages.sh"
+"$ROOT/scripts/windows/packages.sh" --arch "$ARCH"
+command -v ccache >/dev/null || die "ccache is missing (./dev setup installs it)"
 mkdir -p "$CACHE"
 
 # The versions of a source package in the archive, newest first (the Linux
@@ -93,7 +110,7 @@ unpack() {
 cmake_cross() {
   local prefixes
   prefixes=$(built_prefixes | paste -sd ';')
-  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
     -DDOCODBC_MINGW_PREFIXES="$prefixes" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
 }
@@ -111,21 +128,44 @@ build_expat() {
 
 build_openssl() {
   local src=$1 prefix=$2
-  (cd "$src" && ./Configure mingw64 --cross-compile-prefix=$HOST- --prefix="$prefix" --libdir=lib \
-     shared no-tests &&
+  # Debian's patch for position-independent i386 ELF code makes the 32-bit
+  # assembly reach its tables through a GOT, which COFF has not.
+  if [ "$ARCH" = i686 ]; then (cd "$src" && patch -R -p1 -s <debian/patches/pic.patch); fi
+  # The tools by name instead of --cross-compile-prefix, which would also
+  # prefix the ccache launcher.
+  (cd "$src" && CC="$CROSS_CC" CXX="$CROSS_CXX" AR=$HOST-ar RANLIB=$HOST-ranlib RC=$HOST-windres \
+     ./Configure "$OPENSSL_TARGET" --prefix="$prefix" --libdir=lib shared no-tests &&
    make -j "$JOBS" build_sw && make install_sw)
 }
 
-# ICU cross-builds against a native build of its own tools (the data packager
-# runs on the build machine).
+# ICU cross-builds against a native build of its own tools: the source holds
+# the data prebuilt (source/data/in/icudt*.dat), which the cross build's data
+# step converts with the native icupkg and packs into a DLL with the native
+# pkgdata. So the native side builds those two tools and the libraries they
+# link (over the stub data library), unoptimised (they only copy the data):
+# no native data library, no other tool. The cross side builds no tools
+# (Windows programs nobody runs).
 build_icu() {
   local src=$1 prefix=$2
-  local opts=(--disable-tests --disable-samples --disable-extras --disable-layoutex)
+  local opts=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
+  ls "$src"/source/data/in/icudt*.dat >/dev/null 2>&1 || die "icu: the source has no prebuilt data"
   mkdir -p "$src/native" "$src/cross"
-  (cd "$src/native" && "$src/source/configure" "${opts[@]}" && make -j "$JOBS")
-  (cd "$src/cross" && "$src/source/configure" --host=$HOST --with-cross-build="$src/native" \
-     --prefix="$prefix" "${opts[@]}" --with-data-packaging=library &&
-   make -j "$JOBS" && make install)
+  (cd "$src/native" && CC="ccache gcc" CXX="ccache g++" CFLAGS="-O0" CXXFLAGS="-O0" \
+     "$src/source/configure" "${opts[@]}" &&
+   make config/icucross.mk config/icucross.inc && mkdir -p lib bin &&
+   local dir &&
+   for dir in stubdata common i18n; do make -j "$JOBS" -C "$dir"; done &&
+   make -j "$JOBS" -C tools SUBDIRS="toolutil icupkg pkgdata")
+  (cd "$src/cross" && CC="$CROSS_CC" CXX="$CROSS_CXX" \
+     "$src/source/configure" --host=$HOST --with-cross-build="$src/native" \
+     --prefix="$prefix" "${opts[@]}" --disable-tools --with-data-packaging=library &&
+   make -j "$JOBS" LIBPREFIX= && make install LIBPREFIX=)
+  # The native pkgdata names the data DLL with the platform file's library
+  # prefix, which the 32-bit one sets to "lib": the common library would then
+  # load the stub data DLL of the expected name (hence LIBPREFIX= above).
+  local data
+  data=$(find "$prefix/bin" -name 'icudt*.dll' -size +10M | head -n 1)
+  [ -n "$data" ] || { echo "icu: the installed data DLL is the stub" >&2; return 1; }
 }
 
 # The MongoDB client over OpenSSL for TLS, as the driver's other platforms;
@@ -220,7 +260,10 @@ build_one() {
   # Not in a condition, so that set -e stops the build at its first failure.
   local rc=0
   set +e
-  (set -e; "build_$lib" "$scratch/src" "$prefix" "$version") >"$scratch/build.log" 2>&1
+  # Paths under the scratch folder reach ccache relative to it, so the
+  # next build in another scratch folder hits.
+  (set -e; export CCACHE_BASEDIR="$scratch" CCACHE_NOHASHDIR=1
+   "build_$lib" "$scratch/src" "$prefix" "$version") >"$scratch/build.log" 2>&1
   rc=$?
   set -e
   if [ $rc -ne 0 ]; then
