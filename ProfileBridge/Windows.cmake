@@ -15,5 +15,8 @@ set_tests_properties(windows_profile_bridge_exports PROPERTIES LABELS "unit;wind
 tolva_windows_tests(profile_bridge_windows_tests DIR tests/windows LIBS fake_jni_env odbccp32)
 add_dependencies(profile_bridge_windows_tests ProfileBridgeLibrary docodbc_tv64)
 set(profile_dir ${CMAKE_CURRENT_BINARY_DIR}/profile_test)
-set_property(TEST profile_bridge_windows_tests APPEND PROPERTY ENVIRONMENT
-             "ODBCSYSINI=${profile_dir}" "ODBCINSTINI=odbcinst.ini" "ODBCINI=${profile_dir}/odbc.ini")
+# (Registered only where Wine runs the build's programs.)
+if(TEST profile_bridge_windows_tests)
+  set_property(TEST profile_bridge_windows_tests APPEND PROPERTY ENVIRONMENT
+               "ODBCSYSINI=${profile_dir}" "ODBCINSTINI=odbcinst.ini" "ODBCINI=${profile_dir}/odbc.ini")
+endif()

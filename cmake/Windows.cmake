@@ -258,20 +258,20 @@ add_dependencies(docodbc_tv64 driver_messages)
 # manifest (no manifest compiler needed), compiled in by windres.
 enable_language(RC)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(etw_manifest ${PROJECT_SOURCE_DIR}/resources/windows/DocODBC_tv64.man)
-set(etw_table ${CMAKE_BINARY_DIR}/generated/etw/DocODBC_tv64_messages.bin)
-set(etw_script ${CMAKE_BINARY_DIR}/generated/etw/DocODBC_tv64_etw.rc)
+set(etw_manifest ${PROJECT_SOURCE_DIR}/resources/windows/${driver_name}.man)
+set(etw_table ${CMAKE_BINARY_DIR}/generated/etw/${driver_name}_messages.bin)
+set(etw_script ${CMAKE_BINARY_DIR}/generated/etw/${driver_name}_etw.rc)
 add_custom_command(OUTPUT ${etw_table} ${etw_script}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/etw
                    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/windows/etw_resources.py
                            ${etw_manifest} ${etw_table} ${etw_script}
                    DEPENDS ${etw_manifest} ${PROJECT_SOURCE_DIR}/scripts/windows/etw_resources.py
-                   COMMENT "ETW message table of DocODBC_tv64.dll")
+                   COMMENT "ETW message table of ${driver_name}.dll")
 set_source_files_properties(${etw_script} PROPERTIES GENERATED TRUE OBJECT_DEPENDS ${etw_table})
 target_sources(docodbc_tv64 PRIVATE ${etw_script})
 # The manifest itself beside the DLL, for registering the provider on a host
 # (wevtutil im ... /rf: /mf: naming the DLL).
-configure_file(${etw_manifest} ${CMAKE_BINARY_DIR}/bin/DocODBC_tv64.man COPYONLY)
+configure_file(${etw_manifest} ${CMAKE_BINARY_DIR}/bin/${driver_name}.man COPYONLY)
 
 
 # A Windows client of the driver DLL: loads it, connects to the java server
@@ -294,10 +294,13 @@ add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windo
          $<TARGET_FILE:LiveConnection> $<TARGET_FILE:DriverSupport>)
 set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
 
-# The schema editor's bridges and its launcher.
-add_subdirectory(JvmBridge)
-add_subdirectory(ProfileBridge)
-add_subdirectory(Launcher)
+# The schema editor's bridges and its launcher: 64-bit Windows only, as the
+# editor's runtime.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_subdirectory(JvmBridge)
+  add_subdirectory(ProfileBridge)
+  add_subdirectory(Launcher)
+endif()
 
 # The data-source setup under Wine, whose installer keeps odbc.ini in its
 # registry: ConfigDSNW requests of the driver DLL without a window.
