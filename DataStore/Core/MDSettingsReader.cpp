@@ -88,15 +88,20 @@ bool MDSettingsReader::ReadStrictBool(const char* in_key, bool& io_value)
     {
         return false;
     }
+    io_value = ParseStrictBool(in_key, text);
+    return true;
+}
+
+bool MDSettingsReader::ParseStrictBool(const char* in_key, const tolva_wstring& in_text)
+{
     try
     {
-        io_value = Support::Variant(text).GetStrictBoolValue();
+        return Support::Variant(in_text).GetStrictBoolValue();
     }
     catch (const Support::ErrorException&)
     {
-        ThrowKey("MDInvalidBooleanSetting", {tolva_wstring(in_key), text});
+        ThrowKey("MDInvalidBooleanSetting", {tolva_wstring(in_key), in_text});
     }
-    return true;
 }
 
 bool MDSettingsReader::ReadUInt16(const char* in_key, tolva_uint16& io_value)

@@ -53,6 +53,11 @@ public:
     // Text of a key; false when absent.
     bool ReadText(const char* in_key, Support::tolva_wstring& io_value, bool in_required = false);
 
+    // A yes/no text read strictly ("1", "true", "yes", "on"; "0", "false",
+    // "no", "off", empty): anything else throws "MDInvalidBooleanSetting"
+    // naming the key and the text. The connect and the setup read flags so.
+    static bool ParseStrictBool(const char* in_key, const Support::tolva_wstring& in_text);
+
 private:
     void ReadCredentials(MDSettings& io_settings);
     // Port: absent or empty keeps the default; else 1 to 65535 or an error

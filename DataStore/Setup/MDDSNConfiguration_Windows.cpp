@@ -3,6 +3,7 @@
 #include "DataStore/Setup/MDDSNConfiguration.h"
 
 #include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDSettingsReader.h"
 #include "Support/LogHelpers.h"
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
 #include "DriverSupport/Setup/DSSetupException.h"
@@ -185,15 +186,7 @@ MD_DSN_FLAG_KEYS(MD_DSN_DEFINE_FLAG)
 
 bool MDDSNConfiguration::ReadFlag(const char* in_key) const
 {
-    const tolva_wstring& text = GetText(in_key);
-    try
-    {
-        return Support::Variant(text).GetStrictBoolValue();
-    }
-    catch (const Support::ErrorException&)
-    {
-        ThrowKey("MDInvalidBooleanSetting", {tolva_wstring(in_key), text});
-    }
+    return MDSettingsReader::ParseStrictBool(in_key, GetText(in_key));
 }
 
 const tolva_wstring& MDDSNConfiguration::GetSaltSource() const { return GetText("saltSource"); }

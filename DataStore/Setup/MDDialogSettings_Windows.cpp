@@ -1,9 +1,8 @@
 // Keys of the setup dialogs that the configuration has no accessor for.
 #include "DataStore/Setup/MDDialogSettings.h"
 
-#include "DataStore/Core/MDErrors.h"
+#include "DataStore/Core/MDSettingsReader.h"
 #include "DataStore/Setup/MDDSNConfiguration.h"
-#include "Support/Exceptions/ErrorException.h"
 #include "Support/Variant.h"
 
 namespace Tolva {
@@ -13,15 +12,7 @@ using Support::tolva_wstring;
 
 bool MDDialogSettings::ReadFlag(const MDDSNConfiguration& in_configuration, const char* in_key)
 {
-    const tolva_wstring text = in_configuration.GetSetting(tolva_wstring(in_key));
-    try
-    {
-        return Support::Variant(text).GetStrictBoolValue();
-    }
-    catch (const Support::ErrorException&)
-    {
-        ThrowKey("MDInvalidBooleanSetting", {tolva_wstring(in_key), text});
-    }
+    return MDSettingsReader::ParseStrictBool(in_key, in_configuration.GetSetting(tolva_wstring(in_key)));
 }
 
 void MDDialogSettings::StoreFlag(MDDSNConfiguration& io_configuration, const char* in_key, bool in_value)
