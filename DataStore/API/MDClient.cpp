@@ -132,7 +132,7 @@ void MDClient::RetrieveServerVersion()
     if (!ok)
     {
         bson_destroy(&reply);
-        TOLVA_THROW(CreateApiError(error));
+        TOLVA_THROW(CreateConnectError(error));
     }
     int parts[3] = {0, 0, 0};
     bool usable = false;
@@ -176,6 +176,23 @@ Support::ErrorException MDClient::CreateApiError(const bson_error_t& in_error)
     params.push_back(tolva_wstring::CreateFromUTF8(in_error.message, static_cast<tolva_int32>(length)));
     params.push_back(tolva_wstring(std::to_string(in_error.code)));
     return Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, tolva_wstring("MDNativeError"), params);
+}
+
+Support::ErrorException MDClient::CreateConnectError(const bson_error_t& in_error)
+{
+    // AuthenticationFailed, as a server reports it to a command.
+    const uint32_t SERVER_AUTHENTICATION_FAILED = 18;
+    Support::ErrorException error = CreateApiError(in_error);
+    if ((MONGOC_ERROR_SERVER_SELECTION == in_error.domain) || (MONGOC_ERROR_STREAM == in_error.domain))
+    {
+        error.SetStateKey(Support::DIAG_CLIENT_CANT_CONNECT);
+    }
+    else if (((MONGOC_ERROR_CLIENT == in_error.domain) && (MONGOC_ERROR_CLIENT_AUTHENTICATE == in_error.code)) ||
+             ((MONGOC_ERROR_SERVER == in_error.domain) && (SERVER_AUTHENTICATION_FAILED == in_error.code)))
+    {
+        error.SetStateKey(Support::DIAG_INVALID_AUTH_SPEC);
+    }
+    return error;
 }
 
 bool MDClient::IsAuthorizationError(const bson_error_t& in_error)

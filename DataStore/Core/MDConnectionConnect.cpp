@@ -143,7 +143,7 @@ void MDConnection::ConnectToServer()
     bson_error_t error;
     if (!Authenticate(error))
     {
-        TOLVA_THROW(MDClient::CreateApiError(error));
+        TOLVA_THROW(MDClient::CreateConnectError(error));
     }
     m_settings.m_serverVersionMajor = m_client->GetVersionMajor();
     m_settings.m_serverVersionMinor = m_client->GetVersionMinor();
@@ -171,8 +171,7 @@ bool MDConnection::Authenticate(bson_error_t& out_error)
     ConnectSetError(out_error, 0, 0, "Unknown connection error.");
     // Only what the user configured: no weaker mechanism and no other source
     // is ever tried behind their back.
-    const MDAuthKind kind = ClassifyAuthMechanism(m_settings.m_authMechanism);
-    const bool scram = (MD_AUTH_SCRAM_SHA_1 == kind) || (MD_AUTH_SCRAM_SHA_256 == kind);
+    const bool scram = IsScramAuth(ClassifyAuthMechanism(m_settings.m_authMechanism));
     const tolva_wstring& source =
         (scram && !m_settings.m_uid.IsEmpty()) ? m_settings.m_authSource : m_settings.m_database;
     return TryToAuthenticate(m_settings.m_authMechanism, source, out_error);
@@ -183,7 +182,9 @@ bool MDConnection::TryToAuthenticate(const tolva_wstring& in_mechanism, const to
 {
     static const char* const FUNCTION = "TryToAuthenticate";
     MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, FUNCTION);
-    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "Mechanism: %s, Database: %s", in_mechanism.GetAsUTF8().c_str(),
+    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "Mechanism: %s, Database: %s",
+                (in_mechanism.IsEmpty() && !m_settings.m_uid.IsEmpty()) ? "the server's SCRAM"
+                                                                        : in_mechanism.GetAsUTF8().c_str(),
                 in_source.GetAsUTF8().c_str());
     Support::AutoPtr<MDClient> client;
     {
