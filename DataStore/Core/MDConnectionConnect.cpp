@@ -99,8 +99,10 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     m_settings.m_isOdbc3Application = 2 != GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
 
     // Everything that asks the server, the schema map included, within the
-    // login timeout.
-    const MDDeadline deadline(static_cast<tolva_uint64>(loginTimeout) * 1000);
+    // login timeout; without one, until the server has been silent for the
+    // connect time-out.
+    const MDDeadline deadline(static_cast<tolva_uint64>(loginTimeout) * 1000,
+                              (0 == loginTimeout) ? m_settings.m_connectTimeoutMS : 0);
     std::string stoppedAt;
     try
     {
@@ -119,11 +121,19 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     // Also a connect that got to its end late, past errors it let go by.
     if (deadline.HasPassed())
     {
-        MD_LOG_ERROR(GetLog(), CONNECT_CLASS, FUNCTION, "The connect did not finish within the login timeout of %u s%s%s",
-                     loginTimeout, stoppedAt.empty() ? "" : "; it stopped at: ", stoppedAt.c_str());
+        const bool stalled = deadline.HasStalled();
+        MD_LOG_ERROR(GetLog(), CONNECT_CLASS, FUNCTION, "The connect did not finish %s of %u ms%s%s",
+                     stalled ? "as the server was silent for the connect time-out" : "within the login timeout",
+                     stalled ? m_settings.m_connectTimeoutMS : loginTimeout * 1000,
+                     stoppedAt.empty() ? "" : "; it stopped at: ", stoppedAt.c_str());
         // Closed while the deadline still holds: nothing waits on the server.
         m_metadata.Clear();
         m_client.Clear();
+        if (stalled)
+        {
+            ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDConnectStalled",
+                              {tolva_wstring(std::to_string(m_settings.m_connectTimeoutMS))});
+        }
         ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDLoginTimeout",
                           {tolva_wstring(std::to_string(loginTimeout))});
     }

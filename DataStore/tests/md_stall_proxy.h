@@ -1,8 +1,9 @@
 // A server that stops answering, for the timeouts: a TCP proxy in a child
 // process in front of a real test server. It forwards every message until
 // the first one that a rule names; then it either freezes itself (SIGSTOP,
-// as a hung server would: connections are still accepted, nothing answers)
-// or answers the command with a server error of its own. The test can also
+// as a hung server would: connections are still accepted, nothing answers),
+// answers the command with a server error of its own, or ends (as a server
+// that went away: connections close, new ones are refused). The test can also
 // freeze and thaw it at any moment, and count the connections the process
 // still holds to it. Killed with its test (or with the test process).
 #pragma once
@@ -36,7 +37,10 @@ enum ProxyAction
     // The proxy stops before it forwards the first named message.
     PROXY_FREEZE,
     // The named command is answered with { ok: 0, errmsg, code }.
-    PROXY_FAIL
+    PROXY_FAIL,
+    // The proxy ends before it forwards the first named message, as a
+    // server that went away: its connections close and new ones are refused.
+    PROXY_CLOSE
 };
 
 struct ProxyRule
@@ -320,6 +324,10 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                         const std::string reply = FailureReply(in_rule, message);
                         open = WriteAll(pair.m_client, reply.data(), reply.size());
                         continue;
+                    }
+                    if (named && (PROXY_CLOSE == in_rule.m_action))
+                    {
+                        _exit(0);
                     }
                     if (named && !frozen)
                     {
