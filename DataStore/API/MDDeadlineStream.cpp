@@ -68,9 +68,12 @@ bool DeadlineWait(int32_t in_timeoutMs, int32_t& out_timeoutMs)
     {
         return false;
     }
-    if ((in_timeoutMs < 0) || (in_timeoutMs > left))
+    // One millisecond more: the client's waits count whole milliseconds
+    // and may end a little before their time, which must still be past the
+    // deadline.
+    if ((in_timeoutMs < 0) || (in_timeoutMs > left + 1))
     {
-        out_timeoutMs = static_cast<int32_t>(std::min<tolva_int64>(left, std::numeric_limits<int32_t>::max()));
+        out_timeoutMs = static_cast<int32_t>(std::min<tolva_int64>(left + 1, std::numeric_limits<int32_t>::max()));
     }
     return true;
 }

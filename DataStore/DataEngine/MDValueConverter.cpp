@@ -421,6 +421,18 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
                    ((nullptr == v.v_regex.options) ? "" : v.v_regex.options) + "\" }");
         result.m_capped = false;
         break;
+    case BSON_TYPE_DBPOINTER:
+    {
+        // As its extended JSON, as the other special values: text reads
+        // every value but binary data.
+        char oid[25];
+        bson_oid_to_string(&v.v_dbpointer.oid, oid);
+        result.Own("{ \"$dbPointer\": { \"$ref\": \"" +
+                   std::string(v.v_dbpointer.collection, v.v_dbpointer.collection_len) + "\", \"$id\": { \"$oid\": \"" +
+                   oid + "\" } } }");
+        result.m_capped = false;
+        break;
+    }
     case BSON_TYPE_CODE:
         result.Borrow(v.v_code.code, v.v_code.code_len);
         result.m_capped = false;

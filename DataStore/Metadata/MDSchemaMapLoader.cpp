@@ -132,6 +132,12 @@ void MDSchemaMapLoader::LoadFromDatabase()
     }
     catch (const ErrorException& e)
     {
+        // A map the server could not be asked for is no missing map: a
+        // sampled schema in its place would be another schema.
+        if (LoaderKeyIs(e, "MDNativeError"))
+        {
+            TOLVA_RETHROW;
+        }
         bool legacy = false;
         if (LoaderKeyIs(e, "MDMetadataCollectionNotExist"))
         {

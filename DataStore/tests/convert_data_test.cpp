@@ -291,6 +291,8 @@ TEST_F(MDConvertData, TextsOfEveryBsonTypeAreCappedByTheColumnSize)
         {R"({"$numberLong": "-5"})", 12, "-5", ""},
         {"2.5", 12, "2.5", ""},
         {R"({"$timestamp": {"t": 7, "i": 2}})", 12, R"({ "$timestamp": { "t": 7, "i": 2 } })", ""},
+        {R"({"$dbPointer": {"$ref": "c", "$id": {"$oid": "65a1b2c3d4e5f60718293a4b"}}})", 12,
+         R"({ "$dbPointer": { "$ref": "c", "$id": { "$oid": "65a1b2c3d4e5f60718293a4b" } } })", "", CONVERT_SHORT},
         // Texts that stand for a type are never cut.
         {R"({"$minKey": 1})", 12, R"({ "$minKey": 1 })", "", CONVERT_SHORT},
         {R"({"$oid": "65a1b2c3d4e5f60718293a4b"})", 12, "65a", "", CONVERT_SHORT},
