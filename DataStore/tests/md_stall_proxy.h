@@ -53,6 +53,9 @@ struct ProxyRule
     std::string m_database;
     int32_t m_code = 0;
     std::string m_message;
+    // The command's own value when it is text (a find's collection); empty
+    // for any.
+    std::string m_collection;
 };
 
 class StallProxy
@@ -86,7 +89,8 @@ private:
     static int ConnectTo(const std::string& in_target);
     static bool WriteAll(int in_fd, const char* in_data, size_t in_size);
     // The command a message names and its database; false for other messages.
-    static bool CommandOf(const std::string& in_message, std::string& out_command, std::string& out_database);
+    static bool CommandOf(const std::string& in_message, std::string& out_command, std::string& out_database,
+                          std::string& out_collection);
     static bool Matches(const ProxyRule& in_rule, const std::string& in_message);
     static std::string FailureReply(const ProxyRule& in_rule, const std::string& in_request);
 
@@ -172,7 +176,7 @@ inline bool StallProxy::WriteAll(int in_fd, const char* in_data, size_t in_size)
 }
 
 inline bool StallProxy::CommandOf(const std::string& in_message, std::string& out_command,
-                                  std::string& out_database)
+                                  std::string& out_database, std::string& out_collection)
 {
     int32_t opCode = 0;
     memcpy(&opCode, in_message.data() + 12, 4);
@@ -221,6 +225,10 @@ inline bool StallProxy::CommandOf(const std::string& in_message, std::string& ou
         return false;
     }
     out_command = bson_iter_key(&iter);
+    if (BSON_ITER_HOLDS_UTF8(&iter))
+    {
+        out_collection = bson_iter_utf8(&iter, nullptr);
+    }
     if ((2013 == opCode) && bson_iter_init_find(&iter, &document, "$db") && BSON_ITER_HOLDS_UTF8(&iter))
     {
         out_database = bson_iter_utf8(&iter, nullptr);
@@ -232,13 +240,15 @@ inline bool StallProxy::Matches(const ProxyRule& in_rule, const std::string& in_
 {
     std::string command;
     std::string database;
-    if ((PROXY_FORWARD == in_rule.m_action) || !CommandOf(in_message, command, database))
+    std::string collection;
+    if ((PROXY_FORWARD == in_rule.m_action) || !CommandOf(in_message, command, database, collection))
     {
         return false;
     }
     const bool handshake = ("hello" == command) || ("isMaster" == command) || ("ismaster" == command);
     const bool named = ("*" == in_rule.m_command) ? !handshake : (in_rule.m_command == command);
-    return named && (in_rule.m_database.empty() || (in_rule.m_database == database));
+    return named && (in_rule.m_database.empty() || (in_rule.m_database == database)) &&
+           (in_rule.m_collection.empty() || (in_rule.m_collection == collection));
 }
 
 inline std::string StallProxy::FailureReply(const ProxyRule& in_rule, const std::string& in_request)

@@ -80,6 +80,11 @@ TEST_F(ConnectErrorsThroughTheDriverManager, AnUnreadableDatabaseGivesTheServers
          {MDTest::PROXY_FAIL, "find", db, 10334, "injected reply too large"},
          {"database " + db, "injected reply too large", "(MongoDB error code 10334)"},
          "HY000"},
+        // Not a missing map: sampling in its place would make another schema.
+        {"a server error reading the stored schema map",
+         {MDTest::PROXY_FAIL, "find", db, 10334, "injected map failure", "DatabaseMetadata_SchemaMap"},
+         {"database " + db, "injected map failure", "(MongoDB error code 10334)"},
+         "HY000"},
         // A login that does not give the right: another login may.
         {"the user lacks the right", {MDTest::PROXY_FAIL, "listCollections", db, 13, "not authorized on it"},
          {"may not read the database " + db},
