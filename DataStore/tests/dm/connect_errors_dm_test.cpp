@@ -9,7 +9,6 @@
 #include "DataStore/tests/md_stall_proxy.h"
 #include "tools/tests/helpers.h"
 
-#include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sql.h>
@@ -26,25 +25,6 @@ using MDDMTest::Env;
 std::string ToProxy(const MDTest::StallProxy& in_proxy)
 {
     return "DRIVER={DocODBC};Server=127.0.0.1;Port=" + std::to_string(in_proxy.Port()) + ";";
-}
-
-// The text of every file below the directory.
-std::string LogsUnder(const std::string& in_directory)
-{
-    std::string text;
-    if (DIR* directory = opendir(in_directory.c_str()))
-    {
-        while (const dirent* entry = readdir(directory))
-        {
-            const std::string name(entry->d_name);
-            if (("." != name) && (".." != name))
-            {
-                text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
-            }
-        }
-        closedir(directory);
-    }
-    return text;
 }
 
 class ConnectErrorsThroughTheDriverManager : public ::testing::Test
@@ -107,7 +87,7 @@ TEST_F(ConnectErrorsThroughTheDriverManager, AnUnreadableDatabaseGivesTheServers
             EXPECT_NE(std::string::npos, records[0].m_message.find(text)) << records[0].m_message;
         }
         // The log says why as well.
-        EXPECT_NE(std::string::npos, LogsUnder(logs.Path()).find(c.m_rule.m_message));
+        EXPECT_NE(std::string::npos, MDDMTest::FilesText(logs.Path()).find(c.m_rule.m_message));
     }
 }
 
@@ -126,7 +106,7 @@ TEST_F(ConnectErrorsThroughTheDriverManager, AnotherUnreadableDatabaseIsLeftOutW
     EXPECT_EQ(SQL_SUCCESS, connection.Connect(ToProxy(proxy) + "Database=" + own.Name() +
                                               ";LogLevel=WARNING;LogPath=" + logs.Path() + ";"))
         << connection.Diagnostics();
-    const std::string log = LogsUnder(logs.Path());
+    const std::string log = MDDMTest::FilesText(logs.Path());
     EXPECT_NE(std::string::npos,
               log.find("The database " + other.Name() +
                        " cannot be read and is left out of the catalog: injected listing failure (code 2)"))

@@ -9,7 +9,6 @@
 #include "md_dm_support.h"
 #include "tools/tests/helpers.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -195,26 +194,6 @@ TEST_F(MixedTypesThroughTheDriverManager, OneWarningPerColumnNamesTheFirstDocume
     EXPECT_NE(std::string::npos, both.m_warnings[1].find("Column year"));
 }
 
-// All of a directory's log text, blanks removed.
-std::string MixedLogText(const std::string& in_directory)
-{
-    std::string text;
-    if (DIR* directory = opendir(in_directory.c_str()))
-    {
-        while (const dirent* entry = readdir(directory))
-        {
-            const std::string name(entry->d_name);
-            if (("." != name) && (".." != name))
-            {
-                text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
-            }
-        }
-        closedir(directory);
-    }
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
-}
-
 // The server aggregates a field that holds only its column's type; one that
 // holds others is aggregated by the engine, which reads them as it reads
 // every cell.
@@ -232,7 +211,8 @@ TEST_F(MixedTypesThroughTheDriverManager, OnlyFieldsOfTheirColumnsTypeAreAggrega
         const MixedOutcome outcome = Run(std::string("SELECT AVG(rating), COUNT(rating) FROM ") + c.m_collection,
                                     std::string(MIXED_PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";");
         ASSERT_EQ(1u, outcome.m_rows.size());
-        const std::string log = MixedLogText(logs.Path());
+        std::string log = MDDMTest::FilesText(logs.Path());
+        log.erase(std::remove(log.begin(), log.end(), ' '), log.end());
         EXPECT_EQ(c.m_sent, std::string::npos != log.find(R"("$avg":"$rating")"));
         EXPECT_EQ(!c.m_sent, std::string::npos != log.find("holdsvaluesofothertypes"));
     }
