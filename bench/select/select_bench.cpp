@@ -7,7 +7,8 @@
 // share varies on a busy machine; the client's much less). Asserts nothing about speed.
 //
 //   select_bench [URI [N [ROUNDS [both|bare|odbc]]]]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
-// With "bare" or "odbc" only that loop runs (for a profiler).
+// With "bare" or "odbc" only that loop runs (for a profiler). SELECT_BENCH_DRIVER
+// names another build of the driver (an earlier one, to compare).
 //
 // The events live in the database "docodbc_bench"; a collection already
 // holding N documents is reused, any other count is dropped and reloaded.
@@ -322,7 +323,9 @@ int main(int argc, char** argv)
 
     std::string hosts = uri.substr(std::string("mongodb://").size());
     hosts = hosts.substr(0, hosts.find_first_of("/?"));
-    const std::string connection = std::string("DRIVER=") + SELECT_BENCH_DRIVER +
+    const char* driverOverride = std::getenv("SELECT_BENCH_DRIVER");
+    const std::string connection = std::string("DRIVER=") +
+                                   ((nullptr != driverOverride) ? driverOverride : SELECT_BENCH_DRIVER) +
                                    ";SERVER=" + hosts.substr(0, hosts.rfind(':')) +
                                    ";PORT=" + hosts.substr(hosts.rfind(':') + 1) +
                                    ";DATABASE=" + SELECT_BENCH_DATABASE + ";";
