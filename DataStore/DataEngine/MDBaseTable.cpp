@@ -32,6 +32,7 @@ MDBaseTable::MDBaseTable(const MDSettings& in_settings, MDClient& in_client,
       m_doubleBuffer(nullptr),
       m_currentBuffer(nullptr),
       m_cursorDocument(nullptr),
+      m_hasPeeked(false),
       m_exhausted(false),
       m_projected(false)
 {
