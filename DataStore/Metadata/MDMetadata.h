@@ -55,7 +55,12 @@ public:
                                                                MDTableMetadata& out_metadata) const;
     Support::AutoPtr<DSI::DSIResultSetColumns> CreateResultSetMetadata(const MDTableMetadata& in_table) const;
     const MDCatalogMap& GetCatalogMap() const { return m_catalogs; }
-    MDCatalogMap& GetCatalogMap() { return m_catalogs; }
+    // A caller that changes the map through it moves the generation too.
+    MDCatalogMap& GetCatalogMap()
+    {
+        ++m_generation;
+        return m_catalogs;
+    }
 
     // ---- the server ----
     // Refused listings give the connection's own Database alone.
@@ -76,7 +81,14 @@ public:
     void LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool in_overwrite);
     SchemaMap::SMSchemaMap ExportSchemaMap() const;
     static void AddSourceTypeMap(SchemaMap::SMSchemaMap& io_schemaMap);
-    void Clear() { m_catalogs.clear(); }
+    void Clear()
+    {
+        m_catalogs.clear();
+        ++m_generation;
+    }
+    // Moves with every change of the tables (a load, a sampling, a clear):
+    // plans kept across executions are built anew.
+    tolva_uint64 GetGeneration() const { return m_generation; }
 
     void LoadBasaltSMFromFile(const std::string& in_path);
     // False when the database holds no legacy definition.
@@ -96,6 +108,7 @@ private:
     void LimitColumns(MDCatalogMetadata& io_catalog) const;
 
     MDCatalogMap m_catalogs;
+    tolva_uint64 m_generation = 0;
     MDClient& m_client;
     const MDSettings& m_settings;
     Support::ILogger* m_log;

@@ -214,6 +214,7 @@ bool MDMetadata::SampleDatabase(const std::string& in_database, const std::vecto
 bool MDMetadata::SampleCollection(const std::string& in_database, const std::string& in_collection,
                                   const std::string& in_filter, const std::vector<std::string>& in_views)
 {
+    ++m_generation;
     MDCatalogMetadata& catalog = m_catalogs[tolva_wstring::CreateFromUTF8(in_database)];
     catalog.m_name = in_database;
     bool isView = false;
