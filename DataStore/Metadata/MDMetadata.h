@@ -70,11 +70,17 @@ public:
     // Whether the database's collections can be listed and read; out_names
     // the listed ones. Throws for the connection's own database when not.
     bool IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names);
+    // The same, with the views of the database from the same listing.
+    bool IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names,
+                              std::vector<std::string>* out_views);
     static bool IsSpecialCollection(const std::string& in_name);
 
     // ---- filling and exporting ----
     void SampleMetadata();
     bool SampleDatabase(const std::string& in_database, const std::vector<std::string>& in_collections);
+    // The collections of a database whose views are known.
+    bool SampleCollections(const std::string& in_database, const std::vector<std::string>& in_collections,
+                           const std::vector<std::string>& in_views);
     bool SampleCollection(const std::string& in_database, const std::string& in_collection,
                           const std::string& in_filter, const std::vector<std::string>& in_views);
     // With in_overwrite a table the map names replaces the one there.
@@ -99,7 +105,7 @@ private:
                                    const Support::tolva_wstring& in_table) const;
     // False with out_error when the server refuses the listing.
     bool TryListCollections(const std::string& in_database, std::vector<std::string>& out_names,
-                            bson_error_t& out_error);
+                            bson_error_t& out_error, std::vector<std::string>* out_views = nullptr);
     // Logs why the database cannot be read. For the connection's own
     // database it throws: "MDUnauthorizedDatabaseField" when the user lacks
     // the right, else "MDDatabaseReadError" with the server's message and code.
