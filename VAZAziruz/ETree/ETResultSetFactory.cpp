@@ -165,8 +165,8 @@ std::vector<ETResultSetFactory::ParameterTyping> ETResultSetFactory::TypingOf(co
 
 bool ETResultSetFactory::CanReuse(const IParamSourceVector& in_inputs, const PushedParamDataMap* in_pushedData) const
 {
-    if (!m_kept || m_kept->m_query->IsOpen() ||
-        (m_kept->m_schemaGeneration != GetExecutorContext().GetDataEngineContext()->GetDataEngine()->GetSchemaGeneration()))
+    const DSIExtSqlDataEngine* engine = GetExecutorContext().GetDataEngineContext()->GetDataEngine();
+    if (!m_kept || m_kept->m_query->IsOpen() || (m_kept->m_schemaGeneration != engine->GetSchemaGeneration()))
     {
         return false;
     }

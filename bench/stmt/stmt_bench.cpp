@@ -15,6 +15,7 @@
 // STMT_BENCH_DRIVER names another build of the driver (an earlier one, to
 // compare). The one document lives in docodbc_stmt.point, rewritten at start.
 #include "bench/common/BenchLoad.h"
+#include "bench/common/BenchOdbc.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace {
+
+using TolvaBench::OdbcCheck;
+using TolvaBench::OdbcFail;
 
 const char* const STMT_BENCH_DATABASE = "docodbc_stmt";
 const char* const STMT_BENCH_COLLECTION = "point";
@@ -44,25 +48,6 @@ struct StmtBenchRow
     double m_value;
     SQLLEN m_lengths[5];
 };
-
-void StmtBenchFail(SQLSMALLINT in_type, SQLHANDLE in_handle, const char* in_what)
-{
-    SQLCHAR state[6] = {0};
-    SQLCHAR message[1024] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    SQLGetDiagRec(in_type, in_handle, 1, state, &native, message, sizeof(message), &length);
-    std::fprintf(stderr, "%s failed: [%s] %s\n", in_what, state, message);
-    std::exit(3);
-}
-
-void StmtBenchCheck(SQLRETURN in_result, SQLSMALLINT in_type, SQLHANDLE in_handle, const char* in_what)
-{
-    if (!SQL_SUCCEEDED(in_result))
-    {
-        StmtBenchFail(in_type, in_handle, in_what);
-    }
-}
 
 // The collection holds exactly the one document.
 bool StmtBenchLoad(mongoc_client_t* in_client)
@@ -136,7 +121,7 @@ void StmtBenchBind(SQLHSTMT in_stmt, StmtBenchRow& io_row, SQLBIGINT& io_paramet
     SQLBindCol(in_stmt, 3, SQL_C_TYPE_TIMESTAMP, &io_row.m_time, 0, &io_row.m_lengths[2]);
     SQLBindCol(in_stmt, 4, SQL_C_CHAR, io_row.m_kind, sizeof(io_row.m_kind), &io_row.m_lengths[3]);
     SQLBindCol(in_stmt, 5, SQL_C_DOUBLE, &io_row.m_value, 0, &io_row.m_lengths[4]);
-    StmtBenchCheck(SQLBindParameter(in_stmt, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &io_parameter, 0,
+    OdbcCheck(SQLBindParameter(in_stmt, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &io_parameter, 0,
                                     &io_parameterLength),
                    SQL_HANDLE_STMT, in_stmt, "SQLBindParameter");
 }
@@ -152,7 +137,7 @@ int StmtBenchFetchAll(SQLHSTMT in_stmt)
     }
     if (SQL_NO_DATA != result)
     {
-        StmtBenchFail(SQL_HANDLE_STMT, in_stmt, "SQLFetch");
+        OdbcFail(SQL_HANDLE_STMT, in_stmt, "SQLFetch");
     }
     SQLFreeStmt(in_stmt, SQL_CLOSE);
     return rows;
@@ -247,7 +232,7 @@ int main(int argc, char** argv)
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     auto connect = [&](SQLHDBC in_dbc) {
-        StmtBenchCheck(SQLDriverConnect(in_dbc, nullptr,
+        OdbcCheck(SQLDriverConnect(in_dbc, nullptr,
                                         reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection.c_str())), SQL_NTS,
                                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
                        SQL_HANDLE_DBC, in_dbc, "SQLDriverConnect");
@@ -262,7 +247,7 @@ int main(int argc, char** argv)
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &prepared);
     StmtBenchBind(prepared, row, parameter, parameterLength);
     SQLCHAR* query = reinterpret_cast<SQLCHAR*>(const_cast<char*>(STMT_BENCH_QUERY));
-    StmtBenchCheck(SQLPrepare(prepared, query, SQL_NTS), SQL_HANDLE_STMT, prepared, "SQLPrepare");
+    OdbcCheck(SQLPrepare(prepared, query, SQL_NTS), SQL_HANDLE_STMT, prepared, "SQLPrepare");
     SQLHSTMT direct = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &direct);
     StmtBenchBind(direct, row, parameter, parameterLength);
@@ -282,15 +267,15 @@ int main(int argc, char** argv)
         {"SQLExecute (prepared once)",
          [&](int in_i) {
              parameter = STMT_BENCH_SEQ - (in_i % 2);
-             StmtBenchCheck(SQLExecute(prepared), SQL_HANDLE_STMT, prepared, "SQLExecute");
+             OdbcCheck(SQLExecute(prepared), SQL_HANDLE_STMT, prepared, "SQLExecute");
              expectOne(StmtBenchFetchAll(prepared), "SQLExecute");
          },
          {}},
         {"SQLPrepare + SQLExecute",
          [&](int in_i) {
              parameter = STMT_BENCH_SEQ - (in_i % 2);
-             StmtBenchCheck(SQLPrepare(direct, query, SQL_NTS), SQL_HANDLE_STMT, direct, "SQLPrepare");
-             StmtBenchCheck(SQLExecute(direct), SQL_HANDLE_STMT, direct, "SQLExecute");
+             OdbcCheck(SQLPrepare(direct, query, SQL_NTS), SQL_HANDLE_STMT, direct, "SQLPrepare");
+             OdbcCheck(SQLExecute(direct), SQL_HANDLE_STMT, direct, "SQLExecute");
              expectOne(StmtBenchFetchAll(direct), "SQLPrepare + SQLExecute");
          },
          {}},
