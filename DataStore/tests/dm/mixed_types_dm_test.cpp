@@ -187,6 +187,19 @@ TEST_F(MixedTypesThroughTheDriverManager, OneWarningPerColumnNamesTheFirstDocume
             }
         }
     }
+    // A prepared statement warns again at each execution.
+    {
+        MDDMTest::Statement statement(SQL_OV_ODBC3, s_mixed->Name(), "MD_DM_JAVA", MIXED_KEYS);
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepare(statement.Handle(),
+                                          MDDMTest::Text("SELECT _id, rating FROM movies ORDER BY rating"), SQL_NTS));
+        for (int execution = 0; execution < 2; ++execution)
+        {
+            SCOPED_TRACE("execution " + std::to_string(execution));
+            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLExecute(statement.Handle()));
+            EXPECT_EQ(1u, Warnings(statement.Handle()).size());
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(statement.Handle(), SQL_CLOSE));
+        }
+    }
     // Each column warns once: year's first unreadable value is the empty text too.
     const MixedOutcome both = Run("SELECT rating, year FROM movies ORDER BY _id", MIXED_KEYS);
     ASSERT_EQ(2u, both.m_warnings.size());
