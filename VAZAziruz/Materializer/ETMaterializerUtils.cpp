@@ -182,33 +182,6 @@ AutoPtr<ETValueList> ETMaterializerUtils::MaterializeConvertedValueList(ETMateri
     return list;
 }
 
-void ETMaterializerUtils::SplitFilterForPushDown(AEBooleanExpr* in_filter, AutoVector<IPushDownFilter>& out_filters)
-{
-    TOLVA_ASSERT_AS(in_filter, "in_filter");
-    if (AE_NT_BX_AND == in_filter->GetNodeType())
-    {
-        AEAnd* conjunction = in_filter->GetAsAnd();
-        SplitFilterForPushDown(conjunction->GetLeftOperand(), out_filters);
-        SplitFilterForPushDown(conjunction->GetRightOperand(), out_filters);
-        return;
-    }
-    out_filters.push_back(new ETPushDownFilter(in_filter));
-}
-
-void ETMaterializerUtils::PushDownThroughProject(AEProject*, IPushDownContainer* in_offered,
-                                                 ETPushDownContainer& io_operandContainer, AutoPtr<IPushDownSort>&)
-{
-    if (nullptr == in_offered)
-    {
-        return;
-    }
-    for (IPushDownFilter* curr : in_offered->GetFilters())
-    {
-        TOLVA_ASSERT_AS(curr, "curr");
-        io_operandContainer.AddFilter(curr);
-    }
-}
-
 void ETMaterializerUtils::ThrowNotSupported()
 {
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));

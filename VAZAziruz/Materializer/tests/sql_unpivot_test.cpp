@@ -78,6 +78,45 @@ TEST(SqlUnpivotTest, EachOperandRowGivesOneRowPerGroupInListOrder)
     }
 }
 
+// An UNPIVOT on either side of an outer join, whatever the ON condition (an
+// equality the hash join takes, or a condition only the nested loops can
+// decide): the rows it does not match read NULL above the join.
+TEST(SqlUnpivotTest, AnOuterJoinExtendsWithNullsOnEitherSideOfAnUnpivot)
+{
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT t.a, v.id, v.m FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c2, c3)) AS v ON v.id = t.a",
+         {{"1", "1", "z"}, {"2", "2", "q"}, {"3", "<NULL>", "<NULL>"}, {"4", "<NULL>", "<NULL>"},
+          {"<NULL>", "<NULL>", "<NULL>"}}},
+        {"SELECT t.a, v.q FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c2, c3)) AS v ON v.id + 0 = t.a AND v.m <> 'q'",
+         {{"1", "c3"}, {"2", "<NULL>"}, {"3", "<NULL>"}, {"4", "<NULL>"}, {"<NULL>", "<NULL>"}}},
+        {"SELECT t.a, v.q FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c1, c2)) AS v ON v.id > t.a WHERE v.q IS NULL",
+         {{"2", "<NULL>"}, {"3", "<NULL>"}, {"4", "<NULL>"}, {"<NULL>", "<NULL>"}}},
+        {"SELECT v.id, v.q, t.b FROM w UNPIVOT (m FOR q IN (c2, c3)) AS v RIGHT JOIN t ON v.id < t.a - 2",
+         {{"<NULL>", "<NULL>", "x"}, {"<NULL>", "<NULL>", "x"}, {"<NULL>", "<NULL>", "y"}, {"1", "c3", "x"},
+          {"<NULL>", "<NULL>", "x"}}},
+        {"SELECT v.id, v.q, t.a FROM w UNPIVOT (m FOR q IN (c2, c3)) AS v FULL JOIN t ON v.id = t.a - 1",
+         {{"<NULL>", "<NULL>", "1"}, {"1", "c3", "2"}, {"2", "c2", "3"}, {"<NULL>", "<NULL>", "4"},
+          {"<NULL>", "<NULL>", "<NULL>"}}},
+        {"SELECT COUNT(v.m), COUNT(*) FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c1, c2, c3)) AS v ON v.id <> t.a",
+         {{"12", "13"}}},
+    };
+    for (const char* algorithm : {"hash", "loop"})
+    {
+        JoinAlgorithmSetting setting(algorithm);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(algorithm) + ": " + c.m_sql);
+            SqlObjects sql = WithWide();
+            EXPECT_EQ(SortedRows(c.m_rows), SortedRows(sql.RunOrState(c.m_sql)));
+        }
+    }
+}
+
 TEST(SqlUnpivotTest, ExcludeNullsReturnsWholeValuesWhateverTheChunkSize)
 {
     // The kept row's cells are cached; the cache once stopped at the
