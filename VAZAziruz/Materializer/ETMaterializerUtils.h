@@ -74,6 +74,13 @@ public:
     // others pass untouched.
     static void ConvertToSetOperationTypes(ETMaterializer& in_materializer, AESetOperation& in_node,
                                            AERelationalExpr& in_operand, Support::AutoPtr<ETRelationalExpr>& io_operand);
+    // Whether a column of the type in_own can be read as a value of in_target.
+    static bool ReadsAsType(const Support::SqlTypeMetadata& in_target, const Support::SqlTypeMetadata& in_own);
+    // The same for any reader of an operand: column i is read as in_targets[i]
+    // (null, or beyond the list: as it is).
+    static void ReadColumnsAs(ETMaterializer& in_materializer,
+                              const std::vector<const Support::SqlTypeMetadata*>& in_targets,
+                              AERelationalExpr& in_operand, Support::AutoPtr<ETRelationalExpr>& io_operand);
 
     // A sort (or cache) under a correlated operand is done again for every
     // outer row: it hears of every move of the relations the operand

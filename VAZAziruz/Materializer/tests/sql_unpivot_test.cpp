@@ -66,9 +66,25 @@ TEST(SqlUnpivotTest, EachOperandRowGivesOneRowPerGroupInListOrder)
         // No operand row, no row.
         {"SELECT id, m FROM e UNPIVOT INCLUDE NULLS (m FOR q IN (c1, c2)) AS v", {}},
         {"SELECT COUNT(*) FROM e UNPIVOT (m FOR q IN (c1, c2)) AS v", {{"0"}}},
-        // Measures of one SQL type; columns of two types would need a
-        // conversion the operator does not make.
-        {"SELECT m FROM n UNPIVOT (m FOR q IN (i, d)) AS v", {{"HYC00"}}},
+        // Measures of several types take their common type, as a UNION's
+        // columns do: INTEGER and DOUBLE, INTEGER and BIGINT, with NULLs.
+        {"SELECT m, q FROM n UNPIVOT (m FOR q IN (i, d)) AS v", {{"5", "i"}, {"2.5", "d"}}},
+        {"SELECT q, m FROM (SELECT id, i, CAST(i AS BIGINT) * 1000000000 AS b FROM n) AS s "
+         "UNPIVOT (m FOR q IN (i, b)) AS v",
+         {{"i", "5"}, {"b", "5000000000"}}},
+        {"SELECT id, q, m FROM (SELECT id, CAST(c1 AS VARCHAR(3)) AS s3, c3 FROM w) AS s "
+         "UNPIVOT INCLUDE NULLS (m FOR q IN (s3, c3)) AS v WHERE id > 1",
+         {{"2", "s3", "p"}, {"2", "c3", "<NULL>"}, {"3", "s3", "<NULL>"}, {"3", "c3", "<NULL>"}}},
+        {"SELECT SUM(m), COUNT(*) FROM (SELECT i, CAST(i AS SMALLINT) AS t, d FROM n) AS s "
+         "UNPIVOT (m FOR q IN (i, t, d)) AS v",
+         {{"12.5", "3"}}},
+        // A joined table as the source: columns of either table, named by it.
+        {"SELECT id, a, q, m FROM w JOIN t ON w.id = t.a UNPIVOT (m FOR q IN (c2, t.b)) AS v",
+         {{"1", "1", "b", "x"}, {"2", "2", "c2", "q"}, {"2", "2", "b", "x"}, {"3", "3", "b", "y"}}},
+        {"SELECT v.id, v.q, v.m FROM (w LEFT JOIN t ON w.id = t.a + 2) UNPIVOT INCLUDE NULLS (m FOR q IN (b)) AS v",
+         {{"1", "b", "<NULL>"}, {"2", "b", "<NULL>"}, {"3", "b", "x"}}},
+        // Text and numbers have no common type.
+        {"SELECT m FROM w UNPIVOT (m FOR q IN (id, c1)) AS v", {{"42000"}}},
     };
     for (const Case& c : cases)
     {
