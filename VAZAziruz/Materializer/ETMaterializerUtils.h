@@ -144,7 +144,7 @@ public:
                                         IPushDownContainer* in_offered, ETPushDownContainer& io_operandContainer,
                                         Support::AutoVector<IPushDownFilter>& io_wrappers);
 
-    // The engine's "not supported" (HYC00) for what it does not execute yet.
+    // The engine's "not supported" (HYC00) for what it does not execute.
     [[noreturn]] static void ThrowNotSupported();
 
 private:
