@@ -1,7 +1,10 @@
-// Joins through the materializer: the hash join for joins on equal numbers,
+// Joins through the materializer: the hash join for joins on equal keys,
 // the nested block join or the nested-loop joins otherwise, and cross joins.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "Support/AutoVector.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -10,6 +13,7 @@
 #include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/AEValueList.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/AETree/Relational/AECrossJoin.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
@@ -21,16 +25,19 @@
 #include "VAZAziruz/ETree/Relational/ETLeftOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETRightOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 #include <sqlext.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace Tolva;
+using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
@@ -153,47 +160,84 @@ bool Contains(const NamedAtOffsets& in_found, const AENamedRelationalExpr* in_na
     return false;
 }
 
-bool IsNumeric(AEValueExpr* in_expr)
+// Which operands an expression reads: 1 the left, 2 the right, 3 both, 0
+// neither; -1 when it reads anything else (an enclosing query, a value of
+// an aggregate or a sub-query), which a key may not.
+int SidesOf(const AENode* in_node, const NamedAtOffsets& in_left, const NamedAtOffsets& in_right)
 {
-    switch (in_expr->GetMetadata()->GetSqlType())
+    switch (in_node->GetNodeType())
     {
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_DECIMAL:
-    case SQL_NUMERIC: return true;
-    default: return false;
+    case AE_NT_VX_COLUMN:
+    {
+        const AEColumn* column = static_cast<const AEColumn*>(in_node);
+        if (column->IsOuterRef() || (nullptr != column->GetMaterializedRelationalExpr()))
+        {
+            return -1;
+        }
+        if (Contains(in_left, column->GetNamedRelationalExpr()))
+        {
+            return 1;
+        }
+        return Contains(in_right, column->GetNamedRelationalExpr()) ? 2 : -1;
     }
+    case AE_NT_VX_AGGR_FN:
+    case AE_NT_VX_COUNTSTAR:
+    case AE_NT_VX_CUSTOM_AGGR_FN:
+    case AE_NT_VX_DEFAULT:
+    case AE_NT_VX_NATIVEVALUEEXPR:
+    case AE_NT_VX_PROXYCOLUMN:
+    case AE_NT_VX_VALUESUBQUERY: return -1;
+    default: break;
+    }
+    if (in_node->IsRelationalExpr())
+    {
+        return -1;
+    }
+    int sides = 0;
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        const AENode* child = in_node->GetChild(i);
+        if (nullptr == child)
+        {
+            continue;
+        }
+        const int childSides = SidesOf(child, in_left, in_right);
+        if (childSides < 0)
+        {
+            return -1;
+        }
+        sides |= childSides;
+    }
+    return sides;
 }
 
-// 0 for a column of neither side (or an outer reference), 1 left, 2 right.
-int SideOf(const AENode* in_node, const NamedAtOffsets& in_left, const NamedAtOffsets& in_right)
+// One equality key: an expression over each operand and the comparison
+// whose type and collation both are compared in.
+struct KeyPair
 {
-    if (AE_NT_VX_COLUMN != in_node->GetNodeType())
+    AEValueExpr* m_left;
+    AEValueExpr* m_right;
+    AEComparison* m_comparison;
+};
+typedef std::vector<KeyPair> KeyPairs;
+
+// Whether the comparison's type can be hashed: not long data, and a type
+// with a hasher (character types through their collation) or a number.
+bool IsHashableComparison(AEComparison& in_comparison)
+{
+    SqlTypeMetadata* type = in_comparison.GetMetadata();
+    const DSIColumnMetadata* columnMetadata = in_comparison.GetColumnMetadata();
+    if ((nullptr == type) || (nullptr == columnMetadata))
     {
-        return 0;
+        return false;
     }
-    const AEColumn* column = static_cast<const AEColumn*>(in_node);
-    if (column->IsOuterRef() || (nullptr != column->GetMaterializedRelationalExpr()))
-    {
-        return 0;
-    }
-    if (Contains(in_left, column->GetNamedRelationalExpr()))
-    {
-        return 1;
-    }
-    return Contains(in_right, column->GetNamedRelationalExpr()) ? 2 : 0;
+    DSIResultSetColumn column(type->Clone(), columnMetadata->Clone());
+    return JoinKeys::IsHashable(column);
 }
 
-typedef std::vector<std::pair<AEValueExpr*, AEValueExpr*>> KeyPairs;
-
-// The equalities between a column of each side, both numbers, among the
-// conjuncts of the condition: the keys of a hash join. The hash groups equal
-// numbers; the whole condition still decides each pair.
+// The equalities between an expression over each side among the conjuncts
+// of the condition: the keys of a hash join, compared in the comparison's
+// own type and collation. The whole condition still decides each pair.
 void FindKeys(AEBooleanExpr* in_condition, const NamedAtOffsets& in_left, const NamedAtOffsets& in_right,
               KeyPairs& io_keys)
 {
@@ -220,28 +264,23 @@ void FindKeys(AEBooleanExpr* in_condition, const NamedAtOffsets& in_left, const 
     }
     AEValueList* first = comparison->GetLeftOperand();
     AEValueList* second = comparison->GetRightOperand();
-    if ((nullptr == first) || (nullptr == second) || (first->GetChildCount() != second->GetChildCount()))
+    // Row values are typed by their first values only: one value a side.
+    if ((nullptr == first) || (nullptr == second) || (1 != first->GetChildCount()) || (1 != second->GetChildCount()) ||
+        !IsHashableComparison(*comparison))
     {
         return;
     }
-    for (size_t i = 0; i < first->GetChildCount(); ++i)
+    AEValueExpr* a = first->GetNode(0);
+    AEValueExpr* b = second->GetNode(0);
+    const int sideA = SidesOf(a, in_left, in_right);
+    const int sideB = SidesOf(b, in_left, in_right);
+    if ((1 == sideA) && (2 == sideB))
     {
-        AEValueExpr* a = first->GetNode(i);
-        AEValueExpr* b = second->GetNode(i);
-        if (!IsNumeric(a) || !IsNumeric(b))
-        {
-            continue;
-        }
-        const int sideA = SideOf(a, in_left, in_right);
-        const int sideB = SideOf(b, in_left, in_right);
-        if ((1 == sideA) && (2 == sideB))
-        {
-            io_keys.emplace_back(a, b);
-        }
-        else if ((2 == sideA) && (1 == sideB))
-        {
-            io_keys.emplace_back(b, a);
-        }
+        io_keys.push_back(KeyPair{a, b, comparison});
+    }
+    else if ((2 == sideA) && (1 == sideB))
+    {
+        io_keys.push_back(KeyPair{b, a, comparison});
     }
 }
 
@@ -259,21 +298,30 @@ AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_mat
     DSIExtExecutorContext* context = in_materializer.GetExecutorContext();
     std::vector<SharedPtr<ETValueExpr>> leftKeys;
     std::vector<SharedPtr<ETValueExpr>> rightKeys;
-    for (const auto& key : in_keys)
+    std::unique_ptr<JoinKeys> keys;
+    if (!in_keys.empty())
     {
-        for (int side = 0; side < 2; ++side)
+        AutoVector<SqlTypeMetadata> types;
+        AutoVector<DSIColumnMetadata> columnMetadata;
+        for (const KeyPair& key : in_keys)
         {
-            AEValueExpr* expr = (0 == side) ? key.first : key.second;
-            SharedPtr<ETValueExpr> value = in_materializer.MaterializeValueExpr(expr);
-            ETMaterializerUtils::AddConversionNode(expr, *in_materializer.MakeTreeType(SQL_DOUBLE), value,
-                                                   context->GetWarningListener(), false,
-                                                   in_materializer.GetConnection());
-            ((0 == side) ? leftKeys : rightKeys).push_back(value);
+            SqlTypeMetadata* type = key.m_comparison->GetMetadata();
+            for (AEValueExpr* expr : {key.m_left, key.m_right})
+            {
+                SharedPtr<ETValueExpr> value = in_materializer.MaterializeValueExpr(expr);
+                ETMaterializerUtils::AddConversionNode(expr, *type, value, context->GetWarningListener(), false,
+                                                       in_materializer.GetConnection());
+                ((expr == key.m_left) ? leftKeys : rightKeys).push_back(value);
+            }
+            types.push_back(type->Clone());
+            columnMetadata.push_back(key.m_comparison->GetColumnMetadata()->Clone());
         }
+        keys.reset(new JoinKeys(types, columnMetadata,
+                                context->GetDataEngineContext()->GetCustomBehaviorProvider()));
     }
     AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(context->GetMemoryContext(), context->IsCanceled(), left,
-                                                          right, leftKeys, rightKeys, in_node->GetJoinType(),
-                                                          in_memoryCap, in_hilbertBlockBytes));
+                                                          right, leftKeys, rightKeys, std::move(keys),
+                                                          in_node->GetJoinType(), in_memoryCap, in_hilbertBlockBytes));
     for (const NamedAtOffsets* side : {&in_left, &in_right})
     {
         const tolva_uint16 base =

@@ -212,7 +212,7 @@ Measure EngineJoin(const Options& in_options, bool in_limited)
     right.Open(ETRelationalExpr::Context());
     {
         HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), left, right, {&leftKey}, {&rightKey},
-                                     AE_INNER_JOIN, 0);
+                                     MakeJoinKeys({{"k", SQL_DOUBLE}}), AE_INNER_JOIN, 0);
         // The ON condition l.k = r.k, judged on each candidate pair.
         EqualDoubleColumns filter(join, 1);
         ETDataRequest leftId(SQL_BIGINT, false);

@@ -113,4 +113,87 @@ TEST(SqlJoinAlgorithmTest, EveryAlgorithmGivesTheRowsOfTheNestedLoops)
     }
 }
 
+// p (id, name, big, amount) and q (id, label, n, big): keys of text with
+// duplicates and NULLs, numbers that become decimals and dates, BIGINTs
+// beyond 2^53 against INTEGER arithmetic, and texts equal only with their
+// trailing blanks dropped, as the engine compares texts.
+void AddTypedKeyTables(SqlObjects& io_sql)
+{
+    const tolva_int64 beyondDouble = (tolva_int64(1) << 53) + 1;
+    std::vector<TestRow> p;
+    for (int i = 0; i < 300; ++i)
+    {
+        const bool null = 0 == i % 41;
+        p.push_back({TestCell::Int(i), null ? TestCell::Null() : TestCell::Text("n" + std::to_string(i % 37)),
+                     TestCell::Int(beyondDouble + (i % 29)), TestCell::Double((i % 23) / 4.0)});
+    }
+    std::vector<TestRow> q;
+    for (int i = 0; i < 200; ++i)
+    {
+        const bool null = 0 == i % 43;
+        q.push_back({TestCell::Int(i),
+                     null ? TestCell::Null() : TestCell::Text("n" + std::to_string(i % 53) + std::string(i % 3, ' ')),
+                     TestCell::Int(i % 31), TestCell::Int(beyondDouble + (i % 29) + 1)});
+    }
+    io_sql.AddTable("p", {{"id", SQL_INTEGER}, {"name", SQL_VARCHAR}, {"big", SQL_BIGINT}, {"amount", SQL_DOUBLE}}, p);
+    io_sql.AddTable("q", {{"id", SQL_INTEGER}, {"label", SQL_VARCHAR}, {"n", SQL_INTEGER}, {"big", SQL_BIGINT}}, q);
+}
+
+// Equi-joins on keys of every type are hash joins: each table is read once
+// (nested loops read the inner one again for every outer row), and the
+// rows are those of the nested loops, with each algorithm.
+TEST(SqlJoinAlgorithmTest, KeysOfEveryTypeAreHashKeysComparedInTheirComparisonsType)
+{
+    // Sums of both ids keep the results short and tell which rows met.
+    const char* const queries[] = {
+        // Text with duplicates, NULLs and trailing blanks; every join type.
+        "SELECT COUNT(*), SUM(p.id * 1000 + q.id), SUM(q.id * q.id) FROM p AS p INNER JOIN q AS q ON q.label = p.name",
+        "SELECT COUNT(*), COUNT(q.id), SUM(p.id * 1000 + q.id), SUM(p.id) FROM p AS p LEFT OUTER JOIN q AS q "
+        "ON q.label = p.name AND q.id < 60",
+        "SELECT COUNT(*), COUNT(p.id), SUM(p.id * 1000 + q.id), SUM(q.id) FROM p AS p RIGHT OUTER JOIN q AS q "
+        "ON q.label = p.name AND p.id > 100",
+        "SELECT COUNT(*), COUNT(p.id), COUNT(q.id), SUM(p.id * 1000 + q.id), SUM(p.id), SUM(q.id) FROM p AS p "
+        "FULL OUTER JOIN q AS q ON q.label = p.name AND q.n < 7",
+        "SELECT p.id, q.id, q.label FROM p AS p INNER JOIN q AS q ON q.label = p.name WHERE q.id < 50",
+        // Expressions of one side, typed as decimals and dates.
+        "SELECT COUNT(*), SUM(p.id * 1000 + q.id) FROM p AS p INNER JOIN q AS q "
+        "ON CAST(p.amount AS DECIMAL(12, 2)) = CAST(q.n AS DECIMAL(12, 2)) / 4",
+        "SELECT COUNT(*), SUM(p.id * 1000 + q.id) FROM p AS p INNER JOIN q AS q "
+        "ON {fn TIMESTAMPADD(SQL_TSI_DAY, MOD(p.id, 9), CAST('2024-01-01' AS DATE))} = "
+        "{fn TIMESTAMPADD(SQL_TSI_DAY, q.n, CAST('2024-01-01' AS DATE))}",
+        // BIGINT beyond 2^53, one apart: never equal, though equal as doubles.
+        "SELECT COUNT(*) FROM p AS p INNER JOIN q AS q ON q.big = p.big",
+        "SELECT COUNT(*), SUM(p.id * 1000 + q.id) FROM p AS p INNER JOIN q AS q ON q.big = p.big + 1",
+        // INTEGER against BIGINT, and two keys of two types.
+        "SELECT COUNT(*), COUNT(q.id), SUM(p.id * 1000 + q.id) FROM p AS p LEFT OUTER JOIN q AS q "
+        "ON q.n = p.big - 9007199254740993 AND q.label = p.name",
+    };
+    for (const char* query : queries)
+    {
+        SCOPED_TRACE(query);
+        Rows expected;
+        {
+            JoinAlgorithmSetting loop("loop");
+            SqlObjects sql;
+            AddTypedKeyTables(sql);
+            sql.Prepare(query);
+            expected = SortedRows(sql.Run());
+            EXPECT_LT(10000, sql.RowReads("p") + sql.RowReads("q"));
+        }
+        ASSERT_FALSE(expected.empty());
+        for (const char* algorithm : {"hash", "hash-spill", "block"})
+        {
+            SCOPED_TRACE(algorithm);
+            JoinAlgorithmSetting setting(algorithm);
+            SqlObjects sql;
+            AddTypedKeyTables(sql);
+            sql.Prepare(query);
+            EXPECT_EQ(expected, SortedRows(sql.Run()));
+            // Each table once, with its end.
+            EXPECT_EQ(301, sql.RowReads("p"));
+            EXPECT_EQ(201, sql.RowReads("q"));
+        }
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETJoinOperandView.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -38,12 +39,13 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
                                      AutoPtr<ETRelationalExpr> in_left, AutoPtr<ETRelationalExpr> in_right,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_leftKeys,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_rightKeys,
-                                     AEJoinType in_joinType, tolva_uint64 in_memoryCap,
-                                     tolva_uint64 in_hilbertBlockBytes)
+                                     std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType,
+                                     tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes)
     : ETBinaryRelationalExpr(in_left, in_right), m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
       m_leftColumnCount(0), m_isOpen(false)
 {
-    if (m_leftKeys.size() != m_rightKeys.size())
+    if ((m_leftKeys.size() != m_rightKeys.size()) ||
+        (m_leftKeys.size() != (in_keys ? in_keys->GetCount() : 0)))
     {
         SETHROW_INVALID_ARG(ET_CONDITIONED_JOIN_UNIT);
     }
@@ -59,8 +61,8 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
         return;
     }
     m_algorithm.reset(new HybridHashJoinAlgorithm(in_memoryContext, in_isCanceled, *m_leftOperand, *m_rightOperand,
-                                                  Borrowed(m_leftKeys), Borrowed(m_rightKeys), in_joinType,
-                                                  in_memoryCap));
+                                                  Borrowed(m_leftKeys), Borrowed(m_rightKeys), std::move(in_keys),
+                                                  in_joinType, in_memoryCap));
 }
 
 ETConditionedJoin::~ETConditionedJoin()

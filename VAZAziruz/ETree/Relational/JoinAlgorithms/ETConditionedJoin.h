@@ -24,19 +24,22 @@ class IMemoryContext;
 namespace VAZAziruz {
 
 class ETValueExpr;
+class JoinKeys;
 
 class ETConditionedJoin : public ETBinaryRelationalExpr, private IJoinPairFilter
 {
 public:
-    // Key i of each side is read as a double, the materializer's conversion;
-    // no keys make the nested block join, and with in_hilbertBlockBytes
-    // (inner joins only) the Hilbert-order block join over blocks of that
-    // many bytes. The condition comes later.
+    // Key i of each side is read in type i of in_keys, to which the
+    // materializer converts it; no keys (in_keys null) make the nested block
+    // join, and with in_hilbertBlockBytes (inner joins only) the
+    // Hilbert-order block join over blocks of that many bytes. The
+    // condition comes later.
     ETConditionedJoin(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_leftKeys,
-                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys, AEJoinType in_joinType,
-                      tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes = 0);
+                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys,
+                      std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType, tolva_uint64 in_memoryCap,
+                      tolva_uint64 in_hilbertBlockBytes = 0);
     ~ETConditionedJoin() override;
 
     // Null: every candidate pair matches.

@@ -25,8 +25,8 @@ HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(const IMemoryContext& in_me
     : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right),
       m_blockBytes((0 == in_blockBytes) ? 1 : in_blockBytes),
       m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
-      m_leftFormat(new JoinRowFormat(in_left, std::vector<ETValueExpr*>())),
-      m_rightFormat(new JoinRowFormat(in_right, std::vector<ETValueExpr*>())), m_curve(chilbert_create(2)),
+      m_leftFormat(new JoinRowFormat(in_left, std::vector<ETValueExpr*>(), nullptr)),
+      m_rightFormat(new JoinRowFormat(in_right, std::vector<ETValueExpr*>(), nullptr)), m_curve(chilbert_create(2)),
       m_started(false), m_done(false), m_leftLimited(false), m_rightLimited(false), m_haveUnit(false), m_leftBlock(nullptr), m_rightIndex(0),
       m_leftRecord(nullptr), m_rightRecord(nullptr), m_onRow(false)
 {

@@ -7,6 +7,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartition.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
@@ -29,11 +30,12 @@ HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memory
                                                  ETRelationalExpr& in_right,
                                                  const std::vector<ETValueExpr*>& in_leftKeys,
                                                  const std::vector<ETValueExpr*>& in_rightKeys,
-                                                 AEJoinType in_joinType, tolva_uint64 in_memoryCap)
+                                                 std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType,
+                                                 tolva_uint64 in_memoryCap)
     : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right), m_joinType(in_joinType),
-      m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
-      m_leftFormat(new JoinRowFormat(in_left, in_leftKeys)), m_rightFormat(new JoinRowFormat(in_right, in_rightKeys)),
-      m_hasKeys(!in_leftKeys.empty()), m_cancelCountdown(CANCEL_POLL_ROWS), m_phase(PHASE_START), m_buildExhausted(false), m_multiBlock(false),
+      m_keys(std::move(in_keys)), m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
+      m_leftFormat(new JoinRowFormat(in_left, in_leftKeys, m_keys.get())),
+      m_rightFormat(new JoinRowFormat(in_right, in_rightKeys, m_keys.get())), m_hasKeys(nullptr != m_keys), m_cancelCountdown(CANCEL_POLL_ROWS), m_phase(PHASE_START), m_buildExhausted(false), m_multiBlock(false),
       m_probeLive(false), m_haveProbe(false), m_probeRecord(nullptr), m_probeHash(0), m_probeNullKey(false),
       m_probeMatched(false), m_probeIndex(-1), m_candidate(NO_ROW), m_outerPosition(0), m_onRow(false),
       m_padLeft(false), m_padRight(false), m_buildRecord(nullptr)
@@ -54,6 +56,16 @@ void HybridHashJoinAlgorithm::CheckCanceled()
         m_cancelCountdown = CANCEL_POLL_ROWS;
         CheckAndThrowIfCanceled(m_isCanceled);
     }
+}
+
+bool HybridHashJoinAlgorithm::ProbeKeysEqual(const tolva_byte* in_buildRecord) const
+{
+    if (!m_hasKeys)
+    {
+        return true;
+    }
+    return m_probeLive ? m_leftFormat->KeysEqualTo(in_buildRecord)
+                       : JoinRowFormat::KeysEqual(m_probeRecord, in_buildRecord, *m_keys);
 }
 
 void HybridHashJoinAlgorithm::ReleasePair()
@@ -516,7 +528,7 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
                 {
                     const tolva_uint32 row = m_candidate;
                     m_candidate = m_table.m_next[row];
-                    if (m_table.m_hashes[row] != m_probeHash)
+                    if ((m_table.m_hashes[row] != m_probeHash) || !ProbeKeysEqual(m_table.m_records[row]))
                     {
                         continue;
                     }

@@ -31,6 +31,7 @@ namespace VAZAziruz {
 
 class ETRelationalExpr;
 class ETValueExpr;
+class JoinKeys;
 class JoinMemoryAccount;
 class JoinPartition;
 class JoinRowFormat;
@@ -46,15 +47,16 @@ public:
         bool m_partitioned = false;
     };
 
-    // The operands and the keys are borrowed (key i of each side is read as
-    // a double while its operand stands on a row). in_memoryCap: the most
-    // bytes of rows and tables the join keeps in memory, 0 for whatever the
-    // memory manager grants.
+    // The operands and the key expressions are borrowed (key i of each side
+    // is read in the keys' type i while its operand stands on a row); the
+    // keys are taken, null for none (the nested block join). in_memoryCap:
+    // the most bytes of rows and tables the join keeps in memory, 0 for
+    // whatever the memory manager grants.
     HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
                             ETRelationalExpr& in_left, ETRelationalExpr& in_right,
                             const std::vector<ETValueExpr*>& in_leftKeys,
-                            const std::vector<ETValueExpr*>& in_rightKeys, AEJoinType in_joinType,
-                            tolva_uint64 in_memoryCap);
+                            const std::vector<ETValueExpr*>& in_rightKeys, std::unique_ptr<JoinKeys> in_keys,
+                            AEJoinType in_joinType, tolva_uint64 in_memoryCap);
     ~HybridHashJoinAlgorithm() override;
     HybridHashJoinAlgorithm(const HybridHashJoinAlgorithm&) = delete;
     HybridHashJoinAlgorithm& operator=(const HybridHashJoinAlgorithm&) = delete;
@@ -134,11 +136,14 @@ private:
     bool ProbePreserved() const { return (AE_LEFT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
     bool BuildPreserved() const { return (AE_RIGHT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
     void CheckCanceled();
+    // Whether the current probe row's keys equal a build record's.
+    bool ProbeKeysEqual(const tolva_byte* in_buildRecord) const;
 
     const volatile bool& m_isCanceled;
     ETRelationalExpr& m_left;
     ETRelationalExpr& m_right;
     AEJoinType m_joinType;
+    std::unique_ptr<JoinKeys> m_keys;
     std::unique_ptr<JoinMemoryAccount> m_account;
     std::unique_ptr<JoinRowFormat> m_leftFormat;
     std::unique_ptr<JoinRowFormat> m_rightFormat;

@@ -135,8 +135,8 @@ JoinOutcome RunJoin(RelObjects& io_objects, const JoinSide& in_left, const JoinS
     rightKey.Open();
     left->Open(ETRelationalExpr::Context());
     right->Open(ETRelationalExpr::Context());
-    HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), *left, *right, leftKeys, rightKeys, in_type,
-                                 in_cap);
+    HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), *left, *right, leftKeys, rightKeys,
+                                 in_useKeys ? MakeJoinKeys({{"k", SQL_DOUBLE}}) : nullptr, in_type, in_cap);
     EqualDoubleColumns filter(join, 1);
     JoinOutcome outcome;
     for (int pass = 0; pass < 2; ++pass)
@@ -267,7 +267,8 @@ TEST(HybridHashJoinTest, ACancelWhileReadingTheInputsIsAnError)
     ColumnValue rk(*r, 1);
     l->Open(ETRelationalExpr::Context());
     r->Open(ETRelationalExpr::Context());
-    HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk}, AE_INNER_JOIN, 0);
+    HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk},
+                                 MakeJoinKeys({{"k", SQL_DOUBLE}}), AE_INNER_JOIN, 0);
     EqualDoubleColumns filter(join, 1);
     objects.SetCanceled(true);
     EXPECT_THROW(join.MoveNext(filter), ErrorException);
