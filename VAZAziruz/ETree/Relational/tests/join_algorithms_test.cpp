@@ -4,6 +4,9 @@
 // repartitions, or falls back to blocks (many rows of one key, or no keys).
 #include "relational_test_support.h"
 
+#include "DSI/Client/DSIBinaryCollation.h"
+#include "DSI/Client/DSICollatingSequence.h"
+#include "DSI/Client/DSIUnicodeCollation.h"
 #include "DSI/FileFactory.h"
 #include "DSI/tests/memory_support.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
@@ -273,6 +276,83 @@ TEST(HybridHashJoinTest, ACancelWhileReadingTheInputsIsAnError)
     objects.SetCanceled(true);
     EXPECT_THROW(join.MoveNext(filter), ErrorException);
     objects.SetCanceled(false);
+}
+
+// Every candidate pair of equal keys is a row.
+class AcceptEveryPair : public IJoinPairFilter
+{
+public:
+    bool Accept() override { return true; }
+};
+
+// Text keys meet where their collation finds them equal, and only there:
+// the hash of each key and the comparison of two candidates follow the
+// key's collation, in memory and when the build side partitions and spills.
+TEST(HybridHashJoinTest, TextKeysMeetWhereTheirCollationFindsThemEqual)
+{
+    RelObjects objects;
+    struct Case
+    {
+        const char* m_name;
+        SharedPtr<ICollation> m_collation;
+        // Left key i meets the right keys whose indexes are listed.
+        std::vector<std::vector<size_t>> m_meets;
+    };
+    const std::vector<std::string> leftKeys{"abc", "Cafe", "straße", "x", NUL, ""};
+    const std::vector<std::string> rightKeys{"abc  ", "ABC", "café", "CAFE", "STRASSE", "straße", "x ", NUL, "   "};
+    const Case cases[] = {
+        // Bytes with trailing blanks dropped.
+        {"binary", SharedPtr<ICollation>(new DSIBinaryCollation()), {{0}, {}, {5}, {6}, {}, {8}}},
+        // English, neither case nor accents counted.
+        {"unicode", SharedPtr<ICollation>(new DSIUnicodeCollation(DSICollatingSequence())),
+         {{0, 1}, {2, 3}, {4, 5}, {6}, {}, {8}}},
+    };
+    // Many rows per key, so that a small cap partitions the build side.
+    const size_t copies = 120;
+    auto makeSide = [copies](const std::vector<std::string>& in_keys) {
+        TextRows rows;
+        for (size_t copy = 0; copy < copies; ++copy)
+        {
+            for (size_t k = 0; k < in_keys.size(); ++k)
+            {
+                rows.push_back({std::to_string(copy * in_keys.size() + k), in_keys[k]});
+            }
+        }
+        return new TestRelation({{"id", SQL_INTEGER}, {"k", SQL_VARCHAR, 40}}, rows);
+    };
+    for (const Case& c : cases)
+    {
+        for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+        {
+            SCOPED_TRACE(std::string(c.m_name) + " cap " + std::to_string(cap));
+            std::unique_ptr<TestRelation> left(makeSide(leftKeys));
+            std::unique_ptr<TestRelation> right(makeSide(rightKeys));
+            ColumnValue leftKey(*left, 1);
+            ColumnValue rightKey(*right, 1);
+            left->Open(ETRelationalExpr::Context());
+            right->Open(ETRelationalExpr::Context());
+            HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, {&leftKey}, {&rightKey},
+                                         MakeJoinKeys({{"k", SQL_VARCHAR, 40}}, c.m_collation), AE_INNER_JOIN, cap);
+            AcceptEveryPair every;
+            std::map<std::pair<size_t, size_t>, size_t> met;
+            while (join.MoveNext(every))
+            {
+                const size_t l = std::stoul(JoinCell(join, true, 0, SQL_INTEGER)) % leftKeys.size();
+                const size_t r = std::stoul(JoinCell(join, false, 0, SQL_INTEGER)) % rightKeys.size();
+                ++met[std::make_pair(l, r)];
+            }
+            std::map<std::pair<size_t, size_t>, size_t> expected;
+            for (size_t l = 0; l < c.m_meets.size(); ++l)
+            {
+                for (size_t r : c.m_meets[l])
+                {
+                    expected[std::make_pair(l, r)] = copies * copies;
+                }
+            }
+            EXPECT_EQ(expected, met);
+            EXPECT_EQ(0 != cap, join.GetStatistics().m_partitioned);
+        }
+    }
 }
 
 TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
