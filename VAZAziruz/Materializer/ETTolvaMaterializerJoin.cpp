@@ -12,6 +12,7 @@
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
 #include "VAZAziruz/AETree/Relational/AENamedRelationalExpr.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
+#include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
@@ -26,12 +27,14 @@
 #include "VAZAziruz/ETree/Relational/ETRightOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 #include <sqlext.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,6 +287,57 @@ void FindKeys(AEBooleanExpr* in_condition, const NamedAtOffsets& in_left, const 
     }
 }
 
+// The relational nodes of a subtree.
+void CollectRelations(const AENode* in_node, std::set<const AENode*>& io_relations)
+{
+    if (in_node->IsRelationalExpr())
+    {
+        io_relations.insert(in_node);
+    }
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        if (const AENode* child = in_node->GetChild(i))
+        {
+            CollectRelations(child, io_relations);
+        }
+    }
+}
+
+// Whether every column read under the node belongs to a relation under the
+// join: then its operands give the same rows however often they are read
+// in one execution.
+bool ReadsOnlyWithin(const AENode* in_node, const std::set<const AENode*>& in_relations)
+{
+    switch (in_node->GetNodeType())
+    {
+    case AE_NT_VX_COLUMN:
+    {
+        const AEColumn* column = static_cast<const AEColumn*>(in_node);
+        if (column->IsOuterRef() || (0 == in_relations.count(column->GetNamedRelationalExpr())))
+        {
+            return false;
+        }
+        break;
+    }
+    case AE_NT_VX_PROXYCOLUMN:
+        if (0 == in_relations.count(static_cast<const AEProxyColumn*>(in_node)->GetRelationalExpr()))
+        {
+            return false;
+        }
+        break;
+    default: break;
+    }
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        const AENode* child = in_node->GetChild(i);
+        if ((nullptr != child) && !ReadsOnlyWithin(child, in_relations))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A join whose rows the algorithm keeps apart from its operands: the keys
 // are read while each operand stands on its rows, then every column
 // reference made from here on, the condition's first, reads the tables
@@ -337,6 +391,11 @@ AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_mat
     AEBooleanExpr* condition = in_node->GetJoinCond();
     TOLVA_ASSERT_AS(condition, "in_node->GetJoinCond()");
     join->SetJoinCondition(in_materializer.MaterializeBooleanExpr(condition));
+    std::set<const AENode*> relations;
+    CollectRelations(in_node, relations);
+    join->SetRescanAllowed(ReadsOnlyWithin(in_node->GetLeftOperand(), relations) &&
+                           ReadsOnlyWithin(in_node->GetRightOperand(), relations));
+    in_materializer.GetMaterializerContext()->AddMemConsumer(join.Get());
     return AutoPtr<ETRelationalExpr>(join.Detach());
 }
 

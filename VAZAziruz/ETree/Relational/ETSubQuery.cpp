@@ -8,6 +8,7 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 #include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -47,11 +48,34 @@ void ETSubQuery::Open(const Context& in_context)
     m_cursorType = in_context.GetCursorType();
 }
 
+namespace {
+
+// The joins under a node are told that the next close ends one pass of
+// several: those whose operands read nothing of the enclosing row keep
+// their rows to replay.
+void KeepJoinsForRescan(ETNode& in_node)
+{
+    if (ETConditionedJoin* join = dynamic_cast<ETConditionedJoin*>(&in_node))
+    {
+        join->KeepForRescan();
+    }
+    for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+    {
+        if (ETNode* child = in_node.GetChild(i))
+        {
+            KeepJoinsForRescan(*child);
+        }
+    }
+}
+
+} // namespace
+
 void ETSubQuery::Reset()
 {
     m_hasRow = false;
     if (m_isCorrelated)
     {
+        KeepJoinsForRescan(*m_operand);
         m_operand->Close();
         m_scopeManager->Allocate();
         m_operand->Open(Context(DSI_FORWARD_ONLY));

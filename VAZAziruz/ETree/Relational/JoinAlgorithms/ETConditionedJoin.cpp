@@ -41,8 +41,11 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
                                      const std::vector<SharedPtr<ETValueExpr>>& in_rightKeys,
                                      std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType,
                                      tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes)
-    : ETBinaryRelationalExpr(in_left, in_right), m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
-      m_leftColumnCount(0), m_isOpen(false)
+    : ETBinaryRelationalExpr(in_left, in_right),
+      m_memory(in_memoryContext, (0 != in_hilbertBlockBytes) ? 4 * in_hilbertBlockBytes
+                                                             : HybridHashJoinAlgorithm::GetRequiredMemory()),
+      m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
+      m_leftColumnCount(0), m_isOpen(false), m_keepForRescan(false)
 {
     if ((m_leftKeys.size() != m_rightKeys.size()) ||
         (m_leftKeys.size() != (in_keys ? in_keys->GetCount() : 0)))
@@ -56,11 +59,11 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
         {
             SETHROW_INVALID_ARG(ET_CONDITIONED_JOIN_UNIT);
         }
-        m_algorithm.reset(new HilbertBlockJoinAlgorithm(in_memoryContext, in_isCanceled, *m_leftOperand,
+        m_algorithm.reset(new HilbertBlockJoinAlgorithm(m_memory.GetContext(), in_isCanceled, *m_leftOperand,
                                                         *m_rightOperand, in_hilbertBlockBytes, in_memoryCap));
         return;
     }
-    m_algorithm.reset(new HybridHashJoinAlgorithm(in_memoryContext, in_isCanceled, *m_leftOperand, *m_rightOperand,
+    m_algorithm.reset(new HybridHashJoinAlgorithm(m_memory.GetContext(), in_isCanceled, *m_leftOperand, *m_rightOperand,
                                                   Borrowed(m_leftKeys), Borrowed(m_rightKeys), std::move(in_keys),
                                                   in_joinType, in_memoryCap));
 }
@@ -69,6 +72,14 @@ ETConditionedJoin::~ETConditionedJoin()
 {
     // The algorithm reads the operands and the keys until it goes.
     m_algorithm.reset();
+}
+
+void ETConditionedJoin::SetRescanAllowed(bool in_allowed)
+{
+    if (HybridHashJoinAlgorithm* hash = dynamic_cast<HybridHashJoinAlgorithm*>(m_algorithm.get()))
+    {
+        hash->SetRescanAllowed(in_allowed);
+    }
 }
 
 void ETConditionedJoin::SetJoinCondition(AutoPtr<ETBooleanExpr> in_condition)
@@ -131,7 +142,10 @@ void ETConditionedJoin::Open(const Context& in_context)
 
 void ETConditionedJoin::Close()
 {
-    m_algorithm->Reset();
+    // The algorithm reads the rest of an operand it keeps before it closes.
+    m_algorithm->Close(m_keepForRescan);
+    m_keepForRescan = false;
+    m_memory.Recycle();
     if (!m_condition.IsNull())
     {
         m_condition->Close();
@@ -151,9 +165,11 @@ void ETConditionedJoin::Close()
 
 void ETConditionedJoin::Reset()
 {
-    m_algorithm->Reset();
-    m_leftOperand->Reset();
-    m_rightOperand->Reset();
+    if (m_algorithm->Reset())
+    {
+        m_leftOperand->Reset();
+        m_rightOperand->Reset();
+    }
     if (!m_condition.IsNull())
     {
         m_condition->Reset();

@@ -12,6 +12,7 @@
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
 #include "VAZAziruz/ETree/Relational/ETBinaryRelationalExpr.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ namespace VAZAziruz {
 class ETValueExpr;
 class JoinKeys;
 
-class ETConditionedJoin : public ETBinaryRelationalExpr, private IJoinPairFilter
+class ETConditionedJoin : public ETBinaryRelationalExpr, public IMemoryConsumer, private IJoinPairFilter
 {
 public:
     // Key i of each side is read in type i of in_keys, to which the
@@ -47,6 +48,20 @@ public:
     // A relation of in_columnCount columns whose cell c is this node's cell
     // in_offset + c, with the columns of in_shape; owned by the node.
     ETRelationalExpr* CreateOperandView(ETRelationalExpr& in_shape, tolva_uint16 in_offset);
+    // The next Close ends one pass of several in the same execution (a
+    // correlated sub-query's): a join that may replay keeps its rows.
+    void KeepForRescan() { m_keepForRescan = true; }
+    // Whether the operands give the same rows every pass (they read no
+    // relation outside the join): the hash join may then replay its
+    // partitions instead of reading them again.
+    void SetRescanAllowed(bool in_allowed);
+    // The algorithm, for tests and statistics.
+    IJoinAlgorithm& GetAlgorithm() { return *m_algorithm; }
+
+    // The statement's memory: the node is its algorithm's consumer.
+    void RegisterManagerAgent(IMemManagerAgent* in_agent) override { m_memory.RegisterManagerAgent(in_agent); }
+    size_t Assign(size_t in_memory) override { return m_memory.Assign(in_memory); }
+    size_t GetRequiredMemory() const override { return m_memory.GetRequiredMemory(); }
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_CONDITIONED_JOIN; }
@@ -75,6 +90,8 @@ public:
 private:
     bool Accept() override;
 
+    // Before the algorithm, which charges it.
+    ETMemoryConsumer m_memory;
     Support::AutoPtr<ETBooleanExpr> m_condition;
     std::vector<Support::SharedPtr<ETValueExpr>> m_leftKeys;
     std::vector<Support::SharedPtr<ETValueExpr>> m_rightKeys;
@@ -82,6 +99,7 @@ private:
     Support::AutoVector<ETRelationalExpr> m_views;
     tolva_uint16 m_leftColumnCount;
     bool m_isOpen;
+    bool m_keepForRescan;
 };
 
 } // namespace VAZAziruz

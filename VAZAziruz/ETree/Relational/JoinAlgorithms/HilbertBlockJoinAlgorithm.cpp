@@ -10,6 +10,7 @@
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartition.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
 #include "tools/chilbert.h"
 
@@ -24,7 +25,7 @@ HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(const IMemoryContext& in_me
                                                      tolva_uint64 in_memoryCap)
     : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right),
       m_blockBytes((0 == in_blockBytes) ? 1 : in_blockBytes),
-      m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
+      m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)), m_file(new JoinPartitionFile()),
       m_leftFormat(new JoinRowFormat(in_left, std::vector<ETValueExpr*>(), nullptr)),
       m_rightFormat(new JoinRowFormat(in_right, std::vector<ETValueExpr*>(), nullptr)), m_curve(chilbert_create(2)),
       m_started(false), m_done(false), m_leftLimited(false), m_rightLimited(false), m_haveUnit(false), m_leftBlock(nullptr), m_rightIndex(0),
@@ -42,7 +43,7 @@ HilbertBlockJoinAlgorithm::~HilbertBlockJoinAlgorithm()
     chilbert_destroy(m_curve);
 }
 
-void HilbertBlockJoinAlgorithm::Reset()
+bool HilbertBlockJoinAlgorithm::Reset()
 {
     m_rightCopy.reset();
     m_rightRecords.clear();
@@ -56,6 +57,7 @@ void HilbertBlockJoinAlgorithm::Reset()
     m_leftRecord = nullptr;
     m_rightRecord = nullptr;
     m_onRow = false;
+    return true;
 }
 
 void HilbertBlockJoinAlgorithm::ReadSide(ETRelationalExpr& in_relation, JoinRowFormat& in_format, Blocks& io_blocks)
@@ -73,7 +75,7 @@ void HilbertBlockJoinAlgorithm::ReadSide(ETRelationalExpr& in_relation, JoinRowF
         in_format.AppendRecord(m_recordBuffer, 0, false);
         if (io_blocks.empty() || (io_blocks.back()->GetByteCount() >= m_blockBytes))
         {
-            io_blocks.emplace_back(new JoinPartition(*m_account, 0));
+            io_blocks.emplace_back(new JoinPartition(*m_account, *m_file));
         }
         // A block that memory refuses spills, and the rest of it follows.
         io_blocks.back()->Append(m_recordBuffer.data());
@@ -128,7 +130,7 @@ bool HilbertBlockJoinAlgorithm::LoadNextUnit()
     m_rightRecords.clear();
     if (right->IsSpilled())
     {
-        m_rightCopy.reset(new JoinPartition(*m_account, 0));
+        m_rightCopy.reset(new JoinPartition(*m_account, *m_file));
         right->Rewind();
         while (const tolva_byte* record = right->Next())
         {

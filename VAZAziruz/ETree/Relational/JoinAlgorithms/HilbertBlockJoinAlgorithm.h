@@ -22,6 +22,7 @@ namespace VAZAziruz {
 class ETRelationalExpr;
 class JoinMemoryAccount;
 class JoinPartition;
+class JoinPartitionFile;
 class JoinRowFormat;
 
 class HilbertBlockJoinAlgorithm : public IJoinAlgorithm
@@ -38,7 +39,7 @@ public:
     HilbertBlockJoinAlgorithm& operator=(const HilbertBlockJoinAlgorithm&) = delete;
 
     bool MoveNext(IJoinPairFilter& in_filter) override;
-    void Reset() override;
+    bool Reset() override;
     bool RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request) override;
     bool RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request) override;
 
@@ -58,6 +59,7 @@ private:
     ETRelationalExpr& m_right;
     tolva_uint64 m_blockBytes;
     std::unique_ptr<JoinMemoryAccount> m_account;
+    std::unique_ptr<JoinPartitionFile> m_file;
     std::unique_ptr<JoinRowFormat> m_leftFormat;
     std::unique_ptr<JoinRowFormat> m_rightFormat;
     chilbert_s* m_curve;

@@ -15,6 +15,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -194,10 +195,11 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
         bool m_partitioned;
         bool m_repartitioned;
     };
-    // About 75 bytes a row: the build side (the right) splits into sixteen
-    // partitions of some 23 KB, which 64 KB holds and 16 KB does not.
+    // About 75 bytes a row: the build side (the right, 375 KB) splits eight
+    // ways under 200 KB, into partitions of some 47 KB which it holds one at
+    // a time, and four ways under 16 KB, which holds no such partition.
     const Case cases[] = {{"in memory", 0, false, false},
-                          {"partitioned", 64 * 1024, true, false},
+                          {"partitioned", 200 * 1024, true, false},
                           {"repartitioned", 16 * 1024, true, true}};
     for (const Case& c : cases)
     {
@@ -352,6 +354,187 @@ TEST(HybridHashJoinTest, TextKeysMeetWhereTheirCollationFindsThemEqual)
             EXPECT_EQ(expected, met);
             EXPECT_EQ(0 != cap, join.GetStatistics().m_partitioned);
         }
+    }
+}
+
+// The rows of one pass of a join, sorted.
+JoinedRows Drain(HybridHashJoinAlgorithm& io_join, IJoinPairFilter& io_filter, size_t in_limit = SIZE_MAX)
+{
+    JoinedRows rows;
+    while ((rows.size() < in_limit) && io_join.MoveNext(io_filter))
+    {
+        rows.push_back(JoinCell(io_join, true, 0, SQL_BIGINT) + "|" + JoinCell(io_join, false, 0, SQL_BIGINT) + "|" +
+                       JoinCell(io_join, false, 2, SQL_VARCHAR));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A join whose operands read nothing outside it keeps its partitions from
+// its second pass on, and later passes replay them without reading the
+// operands: in memory, spilled, repartitioned or by blocks, for a pass that
+// ran to its end or stopped early, and after a close that keeps them (on
+// disk, its memory given back).
+TEST(HybridHashJoinTest, ARescanReplaysItsPartitionsWithoutReadingTheOperands)
+{
+    RelObjects objects;
+    const JoinSide spread = SpreadKeys(3000, 401, 37);
+    const JoinSide other = SpreadKeys(900, 311, 41);
+    const JoinSide skewed{400, [](tolva_uint64 in_row, double& out_key) {
+                              out_key = (0 == in_row % 10) ? static_cast<double>(in_row) : 5.0;
+                              return 0 != in_row % 97;
+                          }};
+    struct Case
+    {
+        const char* m_name;
+        const JoinSide* m_left;
+        const JoinSide* m_right;
+        tolva_uint64 m_cap;
+    };
+    const Case cases[] = {{"in memory", &spread, &other, 0},
+                          {"spilled", &spread, &other, 16 * 1024},
+                          {"by blocks", &other, &skewed, 16 * 1024}};
+    for (const Case& c : cases)
+    {
+        for (AEJoinType type : {AE_INNER_JOIN, AE_LEFT_OUTER_JOIN, AE_FULL_OUTER_JOIN})
+        {
+            SCOPED_TRACE(std::string(c.m_name) + " join type " + std::to_string(type));
+            const JoinedRows expected = ExpectedJoin(*c.m_left, *c.m_right, type);
+            std::unique_ptr<GeneratedRelation> left(MakeRelation(*c.m_left, "L"));
+            std::unique_ptr<GeneratedRelation> right(MakeRelation(*c.m_right, "R"));
+            ColumnValue leftKey(*left, 1);
+            ColumnValue rightKey(*right, 1);
+            left->Open(ETRelationalExpr::Context());
+            right->Open(ETRelationalExpr::Context());
+            HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, {&leftKey}, {&rightKey},
+                                         MakeJoinKeys({{"k", SQL_DOUBLE}}), type, c.m_cap);
+            join.SetRescanAllowed(true);
+            EqualDoubleColumns filter(join, 1);
+            auto rewind = [&]() {
+                const bool reads = join.Reset();
+                if (reads)
+                {
+                    left->Reset();
+                    right->Reset();
+                }
+                return reads;
+            };
+            EXPECT_EQ(expected, Drain(join, filter));
+            // The first rewind reads again, keeping what it reads.
+            EXPECT_TRUE(rewind());
+            EXPECT_EQ(expected, Drain(join, filter));
+            const int leftMoves = left->m_moves;
+            const int rightMoves = right->m_moves;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                EXPECT_FALSE(rewind());
+                EXPECT_EQ(expected, Drain(join, filter));
+                EXPECT_EQ(1u, join.GetStatistics().m_replays);
+            }
+            // A replay stopped early, and one that stops after a close
+            // that keeps the rows, still leave every row for the next.
+            EXPECT_FALSE(rewind());
+            EXPECT_EQ(5u, Drain(join, filter, 5).size());
+            EXPECT_FALSE(rewind());
+            EXPECT_EQ(7u, Drain(join, filter, 7).size());
+            join.Close(true);
+            EXPECT_FALSE(rewind());
+            EXPECT_EQ(expected, Drain(join, filter));
+            EXPECT_EQ(leftMoves, left->m_moves);
+            EXPECT_EQ(rightMoves, right->m_moves);
+            // A close that keeps nothing: the next pass reads again.
+            join.Close(false);
+            EXPECT_TRUE(rewind());
+            EXPECT_EQ(expected, Drain(join, filter));
+            EXPECT_LT(leftMoves, left->m_moves);
+        }
+    }
+}
+
+// A pass that reads its operands and stops early (a TOP, an EXISTS) keeps
+// whole partitions all the same: the rest of the left operand is read into
+// them, and the replay gives every row.
+TEST(HybridHashJoinTest, AReadingPassStoppedEarlyStillKeepsEveryRow)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(3000, 401, 37);
+    const JoinSide right = SpreadKeys(900, 311, 41);
+    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+    {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        std::unique_ptr<GeneratedRelation> l(MakeRelation(left, "L"));
+        std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
+        ColumnValue lk(*l, 1);
+        ColumnValue rk(*r, 1);
+        l->Open(ETRelationalExpr::Context());
+        r->Open(ETRelationalExpr::Context());
+        HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk},
+                                     MakeJoinKeys({{"k", SQL_DOUBLE}}), AE_LEFT_OUTER_JOIN, cap);
+        join.SetRescanAllowed(true);
+        EqualDoubleColumns filter(join, 1);
+        EXPECT_EQ(3u, Drain(join, filter, 3).size());
+        ASSERT_TRUE(join.Reset());
+        l->Reset();
+        r->Reset();
+        EXPECT_EQ(3u, Drain(join, filter, 3).size());
+        EXPECT_FALSE(join.Reset());
+        EXPECT_EQ(ExpectedJoin(left, right, AE_LEFT_OUTER_JOIN), Drain(join, filter));
+        // Not allowed to: every pass reads.
+        join.SetRescanAllowed(false);
+        join.Close(false);
+        EXPECT_TRUE(join.Reset());
+    }
+}
+
+// A partition of one key cannot be split: whatever the memory, its rows
+// meet by blocks. Where the memory cannot hold even two blocks the join
+// refuses with the engine's memory error.
+TEST(HybridHashJoinTest, OneKeyBeyondMemoryJoinsByBlocksOrRefusesWithoutTwoBlocks)
+{
+    RelObjects objects;
+    // Every build row of one key: some 140 KB.
+    const JoinSide oneKey{2000, [](tolva_uint64, double& out_key) {
+                              out_key = 5.0;
+                              return true;
+                          }};
+    const JoinSide probe = SpreadKeys(300, 7, 1000);
+    {
+        MemoryLimit limit(96 * 1024);
+        const JoinOutcome outcome = RunJoin(objects, probe, oneKey, AE_FULL_OUTER_JOIN, 0, true);
+        EXPECT_EQ(ExpectedJoin(probe, oneKey, AE_FULL_OUTER_JOIN), outcome.m_rows);
+        EXPECT_EQ(0u, outcome.m_stats.m_repartitions);
+        EXPECT_LT(1u, outcome.m_stats.m_fallBackBlocks);
+    }
+    MemoryLimit limit(12 * 1024);
+    const ErrorException error = RelErrorOf([&]() { RunJoin(objects, probe, oneKey, AE_INNER_JOIN, 0, true); });
+    EXPECT_EQ("MemAllocErr", KeyOf(error));
+    EXPECT_EQ("HY001", StateOf(error));
+}
+
+// When a partition's rows have used every bit of their hash, the next split
+// hashes their keys again with new seeds, and the rows still meet.
+TEST(HybridHashJoinTest, SplitsBeyondTheSixtyFourHashBitsReseed)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(4000, 3001, 53);
+    const JoinSide right = SpreadKeys(3000, 2003, 59);
+    for (AEJoinType type : ALL_TYPES)
+    {
+        SCOPED_TRACE("join type " + std::to_string(type));
+        std::unique_ptr<GeneratedRelation> l(MakeRelation(left, "L"));
+        std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
+        ColumnValue lk(*l, 1);
+        ColumnValue rk(*r, 1);
+        l->Open(ETRelationalExpr::Context());
+        r->Open(ETRelationalExpr::Context());
+        HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk},
+                                     MakeJoinKeys({{"k", SQL_DOUBLE}}), type, 16 * 1024);
+        // The first split takes the last bits of the hash.
+        join.SetFirstSplitOffset(60);
+        EqualDoubleColumns filter(join, 1);
+        EXPECT_EQ(ExpectedJoin(left, right, type), Drain(join, filter));
+        EXPECT_LT(0u, join.GetStatistics().m_reseeds);
+        EXPECT_LT(1u, join.GetStatistics().m_repartitions);
     }
 }
 

@@ -173,9 +173,10 @@ TEST(BigJoinTest, AMillionRowsAgainstAHundredThousandSpillAndRepartitionUnder64M
 {
     RelObjects objects;
     // Keys whose hash (under the seeds of one set of keys, drawn at random)
-    // puts them all in the first of the sixteen partitions: the build side
-    // (100,000 rows of some 750 bytes, 75 MB) lands in one partition larger
-    // than memory, which must split again by the next bits.
+    // puts them all in the first partition however many ways the join
+    // splits at first (eight bits at most): the build side (100,000 rows of
+    // some 750 bytes, 75 MB) lands in one partition larger than memory,
+    // which must split again by the next bits.
     const tolva_uint64 buildRows = 100000;
     std::shared_ptr<std::unique_ptr<JoinKeys>> joinKeys =
         std::make_shared<std::unique_ptr<JoinKeys>>(MakeJoinKeys({{"k", SQL_DOUBLE}}));
@@ -185,7 +186,7 @@ TEST(BigJoinTest, AMillionRowsAgainstAHundredThousandSpillAndRepartitionUnder64M
         const double key = static_cast<double>(candidate);
         const tolva_byte* bytes = reinterpret_cast<const tolva_byte*>(&key);
         const tolva_uint32 length = sizeof(key);
-        if (0 == HybridHashJoinAlgorithm::Route((*joinKeys)->Hash(&bytes, &length, 0), 0))
+        if (0 == HybridHashJoinAlgorithm::Route((*joinKeys)->Hash(&bytes, &length, 0), 4, 8))
         {
             keys->push_back(key);
         }

@@ -322,6 +322,7 @@ bool GeneratedRelation::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_r
 
 bool GeneratedRelation::DoMove(const ETMoveRequest&)
 {
+    ++m_moves;
     if (static_cast<tolva_uint64>(m_row + 1) >= m_rowCount)
     {
         m_row = static_cast<tolva_int64>(m_rowCount);

@@ -182,6 +182,7 @@ public:
     tolva_int64 m_row = -1;
     bool m_isOpen = false;
     bool m_knowsRowCount = true;
+    int m_moves = 0;
 };
 
 // The value of a column of another relation's current row (in_relation is
