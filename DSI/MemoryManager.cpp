@@ -290,24 +290,51 @@ MemoryManager::MemoryUsage& MemoryManager::GetOrCreateRecord(IMemoryContext& in_
     return record->second;
 }
 
-IMemoryBudget* MemoryManager::BudgetOf(IMemoryContext& in_context, MemoryToken in_token) const
+MemoryManager::MemoryUsage* MemoryManager::BudgetedRecord(IMemoryContext& in_context, MemoryToken in_token)
 {
-    MemoryUsageMap::const_iterator record = m_memoryUsageMap.find(in_token);
-    return (m_memoryUsageMap.end() == record) ? in_context.GetMemoryBudget() : record->second.budget;
+    MemoryUsageMap::iterator found = m_memoryUsageMap.find(in_token);
+    if ((m_memoryUsageMap.end() != found) && (nullptr != found->second.budget))
+    {
+        return &found->second;
+    }
+    IMemoryBudget* budget = in_context.GetMemoryBudget();
+    if (nullptr == budget)
+    {
+        return nullptr;
+    }
+    if (m_memoryUsageMap.end() == found)
+    {
+        return &GetOrCreateRecord(in_context, in_token);
+    }
+    // A requester that charged the process before its context named the
+    // budget moves what it holds into the budget, when the budget can take it.
+    MemoryUsage& record = GetOrCreateRecord(in_context, in_token);
+    const tolva_uint64 held = record.usedMemory + record.reservedMemory;
+    if (!budget->Take(held))
+    {
+        return nullptr;
+    }
+    m_allocatedMemorySize -= held;
+    m_statusMap[record.queryID].RemoveMemUsage(held);
+    record.budget = budget;
+    if (0 != held)
+    {
+        ManagerLock().NotifyAll();
+    }
+    return &record;
 }
 
 bool MemoryManager::AllocateUnreservedBlock(IMemoryContext& in_context, MemoryToken in_token, tolva_uint64 in_size)
 {
     CriticalSectionLock lock(ManagerLock());
-    if (nullptr != BudgetOf(in_context, in_token))
+    if (MemoryUsage* record = BudgetedRecord(in_context, in_token))
     {
-        MemoryUsage& record = GetOrCreateRecord(in_context, in_token);
-        if (!record.budget->Take(in_size))
+        if (!record->budget->Take(in_size))
         {
             return false;
         }
-        record.usedMemory += in_size;
-        m_statusMap[record.queryID].Users().insert(in_token);
+        record->usedMemory += in_size;
+        m_statusMap[record->queryID].Users().insert(in_token);
         return true;
     }
     if ((m_allocatedMemorySize >= m_lowMemoryThreshold) || (FreeMemory() < in_size))
@@ -364,11 +391,11 @@ tolva_uint32 MemoryManager::AllocateBlocks(IMemoryContext& in_context, MemoryTok
         DSIClientErrors::ThrowInvalidArgument("MemoryManager", __LINE__);
     }
     CriticalSectionLock lock(ManagerLock());
-    MemoryUsage& record = GetOrCreateRecord(in_context, in_token);
-    if (nullptr != record.budget)
+    if (MemoryUsage* budgeted = BudgetedRecord(in_context, in_token))
     {
-        return AllocateBudgetedBlocks(in_token, record, in_blockCount, in_blockSize, in_useReserved);
+        return AllocateBudgetedBlocks(in_token, *budgeted, in_blockCount, in_blockSize, in_useReserved);
     }
+    MemoryUsage& record = GetOrCreateRecord(in_context, in_token);
     if (in_useReserved && (0 == record.reservedMemory))
     {
         TR4CE(1, "Trying to allocate the reserved space twice or to allocate unreserved memory for reserve token %p",
@@ -492,18 +519,17 @@ void MemoryManager::ReserveBlocks(IMemoryContext& in_context, MemoryToken in_tok
     TOLVA_ASSERT_AS(nullptr != in_token, "in_reserveToken");
     const MemoryToken queryID = in_context.GetQuerySpecificID();
     CriticalSectionLock lock(ManagerLock());
-    if (nullptr != BudgetOf(in_context, in_token))
+    if (MemoryUsage* record = BudgetedRecord(in_context, in_token))
     {
         // The budget's owner reserved it already: nothing to wait for.
-        MemoryUsage& record = GetOrCreateRecord(in_context, in_token);
         const tolva_uint64 request = SaturatedProduct(in_blockCount, in_blockSize);
-        if (!record.budget->Take(request))
+        if (!record->budget->Take(request))
         {
             TR4CE(1, "The budget of requester %p cannot give %llu bytes", in_token,
                   static_cast<unsigned long long>(request));
             ThrowMemAllocError();
         }
-        record.reservedMemory += request;
+        record->reservedMemory += request;
         m_statusMap[queryID].Users().insert(in_token);
         return;
     }

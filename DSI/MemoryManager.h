@@ -143,8 +143,10 @@ private:
     typedef std::map<MemoryToken, Status> StatusMap;
 
     MemoryUsage& GetOrCreateRecord(IMemoryContext& in_context, MemoryToken in_token);
-    // The budget of a requester's record, else that of the context.
-    IMemoryBudget* BudgetOf(IMemoryContext& in_context, MemoryToken in_token) const;
+    // The requester's record when it is charged to a budget (its own, or
+    // the context's, which a requester of the process's memory moves into
+    // when it can take what it holds); null otherwise, nothing made.
+    MemoryUsage* BudgetedRecord(IMemoryContext& in_context, MemoryToken in_token);
     tolva_uint32 AllocateBudgetedBlocks(MemoryToken in_token, MemoryUsage& io_record, tolva_uint32 in_blockCount,
                                         tolva_uint64 in_blockSize, bool in_useReserved);
     void DoReleaseMemoryResources(MemoryToken in_token);

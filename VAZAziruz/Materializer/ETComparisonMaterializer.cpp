@@ -23,6 +23,7 @@
 #include "VAZAziruz/DSIExt/DSIExtBinaryFunctor.h"
 #include "VAZAziruz/ETree/Boolean/ETComparisonFactory.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 using namespace Tolva;
@@ -75,8 +76,11 @@ AutoPtr<ETRelationalExpr> ETComparisonMaterializer::MaterializeSubQuery(AERelati
         AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
         columns->AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
             AutoPtr<SqlTypeMetadata>(metadata->Clone()), AutoPtr<DSI::DSIColumnMetadata>(columnMetadata->Clone()))));
-        subquery = new ETRelationalCache(subquery, AutoPtr<DSI::IColumns>(columns.Detach()), *context,
-                                         ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        ETRelationalCache* cache =
+            new ETRelationalCache(subquery, AutoPtr<DSI::IColumns>(columns.Detach()), *context,
+                                  ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        subquery = cache;
+        m_materializer->GetMaterializerContext()->AddMemConsumer(&cache->GetMemoryConsumer());
     }
     return subquery;
 }

@@ -50,9 +50,11 @@ void ETMemoryConsumer::Recycle()
     {
         return;
     }
-    const tolva_uint64 spare = (m_granted > m_used) ? m_granted - m_used : 0;
-    m_granted -= spare;
-    m_agent->RecycleMemory(static_cast<size_t>(spare));
+    // All of it, so that the scope can deal its whole budget again; what
+    // is still in use counts against the next grant.
+    const tolva_uint64 granted = m_granted;
+    m_granted = 0;
+    m_agent->RecycleMemory(static_cast<size_t>(granted));
 }
 
 const volatile bool& ETMemoryConsumer::IsCanceled() const

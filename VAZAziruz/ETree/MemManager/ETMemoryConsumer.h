@@ -30,8 +30,8 @@ public:
     // The context the operator's storage charges.
     const DSI::IMemoryContext& GetContext() const { return *this; }
     void SetRequiredMemory(tolva_uint64 in_requiredBytes) { m_required = in_requiredBytes; }
-    // At the end of a pass: what it holds beyond what is in use goes back
-    // to the scope.
+    // At the end of a pass: the grant goes back to the scope (what is still
+    // in use counts against the next one).
     void Recycle();
     tolva_uint64 GetGranted() const { return m_granted; }
     tolva_uint64 GetUsed() const { return m_used; }

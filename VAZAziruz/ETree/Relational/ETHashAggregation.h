@@ -10,6 +10,7 @@
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
 
 #include <memory>
@@ -70,12 +71,14 @@ public:
     // merged into others before the final merge.
     tolva_uint64 GetFlushCount() const;
     tolva_uint64 GetMergePassCount() const;
+    // Its share of the statement's memory, which its hash map charges.
+    IMemoryConsumer& GetMemoryConsumer() { return m_memory; }
 
 private:
     void Build();
     void AppendKey(size_t in_key);
 
-    const DSI::IMemoryContext& m_memoryContext;
+    ETMemoryConsumer m_memory;
     const volatile bool& m_isCanceled;
     Support::AutoPtr<DSI::IColumns> m_columns;
     std::vector<Support::SharedPtr<ETValueExpr>> m_keys;

@@ -7,6 +7,7 @@
 // NULL keys and a join of joins.
 #include "sql_test_support.h"
 
+#include "DSI/MemoryManager.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 
 #include <algorithm>
@@ -194,6 +195,72 @@ TEST(SqlJoinAlgorithmTest, KeysOfEveryTypeAreHashKeysComparedInTheirComparisonsT
             EXPECT_EQ(201, sql.RowReads("q"));
         }
     }
+}
+
+// The statement's memory scopes hold its joins, sorts, hash groups and
+// caches as consumers, a correlated sub-query's in a scope of its own.
+TEST(SqlJoinAlgorithmTest, JoinsSortsHashGroupsAndCachesAreTheirStatementsMemoryConsumers)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_consumers;
+    };
+    const Case cases[] = {
+        {"SELECT p.id FROM p AS p INNER JOIN q AS q ON q.label = p.name", "[1]"},
+        {"SELECT p.id FROM p AS p LEFT OUTER JOIN q AS q ON q.n < p.id", "[1]"},
+        {"SELECT q.label, COUNT(*) FROM p AS p INNER JOIN q AS q ON q.label = p.name GROUP BY q.label ORDER BY 2",
+         "[3]"},
+        {"SELECT id FROM p WHERE id IN (SELECT n FROM q)", "[1]"},
+        {"SELECT o.id FROM p AS o WHERE EXISTS (SELECT * FROM p AS a INNER JOIN q AS b ON b.label = a.name "
+         "WHERE b.n = o.id)",
+         "[0[1]]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        AddTypedKeyTables(sql);
+        EXPECT_EQ(c.m_consumers, sql.MemoryScopes(c.m_sql, true));
+    }
+}
+
+// Under a process budget too small for the whole join, a join on text
+// keys, its grouping and its order share the statement's memory: the join
+// spills and the statement gives the rows it gives with memory to spare.
+TEST(SqlJoinAlgorithmTest, ASmallBudgetIsSharedByTheJoinItsGroupingAndItsOrder)
+{
+    const char* const query =
+        "SELECT b.label, COUNT(*), SUM(a.id), MAX(b.pad) FROM big AS a INNER JOIN big AS b ON b.label = a.name "
+        "GROUP BY b.label ORDER BY 1";
+    auto addBig = [](SqlObjects& io_sql) {
+        std::vector<TestRow> rows;
+        for (int i = 0; i < 20000; ++i)
+        {
+            rows.push_back({TestCell::Int(i), TestCell::Text("name-" + std::to_string((i * 7919) % 6007)),
+                            TestCell::Text("name-" + std::to_string(i % 700)),
+                            TestCell::Text(std::to_string(i) + std::string(50, 'x'))});
+        }
+        io_sql.AddTable("big", {{"id", SQL_INTEGER}, {"name", SQL_VARCHAR}, {"label", SQL_VARCHAR}, {"pad", SQL_VARCHAR}},
+                        rows);
+    };
+    Rows expected;
+    {
+        SqlObjects sql;
+        addBig(sql);
+        sql.Prepare(query);
+        expected = sql.Run();
+    }
+    ASSERT_LT(500u, expected.size());
+    DSI::MemoryManager::SetInstance(new DSI::MemoryManager(4 * 1024 * 1024, 100));
+    {
+        SqlObjects sql;
+        addBig(sql);
+        sql.Prepare(query);
+        EXPECT_EQ(expected, sql.Run());
+        EXPECT_EQ(expected, sql.Run());
+    }
+    DSI::MemoryManager::SetInstance(nullptr);
 }
 
 } // namespace
