@@ -4,7 +4,9 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/DSIDriverSingleton.h"
 #include "Support/AutoVector.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/TolvaSettingReader.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -29,6 +31,7 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
 #include "VAZAziruz/Materializer/ETMaterializerContext.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+#include "VAZAziruz/Materializer/ETPushDownContainer.h"
 
 #include <sqlext.h>
 
@@ -71,12 +74,14 @@ void MarkOuterJoinTables(AERelationalExpr* in_relation)
 }
 
 // The driver setting that chooses the join algorithm, for tests and for
-// comparing the algorithms: "hash" (the default), "hash-spill" (the hash
-// join kept to a few kilobytes, so that it partitions, spills, repartitions
-// and falls back), "block" and "block-spill" (the nested block join for every
-// join, with memory or with a few kilobytes), "hilbert" and "hilbert-spill"
-// (the Hilbert-order block join for inner joins, the nested block join for
-// the others) and "loop" (nested loops).
+// comparing the algorithms: "hash" (the default: the hash join with keys,
+// else the Hilbert-order block join for inner joins when the driver has a
+// folder for its files, else the nested block join), "hash-spill" (the
+// same kept to a few kilobytes, so that it partitions, spills,
+// repartitions and falls back), "block" and "block-spill" (the nested block
+// join for every join, with memory or with a few kilobytes), "hilbert" and
+// "hilbert-spill" (the Hilbert-order block join for inner joins, the nested
+// block join for the others) and "loop" (nested loops).
 enum class JoinChoice
 {
     HASH,
@@ -341,14 +346,17 @@ bool ReadsOnlyWithin(const AENode* in_node, const std::set<const AENode*>& in_re
 // A join whose rows the algorithm keeps apart from its operands: the keys
 // are read while each operand stands on its rows, then every column
 // reference made from here on, the condition's first, reads the tables
-// through the join.
-AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_materializer, AEJoin* in_node,
-                                                     const NamedAtOffsets& in_left, const NamedAtOffsets& in_right,
-                                                     const KeyPairs& in_keys, tolva_uint64 in_memoryCap,
-                                                     tolva_uint64 in_hilbertBlockBytes)
+// through the join. No keys: the nested block join, or with Hilbert blocks
+// (inner joins only) the Hilbert-order block join.
+AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_materializer, AEBinaryRelationalExpr* in_node,
+                                                     AEJoinType in_type, AutoPtr<ETRelationalExpr> in_left,
+                                                     AutoPtr<ETRelationalExpr> in_right,
+                                                     const NamedAtOffsets& in_leftNamed,
+                                                     const NamedAtOffsets& in_rightNamed, const KeyPairs& in_keys,
+                                                     AEBooleanExpr* in_condition,
+                                                     const std::set<AEBooleanExpr*>& in_remaining,
+                                                     tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes)
 {
-    AutoPtr<ETRelationalExpr> left = in_materializer.MaterializeRelationalExpr(in_node->GetLeftOperand(), nullptr);
-    AutoPtr<ETRelationalExpr> right = in_materializer.MaterializeRelationalExpr(in_node->GetRightOperand(), nullptr);
     DSIExtExecutorContext* context = in_materializer.GetExecutorContext();
     std::vector<SharedPtr<ETValueExpr>> leftKeys;
     std::vector<SharedPtr<ETValueExpr>> rightKeys;
@@ -373,13 +381,14 @@ AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_mat
         keys.reset(new JoinKeys(types, columnMetadata,
                                 context->GetDataEngineContext()->GetCustomBehaviorProvider()));
     }
-    AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(context->GetMemoryContext(), context->IsCanceled(), left,
-                                                          right, leftKeys, rightKeys, std::move(keys),
-                                                          in_node->GetJoinType(), in_memoryCap, in_hilbertBlockBytes));
-    for (const NamedAtOffsets* side : {&in_left, &in_right})
+    const tolva_uint64 blockBytes = (in_keys.empty() && (AE_INNER_JOIN == in_type)) ? in_hilbertBlockBytes : 0;
+    AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(context->GetMemoryContext(), context->IsCanceled(), in_left,
+                                                          in_right, leftKeys, rightKeys, std::move(keys), in_type,
+                                                          in_memoryCap, blockBytes));
+    for (const NamedAtOffsets* side : {&in_leftNamed, &in_rightNamed})
     {
         const tolva_uint16 base =
-            (side == &in_left) ? 0 : static_cast<tolva_uint16>(in_node->GetLeftOperand()->GetColumnCount());
+            (side == &in_leftNamed) ? 0 : static_cast<tolva_uint16>(in_node->GetLeftOperand()->GetColumnCount());
         for (const auto& entry : *side)
         {
             ETRelationalExpr* shape = entry.first->GetMaterializedExpr();
@@ -388,9 +397,10 @@ AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_mat
                 join->CreateOperandView(*shape, static_cast<tolva_uint16>(base + entry.second)));
         }
     }
-    AEBooleanExpr* condition = in_node->GetJoinCond();
-    TOLVA_ASSERT_AS(condition, "in_node->GetJoinCond()");
-    join->SetJoinCondition(in_materializer.MaterializeBooleanExpr(condition));
+    if ((nullptr != in_condition) && !in_remaining.empty())
+    {
+        join->SetJoinCondition(in_materializer.MaterializeBooleanExpr(in_condition, in_remaining));
+    }
     std::set<const AENode*> relations;
     CollectRelations(in_node, relations);
     join->SetRescanAllowed(ReadsOnlyWithin(in_node->GetLeftOperand(), relations) &&
@@ -399,40 +409,113 @@ AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_mat
     return AutoPtr<ETRelationalExpr>(join.Detach());
 }
 
+// The Hilbert-order block join's blocks, when it may be used: a quarter of
+// the level-2 cache, and only when the driver has a folder for its files.
+tolva_uint64 HilbertBlockBytes(JoinChoice in_choice)
+{
+    switch (in_choice)
+    {
+    case JoinChoice::HILBERT: return HILBERT_BLOCK_BYTES;
+    case JoinChoice::HILBERT_SPILL: return HILBERT_SPILL_BLOCK_BYTES;
+    case JoinChoice::HASH:
+    case JoinChoice::HASH_SPILL:
+    {
+        // A folder that cannot be made is no folder.
+        try
+        {
+            if (DSIDriverSingleton::GetChilbertFilePath().IsEmpty())
+            {
+                return 0;
+            }
+        }
+        catch (const ErrorException&)
+        {
+            return 0;
+        }
+        const tolva_int32 l2 = DSIDriverSingleton::GetL2CacheSize();
+        return static_cast<tolva_uint64>((l2 > 0) ? l2 : 262144) / 4;
+    }
+    default: return 0;
+    }
+}
+
 } // namespace
 
-// The operands take no filter and no order from above: a filter over an
-// outer join's NULL-supplying side must see its NULLs, so whatever the
-// query filters or sorts is done above the join.
+// A join becomes a conditioned join over the algorithm its condition
+// allows: the hybrid hash join with equality keys, else the Hilbert-order
+// block join (inner joins, with a folder for its files) or the nested block
+// join. Conjuncts of the ON condition that read one operand alone are
+// offered to it (for an inner join either operand, for an outer join only
+// the side it extends with NULLs, for a full join neither); conjuncts that
+// read both stay with the join. Filters from above the join stay above it.
+// Nested loops remain for the setting that asks for them and for operands
+// whose columns the join cannot lay out.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeJoin(AEJoin* in_node, IPushDownContainer*)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
     const AEJoinType type = in_node->GetJoinType();
     const JoinChoice choice = ReadJoinChoice();
+    AEBooleanExpr* condition = in_node->GetJoinCond();
+    TOLVA_ASSERT_AS(condition, "in_node->GetJoinCond()");
     NamedAtOffsets leftNamed;
     NamedAtOffsets rightNamed;
     if ((JoinChoice::LOOP != choice) && CollectNamed(in_node->GetLeftOperand(), 0, leftNamed) &&
         CollectNamed(in_node->GetRightOperand(), 0, rightNamed) && !leftNamed.empty() && !rightNamed.empty())
     {
+        AutoVector<IPushDownFilter> conjuncts;
+        ETMaterializerUtils::SplitFilterForPushDown(condition, conjuncts);
+        ETPushDownContainer leftContainer(nullptr);
+        ETPushDownContainer rightContainer(nullptr);
+        for (IPushDownFilter* conjunct : conjuncts)
+        {
+            const int sides = SidesOf(conjunct->GetFilter(), leftNamed, rightNamed);
+            if ((1 == sides) && ((AE_INNER_JOIN == type) || (AE_RIGHT_OUTER_JOIN == type)))
+            {
+                leftContainer.AddFilter(conjunct);
+            }
+            else if ((2 == sides) && ((AE_INNER_JOIN == type) || (AE_LEFT_OUTER_JOIN == type)))
+            {
+                rightContainer.AddFilter(conjunct);
+            }
+        }
+        // The operand a right outer join keeps every row of first.
+        AutoPtr<ETRelationalExpr> left;
+        AutoPtr<ETRelationalExpr> right;
+        IPushDownContainer* offeredLeft = leftContainer.GetFilters().empty() ? nullptr : &leftContainer;
+        IPushDownContainer* offeredRight = rightContainer.GetFilters().empty() ? nullptr : &rightContainer;
+        if (AE_RIGHT_OUTER_JOIN == type)
+        {
+            right = MaterializeRelationalExpr(in_node->GetRightOperand(), offeredRight);
+            left = MaterializeRelationalExpr(in_node->GetLeftOperand(), offeredLeft);
+        }
+        else
+        {
+            left = MaterializeRelationalExpr(in_node->GetLeftOperand(), offeredLeft);
+            right = MaterializeRelationalExpr(in_node->GetRightOperand(), offeredRight);
+        }
+        std::set<AEBooleanExpr*> remaining;
+        for (IPushDownFilter* conjunct : conjuncts)
+        {
+            if (!conjunct->WasPushedDown())
+            {
+                remaining.insert(conjunct->GetFilter());
+            }
+        }
         KeyPairs keys;
         if ((JoinChoice::HASH == choice) || (JoinChoice::HASH_SPILL == choice))
         {
-            FindKeys(in_node->GetJoinCond(), leftNamed, rightNamed, keys);
+            for (AEBooleanExpr* conjunct : remaining)
+            {
+                FindKeys(conjunct, leftNamed, rightNamed, keys);
+            }
         }
-        const bool hilbert = (JoinChoice::HILBERT == choice) || (JoinChoice::HILBERT_SPILL == choice);
-        if (!keys.empty() || hilbert || (JoinChoice::BLOCK == choice) || (JoinChoice::BLOCK_SPILL == choice))
-        {
-            const bool spill = (JoinChoice::HASH_SPILL == choice) || (JoinChoice::BLOCK_SPILL == choice) ||
-                               (JoinChoice::HILBERT_SPILL == choice);
-            const tolva_uint64 blockBytes =
-                (!hilbert || (AE_INNER_JOIN != type))
-                    ? 0
-                    : ((JoinChoice::HILBERT_SPILL == choice) ? HILBERT_SPILL_BLOCK_BYTES : HILBERT_BLOCK_BYTES);
-            AutoPtr<ETRelationalExpr> join = MaterializeConditionedJoin(
-                *this, in_node, leftNamed, rightNamed, keys, spill ? SPILL_TEST_MEMORY_CAP : 0, blockBytes);
-            in_node->SetMaterializedExpr(join.Get());
-            return join;
-        }
+        const bool spill = (JoinChoice::HASH_SPILL == choice) || (JoinChoice::BLOCK_SPILL == choice) ||
+                           (JoinChoice::HILBERT_SPILL == choice);
+        AutoPtr<ETRelationalExpr> join = MaterializeConditionedJoin(
+            *this, in_node, type, left, right, leftNamed, rightNamed, keys, condition, remaining,
+            spill ? SPILL_TEST_MEMORY_CAP : 0, HilbertBlockBytes(choice));
+        in_node->SetMaterializedExpr(join.Get());
+        return join;
     }
     if (AE_INNER_JOIN != type)
     {
@@ -441,8 +524,6 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeJoin(AEJoin* in
     }
     AutoPtr<ETRelationalExpr> left = MaterializeRelationalExpr(in_node->GetLeftOperand(), nullptr);
     AutoPtr<ETRelationalExpr> right = MaterializeRelationalExpr(in_node->GetRightOperand(), nullptr);
-    AEBooleanExpr* condition = in_node->GetJoinCond();
-    TOLVA_ASSERT_AS(condition, "in_node->GetJoinCond()");
     AutoPtr<ETBooleanExpr> predicate = MaterializeBooleanExpr(condition);
     AutoPtr<ETRelationalExpr> join;
     switch (type)
@@ -457,9 +538,28 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeJoin(AEJoin* in
     return join;
 }
 
+// A cross join is a block join of every pair (the Hilbert-order one with a
+// folder for its files, else the nested block join); nested loops for the
+// setting that asks for them and for operands the join cannot lay out.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeCrossJoin(AECrossJoin* in_node, IPushDownContainer*)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
+    const JoinChoice choice = ReadJoinChoice();
+    NamedAtOffsets leftNamed;
+    NamedAtOffsets rightNamed;
+    if ((JoinChoice::LOOP != choice) && CollectNamed(in_node->GetLeftOperand(), 0, leftNamed) &&
+        CollectNamed(in_node->GetRightOperand(), 0, rightNamed) && !leftNamed.empty() && !rightNamed.empty())
+    {
+        AutoPtr<ETRelationalExpr> left = MaterializeRelationalExpr(in_node->GetLeftOperand(), nullptr);
+        AutoPtr<ETRelationalExpr> right = MaterializeRelationalExpr(in_node->GetRightOperand(), nullptr);
+        const bool spill = (JoinChoice::HASH_SPILL == choice) || (JoinChoice::BLOCK_SPILL == choice) ||
+                           (JoinChoice::HILBERT_SPILL == choice);
+        AutoPtr<ETRelationalExpr> join = MaterializeConditionedJoin(
+            *this, in_node, AE_INNER_JOIN, left, right, leftNamed, rightNamed, KeyPairs(), nullptr,
+            std::set<AEBooleanExpr*>(), spill ? SPILL_TEST_MEMORY_CAP : 0, HilbertBlockBytes(choice));
+        in_node->SetMaterializedExpr(join.Get());
+        return join;
+    }
     AutoPtr<ETRelationalExpr> left = MaterializeRelationalExpr(in_node->GetLeftOperand(), nullptr);
     AutoPtr<ETRelationalExpr> right = MaterializeRelationalExpr(in_node->GetRightOperand(), nullptr);
     AutoPtr<ETRelationalExpr> join(new ETCrossJoin(left, right));
