@@ -57,6 +57,8 @@ bool HilbertBlockJoinAlgorithm::Reset()
     m_leftRecord = nullptr;
     m_rightRecord = nullptr;
     m_onRow = false;
+    m_leftFormat->ResetLongData();
+    m_rightFormat->ResetLongData();
     return true;
 }
 
@@ -214,7 +216,7 @@ bool HilbertBlockJoinAlgorithm::RetrieveLeft(tolva_uint16 in_column, ETDataReque
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return JoinRowFormat::RetrieveCell(m_leftRecord, in_column, io_request);
+    return m_leftFormat->RetrieveCell(m_leftRecord, in_column, io_request);
 }
 
 bool HilbertBlockJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request)
@@ -224,5 +226,5 @@ bool HilbertBlockJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequ
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return JoinRowFormat::RetrieveCell(m_rightRecord, in_column, io_request);
+    return m_rightFormat->RetrieveCell(m_rightRecord, in_column, io_request);
 }

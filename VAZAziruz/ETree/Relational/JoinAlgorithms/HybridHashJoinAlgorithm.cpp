@@ -170,11 +170,7 @@ bool HybridHashJoinAlgorithm::Reset()
     }
     ReleaseAll();
     m_phase = PHASE_START;
-    if (!m_rescanAllowed)
-    {
-        return true;
-    }
-    if (!m_keep)
+    if (m_rescanAllowed && !m_keep)
     {
         // The first rewind: the next pass reads the operands and keeps what
         // it reads; the passes after it replay that.
@@ -183,10 +179,19 @@ bool HybridHashJoinAlgorithm::Reset()
         m_processed.clear();
         m_buildNulls.reset();
         m_probeNulls.reset();
-        return true;
     }
-    m_replayReady = m_replayReady || !m_processed.empty() || m_buildNulls || m_probeNulls;
-    return !m_replayReady;
+    else if (m_rescanAllowed)
+    {
+        m_replayReady = m_replayReady || !m_processed.empty() || m_buildNulls || m_probeNulls;
+    }
+    if (m_replayReady)
+    {
+        return false;
+    }
+    // Nothing is kept: the long values go with the rows.
+    m_leftFormat->ResetLongData();
+    m_rightFormat->ResetLongData();
+    return true;
 }
 
 void HybridHashJoinAlgorithm::KeepUnfinishedPass()
@@ -238,6 +243,8 @@ void HybridHashJoinAlgorithm::Close(bool in_keepForRescan)
         m_processed.clear();
         m_buildNulls.reset();
         m_probeNulls.reset();
+        m_leftFormat->ResetLongData();
+        m_rightFormat->ResetLongData();
         m_keep = false;
         m_replayReady = false;
         m_phase = PHASE_START;
@@ -1055,7 +1062,7 @@ bool HybridHashJoinAlgorithm::RetrieveLeft(tolva_uint16 in_column, ETDataRequest
     {
         return m_left.RetrieveData(in_column, io_request);
     }
-    return JoinRowFormat::RetrieveCell(m_probeRecord, in_column, io_request);
+    return m_leftFormat->RetrieveCell(m_probeRecord, in_column, io_request);
 }
 
 bool HybridHashJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request)
@@ -1065,5 +1072,5 @@ bool HybridHashJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataReques
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return JoinRowFormat::RetrieveCell(m_buildRecord, in_column, io_request);
+    return m_rightFormat->RetrieveCell(m_buildRecord, in_column, io_request);
 }

@@ -10,6 +10,9 @@
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinLongDataCache.h"
+
+#include <sqlext.h>
 
 #include <cstring>
 
@@ -74,6 +77,7 @@ JoinRowFormat::JoinRowFormat(ETRelationalExpr& in_relation, const std::vector<ET
     const tolva_uint16 columns = m_relation.GetColumnCount();
     m_cellRequests.resize(columns);
     m_needed.resize(columns);
+    m_isLong.resize(columns);
     for (tolva_uint16 i = 0; i < columns; ++i)
     {
         m_needed[i] = m_relation.GetDataNeeded(i);
@@ -82,8 +86,18 @@ JoinRowFormat::JoinRowFormat(ETRelationalExpr& in_relation, const std::vector<ET
             DSI::IColumn* column = m_relation.GetColumn(i);
             TOLVA_ASSERT(column);
             m_cellRequests[i].CreateSqlData(column->GetMetadata(), true);
+            m_isLong[i] = column->GetMetadata()->IsLOBType();
         }
     }
+}
+
+JoinRowFormat::~JoinRowFormat()
+{
+}
+
+void JoinRowFormat::ResetLongData()
+{
+    m_longData.reset();
 }
 
 bool JoinRowFormat::HashKeys(tolva_uint64& out_hash)
@@ -213,6 +227,23 @@ void JoinRowFormat::AppendRecord(std::vector<tolva_byte>& io_out, tolva_uint64 i
             bytes = m_keyBytes[i - columns];
             length = m_keyLengths[i - columns];
         }
+        else if (m_needed[i] && m_isLong[i])
+        {
+            // A long value is copied once into the cache; the row keeps its reference.
+            if (!m_longData)
+            {
+                m_longData.reset(new JoinLongDataCache());
+            }
+            m_longData->SetSourceRelationalExpr(m_relation);
+            SqlData* value = m_cellRequests[i].GetSqlData();
+            value->SetNull(false);
+            SqlData* reference = m_longData->WriteData(static_cast<tolva_uint16>(i), value);
+            if (!value->IsNull())
+            {
+                bytes = static_cast<const tolva_byte*>(reference->GetBuffer());
+                length = DSI::LongDataCache::REFERENCE_SIZE;
+            }
+        }
         else if (m_needed[i])
         {
             ReadCell(static_cast<tolva_uint16>(i));
@@ -258,5 +289,27 @@ bool JoinRowFormat::RetrieveCell(const tolva_byte* in_record, tolva_uint16 in_co
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return io_request.SatisfyWith(cell, length);
+    if ((in_column >= m_isLong.size()) || !m_isLong[in_column])
+    {
+        return io_request.SatisfyWith(cell, length);
+    }
+    TOLVA_ASSERT((DSI::LongDataCache::REFERENCE_SIZE == length) && m_longData);
+    tolva_uint64 size = 0;
+    std::memcpy(&size, cell, sizeof(size));
+    if ((io_request.GetOffset() > 0) && (static_cast<tolva_uint64>(io_request.GetOffset()) >= size))
+    {
+        // Nothing is left at or beyond the end of the value.
+        io_request.GetSqlData()->SetNull(false);
+        io_request.GetSqlData()->SetLength(0);
+        return false;
+    }
+    if (!m_reference)
+    {
+        m_reference.reset(new ETDataRequest(SQL_VARBINARY, false));
+    }
+    SqlData* reference = m_reference->GetSqlData();
+    reference->SetNull(false);
+    reference->SetLength(DSI::LongDataCache::REFERENCE_SIZE);
+    std::memcpy(reference->GetBuffer(), cell, DSI::LongDataCache::REFERENCE_SIZE);
+    return m_longData->RetrieveData(reference, io_request);
 }

@@ -1,11 +1,13 @@
 // How the block and hash joins keep a row of an operand: the cells the query
-// needs, each whole, then the row's join keys in their comparison types,
-// behind the row's key hash, in one self-contained record that can be
-// copied, spilled and read back without the operand.
+// needs, each whole (a long value as the 16-byte reference of its copy in
+// the format's long-data cache), then the row's join keys in their
+// comparison types, behind the row's key hash, in one self-contained record
+// that can be copied, spilled and read back without the operand.
 #pragma once
 
 #include "VAZAziruz/ETree/ETDataRequest.h"
 
+#include <memory>
 #include <vector>
 
 namespace Tolva {
@@ -14,6 +16,7 @@ namespace VAZAziruz {
 class ETRelationalExpr;
 class ETValueExpr;
 class JoinKeys;
+class JoinLongDataCache;
 
 class JoinRowFormat
 {
@@ -29,6 +32,7 @@ public:
     // read in the keys' type i (the materializer converts it). No keys:
     // every row hashes alike.
     JoinRowFormat(ETRelationalExpr& in_relation, const std::vector<ETValueExpr*>& in_keyExprs, JoinKeys* in_keys);
+    ~JoinRowFormat();
     JoinRowFormat(const JoinRowFormat&) = delete;
     JoinRowFormat& operator=(const JoinRowFormat&) = delete;
 
@@ -49,8 +53,11 @@ public:
     // The hash of a record's keys with the seeds of a later generation
     // (the record must have keys, none NULL); written into the record.
     static tolva_uint64 Rehash(tolva_byte* io_record, JoinKeys& io_keys, tolva_uint32 in_generation);
-    // The piece of a stored cell the request asks for; true while more remains.
-    static bool RetrieveCell(const tolva_byte* in_record, tolva_uint16 in_column, ETDataRequest& io_request);
+    // The piece of a cell of a record of this format the request asks for;
+    // true while more remains.
+    bool RetrieveCell(const tolva_byte* in_record, tolva_uint16 in_column, ETDataRequest& io_request);
+    // No record of this format is kept any more: the long values go too.
+    void ResetLongData();
 
 private:
     void ReadCell(tolva_uint16 in_column);
@@ -63,6 +70,9 @@ private:
     std::vector<tolva_uint32> m_keyLengths;
     std::vector<ETDataRequest> m_cellRequests;
     std::vector<bool> m_needed;
+    std::vector<bool> m_isLong;
+    std::unique_ptr<JoinLongDataCache> m_longData;
+    std::unique_ptr<ETDataRequest> m_reference;
     std::vector<tolva_byte> m_cell;
 };
 

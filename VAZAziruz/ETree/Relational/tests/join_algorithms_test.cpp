@@ -11,6 +11,7 @@
 #include "DSI/tests/memory_support.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
 
 #include <sqlext.h>
 
@@ -536,6 +537,99 @@ TEST(HybridHashJoinTest, SplitsBeyondTheSixtyFourHashBitsReseed)
         EXPECT_LT(0u, join.GetStatistics().m_reseeds);
         EXPECT_LT(1u, join.GetStatistics().m_repartitions);
     }
+}
+
+// Long values are copied once into the join's long-data cache, the rows
+// keep a reference: partitions stay small however long the values, and the
+// values come back whole or in pieces, NULLs as NULL, from the hash join in
+// memory or spilled and from the Hilbert-order block join.
+TEST(HybridHashJoinTest, LongValuesLiveInTheLongDataCacheAndComeBackWholeOrInPieces)
+{
+    RelObjects objects;
+    const size_t width = 40000;
+    auto longValue = [width](tolva_uint64 in_row) {
+        std::string value(width + in_row % 7, static_cast<char>('a' + in_row % 26));
+        const std::string stamp = std::to_string(in_row) + ";";
+        value.replace(0, stamp.size(), stamp);
+        return value;
+    };
+    auto makeSide = [&longValue](tolva_uint64 in_rows) {
+        return new GeneratedRelation(
+            {{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"blob", SQL_LONGVARBINARY, 100000}}, in_rows,
+            [longValue](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+                const RowKeyOf key = [](tolva_uint64 in_r, double& out_key) {
+                    out_key = static_cast<double>(in_r % 40);
+                    return true;
+                };
+                if (WriteIdOrKey(in_row, in_column, key, io_data))
+                {
+                    return;
+                }
+                WriteText((0 == in_row % 11) ? NUL : longValue(in_row), &io_data, 0, -1);
+            });
+    };
+    auto readWhole = [](IJoinAlgorithm& io_join, bool in_left, tolva_signed_native in_piece) {
+        ETDataRequest request(SQL_LONGVARBINARY, false);
+        std::string value;
+        tolva_signed_native offset = 0;
+        for (;;)
+        {
+            request.SetOffset(offset);
+            request.SetMaxSize(in_piece);
+            const bool more = in_left ? io_join.RetrieveLeft(2, request) : io_join.RetrieveRight(2, request);
+            SqlData& data = *request.GetSqlData();
+            if (data.IsNull())
+            {
+                return NUL;
+            }
+            value.append(static_cast<const char*>(data.GetBuffer()), data.GetLength());
+            offset += data.GetLength();
+            if (!more)
+            {
+                return value;
+            }
+        }
+    };
+    std::unique_ptr<GeneratedRelation> left(makeSide(60));
+    std::unique_ptr<GeneratedRelation> right(makeSide(80));
+    left->Open(ETRelationalExpr::Context());
+    right->Open(ETRelationalExpr::Context());
+    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(64 * 1024)})
+    {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        ColumnValue lk(*left, 1);
+        ColumnValue rk(*right, 1);
+        HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, {&lk}, {&rk},
+                                     MakeJoinKeys({{"k", SQL_DOUBLE}}), AE_INNER_JOIN, cap);
+        EqualDoubleColumns filter(join, 1);
+        size_t rows = 0;
+        while (join.MoveNext(filter))
+        {
+            const tolva_uint64 l = std::stoull(JoinCell(join, true, 0, SQL_BIGINT));
+            const tolva_uint64 r = std::stoull(JoinCell(join, false, 0, SQL_BIGINT));
+            EXPECT_EQ(l % 40, r % 40);
+            EXPECT_EQ((0 == r % 11) ? NUL : longValue(r), readWhole(join, false, (0 == rows % 2) ? -1 : 4096));
+            EXPECT_EQ((0 == l % 11) ? NUL : longValue(l), readWhole(join, true, 7000));
+            ++rows;
+        }
+        // Every left row meets the two right rows of its key.
+        EXPECT_EQ(120u, rows);
+        // 80 values of 40 KB would be some 3 MB in the rows; references are a few KB.
+        EXPECT_GT(64u * JoinPartitionFile::BLOCK_SIZE, join.GetPartitionFile().GetBlockCount() * JoinPartitionFile::BLOCK_SIZE);
+        join.Reset();
+        left->Reset();
+        right->Reset();
+    }
+    HilbertBlockJoinAlgorithm hilbert(objects.Memory(), objects.Cancel(), *left, *right, 2048, 16 * 1024);
+    EqualDoubleColumns filter(hilbert, 1);
+    size_t rows = 0;
+    while (hilbert.MoveNext(filter))
+    {
+        const tolva_uint64 r = std::stoull(JoinCell(hilbert, false, 0, SQL_BIGINT));
+        EXPECT_EQ((0 == r % 11) ? NUL : longValue(r), readWhole(hilbert, false, 5000));
+        ++rows;
+    }
+    EXPECT_EQ(120u, rows);
 }
 
 TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
