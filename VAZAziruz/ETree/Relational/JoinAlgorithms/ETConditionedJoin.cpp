@@ -136,7 +136,6 @@ void ETConditionedJoin::Open(const Context& in_context)
     {
         m_condition->Open();
     }
-    m_algorithm->Reset();
     m_isOpen = true;
 }
 

@@ -164,7 +164,12 @@ void HybridHashJoinAlgorithm::KeepPair(PartitionPair in_pair)
 
 bool HybridHashJoinAlgorithm::Reset()
 {
-    if (m_keep && (PHASE_START != m_phase))
+    if (PHASE_START == m_phase)
+    {
+        // No pass since the last rewind: nothing changes.
+        return !m_replayReady;
+    }
+    if (m_keep)
     {
         KeepUnfinishedPass();
     }
