@@ -48,34 +48,12 @@ void ETSubQuery::Open(const Context& in_context)
     m_cursorType = in_context.GetCursorType();
 }
 
-namespace {
-
-// The joins under a node are told that the next close ends one pass of
-// several: those whose operands read nothing of the enclosing row keep
-// their rows to replay.
-void KeepJoinsForRescan(ETNode& in_node)
-{
-    if (ETConditionedJoin* join = dynamic_cast<ETConditionedJoin*>(&in_node))
-    {
-        join->KeepForRescan();
-    }
-    for (size_t i = 0; i < in_node.GetChildCount(); ++i)
-    {
-        if (ETNode* child = in_node.GetChild(i))
-        {
-            KeepJoinsForRescan(*child);
-        }
-    }
-}
-
-} // namespace
-
 void ETSubQuery::Reset()
 {
     m_hasRow = false;
     if (m_isCorrelated)
     {
-        KeepJoinsForRescan(*m_operand);
+        ETConditionedJoin::KeepForRescanUnder(*m_operand);
         m_operand->Close();
         m_scopeManager->Allocate();
         m_operand->Open(Context(DSI_FORWARD_ONLY));

@@ -253,4 +253,41 @@ TEST(SqlJoinAlgorithmTest, ASmallBudgetIsSharedByTheJoinItsGroupingAndItsOrder)
     DSI::MemoryManager::SetInstance(nullptr);
 }
 
+// A join in a correlated sub-query whose operands read nothing of the
+// outer row replays its partitions for the outer rows after the second:
+// its tables are read twice, not once per outer row, and the rows are those
+// of nested loops (EXISTS stops each pass at its first row).
+TEST(SqlJoinAlgorithmTest, AJoinUnderACorrelatedSubQueryReplaysItsRowsForEveryOuterRow)
+{
+    const char* const queries[] = {
+        "SELECT COUNT(*), SUM(o.id) FROM q AS o WHERE o.id < 60 AND EXISTS (SELECT * FROM p AS a "
+        "INNER JOIN q AS b ON b.label = a.name WHERE b.n = o.n AND a.id > o.id)",
+        "SELECT o.id, (SELECT COUNT(*) FROM p AS a LEFT OUTER JOIN q AS b ON b.label = a.name AND b.n < 9 "
+        "WHERE a.id < o.id) FROM q AS o WHERE o.id < 30",
+    };
+    for (const char* query : queries)
+    {
+        SCOPED_TRACE(query);
+        Rows expected;
+        {
+            JoinAlgorithmSetting loop("loop");
+            SqlObjects sql;
+            AddTypedKeyTables(sql);
+            sql.Prepare(query);
+            expected = SortedRows(sql.Run());
+        }
+        for (const char* algorithm : {"hash", "hash-spill"})
+        {
+            SCOPED_TRACE(algorithm);
+            JoinAlgorithmSetting setting(algorithm);
+            SqlObjects sql;
+            AddTypedKeyTables(sql);
+            sql.Prepare(query);
+            EXPECT_EQ(expected, SortedRows(sql.Run()));
+            // Read while the first two outer rows are joined, never again.
+            EXPECT_GE(2 * 301, sql.RowReads("p"));
+        }
+    }
+}
+
 } // namespace

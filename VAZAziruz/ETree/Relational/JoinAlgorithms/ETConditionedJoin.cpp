@@ -74,6 +74,21 @@ ETConditionedJoin::~ETConditionedJoin()
     m_algorithm.reset();
 }
 
+void ETConditionedJoin::KeepForRescanUnder(ETNode& in_node)
+{
+    if (ETConditionedJoin* join = dynamic_cast<ETConditionedJoin*>(&in_node))
+    {
+        join->KeepForRescan();
+    }
+    for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+    {
+        if (ETNode* child = in_node.GetChild(i))
+        {
+            KeepForRescanUnder(*child);
+        }
+    }
+}
+
 void ETConditionedJoin::SetRescanAllowed(bool in_allowed)
 {
     if (HybridHashJoinAlgorithm* hash = dynamic_cast<HybridHashJoinAlgorithm*>(m_algorithm.get()))

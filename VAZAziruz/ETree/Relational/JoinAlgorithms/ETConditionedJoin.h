@@ -51,6 +51,10 @@ public:
     // The next Close ends one pass of several in the same execution (a
     // correlated sub-query's): a join that may replay keeps its rows.
     void KeepForRescan() { m_keepForRescan = true; }
+    // KeepForRescan of every conditioned join under the node: a correlated
+    // sub-query closes its operand between two outer rows; joins whose
+    // operands read nothing of the outer row replay their rows.
+    static void KeepForRescanUnder(ETNode& in_node);
     // Whether the operands give the same rows every pass (they read no
     // relation outside the join): the hash join may then replay its
     // partitions instead of reading them again.
