@@ -309,8 +309,8 @@ void CollectRelations(const AENode* in_node, std::set<const AENode*>& io_relatio
 }
 
 // Whether every column read under the node belongs to a relation under the
-// join: then its operands give the same rows however often they are read
-// in one execution.
+// join, and no relation under it is defined elsewhere: then its operands
+// give the same rows however often they are read in one execution.
 bool ReadsOnlyWithin(const AENode* in_node, const std::set<const AENode*>& in_relations)
 {
     switch (in_node->GetNodeType())
@@ -330,6 +330,11 @@ bool ReadsOnlyWithin(const AENode* in_node, const std::set<const AENode*>& in_re
             return false;
         }
         break;
+    // A common table's definition, a native query and a procedure lie
+    // outside the join's tree: what they read is not known here.
+    case AE_NT_RX_COMMONTABLEEXPR:
+    case AE_NT_RX_NATIVERELATIONALEXPR:
+    case AE_NT_RX_PROCEDURE: return false;
     default: break;
     }
     for (size_t i = 0; i < in_node->GetChildCount(); ++i)
