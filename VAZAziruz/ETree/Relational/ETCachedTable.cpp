@@ -30,7 +30,7 @@ const tolva_uint16 ET_CACHED_TABLE_BOOKMARK_SIZE = 8;
 ETCachedTable::ETCachedTable(DSIExtExecutorContext& in_context, SharedPtr<DSIExtResultSet> in_table, bool in_compress,
                              bool in_isOuterJoinSide)
     : ETTable(in_table, in_isOuterJoinSide), m_context(in_context),
-      m_memory(in_context.GetMemoryContext(), (in_compress ? 2 : 1) * ET_CACHED_TABLE_BLOCK_HINT), m_currentRow(-1), m_countOnlyRowCount(0),
+      m_memory(in_context.GetMemoryContext(), 0), m_currentRow(-1), m_countOnlyRowCount(0),
       m_countOnly(false), m_useCache(false), m_sourceExhausted(false), m_compress(in_compress),
       m_bookmarkHandedOut(false), m_bookmarkSizeAsked(false)
 {

@@ -52,7 +52,10 @@ public:
     bool IsCacheInUse() const { return m_useCache; }
     bool IsCountOnly() const { return m_countOnly; }
 
-    // Its share of the statement's memory, which its cache charges.
+    // Its share of the statement's memory, which its cache charges. The
+    // cache reserves its first block with the process as it is made, before
+    // the statement deals its memory: the consumer requires nothing more,
+    // and the cache moves into its budget at its first request after that.
     IMemoryConsumer& GetMemoryConsumer() { return m_memory; }
 
 private:

@@ -23,7 +23,7 @@ const char* const ET_RELATIONAL_CACHE_UNIT = "ETree/Relational/ETRelationalCache
 
 ETRelationalCache::ETRelationalCache(AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColumns> in_columns,
                                      const DSIExtExecutorContext& in_context, bool in_compress)
-    : ETUnaryRelationalExpr(in_input), m_memory(in_context.GetMemoryContext(), 5 * 0x4000), m_columns(in_columns),
+    : ETUnaryRelationalExpr(in_input), m_memory(in_context.GetMemoryContext(), 0), m_columns(in_columns),
       m_context(in_context), m_isFilled(false),
       m_rewind(true)
 {

@@ -45,7 +45,10 @@ public:
     // The cancellation error when the statement is cancelled.
     bool DoMove(const ETMoveRequest& in_request) override;
 
-    // Its share of the statement's memory, which its table charges.
+    // Its share of the statement's memory, which its table charges. The
+    // table reserves its first block with the process as it is made: the
+    // consumer requires nothing more, and the table moves into its budget
+    // at its first request after that.
     IMemoryConsumer& GetMemoryConsumer() { return m_memory; }
 
 private:

@@ -42,7 +42,7 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
                                      std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType,
                                      tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes)
     : ETBinaryRelationalExpr(in_left, in_right),
-      m_memory(in_memoryContext, (0 != in_hilbertBlockBytes) ? 4 * in_hilbertBlockBytes
+      m_memory(in_memoryContext, (0 != in_hilbertBlockBytes) ? 2 * in_hilbertBlockBytes
                                                              : HybridHashJoinAlgorithm::GetRequiredMemory()),
       m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
       m_leftColumnCount(0), m_isOpen(false), m_keepForRescan(false)

@@ -28,13 +28,39 @@ HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(const IMemoryContext& in_me
       m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)), m_file(new JoinPartitionFile()),
       m_leftFormat(new JoinRowFormat(in_left, std::vector<ETValueExpr*>(), nullptr)),
       m_rightFormat(new JoinRowFormat(in_right, std::vector<ETValueExpr*>(), nullptr)), m_curve(chilbert_create(2)),
-      m_started(false), m_done(false), m_leftLimited(false), m_rightLimited(false), m_haveUnit(false), m_leftBlock(nullptr), m_rightIndex(0),
+      m_started(false), m_done(false), m_leftLimited(false), m_rightLimited(false), m_haveUnit(false), m_leftBlock(nullptr), m_rightBlock(nullptr), m_rightIndex(0),
       m_leftRecord(nullptr), m_rightRecord(nullptr), m_onRow(false)
 {
     if (nullptr == m_curve)
     {
         DSIClientErrors::ThrowMemManagementError();
     }
+    // Buffers that must be had make room by spilling a block the current
+    // unit does not read.
+    m_account->SetReliever([this]() { return SpillOneBlock(); });
+}
+
+bool HilbertBlockJoinAlgorithm::SpillOneBlock()
+{
+    JoinPartition* victim = nullptr;
+    for (Blocks* blocks : {&m_leftBlocks, &m_rightBlocks})
+    {
+        for (std::unique_ptr<JoinPartition>& block : *blocks)
+        {
+            if ((block.get() != m_leftBlock) && (block.get() != m_rightBlock) && !block->IsSpilled() &&
+                (0 != block->GetMemoryBytes()) &&
+                ((nullptr == victim) || (block->GetMemoryBytes() > victim->GetMemoryBytes())))
+            {
+                victim = block.get();
+            }
+        }
+    }
+    if (nullptr == victim)
+    {
+        return false;
+    }
+    victim->Spill();
+    return true;
 }
 
 HilbertBlockJoinAlgorithm::~HilbertBlockJoinAlgorithm()
@@ -54,6 +80,7 @@ bool HilbertBlockJoinAlgorithm::Reset()
     m_done = false;
     m_haveUnit = false;
     m_leftBlock = nullptr;
+    m_rightBlock = nullptr;
     m_leftRecord = nullptr;
     m_rightRecord = nullptr;
     m_onRow = false;
@@ -128,6 +155,7 @@ bool HilbertBlockJoinAlgorithm::LoadNextUnit()
     // The right block is read for every left row: a spilled one is copied
     // into memory for the unit.
     JoinPartition* right = m_rightBlocks[point[1]].get();
+    m_rightBlock = right;
     m_rightCopy.reset();
     m_rightRecords.clear();
     if (right->IsSpilled())

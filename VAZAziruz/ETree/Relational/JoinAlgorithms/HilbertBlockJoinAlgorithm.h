@@ -53,6 +53,9 @@ private:
 
     void ReadSide(ETRelationalExpr& in_relation, JoinRowFormat& in_format, Blocks& io_blocks);
     bool LoadNextUnit();
+    // Spills the largest block held in memory that the current unit does
+    // not read; false when there is none.
+    bool SpillOneBlock();
 
     const volatile bool& m_isCanceled;
     ETRelationalExpr& m_left;
@@ -72,6 +75,7 @@ private:
     Blocks m_rightBlocks;
     bool m_haveUnit;
     JoinPartition* m_leftBlock;
+    JoinPartition* m_rightBlock;
     std::unique_ptr<JoinPartition> m_rightCopy;
     std::vector<const tolva_byte*> m_rightRecords;
     size_t m_rightIndex;

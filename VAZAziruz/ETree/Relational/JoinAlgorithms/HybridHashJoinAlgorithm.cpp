@@ -3,6 +3,7 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 
 #include "Support/TolvaAbort.h"
+#include "tools/tools.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SEVazAziruzException.h"
@@ -52,7 +53,7 @@ HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memory
       m_file(new JoinPartitionFile()), m_leftFormat(new JoinRowFormat(in_left, in_leftKeys, m_keys.get())),
       m_rightFormat(new JoinRowFormat(in_right, in_rightKeys, m_keys.get())), m_hasKeys(nullptr != m_keys),
       m_cancelCountdown(CANCEL_POLL_ROWS), m_firstSplitOffset(JoinPartition::HISTOGRAM_BITS), m_rescanAllowed(false), m_keep(false), m_replayReady(false),
-      m_phase(PHASE_START), m_stageBits(0), m_stageOffset(JoinPartition::HISTOGRAM_BITS), m_stageGeneration(0),
+      m_phase(PHASE_START), m_tracedPhase(PHASE_START), m_stageBits(0), m_stageOffset(JoinPartition::HISTOGRAM_BITS), m_stageGeneration(0),
       m_probeLive(false), m_stageSourceRehash(false), m_fallBackLastBlock(false), m_probeFlagsCharge(0),
       m_haveProbe(false), m_probeRecord(nullptr), m_probeHash(0), m_probeNullKey(false), m_probeMatched(false),
       m_probeIndex(-1), m_candidate(NO_ROW), m_outerPosition(0), m_onRow(false), m_padLeft(false),
@@ -560,6 +561,7 @@ void HybridHashJoinAlgorithm::Start()
 {
     ReleaseAll();
     m_stats = Statistics();
+    m_tracedPhase = PHASE_START;
     if (m_replayReady)
     {
         ++m_stats.m_replays;
@@ -1048,6 +1050,18 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
             m_phase = PHASE_DONE;
             continue;
         case PHASE_DONE:
+            if (PHASE_DONE != m_tracedPhase)
+            {
+                m_tracedPhase = PHASE_DONE;
+                TR4CE(2, "hash join: %u partitions, %llu spills, %llu repartitions, %llu fall-back blocks, %llu reseeds, "
+                         "%llu replays, %llu file blocks",
+                      m_stats.m_fanOut, static_cast<unsigned long long>(m_stats.m_spills),
+                      static_cast<unsigned long long>(m_stats.m_repartitions),
+                      static_cast<unsigned long long>(m_stats.m_fallBackBlocks),
+                      static_cast<unsigned long long>(m_stats.m_reseeds),
+                      static_cast<unsigned long long>(m_stats.m_replays),
+                      static_cast<unsigned long long>(m_file->GetBlockCount()));
+            }
             ReleaseStage();
             m_onRow = false;
             return false;

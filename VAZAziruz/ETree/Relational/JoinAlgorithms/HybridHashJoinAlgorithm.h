@@ -199,6 +199,8 @@ private:
     std::unique_ptr<JoinPartition> m_probeNulls;
 
     Phase m_phase;
+    // The phase the pass's statistics were traced at.
+    Phase m_tracedPhase;
     std::deque<PartitionPair> m_work;
 
     // The stage: build partitions split m_stageBits ways at m_stageOffset
