@@ -102,3 +102,20 @@ ON a.visits * 1048576 + a.cust_no = b.visits * 1048576 + b.cust_no;
 
 -- @name: join_key_integer_double
 SELECT COUNT(*), SUM(o._id) FROM orders o INNER JOIN orders_items i ON o.total = i.qty;
+
+-- ---------------------------------------------------------------- rescans
+
+-- A join in a correlated sub-query reads nothing of the outer row: it is
+-- joined once and replayed for the other outer rows.
+
+-- @name: join_key_correlated_exists
+SELECT c.cust_no FROM customers c WHERE c.cust_no < 40 AND EXISTS (SELECT 1 FROM orders o
+INNER JOIN orders_items i ON i._id = o._id WHERE o.customer_id = c._id AND i.qty > 3);
+
+-- @name: join_key_correlated_count
+SELECT c.cust_no, (SELECT COUNT(*) FROM orders o INNER JOIN customers d ON d._id = o.customer_id
+WHERE d.cust_no = c.cust_no) FROM customers c WHERE c.cust_no < 30;
+
+-- @name: join_key_correlated_outer_count
+SELECT c.cust_no, (SELECT COUNT(o._id) FROM customers d LEFT OUTER JOIN orders o ON o.customer_id = d._id
+WHERE d.cust_no = c.cust_no + 1) FROM customers c WHERE c.cust_no < 30;
