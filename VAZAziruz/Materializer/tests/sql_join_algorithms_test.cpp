@@ -130,6 +130,25 @@ void AddTypedKeyTables(SqlObjects& io_sql)
     io_sql.AddTable("q", {{"id", SQL_INTEGER}, {"label", SQL_VARCHAR}, {"n", SQL_INTEGER}, {"big", SQL_BIGINT}}, q);
 }
 
+// The rows of a query over p and q under one join algorithm, sorted, and
+// how many rows it read from each table.
+struct TypedRun
+{
+    Rows m_rows;
+    int m_pReads;
+    int m_qReads;
+};
+
+TypedRun RunTyped(const char* in_algorithm, const char* in_query)
+{
+    JoinAlgorithmSetting setting(in_algorithm);
+    SqlObjects sql;
+    AddTypedKeyTables(sql);
+    sql.Prepare(in_query);
+    const Rows rows = SortedRows(sql.Run());
+    return TypedRun{rows, sql.RowReads("p"), sql.RowReads("q")};
+}
+
 // Equi-joins on keys of every type are hash joins: each table is read once
 // (nested loops read the inner one again for every outer row), and the
 // rows are those of the nested loops, with each algorithm.
@@ -162,27 +181,17 @@ TEST(SqlJoinAlgorithmTest, KeysOfEveryTypeAreHashKeysComparedInTheirComparisonsT
     for (const char* query : queries)
     {
         SCOPED_TRACE(query);
-        Rows expected;
-        {
-            JoinAlgorithmSetting loop("loop");
-            SqlObjects sql;
-            AddTypedKeyTables(sql);
-            sql.Prepare(query);
-            expected = SortedRows(sql.Run());
-            EXPECT_LT(10000, sql.RowReads("p") + sql.RowReads("q"));
-        }
-        ASSERT_FALSE(expected.empty());
+        const TypedRun loops = RunTyped("loop", query);
+        EXPECT_LT(10000, loops.m_pReads + loops.m_qReads);
+        ASSERT_FALSE(loops.m_rows.empty());
         for (const char* algorithm : {"hash", "hash-spill", "block"})
         {
             SCOPED_TRACE(algorithm);
-            JoinAlgorithmSetting setting(algorithm);
-            SqlObjects sql;
-            AddTypedKeyTables(sql);
-            sql.Prepare(query);
-            EXPECT_EQ(expected, SortedRows(sql.Run()));
+            const TypedRun run = RunTyped(algorithm, query);
+            EXPECT_EQ(loops.m_rows, run.m_rows);
             // Each table once, with its end.
-            EXPECT_EQ(301, sql.RowReads("p"));
-            EXPECT_EQ(201, sql.RowReads("q"));
+            EXPECT_EQ(301, run.m_pReads);
+            EXPECT_EQ(201, run.m_qReads);
         }
     }
 }
@@ -268,24 +277,14 @@ TEST(SqlJoinAlgorithmTest, AJoinUnderACorrelatedSubQueryReplaysItsRowsForEveryOu
     for (const char* query : queries)
     {
         SCOPED_TRACE(query);
-        Rows expected;
-        {
-            JoinAlgorithmSetting loop("loop");
-            SqlObjects sql;
-            AddTypedKeyTables(sql);
-            sql.Prepare(query);
-            expected = SortedRows(sql.Run());
-        }
+        const TypedRun loops = RunTyped("loop", query);
         for (const char* algorithm : {"hash", "hash-spill"})
         {
             SCOPED_TRACE(algorithm);
-            JoinAlgorithmSetting setting(algorithm);
-            SqlObjects sql;
-            AddTypedKeyTables(sql);
-            sql.Prepare(query);
-            EXPECT_EQ(expected, SortedRows(sql.Run()));
+            const TypedRun run = RunTyped(algorithm, query);
+            EXPECT_EQ(loops.m_rows, run.m_rows);
             // Read while the first two outer rows are joined, never again.
-            EXPECT_GE(2 * 301, sql.RowReads("p"));
+            EXPECT_GE(2 * 301, run.m_pReads);
         }
     }
 }

@@ -167,22 +167,27 @@ void JoinPartition::AppendForced(const tolva_byte* in_record)
     NoteRecord(in_record);
 }
 
+void JoinPartition::ChargeBlockBuffer(std::unique_ptr<tolva_byte[]>& out_buffer)
+{
+    m_account.Charge(BLOCK_SIZE);
+    try
+    {
+        out_buffer.reset(new tolva_byte[BLOCK_SIZE]);
+    }
+    catch (...)
+    {
+        m_account.Release(BLOCK_SIZE);
+        throw;
+    }
+}
+
 void JoinPartition::AppendToFile(const tolva_byte* in_bytes, size_t in_size)
 {
     while (0 != in_size)
     {
         if (!m_writeBuffer)
         {
-            m_account.Charge(BLOCK_SIZE);
-            try
-            {
-                m_writeBuffer.reset(new tolva_byte[BLOCK_SIZE]);
-            }
-            catch (...)
-            {
-                m_account.Release(BLOCK_SIZE);
-                throw;
-            }
+            ChargeBlockBuffer(m_writeBuffer);
             m_writeUsed = 0;
         }
         const size_t take = std::min(BLOCK_SIZE - m_writeUsed, in_size);
@@ -339,16 +344,7 @@ bool JoinPartition::FillReadBuffer()
     }
     if (!m_readBuffer)
     {
-        m_account.Charge(BLOCK_SIZE);
-        try
-        {
-            m_readBuffer.reset(new tolva_byte[BLOCK_SIZE]);
-        }
-        catch (...)
-        {
-            m_account.Release(BLOCK_SIZE);
-            throw;
-        }
+        ChargeBlockBuffer(m_readBuffer);
     }
     Block& block = m_blocks[m_readBlock++];
     TOLVA_ASSERT(FREED != block.m_offset);

@@ -95,6 +95,8 @@ private:
     void FlushWriteBuffer();
     void NoteRecord(const tolva_byte* in_record);
     void ReleaseReadBuffer();
+    // A buffer of one block, charged first (a must: its charge may spill others).
+    void ChargeBlockBuffer(std::unique_ptr<tolva_byte[]>& out_buffer);
     void DropFileCopy();
     bool FillReadBuffer();
 

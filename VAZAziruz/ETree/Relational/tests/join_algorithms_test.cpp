@@ -371,6 +371,43 @@ JoinedRows Drain(HybridHashJoinAlgorithm& io_join, IJoinPairFilter& io_filter, s
     return rows;
 }
 
+// Two generated sides with DOUBLE keys, opened, and the hash join over them.
+struct KeyedJoin
+{
+    KeyedJoin(RelObjects& io_objects, const JoinSide& in_left, const JoinSide& in_right, AEJoinType in_type,
+              tolva_uint64 in_cap)
+        : m_left(MakeRelation(in_left, "L")), m_right(MakeRelation(in_right, "R")), m_leftKey(*m_left, 1),
+          m_rightKey(*m_right, 1)
+    {
+        m_left->Open(ETRelationalExpr::Context());
+        m_right->Open(ETRelationalExpr::Context());
+        m_join.reset(new HybridHashJoinAlgorithm(io_objects.Memory(), io_objects.Cancel(), *m_left, *m_right,
+                                                 {&m_leftKey}, {&m_rightKey}, MakeJoinKeys({{"k", SQL_DOUBLE}}),
+                                                 in_type, in_cap));
+        m_filter.reset(new EqualDoubleColumns(*m_join, 1));
+    }
+    // The rows of a pass, at most in_limit.
+    JoinedRows Rows(size_t in_limit = SIZE_MAX) { return Drain(*m_join, *m_filter, in_limit); }
+    // Rewinds the join, and its operands when it reads them again.
+    bool Rewind()
+    {
+        const bool reads = m_join->Reset();
+        if (reads)
+        {
+            m_left->Reset();
+            m_right->Reset();
+        }
+        return reads;
+    }
+
+    std::unique_ptr<GeneratedRelation> m_left;
+    std::unique_ptr<GeneratedRelation> m_right;
+    ColumnValue m_leftKey;
+    ColumnValue m_rightKey;
+    std::unique_ptr<HybridHashJoinAlgorithm> m_join;
+    std::unique_ptr<EqualDoubleColumns> m_filter;
+};
+
 // A join whose operands read nothing outside it keeps its partitions from
 // its second pass on, and later passes replay them without reading the
 // operands: in memory, spilled, repartitioned or by blocks, for a pass that
@@ -401,53 +438,36 @@ TEST(HybridHashJoinTest, ARescanReplaysItsPartitionsWithoutReadingTheOperands)
         {
             SCOPED_TRACE(std::string(c.m_name) + " join type " + std::to_string(type));
             const JoinedRows expected = ExpectedJoin(*c.m_left, *c.m_right, type);
-            std::unique_ptr<GeneratedRelation> left(MakeRelation(*c.m_left, "L"));
-            std::unique_ptr<GeneratedRelation> right(MakeRelation(*c.m_right, "R"));
-            ColumnValue leftKey(*left, 1);
-            ColumnValue rightKey(*right, 1);
-            left->Open(ETRelationalExpr::Context());
-            right->Open(ETRelationalExpr::Context());
-            HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, {&leftKey}, {&rightKey},
-                                         MakeJoinKeys({{"k", SQL_DOUBLE}}), type, c.m_cap);
-            join.SetRescanAllowed(true);
-            EqualDoubleColumns filter(join, 1);
-            auto rewind = [&]() {
-                const bool reads = join.Reset();
-                if (reads)
-                {
-                    left->Reset();
-                    right->Reset();
-                }
-                return reads;
-            };
-            EXPECT_EQ(expected, Drain(join, filter));
+            KeyedJoin k(objects, *c.m_left, *c.m_right, type, c.m_cap);
+            k.m_join->SetRescanAllowed(true);
+            EXPECT_EQ(expected, k.Rows());
             // The first rewind reads again, keeping what it reads.
-            EXPECT_TRUE(rewind());
-            EXPECT_EQ(expected, Drain(join, filter));
-            const int leftMoves = left->m_moves;
-            const int rightMoves = right->m_moves;
+            EXPECT_TRUE(k.Rewind());
+            EXPECT_EQ(expected, k.Rows());
+            const int leftMoves = k.m_left->m_moves;
+            const int rightMoves = k.m_right->m_moves;
             for (int pass = 0; pass < 2; ++pass)
             {
-                EXPECT_FALSE(rewind());
-                EXPECT_EQ(expected, Drain(join, filter));
-                EXPECT_EQ(1u, join.GetStatistics().m_replays);
+                EXPECT_FALSE(k.Rewind());
+                EXPECT_EQ(expected, k.Rows());
+                EXPECT_EQ(1u, k.m_join->GetStatistics().m_replays);
             }
             // A replay stopped early, and one that stops after a close
             // that keeps the rows, still leave every row for the next.
-            EXPECT_FALSE(rewind());
-            EXPECT_EQ(5u, Drain(join, filter, 5).size());
-            EXPECT_FALSE(rewind());
-            EXPECT_EQ(7u, Drain(join, filter, 7).size());
-            join.Close(true);
-            EXPECT_FALSE(rewind());
-            EXPECT_EQ(expected, Drain(join, filter));
-            EXPECT_EQ(leftMoves, left->m_moves);
-            EXPECT_EQ(rightMoves, right->m_moves);
+            EXPECT_FALSE(k.Rewind());
+            EXPECT_EQ(5u, k.Rows(5).size());
+            EXPECT_FALSE(k.Rewind());
+            EXPECT_EQ(7u, k.Rows(7).size());
+            k.m_join->Close(true);
+            EXPECT_FALSE(k.Rewind());
+            EXPECT_EQ(expected, k.Rows());
+            EXPECT_EQ(leftMoves, k.m_left->m_moves);
+            EXPECT_EQ(rightMoves, k.m_right->m_moves);
             // A close that keeps nothing: the next pass reads again.
-            join.Close(false);
-            EXPECT_TRUE(rewind());
-            EXPECT_EQ(expected, Drain(join, filter));
-            EXPECT_LT(leftMoves, left->m_moves);
+            k.m_join->Close(false);
+            EXPECT_TRUE(k.Rewind());
+            EXPECT_EQ(expected, k.Rows());
+            EXPECT_LT(leftMoves, k.m_left->m_moves);
         }
     }
 }
@@ -463,27 +483,17 @@ TEST(HybridHashJoinTest, AReadingPassStoppedEarlyStillKeepsEveryRow)
     for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
     {
         SCOPED_TRACE("cap " + std::to_string(cap));
-        std::unique_ptr<GeneratedRelation> l(MakeRelation(left, "L"));
-        std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
-        ColumnValue lk(*l, 1);
-        ColumnValue rk(*r, 1);
-        l->Open(ETRelationalExpr::Context());
-        r->Open(ETRelationalExpr::Context());
-        HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk},
-                                     MakeJoinKeys({{"k", SQL_DOUBLE}}), AE_LEFT_OUTER_JOIN, cap);
-        join.SetRescanAllowed(true);
-        EqualDoubleColumns filter(join, 1);
-        EXPECT_EQ(3u, Drain(join, filter, 3).size());
-        ASSERT_TRUE(join.Reset());
-        l->Reset();
-        r->Reset();
-        EXPECT_EQ(3u, Drain(join, filter, 3).size());
-        EXPECT_FALSE(join.Reset());
-        EXPECT_EQ(ExpectedJoin(left, right, AE_LEFT_OUTER_JOIN), Drain(join, filter));
+        KeyedJoin k(objects, left, right, AE_LEFT_OUTER_JOIN, cap);
+        k.m_join->SetRescanAllowed(true);
+        EXPECT_EQ(3u, k.Rows(3).size());
+        ASSERT_TRUE(k.Rewind());
+        EXPECT_EQ(3u, k.Rows(3).size());
+        EXPECT_FALSE(k.Rewind());
+        EXPECT_EQ(ExpectedJoin(left, right, AE_LEFT_OUTER_JOIN), k.Rows());
         // Not allowed to: every pass reads.
-        join.SetRescanAllowed(false);
-        join.Close(false);
-        EXPECT_TRUE(join.Reset());
+        k.m_join->SetRescanAllowed(false);
+        k.m_join->Close(false);
+        EXPECT_TRUE(k.Rewind());
     }
 }
 
@@ -522,20 +532,12 @@ TEST(HybridHashJoinTest, SplitsBeyondTheSixtyFourHashBitsReseed)
     for (AEJoinType type : ALL_TYPES)
     {
         SCOPED_TRACE("join type " + std::to_string(type));
-        std::unique_ptr<GeneratedRelation> l(MakeRelation(left, "L"));
-        std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
-        ColumnValue lk(*l, 1);
-        ColumnValue rk(*r, 1);
-        l->Open(ETRelationalExpr::Context());
-        r->Open(ETRelationalExpr::Context());
-        HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk},
-                                     MakeJoinKeys({{"k", SQL_DOUBLE}}), type, 16 * 1024);
+        KeyedJoin k(objects, left, right, type, 16 * 1024);
         // The first split takes the last bits of the hash.
-        join.SetFirstSplitOffset(60);
-        EqualDoubleColumns filter(join, 1);
-        EXPECT_EQ(ExpectedJoin(left, right, type), Drain(join, filter));
-        EXPECT_LT(0u, join.GetStatistics().m_reseeds);
-        EXPECT_LT(1u, join.GetStatistics().m_repartitions);
+        k.m_join->SetFirstSplitOffset(60);
+        EXPECT_EQ(ExpectedJoin(left, right, type), k.Rows());
+        EXPECT_LT(0u, k.m_join->GetStatistics().m_reseeds);
+        EXPECT_LT(1u, k.m_join->GetStatistics().m_repartitions);
     }
 }
 
