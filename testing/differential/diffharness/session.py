@@ -61,7 +61,7 @@ class Session:
         # Every document is sampled: the schema then holds every type a column has.
         self._odbc = OdbcFiles(self.driver, host, port, self.database_name, max(1000, 2 * self.scale),
                                self._passdown, self._join_algorithm, self._aggregation_algorithm,
-                               self._memory_limit)
+                               {"MemoryManagerMemoryLimit": self._memory_limit} if self._memory_limit else None)
         try:
             self.connection = pyodbc.connect(self._odbc.connection_string(), autocommit=True)
             self.tables = read_catalog(self.connection, self.database_name,
