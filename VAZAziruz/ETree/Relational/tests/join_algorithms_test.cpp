@@ -216,6 +216,33 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
     }
 }
 
+TEST(HybridHashJoinTest, ABuildSideBeyondACacheProbesInBatchesAndDefersItsPairsOnceItSpills)
+{
+    RelObjects objects;
+    // Some 80 bytes a row: the build side (2.4 MB) is larger than a cache,
+    // so the left rows are read ahead in batches grouped by partition; under
+    // a 2 MB cap some partitions spill and what stays is still larger than a
+    // cache, so every left row goes to its pair first.
+    const JoinSide left = SpreadKeys(30000, 30011, 37);
+    const JoinSide right = SpreadKeys(30000, 30011, 41);
+    const struct
+    {
+        const char* m_name;
+        tolva_uint64 m_cap;
+        bool m_partitioned;
+    } cases[] = {{"in memory", 0, false}, {"partitioned", 2 * 1024 * 1024, true}};
+    for (const auto& c : cases)
+    {
+        for (AEJoinType type : ALL_TYPES)
+        {
+            SCOPED_TRACE(std::string(c.m_name) + " join type " + std::to_string(type));
+            const JoinOutcome outcome = RunJoin(objects, left, right, type, c.m_cap, true);
+            EXPECT_EQ(ExpectedJoin(left, right, type), outcome.m_rows);
+            EXPECT_EQ(c.m_partitioned, outcome.m_stats.m_partitioned);
+        }
+    }
+}
+
 TEST(HybridHashJoinTest, OneKeyForMostRowsAndNoKeysAtAllFallBackToBlocks)
 {
     RelObjects objects;
