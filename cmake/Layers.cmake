@@ -10,6 +10,10 @@
 # - ctest runs each test program as a few gtest shards, not one process per case.
 
 option(DOCODBC_UNITY "Compile libraries and tests in unity batches" ON)
+# Every ctest entry has a time limit, so a hang fails in minutes; entries
+# that need longer say so (TIMEOUT below).
+set(DOCODBC_TEST_TIMEOUT 300 CACHE STRING "Seconds a test entry may run unless it sets its own limit")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(DOCODBC_UNITY_BATCH 12 CACHE STRING "Most files of one folder in one unity batch")
 
 # A layer's sources. The Windows build takes each _Windows variant in place
@@ -172,7 +176,22 @@ set(DOCODBC_TEST_PCH
   <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <set> <sstream> <string> <thread> <vector> <testing/support/TestPaths.h>)
 
-# tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n] [NO_CTEST])
+# tolva_gtest_entry(<test> <program> [EMULATOR <cmd>...] [TIMEOUT <s>] [ARGS <args>...])
+# A ctest entry that runs a GoogleTest program through scripts/gtest_run.py,
+# which fails it unless the program's run completed (its XML report exists
+# and counts no failure): a crash, an early exit with status 0 or a stack
+# overflow that ends the process without a summary fails the entry.
+function(tolva_gtest_entry test program)
+  cmake_parse_arguments(G "" "TIMEOUT" "EMULATOR;ARGS" ${ARGN})
+  if(NOT G_TIMEOUT)
+    set(G_TIMEOUT ${DOCODBC_TEST_TIMEOUT})
+  endif()
+  add_test(NAME ${test} COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gtest_run.py
+           gtest-results/${test}.xml -- ${G_EMULATOR} $<TARGET_FILE:${program}> ${G_ARGS})
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${G_TIMEOUT})
+endfunction()
+
+# tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n] [TIMEOUT s] [NO_CTEST])
 # A GoogleTest program, registered with ctest as SHARDS processes (gtest's
 # own sharding; by default one per eight source files, at most eight) named
 # <name>.<i>, so that ctest -R <layer> picks a layer's tests. Each shard prints
@@ -180,7 +199,7 @@ set(DOCODBC_TEST_PCH
 # the program without an entry of its own, for a program that only a host
 # test's script can run (it needs the servers the script starts).
 function(tolva_tests name)
-  cmake_parse_arguments(T "NO_CTEST" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_CTEST" "SHARDS;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   _tolva_test_support()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
@@ -221,7 +240,7 @@ function(tolva_tests name)
     if(shards GREATER 1)
       set(test_name ${name}.${i})
     endif()
-    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+    tolva_gtest_entry(${test_name} ${name} TIMEOUT ${T_TIMEOUT} ARGS --gtest_brief=1)
     set_tests_properties(${test_name} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
       LABELS "${T_LABELS}")
@@ -230,26 +249,33 @@ endfunction()
 
 # The layer's tests/ folder, when it has sources, becomes <layer>_tests.
 function(tolva_layer_tests layer)
-  cmake_parse_arguments(T "" "SHARDS" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS;TIMEOUT" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(srcs)
     set(shard_args "")
     if(T_SHARDS)
       set(shard_args SHARDS ${T_SHARDS})
     endif()
+    if(T_TIMEOUT)
+      list(APPEND shard_args TIMEOUT ${T_TIMEOUT})
+    endif()
     tolva_tests(${layer}_tests SOURCES ${srcs} LIBS ${layer} ${T_LIBS} LABELS unit ${T_LABELS} ${shard_args})
   endif()
 endfunction()
 
-# tolva_host_test(<name> [LEAK_CHECK] COMMAND <cmd...> [LABELS...])
+# tolva_host_test(<name> [LEAK_CHECK] [TIMEOUT s] COMMAND <cmd...> [LABELS...])
 # A test whose host program (isql, python3 with pyodbc, a C client through
 # libodbc) is not sanitized but loads our sanitized driver: the sanitizer
 # runtime has to be preloaded into it. Leak checks stay off there, as the
 # hosts' own leaks are not ours to fix; LEAK_CHECK keeps them on for a host
 # of our own that leaks nothing itself.
 function(tolva_host_test name)
-  cmake_parse_arguments(T "LEAK_CHECK" "" "COMMAND;LABELS" ${ARGN})
+  cmake_parse_arguments(T "LEAK_CHECK" "TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${DOCODBC_TEST_TIMEOUT})
+  endif()
   add_test(NAME ${name} COMMAND ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   set(env "DOCODBC_DRIVER=$<TARGET_FILE:docodbc_tv64>")
   if(DOCODBC_SANITIZER_RUNTIME)
     # A host written in C has no C++ runtime when the sanitizer starts, so
