@@ -30,6 +30,8 @@ set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/cache_lock.sh
 . "$HERE/cache_lock.sh"
+# shellcheck source=scripts/apt_install.sh
+. "$HERE/apt_install.sh"
 
 CACHE=${DOCODBC_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/docodbc}
 SYSROOT=$CACHE/i386-sysroot
@@ -56,38 +58,14 @@ readonly GCC_PIECES=("lib32gcc-$GCC_MAJOR-dev" "lib32stdc++-$GCC_MAJOR-dev" lib3
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
 die() { printf 'i386_sysroot: %s\n' "$*" >&2; exit 1; }
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-# safe_install <package>...: installs the missing ones, only if apt's
-# simulation removes nothing and upgrades nothing already installed.
-safe_install() {
-  local missing=() pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -gt 0 ] || return 0
-  local plan
-  plan=$(apt-get -s install --no-install-recommends "${missing[@]}" 2>&1) || { as_root apt-get update -qq;
-    plan=$(apt-get -s install --no-install-recommends "${missing[@]}" 2>&1) || die "cannot install ${missing[*]}: $plan"; }
-  # "Inst name [old version]" is an upgrade of an installed package.
-  if grep -Eq '^Remv |^Inst [^ ]+ \[' <<<"$plan"; then
-    grep -E '^Remv |^Inst [^ ]+ \[' <<<"$plan" >&2
-    die "installing ${missing[*]} would remove or replace installed packages; install them by hand"
-  fi
-  say "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
-    --no-install-recommends "${missing[@]}" >/dev/null
-}
 
 ensure_architecture() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     say "enabling Debian's i386 architecture (package lists only)"
-    as_root dpkg --add-architecture i386
-    as_root apt-get update -qq
+    apt_as_root dpkg --add-architecture i386
+    apt_as_root apt-get update -qq
   elif ! apt-cache show libmongoc-dev:i386 >/dev/null 2>&1; then
-    as_root apt-get update -qq
+    apt_as_root apt-get update -qq
   fi
 }
 
@@ -223,7 +201,7 @@ build() {
 
 prepare() {
   ensure_architecture
-  safe_install pkg-config patchelf
+  apt_install --no-upgrades pkg-config patchelf || die "cannot install pkg-config and patchelf"
   local wanted key final
   wanted=$({ closure; toolchain; } | sort)
   grep -q ':i386=' <<<"$wanted" || die "no i386 packages found (apt-get update?)"
