@@ -6,7 +6,8 @@
 # - test sources compile at -O0: the libraries under test keep the build's
 #   optimisation and sanitizers, and the test files, which are most of the
 #   compile time, are where optimising buys nothing;
-# - test programs precompile GoogleTest and the standard headers;
+# - test programs share one precompiled header of GoogleTest and the
+#   standard headers;
 # - ctest runs each test program as a few gtest shards, not one process per case.
 
 option(DOCODBC_UNITY "Compile libraries and tests in unity batches" ON)
@@ -159,22 +160,54 @@ function(tolva_layer name)
   set_property(GLOBAL APPEND PROPERTY DOCODBC_LAYERS ${name})
 endfunction()
 
-# The support code every test program links: paths of the build found at run
-# time, so that no absolute path is compiled into a test.
-function(_tolva_test_support)
-  if(TARGET docodbc_test_support)
-    return()
-  endif()
-  add_library(docodbc_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/support/TestPaths.cpp)
-  target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-endfunction()
-
 # Standard headers that nearly every test pulls in, precompiled with
 # GoogleTest and the tests' own paths (named from the project root, so that
 # the generated header holds no absolute path).
 set(DOCODBC_TEST_PCH
   <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <set> <sstream> <string> <thread> <vector> <testing/support/TestPaths.h>)
+
+# The options of every test program's own sources: unoptimised, and under
+# asan without the undefined-behaviour sanitizer (it doubled their compile
+# time, and the code it guards is the libraries', which keep it;
+# AddressSanitizer stays on everywhere).
+function(_tolva_test_options target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(DOCODBC_SANITIZE STREQUAL "asan")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# The support code every test program links: paths of the build found at run
+# time, so that no absolute path is compiled into a test. And the one
+# precompiled header they all reuse, made with their options (C++ only: a C
+# source of a program must not get a C++ header; the closing bracket of a
+# system header is written $<ANGLE-R> inside the generator expression).
+function(_tolva_test_support)
+  if(TARGET docodbc_test_support)
+    return()
+  endif()
+  add_library(docodbc_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/support/TestPaths.cpp)
+  target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+  set(unit ${CMAKE_BINARY_DIR}/generated/docodbc_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${unit} CONTENT "// Generated: the unit that makes the test programs' precompiled header.\n")
+  add_library(docodbc_test_pch OBJECT ${unit})
+  # Compiled as the programs are (position-independent executable code),
+  # or the compiler would not take the header for them.
+  set_target_properties(docodbc_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  if(NOT WIN32)
+    target_compile_options(docodbc_test_pch PRIVATE -fPIE)
+  endif()
+  target_link_libraries(docodbc_test_pch PRIVATE GTest::gtest Threads::Threads)
+  _tolva_test_options(docodbc_test_pch)
+  set(pch "")
+  foreach(header IN LISTS DOCODBC_TEST_PCH)
+    string(REGEX REPLACE ">$" "$<ANGLE-R>" header "${header}")
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  target_precompile_headers(docodbc_test_pch PRIVATE ${pch})
+endfunction()
 
 # tolva_gtest_entry(<test> <program> [EMULATOR <cmd>...] [TIMEOUT <s>] [ARGS <args>...])
 # A ctest entry that runs a GoogleTest program through scripts/gtest_run.py,
@@ -204,23 +237,9 @@ function(tolva_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
                                         Threads::Threads)
-  target_compile_options(${name} PRIVATE -O0)
-  # The programs' own code goes without the undefined-behaviour sanitizer:
-  # it doubled their compile time, and the code it guards is the libraries',
-  # which keep it. AddressSanitizer stays on everywhere.
-  if(DOCODBC_SANITIZE STREQUAL "asan")
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
-  endif()
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # C++ only: a C source of the program must not get a C++ header. The
-  # closing bracket of a system header is written $<ANGLE-R> inside the
-  # generator expression.
-  set(pch "")
-  foreach(header IN LISTS DOCODBC_TEST_PCH)
-    string(REGEX REPLACE ">$" "$<ANGLE-R>" header "${header}")
-    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-  endforeach()
-  target_precompile_headers(${name} PRIVATE ${pch})
+  _tolva_test_options(${name})
+  # One precompiled header for all: each program made its own before.
+  target_precompile_headers(${name} REUSE_FROM docodbc_test_pch)
   _tolva_defer_unity(${name})
   if(T_NO_CTEST)
     return()

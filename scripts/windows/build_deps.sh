@@ -39,6 +39,12 @@ esac
 CACHE=${DOCODBC_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/docodbc}/mingw$BITS
 TOOLCHAIN=$ROOT/cmake/MinGW$BITS.cmake
 
+# The libraries' optimisation: they serve the Windows build, which checks
+# that the sources build and behave on Windows, its own code at -O0; at -O0
+# too (rather than their -O2 and -O3) ICU and OpenSSL compile in about two
+# thirds of the time.
+OPT=-O0
+
 # The compilers of the autotools and Configure builds, through ccache.
 CROSS_CC="ccache $HOST-gcc-posix"
 CROSS_CXX="ccache $HOST-g++-posix"
@@ -114,6 +120,7 @@ cmake_cross() {
   local prefixes
   prefixes=$(built_prefixes | paste -sd ';')
   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$OPT -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$OPT -DNDEBUG" \
     -DDOCODBC_MINGW_PREFIXES="$prefixes" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
 }
@@ -139,7 +146,7 @@ build_openssl() {
   # headers and pkg-config files: OpenSSL compiles every source of a static
   # library apart from the DLL's (LIBS= leaves the static ones out, half the
   # compile time), and no program, engine or provider module is used.
-  (cd "$src" && CC="$CROSS_CC" CXX="$CROSS_CXX" AR=$HOST-ar RANLIB=$HOST-ranlib RC=$HOST-windres \
+  (cd "$src" && CC="$CROSS_CC" CXX="$CROSS_CXX" CFLAGS="$OPT" AR=$HOST-ar RANLIB=$HOST-ranlib RC=$HOST-windres \
      ./Configure "$OPENSSL_TARGET" --prefix="$prefix" --libdir=lib shared no-tests &&
    make -j "$JOBS" LIBS= build_libs && make LIBS= INSTALL_LIBS= install_dev DESTDIR="$DESTDIR")
 }
@@ -151,15 +158,17 @@ build_openssl() {
 # two are the host's and the native side is only configured; else it builds
 # them and the libraries they link (over the stub data library), unoptimised
 # (they only copy the data). The cross side builds no tools (Windows
-# programs nobody runs), without debug information.
+# programs nobody runs), without debug information (ICU's configure adds -g
+# when CFLAGS are not given).
 build_icu() {
   local src=$1 prefix=$2 version=$3
   local opts=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
   ls "$src"/source/data/in/icudt*.dat >/dev/null 2>&1 || die "icu: the source has no prebuilt data"
   mkdir -p "$src/native" "$src/cross"
-  local host_tools=0 upstream=${version#*:}
+  # Debian keeps icupkg in /usr/sbin, pkgdata in /usr/bin.
+  local host_tools=0 upstream=${version#*:} icupkg=/usr/sbin/icupkg pkgdata=/usr/bin/pkgdata
   upstream=${upstream%%-*}
-  if [ -x /usr/bin/icupkg ] && [ -x /usr/bin/pkgdata ] &&
+  if [ -x "$icupkg" ] && [ -x "$pkgdata" ] &&
       [ "$(dpkg-query -W -f='${Version}' icu-devtools 2>/dev/null | sed 's/^[0-9]*://; s/-[^-]*$//')" = "$upstream" ]; then
     host_tools=1
   fi
@@ -167,13 +176,13 @@ build_icu() {
      "$src/source/configure" "${opts[@]}" &&
    make config/icucross.mk config/icucross.inc && mkdir -p lib bin)
   if [ "$host_tools" = 1 ]; then
-    ln -s /usr/bin/icupkg /usr/bin/pkgdata "$src/native/bin/"
+    ln -s "$icupkg" "$pkgdata" "$src/native/bin/"
   else
     (cd "$src/native" && local dir &&
      for dir in stubdata common i18n; do make -j "$JOBS" -C "$dir"; done &&
      make -j "$JOBS" -C tools SUBDIRS="toolutil icupkg pkgdata")
   fi
-  (cd "$src/cross" && CC="$CROSS_CC" CXX="$CROSS_CXX" CFLAGS="-O2" CXXFLAGS="-O2" \
+  (cd "$src/cross" && CC="$CROSS_CC" CXX="$CROSS_CXX" CFLAGS="$OPT" CXXFLAGS="$OPT" \
      "$src/source/configure" --host=$HOST --with-cross-build="$src/native" \
      --prefix="$prefix" "${opts[@]}" --disable-tools --with-data-packaging=library &&
    make -j "$JOBS" LIBPREFIX= && make install LIBPREFIX= DESTDIR="$DESTDIR")

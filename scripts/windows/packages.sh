@@ -27,6 +27,8 @@ WINDOWS_PACKAGES=(
   "binutils-mingw-w64-$TOOLCHAIN" libz-mingw-w64-dev wine64 dpkg-dev
   # LLVM's archiver and linker: the build's archives and DLLs in seconds.
   llvm lld
+  # ICU's packaging tools of the host's version, which ICU's cross build runs.
+  icu-devtools
 )
 
 # shellcheck source=scripts/apt_install.sh
