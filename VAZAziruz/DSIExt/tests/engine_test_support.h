@@ -125,6 +125,9 @@ class EngineTestDataEngine : public DSIExtSqlDataEngine
 public:
     explicit EngineTestDataEngine(IStatement* in_statement) : DSIExtSqlDataEngine(in_statement, true) {}
 
+    // m_schemaGeneration: a test moves it as a schema map load would.
+    tolva_uint64 GetSchemaGeneration() const override { return m_schemaGeneration; }
+
     SharedPtr<DSIExtResultSet> OpenTable(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
                                          const tolva_wstring& in_table, DSIExtTableOpenType in_openType) override;
     SharedPtr<DSIExtProcedure> OpenProcedure(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
@@ -149,6 +152,7 @@ public:
     }
 
     std::vector<EngineTestTable> m_tables;
+    tolva_uint64 m_schemaGeneration = 0;
     std::vector<_Identifier> m_procedureNames;
     std::function<SharedPtr<DSIExtProcedure>(const tolva_wstring&)> m_openProcedure;
     bool m_hasHelper = true;
