@@ -174,8 +174,13 @@ ensure_ferretdb() {
         cat "$tmp/build.log" >&2
         die "could not build FerretDB"
     fi
-    "$tmp/ferretdb" --version | grep -qx "version: $FERRETDB_VERSION" ||
-        die "built FerretDB does not report $FERRETDB_VERSION"
+    # Read whole before matching: grep -q ends at the first match, and the
+    # binary writing its next line into the closed pipe then fails the
+    # pipeline (pipefail), now and then, as the machine's load has it.
+    local reported
+    reported=$("$tmp/ferretdb" --version) || die "built FerretDB does not start: $reported"
+    grep -qx "version: $FERRETDB_VERSION" <<<"$reported" ||
+        die "built FerretDB does not report $FERRETDB_VERSION: $reported"
     mkdir -p "${FERRETDB_BIN%/*}"
     mv -f "$tmp/ferretdb" "$FERRETDB_BIN"
 }
