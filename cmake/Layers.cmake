@@ -190,9 +190,7 @@ function(_tolva_test_support)
   endif()
   add_library(docodbc_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/support/TestPaths.cpp)
   target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-  set(unit ${CMAKE_BINARY_DIR}/generated/docodbc_test_pch.cpp)
-  file(CONFIGURE OUTPUT ${unit} CONTENT "// Generated: the unit that makes the test programs' precompiled header.\n")
-  add_library(docodbc_test_pch OBJECT ${unit})
+  add_library(docodbc_test_pch OBJECT ${PROJECT_SOURCE_DIR}/testing/support/TestPch.cpp)
   # Compiled as the programs are (position-independent executable code),
   # or the compiler would not take the header for them.
   set_target_properties(docodbc_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
