@@ -510,12 +510,15 @@ void HybridHashJoinAlgorithm::FinishBuild()
     // the probe rows will need (one for each spilled build partition, or
     // each partition when the join keeps them all) and a read buffer, the
     // largest of them spills.
-    if (m_probeLive && m_stats.m_partitioned && WantsProbeBatches())
+    if (m_probeLive && m_stats.m_partitioned && WantsProbeBatches() &&
+        m_account->CanCharge((m_stageBuild.size() + 1) * JoinPartitionFile::BLOCK_SIZE))
     {
         // The build side spilled and what stays of it is larger than a
         // cache: probing it row by row would miss the cache at every row.
         // Every left row goes to its partition instead, and each pair is
         // joined with its build rows in the cache (pairs in memory first).
+        // Every partition may come to write its left rows: a write buffer
+        // each must be had.
         m_deferProbes = true;
         m_haveProbe = false;
         m_probeIndex = -1;
@@ -1007,10 +1010,12 @@ void HybridHashJoinAlgorithm::BeginProbeRow()
                 m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, false);
                 record = m_recordBuffer.data();
             }
+            // While the left rows are deferred no table holds the build
+            // partitions: they may spill too.
             JoinPartition& probe = ProbePartition(index);
             while (!probe.TryAppend(record))
             {
-                if (!SpillLargest(&m_stageBuild))
+                if (!SpillLargest(m_deferProbes ? nullptr : &m_stageBuild))
                 {
                     probe.Spill();
                 }

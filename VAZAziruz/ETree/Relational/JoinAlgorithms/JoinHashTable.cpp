@@ -65,43 +65,35 @@ void JoinHashTable::Build(const std::vector<JoinPartition*>& in_parts, tolva_uin
     m_entries.resize(static_cast<size_t>(rows));
     // Counts, their running sums (bucket b ends at m_starts[b]), then each
     // row placed below its bucket's end, which leaves m_starts[b] its start.
-    for (size_t p = 0; p < in_parts.size(); ++p)
-    {
-        if (nullptr == in_parts[p])
+    auto forEachRecord = [this, &in_parts](auto in_visit) {
+        for (size_t p = 0; p < in_parts.size(); ++p)
         {
-            continue;
+            if (nullptr == in_parts[p])
+            {
+                continue;
+            }
+            const tolva_uint32 first = m_partFirst[p];
+            const tolva_uint8 shift = m_partShift[p];
+            in_parts[p]->Rewind();
+            while (const tolva_byte* record = in_parts[p]->Next())
+            {
+                const tolva_uint64 hash = JoinRowFormat::HashOf(record);
+                in_visit(first + static_cast<size_t>(Mix(hash) >> shift), hash, record);
+            }
         }
-        const tolva_uint32 first = m_partFirst[p];
-        const tolva_uint8 shift = m_partShift[p];
-        in_parts[p]->Rewind();
-        while (const tolva_byte* record = in_parts[p]->Next())
-        {
-            ++m_starts[first + static_cast<size_t>(Mix(JoinRowFormat::HashOf(record)) >> shift)];
-        }
-    }
+    };
+    forEachRecord([this](size_t in_bucket, tolva_uint64, const tolva_byte*) { ++m_starts[in_bucket]; });
     tolva_uint32 sum = 0;
     for (tolva_uint32& start : m_starts)
     {
         sum += start;
         start = sum;
     }
-    for (size_t p = 0; p < in_parts.size(); ++p)
-    {
-        if (nullptr == in_parts[p])
-        {
-            continue;
-        }
-        const tolva_uint32 first = m_partFirst[p];
-        const tolva_uint8 shift = m_partShift[p];
-        in_parts[p]->Rewind();
-        while (const tolva_byte* record = in_parts[p]->Next())
-        {
-            const tolva_uint64 hash = JoinRowFormat::HashOf(record);
-            Entry& entry = m_entries[--m_starts[first + static_cast<size_t>(Mix(hash) >> shift)]];
-            entry.m_tag = in_direct ? JoinRowFormat::DirectTagOf(record) : hash;
-            entry.m_record = record;
-        }
-    }
+    forEachRecord([this, in_direct](size_t in_bucket, tolva_uint64 in_hash, const tolva_byte* in_record) {
+        Entry& entry = m_entries[--m_starts[in_bucket]];
+        entry.m_tag = in_direct ? JoinRowFormat::DirectTagOf(in_record) : in_hash;
+        entry.m_record = in_record;
+    });
     if (in_marks)
     {
         m_marks.assign(m_entries.size(), 0);
