@@ -505,26 +505,31 @@ void HybridHashJoinAlgorithm::FinishBuild()
     {
         part->FinishWriting();
     }
-    // The partitions in memory form one table; while it does not fit, and
-    // while it leaves no room for the write buffers of the probe partitions
-    // the probe rows will need (one for each spilled build partition, or
-    // each partition when the join keeps them all) and a read buffer, the
-    // largest of them spills.
-    if (m_probeLive && m_stats.m_partitioned && WantsProbeBatches() &&
-        m_account->CanCharge((m_stageBuild.size() + 1) * JoinPartitionFile::BLOCK_SIZE))
+    // The build side spilled and what stays of it is larger than a cache:
+    // probing it row by row would miss the cache at every row. Every left
+    // row goes to its partition instead, and each pair is joined with its
+    // build rows in the cache (pairs in memory first). Every partition may
+    // come to write its left rows: a write buffer each must be had, made
+    // room for by spilling.
+    const tolva_uint64 writeBuffers = (m_stageBuild.size() + 1) * JoinPartitionFile::BLOCK_SIZE;
+    bool defer = m_probeLive && m_stats.m_partitioned && WantsProbeBatches();
+    while (defer && !m_account->CanCharge(writeBuffers))
     {
-        // The build side spilled and what stays of it is larger than a
-        // cache: probing it row by row would miss the cache at every row.
-        // Every left row goes to its partition instead, and each pair is
-        // joined with its build rows in the cache (pairs in memory first).
-        // Every partition may come to write its left rows: a write buffer
-        // each must be had.
+        defer = SpillLargest(nullptr) && WantsProbeBatches();
+    }
+    if (defer)
+    {
         m_deferProbes = true;
         m_haveProbe = false;
         m_probeIndex = -1;
         m_phase = PHASE_PROBE;
         return;
     }
+    // The partitions in memory form one table; while it does not fit, and
+    // while it leaves no room for the write buffers of the probe partitions
+    // the probe rows will need (one for each spilled build partition, or
+    // each partition when the join keeps them all) and a read buffer, the
+    // largest of them spills.
     for (;;)
     {
         if (!TryBuildTable(InMemory(m_stageBuild), m_stageOffset, m_stageBits, false))
