@@ -33,6 +33,9 @@ const tolva_uint32 HASH_BITS = 64;
 // rows are met while they are in the cache: a batch takes a quarter of the
 // memory left, within bounds.
 const tolva_uint64 BATCH_MIN_BUILD_BYTES = 1024 * 1024;
+// Under a budget of a few megabytes the partitions and the statement's
+// other operators need every block: no batches and no deferred rows there.
+const tolva_uint64 BATCH_MIN_MEMORY = 12 * 1024 * 1024;
 const tolva_uint64 BATCH_MIN_BYTES = 2 * JoinProbeBatch::CHUNK_BYTES;
 const tolva_uint64 BATCH_MAX_BYTES = 64 * 1024 * 1024;
 // How far ahead of the probe the table is prefetched: bucket bounds and
@@ -843,7 +846,8 @@ bool HybridHashJoinAlgorithm::WantsProbeBatches() const
     // table in the cache lets the rows stream. A join kept for rescans
     // writes every left row to its partition already, and needs the memory
     // a batch would hold for them.
-    if (!m_hasKeys || m_keep || m_leftFormat->HasLongColumns())
+    if (!m_hasKeys || m_keep || m_leftFormat->HasLongColumns() ||
+        (m_account->GetCharged() + m_account->GetManagerAvailable() < BATCH_MIN_MEMORY))
     {
         return false;
     }
