@@ -137,6 +137,14 @@ tolva_unsigned_native StoreResultSet::DoBulkFetch(tolva_unsigned_native in_rowse
     return rows;
 }
 
+const char* StoreResultSet::Text20(tolva_unsigned_native in_row)
+{
+    // Twenty letters from the row's place in the alphabet on: a slice of
+    // the alphabet written twice, as a stored text is read, not built.
+    static const char s_letters[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+    return s_letters + (in_row % 26);
+}
+
 tolva_int64 StoreResultSet::OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
                                        tolva_signed_native in_maxSize)
 {
@@ -181,14 +189,7 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(m_row) + 0.5;
         return 8;
     case StoreColumnKind::TEXT20:
-    {
-        char text[20];
-        for (int i = 0; i < 20; ++i)
-        {
-            text[i] = static_cast<char>('a' + ((m_row + static_cast<tolva_unsigned_native>(i)) % 26));
-        }
-        return OutputText(text, sizeof(text), io_data, in_offset, in_maxSize);
-    }
+        return OutputText(Text20(m_row), 20, io_data, in_offset, in_maxSize);
     case StoreColumnKind::STORED_TEXT:
     default:
     {

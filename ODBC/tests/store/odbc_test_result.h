@@ -80,6 +80,8 @@ protected:
                                       const std::vector<IBulkProcessor*>& in_bulkProcessors) override;
 
 private:
+    // The TEXT20 cell of a row.
+    static const char* Text20(tolva_unsigned_native in_row);
     tolva_int64 OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
                            tolva_signed_native in_maxSize);
 
