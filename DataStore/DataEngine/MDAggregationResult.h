@@ -59,6 +59,7 @@ public:
     void HandleNewSourceRow(const bson_t& in_document);
 
 protected:
+    const bson_value_t* CellValue(tolva_uint16 in_column) override;
     void DoCloseCursor() override;
     void MoveToBeforeFirstRow() override;
     bool MoveToNextRow() override;
@@ -101,6 +102,8 @@ private:
     std::vector<ColumnLocator> m_locators;
     std::vector<DocumentInfo> m_levels;
     const bson_t* m_document;
+    // The count over no input.
+    bson_value_t m_zero;
 };
 
 } // namespace DocODBC

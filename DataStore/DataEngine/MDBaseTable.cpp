@@ -6,6 +6,7 @@
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDValueConverter.h"
 #include "DSI/IColumn.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 namespace Tolva {
@@ -51,6 +52,35 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
     // Once per cell: no entrance log here.
     return MDValueConverter(*m_columns, m_columnSizes, m_listener)
         .Convert(in_column, in_value, io_data, in_offset, in_maxSize);
+}
+
+DSI::DirectCellReader MDBaseTable::GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
+{
+    DSI::DirectCellReader reader;
+    if (m_columns.IsNull() || (in_column >= m_columns->GetColumnCount()) ||
+        !MDValueConverter::TakesDirect(in_type.GetTDWType()))
+    {
+        return reader;
+    }
+    if (nullptr == m_directConverter)
+    {
+        m_directConverter.reset(new MDValueConverter(*m_columns, m_columnSizes, m_listener));
+    }
+    if (m_directTypes.size() <= in_column)
+    {
+        m_directTypes.resize(static_cast<std::size_t>(in_column) + 1, nullptr);
+    }
+    m_directTypes[in_column] = &in_type;
+    reader.m_read = &MDBaseTable::ReadDirectCell;
+    reader.m_source = this;
+    return reader;
+}
+
+bool MDBaseTable::ReadDirectCell(void* in_table, tolva_uint16 in_column, DSI::DirectCell& out_cell)
+{
+    MDBaseTable& table = *static_cast<MDBaseTable*>(in_table);
+    return table.m_directConverter->ConvertDirect(in_column, table.CellValue(in_column), *table.m_directTypes[in_column],
+                                                  out_cell, table.m_directScratch);
 }
 
 MDBaseTable::~MDBaseTable()

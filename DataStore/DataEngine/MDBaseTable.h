@@ -16,6 +16,7 @@
 
 #include <mongoc/mongoc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace DocODBC {
 
 class MDClient;
 class MDTableMetadata;
+class MDValueConverter;
 struct MDSettings;
 
 class MDBaseTable : public VAZAziruz::DSIExtSimpleResultSet
@@ -40,6 +42,9 @@ public:
     tolva_unsigned_native GetRowCount() override;
     using DSI::IResult::GetRowCount;
     DSI::IColumns* GetSelectColumns() override;
+    // A reader of the column's cells as RetrieveData converts them
+    // (MDValueConverter::ConvertDirect); none for a type it does not take.
+    DSI::DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type) override;
     void GetCatalogName(Support::tolva_wstring& out_name) override;
     // Always empty.
     void GetSchemaName(Support::tolva_wstring& out_name) override;
@@ -79,6 +84,10 @@ public:
     bool IsProjected() const { return m_projected; }
 
 protected:
+    // The value of a column in the current row that RetrieveData converts;
+    // null for none.
+    virtual const bson_value_t* CellValue(tolva_uint16 in_column) = 0;
+
     // Right after the cursor was opened, when EnableDoubleBuffer is on: reads
     // the first document here and, when the server holds more batches,
     // starts the worker over the two row buffers.
@@ -121,6 +130,8 @@ protected:
     Support::IWarningListener* m_listener;
 
 private:
+    static bool ReadDirectCell(void* in_table, tolva_uint16 in_column, DSI::DirectCell& out_cell);
+
     // The next document of the cursor or of the buffers, or none.
     const bson_t* NextSourceDocument();
     const bson_t* NextBufferedDocument();
@@ -142,6 +153,11 @@ private:
     bool m_exhausted;
     std::vector<tolva_uint32> m_columnSizes;
     bool m_projected;
+    // What the direct readers convert with: made for the first reader.
+    std::unique_ptr<MDValueConverter> m_directConverter;
+    // By column, the holder type a reader was asked for (borrowed).
+    std::vector<const Support::SqlTypeMetadata*> m_directTypes;
+    std::string m_directScratch;
 };
 
 } // namespace DocODBC

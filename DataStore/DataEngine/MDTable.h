@@ -48,6 +48,7 @@ public:
     void HandleNewSourceRow(const bson_t& in_document) { m_walk.SetRow(in_document); }
 
 protected:
+    const bson_value_t* CellValue(tolva_uint16 in_column) final { return m_walk.Get(in_column); }
     void DoCloseCursor() override;
     void MoveToBeforeFirstRow() override;
     bool MoveToNextRow() override;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace Tolva {
 namespace DocODBC {
@@ -681,6 +682,82 @@ bool ConvertToTimestamp(const bson_value_t& in_value, tolva_uint16 in_column, Su
     }
 }
 
+// Where a converted cell goes: the column's value holder, the piece from
+// an offset (for RetrieveData), or a direct cell, the whole value (for a
+// direct reader). Each answers what its caller wants.
+struct ConvertHolderSink
+{
+    static constexpr bool TAKES_EVERY_TYPE = true;
+
+    SqlData* m_data;
+    tolva_signed_native m_offset;
+    tolva_signed_native m_maxSize;
+
+    // NULL: nothing remains.
+    bool Null()
+    {
+        m_data->SetNull(true);
+        return false;
+    }
+    template <typename T>
+    bool Fixed(const T& in_value)
+    {
+        ConvertSetFixed(m_data, in_value);
+        return false;
+    }
+    // True while more remains beyond the piece.
+    bool Text(ConvertTextResult& io_text, std::size_t in_length)
+    {
+        return ConvertOutputText(io_text.m_text, in_length, m_data, m_offset, m_maxSize);
+    }
+    bool Bytes(const void* in_bytes, std::size_t in_length)
+    {
+        return ConvertOutputBytes(in_bytes, in_length, m_data, m_offset, m_maxSize);
+    }
+    Support::TDWExactNumericType* Exact() { return static_cast<Support::TDWExactNumericType*>(m_data->GetBuffer()); }
+    bool ExactDone()
+    {
+        m_data->SetNull(false);
+        return false;
+    }
+};
+
+struct ConvertDirectSink
+{
+    // Exact numbers and GUIDs are classes the holder constructs: no direct cell.
+    static constexpr bool TAKES_EVERY_TYPE = false;
+
+    DSI::DirectCell& m_cell;
+    // An owned text lives here until the next read.
+    std::string& m_scratch;
+
+    // False: NULL.
+    bool Null() { return false; }
+    template <typename T>
+    bool Fixed(const T& in_value)
+    {
+        static_assert(std::is_trivially_copyable<T>::value && (sizeof(T) <= sizeof(m_cell.m_fixed)),
+                      "a direct cell holds plain values");
+        std::memcpy(m_cell.m_fixed, &in_value, sizeof(T));
+        return true;
+    }
+    bool Text(ConvertTextResult& io_text, std::size_t in_length)
+    {
+        if (!io_text.m_owned.empty() && (io_text.m_text == io_text.m_owned.data()))
+        {
+            m_scratch.swap(io_text.m_owned);
+            io_text.m_text = m_scratch.data();
+        }
+        return Bytes(io_text.m_text, in_length);
+    }
+    bool Bytes(const void* in_bytes, std::size_t in_length)
+    {
+        m_cell.m_bytes = in_bytes;
+        m_cell.m_length = in_length;
+        return true;
+    }
+};
+
 } // namespace
 
 MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
@@ -689,23 +766,31 @@ MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<
 {
 }
 
-template <typename T, typename Converter>
-bool MDValueConverter::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data,
+template <typename Sink>
+bool MDValueConverter::Unreadable(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_target,
+                                  const bson_value_t& in_value, Sink&)
+{
+    ThrowConversionError(m_columns, in_column, in_target, in_value);
+}
+
+template <typename T, typename Sink, typename Converter>
+bool MDValueConverter::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value,
+                                        const Support::SqlTypeMetadata& in_target, Sink& io_sink,
                                         Converter in_convert)
 {
     T cell{};
     if (!in_convert(cell))
     {
-        ThrowConversionError(m_columns, in_column, *io_data->GetMetadata(), in_value);
+        return Unreadable(in_column, in_target, in_value, io_sink);
     }
-    ConvertSetFixed(io_data, cell);
-    return false;
+    return io_sink.Fixed(cell);
 }
 
-template <typename T>
-bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data)
+template <typename T, typename Sink>
+bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value,
+                                          const Support::SqlTypeMetadata& in_target, Sink& io_sink)
 {
-    return ConvertFixedCell<T>(in_column, in_value, io_data, [&](T& out_number) {
+    return ConvertFixedCell<T>(in_column, in_value, in_target, io_sink, [&](T& out_number) {
         return ConvertToNumber<T>(in_value, in_column, m_listener, out_number);
     });
 }
@@ -713,15 +798,54 @@ bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_val
 bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_value, SqlData* io_data,
                                tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
-    if ((nullptr == in_value) || (BSON_TYPE_NULL == in_value->value_type))
+    ConvertHolderSink sink{io_data, in_offset, in_maxSize};
+    return ConvertInto(in_column, in_value, *io_data->GetMetadata(), sink);
+}
+
+bool MDValueConverter::ConvertDirect(tolva_uint16 in_column, const bson_value_t* in_value,
+                                     const Support::SqlTypeMetadata& in_target, DSI::DirectCell& out_cell,
+                                     std::string& io_scratch)
+{
+    ConvertDirectSink sink{out_cell, io_scratch};
+    return ConvertInto(in_column, in_value, in_target, sink);
+}
+
+bool MDValueConverter::TakesDirect(Support::TDWType in_type)
+{
+    switch (in_type)
     {
-        io_data->SetNull(true);
+    case Support::TDW_SQL_CHAR:
+    case Support::TDW_SQL_VARCHAR:
+    case Support::TDW_SQL_LONGVARCHAR:
+    case Support::TDW_SQL_WCHAR:
+    case Support::TDW_SQL_WVARCHAR:
+    case Support::TDW_SQL_WLONGVARCHAR:
+    case Support::TDW_SQL_BIT:
+    case Support::TDW_SQL_BINARY:
+    case Support::TDW_SQL_VARBINARY:
+    case Support::TDW_SQL_LONGVARBINARY:
+    case Support::TDW_SQL_SINTEGER:
+    case Support::TDW_SQL_SBIGINT:
+    case Support::TDW_SQL_UBIGINT:
+    case Support::TDW_SQL_DOUBLE:
+    case Support::TDW_SQL_TYPE_TIMESTAMP:
+        return true;
+    default:
         return false;
     }
+}
+
+template <typename Sink>
+bool MDValueConverter::ConvertInto(tolva_uint16 in_column, const bson_value_t* in_value,
+                                   const Support::SqlTypeMetadata& in_target, Sink& io_sink)
+{
+    if ((nullptr == in_value) || (BSON_TYPE_NULL == in_value->value_type))
+    {
+        return io_sink.Null();
+    }
     const bson_value_t& value = *in_value;
-    const Support::SqlTypeMetadata& target = *io_data->GetMetadata();
     const std::size_t columnSize = (in_column < m_columnSizes.size()) ? m_columnSizes[in_column] : 0;
-    switch (target.GetTDWType())
+    switch (in_target.GetTDWType())
     {
     case Support::TDW_SQL_CHAR:
     case Support::TDW_SQL_VARCHAR:
@@ -737,7 +861,7 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
         }
         if (!text.m_known)
         {
-            ThrowConversionError(m_columns, in_column, target, value);
+            return Unreadable(in_column, in_target, value, io_sink);
         }
         std::size_t length = text.m_length;
         if (text.m_capped)
@@ -750,10 +874,10 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
                 length = ConvertCapUtf8(text.m_text, length, cap);
             }
         }
-        return ConvertOutputText(text.m_text, length, io_data, in_offset, in_maxSize);
+        return io_sink.Text(text, length);
     }
     case Support::TDW_SQL_BIT:
-        return ConvertNumericCell<tolva_uint8>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_uint8>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_BINARY:
     case Support::TDW_SQL_VARBINARY:
     case Support::TDW_SQL_LONGVARBINARY:
@@ -771,59 +895,61 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
         }
         else
         {
-            ThrowConversionError(m_columns, in_column, target, value);
+            return Unreadable(in_column, in_target, value, io_sink);
         }
-        return ConvertOutputBytes(bytes, length, io_data, in_offset, in_maxSize);
+        return io_sink.Bytes(bytes, length);
     }
     case Support::TDW_SQL_NUMERIC:
     case Support::TDW_SQL_DECIMAL:
-    {
-        Support::TDWExactNumericType* exact = static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer());
-        if ((BSON_TYPE_DOUBLE == value.value_type) && std::isfinite(value.value.v_double))
+        if constexpr (Sink::TAKES_EVERY_TYPE)
         {
-            // The digits the double shows, as every conversion of a floating
-            // value into an exact one takes them.
-            exact->FromApproximate(value.value.v_double, false);
-            io_data->SetNull(false);
-            return false;
+            Support::TDWExactNumericType* exact = io_sink.Exact();
+            if ((BSON_TYPE_DOUBLE == value.value_type) && std::isfinite(value.value.v_double))
+            {
+                // The digits the double shows, as every conversion of a floating
+                // value into an exact one takes them.
+                exact->FromApproximate(value.value.v_double, false);
+                return io_sink.ExactDone();
+            }
+            std::string text;
+            bool checked = true;
+            if (!ConvertExactText(value, text, checked))
+            {
+                return Unreadable(in_column, in_target, value, io_sink);
+            }
+            exact->Set(text, checked);
+            return io_sink.ExactDone();
         }
-        std::string text;
-        bool checked = true;
-        if (!ConvertExactText(value, text, checked))
-        {
-            ThrowConversionError(m_columns, in_column, target, value);
-        }
-        exact->Set(text, checked);
-        io_data->SetNull(false);
-        return false;
-    }
+        break;
     case Support::TDW_SQL_SINTEGER:
-        return ConvertNumericCell<tolva_int32>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_int32>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_SBIGINT:
-        return ConvertNumericCell<tolva_int64>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_int64>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_UBIGINT:
-        return ConvertNumericCell<tolva_uint64>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_uint64>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_DOUBLE:
-        return ConvertNumericCell<double>(in_column, value, io_data);
+        return ConvertNumericCell<double>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_TYPE_TIMESTAMP:
-        return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, io_data,
+        return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, in_target, io_sink,
                                                        [&](Support::TDWTimestamp& out_timestamp) {
                                                            return ConvertToTimestamp(value, in_column, out_timestamp);
                                                        });
     case Support::TDW_SQL_GUID:
-    {
-        const uint8_t* bytes = nullptr;
-        std::size_t length = 0;
-        if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length) || (16 != length))
+        if constexpr (Sink::TAKES_EVERY_TYPE)
         {
-            ThrowConversionError(m_columns, in_column, target, value);
+            const uint8_t* bytes = nullptr;
+            std::size_t length = 0;
+            if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length) || (16 != length))
+            {
+                return Unreadable(in_column, in_target, value, io_sink);
+            }
+            return io_sink.Fixed(ConvertGuid(bytes));
         }
-        ConvertSetFixed(io_data, ConvertGuid(bytes));
-        return false;
-    }
+        break;
     default:
-        ThrowKey("MDUnknownType", {target.GetLocalTypeName()});
+        break;
     }
+    ThrowKey("MDUnknownType", {in_target.GetLocalTypeName()});
 }
 
 } // namespace DocODBC

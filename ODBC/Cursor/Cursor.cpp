@@ -220,6 +220,18 @@ void Cursor::CreateConverters()
         {
             entry.m_multipart = nullptr;
             entry.m_fixedWidth = nullptr;
+            entry.m_direct = DirectOutput();
+            continue;
+        }
+        if (entry.m_changed || (!entry.m_direct.IsChosen() && entry.m_multipart.IsNull() && entry.m_fixedWidth.IsNull()))
+        {
+            entry.m_direct = ChooseDirectOutput(i, *entry.m_data, true);
+        }
+        if (entry.m_direct.IsChosen())
+        {
+            entry.m_multipart = nullptr;
+            entry.m_fixedWidth = nullptr;
+            entry.m_changed = false;
             continue;
         }
         const SQLSMALLINT cType = entry.m_data->GetMetadata()->GetSqlCType();
@@ -298,7 +310,11 @@ SQLUSMALLINT Cursor::FetchRow(tolva_uint64 in_rowInRowset)
         try
         {
             int outcome = CONVERTER_OUTPUT_DONE;
-            if (!entry.m_multipart.IsNull())
+            if (entry.m_direct.IsChosen())
+            {
+                outcome = entry.m_direct.m_write(*this, entry.m_direct, *entry.m_data, i, row, length, indicator);
+            }
+            else if (!entry.m_multipart.IsNull())
             {
                 entry.m_multipart->ResetForNewValue();
                 outcome = entry.m_multipart->Convert(length, indicator, row);

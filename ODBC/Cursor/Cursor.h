@@ -4,6 +4,7 @@
 // positioning, the row limit and the rowset loop.
 #pragma once
 
+#include "DSI/DirectCellReader.h"
 #include "ODBC/DataProcessing/OutputDataFixedWidthConverter.h"
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
 #include "Support/AutoPtr.h"
@@ -31,6 +32,7 @@ class AppDescriptor;
 class AppDescriptorRecord;
 class DiagManager;
 class Statement;
+struct CursorDirectWrites;
 
 class Cursor
 {
@@ -65,7 +67,28 @@ protected:
         bool m_isCharOrBinary;
     };
 
-    // One bound column and its converter.
+    // How the cells of a column go from the result's reader into a C
+    // buffer, when they need no converter: chosen once per binding.
+    struct DirectOutput;
+    // One cell from the reader into the target at its offset; the outcome
+    // of a converter (ConverterOutput), or -1 (not written: the converter
+    // must do it).
+    typedef int (*DirectWrite)(Cursor& io_cursor, const DirectOutput& in_output, SqlCData& io_target,
+                               tolva_uint16 in_column, tolva_int64 in_row, SQLLEN* io_length, SQLLEN* io_indicator);
+    struct DirectOutput
+    {
+        DSI::DirectCellReader m_reader;
+        DirectWrite m_write = nullptr;
+        // Character data: the read-ahead rule of a bound column and its budget.
+        bool m_readAhead = false;
+        tolva_int64 m_readAheadBudget = 0;
+        // Only what fits: a part that would be cut goes through the converter.
+        bool m_wholeOnly = false;
+
+        bool IsChosen() const { return nullptr != m_write; }
+    };
+
+    // One bound column and its converter, or its direct output.
     struct RecordCache
     {
         AppDescriptorRecord* m_record = nullptr;
@@ -75,6 +98,7 @@ protected:
         bool m_changed = false;
         AutoPtr<OutputDataMultipartConverter> m_multipart;
         AutoPtr<OutputDataFixedWidthConverter> m_fixedWidth;
+        DirectOutput m_direct;
     };
 
     // One column's SQLGetData state.
@@ -87,6 +111,9 @@ protected:
         AutoPtr<OutputDataFixedWidthConverter> m_fixedWidth;
         bool m_usesArd = false;
         tolva_uint64 m_ardRecordCounter = 0;
+        // Chosen with the holder: valid while the holder's type stands.
+        DirectOutput m_direct;
+        bool m_directChosen = false;
     };
 
     virtual SQLRETURN DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, tolva_uint64 in_rowsetSize,
@@ -108,6 +135,12 @@ protected:
     // The C type SQL_C_DEFAULT stands for on column in_column (from 1).
     SQLSMALLINT ResolveDefaultCType(tolva_uint16 in_column, SQLSMALLINT in_cType) const;
     bool IsTextualCType(SQLSMALLINT in_cType) const;
+    // The direct output of column in_column (from 1) into in_target, or none
+    // (the converters then serve): when the pair's conversion is a copy, a
+    // timestamp's structure or a plain copy of characters and the result
+    // offers a reader. With in_forBoundColumn a value that is cut keeps the
+    // bound column's rules, else (SQLGetData) only a value that fits goes direct.
+    DirectOutput ChooseDirectOutput(tolva_uint16 in_column, const SqlCData& in_target, bool in_forBoundColumn);
 
     Statement& m_statement;
     DSI::IResult* m_result;
@@ -135,6 +168,8 @@ protected:
     bool m_convertersStale;
 
 private:
+    friend struct CursorDirectWrites;
+
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 

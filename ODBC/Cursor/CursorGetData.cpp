@@ -196,6 +196,22 @@ int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_
         strategy->SetTarget(&holder);
         return cache.m_multipart->Convert(io_strLenOrInd, io_strLenOrInd, 1);
     }
+    if (in_rebuild || !cache.m_directChosen)
+    {
+        cache.m_direct = ChooseDirectOutput(in_column, holder, false);
+        cache.m_directChosen = true;
+    }
+    if (cache.m_direct.IsChosen())
+    {
+        const int outcome =
+            cache.m_direct.m_write(*this, cache.m_direct, holder, in_column, 1, io_strLenOrInd, io_strLenOrInd);
+        if (-1 != outcome)
+        {
+            // The value is done with: no part of an earlier one may follow.
+            cache.m_multipart = nullptr;
+            return outcome;
+        }
+    }
     const ColumnInfo& column = m_columns[in_column - 1];
     if (column.m_isCharOrBinary && IsTextualCType(holderType))
     {

@@ -197,6 +197,12 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
         m_bulk = true;
         list.erase(bulk, 5);
     }
+    const size_t noDirect = list.find(" NODIRECT");
+    if (std::string::npos != noDirect)
+    {
+        m_noDirect = true;
+        list.erase(noDirect, 9);
+    }
     const size_t rows = list.find(" ROWS ");
     if (std::string::npos != rows)
     {
@@ -496,6 +502,10 @@ void StoreQueryExecutor::MakeResult(tolva_uint64 in_sets)
         if (m_bulk)
         {
             result->OfferBulkFetch();
+        }
+        if (m_noDirect)
+        {
+            result->RefuseDirectCells();
         }
         m_result = std::move(result);
         break;

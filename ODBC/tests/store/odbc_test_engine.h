@@ -143,6 +143,8 @@ private:
     IWarningListener* m_listener;
     // "BULK" in a SELECT: the result offers bulk fetch.
     bool m_bulk;
+    // "NODIRECT" in a SELECT: the result offers no direct cell readers.
+    bool m_noDirect = false;
     // "GATE": the FIFO Execute waits at, and whether a cancel came.
     std::string m_gate;
     std::atomic<bool> m_cancelled{false};

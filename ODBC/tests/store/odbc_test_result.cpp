@@ -137,6 +137,70 @@ tolva_unsigned_native StoreResultSet::DoBulkFetch(tolva_unsigned_native in_rowse
     return rows;
 }
 
+DirectCellReader StoreResultSet::GetDirectCellReader(tolva_uint16 in_column, const SqlTypeMetadata&)
+{
+    DirectCellReader reader;
+    if (m_offersDirect && (in_column < m_kinds.size()) &&
+        (StoreColumnKind::BAD_LENGTH_INTEGER != m_kinds[in_column].m_kind))
+    {
+        reader.m_read = &StoreResultSet::ReadDirectCell;
+        reader.m_source = this;
+        // As RetrieveData, which answers with the length left.
+        reader.m_tellsRemainingLength = true;
+    }
+    return reader;
+}
+
+bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, DirectCell& out_cell)
+{
+    StoreResultSet& result = *static_cast<StoreResultSet*>(in_result);
+    const StoreColumnKind& column = result.m_kinds[in_column];
+    const tolva_int32 row = static_cast<tolva_int32>(result.m_row);
+    switch (column.m_kind)
+    {
+    case StoreColumnKind::NAMED_TEXT:
+        result.m_scratch = column.m_name + std::to_string(result.m_row);
+        out_cell.m_bytes = result.m_scratch.data();
+        out_cell.m_length = result.m_scratch.size();
+        return true;
+    case StoreColumnKind::LITERAL_TEXT:
+        out_cell.m_bytes = column.m_literal.data();
+        out_cell.m_length = column.m_literal.size();
+        return true;
+    case StoreColumnKind::NULL_TEXT: return false;
+    case StoreColumnKind::SPARSE_INTEGER:
+        if (0 == result.m_row % 3)
+        {
+            return false;
+        }
+        std::memcpy(out_cell.m_fixed, &row, sizeof(row));
+        return true;
+    case StoreColumnKind::ROW_INTEGER: std::memcpy(out_cell.m_fixed, &row, sizeof(row)); return true;
+    case StoreColumnKind::ROW_DOUBLE:
+    {
+        const double value = static_cast<double>(result.m_row) + 0.5;
+        std::memcpy(out_cell.m_fixed, &value, sizeof(value));
+        return true;
+    }
+    case StoreColumnKind::TEXT20:
+        out_cell.m_bytes = Text20(result.m_row);
+        out_cell.m_length = 20;
+        return true;
+    case StoreColumnKind::STORED_TEXT:
+    default:
+    {
+        if (result.m_nullCells[result.m_row - 1][in_column])
+        {
+            return false;
+        }
+        const std::string& cell = result.m_cells[result.m_row - 1][in_column];
+        out_cell.m_bytes = cell.data();
+        out_cell.m_length = cell.size();
+        return true;
+    }
+    }
+}
+
 const char* StoreResultSet::Text20(tolva_unsigned_native in_row)
 {
     // Twenty letters from the row's place in the alphabet on: a slice of

@@ -62,6 +62,10 @@ public:
     // cells reach its processor in segments of at most three rows.
     void OfferBulkFetch() { m_offersBulk = true; }
     bool IsBulkFetchSupported(std::set<unsigned int>&) override { return m_offersBulk; }
+    // From now on the result offers no direct cell readers.
+    void RefuseDirectCells() { m_offersDirect = false; }
+    // Every kind but the integer of a bad length.
+    DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const SqlTypeMetadata& in_type) override;
     // The stored cells, one row at a time; a null cell is marked by in_null.
     void AddStoredRow(const std::vector<std::string>& in_cells, const std::vector<bool>& in_null);
 
@@ -80,6 +84,7 @@ protected:
                                       const std::vector<IBulkProcessor*>& in_bulkProcessors) override;
 
 private:
+    static bool ReadDirectCell(void* in_result, tolva_uint16 in_column, DirectCell& out_cell);
     // The TEXT20 cell of a row.
     static const char* Text20(tolva_unsigned_native in_row);
     tolva_int64 OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
@@ -87,6 +92,7 @@ private:
 
     IConnection& m_connection;
     bool m_offersBulk;
+    bool m_offersDirect = true;
     DSIResultSetColumns m_columns;
     std::vector<StoreColumnKind> m_kinds;
     tolva_unsigned_native m_rowCount;
