@@ -58,8 +58,13 @@ public:
     // The row pump's action on a new document.
     void HandleNewSourceRow(const bson_t& in_document);
 
+    const bson_value_t* CellValue(tolva_uint16 in_column) final;
+    DSI::DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type) override
+    {
+        return MakeDirectCellReader<MDAggregationResult>(in_column, in_type);
+    }
+
 protected:
-    const bson_value_t* CellValue(tolva_uint16 in_column) override;
     void DoCloseCursor() override;
     void MoveToBeforeFirstRow() override;
     bool MoveToNextRow() override;

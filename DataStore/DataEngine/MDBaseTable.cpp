@@ -54,13 +54,12 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
         .Convert(in_column, in_value, io_data, in_offset, in_maxSize);
 }
 
-DSI::DirectCellReader MDBaseTable::GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
+bool MDBaseTable::PrepareDirectCells(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
 {
-    DSI::DirectCellReader reader;
     if (m_columns.IsNull() || (in_column >= m_columns->GetColumnCount()) ||
         !MDValueConverter::TakesDirect(in_type.GetTDWType()))
     {
-        return reader;
+        return false;
     }
     if (nullptr == m_directConverter)
     {
@@ -71,16 +70,13 @@ DSI::DirectCellReader MDBaseTable::GetDirectCellReader(tolva_uint16 in_column, c
         m_directTypes.resize(static_cast<std::size_t>(in_column) + 1, nullptr);
     }
     m_directTypes[in_column] = &in_type;
-    reader.m_read = &MDBaseTable::ReadDirectCell;
-    reader.m_source = this;
-    return reader;
+    return true;
 }
 
-bool MDBaseTable::ReadDirectCell(void* in_table, tolva_uint16 in_column, DSI::DirectCell& out_cell)
+bool MDBaseTable::ConvertDirectCell(tolva_uint16 in_column, const bson_value_t* in_value, DSI::DirectCell& out_cell)
 {
-    MDBaseTable& table = *static_cast<MDBaseTable*>(in_table);
-    return table.m_directConverter->ConvertDirect(in_column, table.CellValue(in_column), *table.m_directTypes[in_column],
-                                                  out_cell, table.m_directScratch);
+    return m_directConverter->ConvertDirect(in_column, in_value, *m_directTypes[in_column], out_cell,
+                                            m_directScratch);
 }
 
 MDBaseTable::~MDBaseTable()

@@ -42,9 +42,6 @@ public:
     tolva_unsigned_native GetRowCount() override;
     using DSI::IResult::GetRowCount;
     DSI::IColumns* GetSelectColumns() override;
-    // A reader of the column's cells as RetrieveData converts them
-    // (MDValueConverter::ConvertDirect); none for a type it does not take.
-    DSI::DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type) override;
     void GetCatalogName(Support::tolva_wstring& out_name) override;
     // Always empty.
     void GetSchemaName(Support::tolva_wstring& out_name) override;
@@ -83,10 +80,27 @@ public:
     void SetProjected(bool in_projected) { m_projected = in_projected; }
     bool IsProjected() const { return m_projected; }
 
-protected:
     // The value of a column in the current row that RetrieveData converts;
     // null for none.
     virtual const bson_value_t* CellValue(tolva_uint16 in_column) = 0;
+    // The cell as RetrieveData converts it, whole, into a direct cell.
+    bool ConvertDirectCell(tolva_uint16 in_column, const bson_value_t* in_value, DSI::DirectCell& out_cell);
+
+protected:
+    // A reader of the column's cells as RetrieveData converts them
+    // (MDValueConverter::ConvertDirect), reading Table::CellValue without a
+    // virtual call; none for a type the conversion does not take.
+    template <typename Table>
+    DSI::DirectCellReader MakeDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
+    {
+        DSI::DirectCellReader reader;
+        if (PrepareDirectCells(in_column, in_type))
+        {
+            reader.m_read = &ReadDirectCellOf<Table>;
+            reader.m_source = static_cast<Table*>(this);
+        }
+        return reader;
+    }
 
     // Right after the cursor was opened, when EnableDoubleBuffer is on: reads
     // the first document here and, when the server holds more batches,
@@ -130,7 +144,14 @@ protected:
     Support::IWarningListener* m_listener;
 
 private:
-    static bool ReadDirectCell(void* in_table, tolva_uint16 in_column, DSI::DirectCell& out_cell);
+    template <typename Table>
+    static bool ReadDirectCellOf(void* in_table, tolva_uint16 in_column, DSI::DirectCell& out_cell)
+    {
+        Table& table = *static_cast<Table*>(in_table);
+        return table.ConvertDirectCell(in_column, table.Table::CellValue(in_column), out_cell);
+    }
+    // False when the type is not one a direct cell takes.
+    bool PrepareDirectCells(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type);
 
     // The next document of the cursor or of the buffers, or none.
     const bson_t* NextSourceDocument();

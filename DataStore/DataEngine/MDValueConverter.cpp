@@ -309,9 +309,13 @@ void ConvertSetFixed(SqlData* io_data, const T& in_value)
     io_data->SetNull(false);
 }
 
+// A text made for the value lives in the caller's storage, which a direct
+// reader keeps from one cell to the next (no allocation per cell).
 struct ConvertTextResult
 {
-    std::string m_owned;
+    explicit ConvertTextResult(std::string& io_storage) : m_storage(io_storage) {}
+
+    std::string& m_storage;
     const char* m_text = nullptr;
     std::size_t m_length = 0;
     // Capped at the column size (and at this many bytes when not 0).
@@ -321,12 +325,14 @@ struct ConvertTextResult
     // A date-time beyond what a timestamp holds.
     bool m_datetimeOverflow = false;
 
-    void Own(std::string in_text)
+    void Own(const char* in_text, std::size_t in_length)
     {
-        m_owned = std::move(in_text);
-        m_text = m_owned.data();
-        m_length = m_owned.size();
+        m_storage.assign(in_text, in_length);
+        m_text = m_storage.data();
+        m_length = m_storage.size();
     }
+    void Own(const std::string& in_text) { Own(in_text.data(), in_text.size()); }
+    void Own(const char* in_text) { Own(in_text, std::strlen(in_text)); }
     void Borrow(const char* in_text, std::size_t in_length)
     {
         m_text = in_text;
@@ -334,7 +340,7 @@ struct ConvertTextResult
     }
     void OwnJson(char* in_json, std::size_t in_length)
     {
-        Own((nullptr == in_json) ? std::string() : std::string(in_json, in_length));
+        Own((nullptr == in_json) ? "" : in_json, (nullptr == in_json) ? 0 : in_length);
         bson_free(in_json);
     }
 };
@@ -343,8 +349,14 @@ struct ConvertTextResult
 // (its years run from -9999 to 9999, without a year 0).
 bool ConvertDateTime(tolva_int64 in_milliseconds, Support::TDWTimestamp& out_timestamp)
 {
-    return DriverSupport::DSConversionUtils::ConvertMsToTimestamp(in_milliseconds, out_timestamp) &&
-           out_timestamp.IsValid();
+    if (!DriverSupport::DSConversionUtils::ConvertMsToTimestamp(in_milliseconds, out_timestamp))
+    {
+        return false;
+    }
+    // The conversion counts in the proleptic Gregorian calendar: a year from
+    // 1 to 9999 is the type's own, with valid fields by construction; the
+    // others are checked as the type checks them.
+    return ((1 <= out_timestamp.Year) && (out_timestamp.Year <= 9999)) || out_timestamp.IsValid();
 }
 
 std::string ConvertDecimalText(const bson_decimal128_t& in_value)
@@ -355,9 +367,9 @@ std::string ConvertDecimalText(const bson_decimal128_t& in_value)
 }
 
 // The text of a value for a character target; m_known false when it has none.
-ConvertTextResult ConvertToText(const bson_value_t& in_value)
+ConvertTextResult ConvertToText(const bson_value_t& in_value, std::string& io_storage)
 {
-    ConvertTextResult result;
+    ConvertTextResult result(io_storage);
     const auto& v = in_value.value;
     switch (in_value.value_type)
     {
@@ -401,12 +413,12 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
     {
         char hex[25];
         bson_oid_to_string(&v.v_oid, hex);
-        result.Own(std::string(hex, 24));
+        result.Own(hex, 24);
         result.m_limit = 24;
         break;
     }
     case BSON_TYPE_BOOL:
-        result.Own(v.v_bool ? "1" : "0");
+        result.Own(v.v_bool ? "1" : "0", 1);
         break;
     case BSON_TYPE_DATE_TIME:
     {
@@ -689,10 +701,17 @@ struct ConvertHolderSink
 {
     static constexpr bool TAKES_EVERY_TYPE = true;
 
+    ConvertHolderSink(SqlData* io_data, tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+        : m_data(io_data), m_offset(in_offset), m_maxSize(in_maxSize)
+    {
+    }
+
     SqlData* m_data;
     tolva_signed_native m_offset;
     tolva_signed_native m_maxSize;
+    std::string m_storage;
 
+    std::string& Storage() { return m_storage; }
     // NULL: nothing remains.
     bool Null()
     {
@@ -728,9 +747,10 @@ struct ConvertDirectSink
     static constexpr bool TAKES_EVERY_TYPE = false;
 
     DSI::DirectCell& m_cell;
-    // An owned text lives here until the next read.
+    // A text made for the value lives here until the next read.
     std::string& m_scratch;
 
+    std::string& Storage() { return m_scratch; }
     // False: NULL.
     bool Null() { return false; }
     template <typename T>
@@ -741,15 +761,7 @@ struct ConvertDirectSink
         std::memcpy(m_cell.m_fixed, &in_value, sizeof(T));
         return true;
     }
-    bool Text(ConvertTextResult& io_text, std::size_t in_length)
-    {
-        if (!io_text.m_owned.empty() && (io_text.m_text == io_text.m_owned.data()))
-        {
-            m_scratch.swap(io_text.m_owned);
-            io_text.m_text = m_scratch.data();
-        }
-        return Bytes(io_text.m_text, in_length);
-    }
+    bool Text(ConvertTextResult& io_text, std::size_t in_length) { return Bytes(io_text.m_text, in_length); }
     bool Bytes(const void* in_bytes, std::size_t in_length)
     {
         m_cell.m_bytes = in_bytes;
@@ -798,7 +810,7 @@ bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_val
 bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_value, SqlData* io_data,
                                tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
-    ConvertHolderSink sink{io_data, in_offset, in_maxSize};
+    ConvertHolderSink sink(io_data, in_offset, in_maxSize);
     return ConvertInto(in_column, in_value, *io_data->GetMetadata(), sink);
 }
 
@@ -854,7 +866,7 @@ bool MDValueConverter::ConvertInto(tolva_uint16 in_column, const bson_value_t* i
     case Support::TDW_SQL_WVARCHAR:
     case Support::TDW_SQL_WLONGVARCHAR:
     {
-        ConvertTextResult text = ConvertToText(value);
+        ConvertTextResult text = ConvertToText(value, io_sink.Storage());
         if (text.m_datetimeOverflow)
         {
             ThrowDatetimeOverflow(in_column, value);

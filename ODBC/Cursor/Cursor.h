@@ -84,6 +84,8 @@ protected:
         tolva_int64 m_readAheadBudget = 0;
         // Only what fits: a part that would be cut goes through the converter.
         bool m_wholeOnly = false;
+        // A timestamp: the digits of the fraction the column keeps.
+        tolva_uint32 m_precision = 0;
 
         bool IsChosen() const { return nullptr != m_write; }
     };
@@ -178,6 +180,10 @@ private:
     bool SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
                             SQLLEN in_bufferLength);
     int RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd);
+    // The column's multipart converter, made when missing, set for a new
+    // value into the holder.
+    OutputDataMultipartConverter& PrepareGetDataMultipart(GetDataCache& io_cache, tolva_uint16 in_column,
+                                                          SQLSMALLINT in_holderType, bool in_rebuild);
 };
 
 } // namespace ODBC

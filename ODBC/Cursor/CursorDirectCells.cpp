@@ -22,6 +22,7 @@
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/SqlToCCells.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Support/UnalignedAccess.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ struct CursorDirectWrites
 
     // A timestamp into its structure: the fraction kept to the column's
     // precision, a dropped part a warning of the cell.
-    static int Timestamp(Cursor& io_cursor, const Output&, SqlCData& io_target, tolva_uint16 in_column,
+    static int Timestamp(Cursor& io_cursor, const Output& in_output, SqlCData& io_target, tolva_uint16 in_column,
                          tolva_int64 in_row, SQLLEN* io_length, SQLLEN* io_indicator);
 
     // Characters copied byte for byte, cut to the buffer with a terminator;
@@ -112,19 +113,29 @@ int CursorDirectWrites::Timestamp(Cursor& io_cursor, const Output& in_output, Sq
         return FixedNull(io_target, io_length, io_indicator);
     }
     io_target.SetNull(false);
-    tolva_signed_native length = io_target.GetMetadata()->GetCapacity();
-    Support::SingleRowConversionListener listener;
-    Support::DateTimeTypesConversion::ToStructure(Support::TDW_SQL_TYPE_TIMESTAMP, Support::TDW_C_TYPE_TIMESTAMP,
-                                                  cell.m_fixed,
-                                                  io_cursor.m_columns[in_column - 1].m_metadata->GetPrecision(),
-                                                  io_target.GetBufferAtOffset(), length, listener);
-    io_target.SetConvertedLength(length);
-    AutoPtr<Support::ConversionResult> result(listener.Detach());
-    if (!result.IsNull())
+    // As the structure conversion of a timestamp does it.
+    Support::TDWTimestamp value;
+    std::memcpy(static_cast<void*>(&value), cell.m_fixed, sizeof(value));
+    SQL_TIMESTAMP_STRUCT timestamp;
+    timestamp.year = value.Year;
+    timestamp.month = value.Month;
+    timestamp.day = value.Day;
+    timestamp.hour = value.Hour;
+    timestamp.minute = value.Minute;
+    timestamp.second = value.Second;
+    timestamp.fraction = value.Fraction;
+    const bool dropped = Support::DateTimeTypesConversion::ReduceFraction(timestamp.fraction, in_output.m_precision);
+    std::memcpy(io_target.GetBufferAtOffset(), &timestamp, sizeof(timestamp));
+    io_target.SetConvertedLength(static_cast<tolva_signed_native>(sizeof(timestamp)));
+    if (dropped)
     {
+        Support::SingleRowConversionListener listener;
+        listener.Post(Support::ConversionResult::MAKE_FRACTIONAL_TRUNCATION(
+            Support::CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN));
+        AutoPtr<Support::ConversionResult> result(listener.Detach());
         result->Check(*io_cursor.m_diagManager, in_column, in_row, true);
     }
-    FixedDone(static_cast<SQLLEN>(length), io_length, io_indicator);
+    FixedDone(static_cast<SQLLEN>(sizeof(timestamp)), io_length, io_indicator);
     return CONVERTER_OUTPUT_DONE;
 }
 
@@ -207,6 +218,8 @@ Cursor::DirectOutput Cursor::ChooseDirectOutput(tolva_uint16 in_column, const Sq
         if ((Support::TDW_SQL_TYPE_TIMESTAMP == sqlType) && (Support::TDW_C_TYPE_TIMESTAMP == target))
         {
             output.m_write = &CursorDirectWrites::Timestamp;
+            output.m_precision = Support::DateTimeTypesConversion::ClampPrecision(
+                m_columns[in_column - 1].m_metadata->GetPrecision());
         }
         break;
     case Support::SqlToCFamily::CHAR_TO_CHAR:

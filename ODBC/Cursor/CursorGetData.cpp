@@ -171,6 +171,40 @@ bool Cursor::SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, S
     return rebuild;
 }
 
+OutputDataMultipartConverter& Cursor::PrepareGetDataMultipart(GetDataCache& io_cache, tolva_uint16 in_column,
+                                                              SQLSMALLINT in_holderType, bool in_rebuild)
+{
+    try
+    {
+        bool made = false;
+        if (!io_cache.m_multipart.IsNull())
+        {
+            io_cache.m_multipart->ResetForNewValue();
+        }
+        else
+        {
+            io_cache.m_fixedWidth = nullptr;
+            CheckForIllegalConversion(m_columns[in_column - 1].m_sqlType, in_holderType, in_column);
+            io_cache.m_multipart = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+                m_connection, m_diagManager, in_column, *m_result, false);
+            made = true;
+        }
+        const SQLSMALLINT resolved = ResolveDefaultCType(in_column, in_holderType);
+        if (made || in_rebuild || (nullptr == io_cache.m_multipart->GetStrategy()) ||
+            (io_cache.m_multipart->GetStrategy()->GetCType() != resolved))
+        {
+            io_cache.m_multipart->InitializeStrategy(resolved);
+        }
+        io_cache.m_multipart->GetStrategy()->SetTarget(io_cache.m_data.Get());
+        return *io_cache.m_multipart;
+    }
+    catch (...)
+    {
+        io_cache.m_multipart = nullptr;
+        throw;
+    }
+}
+
 int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd)
 {
     GetDataCache& cache = m_getDataCaches[in_column - 1];
@@ -201,43 +235,50 @@ int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_
         cache.m_direct = ChooseDirectOutput(in_column, holder, false);
         cache.m_directChosen = true;
     }
+    const ColumnInfo& column = m_columns[in_column - 1];
+    const bool multipart = column.m_isCharOrBinary && IsTextualCType(holderType);
     if (cache.m_direct.IsChosen())
     {
-        const int outcome =
-            cache.m_direct.m_write(*this, cache.m_direct, holder, in_column, 1, io_strLenOrInd, io_strLenOrInd);
-        if (-1 != outcome)
-        {
-            // The value is done with: no part of an earlier one may follow.
-            cache.m_multipart = nullptr;
-            return outcome;
-        }
-    }
-    const ColumnInfo& column = m_columns[in_column - 1];
-    if (column.m_isCharOrBinary && IsTextualCType(holderType))
-    {
+        int outcome = -1;
         try
         {
-            bool made = false;
-            if (!cache.m_multipart.IsNull())
+            outcome = cache.m_direct.m_write(*this, cache.m_direct, holder, in_column, 1, io_strLenOrInd,
+                                             io_strLenOrInd);
+        }
+        catch (...)
+        {
+            // As a converter that failed: made anew for the next value.
+            if (multipart)
             {
-                cache.m_multipart->ResetForNewValue();
+                cache.m_multipart = nullptr;
+            }
+            throw;
+        }
+        if (-1 != outcome)
+        {
+            // The converter's state as after a whole value: no part of an
+            // earlier value may follow, and a later call knows the column.
+            if (!multipart)
+            {
+                cache.m_multipart = nullptr;
             }
             else
             {
-                cache.m_fixedWidth = nullptr;
-                CheckForIllegalConversion(column.m_sqlType, holderType, in_column);
-                cache.m_multipart = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
-                    m_connection, m_diagManager, in_column, *m_result, false);
-                made = true;
+                if (cache.m_multipart.IsNull())
+                {
+                    PrepareGetDataMultipart(cache, in_column, holderType, in_rebuild);
+                }
+                cache.m_multipart->GetStrategy()->MarkValueDone();
             }
-            const SQLSMALLINT resolved = ResolveDefaultCType(in_column, holderType);
-            if (made || in_rebuild || (nullptr == cache.m_multipart->GetStrategy()) ||
-                (cache.m_multipart->GetStrategy()->GetCType() != resolved))
-            {
-                cache.m_multipart->InitializeStrategy(resolved);
-            }
-            cache.m_multipart->GetStrategy()->SetTarget(&holder);
-            return cache.m_multipart->Convert(io_strLenOrInd, io_strLenOrInd, 1);
+            return outcome;
+        }
+    }
+    if (multipart)
+    {
+        OutputDataMultipartConverter& converter = PrepareGetDataMultipart(cache, in_column, holderType, in_rebuild);
+        try
+        {
+            return converter.Convert(io_strLenOrInd, io_strLenOrInd, 1);
         }
         catch (...)
         {

@@ -66,9 +66,20 @@ StoreColumnKind EngineColumn(const std::string& in_text)
     {
         column.m_name = in_text.substr(0, colon);
         const std::string type = in_text.substr(colon + 1);
+        if (0 == type.compare(0, 5, "VAGUE"))
+        {
+            column.m_kind = StoreColumnKind::VAGUE_TEXT;
+            const size_t length = std::strtoull(type.c_str() + 5, nullptr, 10);
+            for (size_t i = 0; i < length; ++i)
+            {
+                column.m_literal += static_cast<char>('a' + i % 26);
+            }
+            return column;
+        }
         column.m_kind = ("INTEGER" == type)  ? StoreColumnKind::ROW_INTEGER
                       : ("SPARSE" == type) ? StoreColumnKind::SPARSE_INTEGER
                       : ("DOUBLE" == type) ? StoreColumnKind::ROW_DOUBLE
+                      : ("TIMESTAMP" == type) ? StoreColumnKind::ROW_TIMESTAMP
                       : ("BADLEN" == type) ? StoreColumnKind::BAD_LENGTH_INTEGER
                                            : StoreColumnKind::TEXT20;
     }

@@ -35,6 +35,7 @@ StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<Sto
         case StoreColumnKind::SPARSE_INTEGER:
         case StoreColumnKind::BAD_LENGTH_INTEGER: type = SQL_INTEGER; size = 10; break;
         case StoreColumnKind::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
+        case StoreColumnKind::ROW_TIMESTAMP: type = SQL_TYPE_TIMESTAMP; size = 26; break;
         case StoreColumnKind::TEXT20: size = 20; break;
         default: break;
         }
@@ -146,13 +147,16 @@ DirectCellReader StoreResultSet::GetDirectCellReader(tolva_uint16 in_column, con
         reader.m_read = &StoreResultSet::ReadDirectCell;
         reader.m_source = this;
         // As RetrieveData, which answers with the length left.
-        reader.m_tellsRemainingLength = true;
+        reader.m_tellsRemainingLength = StoreColumnKind::VAGUE_TEXT != m_kinds[in_column].m_kind;
     }
     return reader;
 }
 
+std::atomic<unsigned long> StoreResultSet::s_directReads(0);
+
 bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, DirectCell& out_cell)
 {
+    ++s_directReads;
     StoreResultSet& result = *static_cast<StoreResultSet*>(in_result);
     const StoreColumnKind& column = result.m_kinds[in_column];
     const tolva_int32 row = static_cast<tolva_int32>(result.m_row);
@@ -164,6 +168,7 @@ bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, Dir
         out_cell.m_length = result.m_scratch.size();
         return true;
     case StoreColumnKind::LITERAL_TEXT:
+    case StoreColumnKind::VAGUE_TEXT:
         out_cell.m_bytes = column.m_literal.data();
         out_cell.m_length = column.m_literal.size();
         return true;
@@ -179,6 +184,12 @@ bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, Dir
     case StoreColumnKind::ROW_DOUBLE:
     {
         const double value = static_cast<double>(result.m_row) + 0.5;
+        std::memcpy(out_cell.m_fixed, &value, sizeof(value));
+        return true;
+    }
+    case StoreColumnKind::ROW_TIMESTAMP:
+    {
+        const TDWTimestamp value = RowTimestamp(result.m_row);
         std::memcpy(out_cell.m_fixed, &value, sizeof(value));
         return true;
     }
@@ -199,6 +210,13 @@ bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, Dir
         return true;
     }
     }
+}
+
+TDWTimestamp StoreResultSet::RowTimestamp(tolva_unsigned_native in_row)
+{
+    const tolva_uint32 fraction = (0 == in_row % 2) ? 250000000u : 123456789u;
+    return TDWTimestamp(2021, 3, static_cast<tolva_uint16>(1 + in_row % 28), static_cast<tolva_uint16>(in_row % 24),
+                        static_cast<tolva_uint16>(in_row % 60), 7, fraction);
 }
 
 const char* StoreResultSet::Text20(tolva_unsigned_native in_row)
@@ -235,6 +253,13 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         return OutputText(m_scratch.data(), m_scratch.size(), io_data, in_offset, in_maxSize);
     case StoreColumnKind::LITERAL_TEXT:
         return OutputText(column.m_literal.data(), column.m_literal.size(), io_data, in_offset, in_maxSize);
+    case StoreColumnKind::VAGUE_TEXT:
+    {
+        const tolva_int64 available =
+            OutputText(column.m_literal.data(), column.m_literal.size(), io_data, in_offset, in_maxSize);
+        // SQL_NO_TOTAL
+        return (available > static_cast<tolva_int64>(io_data.GetLength())) ? -4 : available;
+    }
     case StoreColumnKind::NULL_TEXT: io_data.SetNull(true); return 0;
     case StoreColumnKind::ROW_INTEGER:
         io_data.SetNull(false);
@@ -252,6 +277,10 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         io_data.SetNull(false);
         *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(m_row) + 0.5;
         return 8;
+    case StoreColumnKind::ROW_TIMESTAMP:
+        io_data.SetNull(false);
+        *static_cast<TDWTimestamp*>(io_data.GetBuffer()) = RowTimestamp(m_row);
+        return static_cast<tolva_int64>(io_data.GetLength());
     case StoreColumnKind::TEXT20:
         return OutputText(Text20(m_row), 20, io_data, in_offset, in_maxSize);
     case StoreColumnKind::STORED_TEXT:

@@ -21,6 +21,9 @@ class TDWTimestamp;
 struct DateTimeTypesConversion
 {
     static tolva_uint32 ClampPrecision(tolva_int16 in_precision);
+    // The fraction (nanoseconds) kept at in_precision digits (0 to 9); true
+    // when a non-zero part went.
+    static bool ReduceFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision);
 
     // Today's date in the local time zone as the date of io_timestamp.
     static void PutToday(TDWTimestamp& io_timestamp);
