@@ -1,16 +1,20 @@
 // BSON values into SQL data, cell by cell, through a collection result set
 // of the local server: the matrix of targets and BSON types, the caps of the
 // column size, pieces of long values, range errors, strict number text and
-// the warnings of lost fractions.
+// the warnings of lost fractions. Every case of a type a direct reader takes
+// gives the same cell, error and warnings through the direct conversion.
 #include "md_result_set_support.h"
 
 #include "DSI/DSITypeUtilities.h"
+#include "DataStore/DataEngine/MDValueConverter.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/SQLState.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <cstring>
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
@@ -64,8 +68,11 @@ protected:
         return Support::AutoPtr<Support::SqlData>(factory.CreateNewSqlData(m_metadata.back().get()));
     }
 
-    // The cell text or the error, and the warnings posted meanwhile.
-    std::string Convert(const ConvertCase& in_case, std::string& out_warning, std::string& out_typeName)
+    // The cell text or the error, and the warnings posted meanwhile; with
+    // in_direct through the conversion of a direct reader, the cell then
+    // copied into a holder of the type as the cursor would read it.
+    std::string Convert(const ConvertCase& in_case, std::string& out_warning, std::string& out_typeName,
+                        bool in_direct = false)
     {
         const std::string json = (nullptr == in_case.m_value) ? std::string("{}")
                                                               : std::string("{\"v\": ") + in_case.m_value + "}";
@@ -81,7 +88,14 @@ protected:
         std::string result;
         try
         {
-            m_table->ConvertData(in_case.m_column, value, data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+            if (in_direct)
+            {
+                ConvertThroughDirectCell(in_case.m_column, value, *data);
+            }
+            else
+            {
+                m_table->ConvertData(in_case.m_column, value, data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+            }
             result = MDTest::CellText(*data);
         }
         catch (const Support::ErrorException& e)
@@ -101,6 +115,26 @@ protected:
         return result;
     }
 
+    void ConvertThroughDirectCell(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData& io_data)
+    {
+        ASSERT_TRUE(m_table->GetDirectCellReader(in_column, *io_data.GetMetadata()).IsValid());
+        DSI::DirectCell cell;
+        if (!m_table->ConvertDirectCell(in_column, in_value, cell))
+        {
+            io_data.SetNull(true);
+        }
+        else if (io_data.GetMetadata()->IsCharacterOrBinaryType())
+        {
+            DSI::DSITypeUtilities::OutputVarBinaryData(cell.m_bytes, cell.m_length, &io_data, 0,
+                                                       DSI::RETRIEVE_ALL_DATA);
+        }
+        else
+        {
+            io_data.SetNull(false);
+            std::memcpy(io_data.GetBuffer(), cell.m_fixed, io_data.GetLength());
+        }
+    }
+
     void Check(const std::vector<ConvertCase>& in_cases)
     {
         for (const ConvertCase& c : in_cases)
@@ -114,6 +148,14 @@ protected:
             if (nullptr != c.m_typeName)
             {
                 EXPECT_EQ(c.m_typeName, typeName);
+            }
+            if (MDValueConverter::TakesDirect(m_metadata.back()->GetTDWType()))
+            {
+                std::string directWarning;
+                std::string directTypeName;
+                EXPECT_EQ(c.m_expected, Convert(c, directWarning, directTypeName, true)) << "direct";
+                EXPECT_EQ(warning, directWarning) << "direct";
+                EXPECT_EQ(typeName, directTypeName) << "direct";
             }
         }
     }
