@@ -7,6 +7,7 @@
 #include "DSI/IResult.h"
 #include "DSI/IStatement.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/Statement/Statement.h"
@@ -29,6 +30,7 @@ Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in
       m_connection(*in_statement.GetDSIStatement()->GetParentConnection()), m_columnCount(0), m_highestBoundRecord(0),
       m_location(BEFORE_RESULT_SET), m_useBookmarks(in_useBookmarks), m_restrictedOrder(in_restrictedOrder),
       m_typeConversionInfo(m_connection.GetTypeConversionInfo()), m_cDataPool(m_connection.GetSqlCDataPool()),
+      m_semantics(Driver::GetDriverUnchecked()->GetODBCSemantics()),
       m_hasArdSnapshot(false), m_ardIdentity(), m_ardChangeCounter(0), m_lastGetDataColumn(0), m_inOrder(true),
       m_getDataOnThisRow(false), m_boundColumnsValidatedForFetch(false), m_convertersStale(true)
 {

@@ -17,6 +17,7 @@ namespace Tolva {
 namespace DSI {
 class IConnection;
 class IResult;
+class ODBCSemantics;
 } // namespace DSI
 
 namespace Support {
@@ -158,6 +159,8 @@ protected:
     bool m_restrictedOrder;
     TypeConversionInfo& m_typeConversionInfo;
     SqlCDataPool& m_cDataPool;
+    // The driver's, which lives longer than any cursor.
+    DSI::ODBCSemantics* m_semantics;
     bool m_hasArdSnapshot;
     UUID m_ardIdentity;
     tolva_uint64 m_ardChangeCounter;
@@ -179,7 +182,17 @@ private:
     // The GetData steps: the value holder for the call, then the retrieval.
     bool SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
                             SQLLEN in_bufferLength);
-    int RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd);
+    // With in_directTried the direct write is not tried (again).
+    int RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd, bool in_directTried);
+    // The column's direct write (chosen anew with in_rebuild) and the
+    // converter's state it leaves; -1 when it wrote nothing.
+    int WriteGetDataDirect(GetDataCache& cache, tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd);
+    // The holder at the application's buffer, then the semantics' hook.
+    void AimGetDataHolder(SqlCData& io_holder, tolva_uint16 in_column, SQLPOINTER out_target, SQLLEN in_bufferLength);
+    // The column is the last one read on the row; the outcome as a code
+    // and its diagnostics.
+    SQLRETURN FinishGetData(int in_outcome, tolva_uint16 in_column);
+    SQLRETURN FinishGetDataOutcome(int in_outcome, tolva_uint16 in_column);
     // The column's multipart converter, made when missing, set for a new
     // value into the holder.
     OutputDataMultipartConverter& PrepareGetDataMultipart(GetDataCache& io_cache, tolva_uint16 in_column,

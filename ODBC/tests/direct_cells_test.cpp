@@ -84,6 +84,7 @@ unsigned long DirectRunBoth(const std::string& in_query, const DirectScenario& i
                             std::string& out_converted)
 {
     unsigned long directReads = 0;
+    ODBCTest::StoreResultSet::s_countDirectReads.store(true);
     for (const bool direct : {true, false})
     {
         Handles handles;

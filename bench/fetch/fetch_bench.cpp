@@ -16,7 +16,8 @@
 // FETCH_BENCH_DRIVER_PATH names another build of the test driver instead;
 // FETCH_BENCH_BEFORE names another build to run beside it through
 // unixODBC (an earlier one, to compare); FETCH_BENCH_SQLITE the SQLite ODBC
-// driver (by default Debian's libsqlite3odbc.so; "none" leaves it out).
+// driver (by default Debian's libsqlite3odbc.so; "none" leaves it out);
+// FETCH_BENCH_CASE runs only the cases whose names hold its text.
 #include "bench/common/BenchHelpers.h"
 
 #include <algorithm>
@@ -459,11 +460,18 @@ int main(int argc, char** argv)
         children.push_back(FetchBenchStart(children, "SQLite", "libodbc.so.2", sqliteConnection.c_str(), rows,
                                            "SELECT i1, i2, i3, d1, d2, d3, t1, t2, t3, t4 FROM rows"));
     }
+    // FETCH_BENCH_CASE: only the cases whose name holds the text (for a profiler).
+    const char* only = std::getenv("FETCH_BENCH_CASE");
+    std::vector<bool> chosen(FETCH_BENCH_CASE_COUNT, true);
+    for (int c = 0; (nullptr != only) && (c < FETCH_BENCH_CASE_COUNT); ++c)
+    {
+        chosen[c] = nullptr != std::strstr(FETCH_BENCH_CASES[c].m_name, only);
+    }
     for (int round = 0; round < rounds; ++round)
     {
         for (int c = 0; c < FETCH_BENCH_CASE_COUNT; ++c)
         {
-            for (size_t k = 0; k < children.size(); ++k)
+            for (size_t k = 0; chosen[c] && (k < children.size()); ++k)
             {
                 // The order turns with the round and the case.
                 FetchBenchAsk(children[(k + static_cast<size_t>(round + c)) % children.size()], c);
@@ -490,6 +498,10 @@ int main(int argc, char** argv)
     const FetchBenchChild* lite = withSqlite ? &children.back() : nullptr;
     for (int c = 0; c < FETCH_BENCH_CASE_COUNT; ++c)
     {
+        if (!chosen[c])
+        {
+            continue;
+        }
         std::printf("%-38s", FETCH_BENCH_CASES[c].m_name);
         for (const FetchBenchChild& child : children)
         {

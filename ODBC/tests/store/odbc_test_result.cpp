@@ -152,11 +152,15 @@ DirectCellReader StoreResultSet::GetDirectCellReader(tolva_uint16 in_column, con
     return reader;
 }
 
+std::atomic<bool> StoreResultSet::s_countDirectReads(false);
 std::atomic<unsigned long> StoreResultSet::s_directReads(0);
 
 bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, DirectCell& out_cell)
 {
-    ++s_directReads;
+    if (s_countDirectReads.load(std::memory_order_relaxed))
+    {
+        ++s_directReads;
+    }
     StoreResultSet& result = *static_cast<StoreResultSet*>(in_result);
     const StoreColumnKind& column = result.m_kinds[in_column];
     const tolva_int32 row = static_cast<tolva_int32>(result.m_row);

@@ -73,7 +73,9 @@ public:
     void RefuseDirectCells() { m_offersDirect = false; }
     // Every kind but the integer of a bad length.
     DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const SqlTypeMetadata& in_type) override;
-    // The cells read through direct readers in this process.
+    // The cells read through direct readers while s_countDirectReads is on
+    // (a test turns it on; counting costs an atomic step per cell).
+    static std::atomic<bool> s_countDirectReads;
     static std::atomic<unsigned long> s_directReads;
     // The stored cells, one row at a time; a null cell is marked by in_null.
     void AddStoredRow(const std::vector<std::string>& in_cells, const std::vector<bool>& in_null);
