@@ -323,6 +323,17 @@ TEST(DirectCells, GetDataWholeInPartsNullAndAgain)
             io_transcript.Call("d2 as text", SQLGetData(in_stmt, 10, SQL_C_CHAR, text, sizeof(text), &length));
             io_transcript.Bytes("text", text, sizeof(text));
             io_transcript.Call("back to 2", SQLGetData(in_stmt, 2, SQL_C_DOUBLE, &real, 0, &length));
+            // The C type of a column changes from row to row.
+            if (0 == row % 2)
+            {
+                io_transcript.Call("i as text", SQLGetData(in_stmt, 9, SQL_C_CHAR, text, sizeof(text), &length));
+                io_transcript.Bytes("text", text, sizeof(text));
+            }
+            else
+            {
+                io_transcript.Call("i as integer", SQLGetData(in_stmt, 9, SQL_C_SLONG, &integer, 0, &length));
+                io_transcript.Bytes("integer", &integer, sizeof(integer));
+            }
         }
     },
                      {"01004", "01S07", "22002"});
