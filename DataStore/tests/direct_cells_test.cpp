@@ -5,7 +5,6 @@
 #include "md_engine_support.h"
 #include "md_result_set_support.h"
 
-#include "DSI/DSITypeUtilities.h"
 #include "DSI/EmptyParamSetIter.h"
 #include "DSI/EmptyParamSetStatusSet.h"
 #include "DSI/IColumn.h"
@@ -17,8 +16,6 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
-
-#include <cstring>
 
 using namespace Tolva;
 
@@ -98,20 +95,8 @@ protected:
                     continue;
                 }
                 DSI::DirectCell cell;
-                if (!readers[c].Read(c, cell))
-                {
-                    holder.SetNull(true);
-                }
-                else if (holder.GetMetadata()->IsCharacterOrBinaryType())
-                {
-                    DSI::DSITypeUtilities::OutputVarBinaryData(cell.m_bytes, cell.m_length, &holder, 0,
-                                                               DSI::RETRIEVE_ALL_DATA);
-                }
-                else
-                {
-                    holder.SetNull(false);
-                    std::memcpy(holder.GetBuffer(), cell.m_fixed, holder.GetLength());
-                }
+                const bool present = readers[c].Read(c, cell);
+                MDTest::DirectCellIntoHolder(cell, present, holder);
                 const std::string direct = MDTest::CellText(holder);
                 if (direct != retrieved)
                 {

@@ -13,6 +13,7 @@
 #include "Support/tests/recording_logger.h"
 #include "Support/tests/thrown_error.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
+#include "VAZAziruz/DSIExt/IFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
@@ -144,6 +145,8 @@ public:
     // What m_makePassdownInfo makes, or the framework's own without one.
     DSIExtPassdownInformation* CreatePassdownInformation() override;
     // What m_createNative makes, or the framework's refusal without one.
+    // With m_makeFunctors, a behaviour provider whose functor factory it makes.
+    DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override;
     SharedPtr<DSIExtNativeResultSet> CreateNativeResultSet(const tolva_wstring& in_text,
                                                            const std::vector<tolva_wstring>& in_names) override
     {
@@ -162,6 +165,7 @@ public:
     std::function<DSIExtPassdownInformation*()> m_makePassdownInfo;
     std::function<SharedPtr<DSIExtNativeResultSet>(const tolva_wstring&, const std::vector<tolva_wstring>&)>
         m_createNative;
+    std::function<IFunctorFactory*()> m_makeFunctors;
 };
 
 // A driver, an environment, a connection and a statement, with a recording
