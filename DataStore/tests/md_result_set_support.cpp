@@ -5,14 +5,14 @@
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/DSITypes.h"
 #include "DSI/IColumn.h"
-
-#include <cstring>
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
+
+#include <cstring>
 
 using namespace Tolva;
 
