@@ -116,14 +116,7 @@ int CursorDirectWrites::Timestamp(Cursor& io_cursor, const Output& in_output, Sq
     // As the structure conversion of a timestamp does it.
     Support::TDWTimestamp value;
     std::memcpy(static_cast<void*>(&value), cell.m_fixed, sizeof(value));
-    SQL_TIMESTAMP_STRUCT timestamp;
-    timestamp.year = value.Year;
-    timestamp.month = value.Month;
-    timestamp.day = value.Day;
-    timestamp.hour = value.Hour;
-    timestamp.minute = value.Minute;
-    timestamp.second = value.Second;
-    timestamp.fraction = value.Fraction;
+    SQL_TIMESTAMP_STRUCT timestamp = Support::DateTimeTypesConversion::ToTimestampStructure(value);
     const bool dropped = Support::DateTimeTypesConversion::ReduceFraction(timestamp.fraction, in_output.m_precision);
     std::memcpy(io_target.GetBufferAtOffset(), &timestamp, sizeof(timestamp));
     io_target.SetConvertedLength(static_cast<tolva_signed_native>(sizeof(timestamp)));

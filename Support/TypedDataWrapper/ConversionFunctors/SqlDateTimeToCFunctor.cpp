@@ -65,6 +65,20 @@ void PostDateTimeFractionDropped(IConversionListener& in_listener)
 
 } // namespace
 
+SQL_TIMESTAMP_STRUCT DateTimeTypesConversion::ToTimestampStructure(const TDWTimestamp& in_value)
+{
+    SQL_TIMESTAMP_STRUCT timestamp;
+    memset(&timestamp, 0, sizeof(timestamp));
+    timestamp.year = in_value.Year;
+    timestamp.month = in_value.Month;
+    timestamp.day = in_value.Day;
+    timestamp.hour = in_value.Hour;
+    timestamp.minute = in_value.Minute;
+    timestamp.second = in_value.Second;
+    timestamp.fraction = in_value.Fraction;
+    return timestamp;
+}
+
 bool DateTimeTypesConversion::ReduceFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision)
 {
     // Constant divisors: each remainder is a multiplication, not a division.
@@ -309,19 +323,11 @@ void DateTimeTypesConversion::ToStructure(TDWType in_source, TDWType in_target, 
     else
     {
         io_targetLength = sizeof(SQL_TIMESTAMP_STRUCT);
-        SQL_TIMESTAMP_STRUCT timestamp;
-        memset(&timestamp, 0, sizeof(timestamp));
         if (TDW_SQL_TYPE_DATE != in_source)
         {
             truncated = ReduceFraction(value.Fraction, ClampPrecision(in_precision));
         }
-        timestamp.year = value.Year;
-        timestamp.month = value.Month;
-        timestamp.day = value.Day;
-        timestamp.hour = value.Hour;
-        timestamp.minute = value.Minute;
-        timestamp.second = value.Second;
-        timestamp.fraction = value.Fraction;
+        const SQL_TIMESTAMP_STRUCT timestamp = ToTimestampStructure(value);
         if (nullptr != out_target)
         {
             memcpy(out_target, &timestamp, sizeof(timestamp));
