@@ -34,7 +34,7 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
                                          Support::ILogger* in_logger, Support::IWarningListener* in_listener,
                                          const std::vector<std::string>& in_sourceNames,
                                          const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
-                                         std::vector<MDBsonHolder>& io_stages, bool in_grouped)
+                                         std::vector<MDFilter>& io_stages, bool in_grouped)
     : MDBaseTable(in_settings, in_client, in_catalogName, in_tableName, io_columns, in_logger, in_listener),
       m_sourceNames(in_sourceNames),
       m_aggregateFunctions(in_aggregateFunctions),
@@ -223,8 +223,10 @@ void MDAggregationResult::InitCursor()
     BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
     for (std::size_t i = 0; i < m_stages.size(); ++i)
     {
+        // A "$match" over dynamic parameters takes their values of this execution.
+        const MDBsonHolder stage = m_stages[i].Render();
         const std::string key = std::to_string(i);
-        bson_append_document(&stages, key.c_str(), static_cast<int>(key.size()), m_stages[i].Get());
+        bson_append_document(&stages, key.c_str(), static_cast<int>(key.size()), stage.Get());
     }
     bson_append_array_end(pipeline.Get(), &stages);
     MDBsonHolder options(bson_new());
@@ -338,17 +340,14 @@ bool MDAggregationResult::HasProjectionMap() const
     return IsProjected() && !m_projectionMap.empty();
 }
 
-void MDAggregationResult::SetFilter(MDBsonHolder& io_filter)
+void MDAggregationResult::SetFilter(const MDFilter& in_filter)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SetFilter");
-    if (io_filter.IsNull())
+    if (in_filter.IsNull())
     {
         Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDAggregationResult", __LINE__);
     }
-    MDBsonHolder stage(bson_new());
-    BSON_APPEND_DOCUMENT(stage.Get(), "$match", io_filter.Get());
-    io_filter.Reset();
-    m_stages.push_back(std::move(stage));
+    m_stages.push_back(MDFilter::Wrap("$match", in_filter));
 }
 
 bool MDAggregationResult::StartFilterPassdown()
@@ -363,14 +362,10 @@ bool MDAggregationResult::SupportsAggregationPipeline() const
     return m_grouped;
 }
 
-void MDAggregationResult::GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages)
+void MDAggregationResult::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetAggregationPipeline");
-    io_stages.clear();
-    for (const MDBsonHolder& stage : m_stages)
-    {
-        io_stages.emplace_back(bson_copy(stage.Get()));
-    }
+    io_stages = m_stages;
 }
 
 bool MDAggregationResult::IsAggregationResult() const

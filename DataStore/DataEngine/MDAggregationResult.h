@@ -26,7 +26,7 @@ public:
                         Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, Support::ILogger* in_logger,
                         Support::IWarningListener* in_listener, const std::vector<std::string>& in_sourceNames,
                         const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
-                        std::vector<MDBsonHolder>& io_stages, bool in_grouped);
+                        std::vector<MDFilter>& io_stages, bool in_grouped);
     ~MDAggregationResult() override;
 
     bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
@@ -42,11 +42,11 @@ public:
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
     bool HasProjectionMap() const override;
     // One more {"$match": filter} at the end of the pipeline.
-    void SetFilter(MDBsonHolder& io_filter) override;
+    void SetFilter(const MDFilter& in_filter) override;
     bool StartFilterPassdown() override;
     bool SupportsAggregationPipeline() const override;
     // io_stages is emptied, then holds copies of this result's stages.
-    void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) override;
+    void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
     bool IsAggregationResult() const override;
 
     void SetProjectionMap(const std::vector<tolva_uint16>& in_map) { m_projectionMap = in_map; }
@@ -94,7 +94,7 @@ private:
 
     std::vector<std::string> m_sourceNames;
     std::vector<VAZAziruz::SEAggrFunctionID> m_aggregateFunctions;
-    std::vector<MDBsonHolder> m_stages;
+    std::vector<MDFilter> m_stages;
     bool m_grouped;
     State m_state;
     std::vector<tolva_uint16> m_projectionMap;

@@ -105,7 +105,7 @@ bool MDBaseTable::HasProjectionMap() const
     return false;
 }
 
-MDBsonHolder MDBaseTable::TakeFilter()
+MDFilter MDBaseTable::TakeFilter()
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "TakeFilter");
     SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "TakeFilter");

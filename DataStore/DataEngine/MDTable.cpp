@@ -84,22 +84,24 @@ bool MDTable::GetTableMetadata(MDTableMetadata& out_metadata) const
     return true;
 }
 
-void MDTable::SetFilter(MDBsonHolder& io_filter)
+void MDTable::SetFilter(const MDFilter& in_filter)
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SetFilter");
-    m_filter.Swap(io_filter);
+    m_filter = in_filter;
 }
 
-MDBsonHolder MDTable::TakeFilter()
+MDFilter MDTable::TakeFilter()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "TakeFilter");
-    return std::move(m_filter);
+    MDFilter filter = m_filter;
+    m_filter = MDFilter();
+    return filter;
 }
 
 bool MDTable::StartFilterPassdown()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "StartFilterPassdown");
-    m_filter.Reset();
+    m_filter = MDFilter();
     return true;
 }
 
@@ -109,16 +111,13 @@ bool MDTable::SupportsAggregationPipeline() const
     return m_metadata.m_parent.empty();
 }
 
-void MDTable::GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages)
+void MDTable::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetAggregationPipeline");
-    if (m_filter.IsNull())
+    if (!m_filter.IsNull())
     {
-        return;
+        io_stages.push_back(MDFilter::Wrap("$match", m_filter));
     }
-    MDBsonHolder stage(bson_new());
-    BSON_APPEND_DOCUMENT(stage.Get(), "$match", m_filter.Get());
-    io_stages.push_back(std::move(stage));
 }
 
 bool MDTable::IsAggregationResult() const
@@ -205,14 +204,16 @@ void MDTable::InitCursor()
     ClearExhausted();
     bson_t empty;
     bson_init(&empty);
-    if (!m_filter.IsNull())
+    // A filter over dynamic parameters takes their values of this execution.
+    const MDBsonHolder filter = m_filter.Render();
+    if (!filter.IsNull())
     {
-        char* json = bson_as_relaxed_extended_json(m_filter.Get(), nullptr);
+        char* json = bson_as_relaxed_extended_json(filter.Get(), nullptr);
         MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata.m_sourceName.c_str(),
                      (nullptr != json) ? json : "");
         bson_free(json);
     }
-    mongoc_cursor_t* cursor = m_client.Query(collection, m_filter.IsNull() ? &empty : m_filter.Get(), options.Get());
+    mongoc_cursor_t* cursor = m_client.Query(collection, filter.IsNull() ? &empty : filter.Get(), options.Get());
     bson_destroy(&empty);
     mongoc_collection_destroy(collection);
     SetCursor(cursor);

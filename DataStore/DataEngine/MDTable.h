@@ -32,14 +32,14 @@ public:
     void GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const override;
     KeyType::Value GetKeyType(tolva_uint16 in_column) const override;
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
-    void SetFilter(MDBsonHolder& io_filter) override;
-    MDBsonHolder TakeFilter() override;
+    void SetFilter(const MDFilter& in_filter) override;
+    MDFilter TakeFilter() override;
     // Drops the held filter.
     bool StartFilterPassdown() override;
     // Not for a virtual table.
     bool SupportsAggregationPipeline() const override;
     // {"$match": filter} when a filter is held.
-    void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) override;
+    void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
     bool IsAggregationResult() const override;
     // Columns a subclass must read although the engine does not ask for them.
     virtual bool IsColumnRequested(tolva_uint16 in_column) const;
@@ -67,7 +67,7 @@ private:
     std::vector<tolva_uint32> m_columnMap;
     // The columns the walk holds requests for.
     std::vector<bool> m_requested;
-    MDBsonHolder m_filter;
+    MDFilter m_filter;
     bool m_started;
     bool m_finished;
 };

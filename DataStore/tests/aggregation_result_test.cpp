@@ -49,10 +49,10 @@ protected:
     {
         std::vector<std::string> sourceNames;
         Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns(in_columns, sourceNames);
-        std::vector<MDBsonHolder> stages;
+        std::vector<MDFilter> stages;
         for (const std::string& stage : in_stages)
         {
-            stages.push_back(AggregationJson(stage));
+            stages.push_back(MDFilter::Fixed(AggregationJson(stage)));
         }
         std::unique_ptr<MDAggregationResult> result(new MDAggregationResult(
             m_store->m_settings, *m_store->m_client, Support::tolva_wstring::CreateFromUTF8(m_database.Name()),
@@ -114,22 +114,19 @@ TEST_F(MDAggregationReading, GroupKeysComeFromTheIdDocumentAndMissingFieldsAreNu
              true);
     EXPECT_EQ((MDTest::Rows{{"5", "10", "NULL"}, {"7", "0", "1"}}), MDTest::ReadAllRows(*result));
     // A filter passed onto the result is its pipeline's last stage.
-    MDBsonHolder filter(AggregationJson(R"({"a": {"$gt": 5}})"));
-    result->SetFilter(filter);
-    EXPECT_TRUE(filter.IsNull());
-    std::vector<MDBsonHolder> stages;
-    stages.push_back(AggregationJson(R"({"$limit": 1})"));
+    result->SetFilter(MDFilter::Fixed(AggregationJson(R"({"a": {"$gt": 5}})")));
+    std::vector<MDFilter> stages;
+    stages.push_back(MDFilter::Fixed(AggregationJson(R"({"$limit": 1})")));
     result->GetAggregationPipeline(stages);
     ASSERT_EQ(3u, stages.size());
-    EXPECT_EQ(R"({ "$match" : { "a" : { "$gt" : 5 } } })", AggregationText(stages[2].Get()));
+    EXPECT_EQ(R"({ "$match" : { "a" : { "$gt" : 5 } } })", AggregationText(stages[2].Render().Get()));
     result->CloseCursor();
     EXPECT_EQ((MDTest::Rows{{"5", "10", "NULL"}}), MDTest::ReadAllRows(*result));
     EXPECT_TRUE(result->IsAggregationResult());
     EXPECT_TRUE(result->SupportsAggregationPipeline());
     EXPECT_FALSE(result->GetTableMetadata(*std::make_unique<MDTableMetadata>()));
 
-    MDBsonHolder none;
-    EXPECT_TRUE(MDTest::ErrorOf([&] { result->SetFilter(none); }).m_thrown);
+    EXPECT_TRUE(MDTest::ErrorOf([&] { result->SetFilter(MDFilter()); }).m_thrown);
 }
 
 TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
@@ -142,7 +139,7 @@ TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
     std::vector<std::string> unused;
     Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns({{"a", 4}}, unused);
     Support::SharedPtr<MDAggregationResult> projected = result->CreateProjectionPassdownResult(columns, {1});
-    std::vector<MDBsonHolder> stages;
+    std::vector<MDFilter> stages;
     result->GetAggregationPipeline(stages);
     EXPECT_TRUE(stages.empty());
     EXPECT_TRUE(projected->HasProjectionMap());

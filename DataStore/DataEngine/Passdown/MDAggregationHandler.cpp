@@ -321,7 +321,7 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
     return true;
 }
 
-bool MDAggregationHandler::BuildPipeline(std::vector<MDBsonHolder>& out_stages, std::vector<std::string>& out_names,
+bool MDAggregationHandler::BuildPipeline(std::vector<MDFilter>& out_stages, std::vector<std::string>& out_names,
                                          std::vector<SEAggrFunctionID>& out_ids)
 {
     std::vector<tolva_uint16> grouping;
@@ -459,15 +459,15 @@ bool MDAggregationHandler::BuildPipeline(std::vector<MDBsonHolder>& out_stages, 
     }
     bson_append_document_end(group.Get(), &groupBody);
     bson_append_document_end(project.Get(), &projectBody);
-    out_stages.push_back(std::move(group));
+    out_stages.push_back(MDFilter::Fixed(std::move(group)));
     if (needProject)
     {
-        out_stages.push_back(std::move(project));
+        out_stages.push_back(MDFilter::Fixed(std::move(project)));
     }
     return true;
 }
 
-bool MDAggregationHandler::ServerRunsPipeline(const std::vector<MDBsonHolder>& in_stages) const
+bool MDAggregationHandler::ServerRunsPipeline(const std::vector<MDFilter>& in_stages) const
 {
     MDBsonHolder pipeline(bson_new());
     bson_t stages;
@@ -479,7 +479,8 @@ bool MDAggregationHandler::ServerRunsPipeline(const std::vector<MDBsonHolder>& i
     for (size_t i = 0; i < in_stages.size(); ++i)
     {
         const std::string key = std::to_string(i + 1);
-        BSON_APPEND_DOCUMENT(&stages, key.c_str(), in_stages[i].Get());
+        const MDBsonHolder stage = in_stages[i].Render();
+        BSON_APPEND_DOCUMENT(&stages, key.c_str(), stage.Get());
     }
     bson_append_array_end(pipeline.Get(), &stages);
 
@@ -540,7 +541,7 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     {
         return none;
     }
-    std::vector<MDBsonHolder> stages;
+    std::vector<MDFilter> stages;
     m_table->GetAggregationPipeline(stages);
     std::vector<std::string> names;
     std::vector<SEAggrFunctionID> ids;

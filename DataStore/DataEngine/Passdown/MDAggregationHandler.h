@@ -8,6 +8,7 @@
 #pragma once
 
 #include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/Passdown/MDFilter.h"
 #include "Support/ILogger.h"
 #include "VAZAziruz/DSIExt/DSIExtAbstractAggregationHandler.h"
 
@@ -71,11 +72,11 @@ private:
     // The column of this table the expression is, or false.
     bool ColumnOf(VAZAziruz::AEValueExpr* in_expr, tolva_uint16& out_column) const;
     // Builds the stages; false (nothing kept) on a refusal.
-    bool BuildPipeline(std::vector<MDBsonHolder>& out_stages, std::vector<std::string>& out_names,
+    bool BuildPipeline(std::vector<MDFilter>& out_stages, std::vector<std::string>& out_names,
                        std::vector<VAZAziruz::SEAggrFunctionID>& out_ids);
     // Whether the server runs the pipeline: false when it answers that a
     // stage or operator is not implemented, or with any other error.
-    bool ServerRunsPipeline(const std::vector<MDBsonHolder>& in_stages) const;
+    bool ServerRunsPipeline(const std::vector<MDFilter>& in_stages) const;
 
     MDClient& m_client;
     const MDSettings& m_settings;

@@ -218,20 +218,12 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDJoinHandler::TakeResult()
     }
     Support::SharedPtr<MDJoinTable> table(new MDJoinTable(m_settings, m_client, columns, joined, m_left, m_right,
                                                           m_logger, m_left->GetWarningListener()));
-    std::vector<MDBsonHolder> filters;
+    std::vector<MDFilter> filters;
     for (MDBaseTable* operand : {m_left, m_right})
     {
-        MDBsonHolder filter = operand->TakeFilter();
-        if (!filter.IsNull())
-        {
-            filters.push_back(std::move(filter));
-        }
+        filters.push_back(operand->TakeFilter());
     }
-    MDBsonHolder filter = MDFilterTranslator::AndFilters(filters);
-    if (!filter.IsNull())
-    {
-        table->SetFilter(filter);
-    }
+    table->SetFilter(MDFilterTranslator::AndFilters(filters));
     MD_LOG_DEBUG(m_logger, JOIN_HANDLER_CLASS, "TakeResult", "Join of '%s' and '%s' read from '%s' as one table",
                  m_leftMetadata.m_dsiiName.c_str(), m_rightMetadata.m_dsiiName.c_str(), joined.m_sourceName.c_str());
     m_canHandleMoreClauses = false;
