@@ -347,7 +347,7 @@ TEST_F(FilterShapes, ListsAndNullTests)
 
     const auto null = [&](bool in_negated, const MDFieldTestBuilder::Options& in_options, const FieldInfo& in_field) {
         MDFieldTest test;
-        MDFieldTestBuilder::Null(integer, in_negated, in_options, test);
+        MDFieldTestBuilder::Null(integer, in_negated, in_field.IsInArray(), in_options, test);
         bool typeExact = false;
         const std::string json = Place(test, in_options, nullptr, &typeExact, in_field);
         EXPECT_TRUE(typeExact);
@@ -360,21 +360,18 @@ TEST_F(FilterShapes, ListsAndNullTests)
     EXPECT_EQ(R"({"a":{"$eq":null,"$not":{"$type":[4,6]}}})", null(false, mixed, FieldInfo{"a"}));
     EXPECT_EQ(R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})", null(true, mixed, FieldInfo{"a"}));
     FieldInfo inArray{"a.y", 1};
-    EXPECT_EQ(R"({"$or":[{"a":{"$elemMatch":{"y":{"$eq":null}}}},{"a":{"$not":{"$type":4}}},)"
-              R"({"a":{"$elemMatch":{"$not":{"$type":4}}}}]})",
+    EXPECT_EQ(R"({"$or":[{"a.y":{"$eq":null}},{"a":{"$not":{"$type":4}}},{"a":{"$elemMatch":{"$not":{"$type":4}}}}]})",
               null(false, exactTypes, inArray));
+    EXPECT_EQ(R"({"a.y":{"$exists":true}})", null(true, exactTypes, inArray));
 }
 
-TEST_F(FilterShapes, FieldsInsideArraysMatchAnElement)
+TEST_F(FilterShapes, FieldsInsideArraysMatchAnElementOrTheValueThatIsNoArray)
 {
     const MDColumnModel integer = Model(SQL_INTEGER, MD_SOURCE_INT32);
-    EXPECT_EQ(R"({"a":{"$elemMatch":{"y":{"$gt":5}}}})",
-              Comparison(integer, GT, Int(5), false, nullptr, nullptr, FieldInfo{"a.y", 1}));
+    EXPECT_EQ(R"({"a.y":{"$gt":5}})", Comparison(integer, GT, Int(5), false, nullptr, nullptr, FieldInfo{"a.y", 1}));
     // An array of plain values.
-    EXPECT_EQ(R"({"a":{"$elemMatch":{"$gt":5}}})",
-              Comparison(integer, GT, Int(5), false, nullptr, nullptr, FieldInfo{"a.", 1}));
-    EXPECT_EQ(R"({"a":5})", Comparison(integer, EQ, Int(5), false, nullptr, nullptr, FieldInfo{"a.", 1}));
-    EXPECT_EQ(R"({"$or":[{"a":{"$elemMatch":{"y":5}}},{"a":{"$elemMatch":{"y":{"$type":[1,2]}}}}]})",
+    EXPECT_EQ(R"({"a":{"$gt":5}})", Comparison(integer, GT, Int(5), false, nullptr, nullptr, FieldInfo{"a.", 1}));
+    EXPECT_EQ(R"({"$or":[{"a.y":5},{"a.y":{"$type":[1,2]}}]})",
               Comparison(integer, EQ, Int(5), true, nullptr, nullptr, FieldInfo{"a.y", 1}));
 }
 

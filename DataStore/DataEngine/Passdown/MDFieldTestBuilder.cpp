@@ -1133,12 +1133,23 @@ bool MDFieldTestBuilder::Like(const MDColumnModel& in_model, bool in_negated, co
     return true;
 }
 
-void MDFieldTestBuilder::Null(const MDColumnModel& in_model, bool in_negated, const Options& in_options,
-                              MDFieldTest& out_test)
+void MDFieldTestBuilder::Null(const MDColumnModel& in_model, bool in_negated, bool in_inArray,
+                              const Options& in_options, MDFieldTest& out_test)
 {
     StartTest(in_model, in_options, out_test);
     // The test judges every type.
     out_test.m_otherTypes.clear();
+    if (in_negated && in_inArray)
+    {
+        // "$ne": null over an array wants no element without the field.
+        bson_t inner;
+        bson_t* test = out_test.AddTest();
+        bson_append_document_begin(test, TEST_KEY, -1, &inner);
+        bson_append_bool(&inner, "$exists", -1, true);
+        bson_append_document_end(test, &inner);
+        out_test.m_isSuperset = true;
+        return;
+    }
     // An array reads as its text or its count, never as NULL; MongoDB's
     // null test also takes an array holding a null, and on some servers
     // undefined, which reads as its text.

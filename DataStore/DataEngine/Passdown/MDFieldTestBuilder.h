@@ -50,8 +50,10 @@ public:
                        MDFieldTest& out_test);
     static bool Like(const MDColumnModel& in_model, bool in_negated, const MDLikePattern& in_pattern,
                      const Options& in_options, MDFieldTest& out_test);
-    // IS NULL, or IS NOT NULL when in_negated.
-    static void Null(const MDColumnModel& in_model, bool in_negated, const Options& in_options, MDFieldTest& out_test);
+    // IS NULL, or IS NOT NULL when in_negated; in_inArray for a field inside
+    // an array, of whose elements one with the field suffices.
+    static void Null(const MDColumnModel& in_model, bool in_negated, bool in_inArray, const Options& in_options,
+                     MDFieldTest& out_test);
 
     // The text without the blanks and tabs at its end.
     static std::string TrimEnd(const std::string& in_text);

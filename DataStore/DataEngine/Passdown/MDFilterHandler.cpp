@@ -20,10 +20,11 @@ const char* const FILTER_HANDLER_CLASS = "MDFilterHandler";
 } // namespace
 
 MDFilterHandler::MDFilterHandler(Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_tableRef, MDBaseTable& in_table,
-                                 bool in_allowParameters, bool in_useMixedTypeFilter, Support::ILogger* in_logger)
+                                 VAZAziruz::AEStatement* in_statement, bool in_useMixedTypeFilter,
+                                 Support::ILogger* in_logger)
     : m_tableRef(in_tableRef),
       m_table(in_table),
-      m_translator(in_tableRef, in_table, in_allowParameters, in_useMixedTypeFilter),
+      m_translator(in_tableRef, in_table, in_statement, in_useMixedTypeFilter),
       m_useMixedTypeFilter(in_useMixedTypeFilter),
       m_logger(in_logger)
 {

@@ -19,9 +19,11 @@ class MDBaseTable;
 class MDFilterHandler : public VAZAziruz::DSIExtAbstractBooleanExprHandler
 {
 public:
-    // in_table must be the data store's result set that in_tableRef shares.
+    // in_table must be the data store's result set that in_tableRef shares;
+    // in_statement holds the values of the parameters that may be passed
+    // down (null: none may).
     MDFilterHandler(Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_tableRef, MDBaseTable& in_table,
-                    bool in_allowParameters, bool in_useMixedTypeFilter, Support::ILogger* in_logger);
+                    VAZAziruz::AEStatement* in_statement, bool in_useMixedTypeFilter, Support::ILogger* in_logger);
     ~MDFilterHandler() override;
 
     bool CanHandleMoreClauses() override { return true; }

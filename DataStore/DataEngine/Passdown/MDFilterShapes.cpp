@@ -102,41 +102,6 @@ void AppendOtherTypes(bson_t* io_condition, const MDFieldTest& in_test, const MD
     bson_append_document_end(io_condition, &negation);
 }
 
-// { array: { "$elemMatch": { nested: condition } } }, the nested field
-// left out for an array of plain values.
-class ElementMatch
-{
-public:
-    ElementMatch(bson_t* io_parent, const std::string& in_array, const std::string& in_nested)
-        : m_parent(io_parent), m_nested(in_nested)
-    {
-        bson_append_document_begin(m_parent, in_array.c_str(), static_cast<int>(in_array.size()), &m_array);
-        bson_append_document_begin(&m_array, "$elemMatch", -1, &m_match);
-        if (!m_nested.empty())
-        {
-            bson_append_document_begin(&m_match, m_nested.c_str(), static_cast<int>(m_nested.size()), &m_field);
-        }
-    }
-    ~ElementMatch()
-    {
-        if (!m_nested.empty())
-        {
-            bson_append_document_end(&m_match, &m_field);
-        }
-        bson_append_document_end(&m_array, &m_match);
-        bson_append_document_end(m_parent, &m_array);
-    }
-    // Where the operators of the condition go.
-    bson_t* Condition() { return m_nested.empty() ? &m_match : &m_field; }
-
-private:
-    bson_t* m_parent;
-    std::string m_nested;
-    bson_t m_array;
-    bson_t m_match;
-    bson_t m_field;
-};
-
 void AppendNotArray(bson_t* io_element, const std::string& in_field, bool in_elements)
 {
     bson_t outer;
@@ -160,54 +125,26 @@ void AppendNotArray(bson_t* io_element, const std::string& in_field, bool in_ele
     bson_append_document_end(io_element, &outer);
 }
 
+// The dotted path of a field inside an array: MongoDB takes a document
+// when any element, or the value itself when it is no array (which the
+// document walk reads as one element), passes the test.
+std::string ElementPath(const FieldInfo& in_field)
+{
+    const std::string nested = in_field.GetNestedField();
+    return nested.empty() ? in_field.GetArrayField() : in_field.GetArrayField() + "." + nested;
+}
+
 // One alternative per test, placed on the field.
 void AppendAlternatives(MDBSONBuilder::SubArray& io_list, const FieldInfo& in_field, const MDFieldTest& in_test)
 {
-    const std::string array = in_field.GetArrayField();
-    const std::string nested = in_field.GetNestedField();
+    const std::string path = in_field.IsInArray() ? ElementPath(in_field) : in_field.m_path;
     for (const MDBsonHolder& test : in_test.m_tests)
     {
         bson_iter_t iter;
-        if (!TestElement(test, iter))
+        if (TestElement(test, iter))
         {
-            continue;
-        }
-        MDBSONBuilder::SubDocument element(io_list);
-        if (!in_field.IsInArray())
-        {
-            AppendUnder(element.Get(), in_field.m_path, iter);
-        }
-        else if (nested.empty() && !IsOperatorTest(iter))
-        {
-            // A bare value on an array matches its elements.
-            AppendUnder(element.Get(), array, iter);
-        }
-        else if (nested.empty())
-        {
-            bson_t* match = nullptr;
-            bson_t arrayDocument;
-            bson_t matchDocument;
-            bson_append_document_begin(element.Get(), array.c_str(), static_cast<int>(array.size()), &arrayDocument);
-            match = &matchDocument;
-            bson_append_document_begin(&arrayDocument, "$elemMatch", -1, match);
-            bson_iter_t operators;
-            bson_iter_recurse(&iter, &operators);
-            while (bson_iter_next(&operators))
-            {
-                bson_append_value(match, bson_iter_key(&operators), -1, bson_iter_value(&operators));
-            }
-            bson_append_document_end(&arrayDocument, match);
-            bson_append_document_end(element.Get(), &arrayDocument);
-        }
-        else
-        {
-            bson_t arrayDocument;
-            bson_t matchDocument;
-            bson_append_document_begin(element.Get(), array.c_str(), static_cast<int>(array.size()), &arrayDocument);
-            bson_append_document_begin(&arrayDocument, "$elemMatch", -1, &matchDocument);
-            AppendUnder(&matchDocument, nested, iter);
-            bson_append_document_end(&arrayDocument, &matchDocument);
-            bson_append_document_end(element.Get(), &arrayDocument);
+            MDBSONBuilder::SubDocument element(io_list);
+            AppendUnder(element.Get(), path, iter);
         }
     }
 }
@@ -225,21 +162,15 @@ MDBsonHolder MDFilterShapes::Build(const FieldInfo& in_field, const MDFieldTest&
         if (others)
         {
             MDBSONBuilder::SubDocument element(list);
-            if (!in_field.IsInArray())
-            {
-                MDBSONBuilder::SubDocument condition(element.Get(), in_field.m_path);
-                AppendOtherTypes(condition.Get(), in_test, in_capabilities);
-            }
-            else
-            {
-                ElementMatch match(element.Get(), in_field.GetArrayField(), in_field.GetNestedField());
-                AppendOtherTypes(match.Condition(), in_test, in_capabilities);
-            }
+            MDBSONBuilder::SubDocument condition(element.Get(),
+                                                 in_field.IsInArray() ? ElementPath(in_field) : in_field.m_path);
+            AppendOtherTypes(condition.Get(), in_test, in_capabilities);
         }
         if (in_field.IsInArray() && in_test.m_takesNull)
         {
-            // A document whose array is missing, or holds an element that
-            // is no document, gives rows whose field is NULL.
+            // The array null filter: a document whose array is missing or no
+            // array, or holds an element that is no array, gives rows whose
+            // field may be NULL.
             for (bool elements : {false, true})
             {
                 MDBSONBuilder::SubDocument notArray(list);

@@ -1,6 +1,8 @@
 // Places the tests of one predicate on the column's field: { field: test }
-// for a field outside arrays, "$elemMatch" on the array for a field inside
-// one (with the array null filter for a test that takes NULL), and, under
+// for a field outside arrays; for a field inside one the dotted path
+// through the array (any element, or the value itself when it is no array,
+// as the document walk reads it), with the array null filter for a test
+// that takes NULL ("$elemMatch" over the elements that are no array); under
 // the mixed-type filter, one more alternative that lets through the
 // documents whose field holds another BSON type the engine reads into the
 // column: a "$type" list of those types where the server can name them (an

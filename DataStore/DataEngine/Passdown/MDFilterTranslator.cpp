@@ -37,17 +37,6 @@ AEValueExpr* TranslatorSingleExpr(VAZAziruz::AEValueList* in_list)
     return ((nullptr != in_list) && (1 == in_list->GetChildCount())) ? in_list->GetNode(0) : nullptr;
 }
 
-// The statement the node belongs to, or null.
-VAZAziruz::AEStatement* TranslatorStatementOf(VAZAziruz::AENode* in_node)
-{
-    VAZAziruz::AENode* node = in_node;
-    while ((nullptr != node) && (nullptr != node->GetParent()))
-    {
-        node = node->GetParent();
-    }
-    return ((nullptr != node) && node->IsStatement()) ? node->GetAsStatement() : nullptr;
-}
-
 // A name step "*" is an array; "*n" an element by position; "*name*" the
 // field "*name". A path that names an element by position has no filter.
 bool StripArraySteps(std::string& io_path, size_t& out_arrayPos, bool in_allowArray)
@@ -104,9 +93,9 @@ bool StripArraySteps(std::string& io_path, size_t& out_arrayPos, bool in_allowAr
 } // namespace
 
 MDFilterTranslator::MDFilterTranslator(Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_tableRef,
-                                       MDBaseTable& in_table, bool in_allowParameters, bool in_useMixedTypeFilter)
-    : m_tableRef(in_tableRef), m_table(in_table), m_columns(in_table.GetColumnCount()),
-      m_allowParameters(in_allowParameters)
+                                       MDBaseTable& in_table, VAZAziruz::AEStatement* in_statement,
+                                       bool in_useMixedTypeFilter)
+    : m_tableRef(in_tableRef), m_table(in_table), m_columns(in_table.GetColumnCount()), m_statement(in_statement)
 {
     m_options.m_mixedTypes = in_useMixedTypeFilter;
     m_options.m_capabilities = in_table.GetClient().GetCapabilities();
@@ -209,9 +198,7 @@ const MDFilterTranslator::Column* MDFilterTranslator::GetColumn(tolva_uint16 in_
         {
             column.m_model = MDColumnModel::Of(*sqlColumn->GetMetadata(), m_sourceTypes[in_column],
                                                sqlColumn->GetColumnSize());
-            // A field inside an array needs "$elemMatch" as the server
-            // answers it.
-            column.m_usable = !column.m_field.IsInArray() || m_options.m_capabilities.m_elemMatch;
+            column.m_usable = true;
         }
         column.m_field.m_isResolved = true;
     }
@@ -245,8 +232,8 @@ bool MDFilterTranslator::CreateValue(AEValueExpr* in_expr, std::vector<MDPassdow
         VAZAziruz::AEParameter* parameter = expr->GetAsParameter();
         // Read at each execution from the statement's holder of the
         // parameter's value; never when one tree serves several sets.
-        VAZAziruz::AEStatement* statement = TranslatorStatementOf(parameter);
-        if (!m_allowParameters || (nullptr == statement) || parameter->ValueVariesDuringExecution() ||
+        VAZAziruz::AEStatement* statement = m_statement;
+        if ((nullptr == statement) || parameter->ValueVariesDuringExecution() ||
             parameter->IsStaticDefault() || (DSI::DSI_PARAM_INPUT != parameter->GetParameterType()))
         {
             return false;
@@ -469,7 +456,8 @@ void MDFilterTranslator::TranslateNullPredicate(VAZAziruz::AENullPredicate* in_e
         return;
     }
     const Column* info = GetColumn(column);
-    if (nullptr == info)
+    // The array null filter needs "$elemMatch" with "$not" inside.
+    if ((nullptr == info) || (info->m_field.IsInArray() && !in_negated && !m_options.m_capabilities.m_elemMatch))
     {
         return;
     }

@@ -26,6 +26,7 @@ class AEComparison;
 class AEInPredicate;
 class AELikePredicate;
 class AENullPredicate;
+class AEStatement;
 class AEValueExpr;
 class DSIExtResultSet;
 } // namespace VAZAziruz
@@ -47,9 +48,11 @@ struct TranslationResult
 class MDFilterTranslator
 {
 public:
-    // in_table is the table's result set, which in_tableRef shares.
+    // in_table is the table's result set, which in_tableRef shares; dynamic
+    // parameters are taken as values only with the statement that holds
+    // their values (in_statement, which may be null).
     MDFilterTranslator(Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_tableRef, MDBaseTable& in_table,
-                       bool in_allowParameters, bool in_useMixedTypeFilter);
+                       VAZAziruz::AEStatement* in_statement, bool in_useMixedTypeFilter);
     ~MDFilterTranslator();
 
     // Leaves out_result without a filter for a predicate it does not translate.
@@ -91,7 +94,7 @@ private:
     Support::SharedPtr<VAZAziruz::DSIExtResultSet> m_tableRef;
     MDBaseTable& m_table;
     std::vector<Column> m_columns;
-    bool m_allowParameters;
+    VAZAziruz::AEStatement* m_statement;
     MDFieldTestBuilder::Options m_options;
     // The source types of the table's columns, by column (0: unknown).
     std::vector<tolva_uint32> m_sourceTypes;

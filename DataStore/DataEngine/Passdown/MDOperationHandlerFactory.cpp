@@ -35,10 +35,11 @@ Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::Crea
     {
         return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>();
     }
-    // Parameters are read at each execution; one tree serving several
-    // parameter sets would need a filter per set.
-    return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(new MDFilterHandler(
-        in_table, *table, GetParameterSetCount() <= 1, m_settings.m_enableMixedTypeFilter, m_logger));
+    // Parameters are read from the statement at each execution; one tree
+    // serving several parameter sets would need a filter per set.
+    VAZAziruz::AEStatement* statement = (GetParameterSetCount() <= 1) ? GetOfferedStatement() : nullptr;
+    return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(
+        new MDFilterHandler(in_table, *table, statement, m_settings.m_enableMixedTypeFilter, m_logger));
 }
 
 Support::AutoPtr<VAZAziruz::IAggregationHandler> MDOperationHandlerFactory::CreateAggregationHandler(

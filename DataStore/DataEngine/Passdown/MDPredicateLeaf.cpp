@@ -48,7 +48,8 @@ bool MDPredicateLeaf::BuildTest(MDFieldTest& out_test) const
     switch (m_spec.m_kind)
     {
     case NULL_TEST:
-        MDFieldTestBuilder::Null(m_spec.m_model, m_spec.m_negated, m_spec.m_options, out_test);
+        MDFieldTestBuilder::Null(m_spec.m_model, m_spec.m_negated, m_spec.m_field.IsInArray(), m_spec.m_options,
+                                 out_test);
         return true;
     case COMPARISON:
     {
@@ -143,8 +144,10 @@ bool MDPredicateLeaf::Build(MDBsonHolder& out_filter, bool& out_isSuperset, bool
         MDBsonHolder wider(bson_new());
         {
             MDBSONBuilder::SubArray list(wider.Get(), "$or");
-            MDBSONBuilder::SubDocument first(list);
-            bson_concat(first.Get(), out_filter.Get());
+            {
+                MDBSONBuilder::SubDocument first(list);
+                bson_concat(first.Get(), out_filter.Get());
+            }
             for (size_t dot = path.find('.'); std::string::npos != dot; dot = path.find('.', dot + 1))
             {
                 MDBSONBuilder::SubDocument parent(list);

@@ -6,6 +6,9 @@
 
 #include "DataStore/tests/md_scratch_database.h"
 
+#include "tools/tests/helpers.h"
+
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,5 +244,28 @@ private:
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     bool m_connected = false;
 };
+
+// All the text of the files below in_directory (the driver's logs), blanks
+// taken out.
+inline std::string AllLogText(const std::string& in_directory)
+{
+    std::string text;
+    DIR* directory = opendir(in_directory.c_str());
+    if (nullptr == directory)
+    {
+        return text;
+    }
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name(entry->d_name);
+        if (("." != name) && (".." != name))
+        {
+            text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
+        }
+    }
+    closedir(directory);
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
 
 } // namespace MDDMTest

@@ -10,7 +10,6 @@
 #include "testing/datagen/DataGenerator.h"
 #include "testing/datagen/DatasetLoader.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -181,27 +180,7 @@ TEST_F(FilterPassdownThroughTheDriverManager, EveryFilterGivesTheSameRowsOnFerre
     EXPECT_GT(nonEmpty, sizeof(MIXED_CORPUS) / sizeof(MIXED_CORPUS[0]) * 3 / 4);
 }
 
-// All of a file's text below in_directory.
-std::string AllLogText(const std::string& in_directory)
-{
-    std::string text;
-    DIR* directory = opendir(in_directory.c_str());
-    if (nullptr == directory)
-    {
-        return text;
-    }
-    while (const dirent* entry = readdir(directory))
-    {
-        const std::string name(entry->d_name);
-        if (("." != name) && (".." != name))
-        {
-            text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
-        }
-    }
-    closedir(directory);
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
-}
+using MDDMTest::AllLogText;
 
 TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
 {
