@@ -210,7 +210,7 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
          R"(Findfilteron'customers':{"age":{"$nin":[18,19,null]}})"},
         {PASSDOWN_OFF, "SELECT cust_no FROM customers WHERE cust_no = 7", ""},
         {PASSDOWN_ON, "SELECT cust_no FROM customers WHERE name = 'x' OR cust_no = 1",
-         R"(Findfilteron'customers':{"$or":[{"$or":[{"name":{"$regularExpression":{"pattern":"^x[\t]*\z","options":"s"}}},{"name":{"$exists":true,"$not":{"$type":[2,10]}}}]},{"$or":[{"cust_no":1},{"cust_no":{"$type":[1,2,8]}}]}]})"},
+         R"~(Findfilteron'customers':{"$or":[{"$or":[{"name":{"$regularExpression":{"pattern":"^x(?:[\\t]*\\z|[\\t]{254}.)","options":"s"}}},{"name":{"$exists":true,"$not":{"$type":[2,10]}}}]},{"$or":[{"cust_no":1},{"cust_no":{"$type":[1,2,8]}}]}]})~"},
     };
     for (const Case& c : cases)
     {
