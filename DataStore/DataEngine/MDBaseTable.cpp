@@ -105,6 +105,11 @@ bool MDBaseTable::HasProjectionMap() const
     return false;
 }
 
+bool MDBaseTable::CanFilterOn(tolva_uint16) const
+{
+    return true;
+}
+
 MDFilter MDBaseTable::TakeFilter()
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "TakeFilter");

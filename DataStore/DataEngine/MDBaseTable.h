@@ -64,6 +64,8 @@ public:
     // Refuses here ("TakeFilter").
     virtual MDFilter TakeFilter();
     virtual bool IsAggregationResult() const;
+    // Whether a filter may name the column's field.
+    virtual bool CanFilterOn(tolva_uint16 in_column) const;
 
     // Writes in_value (none: NULL) into io_data as the column's SQL type; true
     // when more of a text or binary value remains beyond the delivered piece

@@ -6,6 +6,7 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDSourceName.h"
+#include "DataStore/DataEngine/Passdown/MDBSONBuilder.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
@@ -108,7 +109,15 @@ bool MDTable::StartFilterPassdown()
 bool MDTable::SupportsAggregationPipeline() const
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SupportsAggregationPipeline");
-    return m_metadata.m_parent.empty();
+    if (!m_metadata.IsVirtual())
+    {
+        return m_metadata.m_parent.empty();
+    }
+    // An array of the collection's documents, one level down, read the way
+    // "$unwind" reads it (a legacy schema reads no value that is no array).
+    const std::string& array = m_metadata.m_sourceField;
+    return !m_metadata.m_isBasaltTable && !array.empty() && (std::string::npos == array.find_first_of("*$")) &&
+           ('.' != array.front()) && ('.' != array.back());
 }
 
 void MDTable::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
@@ -118,6 +127,53 @@ void MDTable::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
     {
         io_stages.push_back(MDFilter::Wrap("$match", m_filter));
     }
+    if (m_metadata.IsVirtual())
+    {
+        AppendUnwind(io_stages);
+    }
+}
+
+void MDTable::AppendUnwind(std::vector<MDFilter>& io_stages) const
+{
+    // The walk gives a row per element of an array, one for a value that is
+    // no array (null included), none for a missing field and, unless empty
+    // arrays are to show, none for an empty one. "$unwind" keeping nulls and
+    // empty arrays does the same after this "$match".
+    const std::string& array = m_metadata.m_sourceField;
+    MDBsonHolder match(bson_new());
+    {
+        MDBSONBuilder::SubDocument body(match.Get(), "$match");
+        if (m_settings.m_enableIdxIndicatorForEmptyVT)
+        {
+            MDBSONBuilder::SubDocument field(body.Get(), array);
+            bson_append_bool(field.Get(), "$exists", -1, true);
+        }
+        else
+        {
+            MDBSONBuilder::SubArray either(body.Get(), "$or");
+            {
+                MDBSONBuilder::SubDocument notArray(either);
+                MDBSONBuilder::SubDocument field(notArray.Get(), array);
+                bson_append_bool(field.Get(), "$exists", -1, true);
+                MDBSONBuilder::SubDocument negation(field.Get(), "$not");
+                bson_append_int32(negation.Get(), "$type", -1, 4);
+            }
+            {
+                MDBSONBuilder::SubDocument nonEmpty(either);
+                MDBSONBuilder::SubDocument field(nonEmpty.Get(), array + ".0");
+                bson_append_bool(field.Get(), "$exists", -1, true);
+            }
+        }
+    }
+    io_stages.push_back(MDFilter::Fixed(std::move(match)));
+    MDBsonHolder unwind(bson_new());
+    {
+        MDBSONBuilder::SubDocument body(unwind.Get(), "$unwind");
+        const std::string path = "$" + array;
+        bson_append_utf8(body.Get(), "path", -1, path.c_str(), -1);
+        bson_append_bool(body.Get(), "preserveNullAndEmptyArrays", -1, true);
+    }
+    io_stages.push_back(MDFilter::Fixed(std::move(unwind)));
 }
 
 bool MDTable::IsAggregationResult() const

@@ -36,9 +36,10 @@ public:
     MDFilter TakeFilter() override;
     // Drops the held filter.
     bool StartFilterPassdown() override;
-    // Not for a virtual table.
+    // A collection's table, or an array table one level down.
     bool SupportsAggregationPipeline() const override;
-    // {"$match": filter} when a filter is held.
+    // {"$match": filter} when a filter is held; for an array table the
+    // stages that unwind the array as the document walk reads it.
     void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
     bool IsAggregationResult() const override;
     // Columns a subclass must read although the engine does not ask for them.
@@ -57,6 +58,7 @@ protected:
 
 private:
     const MDColumnMetadata& ColumnMetadata(tolva_uint16 in_column) const;
+    void AppendUnwind(std::vector<MDFilter>& io_stages) const;
     // Requests the needed columns (again only when new ones are needed) and
     // opens the find cursor.
     void InitCursor();

@@ -193,7 +193,7 @@ const MDFilterTranslator::Column* MDFilterTranslator::GetColumn(tolva_uint16 in_
     {
         column.m_isResolved = true;
         DSI::IColumn* sqlColumn = m_table.GetSelectColumns()->GetColumn(in_column);
-        if ((nullptr != sqlColumn) && (nullptr != sqlColumn->GetMetadata()) &&
+        if ((nullptr != sqlColumn) && (nullptr != sqlColumn->GetMetadata()) && m_table.CanFilterOn(in_column) &&
             ResolveSourceName(in_column, column.m_field))
         {
             column.m_model = MDColumnModel::Of(*sqlColumn->GetMetadata(), m_sourceTypes[in_column],

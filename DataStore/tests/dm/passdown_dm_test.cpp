@@ -246,7 +246,7 @@ const OperationCase OPERATION_CORPUS[] = {
     {"SELECT COUNT(*) FROM customers",
      R"([{"$group":{"_id":null,"a":{"$sum":1}}}])"},
     {"SELECT COUNT(age), COUNT(*), MIN(age), MAX(age), SUM(age) FROM customers",
-     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$sum":"$age"})"},
+     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$avg":"$age"},"f":{"$sum":"$age"})"},
     {"SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
      R"("a":{"$avg":"$age"})"},
     {"SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
@@ -255,7 +255,10 @@ const OperationCase OPERATION_CORPUS[] = {
      R"({"$match":{"age":{"$eq":null,"$not":{"$type":4}}}})"},
     {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
      R"(Findfilteron'orders':)"},
-    {"SELECT COUNT(5), SUM(2), COUNT(*), AVG(3.5) FROM orders",
+    {"SELECT COUNT(5), SUM(2), COUNT(*), SUM(1.5) FROM orders",
+     R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$sum":2},"c":{"$sum":1},"d":{"$sum":{"$numberDecimal":"1.5"}}}}])"},
+    // The engine gives the average of an exact literal the digits of its type.
+    {"SELECT COUNT(5), AVG(3.5) FROM orders",
      R"(!$group)"},
     {"SELECT COUNT(visits), MIN(visits), MAX(visits) FROM customers",
      R"("b":{"$min":"$visits"},"c":{"$max":"$visits"})"},
@@ -268,9 +271,9 @@ const OperationCase OPERATION_CORPUS[] = {
     {"SELECT cust_no, COUNT(*), COUNT(placed), MIN(placed), MAX(placed) FROM orders GROUP BY cust_no",
      R"("c":{"$min":"$placed"},"d":{"$max":"$placed"})"},
     {"SELECT cust_no, COUNT(age), SUM(age), AVG(age) FROM customers GROUP BY cust_no",
-     R"({"$project":{"a":"$a","b":{"$cond":[{"$eq":["$a",0]},null,"$b"]})"},
+     R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$avg":"$age"},"c":{"$sum":"$age"}}}])"},
     {"SELECT age, SUM(age), COUNT(age) FROM customers GROUP BY age",
-     R"({"$project":{"a":{"$cond":[{"$eq":["$b",0]},null,"$a"]})"},
+     R"([{"$group":{"_id":"$age","a":{"$avg":"$age"},"b":{"$sum":"$age"},"c":{"$sum":{"$cond":)"},
     {"SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
      R"("_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}})"},
     {"SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
@@ -369,7 +372,7 @@ TEST_F(FilterPassdownThroughTheDriverManager, EveryOperationGivesTheSameRowsOnFe
     const Rows rows = SortedRows("SELECT MAX(age), COUNT(*) FROM customers",
                                  std::string(PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";", true);
     EXPECT_EQ(SortedRows("SELECT MAX(age), COUNT(*) FROM customers", PASSDOWN_OFF, true), rows);
-    EXPECT_NE(std::string::npos, AllLogText(logs.Path()).find("notimplemented")) << "the refusal is logged";
+    EXPECT_NE(std::string::npos, AllLogText(logs.Path()).find("Theserverdoesnotrun")) << "the refusal is logged";
 }
 
 TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsThePipelineProjectionAndJoinSent)
@@ -388,11 +391,11 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsThePipelineProjectionAn
          R"([{"$group":{"_id":"$age","a":{"$sum":1}}}])"},
         {PASSDOWN_ON, "SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
          R"({"$group":{"_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}},"a":{"$sum":1}}})"},
-        // SUM after COUNT of the same column keeps its guard: all NULL sums to NULL.
+        // A SUM is NULL where the AVG of its column is: all NULL sums to NULL.
         {PASSDOWN_ON, "SELECT cust_no, COUNT(age), SUM(age) FROM customers GROUP BY cust_no",
-         R"({"$project":{"a":"$a","b":{"$cond":[{"$eq":["$a",0]},null,"$b"]}}})"},
+         R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$avg":"$age"},"c":{"$sum":"$age"}}}])"},
         {PASSDOWN_ON, "SELECT SUM(age), AVG(age) FROM customers",
-         R"({"$group":{"_id":null,"a":{"$sum":"$age"},"b":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"c":{"$avg":"$age"}}},{"$project":{"a":{"$cond":[{"$eq":["$b",0]},null,"$a"]},"b":{"$cond":[{"$eq":["$b",0]},null,"$c"]}}})"},
+         R"([{"$group":{"_id":null,"a":{"$avg":"$age"},"b":{"$sum":"$age"}}}])"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no, COUNT(*) FROM orders WHERE cust_no < 50 GROUP BY cust_no",
          R"([{"$match":{"cust_no":{"$lt":50}}},{"$group":{"_id":"$cust_no","a":{"$sum":1}}}])"},
         {PASSDOWN_ON, "SELECT cust_no, age AS years FROM customers",
