@@ -164,6 +164,49 @@ TEST_F(PassdownFilters, EachColumnFamilyGetsItsFilterAndTheRowsStayTheEngines)
     }
 }
 
+// A table joined with its own array table is one read also under a WHERE
+// the engine checks again, on ObjectId, integer and double keys; text keys,
+// whose strings the collation may take as one key across documents, and
+// outer joins stay with the engine.
+TEST_F(PassdownFilters, AJoinWithItsArrayTableIsOneReadUnderAWhere)
+{
+    s_data->Insert("dkeys", {R"({"_id": 1.5, "v": "a", "items": [{"n": 1}, {"n": 2}]})",
+                             R"({"_id": 2.5, "v": "b", "items": [{"n": 3}]})",
+                             R"({"_id": -0.5, "v": "c", "items": []})"});
+    s_data->Insert("tkeys", {R"({"_id": "a", "items": [{"n": 1}]})", R"({"_id": "a ", "items": [{"n": 2}]})"});
+    const char* const JOINED = "Joinof";
+    const LogCase cases[] = {
+        {ON, "SELECT c.cust_no, p.kind FROM customers c JOIN customers_phones p ON c._id = p._id WHERE c.name LIKE 'B%'",
+         "Joinof'customers'and'customers_phones'readfrom'customers'asonetable"},
+        {ON,
+         "SELECT o._id, i.qty FROM orders o JOIN orders_items i ON o._id = i._id WHERE o.status = 'paid' AND i.qty > 5",
+         R"(Findfilteron'orders':{"$and":[{"$or":[{"status":)"},
+        {ON, "SELECT d._id, d.v, i.n FROM dkeys d JOIN dkeys_items i ON d._id = i._id WHERE d.v <> 'b'",
+         "Joinof'dkeys'and'dkeys_items'readfrom'dkeys'asonetable"},
+        {ON, "SELECT t._id, i.n FROM tkeys t JOIN tkeys_items i ON t._id = i._id", "!Joinof"},
+        {ON, "SELECT c.cust_no, p.kind FROM customers c LEFT JOIN customers_phones p ON c._id = p._id WHERE c.cust_no < 9",
+         "!Joinof"},
+    };
+    for (const LogCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        const Rows expected = SortedRows(c.m_sql, OFF);
+        ASSERT_FALSE(expected.empty() || (0 == expected[0][0].rfind("error", 0))) << expected[0][0];
+        ToolsTest::TempDir logs;
+        EXPECT_EQ(expected, SortedRows(c.m_sql, Keys(c.m_keys, logs)));
+        const std::string log = MDDMTest::AllLogText(logs.Path());
+        if ('!' == c.m_log[0])
+        {
+            EXPECT_EQ(std::string::npos, log.find(c.m_log + 1));
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, log.find(JOINED));
+            EXPECT_NE(std::string::npos, log.find(c.m_log));
+        }
+    }
+}
+
 // Binds one CHAR parameter of in_size bytes, its buffer and length the caller's.
 void BindText(SQLHSTMT in_statement, SQLUSMALLINT in_number, char* in_buffer, SQLLEN in_size, SQLLEN* in_length)
 {
