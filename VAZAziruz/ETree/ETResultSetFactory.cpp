@@ -110,7 +110,10 @@ void ETResultSetFactory::QueryExecution::ExecuteCurrentParameterSet(size_t in_pa
     }
 
     SetDataNeededAll(tree);
-    AETolvaOptimizer(&factory.GetExecutorContext(), 1).Optimize(tree);
+    // Every set's tree reads the same data-store tables: what a table is
+    // handed for one set must hold for all of them, so the optimiser is told
+    // how many sets the execution runs.
+    AETolvaOptimizer(&factory.GetExecutorContext(), GetParameterSetCount()).Optimize(tree);
     tree->Validate();
     SetDataNeededAll(tree);
     if ((tree == &factory.m_aeQuery) && !factory.m_prepareColumns.IsNull())

@@ -292,8 +292,10 @@ const OperationCase OPERATION_CORPUS[] = {
      R"(Findfilteron'orders':{"$or":[{"cust_no":{"$gt":150}})"},
     {"SELECT o._id, o.status, i.qty, i.sku FROM orders o JOIN orders_items i ON i._id = o._id",
      R"(Joinof'orders'and'orders_items'readfrom'orders'asonetable)"},
+    // The inner join's other condition is a selection the engine checks
+    // over the one read.
     {"SELECT o._id, i.qty FROM orders o JOIN orders_items i ON o._id = i._id AND i.qty > 5",
-     R"(!Joinof)"},
+     R"(Joinof'orders'and'orders_items'readfrom'orders')"},
     {"SELECT o._id, i.qty FROM orders o LEFT JOIN orders_items i ON o._id = i._id",
      R"(!Joinof)"},
     {"SELECT o._id, i.qty FROM orders o, orders_items i WHERE o._id = i._id AND o.cust_no < 20",

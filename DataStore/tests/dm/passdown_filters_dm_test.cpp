@@ -305,6 +305,46 @@ TEST_F(PassdownFilters, ParametersOfEveryKindComeFromTheirExecution)
     }
 }
 
+TEST_F(PassdownFilters, AParameterArrayGivesEachSetTheRowsOfItsValue)
+{
+    for (const char* keys : {EXACT_TYPES, ON})
+    {
+        SCOPED_TRACE(keys);
+        ToolsTest::TempDir logs;
+        MDDMTest::Statement statement(SQL_OV_ODBC3, s_data->Name(), "MD_DM_JAVA", Keys(keys, logs));
+        SQLHSTMT stmt = statement.Handle();
+        SQLINTEGER values[3] = {4, 9, 17};
+        SQLLEN indicators[3] = {0, 0, 0};
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, values, 0,
+                                                indicators));
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLPrepare(stmt, MDDMTest::Text("SELECT cust_no FROM customers WHERE cust_no = ?"), SQL_NTS));
+        for (int execution = 0; execution < 2; ++execution)
+        {
+            SCOPED_TRACE(execution);
+            ASSERT_TRUE(SQL_SUCCEEDED(SQLExecute(stmt))) << statement.Diagnostics();
+            // One result set a set, in the order of the sets.
+            Rows sets;
+            do
+            {
+                SQLINTEGER number = 0;
+                SQLLEN indicator = 0;
+                while (SQL_SUCCEEDED(SQLFetch(stmt)))
+                {
+                    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &number, 0, &indicator));
+                    sets.push_back({std::to_string(number)});
+                }
+            } while (SQL_SUCCESS == SQLMoreResults(stmt));
+            EXPECT_EQ((Rows{{"4"}, {"9"}, {"17"}}), sets);
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
+        }
+        // The sets' values are read as each set runs, or not sent at all.
+        const std::string log = MDDMTest::AllLogText(logs.Path());
+        EXPECT_EQ(std::string::npos, log.find(R"({"cust_no":17})"));
+    }
+}
+
 TEST_F(PassdownFilters, AnUpdateByKeyFindsItsRowsByTheKeyAtEachExecution)
 {
     // A copy to change.
