@@ -14,7 +14,11 @@
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
+#include "VAZAziruz/DSIExt/AEEqualityPredicate.h"
+#include "VAZAziruz/DSIExt/AEInIndexablePredicate.h"
 #include "VAZAziruz/DSIExt/AEIndexablePredicate.h"
+#include "VAZAziruz/DSIExt/AEPrefixPredicate.h"
+#include "VAZAziruz/DSIExt/AERangePredicate.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 

@@ -1,9 +1,6 @@
-// The indexable predicates of a relation's filter.
+// The base of the indexable predicates.
 #include "VAZAziruz/DSIExt/AEIndexablePredicate.h"
 
-#include "VAZAziruz/AETree/AENode.h"
-#include "VAZAziruz/AETree/AEValueList.h"
-#include "VAZAziruz/AETree/Boolean/AEInPredicate.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -85,77 +82,3 @@ AERangePredicate* AEIndexablePredicate::GetAsRangePredicate()
     return const_cast<AERangePredicate*>(static_cast<const AEIndexablePredicate*>(this)->GetAsRangePredicate());
 }
 
-AEEqualityPredicate::AEEqualityPredicate(AEBooleanExpr* in_parent, AERelationalExpr* in_relation,
-                                         tolva_uint16 in_column, AEValueExpr* in_value)
-    : AEIndexablePredicate(INDEXABLE_EQUALITY, in_parent, in_relation, in_column), m_comparisonValue(in_value)
-{
-    if (nullptr == in_value)
-    {
-        SETHROW_INVALID_ARG(AE_INDEXABLE_UNIT);
-    }
-}
-
-namespace {
-
-std::vector<AEBooleanExpr*> RangeParents(const RangePredicateEndpoint* in_minimum,
-                                         const RangePredicateEndpoint* in_maximum)
-{
-    if ((nullptr == in_minimum) && (nullptr == in_maximum))
-    {
-        SETHROW_INVALID_ARG(AE_INDEXABLE_UNIT);
-    }
-    std::vector<AEBooleanExpr*> parents;
-    for (const RangePredicateEndpoint* end : {in_minimum, in_maximum})
-    {
-        if (nullptr != end)
-        {
-            parents.push_back(end->m_comparison);
-        }
-    }
-    return parents;
-}
-
-} // namespace
-
-AERangePredicate::AERangePredicate(AERelationalExpr* in_relation, tolva_uint16 in_column,
-                                   const RangePredicateEndpoint* in_minimum, const RangePredicateEndpoint* in_maximum)
-    : AEIndexablePredicate(INDEXABLE_RANGE, RangeParents(in_minimum, in_maximum), in_relation, in_column),
-      m_minimum((nullptr == in_minimum) ? nullptr : new RangePredicateEndpoint(*in_minimum)),
-      m_maximum((nullptr == in_maximum) ? nullptr : new RangePredicateEndpoint(*in_maximum))
-{
-}
-
-namespace {
-
-AEBooleanExpr* InParent(AEInPredicate* in_inPredicate)
-{
-    if ((nullptr == in_inPredicate) || (AE_NT_VALUELIST != in_inPredicate->GetRightOperand()->GetNodeType()))
-    {
-        SETHROW_INVALID_ARG(AE_INDEXABLE_UNIT);
-    }
-    return in_inPredicate;
-}
-
-} // namespace
-
-AEInIndexablePredicate::AEInIndexablePredicate(AEInPredicate* in_inPredicate, AERelationalExpr* in_relation,
-                                               tolva_uint16 in_column)
-    : AEIndexablePredicate(INDEXABLE_IN, InParent(in_inPredicate), in_relation, in_column)
-{
-    AEValueList& list = *in_inPredicate->GetRightOperand()->GetAsValueList();
-    for (size_t i = 0; i < list.GetChildCount(); ++i)
-    {
-        m_comparisonValues.push_back(list.GetNode(i));
-    }
-}
-
-AEPrefixPredicate::AEPrefixPredicate(AEBooleanExpr* in_parent, AERelationalExpr* in_relation, tolva_uint16 in_column,
-                                     const tolva_wstring& in_prefix, bool in_isPrefixOnly)
-    : AEIndexablePredicate(INDEXABLE_PREFIX, in_parent, in_relation, in_column), m_prefix(in_prefix),
-      m_isPrefixOnly(in_isPrefixOnly)
-{
-    if (in_prefix.IsEmpty())
-    {
-        SETHROW_INVALID_ARG(AE_INDEXABLE_UNIT);
-    }
-}

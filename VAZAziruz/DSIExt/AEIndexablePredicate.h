@@ -1,7 +1,8 @@
-// The conditions of a filter that an index seek could serve, each on one
-// column of one relation: an equality, an IN list, a LIKE prefix, a range
-// (both bounds of a column joined), IS NULL or IS NOT NULL. Each names the
-// filter conjuncts it stands for; none owns a tree node.
+// A condition of a filter that an index seek could serve, on one column of
+// one relation: IS NULL or IS NOT NULL here, an equality, an IN list, a
+// LIKE prefix or a range (both bounds of a column joined) in the classes
+// derived. Each names the filter conjuncts it stands for; none owns a tree
+// node.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -83,79 +84,6 @@ private:
     IndexablePredicateType m_predicateType;
     std::vector<AEBooleanExpr*> m_parentBooleanExprs;
     std::pair<AERelationalExpr*, tolva_uint16> m_indexedColumn;
-};
-
-// column = value.
-class AEEqualityPredicate : public AEIndexablePredicate
-{
-public:
-    // A null value throws SEInvalidArgumentException.
-    AEEqualityPredicate(AEBooleanExpr* in_parent, AERelationalExpr* in_relation, tolva_uint16 in_column,
-                        AEValueExpr* in_value);
-
-    const AEEqualityPredicate* GetAsEqualityPredicate() const override { return this; }
-    using AEIndexablePredicate::GetAsEqualityPredicate;
-    AEValueExpr* GetComparisonValue() const { return m_comparisonValue; }
-
-private:
-    AEValueExpr* m_comparisonValue;
-};
-
-// A lower end, an upper end, or both.
-class AERangePredicate : public AEIndexablePredicate
-{
-public:
-    // Copies the ends given; neither throws SEInvalidArgumentException. The
-    // parents are the ends' comparisons, the minimum's first.
-    AERangePredicate(AERelationalExpr* in_relation, tolva_uint16 in_column, const RangePredicateEndpoint* in_minimum,
-                     const RangePredicateEndpoint* in_maximum);
-
-    const AERangePredicate* GetAsRangePredicate() const override { return this; }
-    using AEIndexablePredicate::GetAsRangePredicate;
-    // Null where that end is open.
-    const RangePredicateEndpoint* GetMinimum() const { return m_minimum.Get(); }
-    const RangePredicateEndpoint* GetMaximum() const { return m_maximum.Get(); }
-
-private:
-    Support::AutoPtr<RangePredicateEndpoint> m_minimum;
-    Support::AutoPtr<RangePredicateEndpoint> m_maximum;
-};
-
-// column IN (values).
-class AEInIndexablePredicate : public AEIndexablePredicate
-{
-public:
-    // The parent is the IN predicate, the values its right-hand list; a
-    // right side that is no value list throws SEInvalidArgumentException.
-    AEInIndexablePredicate(AEInPredicate* in_inPredicate, AERelationalExpr* in_relation, tolva_uint16 in_column);
-
-    const AEInIndexablePredicate* GetAsInPredicate() const override { return this; }
-    using AEIndexablePredicate::GetAsInPredicate;
-    // Every value of the list, in list order.
-    std::vector<AEValueExpr*> GetComparisonValues() const { return m_comparisonValues; }
-
-private:
-    std::vector<AEValueExpr*> m_comparisonValues;
-};
-
-// column LIKE 'prefix...': the literal text before the pattern's first
-// wildcard, escapes removed.
-class AEPrefixPredicate : public AEIndexablePredicate
-{
-public:
-    // An empty prefix throws SEInvalidArgumentException. in_isPrefixOnly:
-    // the pattern is the prefix followed by "%" only.
-    AEPrefixPredicate(AEBooleanExpr* in_parent, AERelationalExpr* in_relation, tolva_uint16 in_column,
-                      const Support::tolva_wstring& in_prefix, bool in_isPrefixOnly);
-
-    const AEPrefixPredicate* GetAsPrefixPredicate() const override { return this; }
-    using AEIndexablePredicate::GetAsPrefixPredicate;
-    bool IsLessSelectiveThanParentBoolExprs() const override { return !m_isPrefixOnly; }
-    const Support::tolva_wstring& GetPrefix() const { return m_prefix; }
-
-private:
-    Support::tolva_wstring m_prefix;
-    bool m_isPrefixOnly;
 };
 
 } // namespace VAZAziruz

@@ -14,7 +14,11 @@
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/AEIndexUtilities.h"
+#include "VAZAziruz/DSIExt/AEEqualityPredicate.h"
+#include "VAZAziruz/DSIExt/AEInIndexablePredicate.h"
 #include "VAZAziruz/DSIExt/AEIndexablePredicate.h"
+#include "VAZAziruz/DSIExt/AEPrefixPredicate.h"
+#include "VAZAziruz/DSIExt/AERangePredicate.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 
 #include <algorithm>
