@@ -345,24 +345,38 @@ TEST_F(FilterShapes, ListsAndNullTests)
               list(text, false, {Text("a"), Text("b ")}, exactTypes));
     EXPECT_EQ(R"({"$or":[{"a":{"$in":[1,2]}},{"a":{"$type":[1,2,8]}}]})", list(integer, false, {Int(1), Int(2)}, mixed));
 
-    const auto null = [&](bool in_negated, const MDFieldTestBuilder::Options& in_options, const FieldInfo& in_field) {
+    const auto null = [&](const MDColumnModel& in_model, bool in_negated, const MDFieldTestBuilder::Options& in_options,
+                          const FieldInfo& in_field, bool in_typeExact) {
         MDFieldTest test;
-        MDFieldTestBuilder::Null(integer, in_negated, in_field.IsInArray(), in_options, test);
-        bool typeExact = false;
+        MDFieldTestBuilder::Null(in_model, in_negated, in_field.IsInArray(), in_options, test);
+        bool typeExact = !in_typeExact;
         const std::string json = Place(test, in_options, nullptr, &typeExact, in_field);
-        EXPECT_TRUE(typeExact);
+        EXPECT_EQ(in_typeExact, typeExact) << json;
+        // Values another type gives may read as NULL: the engine checks again.
+        EXPECT_EQ(in_options.m_mixedTypes || in_field.IsInArray(), test.m_isSuperset) << json;
         return json;
     };
-    EXPECT_EQ(R"({"a":{"$eq":null}})", null(false, exactTypes, FieldInfo{"a"}));
-    EXPECT_EQ(R"({"a":{"$ne":null}})", null(true, exactTypes, FieldInfo{"a"}));
-    // An array reads as its text or count, never as NULL; undefined reads
-    // as its text.
-    EXPECT_EQ(R"({"a":{"$eq":null,"$not":{"$type":[4,6]}}})", null(false, mixed, FieldInfo{"a"}));
-    EXPECT_EQ(R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})", null(true, mixed, FieldInfo{"a"}));
+    EXPECT_EQ(R"({"a":{"$eq":null}})", null(integer, false, exactTypes, FieldInfo{"a"}, true));
+    EXPECT_EQ(R"({"a":{"$ne":null}})", null(integer, true, exactTypes, FieldInfo{"a"}, true));
+    // Where fields may hold other types, IS NULL also takes what the
+    // column's type may not read (a NULL cell): text reads every value but
+    // binary data, an integer column its numbers, booleans and number text.
+    // An array holding a null is no NULL cell of a text column; undefined
+    // reads as its text.
+    EXPECT_EQ(R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":5}}]})",
+              null(text, false, mixed, FieldInfo{"a"}, false));
+    EXPECT_EQ(R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},)"
+              R"({"a":{"$type":[-1,1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,18,19,127]}}]})",
+              null(integer, false, mixed, FieldInfo{"a"}, false));
+    MDFieldTestBuilder::Options lookAlike = mixed;
+    lookAlike.m_capabilities = LookAlike();
+    EXPECT_EQ(R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$exists":true,"$not":{"$type":[16,10]}}}]})",
+              null(integer, false, lookAlike, FieldInfo{"a"}, false));
+    EXPECT_EQ(R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})", null(integer, true, mixed, FieldInfo{"a"}, true));
     FieldInfo inArray{"a.y", 1};
     EXPECT_EQ(R"({"$or":[{"a.y":{"$eq":null}},{"a":{"$not":{"$type":4}}},{"a":{"$elemMatch":{"$not":{"$type":4}}}}]})",
-              null(false, exactTypes, inArray));
-    EXPECT_EQ(R"({"a.y":{"$exists":true}})", null(true, exactTypes, inArray));
+              null(integer, false, exactTypes, inArray, true));
+    EXPECT_EQ(R"({"a.y":{"$exists":true}})", null(integer, true, exactTypes, inArray, true));
 }
 
 TEST_F(FilterShapes, FieldsInsideArraysMatchAnElementOrTheValueThatIsNoArray)

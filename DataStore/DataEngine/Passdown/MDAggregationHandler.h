@@ -94,6 +94,21 @@ private:
     // and trimmed as the collation compares.
     void AppendKey(bson_t* io_document, const char* in_key, tolva_uint16 in_column) const;
 
+    // What a column's field may hold for the server to aggregate it as the
+    // engine would (MDValueTypeProbe).
+    struct ReadTypes
+    {
+        bool m_known = false;
+        bool m_text = false;
+        bool m_arraysRead = false;
+        std::vector<int> m_types;
+    };
+
+    // True when the fields the items use hold only values the server takes
+    // as the engine reads them (always, where the settings say the fields
+    // hold only their columns' types).
+    bool FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const;
+
     MDClient& m_client;
     const MDSettings& m_settings;
     Support::SharedPtr<VAZAziruz::DSIExtResultSet> m_tableRef;
@@ -101,6 +116,7 @@ private:
     std::vector<std::string> m_fieldPaths;
     std::vector<ValueKind> m_kinds;
     std::vector<tolva_uint32> m_textSizes;
+    std::vector<ReadTypes> m_readTypes;
     std::vector<Item> m_items;
     VAZAziruz::AEAggregate* m_aggregate;
     Support::ILogger* m_logger;

@@ -1137,8 +1137,34 @@ void MDFieldTestBuilder::Null(const MDColumnModel& in_model, bool in_negated, bo
                               const Options& in_options, MDFieldTest& out_test)
 {
     StartTest(in_model, in_options, out_test);
-    // The test judges every type.
+    // The test judges every type. Where fields may hold other types, a
+    // value the column's type cannot read is NULL too: text reads every
+    // value but binary data, the other families what they convert, which
+    // for some types depends on the value (text that is no number). The
+    // engine checks the rows again.
     out_test.m_otherTypes.clear();
+    if (in_options.m_mixedTypes)
+    {
+        out_test.m_isSuperset = true;
+        if (!in_negated && in_model.IsText())
+        {
+            out_test.m_otherTypes = {MD_BSON_BINARY};
+        }
+        else if (!in_negated)
+        {
+            for (int type : {MD_BSON_DOUBLE, MD_BSON_STRING, MD_BSON_DOCUMENT, MD_BSON_ARRAY, MD_BSON_BINARY,
+                             MD_BSON_UNDEFINED, MD_BSON_OBJECT_ID, MD_BSON_BOOLEAN, MD_BSON_DATE, MD_BSON_REGEX,
+                             MD_BSON_DBPOINTER, MD_BSON_JAVASCRIPT, MD_BSON_SYMBOL, MD_BSON_JAVASCRIPT_SCOPE,
+                             MD_BSON_INT32, MD_BSON_TIMESTAMP, MD_BSON_INT64, MD_BSON_DECIMAL128, MD_BSON_MINKEY,
+                             MD_BSON_MAXKEY})
+            {
+                if (0 == in_model.m_ownTypes.count(type))
+                {
+                    out_test.m_otherTypes.insert(type);
+                }
+            }
+        }
+    }
     if (in_negated && in_inArray)
     {
         // "$ne": null over an array wants no element without the field.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "DataStore/tests/md_scratch_database.h"
-
 #include "tools/tests/helpers.h"
 
 #include <dirent.h>
@@ -24,6 +23,25 @@ inline std::string Env(const char* in_name)
 {
     const char* value = getenv(in_name);
     return (nullptr == value) ? std::string() : std::string(value);
+}
+
+// The text of every file below the directory (a test's log directory).
+inline std::string FilesText(const std::string& in_directory)
+{
+    std::string text;
+    if (DIR* directory = opendir(in_directory.c_str()))
+    {
+        while (const dirent* entry = readdir(directory))
+        {
+            const std::string name(entry->d_name);
+            if (("." != name) && (".." != name))
+            {
+                text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
+            }
+        }
+        closedir(directory);
+    }
+    return text;
 }
 
 struct DiagRecord
@@ -249,21 +267,7 @@ private:
 // taken out.
 inline std::string AllLogText(const std::string& in_directory)
 {
-    std::string text;
-    DIR* directory = opendir(in_directory.c_str());
-    if (nullptr == directory)
-    {
-        return text;
-    }
-    while (const dirent* entry = readdir(directory))
-    {
-        const std::string name(entry->d_name);
-        if (("." != name) && (".." != name))
-        {
-            text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
-        }
-    }
-    closedir(directory);
+    std::string text = FilesText(in_directory);
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
 }

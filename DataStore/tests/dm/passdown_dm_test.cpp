@@ -249,10 +249,12 @@ const OperationCase OPERATION_CORPUS[] = {
      R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$avg":"$age"},"f":{"$sum":"$age"})"},
     {"SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
      R"("a":{"$avg":"$age"})"},
+    // Where fields may hold other types, IS NULL also takes the values the
+    // column's type would read as NULL.
     {"SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
-     R"({"$match":{"age":{"$eq":null,"$not":{"$type":4}}}})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$exists":true,"$not":{"$type":[16,10]}}}]})"},
     {"SELECT SUM(age), COUNT(age) FROM customers WHERE age IS NULL",
-     R"({"$match":{"age":{"$eq":null,"$not":{"$type":4}}}})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$exists":true,"$not":{"$type":[16,10]}}}]})"},
     {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
      R"(Findfilteron'orders':)"},
     {"SELECT COUNT(5), SUM(2), COUNT(*), SUM(1.5) FROM orders",

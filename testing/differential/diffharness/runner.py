@@ -66,6 +66,9 @@ def _parse_args(argv):
                         help="the engine's path for every GROUP BY: hash aggregation where the keys allow it "
                              "(the default; hash-spill keeps its buffer to a kilobyte, so that it flushes "
                              "and merges), or the stream aggregation over rows sorted on the keys")
+    parser.add_argument("--memory-limit", type=int, metavar="MB",
+                        help="the driver's memory limit (MemoryManagerMemoryLimit), so that the engine's "
+                             "operators share a small budget and spill")
     parser.add_argument("-v", "--verbose", action="store_true", help="name every query that passes")
     return parser.parse_args(argv)
 
@@ -144,8 +147,33 @@ def _column_lines(entry, answer, names):
     return []
 
 
+def _apply(statements, connection, sqlite):
+    """Each statement through the driver, then in SQLite; the first failure as text, else None."""
+    import pyodbc
+    for sql in statements:
+        cursor = connection.cursor()
+        try:
+            cursor.execute(sql)
+        except pyodbc.Error as error:
+            return "the driver fails %s: %s" % (sql, error)
+        finally:
+            cursor.close()
+        try:
+            sqlite.execute(sql)
+            sqlite.commit()
+        except sqlite3.Error as error:
+            return "SQLite fails %s: %s" % (sql, error)
+    return None
+
+
 def run_entry(entry, connection, sqlite):
-    result = _run_entry(entry, connection, sqlite)
+    failure = _apply(entry.writes, connection, sqlite)
+    try:
+        result = Result(entry, False, [failure]) if failure else _run_entry(entry, connection, sqlite)
+    finally:
+        undone = _apply(entry.undos, connection, sqlite)
+    if undone:
+        result = Result(entry, False, result.lines + [undone])
     if entry.pending is None:
         return result
     if result.ok:
@@ -228,7 +256,7 @@ def _session(args, entries, driver):
     with Session(driver, docgen=args.docgen, uri=args.uri, database=args.db, scale=args.scale, seed=args.seed,
                  sqlite_path=args.sqlite, keep=args.keep,
                  passdown=not args.no_passdown, join_algorithm=args.join_algorithm,
-                 aggregation_algorithm=args.aggregation_algorithm) as session:
+                 aggregation_algorithm=args.aggregation_algorithm, memory_limit=args.memory_limit) as session:
         failures, load_summary = session.check()
         for line in failures:
             print("LOAD " + line)
