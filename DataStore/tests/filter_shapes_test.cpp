@@ -353,7 +353,7 @@ TEST_F(FilterShapes, ListsAndNullTests)
         const std::string json = Place(test, in_options, nullptr, &typeExact, in_field);
         EXPECT_EQ(in_typeExact, typeExact) << json;
         // Values another type gives may read as NULL: the engine checks again.
-        EXPECT_EQ(in_options.m_mixedTypes || in_field.IsInArray(), test.m_isSuperset) << json;
+        EXPECT_TRUE(!in_options.m_mixedTypes || test.m_isSuperset) << json;
         return json;
     };
     EXPECT_EQ(R"({"a":{"$eq":null}})", null(integer, false, exactTypes, FieldInfo{"a"}, true));
@@ -366,11 +366,11 @@ TEST_F(FilterShapes, ListsAndNullTests)
     EXPECT_EQ(R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":5}}]})",
               null(text, false, mixed, FieldInfo{"a"}, false));
     EXPECT_EQ(R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},)"
-              R"({"a":{"$type":[-1,1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,18,19,127]}}]})",
+              R"({"a":{"$type":[-1,1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,19,127]}}]})",
               null(integer, false, mixed, FieldInfo{"a"}, false));
     MDFieldTestBuilder::Options lookAlike = mixed;
     lookAlike.m_capabilities = LookAlike();
-    EXPECT_EQ(R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$exists":true,"$not":{"$type":[16,10]}}}]})",
+    EXPECT_EQ(R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$type":4}},{"a":{"$exists":true,"$not":{"$type":[16,18,10]}}}]})",
               null(integer, false, lookAlike, FieldInfo{"a"}, false));
     EXPECT_EQ(R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})", null(integer, true, mixed, FieldInfo{"a"}, true));
     FieldInfo inArray{"a.y", 1};

@@ -1218,6 +1218,16 @@ void MDFieldTestBuilder::Null(const MDColumnModel& in_model, bool in_negated, bo
     {
         AddOperatorTest(out_test, "$type", appendTypes);
     }
+    if (!in_negated && !out_test.m_otherTypes.empty() && !in_model.IsText() &&
+        !in_options.m_capabilities.m_everyTypeNumber)
+    {
+        // An array is no value of these families: NULL, whatever its
+        // elements, which the types left out judge instead (a list of the
+        // other types names it).
+        AddOperatorTest(out_test, "$type", [](bson_t* io_document, const char* in_key) {
+            bson_append_int32(io_document, in_key, -1, MD_BSON_ARRAY);
+        });
+    }
     out_test.m_takesNull = !in_negated;
 }
 

@@ -252,9 +252,9 @@ const OperationCase OPERATION_CORPUS[] = {
     // Where fields may hold other types, IS NULL also takes the values the
     // column's type would read as NULL.
     {"SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
-     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$exists":true,"$not":{"$type":[16,10]}}}]})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$type":4}},{"age":{"$exists":true,"$not":{"$type":[16,18,10]}}}]})"},
     {"SELECT SUM(age), COUNT(age) FROM customers WHERE age IS NULL",
-     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$exists":true,"$not":{"$type":[16,10]}}}]})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$type":4}},{"age":{"$exists":true,"$not":{"$type":[16,18,10]}}}]})"},
     {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
      R"(Findfilteron'orders':)"},
     {"SELECT COUNT(5), SUM(2), COUNT(*), SUM(1.5) FROM orders",
