@@ -379,6 +379,74 @@ TEST_F(FilterShapes, ListsAndNullTests)
     EXPECT_EQ(R"({"a.y":{"$exists":true}})", null(integer, true, exactTypes, inArray, true));
 }
 
+// IS [NOT] NULL under the mixed-type filter, model by model, on a server
+// that names every type and on one that cannot name the deprecated ones:
+// IS NULL takes a missing field, null and what the column's type may not
+// read (text: binary data; the other families every type but their own,
+// arrays by name where the rest is written as a negation); IS NOT NULL
+// takes back the arrays (and undefined) that "$ne": null leaves out.
+TEST_F(FilterShapes, NullTestsOfEachModelUnderTheMixedTypeFilter)
+{
+    struct Case
+    {
+        tolva_int16 m_sqlType;
+        tolva_uint32 m_source;
+        bool m_lookAlike;
+        const char* m_isNull;
+        const char* m_isNotNull;
+    };
+    const Case cases[] = {
+        {SQL_VARCHAR, MD_SOURCE_OBJECT_ID, false,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":5}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})"},
+        {SQL_VARCHAR, MD_SOURCE_OBJECT_ID, true,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$type":5}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":4}}]})"},
+        {SQL_VARCHAR, MD_SOURCE_STRING, true,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$type":5}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":4}}]})"},
+        {SQL_BIGINT, MD_SOURCE_INT64, false,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":[-1,1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,19,127]}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})"},
+        {SQL_DOUBLE, MD_SOURCE_DOUBLE, false,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":[-1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,19,127]}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})"},
+        {SQL_DOUBLE, MD_SOURCE_DOUBLE, true,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$type":4}},{"a":{"$exists":true,"$not":{"$type":[1,16,18,10]}}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":4}}]})"},
+        {SQL_DECIMAL, MD_SOURCE_DECIMAL128, false,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":[-1,1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,127]}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})"},
+        {SQL_BIT, MD_SOURCE_BOOLEAN, false,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":[-1,1,2,3,4,5,6,7,9,11,12,13,14,15,16,17,18,19,127]}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})"},
+        {SQL_BIT, MD_SOURCE_BOOLEAN, true,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$type":4}},{"a":{"$exists":true,"$not":{"$type":[8,10]}}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":4}}]})"},
+        {SQL_TYPE_TIMESTAMP, MD_SOURCE_DATE_TIME, false,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":[-1,1,2,3,4,5,6,7,8,11,12,13,14,15,16,17,18,19,127]}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})"},
+        {SQL_TYPE_TIMESTAMP, MD_SOURCE_DATE_TIME, true,
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$type":4}},{"a":{"$exists":true,"$not":{"$type":[9,10]}}}]})",
+         R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":4}}]})"},
+    };
+    for (const Case& c : cases)
+    {
+        const MDColumnModel model = Model(c.m_sqlType, c.m_source);
+        MDFieldTestBuilder::Options options;
+        options.m_mixedTypes = true;
+        options.m_capabilities = c.m_lookAlike ? LookAlike() : MongoDB();
+        for (bool negated : {false, true})
+        {
+            MDFieldTest test;
+            MDFieldTestBuilder::Null(model, negated, false, options, test);
+            EXPECT_TRUE(test.m_isSuperset);
+            EXPECT_EQ(negated ? c.m_isNotNull : c.m_isNull, Place(test, options, nullptr, nullptr, FieldInfo{"a"}))
+                << c.m_sqlType << (c.m_lookAlike ? " look-alike" : " MongoDB") << (negated ? " IS NOT NULL" : " IS NULL");
+        }
+    }
+}
+
 TEST_F(FilterShapes, FieldsInsideArraysMatchAnElementOrTheValueThatIsNoArray)
 {
     const MDColumnModel integer = Model(SQL_INTEGER, MD_SOURCE_INT32);
