@@ -143,8 +143,9 @@ TEST_F(PivotClauses, PivotErrors)
     };
     for (const Case& c : std::vector<Case>{
              // The aggregate must be a bare aggregate call.
-             {"t PIVOT (SUM(a) * 2 FOR b IN ('x')) AS p", "InvalidParseTree", {}},
-             {"t PIVOT (a FOR b IN ('x')) AS p", "InvalidParseTree", {}},
+             {"t PIVOT (SUM(a) * 2 FOR b IN ('x')) AS p", "PivotItemNotAggrFunction", {}},
+             {"t PIVOT (- MIN(a) FOR b IN ('x')) AS p", "PivotItemNotAggrFunction", {}},
+             {"t PIVOT (a FOR b IN ('x')) AS p", "PivotItemNotAggrFunction", {}},
              // Two aggregates need their aliases.
              {"t PIVOT (SUM(a), COUNT(*) FOR b IN ('x')) AS p", "AggrFunctionAliasInPivot", {}},
              {"t PIVOT (SUM(a) FOR b IN ('x', 'x')) AS p", "DuplicatedColumnName", {"x", "p"}},
@@ -153,7 +154,8 @@ TEST_F(PivotClauses, PivotErrors)
               {"p", "2", "3"}},
              {"t PIVOT (SUM(zz) FOR b IN ('x')) AS p", "ColumnNotFound", {"zz"}},
              {"t PIVOT (SUM(a) FOR zz IN ('x')) AS p", "ColumnNotFound", {"zz"}},
-             {"t PIVOT (SUM(a) FOR b IN ('x' AS \"\")) AS p", "InvalidArgument", {}},
+             // A delimited identifier holds at least one character.
+             {"t PIVOT (SUM(a) FOR b IN ('x' AS \"\")) AS p", "ParsingFailure", {}},
              // A joined table as the source is not built.
              {"(t JOIN u ON t.a = u.a) PIVOT (SUM(c) FOR b IN ('x')) AS p", "FeatureNotSupported", {}},
          })

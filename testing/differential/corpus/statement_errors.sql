@@ -1,0 +1,71 @@
+-- Statements that once aborted the host or ended in an internal error: a
+-- VALUES list with a marker is prepared and runs, and each malformed or
+-- mistyped statement is refused with the SQLSTATE a user can act on.
+
+-- @name: values_rows_with_a_marker
+-- @params: [5]
+-- @unordered
+-- @departure: SQLite names the column column1, the driver leaves it unnamed
+-- @sqlite: SELECT column1 AS "" FROM (VALUES (1), (?))
+VALUES (1), (?);
+
+-- @name: values_marker_in_a_derived_table
+-- @params: [7]
+-- @departure: SQLite has no column list for a derived table
+-- @sqlite: SELECT column1 AS n FROM (VALUES (1), (?)) ORDER BY 1
+SELECT * FROM (VALUES (1), (?)) AS v(n) ORDER BY 1;
+
+-- A marker takes the type of its column's first typed value in another row.
+-- @name: values_markers_typed_by_other_rows
+-- @params: [5, 'b']
+-- @departure: SQLite has no column list for a derived table
+-- @sqlite: SELECT column1 AS n, column2 AS t FROM (VALUES (1, 'a'), (?, ?)) ORDER BY 1
+SELECT * FROM (VALUES (1, 'a'), (?, ?)) AS v(n, t) ORDER BY 1;
+
+-- @name: set_operation_ordered_in_a_scalar_sub_query
+-- @error: 42000
+SELECT (SELECT 1 UNION SELECT 1 ORDER BY 1) AS x FROM customers WHERE cust_no = 1;
+
+-- @name: set_operation_ordered_in_a_derived_table
+-- @error: 42000
+SELECT * FROM (SELECT cust_no FROM customers UNION SELECT cust_no FROM orders ORDER BY 1) AS x;
+
+-- @name: set_operation_ordered_in_an_in_sub_query
+-- @error: 42000
+SELECT cust_no FROM customers WHERE cust_no IN (SELECT cust_no FROM orders EXCEPT SELECT 1 ORDER BY 1);
+
+-- @name: empty_delimited_identifier_as_a_column
+-- @error: 42000
+SELECT cust_no, "" FROM customers;
+
+-- @name: empty_delimited_identifier_as_an_alias
+-- @error: 42000
+SELECT cust_no "" FROM customers;
+
+-- @name: empty_delimited_identifier_in_a_sub_query
+-- @error: 42000
+SELECT (SELECT "" - 73) AS x FROM customers WHERE cust_no = 1;
+
+-- @name: blank_interval_literal
+-- @error: 22007
+SELECT placed + INTERVAL ' ' HOUR AS p FROM orders WHERE _id = 1;
+
+-- @name: empty_day_to_second_interval_literal
+-- @error: 22007
+SELECT placed + INTERVAL '' DAY TO SECOND AS p FROM orders WHERE _id = 1;
+
+-- @name: pivot_of_an_expression_around_an_aggregate
+-- @error: 42000
+SELECT * FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (- MIN(total) FOR shipping_method IN ('post', 'courier', 'pickup')) AS p;
+
+-- @name: in_list_mixing_numbers_and_a_date
+-- @error: 22018
+SELECT cust_no FROM customers WHERE cust_no IN (689, DATE '2020-01-01', 37);
+
+-- @name: number_compared_with_a_date
+-- @error: 22018
+SELECT cust_no FROM customers WHERE cust_no = DATE '2020-01-01';
+
+-- @name: number_compared_with_a_date_sub_query
+-- @error: 22018
+SELECT cust_no FROM customers WHERE cust_no = ANY (SELECT placed FROM orders);
