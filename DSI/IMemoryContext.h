@@ -2,6 +2,7 @@
 // that groups the requesters of one query, and how long it may wait.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/DSITypes.h"
 #include "Support/ThreadSafeSharedObject.h"
 
@@ -14,8 +15,9 @@ typedef const void* MemoryToken;
 class IMemoryContext : public ThreadSafeSharedObject
 {
 public:
-    // Turns true when the statement is cancelled; valid while the context lives.
-    virtual const volatile bool& IsCanceled() const = 0;
+    // Raised when the statement is cancelled or its call's time-out passes;
+    // valid while the context lives.
+    virtual const CancelFlag& IsCanceled() const = 0;
     virtual MemoryToken GetQuerySpecificID() const = 0;
     // Milliseconds; 0 for no limit.
     virtual tolva_uint32 GetQueryTimeOut() const = 0;

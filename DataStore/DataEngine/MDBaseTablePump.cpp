@@ -4,7 +4,9 @@
 // client's lock covers every cursor step on either thread.
 #include "DataStore/DataEngine/MDBaseTable.h"
 
+#include "DSI/CancelScope.h"
 #include "DataStore/API/MDClient.h"
+#include "DataStore/API/MDDeadline.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 
@@ -106,6 +108,13 @@ int MDBaseTable::FillBuffer(MongoBuffer& io_buffer)
 
 const bson_t* MDBaseTable::NextSourceDocument()
 {
+    // Documents whose rows the table or the engine skips are read without a
+    // row coming back: each is a cancel point.
+    const DSI::CancelFlag* flag = DSI::CancelScope::Current();
+    if (nullptr != flag)
+    {
+        flag->ThrowIfRaised();
+    }
     if (nullptr != m_doubleBuffer)
     {
         return NextBufferedDocument();
@@ -115,6 +124,9 @@ const bson_t* MDBaseTable::NextSourceDocument()
         return nullptr;
     }
     Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+    // The server's answer is awaited no longer than the call's query time-out.
+    const tolva_int64 leftMs = DSI::CancelScope::RemainingMs();
+    const MDDeadline deadline((leftMs > 0) ? static_cast<tolva_uint64>(leftMs) : 0);
     if (!mongoc_cursor_next(m_cursor, &m_cursorDocument))
     {
         m_cursorDocument = nullptr;
@@ -169,6 +181,12 @@ void MDBaseTable::ThrowPendingCursorError()
     if (failed)
     {
         MD_LOG_ERROR(m_logger, PUMP_CLASS, "ThrowPendingCursorError", "%s (code: %u)", error.message, error.code);
+        // A read cut short by the call's time-out is that time-out.
+        const DSI::CancelFlag* flag = DSI::CancelScope::Current();
+        if (nullptr != flag)
+        {
+            flag->ThrowIfRaised();
+        }
         TOLVA_THROW(MDClient::CreateApiError(error));
     }
 }

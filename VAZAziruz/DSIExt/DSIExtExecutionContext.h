@@ -4,6 +4,7 @@
 // collects the results.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/IParameterSet.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterCacheManager.h"
@@ -76,7 +77,7 @@ private:
     void FinishSet(size_t in_parameterSet);
 
     bool m_continueAfterError;
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     size_t m_setCount;
     DSIExtSqlDataEngine& m_dataEngine;
     DSI::IParameterSetStatusSet* m_statuses;

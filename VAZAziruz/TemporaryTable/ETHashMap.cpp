@@ -157,7 +157,7 @@ void SortByHashAndKey(const tolva_byte* in_base, std::vector<tolva_uint32>& io_o
 
 ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
                      MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize,
-                     const volatile bool* in_isCanceled)
+                     const DSI::CancelFlag* in_isCanceled)
     : m_context(const_cast<IMemoryContext&>(in_memoryContext)),
       m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_stateSize(Align8(in_stateSize)),
       m_init(in_init), m_merge(in_merge), m_bufferCap(in_bufferCap), m_charged(0), m_used(8),

@@ -36,7 +36,7 @@ public:
     // iteration: a set flag is the cancellation error.
     ETHashMap(const DSI::IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
               MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize = DEFAULT_BUFFER_SIZE,
-              const volatile bool* in_isCanceled = nullptr);
+              const DSI::CancelFlag* in_isCanceled = nullptr);
     ~ETHashMap();
     ETHashMap(const ETHashMap&) = delete;
     ETHashMap& operator=(const ETHashMap&) = delete;
@@ -102,7 +102,7 @@ private:
     tolva_uint64 m_flushes;
     tolva_uint64 m_mergePasses;
     size_t m_runBufferSize;
-    const volatile bool* m_isCanceled;
+    const DSI::CancelFlag* m_isCanceled;
     // Records on their way to the file, written in large pieces.
     std::vector<tolva_byte> m_out;
     // Iteration.

@@ -7,6 +7,7 @@
 // length (character MIN and MAX) are not supported here.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
@@ -38,7 +39,7 @@ public:
     // values no sort key gives back. in_bufferCap: the most bytes of the
     // map's row buffer, 0 for what the memory manager grants. in_sortKeys:
     // the getters' factory (null: the engine's own).
-    ETHashAggregation(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+    ETHashAggregation(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_input, Support::AutoPtr<DSI::IColumns> in_columns,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_keys,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap,
@@ -76,7 +77,7 @@ private:
     void AppendKey(size_t in_key);
 
     const DSI::IMemoryContext& m_memoryContext;
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     Support::AutoPtr<DSI::IColumns> m_columns;
     std::vector<Support::SharedPtr<ETValueExpr>> m_keys;
     std::vector<Support::SharedPtr<ETValueExpr>> m_aggregates;

@@ -19,7 +19,7 @@ using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(const IMemoryContext& in_memoryContext,
-                                                     const volatile bool& in_isCanceled, ETRelationalExpr& in_left,
+                                                     const DSI::CancelFlag& in_isCanceled, ETRelationalExpr& in_left,
                                                      ETRelationalExpr& in_right, tolva_uint64 in_blockBytes,
                                                      tolva_uint64 in_memoryCap)
     : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right),

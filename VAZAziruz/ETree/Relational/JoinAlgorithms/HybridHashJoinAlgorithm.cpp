@@ -25,7 +25,7 @@ const tolva_uint32 CANCEL_POLL_ROWS = 1024;
 } // namespace
 
 HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memoryContext,
-                                                 const volatile bool& in_isCanceled, ETRelationalExpr& in_left,
+                                                 const DSI::CancelFlag& in_isCanceled, ETRelationalExpr& in_left,
                                                  ETRelationalExpr& in_right,
                                                  const std::vector<ETValueExpr*>& in_leftKeys,
                                                  const std::vector<ETValueExpr*>& in_rightKeys,

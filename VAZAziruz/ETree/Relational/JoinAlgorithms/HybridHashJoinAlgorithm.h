@@ -13,6 +13,7 @@
 // the whole join condition. Inner, left, right and full outer joins.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/DSITypes.h"
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
@@ -50,7 +51,7 @@ public:
     // a double while its operand stands on a row). in_memoryCap: the most
     // bytes of rows and tables the join keeps in memory, 0 for whatever the
     // memory manager grants.
-    HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+    HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                             ETRelationalExpr& in_left, ETRelationalExpr& in_right,
                             const std::vector<ETValueExpr*>& in_leftKeys,
                             const std::vector<ETValueExpr*>& in_rightKeys, AEJoinType in_joinType,
@@ -135,7 +136,7 @@ private:
     bool BuildPreserved() const { return (AE_RIGHT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
     void CheckCanceled();
 
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     ETRelationalExpr& m_left;
     ETRelationalExpr& m_right;
     AEJoinType m_joinType;

@@ -1,0 +1,135 @@
+// A cancel, or a query time-out that passes, stops every operator that reads
+// long stretches of rows without handing one up (a filter over a cross join,
+// a nested loop join, the fill of a sort, grouping, DISTINCT, an outer join)
+// at its next row: the statement ends with HY008 or HYT00 long before it
+// would have read its tables through. The statement runs inside the cancel
+// scope the ODBC layer opens around a call.
+#include "sql_test_support.h"
+
+#include "DSI/CancelScope.h"
+
+#include <gtest/gtest.h>
+
+namespace MaterializerTest {
+namespace {
+
+// Rows of each of the tables a, b and c: every query below reads many times
+// as many, or millions of row combinations, when nothing stops it.
+const int CANCEL_TABLE_ROWS = 60;
+// The row of a read when the statement is cancelled.
+const int CANCEL_AT_ROW = 3;
+
+struct CancelTables : SqlObjects
+{
+    CancelTables()
+    {
+        for (const char* name : {"a", "b", "c"})
+        {
+            std::vector<TestRow> rows;
+            for (int i = 0; i < CANCEL_TABLE_ROWS; ++i)
+            {
+                rows.push_back({TestCell::Int(i), TestCell::Text(std::string(1, static_cast<char>('a' + i % 26)))});
+            }
+            AddTable(name, {{"k", SQL_INTEGER}, {"s", SQL_VARCHAR}}, rows);
+        }
+    }
+
+    int Reads() const { return RowReads("a") + RowReads("b") + RowReads("c"); }
+    DSI::CancelFlag& Flag() { return m_objects.m_objects.m_statement->GetCancelFlag(); }
+
+    // The rows, or the SQLSTATE the statement ends with, as one row.
+    Rows RunInScope()
+    {
+        const DSI::CancelScope scope(Flag(), 0);
+        try
+        {
+            const Rows rows = Run();
+            if ((nullptr != m_statuses) && (DSI_PARAMSET_ERROR == m_statuses->m_statuses[0]))
+            {
+                return Rows{{LastErrorState(m_objects.m_warnings)}};
+            }
+            return rows;
+        }
+        catch (const ErrorException& e)
+        {
+            return Rows{{EngineStateOf(e)}};
+        }
+    }
+};
+
+const char* const CANCEL_QUERIES[] = {
+    // A filter over a cross join that keeps no row.
+    "SELECT COUNT(*) FROM a, b, c WHERE a.k + b.k + c.k = -1",
+    // A nested loop join whose condition holds for no pair.
+    "SELECT COUNT(*) FROM a JOIN b ON a.k < b.k - 1000 JOIN c ON b.k < c.k - 1000",
+    // The same in an outer join, and its rows grouped.
+    "SELECT a.k, COUNT(b.k) FROM a LEFT JOIN b ON a.k + b.k = -1 CROSS JOIN c GROUP BY a.k",
+    // A sort of a cross join, filled before its first row.
+    "SELECT TOP 5 a.k, b.k, c.k FROM a, b, c ORDER BY 3, 2, 1",
+    // DISTINCT over a cross join whose rows are nearly all duplicates.
+    "SELECT DISTINCT a.s FROM a, b, c",
+    // Grouping of a cross join.
+    "SELECT a.s, SUM(b.k + c.k) FROM a, b, c GROUP BY a.s",
+};
+
+// How a statement is stopped at the CANCEL_AT_ROW-th read of a table.
+struct Stop
+{
+    const char* m_name;
+    const char* m_state;
+    void (*m_stop)(DSI::CancelFlag& io_flag);
+    // The rows a cancel point may let by before it sees the stop.
+    int m_slack;
+};
+
+const Stop CANCEL_STOPS[] = {
+    {"SQLCancel", "HY008", [](DSI::CancelFlag& io_flag) { io_flag.Raise(DSI::CancelFlag::CANCEL_REQUESTED); }, 0},
+    // The call's deadline passes: nothing raises the flag, the cancel points
+    // read the clock once a stride of polls.
+    {"query time-out", "HYT00",
+     [](DSI::CancelFlag& io_flag) { io_flag.RestoreDeadline({DSI::CancelFlag::NowUs() - 1, 1}); },
+     static_cast<int>(DSI::CancelScope::POLL_CLOCK_STRIDE)},
+};
+
+TEST(SqlCancelTest, EveryLongLoopStopsAtItsNextRows)
+{
+    for (const char* sql : CANCEL_QUERIES)
+    {
+        // Undisturbed, the statement reads its tables this often.
+        int fullReads = 0;
+        {
+            CancelTables objects;
+            objects.Prepare(sql);
+            const Rows rows = objects.RunInScope();
+            ASSERT_FALSE(rows.empty()) << sql;
+            ASSERT_NE("HY000", rows[0][0]) << sql;
+            fullReads = objects.Reads();
+        }
+        for (const Stop& stop : CANCEL_STOPS)
+        {
+            SCOPED_TRACE(std::string(sql) + ", " + stop.m_name);
+            CancelTables objects;
+            objects.Prepare(sql);
+            for (const char* table : {"a", "b", "c"})
+            {
+                *objects.m_onRead.at(table) = [&objects, table, &stop] {
+                    if (CANCEL_AT_ROW == objects.RowReads(table))
+                    {
+                        stop.m_stop(objects.Flag());
+                    }
+                };
+            }
+            EXPECT_EQ(Rows{{stop.m_state}}, objects.RunInScope());
+            // Stopped at once: the reads under way end, no table is read
+            // through again (each of the three may reach the trigger once).
+            const int bound = 3 * CANCEL_AT_ROW + CANCEL_TABLE_ROWS + stop.m_slack;
+            EXPECT_GT(bound, objects.Reads()) << "of " << fullReads;
+            EXPECT_LT(3 * bound, fullReads);
+            objects.Flag().Lower();
+            objects.Flag().RestoreDeadline({0, 0});
+        }
+    }
+}
+
+} // namespace
+} // namespace MaterializerTest
