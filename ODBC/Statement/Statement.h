@@ -155,7 +155,7 @@ private:
         // earlier call met still holds: the work was cut short.
         CANCELABLE_TIMED,
         // Cancelable and bounded, and starting new work (an execution, a
-        // catalog function): a time-out an earlier call met is over.
+        // catalog function): a cancel or time-out an earlier call met is over.
         CANCELABLE_TIMED_START
     };
     class EntryFrame;

@@ -111,7 +111,9 @@ private:
             const AttributeData* value = io_statement.m_dsiStatement->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT);
             timeout = (nullptr == value) ? 0 : value->GetUIntNativeValue();
         }
-        if ((CANCELABLE_TIMED_START == in_section) && (DSI::CancelFlag::CANCEL_TIMED_OUT == flag.GetReason()))
+        // New work: a cancel or time-out that ended an earlier call is over.
+        // Under the cancel lock, so that no cancel of this call comes first.
+        if (CANCELABLE_TIMED_START == in_section)
         {
             flag.Lower();
         }
