@@ -1,10 +1,14 @@
-// A server that stops answering, for the timeouts: a TCP proxy in a child
-// process in front of a real test server. It forwards every message until
-// the first one that a rule names; then it either freezes itself (SIGSTOP,
-// as a hung server would: connections are still accepted, nothing answers)
-// or answers the command with a server error of its own. The test can also
-// freeze and thaw it at any moment, and count the connections the process
-// still holds to it. Killed with its test (or with the test process).
+// A server that stops answering, for the timeouts, or that goes away, for
+// the writes: a TCP proxy in a child process in front of a real test
+// server. It forwards every message until the one that a rule names (the
+// first, or the rule's n-th); then it either freezes itself (SIGSTOP, as a
+// hung server would: connections are still accepted, nothing answers),
+// answers the command with a server error of its own, drops the connection
+// the command came on without forwarding it (a network failure: later
+// connections are served), or ends itself (a killed server: nothing is
+// served any more). The test can also freeze and thaw it at any moment,
+// and count the connections the process still holds to it. Killed with its
+// test (or with the test process).
 #pragma once
 
 #include <bson/bson.h>
@@ -36,7 +40,11 @@ enum ProxyAction
     // The proxy stops before it forwards the first named message.
     PROXY_FREEZE,
     // The named command is answered with { ok: 0, errmsg, code }.
-    PROXY_FAIL
+    PROXY_FAIL,
+    // The connection of the named command is closed, the command unsent.
+    PROXY_DROP,
+    // The proxy ends at the named command: the server is gone.
+    PROXY_DIE
 };
 
 struct ProxyRule
@@ -49,6 +57,9 @@ struct ProxyRule
     std::string m_database;
     int32_t m_code = 0;
     std::string m_message;
+    // Which of the named commands the rule acts on, from 1; FREEZE, DROP and
+    // DIE act once, FAIL on every one from that on.
+    int m_nth = 1;
 };
 
 class StallProxy
@@ -256,6 +267,8 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
 {
     std::vector<Pair> pairs;
     bool frozen = false;
+    bool dropped = false;
+    int named = 0;
     for (;;)
     {
         std::vector<pollfd> fds{{in_listener, POLLIN, 0}};
@@ -314,14 +327,24 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                     }
                     const std::string message = pair.m_pending.substr(0, static_cast<size_t>(length));
                     pair.m_pending.erase(0, static_cast<size_t>(length));
-                    const bool named = Matches(in_rule, message);
-                    if (named && (PROXY_FAIL == in_rule.m_action))
+                    const bool isNamed = Matches(in_rule, message) && (++named >= in_rule.m_nth);
+                    if (isNamed && (PROXY_FAIL == in_rule.m_action))
                     {
                         const std::string reply = FailureReply(in_rule, message);
                         open = WriteAll(pair.m_client, reply.data(), reply.size());
                         continue;
                     }
-                    if (named && !frozen)
+                    if (isNamed && (PROXY_DIE == in_rule.m_action))
+                    {
+                        _exit(0);
+                    }
+                    if (isNamed && (PROXY_DROP == in_rule.m_action) && !dropped)
+                    {
+                        dropped = true;
+                        open = false;
+                        break;
+                    }
+                    if (isNamed && (PROXY_FREEZE == in_rule.m_action) && !frozen)
                     {
                         // Once: thawed, the proxy forwards again.
                         frozen = true;

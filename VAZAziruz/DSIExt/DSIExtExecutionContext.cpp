@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -208,6 +209,7 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
     try
     {
         bool finished = false;
+        std::optional<ErrorException> stopError;
         for (;;)
         {
             if (0 == m_waitingSet)
@@ -225,6 +227,7 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
                 }
             }
             DiagState failure = DIAG_INVALID;
+            std::optional<ErrorException> error;
             try
             {
                 if (!ExecuteCurrentParameterSet())
@@ -235,18 +238,27 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
             }
             catch (const ErrorException& e)
             {
-                failure = e.GetStateKey();
-                PostError(m_currentSet, e);
+                error.emplace(e);
             }
             catch (...)
             {
-                const ErrorException e = ErrorException::GetCurrentExceptionAsErrorException(0);
-                failure = e.GetStateKey();
-                PostError(m_currentSet, e);
+                error.emplace(ErrorException::GetCurrentExceptionAsErrorException(0));
+            }
+            failure = error->GetStateKey();
+            if (m_stopRequested)
+            {
+                // The statement fails with it once its work is wound up.
+                NotifyError(m_currentSet);
+                error->SetRowNumber(ExecutionRowOf(m_currentSet), true);
+                stopError = error;
+            }
+            else
+            {
+                PostError(m_currentSet, *error);
             }
             m_waitingSet = 0;
             m_pushedData = nullptr;
-            if ((DIAG_OPER_CANCELED != failure) && m_continueAfterError)
+            if ((DIAG_OPER_CANCELED != failure) && m_continueAfterError && !m_stopRequested)
             {
                 // The failed set did not reach its output move; the next set's
                 // outputs are the iterator's next ones.
@@ -264,6 +276,10 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
         ReportFailedSets();
         m_results->AddResults(m_resultFactory->GetResults(m_execution, *m_statuses));
         m_results->Reset();
+        if (stopError)
+        {
+            TOLVA_THROW(*stopError);
+        }
     }
     catch (...)
     {
