@@ -61,6 +61,7 @@ CancelFlag::Deadline CancelFlag::ArmDeadline(tolva_uint64 in_timeoutSeconds)
         return previous;
     }
     const tolva_uint64 seconds = std::min(in_timeoutSeconds, LONGEST_TIMEOUT_SECONDS);
+    m_lastTimeoutSeconds.store(seconds, std::memory_order_relaxed);
     RestoreDeadline({NowUs() + static_cast<tolva_int64>(seconds) * 1000000, seconds});
     return previous;
 }

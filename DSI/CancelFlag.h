@@ -55,6 +55,9 @@ public:
     // one, 0 once it has passed.
     tolva_int64 RemainingMs() const;
     tolva_uint64 GetTimeoutSeconds() const { return m_timeoutSeconds.load(std::memory_order_relaxed); }
+    // The time-out the last armed deadline had (0: never one), which stays
+    // when the deadline is given back.
+    tolva_uint64 GetLastTimeoutSeconds() const { return m_lastTimeoutSeconds.load(std::memory_order_relaxed); }
 
     // HY008 ("OperationCanceled") for a request, HYT00 ("QueryTimeoutExpired"
     // with the time-out's seconds) for a passed deadline.
@@ -75,6 +78,7 @@ private:
     // Microseconds of the steady clock; 0 for none.
     std::atomic<tolva_int64> m_deadlineUs{0};
     std::atomic<tolva_uint64> m_timeoutSeconds{0};
+    std::atomic<tolva_uint64> m_lastTimeoutSeconds{0};
 };
 
 } // namespace DSI

@@ -24,6 +24,10 @@ public:
     // Makes in_flag this thread's current flag; with in_timeoutSeconds not 0,
     // arms its deadline. The end of the scope restores both.
     CancelScope(CancelFlag& io_flag, tolva_uint64 in_timeoutSeconds);
+    // Only watches the flag, whose deadline another thread arms: for a
+    // worker that reads ahead for the statement. Between the statement's
+    // calls its waits are bounded by the last query time-out.
+    explicit CancelScope(const CancelFlag& in_flag);
     ~CancelScope();
 
     CancelScope(const CancelScope&) = delete;
@@ -35,12 +39,14 @@ public:
     // Throws when the current flag is raised; nothing outside any scope.
     static void Poll();
     // What is left of the current deadline in milliseconds: -1 without one
-    // (or outside any scope), 0 once it has passed.
+    // (or outside any scope), 0 once it has passed or the flag is raised.
     static tolva_int64 RemainingMs();
 
 private:
-    CancelFlag& m_flag;
+    // Null for a scope that only watches.
+    CancelFlag* m_armedFlag;
     const CancelFlag* m_previousFlag;
+    bool m_previousWatchOnly;
     CancelFlag::Deadline m_previousDeadline;
 };
 

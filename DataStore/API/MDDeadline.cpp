@@ -1,6 +1,8 @@
 // The time by which the server calls of the calling thread must be done: a login or query timeout as a scope.
 #include "DataStore/API/MDDeadline.h"
 
+#include "DSI/CancelScope.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -45,12 +47,16 @@ bool MDDeadline::HasPassed() const
 
 tolva_int64 MDDeadline::RemainingMs()
 {
+    // The query time-out of the statement call under way bounds the thread's
+    // server calls too (DSI::CancelScope).
+    const tolva_int64 callMs = DSI::CancelScope::RemainingMs();
     if (0 == t_deadlineUs)
     {
-        return -1;
+        return callMs;
     }
     const tolva_int64 leftUs = t_deadlineUs - DeadlineNowUs();
-    return (leftUs <= 0) ? 0 : (leftUs + 999) / 1000;
+    const tolva_int64 ownMs = (leftUs <= 0) ? 0 : (leftUs + 999) / 1000;
+    return (callMs < 0) ? ownMs : std::min(ownMs, callMs);
 }
 
 } // namespace DocODBC

@@ -25,7 +25,8 @@ public:
     bool HasPassed() const;
 
     // What is left of the calling thread's deadline, in milliseconds rounded
-    // up: -1 without one, 0 once it has passed.
+    // up: -1 without one, 0 once it has passed. The deadline of the statement
+    // call under way on the thread (its query time-out) counts as one.
     static tolva_int64 RemainingMs();
 
 private:

@@ -6,7 +6,6 @@
 
 #include "DSI/CancelScope.h"
 #include "DataStore/API/MDClient.h"
-#include "DataStore/API/MDDeadline.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 
@@ -26,6 +25,7 @@ void MDBaseTable::StartDoubleBuffer()
 {
     MD_LOG_ENTRANCE(m_logger, PUMP_CLASS, "StartDoubleBuffer");
     StopDoubleBuffer();
+    m_cancelFlag = DSI::CancelScope::Current();
     m_currentBuffer = nullptr;
     m_doubleBuffer = DriverSupport::DBMCreate();
     DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, &m_buffers[0]);
@@ -71,7 +71,18 @@ void MDBaseTable::ReleaseCursor()
 
 int MDBaseTable::fetchData(void*, void* in_resultSet, void* io_buffer)
 {
-    return static_cast<MDBaseTable*>(in_resultSet)->FillBuffer(*static_cast<MongoBuffer*>(io_buffer));
+    MDBaseTable& table = *static_cast<MDBaseTable*>(in_resultSet);
+    if (nullptr == table.m_cancelFlag)
+    {
+        return table.FillBuffer(*static_cast<MongoBuffer*>(io_buffer));
+    }
+    // The worker's server calls keep to the deadline of the statement's call
+    // under way (between calls to the query time-out), and fail at once once
+    // the statement is cancelled or out of time (MDDeadline): a statement
+    // with a time-out never waits long for a worker stuck on a server that
+    // stopped answering.
+    const DSI::CancelScope watch(*table.m_cancelFlag);
+    return table.FillBuffer(*static_cast<MongoBuffer*>(io_buffer));
 }
 
 int MDBaseTable::FillBuffer(MongoBuffer& io_buffer)
@@ -123,10 +134,9 @@ const bson_t* MDBaseTable::NextSourceDocument()
     {
         return nullptr;
     }
+    // The server's answer is awaited no longer than the call's query time-out
+    // (MDDeadline).
     Support::CriticalSectionLock lock(m_client.GetCriticalSection());
-    // The server's answer is awaited no longer than the call's query time-out.
-    const tolva_int64 leftMs = DSI::CancelScope::RemainingMs();
-    const MDDeadline deadline((leftMs > 0) ? static_cast<tolva_uint64>(leftMs) : 0);
     if (!mongoc_cursor_next(m_cursor, &m_cursorDocument))
     {
         m_cursorDocument = nullptr;
