@@ -37,23 +37,12 @@ struct CancelTables : SqlObjects
     int Reads() const { return RowReads("a") + RowReads("b") + RowReads("c"); }
     DSI::CancelFlag& Flag() { return m_objects.m_objects.m_statement->GetCancelFlag(); }
 
-    // The rows, or the SQLSTATE the statement ends with, as one row.
-    Rows RunInScope()
+    // The rows, or the SQLSTATE the statement ends with, as one row; inside
+    // the scope the ODBC layer opens around a call.
+    Rows RunInScope(const std::string& in_sql)
     {
         const DSI::CancelScope scope(Flag(), 0);
-        try
-        {
-            const Rows rows = Run();
-            if ((nullptr != m_statuses) && (DSI_PARAMSET_ERROR == m_statuses->m_statuses[0]))
-            {
-                return Rows{{LastErrorState(m_objects.m_warnings)}};
-            }
-            return rows;
-        }
-        catch (const ErrorException& e)
-        {
-            return Rows{{EngineStateOf(e)}};
-        }
+        return RunOrState(in_sql);
     }
 };
 
@@ -99,8 +88,7 @@ TEST(SqlCancelTest, EveryLongLoopStopsAtItsNextRows)
         int fullReads = 0;
         {
             CancelTables objects;
-            objects.Prepare(sql);
-            const Rows rows = objects.RunInScope();
+            const Rows rows = objects.RunInScope(sql);
             ASSERT_FALSE(rows.empty()) << sql;
             ASSERT_NE("HY000", rows[0][0]) << sql;
             fullReads = objects.Reads();
@@ -109,7 +97,6 @@ TEST(SqlCancelTest, EveryLongLoopStopsAtItsNextRows)
         {
             SCOPED_TRACE(std::string(sql) + ", " + stop.m_name);
             CancelTables objects;
-            objects.Prepare(sql);
             for (const char* table : {"a", "b", "c"})
             {
                 *objects.m_onRead.at(table) = [&objects, table, &stop] {
@@ -119,7 +106,7 @@ TEST(SqlCancelTest, EveryLongLoopStopsAtItsNextRows)
                     }
                 };
             }
-            EXPECT_EQ(Rows{{stop.m_state}}, objects.RunInScope());
+            EXPECT_EQ(Rows{{stop.m_state}}, objects.RunInScope(sql));
             // Stopped at once: the reads under way end, no table is read
             // through again (each of the three may reach the trigger once).
             const int bound = 3 * CANCEL_AT_ROW + CANCEL_TABLE_ROWS + stop.m_slack;
