@@ -13,8 +13,8 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-#include "VAZAziruz/DSIExt/SEVazAziruzException.h"
 #include "VAZAziruz/ETree/ETResults.h"
 
 #include <algorithm>
@@ -222,7 +222,16 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
                 }
                 if (SET_CANCELED == next)
                 {
-                    PostError(m_currentSet, SEVazAziruzException(DIAG_OPER_CANCELED, tolva_wstring(L"OperationCanceled")));
+                    // HY008, or HYT00 for a call that ran out of time.
+                    try
+                    {
+                        CheckAndThrowIfCanceled(m_isCanceled);
+                        ThrowOperationCanceled();
+                    }
+                    catch (const ErrorException& e)
+                    {
+                        PostError(m_currentSet, e);
+                    }
                     break;
                 }
             }
