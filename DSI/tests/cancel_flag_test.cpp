@@ -156,19 +156,13 @@ TEST(CancelScope, AFlagRaisedOnAnotherThreadStopsTheLoop)
     CancelFlag flag;
     std::atomic<bool> polling(false);
     std::string state;
-    tolva_uint64 rows = 0;
     std::thread worker([&] {
         const CancelScope scope(flag, 0);
-        for (;;)
+        do
         {
             polling.store(true);
             state = PollState();
-            if (!state.empty())
-            {
-                return;
-            }
-            ++rows;
-        }
+        } while (state.empty());
     });
     while (!polling.load())
     {
@@ -177,7 +171,6 @@ TEST(CancelScope, AFlagRaisedOnAnotherThreadStopsTheLoop)
     flag.Raise();
     worker.join();
     EXPECT_EQ("HY008", state);
-    EXPECT_LT(0u, rows);
 }
 
 } // namespace

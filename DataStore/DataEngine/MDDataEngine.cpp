@@ -79,6 +79,11 @@ void MDDataEngine::OnExecutionComplete()
     m_tracker->Detach();
 }
 
+tolva_uint64 MDDataEngine::GetSchemaGeneration() const
+{
+    return m_catalog.GetGeneration();
+}
+
 DSI::DSIMetadataSource* MDDataEngine::MakeNewMetadataTable(DSI::DSIMetadataTableID in_metadataTableID,
                                                            const DSI::DSIMetadataRestrictions& in_restrictions,
                                                            const tolva_wstring&, const tolva_wstring&,
