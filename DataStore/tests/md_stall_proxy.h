@@ -1,14 +1,14 @@
 // A server that stops answering, for the timeouts, or that goes away, for
-// the writes: a TCP proxy in a child process in front of a real test
-// server. It forwards every message until the one that a rule names (the
-// first, or the rule's n-th); then it either freezes itself (SIGSTOP, as a
-// hung server would: connections are still accepted, nothing answers),
-// answers the command with a server error of its own, drops the connection
-// the command came on without forwarding it (a network failure: later
-// connections are served), or ends itself (a killed server: nothing is
-// served any more). The test can also freeze and thaw it at any moment,
-// and count the connections the process still holds to it. Killed with its
-// test (or with the test process).
+// the timeouts and the writes: a TCP proxy in a child process in front of a
+// real test server. It forwards every message until the one that a rule
+// names (the first, or the rule's n-th); then it either freezes itself
+// (SIGSTOP, as a hung server would: connections are still accepted, nothing
+// answers), answers the command with a server error of its own, ends (as a
+// server that went away: connections close, new ones are refused), or drops
+// the connection the command came on without forwarding it (a network
+// failure: later connections are served). The test can also freeze and thaw
+// it at any moment, and count the connections the process still holds to
+// it. Killed with its test (or with the test process).
 #pragma once
 
 #include <bson/bson.h>
@@ -41,10 +41,11 @@ enum ProxyAction
     PROXY_FREEZE,
     // The named command is answered with { ok: 0, errmsg, code }.
     PROXY_FAIL,
+    // The proxy ends before it forwards the named message, as a server that
+    // went away: its connections close and new ones are refused.
+    PROXY_CLOSE,
     // The connection of the named command is closed, the command unsent.
-    PROXY_DROP,
-    // The proxy ends at the named command: the server is gone.
-    PROXY_DIE
+    PROXY_DROP
 };
 
 struct ProxyRule
@@ -57,8 +58,11 @@ struct ProxyRule
     std::string m_database;
     int32_t m_code = 0;
     std::string m_message;
-    // Which of the named commands the rule acts on, from 1; FREEZE, DROP and
-    // DIE act once, FAIL on every one from that on.
+    // The command's own value when it is text (a find's collection); empty
+    // for any.
+    std::string m_collection;
+    // Which of the named commands the rule acts on, from 1; FREEZE, CLOSE
+    // and DROP act once, FAIL on every one from that on.
     int m_nth = 1;
 };
 
@@ -93,7 +97,8 @@ private:
     static int ConnectTo(const std::string& in_target);
     static bool WriteAll(int in_fd, const char* in_data, size_t in_size);
     // The command a message names and its database; false for other messages.
-    static bool CommandOf(const std::string& in_message, std::string& out_command, std::string& out_database);
+    static bool CommandOf(const std::string& in_message, std::string& out_command, std::string& out_database,
+                          std::string& out_collection);
     static bool Matches(const ProxyRule& in_rule, const std::string& in_message);
     static std::string FailureReply(const ProxyRule& in_rule, const std::string& in_request);
 
@@ -179,7 +184,7 @@ inline bool StallProxy::WriteAll(int in_fd, const char* in_data, size_t in_size)
 }
 
 inline bool StallProxy::CommandOf(const std::string& in_message, std::string& out_command,
-                                  std::string& out_database)
+                                  std::string& out_database, std::string& out_collection)
 {
     int32_t opCode = 0;
     memcpy(&opCode, in_message.data() + 12, 4);
@@ -228,6 +233,10 @@ inline bool StallProxy::CommandOf(const std::string& in_message, std::string& ou
         return false;
     }
     out_command = bson_iter_key(&iter);
+    if (BSON_ITER_HOLDS_UTF8(&iter))
+    {
+        out_collection = bson_iter_utf8(&iter, nullptr);
+    }
     if ((2013 == opCode) && bson_iter_init_find(&iter, &document, "$db") && BSON_ITER_HOLDS_UTF8(&iter))
     {
         out_database = bson_iter_utf8(&iter, nullptr);
@@ -239,13 +248,15 @@ inline bool StallProxy::Matches(const ProxyRule& in_rule, const std::string& in_
 {
     std::string command;
     std::string database;
-    if ((PROXY_FORWARD == in_rule.m_action) || !CommandOf(in_message, command, database))
+    std::string collection;
+    if ((PROXY_FORWARD == in_rule.m_action) || !CommandOf(in_message, command, database, collection))
     {
         return false;
     }
     const bool handshake = ("hello" == command) || ("isMaster" == command) || ("ismaster" == command);
     const bool named = ("*" == in_rule.m_command) ? !handshake : (in_rule.m_command == command);
-    return named && (in_rule.m_database.empty() || (in_rule.m_database == database));
+    return named && (in_rule.m_database.empty() || (in_rule.m_database == database)) &&
+           (in_rule.m_collection.empty() || (in_rule.m_collection == collection));
 }
 
 inline std::string StallProxy::FailureReply(const ProxyRule& in_rule, const std::string& in_request)
@@ -334,7 +345,7 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                         open = WriteAll(pair.m_client, reply.data(), reply.size());
                         continue;
                     }
-                    if (isNamed && (PROXY_DIE == in_rule.m_action))
+                    if (isNamed && (PROXY_CLOSE == in_rule.m_action))
                     {
                         _exit(0);
                     }

@@ -192,7 +192,7 @@ TEST_F(WriteFaultsThroughTheDriverManager, ABulkLostAsAWholeFailsItsSetsAndStops
         MDTest::ProxyAction m_action;
     } cases[] = {
         {"the connection dropped at the fourth bulk", MDTest::PROXY_DROP},
-        {"the server gone at the fourth bulk", MDTest::PROXY_DIE},
+        {"the server gone at the fourth bulk", MDTest::PROXY_CLOSE},
     };
     for (const auto& c : cases)
     {
@@ -256,8 +256,8 @@ TEST_F(WriteFaultsThroughTheDriverManager, AnInsertFromAQueryThatFailsPartWaySay
     for (int i = 1; i <= 1000; ++i)
     {
         // The 550th row holds a text no integer can be made of.
-        const std::string a = (550 == i) ? "\"x\"" : std::to_string(i);
-        source.push_back("{\"_id\": " + std::to_string(i) + ", \"a\": " + a + ", \"s\": \"q\"}");
+        const std::string t = (550 == i) ? "x" : std::to_string(i);
+        source.push_back("{\"_id\": " + std::to_string(i) + ", \"t\": \"" + t + "\", \"s\": \"q\"}");
     }
     database.Insert("src", source);
     const MDTest::StallProxy proxy(MDDMTest::Env("MD_DM_JAVA"));
@@ -265,7 +265,7 @@ TEST_F(WriteFaultsThroughTheDriverManager, AnInsertFromAQueryThatFailsPartWaySay
     ProxiedStatement statement(proxy, database.Name());
     ASSERT_TRUE(statement.IsConnected());
     const SQLRETURN rc = SQLExecDirect(
-        statement.Handle(), Text("INSERT INTO wf (_id, a, s) SELECT _id, CAST(a AS INTEGER), s FROM src"), SQL_NTS);
+        statement.Handle(), Text("INSERT INTO wf (_id, a, s) SELECT _id, CAST(t AS INTEGER), s FROM src"), SQL_NTS);
     const std::vector<MDDMTest::DiagRecord> records = DiagRecords(SQL_HANDLE_STMT, statement.Handle());
     EXPECT_EQ(SQL_ERROR, rc) << RecordsText(records);
     EXPECT_EQ(1 + 549, CountOf(database, "wf"));

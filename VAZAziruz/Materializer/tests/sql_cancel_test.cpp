@@ -1,14 +1,18 @@
 // A cancel, or a query time-out that passes, stops every operator that reads
 // long stretches of rows without handing one up (a filter over a cross join,
-// a nested loop join, the fill of a sort, grouping, DISTINCT, an outer join)
-// at its next row: the statement ends with HY008 or HYT00 long before it
-// would have read its tables through. The statement runs inside the cancel
-// scope the ODBC layer opens around a call.
+// a nested loop join, the fill of a sort, grouping, DISTINCT, an outer join,
+// the hash, block and Hilbert-order joins over rows they hold) at its next
+// row: the statement ends with HY008 or HYT00 long before it would have
+// finished. The statement runs inside the cancel scope the ODBC layer opens
+// around a call.
 #include "sql_test_support.h"
 
 #include "DSI/CancelScope.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace MaterializerTest {
 namespace {
@@ -21,9 +25,9 @@ const int CANCEL_AT_ROW = 3;
 
 struct CancelTables : SqlObjects
 {
-    CancelTables()
+    explicit CancelTables(const std::vector<const char*>& in_names = {"a", "b", "c"}) : m_names(in_names)
     {
-        for (const char* name : {"a", "b", "c"})
+        for (const char* name : m_names)
         {
             std::vector<TestRow> rows;
             for (int i = 0; i < CANCEL_TABLE_ROWS; ++i)
@@ -34,7 +38,17 @@ struct CancelTables : SqlObjects
         }
     }
 
-    int Reads() const { return RowReads("a") + RowReads("b") + RowReads("c"); }
+    int Reads() const
+    {
+        int reads = 0;
+        for (const char* name : m_names)
+        {
+            reads += RowReads(name);
+        }
+        return reads;
+    }
+
+    std::vector<const char*> m_names;
     DSI::CancelFlag& Flag() { return m_objects.m_objects.m_statement->GetCancelFlag(); }
 
     // The rows, or the SQLSTATE the statement ends with, as one row; inside
@@ -80,8 +94,11 @@ const Stop CANCEL_STOPS[] = {
      static_cast<int>(DSI::CancelScope::POLL_CLOCK_STRIDE)},
 };
 
-TEST(SqlCancelTest, EveryLongLoopStopsAtItsNextRows)
+// Nested loops read their inner operands again for every outer row: a cancel
+// at the third row read lets no operand be read through again.
+TEST(SqlCancelTest, EveryNestedLoopStopsAtItsNextRows)
 {
+    const JoinAlgorithmSetting loops("loop");
     for (const char* sql : CANCEL_QUERIES)
     {
         // Undisturbed, the statement reads its tables this often.
@@ -114,6 +131,52 @@ TEST(SqlCancelTest, EveryLongLoopStopsAtItsNextRows)
             EXPECT_LT(3 * bound, fullReads);
             objects.Flag().Lower();
             objects.Flag().RestoreDeadline({0, 0});
+        }
+    }
+}
+
+// The hash, block and Hilbert-order joins read each operand once and loop
+// over the rows they hold: stopped from another thread (again and again
+// until it ends, so that no moment of the stop matters), a join of 60^5
+// (7.8e8) row pairs that its filter or condition rejects ends at once, where
+// it would take minutes.
+TEST(SqlCancelTest, JoinsOverTheRowsTheyHoldStopAtTheirNextPairs)
+{
+    const char* const queries[] = {
+        "SELECT COUNT(*) FROM a, b, c, d, e WHERE a.k + b.k + c.k + d.k + e.k = -1",
+        "SELECT COUNT(*) FROM a JOIN b ON a.k <> b.k JOIN c ON b.k <> c.k JOIN d ON c.k <> d.k "
+        "JOIN e ON d.k + e.k < 0",
+    };
+    // Far above what a stopped join takes on a loaded machine, far below
+    // what any of them needs to finish.
+    const double bound = 60.0;
+    for (const char* algorithm : {"hash", "block", "hilbert"})
+    {
+        const JoinAlgorithmSetting setting(algorithm);
+        for (const char* sql : queries)
+        {
+            for (const Stop& stop : CANCEL_STOPS)
+            {
+                SCOPED_TRACE(std::string(algorithm) + ": " + sql + ", " + stop.m_name);
+                CancelTables objects({"a", "b", "c", "d", "e"});
+                std::atomic<bool> done(false);
+                std::thread stopper([&] {
+                    while (!done.load())
+                    {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        stop.m_stop(objects.Flag());
+                    }
+                });
+                const auto start = std::chrono::steady_clock::now();
+                const Rows rows = objects.RunInScope(sql);
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                done.store(true);
+                stopper.join();
+                EXPECT_EQ(Rows{{stop.m_state}}, rows);
+                EXPECT_LT(seconds, bound);
+                objects.Flag().Lower();
+                objects.Flag().RestoreDeadline({0, 0});
+            }
         }
     }
 }
