@@ -227,6 +227,12 @@ TEST_F(PivotClauses, UnpivotErrors)
               "ColumnNotReferToUnpivotOperand", {"a"}},
              // The operand's name is gone from the query.
              {"SELECT u.a FROM u UNPIVOT (m FOR q IN (a, c)) AS v", "MultiPartColNameNotBound", {"u.a"}},
+             // A label is one value for every row: it reads no column of the
+             // operand nor of an enclosing query, not even inside a sub-query.
+             {"SELECT * FROM u UNPIVOT (m FOR q IN (a AS a, c)) AS v", "UnpivotLabelNotConstant", {"a", "a"}},
+             {"SELECT * FROM u UNPIVOT (m FOR q IN (a, c AS a + 1)) AS v", "UnpivotLabelNotConstant", {"c", "a"}},
+             {"SELECT * FROM t WHERE EXISTS (SELECT * FROM u UNPIVOT (m FOR q IN (a AS (SELECT t.a), c)) AS v)",
+              "UnpivotLabelNotConstant", {"a", "a"}},
          })
     {
         const BuildError error = ErrorOf(c.m_sql);

@@ -69,3 +69,19 @@ SELECT cust_no FROM customers WHERE cust_no = DATE '2020-01-01';
 -- @name: number_compared_with_a_date_sub_query
 -- @error: 22018
 SELECT cust_no FROM customers WHERE cust_no = ANY (SELECT placed FROM orders);
+
+-- An UNPIVOT label is one value for every row; one that reads a column is refused.
+-- @name: unpivot_label_reading_a_column
+-- @error: 42000
+SELECT u.field, u.val FROM (SELECT _id, status, coupon FROM orders WHERE _id <= 40) AS d UNPIVOT (val FOR field IN (status AS status, coupon)) AS u;
+
+-- @name: unpivot_label_reading_a_column_under_an_outer_join
+-- @error: 42000
+SELECT c.cust_no, u.field, u.val FROM customers c LEFT JOIN (SELECT _id, cust_no, status, coupon FROM orders WHERE _id <= 40) AS d UNPIVOT (val FOR field IN (status, coupon AS 'c' || coupon)) AS u ON u.cust_no = c.cust_no WHERE c.cust_no < 20;
+
+-- A label computed from constants, or by a sub-query of its own, is a constant.
+-- @name: unpivot_label_from_a_sub_query
+-- @unordered
+-- @departure: SQLite has no UNPIVOT
+-- @sqlite: SELECT (SELECT MIN(name) FROM customers), status FROM orders WHERE _id <= 10 AND status IS NOT NULL UNION ALL SELECT 'coupon', coupon FROM orders WHERE _id <= 10 AND coupon IS NOT NULL
+SELECT u.field, u.val FROM (SELECT _id, status, coupon FROM orders WHERE _id <= 10) AS d UNPIVOT (val FOR field IN (status AS (SELECT MIN(name) FROM customers), coupon)) AS u;
