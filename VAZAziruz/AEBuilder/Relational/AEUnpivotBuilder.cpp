@@ -59,6 +59,26 @@ AEColumn* FindColumnOutsideLabel(AEValueExpr* in_label)
     return nullptr;
 }
 
+// An aggregate of the label itself (not of a query inside it) has no rows to
+// aggregate over.
+bool HasAggregateOutsideQueries(AEValueExpr* in_label)
+{
+    AETreeWalker walker(in_label);
+    while (walker.HasMore())
+    {
+        AENode* node = walker.GetNext();
+        if (node->IsRelationalExpr())
+        {
+            walker.SkipCurSubTree();
+        }
+        else if ((AE_NT_VX_AGGR_FN == node->GetNodeType()) || (AE_NT_VX_CUSTOM_AGGR_FN == node->GetNodeType()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 AEUnpivotBuilder::AEUnpivotBuilder(SharedPtr<AEQueryScope> in_queryScope)
@@ -194,6 +214,10 @@ SharedPtr<AEUnpivotGroupDefinition> AEUnpivotBuilder::BuildUnpivotGroupDefinitio
                 columns->GetNode(std::min(i, columns->GetChildCount() - 1))->GetName(names[0]);
                 read->GetName(names[1]);
                 TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_UNPIVOT_LABEL_NOT_CONSTANT), names));
+            }
+            if (HasAggregateOutsideQueries(label.Get()))
+            {
+                TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_AGGR_FN_NOT_IN_SELLIST_HAVING)));
             }
             labels->AddNode(label);
         }

@@ -233,6 +233,9 @@ TEST_F(PivotClauses, UnpivotErrors)
              {"SELECT * FROM u UNPIVOT (m FOR q IN (a, c AS a + 1)) AS v", "UnpivotLabelNotConstant", {"c", "a"}},
              {"SELECT * FROM t WHERE EXISTS (SELECT * FROM u UNPIVOT (m FOR q IN (a AS (SELECT t.a), c)) AS v)",
               "UnpivotLabelNotConstant", {"a", "a"}},
+             // Nor does it aggregate: it has no rows of its own.
+             {"SELECT * FROM u UNPIVOT (m FOR q IN (a AS COUNT(*), c AS MAX(1))) AS v",
+              "AggrFunctionNotInSelListOrHaving", {}},
          })
     {
         const BuildError error = ErrorOf(c.m_sql);

@@ -85,3 +85,7 @@ SELECT c.cust_no, u.field, u.val FROM customers c LEFT JOIN (SELECT _id, cust_no
 -- @departure: SQLite has no UNPIVOT
 -- @sqlite: SELECT (SELECT MIN(name) FROM customers) AS field, status AS val FROM orders WHERE _id <= 10 AND status IS NOT NULL UNION ALL SELECT 'coupon', coupon FROM orders WHERE _id <= 10 AND coupon IS NOT NULL
 SELECT u.field, u.val FROM (SELECT _id, status, coupon FROM orders WHERE _id <= 10) AS d UNPIVOT (val FOR field IN (status AS (SELECT MIN(name) FROM customers), coupon)) AS u;
+
+-- @name: unpivot_label_with_an_aggregate
+-- @error: 42000
+SELECT u.field, u.val FROM (SELECT _id, status, coupon FROM orders WHERE _id <= 10) AS d UNPIVOT (val FOR field IN (status AS COUNT(*), coupon AS MAX(1))) AS u;
