@@ -89,3 +89,16 @@ SELECT u.field, u.val FROM (SELECT _id, status, coupon FROM orders WHERE _id <= 
 -- @name: unpivot_label_with_an_aggregate
 -- @error: 42000
 SELECT u.field, u.val FROM (SELECT _id, status, coupon FROM orders WHERE _id <= 10) AS d UNPIVOT (val FOR field IN (status AS COUNT(*), coupon AS MAX(1))) AS u;
+
+-- An UNPIVOT in a statement with markers (the statement is copied for its execution).
+-- @name: unpivot_with_a_parameter_in_its_operand
+-- @params: [10]
+-- @departure: SQLite has no UNPIVOT
+-- @sqlite: SELECT _id, field, val FROM (SELECT _id, 'n' AS field, _id AS val FROM orders UNION ALL SELECT _id, 'big', _id * 10000000000 FROM orders) WHERE _id <= ?
+SELECT u._id, u.field, u.val FROM (SELECT _id, CAST(_id AS BIGINT) AS n, CAST(_id AS BIGINT) * 10000000000 AS big FROM orders WHERE _id <= ?) AS d UNPIVOT (val FOR field IN (n, big)) AS u;
+
+-- @name: unpivot_over_join_with_a_parameter_outside
+-- @params: [30]
+-- @departure: SQLite has no UNPIVOT
+-- @sqlite: SELECT _id, field, val FROM (SELECT o._id, 'status' AS field, o.status AS val FROM orders o JOIN customers c ON c.cust_no = o.cust_no WHERE o.status IS NOT NULL UNION ALL SELECT o._id, 'name', c.name FROM orders o JOIN customers c ON c.cust_no = o.cust_no WHERE c.name IS NOT NULL) WHERE _id <= ?
+SELECT u._id, u.field, u.val FROM (SELECT _id, cust_no, status FROM orders) o JOIN (SELECT cust_no AS k, name FROM customers) c ON c.k = o.cust_no UNPIVOT (val FOR field IN (o.status, c.name)) AS u WHERE u._id <= ?;
