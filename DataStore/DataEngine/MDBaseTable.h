@@ -7,6 +7,7 @@
 #include "DSI/CancelFlag.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/Passdown/MDFilter.h"
 #include "DataStore/DataEngine/MongoBuffer.h"
 #include "DataStore/Metadata/MDMetadataEnums.h"
 #include "DriverSupport/DoubleBuffer/DoubleBufferManager.h"
@@ -17,6 +18,7 @@
 
 #include <mongoc/mongoc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace DocODBC {
 
 class MDClient;
 class MDTableMetadata;
+class MDValueConverter;
 struct MDSettings;
 
 class MDBaseTable : public VAZAziruz::DSIExtSimpleResultSet
@@ -54,15 +57,18 @@ public:
     virtual bool GetTableMetadata(MDTableMetadata& out_metadata) const = 0;
     virtual tolva_uint16 GetColumnCount() const;
     virtual bool HasProjectionMap() const;
-    // Takes the filter; what the table held before may come back in io_filter.
-    virtual void SetFilter(MDBsonHolder& io_filter) = 0;
+    // Installs the filter in place of the one held (a null one removes it).
+    virtual void SetFilter(const MDFilter& in_filter) = 0;
     virtual bool StartFilterPassdown() = 0;
     virtual bool SupportsAggregationPipeline() const = 0;
-    // Appends the stages equivalent to this result set.
-    virtual void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) = 0;
+    // Appends the stages equivalent to this result set; a stage may wait
+    // for the values of the execution (MDFilter).
+    virtual void GetAggregationPipeline(std::vector<MDFilter>& io_stages) = 0;
     // Refuses here ("TakeFilter").
-    virtual MDBsonHolder TakeFilter();
+    virtual MDFilter TakeFilter();
     virtual bool IsAggregationResult() const;
+    // Whether a filter may name the column's field.
+    virtual bool CanFilterOn(tolva_uint16 in_column) const;
 
     // Writes in_value (none: NULL) into io_data as the column's SQL type; true
     // when more of a text or binary value remains beyond the delivered piece
@@ -81,7 +87,28 @@ public:
     void SetProjected(bool in_projected) { m_projected = in_projected; }
     bool IsProjected() const { return m_projected; }
 
+    // The value of a column in the current row that RetrieveData converts;
+    // null for none.
+    virtual const bson_value_t* CellValue(tolva_uint16 in_column) = 0;
+    // The cell as RetrieveData converts it, whole, into a direct cell.
+    bool ConvertDirectCell(tolva_uint16 in_column, const bson_value_t* in_value, DSI::DirectCell& out_cell);
+
 protected:
+    // A reader of the column's cells as RetrieveData converts them
+    // (MDValueConverter::ConvertDirect), reading Table::CellValue without a
+    // virtual call; none for a type the conversion does not take.
+    template <typename Table>
+    DSI::DirectCellReader MakeDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
+    {
+        DSI::DirectCellReader reader;
+        if (PrepareDirectCells(in_column, in_type))
+        {
+            reader.m_read = &ReadDirectCellOf<Table>;
+            reader.m_source = static_cast<Table*>(this);
+        }
+        return reader;
+    }
+
     // Right after the cursor was opened, when EnableDoubleBuffer is on: reads
     // the first document here and, when the server holds more batches,
     // starts the worker over the two row buffers.
@@ -128,6 +155,15 @@ protected:
     Support::IWarningListener* m_listener;
 
 private:
+    template <typename Table>
+    static bool ReadDirectCellOf(void* in_table, tolva_uint16 in_column, DSI::DirectCell& out_cell)
+    {
+        Table& table = *static_cast<Table*>(in_table);
+        return table.ConvertDirectCell(in_column, table.Table::CellValue(in_column), out_cell);
+    }
+    // False when the type is not one a direct cell takes.
+    bool PrepareDirectCells(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type);
+
     // The next document of the cursor or of the buffers, or none.
     const bson_t* NextSourceDocument();
     const bson_t* NextBufferedDocument();
@@ -156,6 +192,11 @@ private:
     // The document of the current row, or none.
     const bson_t* m_sourceDocument;
     bool m_projected;
+    // What the direct readers convert with: made for the first reader.
+    std::unique_ptr<MDValueConverter> m_directConverter;
+    // By column, the holder type a reader was asked for (borrowed).
+    std::vector<const Support::SqlTypeMetadata*> m_directTypes;
+    std::string m_directScratch;
 };
 
 } // namespace DocODBC
