@@ -50,6 +50,10 @@ public:
     // character or binary size follows its length.
     void SetMetadata(Support::SqlTypeMetadata* in_metadata);
 
+    // Types a marker that has no type yet like a value beside it (in_model's
+    // type, lengths widened as the parameter's settings say).
+    void TypeLike(const Support::SqlTypeMetadata& in_model);
+
     tolva_uint16 GetIndex() const { return m_index; }
     // 0 throws SEInvalidArgumentException.
     void SetIndex(tolva_uint16 in_index);

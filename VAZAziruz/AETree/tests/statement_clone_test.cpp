@@ -142,14 +142,13 @@ TEST_F(CloneValidator, ProxyColumnsReadTheCopiedAggregation)
     EXPECT_NE(&source, proxy->GetRelationalExpr());
 }
 
-TEST_F(CloneValidator, RefusesUnknownKindsAndNodesThatAreNoCopies)
+// SELECT * FROM t UNPIVOT (m FOR p IN (a, b)) AS u: the columns of the
+// groups read the copied table (a statement with a marker is copied for its
+// execution).
+TEST_F(CloneValidator, UnpivotGroupsReadTheCopiedOperand)
 {
-    // A node that was not copied has no origin to register.
-    AutoPtr<AEQuery> original(new AEQuery(AutoPtr<AEQueryOperation>(Target({{"a", SQL_INTEGER}}).Detach())));
-    EXPECT_TRUE(ThrowsInvalidArgument([&] { AECloneValidator().Validate(original.Get()); }));
-
-    // UNPIVOT cannot be copied.
     AutoPtr<AERelationalExpr> source(Target({{"a", SQL_INTEGER}, {"b", SQL_INTEGER}}).Detach());
+    const AERelationalExpr* table = source.Get();
     std::vector<SharedPtr<AEValueExpr> > first{ColumnOf(*source, 0)};
     std::vector<SharedPtr<AEValueExpr> > second{ColumnOf(*source, 1)};
     AutoPtr<AEUnpivotGroupDefinitionList> groups(new AEUnpivotGroupDefinitionList());
@@ -159,7 +158,29 @@ TEST_F(CloneValidator, RefusesUnknownKindsAndNodesThatAreNoCopies)
         new AEUnpivotGroupDefinition(ValueListOf(second), AutoPtr<AEValueList>())));
     AutoPtr<AEQuery> unpivot(new AEQuery(AutoPtr<AEQueryOperation>(
         new AEUnpivot(source, {tolva_wstring("m")}, {tolva_wstring("p")}, groups, Handler(), false, tolva_wstring("u")))));
-    EXPECT_TRUE(ThrowsInvalidOperation([&] { AutoPtr<AEQuery> copy(unpivot->Clone()); }, "DefaultVisit"));
+
+    AutoPtr<AEQuery> copy = CopyOf(*unpivot);
+    AENode* copied = copy->GetOperand()->GetAsQueryOperation()->GetAsRelationalExpr();
+    ASSERT_EQ(AE_NT_RX_UNPIVOT, copied->GetNodeType());
+    const AERelationalExpr* copiedTable = copied->GetChild(0)->GetAsRelationalExpr();
+    EXPECT_NE(table, copiedTable);
+    EXPECT_EQ(table, copiedTable->GetOrigin());
+    AENode* list = copied->GetChild(1);
+    ASSERT_EQ(2u, list->GetChildCount());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const AEColumn* column = list->GetChild(i)->GetChild(0)->GetChild(0)->GetAsValueExpr()->GetAsColumn();
+        EXPECT_EQ(copiedTable, column->GetNamedRelationalExpr()) << i;
+    }
+    unpivot.Clear();
+    EXPECT_EQ(2, copied->GetAsRelationalExpr()->GetColumnCount());
+}
+
+TEST_F(CloneValidator, RefusesUnknownKindsAndNodesThatAreNoCopies)
+{
+    // A node that was not copied has no origin to register.
+    AutoPtr<AEQuery> original(new AEQuery(AutoPtr<AEQueryOperation>(Target({{"a", SQL_INTEGER}}).Detach())));
+    EXPECT_TRUE(ThrowsInvalidArgument([&] { AECloneValidator().Validate(original.Get()); }));
 
     // A second registration of one origin.
     AECloneValidator validator;

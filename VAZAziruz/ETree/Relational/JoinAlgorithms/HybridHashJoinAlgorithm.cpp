@@ -58,7 +58,7 @@ tolva_uint64 SmallestLargerPowerOfTwo(tolva_uint64 in_value)
 } // namespace
 
 HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memoryContext,
-                                                 const volatile bool& in_isCanceled, ETRelationalExpr& in_left,
+                                                 const DSI::CancelFlag& in_isCanceled, ETRelationalExpr& in_left,
                                                  ETRelationalExpr& in_right,
                                                  const std::vector<ETValueExpr*>& in_leftKeys,
                                                  const std::vector<ETValueExpr*>& in_rightKeys,
@@ -1062,6 +1062,8 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
             {
                 while (m_candidate < m_candidateEnd)
                 {
+                    // Without keys every build row is a candidate the filter may reject.
+                    PollCancel();
                     const tolva_uint32 row = m_candidate++;
                     const JoinHashTable::Entry& entry = m_table.GetEntry(row);
                     if ((entry.m_tag != m_probeTag) || (!m_direct && !ProbeKeysEqual(entry.m_record)))

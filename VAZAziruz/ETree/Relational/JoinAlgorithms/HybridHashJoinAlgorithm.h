@@ -21,6 +21,7 @@
 // replay them without reading the operands.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/DSITypes.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
@@ -68,7 +69,7 @@ public:
     // keys are taken, null for none (the nested block join). in_memoryCap:
     // the most bytes of rows and tables the join keeps in memory, 0 for
     // whatever the memory manager (or the context's budget) grants.
-    HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+    HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                             ETRelationalExpr& in_left, ETRelationalExpr& in_right,
                             const std::vector<ETValueExpr*>& in_leftKeys,
                             const std::vector<ETValueExpr*>& in_rightKeys, std::unique_ptr<JoinKeys> in_keys,
@@ -174,7 +175,7 @@ private:
     void CheckCanceled();
     void SetRow(const tolva_byte* in_build, bool in_padLeft, bool in_padRight);
 
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     ETRelationalExpr& m_left;
     ETRelationalExpr& m_right;
     AEJoinType m_joinType;
