@@ -40,12 +40,25 @@ bool JoinMemoryAccount::TryCharge(tolva_uint64 in_bytes)
 
 void JoinMemoryAccount::Charge(tolva_uint64 in_bytes)
 {
-    while (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, in_bytes))
+    if (0 == in_bytes)
     {
-        if (!m_reliever || !m_reliever())
+        return;
+    }
+    MemoryManager& manager = *MemoryManager::GetInstance();
+    while (!manager.AllocateUnreservedBlock(m_context, m_token, in_bytes))
+    {
+        if (m_reliever && m_reliever())
+        {
+            continue;
+        }
+        // A buffer the join cannot go without may use the headroom between
+        // the manager's threshold and its limit, which optional charges and
+        // other operators' unreserved blocks leave free.
+        if (1 != manager.AllocateBlocks(m_context, m_token, 1, in_bytes, false))
         {
             DSIClientErrors::ThrowMemManagementError();
         }
+        break;
     }
     m_charged += in_bytes;
 }

@@ -29,8 +29,9 @@ public:
     // False, charging nothing, when the cap or the memory manager refuses.
     bool TryCharge(tolva_uint64 in_bytes);
     // Charges even past the cap; while the memory manager refuses, the
-    // reliever is asked to free memory, and when it frees none the refusal
-    // is the engine's memory error.
+    // reliever is asked to free memory, and when it frees none the charge
+    // takes the manager's headroom above its threshold; only a refusal
+    // there is the engine's memory error.
     void Charge(tolva_uint64 in_bytes);
     // What frees memory for Charge (spilling a partition, say): true when
     // it freed some. None at first.

@@ -10,6 +10,9 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
 
+#include "DSI/MemoryManager.h"
+#include "Support/Exceptions/ErrorException.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,4 +143,38 @@ TEST(JoinPartitionTest, OneHistogramEntryOfThreeQuartersOfTheBytesRefusesASplit)
         }
         EXPECT_EQ(c.m_canRepartition, partition.CanRepartition());
     }
+}
+
+// Optional charges stop at the manager's threshold; a buffer the join must
+// have takes the headroom above it, and only the limit itself refuses.
+TEST(JoinMemoryAccountTest, AChargeTheJoinMustHaveTakesTheHeadroomAboveTheThreshold)
+{
+    const tolva_uint64 limit = 64 * JoinPartitionFile::BLOCK_SIZE;
+    MemoryManager::SetInstance(new MemoryManager(limit, 50));
+    {
+        RelObjects objects;
+        JoinMemoryAccount other(objects.Memory(), 0);
+        JoinMemoryAccount join(objects.Memory(), 0);
+        // Another operator's unreserved blocks up to the threshold.
+        while (other.TryCharge(JoinPartitionFile::BLOCK_SIZE))
+        {
+        }
+        EXPECT_FALSE(join.TryCharge(JoinPartitionFile::BLOCK_SIZE));
+        tolva_uint64 mandatory = 0;
+        while (MemoryManager::GetInstance()->GetAllocatedMemorySize() + JoinPartitionFile::BLOCK_SIZE <= limit)
+        {
+            join.Charge(JoinPartitionFile::BLOCK_SIZE);
+            mandatory += JoinPartitionFile::BLOCK_SIZE;
+        }
+        EXPECT_LE(limit / 2 - JoinPartitionFile::BLOCK_SIZE, mandatory);
+        EXPECT_EQ(mandatory, join.GetCharged());
+        EXPECT_THROW(join.Charge(JoinPartitionFile::BLOCK_SIZE), ErrorException);
+        // Given back, the headroom serves the next buffer again.
+        join.Release(JoinPartitionFile::BLOCK_SIZE);
+        join.Charge(JoinPartitionFile::BLOCK_SIZE);
+        join.Release(join.GetCharged());
+        other.Release(other.GetCharged());
+        EXPECT_EQ(0u, MemoryManager::GetInstance()->GetAllocatedMemorySize());
+    }
+    MemoryManager::SetInstance(nullptr);
 }
