@@ -61,6 +61,10 @@ public:
     // 07006 "DataConvNotSupported" for a pair without a converter.
     void CheckForIllegalConversion(SQLSMALLINT in_sqlType, SQLSMALLINT in_cType, tolva_uint16 in_column);
 
+    // Off, every SQLGetData takes the general way (for the tests, which
+    // compare the two).
+    static bool s_getDataPlans;
+
 protected:
     struct ColumnInfo
     {
@@ -194,7 +198,7 @@ private:
     // The column's cache holds the plan for in_targetType (see GetDataByPlan).
     bool HasGetDataPlan(const GetDataCache& in_cache, tolva_uint16 in_column, SQLSMALLINT in_targetType) const
     {
-        return in_cache.m_initialized && !in_cache.m_usesArd && (in_cache.m_previousType == in_targetType) &&
+        return s_getDataPlans && in_cache.m_initialized && !in_cache.m_usesArd && (in_cache.m_previousType == in_targetType) &&
                (SQL_ARD_TYPE != in_targetType) && (SQL_C_DEFAULT != in_targetType) && in_cache.m_directChosen &&
                in_cache.m_direct.IsChosen() && !(m_getDataOnThisRow && (m_lastGetDataColumn == in_column));
     }

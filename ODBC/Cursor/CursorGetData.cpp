@@ -33,6 +33,8 @@ namespace {
 
 } // namespace
 
+bool Cursor::s_getDataPlans = true;
+
 void Cursor::CheckForGetDataErrors(tolva_uint16 in_column)
 {
     if (0 == in_column)
