@@ -56,7 +56,9 @@ public:
     void DefaultVisit(AENode* in_node) override;
 
 private:
-    void CreateAggregateTable(AEAggregate* in_node, Support::SharedPtr<DSIExtResultSet> in_result);
+    // Makes m_result and hands back the aggregation's old operand.
+    Support::AutoPtr<AERelationalExpr> CreateAggregateTable(AEAggregate* in_node,
+                                                            Support::SharedPtr<DSIExtResultSet> in_result);
 
     DSIExtOperationHandlerFactory* m_opHandlerFactory;
     Support::AutoPtr<AERelationalExpr> m_result;

@@ -4,7 +4,7 @@ SQLite tables flattened from the same documents."""
 
 import os
 
-from . import checks, reference
+from . import checks, fixtures, reference
 from .environment import JavaServer, OdbcFiles, SetupError, find_docgen, load_data
 
 
@@ -57,6 +57,7 @@ class Session:
         load_data(find_docgen(self._docgen, self.driver), self._server.uri, self.database_name, self.scale,
                   self.seed)
         self.database = self._client[self.database_name]
+        fixtures.load(self.database)
         # Every document is sampled: the schema then holds every type a column has.
         self._odbc = OdbcFiles(self.driver, host, port, self.database_name, max(1000, 2 * self.scale),
                                self._passdown, self._join_algorithm, self._aggregation_algorithm)

@@ -1,0 +1,39 @@
+-- Shapes that once gave wrong rows, crashed or failed inside the engine,
+-- over the small fixture collections t1, t2, t3 and tab0 (diffharness/fixtures.py).
+
+-- ---------------------------------------------------------------- scalar sub-query under a conditional
+
+-- @name: reg_coalesce_of_scalar_subquery
+SELECT COALESCE((SELECT MIN(a) FROM t2), 7);
+
+-- @name: reg_nullif_of_scalar_subquery
+SELECT NULLIF((SELECT COUNT(*) FROM t2), 0);
+
+-- @name: reg_scalar_subquery_in_list
+SELECT COUNT(*) FROM t3 WHERE (SELECT MIN(g) FROM t3) IN (3, 0);
+
+-- @name: reg_simple_case_of_scalar_subquery
+SELECT CASE (SELECT MIN(g) FROM t3) WHEN 0 THEN 'zero' ELSE 'other' END;
+
+-- @name: reg_coalesce_of_correlated_subquery
+SELECT x.g, COALESCE((SELECT MIN(y.c) FROM t1 y WHERE y.b = x.g), '-') FROM t3 x;
+
+-- ---------------------------------------------------------------- grouped conditionals
+
+-- @name: reg_grouped_coalesce_repeating_a_key
+SELECT COALESCE(col2, col2 + 1) FROM tab0 GROUP BY col2;
+
+-- @name: reg_nullif_of_negated_count
+SELECT NULLIF(- COUNT(*), 5) FROM t2;
+
+-- @name: reg_coalesce_of_case_over_max
+SELECT COALESCE(CASE WHEN 6 > MAX(a) THEN 'a' END, 'abc') FROM t2;
+
+-- @name: reg_grouped_nullif_of_equal_negations
+SELECT NULLIF(- col2, - col2) FROM tab0 GROUP BY col2;
+
+-- @name: reg_grouped_simple_case_on_its_key
+SELECT CASE col1 WHEN col1 THEN NULL WHEN col1 THEN 37 END FROM tab0 GROUP BY col1;
+
+-- @name: reg_grouped_simple_case_two_keys
+SELECT CASE col2 WHEN col2 THEN col0 ELSE NULL END FROM tab0 GROUP BY col0, col2;
