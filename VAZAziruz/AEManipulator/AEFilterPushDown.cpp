@@ -127,14 +127,11 @@ void PushToJoin(AEBooleanExpr* in_filter, AEJoin* in_join)
     {
         return;
     }
-    if (in_filter->IsEquivalent(condition))
-    {
-        ProcessFilter(in_filter);
-        return;
-    }
     if (AE_INNER_JOIN != in_join->GetJoinType())
     {
-        // A filter over an outer join's rows never enters its ON condition.
+        // A filter over an outer join's rows never enters its ON condition,
+        // nor is it dropped when it repeats it: it removes the rows the join
+        // extends with NULLs.
         AENode* parent = in_join->GetParent();
         if ((nullptr != parent) && parent->IsRelationalExpr() &&
             (parent->GetAsRelationalExpr()->IsUnaryRelationalExpr() ||
@@ -142,6 +139,11 @@ void PushToJoin(AEBooleanExpr* in_filter, AEJoin* in_join)
         {
             InsertSelectAbove(in_join, ProcessFilter(in_filter));
         }
+        return;
+    }
+    if (in_filter->IsEquivalent(condition))
+    {
+        ProcessFilter(in_filter);
         return;
     }
     AutoPtr<AEBooleanExpr> filter = ProcessFilter(in_filter);

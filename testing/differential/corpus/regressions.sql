@@ -37,3 +37,14 @@ SELECT CASE col1 WHEN col1 THEN NULL WHEN col1 THEN 37 END FROM tab0 GROUP BY co
 
 -- @name: reg_grouped_simple_case_two_keys
 SELECT CASE col2 WHEN col2 THEN col0 ELSE NULL END FROM tab0 GROUP BY col0, col2;
+
+-- ---------------------------------------------------------------- WHERE repeating an outer join's ON
+
+-- @name: reg_where_repeats_left_join_on_then_cross_join
+SELECT y.c, z.g FROM t3 x LEFT JOIN t1 y ON y.b = x.g CROSS JOIN t3 z WHERE y.b = x.g;
+
+-- @name: reg_where_repeats_left_join_on
+SELECT x.g, y.c FROM t3 x LEFT JOIN t1 y ON y.b = x.g WHERE y.b = x.g;
+
+-- @name: reg_where_repeats_right_join_on_then_join
+SELECT x.g, y.c, z.g FROM t3 x RIGHT JOIN t1 y ON y.b = x.g JOIN t3 z ON z.g = 1 WHERE y.b = x.g;
