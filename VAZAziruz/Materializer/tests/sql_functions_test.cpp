@@ -108,6 +108,18 @@ TEST(SqlFunctionsTest, NumericFunctionsComputeAndRaiseTheirErrors)
     });
 }
 
+// Functions and aggregates of unsigned result types negated: the negation
+// is signed. A bare NULL negated is that NULL.
+TEST(SqlFunctionsTest, NegatingAnUnsignedResultGivesItsSignedValue)
+{
+    CheckCases({
+        {"SELECT - ABS(6), - COALESCE(6, 4), - {fn MOD(7, 2)}", "-6, -6, -1"},
+        {"SELECT - MIN(65), - SUM(27), - COUNT(a), - COUNT(*), -(- COUNT(*)) FROM t", "-65, -135, -4, -5, 5"},
+        {"SELECT NULLIF(- COUNT(65), 5), - COUNT(a) + 1 FROM t", "-5, -3"},
+        {"SELECT - NULL, + NULL, - NULL + 1", "<NULL>, <NULL>, <NULL>"},
+    });
+}
+
 TEST(SqlFunctionsTest, StringFunctionsComputeAndRefuseResultsOverTheirLimit)
 {
     CheckCases({

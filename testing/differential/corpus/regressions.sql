@@ -48,3 +48,19 @@ SELECT x.g, y.c FROM t3 x LEFT JOIN t1 y ON y.b = x.g WHERE y.b = x.g;
 
 -- @name: reg_where_repeats_right_join_on_then_join
 SELECT x.g, y.c, z.g FROM t3 x RIGHT JOIN t1 y ON y.b = x.g JOIN t3 z ON z.g = 1 WHERE y.b = x.g;
+
+-- ---------------------------------------------------------------- negating unsigned-typed values
+
+-- @name: reg_negate_unsigned_functions
+SELECT - ABS(6), - COALESCE(6, 4), - MIN(65), - SUM(27);
+
+-- @name: reg_negate_mod_escape
+-- @departure: SQLite knows no ODBC escape; it spells the function its own way
+-- @sqlite: SELECT - (7 % 2)
+SELECT - {fn MOD(7, 2)};
+
+-- @name: reg_negate_counts
+SELECT - COUNT(a), - COUNT(*), NULLIF(- COUNT(65), 5) FROM t2;
+
+-- @name: reg_negate_null
+SELECT - NULL, - NULL + 1;
