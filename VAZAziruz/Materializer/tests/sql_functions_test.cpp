@@ -120,6 +120,26 @@ TEST(SqlFunctionsTest, NegatingAnUnsignedResultGivesItsSignedValue)
     });
 }
 
+// A cast to fewer fractional digits drops them as asked, typed with the
+// target's scale, and posts no fractional truncation: one posted at the
+// fetch would tell the application its own buffer was cut.
+TEST(SqlFunctionsTest, ACastDropsFractionalDigitsWithoutAWarning)
+{
+    const Case cases[] = {
+        {"SELECT CAST(2.25 AS INTEGER), 2.25 - CAST(-1.5 AS INTEGER), CAST(2.25 AS DECIMAL(5, 1))", "2, 3.25, 2.2"},
+        {"SELECT CASE CAST(0.5 AS INTEGER) WHEN 2 THEN 'no' ELSE 'yes!' END", "yes!"},
+        {"SELECT CAST(a * 1.5 AS INTEGER), {fn CONVERT(a / 4.0, SQL_INTEGER)} FROM t WHERE a IN (1, 3) OR a IS NULL",
+         "1, 0; 4, 0; <NULL>, <NULL>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        FunctionObjects sql;
+        EXPECT_EQ(c.m_expected, sql.Outcome(c.m_sql));
+        EXPECT_TRUE(sql.m_objects.m_warnings.m_posts.empty());
+    }
+}
+
 TEST(SqlFunctionsTest, StringFunctionsComputeAndRefuseResultsOverTheirLimit)
 {
     CheckCases({

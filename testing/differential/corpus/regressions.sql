@@ -64,3 +64,19 @@ SELECT - COUNT(a), - COUNT(*), NULLIF(- COUNT(65), 5) FROM t2;
 
 -- @name: reg_negate_null
 SELECT - NULL, - NULL + 1;
+
+-- ---------------------------------------------------------------- CAST of a fractional exact value
+
+-- @name: reg_cast_fraction_to_integer
+SELECT CAST(2.25 AS INTEGER), 2.25 - CAST(-1.5 AS INTEGER), CAST(-2.75 AS INTEGER);
+
+-- @name: reg_simple_case_on_cast_to_integer
+SELECT CASE CAST(0.5 AS INTEGER) WHEN 2 THEN 'no' ELSE 'yes!' END;
+
+-- @name: reg_cast_column_fraction_to_integer
+SELECT a, CAST(e * 1.5 AS INTEGER), CAST(a / 4.0 AS INTEGER) FROM t2;
+
+-- @name: reg_cast_to_fewer_decimal_digits
+-- @departure: SQLite keeps every digit of a NUMERIC value; the target's scale cuts 2.25 to 2.2
+-- @row: Decimal('2.2'), Decimal('15.5')
+SELECT CAST(2.25 AS DECIMAL(5, 1)), CAST(10 * 1.55 AS DECIMAL(5, 1));
