@@ -140,6 +140,22 @@ TEST(SqlFunctionsTest, ACastDropsFractionalDigitsWithoutAWarning)
     }
 }
 
+// A WHEN value that is NULL in a type other than the operand's (a cast
+// NULL) is tested, like WHEN NULL, with IS NULL over the operand in the
+// operand's own type.
+TEST(SqlFunctionsTest, ASimpleCaseTestsACastNullWithIsNull)
+{
+    CheckCases({
+        {"SELECT CASE 20 WHEN CAST(NULL AS INTEGER) THEN COUNT(*) END FROM t", "<NULL>"},
+        {"SELECT CASE 20 WHEN CAST(NULL AS INTEGER) THEN COUNT(*) WHEN 3 THEN 4 END", "<NULL>"},
+        {"SELECT CASE 20 WHEN CAST(NULL AS BIGINT) THEN 1 WHEN 20 THEN 4 END", "4"},
+        {"SELECT CASE a WHEN CAST(NULL AS DOUBLE) THEN 'n' WHEN 2 THEN 't' ELSE 'o' END FROM t",
+         "o; t; o; o; n"},
+        {"SELECT CASE b WHEN CAST(NULL AS VARCHAR(3)) THEN 'n' WHEN 'y' THEN 't' END FROM t WHERE a < 4",
+         "<NULL>; <NULL>; t"},
+    });
+}
+
 TEST(SqlFunctionsTest, StringFunctionsComputeAndRefuseResultsOverTheirLimit)
 {
     CheckCases({

@@ -80,3 +80,19 @@ SELECT a, CAST(e * 1.5 AS INTEGER), CAST(a / 4.0 AS INTEGER) FROM t2;
 -- @departure: SQLite keeps every digit of a NUMERIC value; the target's scale cuts 2.25 to 2.2
 -- @row: Decimal('2.2'), Decimal('15.5')
 SELECT CAST(2.25 AS DECIMAL(5, 1)), CAST(10 * 1.55 AS DECIMAL(5, 1));
+
+-- ---------------------------------------------------------------- simple CASE WHEN CAST(NULL ...)
+
+-- @name: reg_simple_case_when_cast_null
+SELECT CASE 20 WHEN CAST(NULL AS INTEGER) THEN COUNT(*) END FROM t2;
+
+-- @name: reg_simple_case_when_cast_null_then_another_when
+SELECT CASE 20 WHEN CAST(NULL AS INTEGER) THEN COUNT(*) WHEN 3 THEN 4 END, CASE 20 WHEN CAST(NULL AS BIGINT) THEN 1 WHEN 20 THEN 4 END;
+
+-- The engine tests a NULL WHEN value with IS NULL, so a NULL operand
+-- matches it; SQL compares with =, which is never true for NULL.
+-- @name: reg_simple_case_null_operand_when_cast_null
+-- @departure: a NULL operand matches WHEN NULL here (IS NULL); SQLite compares with =
+-- @row: 10, 't'
+-- @row: None, 'n'
+SELECT e, CASE e WHEN CAST(NULL AS INTEGER) THEN 'n' WHEN 10 THEN 't' ELSE 'o' END FROM t2;
