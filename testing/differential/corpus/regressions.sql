@@ -96,3 +96,20 @@ SELECT CASE 20 WHEN CAST(NULL AS INTEGER) THEN COUNT(*) WHEN 3 THEN 4 END, CASE 
 -- @row: 10, 't'
 -- @row: None, 'n'
 SELECT e, CASE e WHEN CAST(NULL AS INTEGER) THEN 'n' WHEN 10 THEN 't' ELSE 'o' END FROM t2;
+
+-- ---------------------------------------------------------------- the empty string through stored rows
+
+-- @name: reg_distinct_empty_string
+SELECT DISTINCT '' FROM t2;
+
+-- @name: reg_union_empty_string
+SELECT '' FROM t2 UNION SELECT '' FROM t3;
+
+-- @name: reg_top_n_empty_string
+SELECT '', a FROM t2 ORDER BY 2 LIMIT 1;
+
+-- @name: reg_grouped_empty_string
+SELECT x, COUNT(*) FROM (SELECT '' AS x FROM t2) d GROUP BY x;
+
+-- @name: reg_distinct_empty_substring
+SELECT DISTINCT SUBSTRING(f, 3, 1) FROM t2;
