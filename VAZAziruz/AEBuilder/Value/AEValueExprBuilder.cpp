@@ -314,6 +314,7 @@ void AEValueExprBuilder::BuildAggrFunction(SEAggrFunctionID in_functionID, PSNon
         {
             SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
         }
+        AESemantics::CheckAggrFnColRefs(nullptr, GetQueryScope().Get());
         m_nodePtr = SharedPtr<AEValueExpr>(new AECountStarAggrFunction());
         return;
     }

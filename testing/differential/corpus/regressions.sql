@@ -113,3 +113,21 @@ SELECT x, COUNT(*) FROM (SELECT '' AS x FROM t2) d GROUP BY x;
 
 -- @name: reg_distinct_empty_substring
 SELECT DISTINCT SUBSTRING(f, 3, 1) FROM t2;
+
+-- ---------------------------------------------------------------- COUNT(*) where no aggregate may stand
+
+-- @name: reg_count_star_in_where
+-- @error: 42000
+SELECT a FROM t2 WHERE COUNT(*) > 1;
+
+-- @name: reg_count_star_in_on
+-- @error: 42000
+SELECT x.a FROM t2 x JOIN t2 y ON COUNT(*) > 0;
+
+-- @name: reg_count_star_in_where_sub_query
+SELECT a FROM t2 WHERE a IN (SELECT COUNT(*) + 2 FROM t3);
+
+-- @name: reg_count_star_in_having_of_correlated_exists
+-- @departure: SQLite refuses HAVING without GROUP BY; the standard makes the table one group
+-- @row: 1
+SELECT a FROM t2 x WHERE EXISTS (SELECT 1 FROM t3 HAVING COUNT(*) > x.a);
