@@ -277,7 +277,10 @@ void ETResultFactory::UpdateParameterMetadata(IParameterSource* in_source, AEPar
     SqlTypeMetadataFactory* factory = SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance();
     TOLVA_ASSERT(factory);
     AutoPtr<SqlTypeMetadata> metadata(factory->CreateNewSqlTypeMetadata(in_source->GetSqlType(), in_source->IsUnsigned()));
-    if (nullptr != in_source->GetMetadata())
+    // An integer's size is its type's: a precision the binding kept from the
+    // type inferred at prepare (SMALLINT beside a small literal) would make
+    // the bound INTEGER that narrow again.
+    if ((nullptr != in_source->GetMetadata()) && !metadata->IsIntegerType())
     {
         *metadata = *in_source->GetMetadata();
     }

@@ -131,3 +131,17 @@ SELECT a FROM t2 WHERE a IN (SELECT COUNT(*) + 2 FROM t3);
 -- @departure: SQLite refuses HAVING without GROUP BY; the standard makes the table one group
 -- @row: 1
 SELECT a FROM t2 x WHERE EXISTS (SELECT 1 FROM t3 HAVING COUNT(*) > x.a);
+
+-- ---------------------------------------------------------------- a parameter beside a small literal
+
+-- @name: reg_parameter_plus_small_literal
+-- @params: [100000]
+SELECT ? + 1;
+
+-- @name: reg_small_literal_around_parameters
+-- @params: [2147483647, 371138]
+SELECT 1 + ?, ? - 10;
+
+-- @name: reg_parameters_in_between_bounds
+-- @params: [371138, 371138]
+SELECT g FROM t3 WHERE g + 371137 BETWEEN ? - 10 AND ? + 10;

@@ -91,6 +91,21 @@ class PyodbcQueryTest(unittest.TestCase):
         self.cursor.execute("SELECT cust_no FROM customers WHERE name = ?", names[0])
         self.assertIn((2,), [tuple(r) for r in self.cursor.fetchall()])
 
+    def test_a_bound_integer_is_as_wide_as_its_bound_type(self):
+        # The marker is typed from the small literal beside it at prepare;
+        # the binding (SQL_INTEGER, SQL_BIGINT) replaces that type whole.
+        cases = [
+            ("SELECT ? + 1", [100000], [(100001,)]),
+            ("SELECT 1 + ?, ? - 10", [2 ** 31 - 1, 371138], [(2 ** 31, 371128)]),
+            ("SELECT ? * 2", [2 ** 40], [(2 ** 41,)]),
+            ("SELECT cust_no FROM customers WHERE cust_no BETWEEN ? - 100000 AND ? - 99998", [100001, 100001],
+             [(1,), (2,), (3,)]),
+        ]
+        for sql, params, expected in cases:
+            with self.subTest(sql=sql):
+                self.cursor.execute(sql, *params)
+                self.assertEqual(expected, sorted(tuple(r) for r in self.cursor.fetchall()))
+
     def test_a_very_long_chain_of_operands_is_refused_cleanly(self):
         import pyodbc
         for sql in ("SELECT " + "+".join(["1"] * 20000), "SELECT " + " || ".join(["'a'"] * 20000),
