@@ -50,7 +50,12 @@ AutoPtr<AEBooleanExpr> Merged(AutoPtr<AEBooleanExpr> in_filter, AutoPtr<AEBoolea
     {
         return in_filter;
     }
-    return AutoPtr<AEBooleanExpr>(new AEAnd(in_filter, in_old));
+    // Of two placed conditions the AND is placed too: the optimiser, which
+    // walks the tree again after every move, passes over it.
+    const bool placed = in_filter->HasBeenOptimized() && in_old->HasBeenOptimized();
+    AutoPtr<AEBooleanExpr> merged(new AEAnd(std::move(in_filter), std::move(in_old)));
+    merged->SetHasBeenOptimized(placed);
+    return merged;
 }
 
 void PushToSelect(AutoPtr<AEBooleanExpr> in_filter, AERelationalExpr* in_select)

@@ -109,7 +109,7 @@ class PyodbcQueryTest(unittest.TestCase):
     def test_a_very_long_chain_of_operands_is_refused_cleanly(self):
         import pyodbc
         for sql in ("SELECT " + "+".join(["1"] * 20000), "SELECT " + " || ".join(["'a'"] * 20000),
-                    "SELECT cust_no FROM customers WHERE " + " OR ".join(["cust_no = 1"] * 20000)):
+                    "SELECT cust_no FROM customers WHERE " + "NOT (" * 4000 + "cust_no = 1" + ")" * 4000):
             with self.subTest(sql=sql[:30]):
                 with self.assertRaises(pyodbc.Error) as raised:
                     self.cursor.execute(sql)
@@ -117,6 +117,18 @@ class PyodbcQueryTest(unittest.TestCase):
                 self.assertIn("4199", raised.exception.args[1])
         self.cursor.execute("SELECT " + "+".join(["1"] * 500))
         self.assertEqual([(500,)], [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_ten_thousand_clauses_of_and_or_run(self):
+        # A flat chain is no nesting: it runs, with the rows of the IN list
+        # it spells out (which SQLite, whose trees stop at 1000 levels, reads).
+        numbers = ", ".join(str(i + 5) for i in range(10000))
+        for connective, clause, same in ((" OR ", "cust_no = %d", "IN"), (" AND ", "cust_no <> %d", "NOT IN")):
+            where = connective.join(clause % (i + 5) for i in range(10000))
+            with self.subTest(connective=connective):
+                self.cursor.execute("SELECT cust_no FROM customers WHERE " + where)
+                self.assertEqual(sorted(self.sqlite("SELECT cust_no FROM customers WHERE cust_no %s (%s)" %
+                                                    (same, numbers))),
+                                 sorted(tuple(r) for r in self.cursor.fetchall()))
 
     def test_an_insert_of_a_query_converts_its_rows(self):
         # The query's columns are of other types than the target's: a sum
