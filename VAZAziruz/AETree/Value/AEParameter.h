@@ -47,6 +47,9 @@ public:
     // Takes the type over (not null: SEInvalidArgumentException); the
     // character or binary size follows its length.
     void SetMetadata(Support::SqlTypeMetadata* in_metadata);
+    // Whether a type was inferred or bound already (GetMetadata would not
+    // infer one).
+    bool HasMetadata() const { return !m_typeMetadata.IsNull(); }
 
     tolva_uint16 GetIndex() const { return m_index; }
     // 0 throws SEInvalidArgumentException.

@@ -92,6 +92,9 @@ TEST(SqlFunctionsTest, NumericFunctionsComputeAndRaiseTheirErrors)
         {"SELECT ROUND(1.7E308, -308)", "22003 ArithmeticOverflowError"},
         {"SELECT TRUNCATE(i, -100) FROM n WHERE k = 1", "0"},
         {"SELECT POWER(-8, 3), POWER(0, 0), SQRT(0E0), LOG10(100), ACOS(1)", "-512, 1, 0, 2, 0"},
+        // A fractional exponent is a DOUBLE: nothing of it is cut.
+        {"SELECT POWER(1.5, 1.5), POWER(2, 0.5), POWER(a, 0.5), POWER(a, 1.5E0) FROM t WHERE a = 4",
+         "1.83712, 1.41421, 2, 8"},
         {"SELECT PI(), DEGREES(PI()), RADIANS(180)", "3.14159, 180, 3.14159"},
         {"SELECT POWER(0, -1)", "22003 ScalarFnDomainError"},
         {"SELECT SQRT(-1)", "22003 ScalarFnDomainError"},

@@ -98,6 +98,8 @@ class PyodbcQueryTest(unittest.TestCase):
             ("SELECT ? + 1", [100000], [(100001,)]),
             ("SELECT 1 + ?, ? - 10", [2 ** 31 - 1, 371138], [(2 ** 31, 371128)]),
             ("SELECT ? * 2", [2 ** 40], [(2 ** 41,)]),
+            # A DOUBLE bound as POWER's exponent types it again.
+            ("SELECT POWER(4, ?), POWER(2, ?)", [0.5, 3], [(2.0, 8.0)]),
             ("SELECT cust_no FROM customers WHERE cust_no BETWEEN ? - 100000 AND ? - 99998", [100001, 100001],
              [(1,), (2,), (3,)]),
         ]
