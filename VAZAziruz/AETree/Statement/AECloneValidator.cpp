@@ -102,14 +102,17 @@ void AEValidateParameterList(AECloneValidator& io_validator, NativeT* in_native)
     X(ValueSubQuery, AEValueSubQuery)                                                                       \
     X(ValueList, AEValueList)                                                                               \
     X(Sort, AESort)                                                                                         \
-    X(InsertionTable, AEInsertionTable)
+    X(InsertionTable, AEInsertionTable)                                                                     \
+    X(UnpivotGroupDefinition, AEUnpivotGroupDefinition)                                                     \
+    X(UnpivotGroupDefinitionList, AEUnpivotGroupDefinitionList)
 
 // Relations that references may name: registered, then walked.
 #define AE_CLONE_REGISTER_ROWS(X)                                                                           \
     X(Aggregate, AEAggregate)                                                                               \
     X(Table, AETable)                                                                                       \
     X(TableConstructor, AETableConstructor)                                                                 \
-    X(Union, AEUnion)
+    X(Union, AEUnion)                                                                                       \
+    X(Unpivot, AEUnpivot)
 
 // Leaves that refer to nothing.
 #define AE_CLONE_ACCEPT_ROWS(X)                                                                             \
@@ -122,7 +125,7 @@ void AEValidateParameterList(AECloneValidator& io_validator, NativeT* in_native)
     X(Null, AENull)                                                                                         \
     X(Parameter, AEParameter)
 
-// Kinds a copy may not hold: UNPIVOT, the parts of a PIVOT (reached only
+// Kinds a copy may not hold: the parts of a PIVOT (reached only
 // through the PIVOT's own visit), the statements that are copied without
 // the walk or not at all, and the refused statements.
 #define AE_CLONE_REFUSE_ROWS(X)                                                                             \
@@ -142,10 +145,7 @@ void AEValidateParameterList(AECloneValidator& io_validator, NativeT* in_native)
     X(Merge, AEMerge)                                                                                       \
     X(Revoke, AERevoke)                                                                                     \
     X(SetCatalog, AESetCatalog)                                                                             \
-    X(SetSchema, AESetSchema)                                                                               \
-    X(Unpivot, AEUnpivot)                                                                                   \
-    X(UnpivotGroupDefinition, AEUnpivotGroupDefinition)                                                     \
-    X(UnpivotGroupDefinitionList, AEUnpivotGroupDefinitionList)
+    X(SetSchema, AESetSchema)
 
 #define AE_CLONE_WALK_DEFINITION(name, cls)                                                                 \
     void AECloneValidator::Visit##name(cls* in_node)                                                        \

@@ -171,3 +171,27 @@ SELECT a, POWER(a, 0.5), POWER(e, 1.5) FROM t2;
 -- @name: reg_power_fractional_parameter
 -- @params: [0.5]
 SELECT POWER(4, ?);
+
+-- ---------------------------------------------------------------- COUNT(*) in PIVOT, UNPIVOT with parameters
+
+-- @name: reg_pivot_count_star
+-- @departure: SQLite has no PIVOT
+-- @sqlite: SELECT a, COUNT(CASE WHEN f = 'ab' THEN 1 END), COUNT(CASE WHEN f = 'b' THEN 1 END), COUNT(CASE WHEN f = 'zz' THEN 1 END) FROM t2 GROUP BY a
+SELECT * FROM (SELECT f, a FROM t2) AS o PIVOT (COUNT(*) FOR f IN ('ab', 'b', 'zz')) AS p;
+
+-- @name: reg_pivot_count_star_beside_sum
+-- @departure: SQLite has no PIVOT
+-- @sqlite: SELECT c, COUNT(CASE WHEN b = 2 THEN 1 END), COUNT(CASE WHEN b = 3 THEN 1 END), SUM(CASE WHEN b = 2 THEN b END), SUM(CASE WHEN b = 3 THEN b END) FROM t1 GROUP BY c
+SELECT * FROM (SELECT c, b FROM t1) AS o PIVOT (COUNT(*) AS n, SUM(b) AS s FOR b IN (2, 3)) AS p;
+
+-- @name: reg_unpivot_parameter_in_where
+-- @departure: SQLite has no UNPIVOT
+-- @params: [1]
+-- @sqlite: SELECT _id, v, k FROM (SELECT _id, a AS v, 'a' AS k FROM t2 UNION ALL SELECT _id, e, 'e' FROM t2) WHERE v IS NOT NULL AND v > ?
+SELECT * FROM (SELECT _id, a, e FROM t2) AS o UNPIVOT (v FOR k IN (a, e)) AS u WHERE v > ?;
+
+-- @name: reg_unpivot_parameter_in_operand
+-- @departure: SQLite has no UNPIVOT
+-- @params: [1]
+-- @sqlite: SELECT _id, v, k FROM (SELECT _id, a AS v, 'a' AS k FROM t2 WHERE a > ? UNION ALL SELECT _id, e, 'e' FROM t2 WHERE a > 1) WHERE v IS NOT NULL
+SELECT * FROM (SELECT _id, a, e FROM t2 WHERE a > ?) AS o UNPIVOT (v FOR k IN (a, e)) AS u;
