@@ -118,7 +118,11 @@ int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
             m_moreData = true;
             break;
         }
-        std::memcpy(target + copied, data->GetBuffer(), static_cast<size_t>(got));
+        if (0 < got)
+        {
+            // An empty value's holder may have no buffer at all.
+            std::memcpy(target + copied, data->GetBuffer(), static_cast<size_t>(got));
+        }
         copied += got;
         room -= got;
         m_moreData = m_moreInSource;

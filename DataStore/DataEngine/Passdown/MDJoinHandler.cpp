@@ -124,7 +124,10 @@ bool MDJoinHandler::FindRequiredFields()
         }
         m_requiredFields.insert(KeyColumn(column.m_sourceName, column.m_keyType));
     }
-    return true;
+    // Without a key (a derived table that keeps none) nothing shows that
+    // the rows of the two sides are one document's: a join on nothing would
+    // read as one table what is a cross product.
+    return !m_requiredFields.empty();
 }
 
 bool MDJoinHandler::GetColumnInfo(VAZAziruz::DSIExtColumnRef& in_ref, KeyColumn& out_info, bool& out_isLeft) const

@@ -322,6 +322,10 @@ const OperationCase OPERATION_CORPUS[] = {
      R"(Joinof'customers'and'customers_phones'readfrom'customers')"},
     {"SELECT COUNT(*), SUM(i.qty) FROM orders o JOIN orders_items i ON i._id = o._id",
      R"(Joinof'orders'and'orders_items'readfrom'orders')"},
+    // A derived table of the same collection keeps no key to join on: the
+    // cross product stays a cross product.
+    {"SELECT COUNT(*) FROM orders o CROSS JOIN (SELECT d.total FROM orders d WHERE d._id < 5) AS x",
+     R"(!Joinof)"},
 };
 
 bool IsError(const Rows& in_rows)

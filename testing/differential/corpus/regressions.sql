@@ -195,3 +195,18 @@ SELECT * FROM (SELECT _id, a, e FROM t2) AS o UNPIVOT (v FOR k IN (a, e)) AS u W
 -- @params: [1]
 -- @sqlite: SELECT _id, v, k FROM (SELECT _id, a AS v, 'a' AS k FROM t2 WHERE a > ? UNION ALL SELECT _id, e, 'e' FROM t2 WHERE a > 1) WHERE v IS NOT NULL
 SELECT * FROM (SELECT _id, a, e FROM t2 WHERE a > ?) AS o UNPIVOT (v FOR k IN (a, e)) AS u;
+
+-- ---------------------------------------------------------------- found by the random query generator
+
+-- An empty text computed from a stored row: its holder has no buffer, and the
+-- copy into the application's buffer read from none.
+-- @name: reg_lower_of_empty_text_from_derived_table
+SELECT LOWER(d.c1) AS c0 FROM (SELECT DISTINCT 6 AS c0, '' AS c1 FROM t2 GROUP BY _id) AS d;
+
+-- A derived table over the same collection keeps no key: its cross product
+-- with the collection was once read as the collection alone.
+-- @name: reg_cross_join_with_derived_table_of_the_same_collection
+SELECT x.g, COUNT(*) FROM t3 x CROSS JOIN (SELECT y.g AS c0 FROM t3 y) AS d GROUP BY x.g;
+
+-- @name: reg_join_on_true_with_derived_table_of_the_same_collection
+SELECT COUNT(*) FROM t3 x JOIN (SELECT y.g AS c0 FROM t3 y WHERE y.g > 0) AS d ON 1 = 1;
