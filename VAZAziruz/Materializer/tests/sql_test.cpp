@@ -78,6 +78,40 @@ TEST(SqlTest, ParametersAreBoundForEverySetAndEveryExecution)
     EXPECT_EQ(Rows(), sql.Run(1, {low.Get(), high.Get()}));
 }
 
+// A marker that NULLIF, COALESCE or BETWEEN build twice is one parameter:
+// every node of it reads the binding in the bound type, in every set.
+TEST(SqlTest, AMarkerBuiltTwiceReadsItsBindingEverywhere)
+{
+    struct Case
+    {
+        const char* m_sql;
+        std::vector<tolva_int32> m_values;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT NULLIF(6 - ?, 1) FROM t WHERE a = 1", {3, 5}, {{"3"}, {"<NULL>"}}},
+        {"SELECT COALESCE(? + 0, 7), NULLIF(a, 9) FROM t WHERE a = 1", {3, 100000}, {{"3", "1"}, {"100000", "1"}}},
+        {"SELECT a FROM t WHERE (? + 1) BETWEEN 2 AND a", {1, 3}, {{"2"}, {"3"}, {"4"}, {"4"}}},
+        {"SELECT NULLIF(?, 1) FROM t WHERE a = 1", {1, 70000}, {{"<NULL>"}, {"70000"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        try
+        {
+            sql.Prepare(c.m_sql);
+            EXPECT_EQ(c.m_rows, sql.RunEach(c.m_values));
+            // Executed again: the copies are bound again.
+            EXPECT_EQ(c.m_rows, sql.RunEach(c.m_values));
+        }
+        catch (const ErrorException& e)
+        {
+            ADD_FAILURE() << EngineStateOf(e) << " " << EngineKeyOf(e);
+        }
+    }
+}
+
 TEST(SqlTest, CoalescedSetsReadAsOneRowSetFromTheFirstSetWithRows)
 {
     for (bool coalesce : {false, true})

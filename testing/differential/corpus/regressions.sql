@@ -210,3 +210,22 @@ SELECT x.g, COUNT(*) FROM t3 x CROSS JOIN (SELECT y.g AS c0 FROM t3 y) AS d GROU
 
 -- @name: reg_join_on_true_with_derived_table_of_the_same_collection
 SELECT COUNT(*) FROM t3 x JOIN (SELECT y.g AS c0 FROM t3 y WHERE y.g > 0) AS d ON 1 = 1;
+
+-- A marker that NULLIF, COALESCE or BETWEEN build twice is one parameter,
+-- bound and typed alike wherever it stands; comparisons and CASE are typed
+-- again from the bound type.
+-- @name: reg_marker_in_nullif_beside_literal
+-- @params: [70000, 5]
+SELECT NULLIF(?, 1), NULLIF(6 - ?, 1) FROM t2;
+
+-- @name: reg_marker_in_coalesce
+-- @params: [3]
+SELECT COALESCE((6 - ?), 1), a FROM t2;
+
+-- @name: reg_marker_in_between_operand
+-- @params: [1]
+SELECT a FROM t2 WHERE (4 + ?) BETWEEN 0 AND a;
+
+-- @name: reg_negative_marker_against_small_literal_column
+-- @params: [-2, -2]
+SELECT c0, CASE WHEN c0 <> ? THEN 1 END FROM (SELECT 1 AS c0 FROM t2) d WHERE c0 > ?;
