@@ -271,6 +271,29 @@ TEST(SqlSubQueryTest, AScalarSubQueryKeepsItsValueUnderEveryParent)
     });
 }
 
+// A scalar sub-query over a marker is typed again once the marker is bound:
+// its stored value has the type its column has then.
+TEST(SqlSubQueryTest, AScalarSubQueryOverAMarkerTakesTheBoundType)
+{
+    const std::pair<const char*, Rows> cases[] = {
+        {"SELECT (SELECT 12 + ? FROM u WHERE c = 'x') FROM t WHERE a = 1", {{"15"}, {"100012"}}},
+        {"SELECT a FROM t WHERE a < (SELECT MIN(k) + ? FROM u)", {{"1"}, {"2"}, {"3"}, {"1"}, {"2"}, {"3"}, {"4"}}},
+        {"SELECT x FROM (SELECT ? + 1 AS x FROM t WHERE a = 1) AS d UNION SELECT 2 FROM t WHERE a = 1",
+         {{"2"}, {"4"}, {"100001"}, {"2"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        PredicateSubQueryObjects sql;
+        sql.Prepare(c.first);
+        Rows expected = c.second;
+        Rows actual = sql.RunEach({3, 100000});
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        EXPECT_EQ(expected, actual);
+    }
+}
+
 // A cancel while a correlated sub-query reads its rows ends the statement at
 // the sub-query's next move, with no cache or sort above it to notice.
 TEST(SqlSubQueryTest, ACancelStopsACorrelatedSubQueryAtItsNextRow)

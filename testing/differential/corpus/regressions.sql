@@ -229,3 +229,17 @@ SELECT a FROM t2 WHERE (4 + ?) BETWEEN 0 AND a;
 -- @name: reg_negative_marker_against_small_literal_column
 -- @params: [-2, -2]
 SELECT c0, CASE WHEN c0 <> ? THEN 1 END FROM (SELECT 1 AS c0 FROM t2) d WHERE c0 > ?;
+
+-- A scalar sub-query over a marker takes the marker's bound type (its stored
+-- value once had the type inferred at prepare, and the host aborted).
+-- @name: reg_scalar_subquery_over_marker
+-- @params: [3]
+SELECT (SELECT 12 + ? FROM t3 WHERE g = 1) FROM t2;
+
+-- @name: reg_scalar_subquery_over_marker_in_where
+-- @params: [3]
+SELECT a FROM t2 WHERE a < (SELECT MIN(g) + ? FROM t3);
+
+-- @name: reg_union_over_marker
+-- @params: [3]
+SELECT x FROM (SELECT ? + 1 AS x FROM t2) d UNION SELECT 2 FROM t3;
