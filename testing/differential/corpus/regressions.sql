@@ -243,3 +243,12 @@ SELECT a FROM t2 WHERE a < (SELECT MIN(g) + ? FROM t3);
 -- @name: reg_union_over_marker
 -- @params: [3]
 SELECT x FROM (SELECT ? + 1 AS x FROM t2) d UNION SELECT 2 FROM t3;
+
+-- An average compared with an integer: the comparison type holds the
+-- integer's digits beside the average's scale (it once had the average's one
+-- digit before the point, and the comparison overflowed).
+-- @name: reg_average_compared_with_integer
+SELECT col1, CASE WHEN AVG(col0 * 0.25) >= col1 THEN 'y' ELSE 'n' END FROM tab0 GROUP BY col1;
+
+-- @name: reg_average_in_list_of_integers
+SELECT col1 FROM tab0 GROUP BY col1 HAVING col1 IN (AVG(col0 * 0.25), 0) OR AVG(col2 * 0.5) IN (col1, 12);
