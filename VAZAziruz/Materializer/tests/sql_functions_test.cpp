@@ -120,6 +120,8 @@ TEST(SqlFunctionsTest, NegatingAnUnsignedResultGivesItsSignedValue)
         {"SELECT - MIN(65), - SUM(27), - COUNT(a), - COUNT(*), -(- COUNT(*)) FROM t", "-65, -135, -4, -5, 5"},
         {"SELECT NULLIF(- COUNT(65), 5), - COUNT(a) + 1 FROM t", "-5, -3"},
         {"SELECT - NULL, + NULL, - NULL + 1", "<NULL>, <NULL>, <NULL>"},
+        // A function over the negation takes the negation's signed type.
+        {"SELECT ABS(- COUNT(DISTINCT a)), ROUND(- COUNT(a), 0) FROM t", "4, -4"},
     });
 }
 

@@ -252,3 +252,9 @@ SELECT col1, CASE WHEN AVG(col0 * 0.25) >= col1 THEN 'y' ELSE 'n' END FROM tab0 
 
 -- @name: reg_average_in_list_of_integers
 SELECT col1 FROM tab0 GROUP BY col1 HAVING col1 IN (AVG(col0 * 0.25), 0) OR AVG(col2 * 0.5) IN (col1, 12);
+
+-- A function over a negated COUNT: the argument is the negation, signed (its
+-- type was once read through the minus as the count's unsigned one, and
+-- the value overflowed).
+-- @name: reg_function_over_negated_count
+SELECT ABS(- COUNT(DISTINCT col0)), ROUND(- COUNT(col2), 0) FROM tab0;
