@@ -132,7 +132,10 @@ class Generator:
         if kind == "abs":
             return text("ABS(", self.expr(typ, sub), ")", typ=typ)
         if kind == "mod":
-            return text("MOD(", self.expr(INT, sub), ", (ABS(", self.expr(INT, sub), ") + 1))", typ=INT)
+            node = text("MOD(", self.expr(INT, sub), ", (ABS(", self.expr(INT, sub), ") + 1))", typ=INT)
+            # SQLite's MOD answers a REAL.
+            node.sqlite_wrap = ("CAST(", " AS INTEGER)")
+            return node
         if kind == "param_arith":
             # A marker beside a small literal or a column takes the bound type.
             return text("(", self.leaf(INT, sub), self.rng.choice([" + ", " - "]), param(self.rng.randint(-3, 9), INT),
