@@ -4,11 +4,12 @@ every kind, sub-queries in the select list, FROM, WHERE, ON and HAVING
 operations, ORDER BY and LIMIT, parameters.
 
 The known differences between SQLite and the standard are kept out: no
-division but by a DOUBLE that cannot be zero (SQLite divides integers as
-integers and divides by zero without an error), every select-list item of a
+division but by a sum with 1.5E0 that cannot be zero (SQLite divides integers
+as integers and divides by zero without an error), every select-list item of a
 grouped query is a grouping column, an aggregate or an expression of those
 (SQLite groups loosely), a scalar sub-query yields one row (an aggregate
-without GROUP BY), LIMIT only under an ORDER BY of every column, a simple
+without GROUP BY), LIMIT only under an ORDER BY of every column, at most one decimal column
+ordered on and that one last (SQLite's doubles split the engine's ties), a simple
 CASE compares with no NULL (the engine tests WHEN NULL with IS NULL), LIKE
 reads text columns only (SQLite's LIKE ignores case), no INTERSECT beside
 another set operator (it binds tighter in the standard, not in SQLite), no
@@ -387,9 +388,13 @@ class Generator:
         types = [self.rng.choice([INT, INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
         body = self.select(ctx, types, top=True)
         order = optional()
-        if self.chance(0.35):
-            keys = ["%d%s" % (i + 1, self.rng.choice(["", " DESC"])) for i in range(len(types))]
+        # SQLite computes decimals in doubles: values the engine finds equal may
+        # differ there in the last bit, so at most one such column is ordered
+        # on, and last, where a tie leaves rows equal to the comparison.
+        if self.chance(0.35) and types.count(NUM) <= 1:
+            keys = ["%d%s" % (i + 1, self.rng.choice(["", " DESC"])) for i in range(len(types)) if types[i] != NUM]
             self.rng.shuffle(keys)
+            keys += ["%d%s" % (i + 1, self.rng.choice(["", " DESC"])) for i in range(len(types)) if types[i] == NUM]
             # LIMIT stands on a plain SELECT only (the grammar refuses it after a set operation).
             plain = body.parts[0] == "SELECT "
             limit = optional(" LIMIT %d" % self.rng.randint(1, 4)) if plain and self.chance(0.6) else optional()
