@@ -157,13 +157,6 @@ endfunction()
 
 # The support code every test program links: paths of the build found at run
 # time, so that no absolute path is compiled into a test.
-function(_tolva_test_support)
-  if(TARGET docodbc_test_support)
-    return()
-  endif()
-  add_library(docodbc_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/support/TestPaths.cpp)
-  target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-endfunction()
 
 # Standard headers that nearly every test pulls in, precompiled with
 # GoogleTest and the tests' own paths (named from the project root, so that
@@ -171,6 +164,40 @@ endfunction()
 set(DOCODBC_TEST_PCH
   <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <set> <sstream> <string> <thread> <vector> <testing/support/TestPaths.h>)
+
+# The test programs' compile options, shared by the header they precompile.
+function(_tolva_test_options target)
+  target_compile_options(${target} PRIVATE -O0)
+  # The programs' own code goes without the undefined-behaviour sanitizer:
+  # it doubled their compile time, and the code it guards is the libraries',
+  # which keep it. AddressSanitizer stays on everywhere.
+  if(DOCODBC_SANITIZE STREQUAL "asan")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# The tests' path helpers, and the one precompiled header every test program
+# reuses (one header per program cost about 110 MB and a compile each).
+function(_tolva_test_support)
+  if(TARGET docodbc_test_support)
+    return()
+  endif()
+  add_library(docodbc_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/support/TestPaths.cpp)
+  target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(docodbc_test_pch OBJECT ${PROJECT_SOURCE_DIR}/testing/support/TestPch.cpp)
+  target_link_libraries(docodbc_test_pch PRIVATE GTest::gtest Threads::Threads)
+  _tolva_test_options(docodbc_test_pch)
+  # C++ only: a C source of a program must not get a C++ header. The closing
+  # bracket of a system header is written $<ANGLE-R> inside the generator
+  # expression.
+  set(pch "")
+  foreach(header IN LISTS DOCODBC_TEST_PCH)
+    string(REGEX REPLACE ">$" "$<ANGLE-R>" header "${header}")
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  target_precompile_headers(docodbc_test_pch PRIVATE ${pch})
+endfunction()
 
 # tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n] [NO_CTEST])
 # A GoogleTest program, registered with ctest as SHARDS processes (gtest's
@@ -185,23 +212,8 @@ function(tolva_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
                                         Threads::Threads)
-  target_compile_options(${name} PRIVATE -O0)
-  # The programs' own code goes without the undefined-behaviour sanitizer:
-  # it doubled their compile time, and the code it guards is the libraries',
-  # which keep it. AddressSanitizer stays on everywhere.
-  if(DOCODBC_SANITIZE STREQUAL "asan")
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
-  endif()
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # C++ only: a C source of the program must not get a C++ header. The
-  # closing bracket of a system header is written $<ANGLE-R> inside the
-  # generator expression.
-  set(pch "")
-  foreach(header IN LISTS DOCODBC_TEST_PCH)
-    string(REGEX REPLACE ">$" "$<ANGLE-R>" header "${header}")
-    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-  endforeach()
-  target_precompile_headers(${name} PRIVATE ${pch})
+  _tolva_test_options(${name})
+  target_precompile_headers(${name} REUSE_FROM docodbc_test_pch)
   _tolva_defer_unity(${name})
   if(T_NO_CTEST)
     return()

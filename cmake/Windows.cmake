@@ -254,20 +254,23 @@ target_link_options(docodbc_tv64 PRIVATE -Wl,--no-undefined -Wl,--whole-archive 
 target_link_libraries(docodbc_tv64 PRIVATE ${driver_archives})
 add_dependencies(docodbc_tv64 driver_messages)
 
-# The ETW provider's message table among the DLL's resources, built from its
-# manifest (no manifest compiler needed), compiled in by windres.
+# The ETW provider's message table and compiled manifest (WEVT_TEMPLATE)
+# among the DLL's resources, built from its manifest (no manifest compiler
+# needed), compiled in by windres.
 enable_language(RC)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(etw_manifest ${PROJECT_SOURCE_DIR}/resources/windows/${driver_name}.man)
 set(etw_table ${CMAKE_BINARY_DIR}/generated/etw/${driver_name}_messages.bin)
+set(etw_template ${CMAKE_BINARY_DIR}/generated/etw/${driver_name}_template.bin)
 set(etw_script ${CMAKE_BINARY_DIR}/generated/etw/${driver_name}_etw.rc)
-add_custom_command(OUTPUT ${etw_table} ${etw_script}
+add_custom_command(OUTPUT ${etw_table} ${etw_template} ${etw_script}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/etw
-                   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/windows/etw_resources.py
-                           ${etw_manifest} ${etw_table} ${etw_script}
+                   COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/scripts/windows/etw_resources.py
+                           ${etw_manifest} ${etw_table} ${etw_template} ${etw_script}
                    DEPENDS ${etw_manifest} ${PROJECT_SOURCE_DIR}/scripts/windows/etw_resources.py
-                   COMMENT "ETW message table of ${driver_name}.dll")
-set_source_files_properties(${etw_script} PROPERTIES GENERATED TRUE OBJECT_DEPENDS ${etw_table})
+                           ${PROJECT_SOURCE_DIR}/scripts/windows/wevt_template.py
+                   COMMENT "ETW message table and compiled manifest of ${driver_name}.dll")
+set_source_files_properties(${etw_script} PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${etw_table};${etw_template}")
 target_sources(docodbc_tv64 PRIVATE ${etw_script})
 # The manifest itself beside the DLL, for registering the provider on a host
 # (wevtutil im ... /rf: /mf: naming the DLL).
@@ -280,9 +283,21 @@ tolva_windows_tests(windows_driver_client_tests DIR testing/windows/client
                     LIBS PkgConfig::MONGOC PkgConfig::BSON)
 add_dependencies(windows_driver_client_tests docodbc_tv64)
 
-# The DLL's resources as the system reads them: the ETW message table.
+# The DLL's resources as the system reads them: the ETW message table and
+# compiled manifest.
 tolva_windows_tests(windows_driver_resources_tests DIR testing/windows/resources LIBS)
 add_dependencies(windows_driver_resources_tests docodbc_tv64)
+# The compiled manifest read back from the DLL (windres lists its resources)
+# by the decoder of testing/windows/resources.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(etw_arch 32)
+else()
+  set(etw_arch 64)
+endif()
+add_test(NAME windows_driver_compiled_manifest
+         COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/testing/windows/resources/wevt_template_test.py
+                 --dll $<TARGET_FILE:docodbc_tv64> --windres ${CMAKE_RC_COMPILER} --arch ${etw_arch})
+set_tests_properties(windows_driver_compiled_manifest PROPERTIES LABELS "unit;windows" TIMEOUT 120)
 
 # The DLL's export table is the Linux export map's: every ODBC entry point
 # the layers define and the schema-editor table, with the setup entry points

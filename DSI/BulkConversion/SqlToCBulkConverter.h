@@ -142,7 +142,17 @@ public:
         {
             // The application's length array may have any stride.
             tolva_signed_native cell = in_toDataLength;
-            ConvertOne(rows.Data(), rows.Length(), cell, target, in_listener);
+            try
+            {
+                ConvertOne(rows.Data(), rows.Length(), cell, target, in_listener);
+            }
+            catch (...)
+            {
+                // The failing row's cell: the capacity, or what the functor
+                // set before it threw.
+                Support::StoreUnaligned(length, cell);
+                throw;
+            }
             Support::StoreUnaligned(length, cell);
             rows.Next();
             if (nullptr != target)

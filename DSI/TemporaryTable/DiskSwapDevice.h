@@ -1,13 +1,16 @@
-// The swap device over one spill file from the file factory: block images
-// are written back to back, with no header and no length fields, and found
-// again through markers kept in memory by first row. The file is never read
-// by anything else and vanishes with the device.
+// The swap device over a spill file from the file factory: block images go
+// where the file's space has room (back to back while nothing was given
+// back), with no header and no length fields, and are found again through
+// markers kept in memory by first row. The file is never read by anything
+// else and vanishes with the last device over it.
 #pragma once
 
 #include "DSI/TemporaryTable/SwapDevice.h"
 #include "Support/AutoPtr.h"
+#include "DSI/TemporaryTable/DiskSwapSpace.h"
 #include "Support/PlatformAbstraction/IFile.h"
 
+#include <memory>
 #include <set>
 
 namespace Tolva {
@@ -30,20 +33,27 @@ public:
         RowRange m_range;
     };
 
-    explicit DiskSwapDevice(SwapManager& in_swapManager);
+    // A space of its own unless one is given.
+    explicit DiskSwapDevice(SwapManager& in_swapManager,
+                            std::shared_ptr<DiskSwapSpace> in_space = std::shared_ptr<DiskSwapSpace>());
     ~DiskSwapDevice() override;
 
     void FlushBlock(RowBlock& in_block) override;
     // A row of no saved image is an InvalidOperationException; file
     // failures and corrupt images are "SwapFileErr".
     std::pair<tolva_uint64, tolva_uint32> ReadBlock(tolva_uint64 in_rowNumber, RowBlock& io_block) override;
+    void DiscardBlock(tolva_uint64 in_rowNumber) override;
+    // Gives its images' space back; a space of its own is emptied.
     void Reset() override;
+
+    const std::shared_ptr<DiskSwapSpace>& GetSpace() const { return m_space; }
 
     // The saved image holding the row.
     bool FindBlock(FileMarker& out_marker, tolva_uint64 in_rowNumber) const;
 
-    tolva_int64 GetNextWritePosition() const { return m_nextWritePos; }
-    IFile& GetFile() { return *m_swapFile; }
+    // Where the next image goes when no space was given back.
+    tolva_int64 GetNextWritePosition() const { return m_space->GetEnd(); }
+    IFile& GetFile() { return m_space->GetFile(); }
 
 private:
     struct FileMarkerLessThan
@@ -58,8 +68,7 @@ private:
     [[noreturn]] void ThrowSwapFileError(const char* in_function) const;
 
     SwapManager& m_swapManager;
-    AutoPtr<IFile> m_swapFile;
-    tolva_int64 m_nextWritePos;
+    std::shared_ptr<DiskSwapSpace> m_space;
     std::set<FileMarker, FileMarkerLessThan> m_blocksSaved;
 };
 

@@ -58,7 +58,8 @@ RowBlock::RowBlock(RowBlockProperties& in_properties)
       m_curRowOffset(0),
       m_lastRowRead(-1),
       m_canWrite(true),
-      m_encodedBytes(0)
+      m_encodedBytes(0),
+      m_isImagePending(false)
 {
 }
 
@@ -388,8 +389,18 @@ unsigned char* RowBlock::GetBuffer(tolva_int64& io_length)
 {
     if (!IsCompressed())
     {
-        io_length = static_cast<tolva_int64>(m_properties->GetMaxBlockSize());
-        return DataBlock();
+        if (io_length > 0)
+        {
+            // An image to be read in; Update lays its rows out again.
+            m_packedImage.assign(static_cast<size_t>(io_length), 0);
+            m_isImagePending = true;
+        }
+        else
+        {
+            PackRows();
+        }
+        io_length = static_cast<tolva_int64>(m_packedImage.size());
+        return m_packedImage.data();
     }
     TOLVA_ASSERT_AS(io_length != 0, "io_length != 0");
     if (io_length > 0)
@@ -461,7 +472,108 @@ void RowBlock::Update(tolva_uint64 in_startRow, tolva_uint32 in_rowCount)
     m_startRowNum = in_startRow;
     m_numRows = in_rowCount;
     m_lastRowRead = -1;
+    if (m_isImagePending)
+    {
+        UnpackRows();
+    }
     Validate();
+}
+
+// The image of an uncompressed block holds each cell at its length: the
+// indicator alone for NULL; for a value the cell's header and bytes (a
+// variable-length value's own length, a fixed one's width), row after row.
+void RowBlock::PackRows()
+{
+    const tolva_uint64 rowSize = m_properties->GetMaxRowSize();
+    const tolva_uint16 columns = m_properties->GetColumnCount();
+    const unsigned char* rows = DataBlock();
+    m_packedImage.clear();
+    for (tolva_uint32 r = 0; r < m_numRows; ++r)
+    {
+        const unsigned char* row = rows + r * rowSize;
+        for (tolva_uint16 c = 0; c < columns; ++c)
+        {
+            const ColumnProperties& column = m_properties->GetColumnProperties(c);
+            const unsigned char* cell = row + column.m_offset;
+            size_t size = 1;
+            if (0 != cell[0])
+            {
+                size = column.m_capacity;
+                if (column.m_isVarLength)
+                {
+                    tolva_uint32 length = 0;
+                    memcpy(&length, cell + 4, sizeof(length));
+                    size = 8 + std::min<size_t>(length, column.m_capacity - 8);
+                }
+            }
+            m_packedImage.insert(m_packedImage.end(), cell, cell + size);
+        }
+    }
+}
+
+void RowBlock::UnpackRows()
+{
+    m_isImagePending = false;
+    const tolva_uint64 rowSize = m_properties->GetMaxRowSize();
+    const tolva_uint16 columns = m_properties->GetColumnCount();
+    if (m_numRows > m_properties->GetNonComprRowsPerBlock())
+    {
+        ThrowCorruptBlock();
+    }
+    unsigned char* rows = DataBlock();
+    const unsigned char* image = m_packedImage.data();
+    const size_t imageSize = m_packedImage.size();
+    size_t at = 0;
+    for (tolva_uint32 r = 0; r < m_numRows; ++r)
+    {
+        unsigned char* row = rows + r * rowSize;
+        for (tolva_uint16 c = 0; c < columns; ++c)
+        {
+            const ColumnProperties& column = m_properties->GetColumnProperties(c);
+            if (at >= imageSize)
+            {
+                ThrowCorruptBlock();
+            }
+            size_t size = 1;
+            if (0 != image[at])
+            {
+                size = column.m_capacity;
+                if (column.m_isVarLength)
+                {
+                    tolva_uint32 length = 0;
+                    if (imageSize - at < 8)
+                    {
+                        ThrowCorruptBlock();
+                    }
+                    memcpy(&length, image + at + 4, sizeof(length));
+                    if (length > column.m_capacity - 8)
+                    {
+                        ThrowCorruptBlock();
+                    }
+                    size = 8 + static_cast<size_t>(length);
+                }
+            }
+            if (imageSize - at < size)
+            {
+                ThrowCorruptBlock();
+            }
+            memcpy(row + column.m_offset, image + at, size);
+            at += size;
+        }
+    }
+    if (at != imageSize)
+    {
+        ThrowCorruptBlock();
+    }
+    std::vector<unsigned char>().swap(m_packedImage);
+}
+
+void RowBlock::ReleaseImage()
+{
+    if (!IsCompressed())
+    {
+        std::vector<unsigned char>().swap(m_packedImage);
+    }
 }
 
 void RowBlock::Reset()

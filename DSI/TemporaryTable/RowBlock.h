@@ -1,7 +1,8 @@
 // One run of consecutive rows of a temporary table, in one of two forms
 // chosen for the whole layout:
 // - uncompressed: a fixed-width row buffer (row i at i x the row size, cells
-//   as the row layout says), which is also its image for the swap device;
+//   as the row layout says); its image for the swap device holds each cell
+//   at its length and is laid out again when read back;
 // - compressed: cells go straight into a Slick column encoder while the
 //   block is written; its image is the encoder's chunk; to be read the chunk
 //   is decoded once and a map of (pointer, length) pairs gives every cell.
@@ -87,10 +88,13 @@ public:
     void ReleaseSlick() { m_enslick.reset(); }
     // A compressed block's encoder contents become its image.
     void Serialize();
-    // The image for the swap device. Compressed: a positive length sizes it
-    // to be read into, a negative one leaves it; uncompressed: the row
-    // buffer, whatever length is asked. The length comes back.
+    // The image for the swap device: a positive length sizes it to be read
+    // into (an uncompressed block takes its rows out of it at Update), a
+    // negative one leaves it (an uncompressed block packs its rows anew).
+    // The length comes back.
     unsigned char* GetBuffer(tolva_int64& io_length);
+    // The image of an uncompressed block was written: its memory goes.
+    void ReleaseImage();
     // Readable after the image was filled; a chunk that does not decode is
     // "InvalidTemporaryTableData".
     void PrepareRead();
@@ -129,6 +133,9 @@ private:
     // every column written or not.
     void CheckColumnsWritten(bool in_written);
     void PutCompressed(tolva_uint16 in_column, const void* in_data, tolva_uint32 in_length);
+    void PackRows();
+    // A corrupt image is "InvalidTemporaryTableData".
+    void UnpackRows();
 
     RowBlockProperties* m_properties;
     tolva_uint32 m_writableRows;
@@ -147,6 +154,9 @@ private:
     bool m_canWrite;
     // Bytes the encoder held for this block's rows when it was serialised.
     tolva_uint64 m_encodedBytes;
+    // An uncompressed block's swap image, while it is written or read.
+    std::vector<unsigned char> m_packedImage;
+    bool m_isImagePending;
 };
 
 } // namespace DSI

@@ -22,6 +22,9 @@ public:
     // Fills the block with the saved image holding the row; returns that
     // image's first row and row count.
     virtual std::pair<tolva_uint64, tolva_uint32> ReadBlock(tolva_uint64 in_rowNumber, RowBlock& io_block) = 0;
+    // The image holding the row will not be read again: its space may take
+    // other images. Nothing for a row of no saved image.
+    virtual void DiscardBlock(tolva_uint64 in_rowNumber) = 0;
     // Forgets every image.
     virtual void Reset() = 0;
 

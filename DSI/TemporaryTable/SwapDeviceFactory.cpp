@@ -9,7 +9,8 @@
 namespace Tolva {
 namespace DSI {
 
-AutoPtr<SwapDevice> SwapDeviceFactory::CreateSwapDevice(SwapManager* in_swapManager)
+AutoPtr<SwapDevice> SwapDeviceFactory::CreateSwapDevice(SwapManager* in_swapManager,
+                                                        std::shared_ptr<DiskSwapSpace> in_space)
 {
     if (nullptr == in_swapManager)
     {
@@ -19,7 +20,7 @@ AutoPtr<SwapDevice> SwapDeviceFactory::CreateSwapDevice(SwapManager* in_swapMana
     {
         return AutoPtr<SwapDevice>();
     }
-    return AutoPtr<SwapDevice>(new DiskSwapDevice(*in_swapManager));
+    return AutoPtr<SwapDevice>(new DiskSwapDevice(*in_swapManager, in_space));
 }
 
 } // namespace DSI

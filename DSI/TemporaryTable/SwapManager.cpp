@@ -5,6 +5,7 @@
 #include "DSI/Exceptions/DSIException.h"
 #include "DSI/MemoryManager.h"
 #include "DSI/TemporaryTable/RowBlock.h"
+#include "DSI/TemporaryTable/DiskSwapDevice.h"
 #include "DSI/TemporaryTable/SwapDeviceFactory.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/ILogger.h"
@@ -235,7 +236,7 @@ RowBlock* SwapManager::GetBlockBySwapping()
 {
     if (m_swapDevice.IsNull())
     {
-        m_swapDevice = SwapDeviceFactory::CreateSwapDevice(this);
+        m_swapDevice = SwapDeviceFactory::CreateSwapDevice(this, m_sharedSpace);
     }
     if (m_swapDevice.IsNull())
     {
@@ -322,6 +323,9 @@ RowBlock* SwapManager::GetBlockForRead(tolva_uint64 in_rowNumber)
             block->Update(range.first, range.second);
         }
         block->PrepareRead();
+        // Its image is on the device already (or was let go of): leaving
+        // memory again writes nothing.
+        block->Flushed();
         m_swapAssistant->AddBlock(block);
     }
     catch (...)
@@ -452,6 +456,34 @@ void SwapManager::CloseBlockForWrite(RowBlock* in_block)
 {
     TOLVA_ASSERT(in_block);
     in_block->CloseForWrite();
+}
+
+void SwapManager::ShareSwapFileWith(SwapManager& io_other)
+{
+    TOLVA_ASSERT_AS(m_swapDevice.IsNull(), "m_swapDevice.IsNull()");
+    DiskSwapDevice* device = dynamic_cast<DiskSwapDevice*>(io_other.m_swapDevice.Get());
+    if (nullptr != device)
+    {
+        m_sharedSpace = device->GetSpace();
+        return;
+    }
+    if (!io_other.m_swapDevice.IsNull())
+    {
+        return;
+    }
+    if (!io_other.m_sharedSpace)
+    {
+        io_other.m_sharedSpace = std::make_shared<DiskSwapSpace>();
+    }
+    m_sharedSpace = io_other.m_sharedSpace;
+}
+
+void SwapManager::DiscardBlockImage(tolva_uint64 in_rowNumber)
+{
+    if (!m_swapDevice.IsNull())
+    {
+        m_swapDevice->DiscardBlock(in_rowNumber);
+    }
 }
 
 void SwapManager::Reset()

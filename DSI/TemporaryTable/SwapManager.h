@@ -18,6 +18,7 @@ namespace Tolva {
 namespace DSI {
 
 class MemoryManager;
+class DiskSwapSpace;
 class RowBlock;
 
 class SwapManager
@@ -63,6 +64,11 @@ public:
 
     // Empty again, with the blocks pooled and the device emptied.
     void Reset();
+    // This manager's images go to the other's spill file (made when either
+    // first swaps), into the space the other gives back.
+    void ShareSwapFileWith(SwapManager& io_other);
+    // The image of the block holding the row will not be read again.
+    void DiscardBlockImage(tolva_uint64 in_rowNumber);
     // Gives pooled blocks beyond the minimum back to the budget.
     void FreePool();
 
@@ -99,6 +105,8 @@ private:
     void LogBlockStatistics(const char* in_function, const char* in_result = nullptr) const;
 
     AutoPtr<SwapDevice> m_swapDevice;
+    // The space a device made later goes to, when shared.
+    std::shared_ptr<DiskSwapSpace> m_sharedSpace;
     tolva_uint64 m_rowCount;
     tolva_uint64 m_blockCount;
     AutoPtr<ISwapAssistant> m_swapAssistant;

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <random>
 #include <sstream>
 
@@ -699,6 +700,28 @@ public:
     void* m_lastTarget = reinterpret_cast<void*>(1);
 };
 
+// Converts rows of length 1 and throws for any other, after setting the
+// length to 77 when the source length is 3.
+class ThrowingFunctor
+{
+public:
+    ThrowingFunctor(const SqlTypeMetadata&, const SqlCTypeMetadata&) {}
+    void operator()(const void*, tolva_signed_native in_sourceLength, void*, tolva_signed_native& io_targetLength,
+                    IConversionListener&)
+    {
+        if (1 == in_sourceLength)
+        {
+            io_targetLength = 4;
+            return;
+        }
+        if (3 == in_sourceLength)
+        {
+            io_targetLength = 77;
+        }
+        throw std::runtime_error("conversion failed");
+    }
+};
+
 // A converter with a segment kind of its own: its lengths come back in the
 // converter's coding and are rewritten into the ODBC conventions.
 class CustomKindConverter : public SqlToCBulkConverter<CountingFunctor>
@@ -723,6 +746,31 @@ protected:
 };
 
 } // namespace
+
+// A functor that throws leaves Convert at the failing row, whose length
+// cell holds the row's capacity or what the functor set before it threw;
+// earlier rows stay converted, later cells untouched, the counter at it.
+TEST_F(BulkConversion, AFunctorThatThrowsLeavesTheFailingRowsLengthCellWritten)
+{
+    SqlToCBulkConverter<ThrowingFunctor> converter(Sql(TDW_SQL_SINTEGER), C(TDW_C_SLONG));
+    tolva_int32 values[4] = {};
+    for (tolva_signed_native failing : {2, 3})
+    {
+        SCOPED_TRACE(failing);
+        const DataLengthColumn entries[3] = {DataLengthColumn(values, 1), DataLengthColumn(values, failing),
+                                             DataLengthColumn(values, 1)};
+        tolva_signed_native lengths[3] = {-9, -9, -9};
+        BulkRecordingListener listener;
+        listener.m_row = 5;
+        EXPECT_THROW(converter.Convert(DataLengthColumnSegment(entries, 3), values, 12, 4, lengths,
+                                       sizeof(tolva_signed_native), listener),
+                     std::runtime_error);
+        EXPECT_EQ(4, lengths[0]);
+        EXPECT_EQ((3 == failing) ? 77 : 12, lengths[1]);
+        EXPECT_EQ(-9, lengths[2]);
+        EXPECT_EQ(6u, listener.m_row);
+    }
+}
 
 TEST_F(BulkConversion, TheRowLoopWalksBothLayoutsAndHandsCustomKindsToTheHook)
 {

@@ -305,7 +305,8 @@ TEST_F(SwapManagerTest, TheDeviceKeepsImagesBackToBackAndFindsThemByRow)
 {
     ScopedStrategy strategy(DSI_MEM_STRATEGY_REG_MEM_DISK_SWAP, 16);
     TestMemoryContext context;
-    // 80-byte rows, 100 to a block: images of 8,000 bytes.
+    // 80-byte rows, 100 to a block; an image holds each text at its length
+    // behind its 8-byte header, not the row's 80 bytes.
     std::unique_ptr<DSIResultSetColumns> wide = MakeColumns({{SQL_VARCHAR, 72, "c", false, ENC_US_ASCII}});
     RowBlockProperties layout(wide.get(), nullptr, 256, 8000, false);
     ASSERT_EQ(80u, layout.GetMaxRowSize());
@@ -326,15 +327,21 @@ TEST_F(SwapManagerTest, TheDeviceKeepsImagesBackToBackAndFindsThemByRow)
         }
         device.FlushBlock(*block);
     }
+    tolva_int64 imageSizes[2] = {0, 0};
+    for (tolva_uint64 row = 0; row < 200; ++row)
+    {
+        imageSizes[row / 100] += 8 + RowText(row).m_length;
+    }
+    ASSERT_GT(4000, imageSizes[0]);
     DiskSwapDevice::FileMarker marker{};
     ASSERT_TRUE(device.FindBlock(marker, 150));
-    EXPECT_EQ(8000, marker.m_fileStartPos);
-    EXPECT_EQ(8000u, marker.m_lenBytes);
+    EXPECT_EQ(imageSizes[0], marker.m_fileStartPos);
+    EXPECT_EQ(static_cast<size_t>(imageSizes[1]), marker.m_lenBytes);
     ASSERT_TRUE(device.FindBlock(marker, 0));
     EXPECT_EQ(0, marker.m_fileStartPos);
     EXPECT_FALSE(device.FindBlock(marker, 250));
     device.FlushBlock(first);
-    EXPECT_EQ(16000, device.GetNextWritePosition());
+    EXPECT_EQ(imageSizes[0] + imageSizes[1], device.GetNextWritePosition());
 
     RowBlock back(layout);
     EXPECT_EQ(std::make_pair(tolva_uint64(100), tolva_uint32(100)), device.ReadBlock(150, back));
@@ -344,9 +351,10 @@ TEST_F(SwapManagerTest, TheDeviceKeepsImagesBackToBackAndFindsThemByRow)
     EXPECT_EQ(RowText(150).Str(), BytesOf(*text.Get()));
     EXPECT_EQ("InvalidOperation", ErrorKeyOf([&]() { device.ReadBlock(250, back); }));
 
-    // A corrupt image is refused when it is read back.
+    // A corrupt image is refused when it is read back: an indicator of 2,
+    // and an image whose lengths run past its end.
     const unsigned char two = 2;
-    device.GetFile().Seek(8000 + 80, IFile::DIRECTION_START);
+    device.GetFile().Seek(imageSizes[0] + 8 + RowText(100).m_length, IFile::DIRECTION_START);
     device.GetFile().Write(&two, 1);
     ErrorException* caught = nullptr;
     try
@@ -362,6 +370,10 @@ TEST_F(SwapManagerTest, TheDeviceKeepsImagesBackToBackAndFindsThemByRow)
     ASSERT_EQ(3u, caught->GetMessageParams()->size());
     EXPECT_EQ("Tolva::DSI::DiskSwapDevice::ReadBlock", (*caught->GetMessageParams())[1].GetAsUTF8());
     delete caught;
+    const tolva_uint32 tooLong = 1000;
+    device.GetFile().Seek(imageSizes[0] + 4, IFile::DIRECTION_START);
+    device.GetFile().Write(&tooLong, sizeof(tooLong));
+    EXPECT_EQ("SwapFileErr", ErrorKeyOf([&]() { device.ReadBlock(150, back); }));
 
     device.Reset();
     EXPECT_EQ(0, device.GetNextWritePosition());
@@ -388,7 +400,8 @@ TEST_F(SwapManagerTest, AFullSwapDiskFailsTheSwapAndKeepsTheRows)
         caught = new ErrorException(e);
     }
     ASSERT_NE(nullptr, caught);
-    EXPECT_EQ("SwapFileErr", caught->GetMessageKeyOrText().GetAsUTF8());
+    // The budget's own error, which names the setting.
+    EXPECT_EQ("SwapLimitErr", caught->GetMessageKeyOrText().GetAsUTF8());
     delete caught;
     // A row reads back as it was written, or the read fails for want of
     // disk; never another row's data.
@@ -401,7 +414,7 @@ TEST_F(SwapManagerTest, AFullSwapDiskFailsTheSwapAndKeepsTheRows)
         const std::string key = ErrorKeyOf([&]() { manager->MoveToRow(block, row, true); });
         if (!key.empty())
         {
-            EXPECT_EQ("SwapFileErr", key);
+            EXPECT_EQ("SwapLimitErr", key);
             continue;
         }
         ++read;

@@ -32,6 +32,7 @@ MDBaseTable::MDBaseTable(const MDSettings& in_settings, MDClient& in_client,
       m_doubleBuffer(nullptr),
       m_currentBuffer(nullptr),
       m_cursorDocument(nullptr),
+      m_hasPeeked(false),
       m_exhausted(false),
       m_projected(false)
 {
@@ -47,7 +48,7 @@ MDBaseTable::MDBaseTable(const MDSettings& in_settings, MDClient& in_client,
 bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                               tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
-    MD_LOG_ENTRANCE(m_logger, "MDBaseTable", "ConvertData");
+    // Once per cell: no entrance log here.
     return MDValueConverter(*m_columns, m_columnSizes, m_listener)
         .Convert(in_column, in_value, io_data, in_offset, in_maxSize);
 }

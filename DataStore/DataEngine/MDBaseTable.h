@@ -79,8 +79,9 @@ public:
     bool IsProjected() const { return m_projected; }
 
 protected:
-    // Starts the worker over the two row buffers; right after the cursor
-    // was opened, when EnableDoubleBuffer is on.
+    // Right after the cursor was opened, when EnableDoubleBuffer is on: reads
+    // the first document here and, when the server holds more batches,
+    // starts the worker over the two row buffers.
     void StartDoubleBuffer();
     // Stops and joins the worker; nothing when none runs.
     void StopDoubleBuffer();
@@ -135,6 +136,8 @@ private:
     DriverSupport::DBMHandle m_doubleBuffer;
     MongoBuffer* m_currentBuffer;
     const bson_t* m_cursorDocument;
+    // m_cursorDocument was read ahead of the first request for it.
+    bool m_hasPeeked;
     // Written by the producer, read after the buffers changed hands.
     bool m_exhausted;
     std::vector<tolva_uint32> m_columnSizes;

@@ -1,5 +1,6 @@
 // The row pump of MDBaseTable: documents straight from the cursor, or
-// through two row buffers that a worker thread fills a batch at a time.
+// through two row buffers that a worker fills a batch at a time. The worker
+// starts only when the first batch leaves more on the server.
 // Buffers change hands only through the double-buffer manager's queues; the
 // client's lock covers every cursor step on either thread.
 #include "DataStore/DataEngine/MDBaseTable.h"
@@ -25,12 +26,46 @@ void MDBaseTable::StartDoubleBuffer()
     MD_LOG_ENTRANCE(m_logger, PUMP_CLASS, "StartDoubleBuffer");
     StopDoubleBuffer();
     m_currentBuffer = nullptr;
+    m_hasPeeked = false;
+    if (nullptr == m_cursor)
+    {
+        return;
+    }
+    // The first batch comes with the reply to the find, on this thread. A
+    // result that fits in it (the server closed the cursor) is read straight
+    // from the cursor: no worker, no hand-over.
+    const bson_t* first = nullptr;
+    {
+        Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+        if (!mongoc_cursor_next(m_cursor, &first))
+        {
+            // An error stays with the cursor for ThrowPendingCursorError.
+            m_cursorDocument = nullptr;
+            m_hasPeeked = true;
+            return;
+        }
+        if (0 == mongoc_cursor_get_id(m_cursor))
+        {
+            // Valid until the next step of the cursor.
+            m_cursorDocument = first;
+            m_hasPeeked = true;
+            MD_LOG_DEBUG(m_logger, PUMP_CLASS, "StartDoubleBuffer", "%s",
+                         "The result fits in the first batch: read without a worker");
+            return;
+        }
+        m_buffers[0].Clear();
+        bson_set_error(&m_buffers[0].m_error, 0, 0, "%s", "No error");
+        m_buffers[0].Append(first);
+    }
+    // More batches wait on the server: the worker reads them ahead into the
+    // other buffer while the consumer holds the first.
     m_doubleBuffer = DriverSupport::DBMCreate();
-    DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, &m_buffers[0]);
     DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, &m_buffers[1]);
     DriverSupport::DBMSetRequestBufferCallback(m_doubleBuffer, &MDBaseTable::fetchData);
     DriverSupport::DBMSetUserData(m_doubleBuffer, this);
-    DriverSupport::DBMBegin(m_doubleBuffer);
+    DriverSupport::DBMBegin(m_doubleBuffer, 1);
+    m_currentBuffer = &m_buffers[0];
+    MD_LOG_DEBUG(m_logger, PUMP_CLASS, "StartDoubleBuffer", "%s", "More batches follow: a worker reads them ahead");
 }
 
 void MDBaseTable::StopDoubleBuffer()
@@ -58,6 +93,7 @@ void MDBaseTable::ReleaseCursor()
     // The worker may be inside the cursor: it goes first.
     StopDoubleBuffer();
     m_cursorDocument = nullptr;
+    m_hasPeeked = false;
     m_currentBuffer = nullptr;
     if (nullptr != m_cursor)
     {
@@ -113,6 +149,11 @@ const bson_t* MDBaseTable::NextSourceDocument()
     if (nullptr == m_cursor)
     {
         return nullptr;
+    }
+    if (m_hasPeeked)
+    {
+        m_hasPeeked = false;
+        return m_cursorDocument;
     }
     Support::CriticalSectionLock lock(m_client.GetCriticalSection());
     if (!mongoc_cursor_next(m_cursor, &m_cursorDocument))

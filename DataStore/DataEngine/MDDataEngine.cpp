@@ -67,6 +67,11 @@ MDDataEngine::~MDDataEngine()
 {
 }
 
+tolva_uint64 MDDataEngine::GetSchemaGeneration() const
+{
+    return m_catalog.GetGeneration();
+}
+
 DSI::DSIMetadataSource* MDDataEngine::MakeNewMetadataTable(DSI::DSIMetadataTableID in_metadataTableID,
                                                            const DSI::DSIMetadataRestrictions& in_restrictions,
                                                            const tolva_wstring&, const tolva_wstring&,

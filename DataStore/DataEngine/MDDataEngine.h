@@ -32,6 +32,8 @@ public:
                                                  const Support::tolva_wstring& in_identifierQuoteChar,
                                                  bool in_filterAsIdentifier) override;
     using VAZAziruz::DSIExtSqlDataEngine::MakeNewMetadataTable;
+    // The connection's catalog generation.
+    tolva_uint64 GetSchemaGeneration() const override;
     // "_md_collection_copy" in any case; null for any other name.
     Support::SharedPtr<VAZAziruz::DSIExtProcedure> OpenProcedure(const Support::tolva_wstring& in_catalog,
                                                                  const Support::tolva_wstring& in_schema,

@@ -6,6 +6,7 @@
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace Tolva {
@@ -65,6 +66,8 @@ MDRowContext::~MDRowContext()
 
 MDRowContext::MDRowContext(MDRowContext&& io_other) noexcept
     : m_documents(std::move(io_other.m_documents)),
+      m_hints(std::move(io_other.m_hints)),
+      m_wantsJson(std::move(io_other.m_wantsJson)),
       m_arrays(std::move(io_other.m_arrays)),
       m_slotCount(io_other.m_slotCount),
       m_elementSlot(io_other.m_elementSlot),
@@ -150,6 +153,7 @@ tolva_uint32 MDRowContext::RequestArray(const Components& in_components, std::si
 
 tolva_uint32 MDRowContext::RequestValue(const std::string& in_path, bool in_isChild)
 {
+    m_hints.clear();
     Components components;
     Support::Split(in_path, '.', components);
     try
@@ -188,6 +192,7 @@ tolva_uint32 MDRowContext::RequestValue(const std::string& in_path, bool in_isCh
 
 tolva_uint32 MDRowContext::RequestArrayValue(bool in_isChild)
 {
+    m_hints.clear();
     if (MD_WALK_NONE == m_elementSlot)
     {
         m_elementSlot = m_slotCount++;
@@ -201,6 +206,7 @@ tolva_uint32 MDRowContext::RequestArrayValue(bool in_isChild)
 
 tolva_uint32 MDRowContext::RequestIndex()
 {
+    m_hints.clear();
     if (MD_WALK_NONE == m_indexSlot)
     {
         m_indexSlot = m_slotCount++;
@@ -345,19 +351,43 @@ void MDRowContext::WalkDocument(const bson_t& in_document, tolva_uint32 in_conte
     {
         return;
     }
+    if (m_hints.size() != m_documents.size())
+    {
+        // The requests changed: the hints and flags are laid out anew.
+        m_hints.assign(m_documents.size(), std::vector<WalkHint>());
+        m_wantsJson.assign(m_documents.size(), false);
+        for (std::size_t level = 0; level < m_documents.size(); ++level)
+        {
+            m_wantsJson[level] =
+                m_documents[level].end() != m_documents[level].find(std::string_view(MDSourceName::DOCUMENT_AS_JSON));
+        }
+    }
+    std::vector<WalkHint>& hints = m_hints[in_context];
+    std::size_t position = 0;
     while ((remaining > 0) && bson_iter_next(&iterator))
     {
-        const std::string_view key(bson_iter_key(&iterator), bson_iter_key_len(&iterator));
-        const MDDocumentContext::const_iterator found = context.find(key);
-        if ((context.end() != found) && !m_cells[found->second.m_slot].m_present)
+        const char* key = bson_iter_key(&iterator);
+        const std::size_t length = bson_iter_key_len(&iterator);
+        if (position == hints.size())
         {
-            HandleValue(found->second, *bson_iter_value(&iterator), io_pending);
+            hints.emplace_back();
+        }
+        WalkHint& hint = hints[position++];
+        if ((hint.m_key.size() != length) || (0 != std::memcmp(hint.m_key.data(), key, length)))
+        {
+            hint.m_key.assign(key, length);
+            const MDDocumentContext::const_iterator found = context.find(std::string_view(key, length));
+            hint.m_request = (context.end() == found) ? nullptr : &found->second;
+        }
+        if ((nullptr != hint.m_request) && !m_cells[hint.m_request->m_slot].m_present)
+        {
+            HandleValue(*hint.m_request, *bson_iter_value(&iterator), io_pending);
             --remaining;
         }
     }
-    const MDDocumentContext::const_iterator json = context.find(std::string_view(MDSourceName::DOCUMENT_AS_JSON));
-    if (context.end() != json)
+    if (m_wantsJson[in_context])
     {
+        const MDDocumentContext::const_iterator json = context.find(std::string_view(MDSourceName::DOCUMENT_AS_JSON));
         std::size_t length = 0;
         char* text = m_relaxedJson ? bson_as_relaxed_extended_json(&in_document, &length)
                                    : bson_as_json(&in_document, &length);

@@ -51,6 +51,16 @@ private:
     typedef std::vector<std::string> Components;
     typedef std::pair<const MDFieldRequest*, tolva_uint32> Pending;
 
+    // One key as the previous document of a level held it at its position,
+    // and what the level requests under it (null: nothing). The documents
+    // of a collection mostly hold their fields in one order, so a key is
+    // matched with one comparison instead of a search of the requests.
+    struct WalkHint
+    {
+        std::string m_key;
+        const MDFieldRequest* m_request = nullptr;
+    };
+
     tolva_uint32 RequestDocument(const Components& in_components, std::size_t in_count);
     tolva_uint32 RequestArray(const Components& in_components, std::size_t in_count);
     // The child structure of kind in_document under the entry of component
@@ -69,6 +79,10 @@ private:
     void ReleaseTexts();
 
     std::vector<MDDocumentContext> m_documents;
+    // By document context: the keys of the last document walked, in order.
+    std::vector<std::vector<WalkHint>> m_hints;
+    // By document context: whether it requests the whole document as JSON.
+    std::vector<bool> m_wantsJson;
     std::vector<MDArrayIndexContext> m_arrays;
     tolva_uint32 m_slotCount;
     tolva_uint32 m_elementSlot;

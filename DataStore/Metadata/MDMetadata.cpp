@@ -135,6 +135,7 @@ void MDMetadata::LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool 
 {
     std::vector<MDCatalogMetadata> loaded;
     MDSchemaMap::LoadCatalogsFromSM(in_schemaMap, loaded, m_log);
+    ++m_generation;
     for (MDCatalogMetadata& catalog : loaded)
     {
         LimitColumns(catalog);

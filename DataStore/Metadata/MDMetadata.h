@@ -55,7 +55,12 @@ public:
                                                                MDTableMetadata& out_metadata) const;
     Support::AutoPtr<DSI::DSIResultSetColumns> CreateResultSetMetadata(const MDTableMetadata& in_table) const;
     const MDCatalogMap& GetCatalogMap() const { return m_catalogs; }
-    MDCatalogMap& GetCatalogMap() { return m_catalogs; }
+    // A caller that changes the map through it moves the generation too.
+    MDCatalogMap& GetCatalogMap()
+    {
+        ++m_generation;
+        return m_catalogs;
+    }
 
     // ---- the server ----
     // Refused listings give the connection's own Database alone.
@@ -65,18 +70,31 @@ public:
     // Whether the database's collections can be listed and read; out_names
     // the listed ones. Throws for the connection's own database when not.
     bool IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names);
+    // The same, with the views of the database from the same listing.
+    bool IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names,
+                              std::vector<std::string>* out_views);
     static bool IsSpecialCollection(const std::string& in_name);
 
     // ---- filling and exporting ----
     void SampleMetadata();
     bool SampleDatabase(const std::string& in_database, const std::vector<std::string>& in_collections);
+    // The collections of a database whose views are known.
+    bool SampleCollections(const std::string& in_database, const std::vector<std::string>& in_collections,
+                           const std::vector<std::string>& in_views);
     bool SampleCollection(const std::string& in_database, const std::string& in_collection,
                           const std::string& in_filter, const std::vector<std::string>& in_views);
     // With in_overwrite a table the map names replaces the one there.
     void LoadSchemaMap(const SchemaMap::SMSchemaMap& in_schemaMap, bool in_overwrite);
     SchemaMap::SMSchemaMap ExportSchemaMap() const;
     static void AddSourceTypeMap(SchemaMap::SMSchemaMap& io_schemaMap);
-    void Clear() { m_catalogs.clear(); }
+    void Clear()
+    {
+        m_catalogs.clear();
+        ++m_generation;
+    }
+    // Moves with every change of the tables (a load, a sampling, a clear):
+    // plans kept across executions are built anew.
+    tolva_uint64 GetGeneration() const { return m_generation; }
 
     void LoadBasaltSMFromFile(const std::string& in_path);
     // False when the database holds no legacy definition.
@@ -87,7 +105,7 @@ private:
                                    const Support::tolva_wstring& in_table) const;
     // False with out_error when the server refuses the listing.
     bool TryListCollections(const std::string& in_database, std::vector<std::string>& out_names,
-                            bson_error_t& out_error);
+                            bson_error_t& out_error, std::vector<std::string>* out_views = nullptr);
     // Logs why the database cannot be read. For the connection's own
     // database it throws: "MDUnauthorizedDatabaseField" when the user lacks
     // the right, else "MDDatabaseReadError" with the server's message and code.
@@ -96,6 +114,7 @@ private:
     void LimitColumns(MDCatalogMetadata& io_catalog) const;
 
     MDCatalogMap m_catalogs;
+    tolva_uint64 m_generation = 0;
     MDClient& m_client;
     const MDSettings& m_settings;
     Support::ILogger* m_log;

@@ -11,6 +11,7 @@ void MDMetadata::LoadBasaltSMFromFile(const std::string& in_path)
     MD_LOG_TRACE(m_log, "MDMetadata", "LoadBasaltSMFromFile", "%s", in_path.c_str());
     BasaltCatalogMap legacy;
     BasaltSchemaMap::ReadSDDFromFile(in_path, legacy);
+    ++m_generation;
     BasaltSchemaMap::UpgradeBasaltMetadataToNewMetadata(legacy, m_catalogs);
     for (auto& entry : m_catalogs)
     {
@@ -25,6 +26,7 @@ bool MDMetadata::LoadBasaltSMFromDatabase(const std::string& in_database)
     {
         return false;
     }
+    ++m_generation;
     BasaltSchemaMap::UpgradeBasaltMetadataToNewMetadata(legacy, m_catalogs);
     for (auto& entry : m_catalogs)
     {

@@ -62,24 +62,47 @@ void MDMetadata::ListDatabases(std::vector<std::string>& out_names)
 }
 
 bool MDMetadata::TryListCollections(const std::string& in_database, std::vector<std::string>& out_names,
-                                    bson_error_t& out_error)
+                                    bson_error_t& out_error, std::vector<std::string>* out_views)
 {
-    mongoc_database_t* database = m_client.GetDatabase(in_database);
-    char** names = m_client.GetCollectionNames(database, out_error);
-    mongoc_database_destroy(database);
     out_names.clear();
-    if (nullptr == names)
+    if (nullptr != out_views)
     {
-        return false;
+        out_views->clear();
     }
-    std::vector<std::string> all;
-    ServerTakeNames(names, all);
-    for (std::string& name : all)
+    // One listing gives the names and which of them are views.
+    Support::CriticalSectionLock lock(m_client.GetCriticalSection());
+    mongoc_database_t* database = m_client.GetDatabase(in_database);
+    mongoc_cursor_t* cursor = m_client.FindCollections(database, nullptr);
+    const bson_t* document = nullptr;
+    while (mongoc_cursor_next(cursor, &document))
     {
+        bson_iter_t field;
+        if (!bson_iter_init_find(&field, document, "name") || !BSON_ITER_HOLDS_UTF8(&field))
+        {
+            continue;
+        }
+        std::string name = bson_iter_utf8(&field, nullptr);
+        if ((nullptr != out_views) && bson_iter_init_find(&field, document, "type") && BSON_ITER_HOLDS_UTF8(&field) &&
+            (0 == strcmp(bson_iter_utf8(&field, nullptr), "view")))
+        {
+            out_views->push_back(name);
+        }
         if (!IsSpecialCollection(name))
         {
             out_names.push_back(std::move(name));
         }
+    }
+    const bool failed = mongoc_cursor_error(cursor, &out_error);
+    mongoc_cursor_destroy(cursor);
+    mongoc_database_destroy(database);
+    if (failed)
+    {
+        out_names.clear();
+        if (nullptr != out_views)
+        {
+            out_views->clear();
+        }
+        return false;
     }
     return true;
 }
@@ -131,10 +154,16 @@ void MDMetadata::RefuseUnreadableDatabase(const std::string& in_database, const 
 
 bool MDMetadata::IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names)
 {
+    return IsAuthorizedDatabase(in_database, out_names, nullptr);
+}
+
+bool MDMetadata::IsAuthorizedDatabase(const std::string& in_database, std::vector<std::string>& out_names,
+                                      std::vector<std::string>* out_views)
+{
     MD_LOG_DEBUG(m_log, METADATA_SERVER_CLASS, "IsAuthorizedDatabase", "Checking if the database: %s can be queried",
                  in_database.c_str());
     bson_error_t error;
-    if (!TryListCollections(in_database, out_names, error))
+    if (!TryListCollections(in_database, out_names, error, out_views))
     {
         RefuseUnreadableDatabase(in_database, error);
         return false;
@@ -178,7 +207,8 @@ void MDMetadata::SampleMetadata()
     for (const std::string& database : databases)
     {
         std::vector<std::string> collections;
-        if (!IsAuthorizedDatabase(database, collections))
+        std::vector<std::string> views;
+        if (!IsAuthorizedDatabase(database, collections, &views))
         {
             continue;
         }
@@ -194,7 +224,7 @@ void MDMetadata::SampleMetadata()
                            "Collections in %s will be sampled because %s=0 is only applicable when %s=1.",
                            database.c_str(), "SampleCollections", "UseJsonColumn");
         }
-        SampleDatabase(database, collections);
+        SampleCollections(database, collections, views);
     }
     MD_LOG_TRACE(m_log, METADATA_SERVER_CLASS, FUNCTION, "%s", "Ended sampling");
 }
@@ -203,10 +233,16 @@ bool MDMetadata::SampleDatabase(const std::string& in_database, const std::vecto
 {
     std::vector<std::string> views;
     m_client.GetViews(in_database, views);
+    return SampleCollections(in_database, in_collections, views);
+}
+
+bool MDMetadata::SampleCollections(const std::string& in_database, const std::vector<std::string>& in_collections,
+                                   const std::vector<std::string>& in_views)
+{
     bool sampled = false;
     for (const std::string& collection : in_collections)
     {
-        sampled = SampleCollection(in_database, collection, std::string(), views) || sampled;
+        sampled = SampleCollection(in_database, collection, std::string(), in_views) || sampled;
     }
     return sampled;
 }
@@ -214,6 +250,7 @@ bool MDMetadata::SampleDatabase(const std::string& in_database, const std::vecto
 bool MDMetadata::SampleCollection(const std::string& in_database, const std::string& in_collection,
                                   const std::string& in_filter, const std::vector<std::string>& in_views)
 {
+    ++m_generation;
     MDCatalogMetadata& catalog = m_catalogs[tolva_wstring::CreateFromUTF8(in_database)];
     catalog.m_name = in_database;
     bool isView = false;

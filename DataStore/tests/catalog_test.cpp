@@ -187,8 +187,15 @@ TEST(MDMetadata, SchemaMapsExportLoadAndRoundTripThroughAFile)
     database.Insert("c", {R"({"_id": 1, "a": 1, "items": [{"q": 2}]})"});
     MDTest::StoreClient store(database);
     MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    // Every change of the tables moves the generation (plans kept across
+    // executions are built anew); reading them does not.
+    const tolva_uint64 unsampled = metadata.GetGeneration();
     ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", {}));
+    const tolva_uint64 sampled = metadata.GetGeneration();
+    EXPECT_LT(unsampled, sampled);
     const SchemaMap::SMSchemaMap exported = metadata.ExportSchemaMap();
+    TablesOf(metadata, database.Name());
+    EXPECT_EQ(sampled, metadata.GetGeneration());
     EXPECT_EQ("1.1.0", exported.m_dataSourceSchemaMapVersion);
     EXPECT_EQ("3.0.0", exported.m_schemaMapVersion);
     EXPECT_EQ("MongoDB", exported.m_dataSource);
@@ -202,7 +209,9 @@ TEST(MDMetadata, SchemaMapsExportLoadAndRoundTripThroughAFile)
     EXPECT_EQ(SchemaMap::JSONTools::WriteSMToJSON(exported), SchemaMap::JSONTools::WriteSMToJSON(read));
 
     MDMetadata loaded(*store.m_client, store.m_settings, &store.m_log);
+    const tolva_uint64 empty = loaded.GetGeneration();
     loaded.LoadSchemaMap(read, true);
+    EXPECT_LT(empty, loaded.GetGeneration());
     EXPECT_EQ(TablesOf(metadata, database.Name()), TablesOf(loaded, database.Name()));
     EXPECT_EQ(SchemaMap::JSONTools::WriteSMToJSON(exported),
               SchemaMap::JSONTools::WriteSMToJSON(loaded.ExportSchemaMap()));
@@ -214,6 +223,9 @@ TEST(MDMetadata, SchemaMapsExportLoadAndRoundTripThroughAFile)
     EXPECT_EQ(1u, loaded.GetCatalogMap().begin()->second.m_tables.begin()->second.m_columns.size());
     loaded.LoadSchemaMap(read, true);
     EXPECT_EQ(2u, loaded.GetCatalogMap().begin()->second.m_tables.begin()->second.m_columns.size());
+    const tolva_uint64 before = loaded.GetGeneration();
+    loaded.Clear();
+    EXPECT_LT(before, loaded.GetGeneration());
 }
 
 } // namespace

@@ -157,6 +157,38 @@ TEST_P(MDTableReading, AColumnNeededAfterARewindIsReadToo)
     }
 }
 
+// A result inside the first batch is read without a worker; one that leaves
+// batches on the server is read ahead, and comes whole either way.
+TEST_P(MDTableReading, OnlyAResultBeyondTheFirstBatchIsReadAhead)
+{
+    MD_REQUIRE_SERVER(m_database);
+    MDTest::InsertNumbered(m_database, "numbers", 30);
+    const struct
+    {
+        tolva_uint32 m_batchSize;
+        const char* m_logged;
+    } cases[] = {{100, "read without a worker"}, {31, "read without a worker"}, {7, "a worker reads them ahead"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_batchSize);
+        std::unique_ptr<MDTest::StoreClient> store = Store(c.m_batchSize);
+        std::unique_ptr<MDTable> table = MDTest::OpenTable(*store, NumberedTable("numbers"), m_listener);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const MDTest::Rows rows = MDTest::ReadAllRows(*table);
+            ASSERT_EQ(30u, rows.size());
+            EXPECT_EQ((MDTest::Row{"29", "29", "s29"}), rows.back());
+            table->Reset();
+        }
+        int logged = 0;
+        for (const auto& entry : store->m_log.Entries())
+        {
+            logged += (std::string::npos != entry.m_message.find(c.m_logged)) ? 1 : 0;
+        }
+        EXPECT_EQ(GetParam().m_doubleBuffer ? 2 : 0, logged);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MDTableReading, ::testing::ValuesIn(RESULT_SET_PUMP_MODES),
                          [](const ::testing::TestParamInfo<ResultSetPumpMode>& in_info) {
                              return std::string(in_info.param.m_name);

@@ -4,22 +4,27 @@
 #include "DriverSupport/DoubleBuffer/DoubleBufferManagerImpl.h"
 #include "Support/TolvaAbort.h"
 
+#include <memory>
+
 namespace Tolva {
 namespace DriverSupport {
 
 namespace {
 
+// The handle holds the manager; a pooled worker holds it too until it ends.
+typedef std::shared_ptr<DoubleBufferManagerImpl> DBMHolder;
+
 DoubleBufferManagerImpl& ManagerOf(DBMHandle in_handle)
 {
     TOLVA_ASSERT(in_handle);
-    return *static_cast<DoubleBufferManagerImpl*>(in_handle);
+    return **static_cast<DBMHolder*>(in_handle);
 }
 
 } // namespace
 
 DBMHandle DBMCreate()
 {
-    return new DoubleBufferManagerImpl();
+    return new DBMHolder(std::make_shared<DoubleBufferManagerImpl>());
 }
 
 void DBMAllowBufferToBePopulated(DBMHandle in_handle, void* in_buffer)
@@ -37,9 +42,9 @@ void DBMSetUserData(DBMHandle in_handle, void* in_userData)
     ManagerOf(in_handle).SetUserData(in_userData);
 }
 
-void DBMBegin(DBMHandle in_handle)
+void DBMBegin(DBMHandle in_handle, tolva_uint32 in_heldByConsumer)
 {
-    ManagerOf(in_handle).Begin();
+    ManagerOf(in_handle).Begin(in_heldByConsumer);
 }
 
 void* DBMGetNextBuffer(DBMHandle in_handle)
@@ -66,7 +71,8 @@ void DBMDestroy(DBMHandle in_handle)
 {
     if (nullptr != in_handle)
     {
-        delete static_cast<DoubleBufferManagerImpl*>(in_handle);
+        ManagerOf(in_handle).Join();
+        delete static_cast<DBMHolder*>(in_handle);
     }
 }
 

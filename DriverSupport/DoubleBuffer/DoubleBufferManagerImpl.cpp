@@ -1,17 +1,58 @@
-// The double-buffer manager behind the DBM functions: the worker thread and the queues of free and filled buffers.
+// The double-buffer manager behind the DBM functions: the worker, a pooled
+// task or a thread of its own, and the queues of free and filled buffers.
 #include "DriverSupport/DoubleBuffer/DoubleBufferManagerImpl.h"
 
 #include "Support/Exceptions/ProductException.h"
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/PlatformAbstraction/Threading/ThreadPool.h"
 #include "Support/TolvaAbort.h"
 
 namespace Tolva {
 namespace DriverSupport {
 
+namespace {
+
+// One run of a worker on a pooled thread. It keeps the manager alive until
+// it has left it, and deletes itself last: the pool touches a task no more
+// once its Run has returned.
+class DoubleBufferTask : public Support::ITask
+{
+public:
+    explicit DoubleBufferTask(std::shared_ptr<DoubleBufferManagerImpl> in_manager) : m_manager(std::move(in_manager)) {}
+
+    void Run() override
+    {
+        m_manager->Work();
+        delete this;
+    }
+
+private:
+    std::shared_ptr<DoubleBufferManagerImpl> m_manager;
+};
+
+} // namespace
+
+// Without the driver's pool (a data store used on its own) the worker has a
+// thread of its own.
+class DoubleBufferManagerImpl::OwnThread : public Support::Thread
+{
+public:
+    explicit OwnThread(DoubleBufferManagerImpl& in_manager) : Support::Thread(nullptr), m_manager(in_manager) {}
+    ~OwnThread() override { Join(); }
+
+protected:
+    void DoExecute() override { m_manager.Work(); }
+
+private:
+    DoubleBufferManagerImpl& m_manager;
+};
+
 DoubleBufferManagerImpl::DoubleBufferManagerImpl()
-    : Support::Thread(nullptr),
-      m_requestBufferCallback(nullptr),
+    : m_requestBufferCallback(nullptr),
       m_userData(nullptr),
       m_numBuffers(0),
+      m_isRunning(false),
+      m_isFinished(true),
       m_isEnded(false),
       m_hasBegun(false)
 {
@@ -19,8 +60,9 @@ DoubleBufferManagerImpl::DoubleBufferManagerImpl()
 
 DoubleBufferManagerImpl::~DoubleBufferManagerImpl()
 {
-    // The worker uses the queues: it must be gone before they are.
-    Join();
+    // A pooled worker holds the manager until it has left it; a thread of
+    // its own is joined here, before the queues it uses go.
+    m_ownThread.Clear();
     if (!m_filledBuffers.IsNull())
     {
         DrainFilledBuffers();
@@ -33,7 +75,7 @@ void DoubleBufferManagerImpl::AllowBufferToBePopulated(void* in_buffer)
     m_freeBuffers.Enqueue(in_buffer);
 }
 
-void DoubleBufferManagerImpl::Begin()
+void DoubleBufferManagerImpl::Begin(tolva_uint32 in_heldByConsumer)
 {
     if (m_hasBegun)
     {
@@ -41,10 +83,36 @@ void DoubleBufferManagerImpl::Begin()
         const Support::tolva_wstring key("ThreadAlreadyStarted");
         TOLVA_THROW(Support::ProductException(key));
     }
-    m_numBuffers = m_freeBuffers.GetSize();
+    m_numBuffers = m_freeBuffers.GetSize() + in_heldByConsumer;
     m_filledBuffers = new Support::BoundedSynchronousQueue<void*>(static_cast<tolva_uint32>(m_numBuffers));
     m_hasBegun = true;
-    Start();
+    {
+        Support::CriticalSectionLock lock(m_finished);
+        m_isFinished = false;
+    }
+    m_isRunning.store(true, std::memory_order_release);
+    try
+    {
+        if (Support::SingletonWrapperT<Support::ThreadPool>::IsSet())
+        {
+            Support::ThreadPool* pool = Support::SingletonWrapperT<Support::ThreadPool>::GetInstance();
+            Support::AutoPtr<DoubleBufferTask> task(new DoubleBufferTask(shared_from_this()));
+            pool->PostTask(task.Get());
+            task.Detach();
+        }
+        else
+        {
+            m_ownThread = new OwnThread(*this);
+            m_ownThread->Start();
+        }
+    }
+    catch (...)
+    {
+        m_isRunning.store(false, std::memory_order_release);
+        Support::CriticalSectionLock lock(m_finished);
+        m_isFinished = true;
+        throw;
+    }
 }
 
 void* DoubleBufferManagerImpl::GetNextBuffer()
@@ -77,10 +145,19 @@ void DoubleBufferManagerImpl::StopWorker()
     {
         return;
     }
-    Stop();
+    m_isRunning.store(false, std::memory_order_release);
     DrainFilledBuffers();
     // Wakes a worker waiting for a free buffer; it sees the stop and ends.
     m_freeBuffers.Enqueue(nullptr);
+}
+
+void DoubleBufferManagerImpl::Join()
+{
+    Support::CriticalSectionLock lock(m_finished);
+    while (!m_isFinished)
+    {
+        m_finished.Wait();
+    }
 }
 
 void DoubleBufferManagerImpl::DrainFilledBuffers()
@@ -101,7 +178,7 @@ void DoubleBufferManagerImpl::DrainFilledBuffers()
     }
 }
 
-void DoubleBufferManagerImpl::DoExecute()
+void DoubleBufferManagerImpl::Work()
 {
     try
     {
@@ -111,8 +188,12 @@ void DoubleBufferManagerImpl::DoExecute()
     {
         m_workerError = std::current_exception();
     }
+    m_isRunning.store(false, std::memory_order_release);
     // Whatever ended the worker. The marker takes no slot, so it never waits.
     m_filledBuffers->GetQueue().Enqueue(nullptr);
+    Support::CriticalSectionLock lock(m_finished);
+    m_isFinished = true;
+    m_finished.NotifyAll();
 }
 
 void DoubleBufferManagerImpl::ProduceBuffers()

@@ -4,6 +4,8 @@
 #include "DriverSupport/DoubleBuffer/BoundedSynchronousQueue.h"
 #include "DriverSupport/DoubleBuffer/DoubleBufferManager.h"
 #include "Support/PlatformAbstraction/Semaphore.h"
+#include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/PlatformAbstraction/Threading/ThreadPool.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -212,6 +214,90 @@ TEST(DoubleBufferManager, ASecondBeginIsRefusedAndTheWorkerGoesOn)
     void* buffer = DBMGetNextBuffer(buffers.m_handle);
     ASSERT_TRUE(buffers.IsOneOfOurs(buffer));
     EXPECT_EQ(1, static_cast<Batch*>(buffer)->m_number);
+}
+
+// A pool of its own in place of the driver's for the length of a test; a
+// fresh driver's pool, started as the bootstrap starts it, afterwards.
+struct PoolScope
+{
+    explicit PoolScope(tolva_uint32 in_threads)
+    {
+        typedef Support::SingletonWrapperT<Support::ThreadPool> Pool;
+        if (Pool::IsSet())
+        {
+            m_handler = Pool::GetInstance()->GetThreadEventHandler();
+            m_hadPool = true;
+            Pool::GetInstance()->Stop();
+        }
+        Pool::SetInstance(new Support::ThreadPool(in_threads));
+        Pool::GetInstance()->Start();
+    }
+    ~PoolScope()
+    {
+        typedef Support::SingletonWrapperT<Support::ThreadPool> Pool;
+        Pool::GetInstance()->Stop();
+        Pool::SetInstance(nullptr);
+        if (m_hadPool)
+        {
+            Pool::SetInstance(new Support::ThreadPool());
+            Pool::GetInstance()->SetThreadEventHandler(m_handler);
+            Pool::GetInstance()->Start();
+        }
+    }
+
+    Support::EventHandler m_handler = nullptr;
+    bool m_hadPool = false;
+};
+
+// Where each fill ran.
+struct ThreadRecorder
+{
+    std::vector<std::thread::id> m_threads;
+
+    static int Fill(void*, void* in_userData, void* io_buffer)
+    {
+        ThreadRecorder& recorder = *static_cast<ThreadRecorder*>(in_userData);
+        recorder.m_threads.push_back(std::this_thread::get_id());
+        static_cast<Batch*>(io_buffer)->m_number = static_cast<int>(recorder.m_threads.size());
+        return (recorder.m_threads.size() % 3 == 0) ? 0 : 1;
+    }
+};
+
+// With the driver's pool the worker is one of its tasks: managers begun one
+// after another on a pool of one thread all fill on that thread, never on
+// the consumer's; and a buffer the consumer holds at the start joins the
+// circulation when handed back.
+TEST(DoubleBufferManager, WorkersRunAsTasksOfThePoolAndTakeBackAHeldBuffer)
+{
+    PoolScope pool(1);
+    ThreadRecorder recorder;
+    for (int manager = 0; manager < 3; ++manager)
+    {
+        Batch held;
+        Batch free;
+        DBMHandle handle = DBMCreate();
+        DBMAllowBufferToBePopulated(handle, &free);
+        DBMSetRequestBufferCallback(handle, &ThreadRecorder::Fill);
+        DBMSetUserData(handle, &recorder);
+        DBMBegin(handle, 1);
+        void* first = DBMGetNextBuffer(handle);
+        EXPECT_EQ(&free, first);
+        DBMAllowBufferToBePopulated(handle, &held);
+        void* second = DBMGetNextBuffer(handle);
+        EXPECT_EQ(&held, second);
+        EXPECT_EQ(3 * manager + 2, static_cast<Batch*>(second)->m_number);
+        DBMAllowBufferToBePopulated(handle, first);
+        EXPECT_EQ(nullptr, DBMGetNextBuffer(handle));
+        DBMStop(handle);
+        DBMJoin(handle);
+        DBMDestroy(handle);
+    }
+    ASSERT_EQ(9u, recorder.m_threads.size());
+    for (const std::thread::id& thread : recorder.m_threads)
+    {
+        EXPECT_EQ(recorder.m_threads.front(), thread);
+    }
+    EXPECT_NE(std::this_thread::get_id(), recorder.m_threads.front());
 }
 
 TEST(SynchronousQueues, FifoOrderTimedWaitsAndSlots)

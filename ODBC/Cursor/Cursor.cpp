@@ -30,7 +30,7 @@ Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in
       m_location(BEFORE_RESULT_SET), m_useBookmarks(in_useBookmarks), m_restrictedOrder(in_restrictedOrder),
       m_typeConversionInfo(m_connection.GetTypeConversionInfo()), m_cDataPool(m_connection.GetSqlCDataPool()),
       m_hasArdSnapshot(false), m_ardIdentity(), m_ardChangeCounter(0), m_lastGetDataColumn(0), m_inOrder(true),
-      m_getDataOnThisRow(false), m_boundColumnsValidatedForFetch(false)
+      m_getDataOnThisRow(false), m_boundColumnsValidatedForFetch(false), m_convertersStale(true)
 {
     DSI::IColumns* columns = m_result->GetSelectColumns();
     if (nullptr == columns)
@@ -102,7 +102,12 @@ bool Cursor::CheckBoundColumns(AppDescriptor& in_ard)
     const bool full = !m_hasArdSnapshot || (in_ard.GetIdentity() != m_ardIdentity);
     if (!full && m_boundColumnsValidatedForFetch && (in_ard.GetChangeCounter() == m_ardChangeCounter))
     {
-        ComputeGetDataPermissions();
+        // Nothing changed: the permissions (and the result's needed
+        // columns) stand unless a rowset emptied them.
+        if (m_getDataPermissions.empty())
+        {
+            ComputeGetDataPermissions();
+        }
         return false;
     }
     m_boundColumnsValidatedForFetch = false;
@@ -160,6 +165,7 @@ bool Cursor::CheckBoundColumns(AppDescriptor& in_ard)
     }
     m_ardChangeCounter = in_ard.GetChangeCounter();
     m_boundColumnsValidatedForFetch = true;
+    m_convertersStale = m_convertersStale || changed;
     return changed;
 }
 
@@ -201,6 +207,12 @@ SQLSMALLINT Cursor::ResolveDefaultCType(tolva_uint16 in_column, SQLSMALLINT in_c
 
 void Cursor::CreateConverters()
 {
+    // The converters are chosen once per binding, not per fetch.
+    if (!m_convertersStale)
+    {
+        return;
+    }
+    m_convertersStale = false;
     for (tolva_uint16 i = 1; i <= m_columnCount; ++i)
     {
         RecordCache& entry = m_recordCaches[i];

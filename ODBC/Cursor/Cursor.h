@@ -131,6 +131,8 @@ protected:
     bool m_inOrder;
     bool m_getDataOnThisRow;
     bool m_boundColumnsValidatedForFetch;
+    // A binding changed since CreateConverters last ran.
+    bool m_convertersStale;
 
 private:
     Cursor(const Cursor&) = delete;

@@ -134,6 +134,7 @@ bool Cursor::SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, S
             }
             m_ardChangeCounter = in_ard.GetChangeCounter();
             m_boundColumnsValidatedForFetch = false;
+            m_convertersStale = true;
         }
         else if (in_ard.GetChangeCounter() != m_ardChangeCounter)
         {

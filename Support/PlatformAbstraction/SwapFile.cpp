@@ -1,6 +1,8 @@
 // An anonymous temporary file for data spilled out of memory: created exclusively, owner-only.
 #include "Support/PlatformAbstraction/SwapFile.h"
 
+#include <algorithm>
+
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/ProductException.h"
 #include "Support/LogHelpers.h"
@@ -12,6 +14,7 @@
 #include "Support/TolvaAbort.h"
 #include "tools/CRTFunctions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -30,6 +33,7 @@ const char* const SWAP_FILE_CLASS = "SwapFile";
 CriticalSection s_criticalSection;
 tolva_uint64 s_usedSwapDiskSize = 0;
 tolva_uint64 s_maximumSwapDiskSize = 0;
+tolva_uint64 s_peakSwapDiskSize = 0;
 
 } // namespace
 
@@ -71,6 +75,14 @@ tolva_uint64 SwapFile::GetUsedSwapDiskSize()
     return s_usedSwapDiskSize;
 }
 
+tolva_uint64 SwapFile::TakePeakSwapDiskSize()
+{
+    CriticalSectionLock hold(s_criticalSection);
+    const tolva_uint64 peak = s_peakSwapDiskSize;
+    s_peakSwapDiskSize = s_usedSwapDiskSize;
+    return peak;
+}
+
 void SwapFile::CheckPosition() const
 {
     if (m_currentPosition < 0)
@@ -109,6 +121,7 @@ void SwapFile::ReserveSpace(tolva_int64 in_size)
             TOLVA_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, tolva_wstring("SwapLimitErr")));
         }
         s_usedSwapDiskSize += size;
+        s_peakSwapDiskSize = std::max(s_peakSwapDiskSize, s_usedSwapDiskSize);
         m_fileSize += size;
         TOLVA_LOG_DEBUG_IF(GetLogger(), SWAP_FILE_CLASS, "ReserveSpace",
                            "in_size=%lld m_fileSize=%llu s_usedSwapDiskSize=%llu", static_cast<long long>(in_size),

@@ -27,6 +27,9 @@ public:
     static void SetSwapFileLimit(tolva_uint64 in_limit);
     static tolva_uint64 GetSwapFileLimit();
     static tolva_uint64 GetUsedSwapDiskSize();
+    // The most bytes charged at once since the last call, which starts
+    // the count again from the bytes charged now.
+    static tolva_uint64 TakePeakSwapDiskSize();
 
     using BinaryFile::Read;
     using BinaryFile::Write;

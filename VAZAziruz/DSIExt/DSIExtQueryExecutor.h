@@ -64,6 +64,8 @@ public:
     bool GetNextPushedParamRequested(tolva_unsigned_native& out_parameterSet, tolva_uint16& out_parameter) override;
 
     DSIExtExecutorContext* GetContext() const { return m_executorContext.Get(); }
+    // The prepared statement's factory; null before PrepareResults.
+    ETResultFactory* GetResultFactory() const { return m_resultFactory.Get(); }
     // A new materializer on the executor's context, the caller's.
     virtual Support::AutoPtr<ETMaterializer> CreateMaterializer();
     Support::ILogger* GetLog() const { return m_log; }

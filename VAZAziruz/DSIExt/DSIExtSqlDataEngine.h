@@ -78,6 +78,10 @@ public:
 
     virtual void OnBeginExecution(IExecutionContext& in_context);
     virtual void OnExecutionComplete();
+    // Moves whenever the tables the data store opens may have changed (a
+    // schema map loaded, a collection sampled again): an execution plan
+    // kept across executions is built anew once it moved.
+    virtual tolva_uint64 GetSchemaGeneration() const { return 0; }
     // Each throws "FuncNotSupported". BeginCreateTable hands out the table
     // that CREATE TABLE ... AS SELECT fills (null: it cannot be made so).
     virtual Support::AutoPtr<DSI::ITableTemplate> BeginCreateTable(

@@ -24,7 +24,6 @@
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 #include "tools/tools.h"
 
-#include <set>
 #include <vector>
 
 namespace Tolva {
@@ -225,85 +224,16 @@ private:
         m_materializedStmt = Support::SharedPtr<ETStatementT>(form);
 
         TOLVA_ASSERT(m_parameterDatas.empty());
-        const std::map<tolva_uint16, Support::SharedPtr<ETParameterData>>& datas = tree->GetParameterDatas();
-        if (!datas.empty())
-        {
-            const tolva_uint16 highest = datas.rbegin()->first;
-            m_parameterDatas.assign(highest, nullptr);
-            for (const auto& entry : datas)
-            {
-                TOLVA_ASSERT((0 != entry.first) && (entry.first <= highest) && !entry.second.IsNull());
-                m_parameterDatas[entry.first - 1] = entry.second.Get();
-            }
-        }
+        m_parameterDatas = CollectParameterDatas(*tree);
         LogETree(m_materializedStmt.Get());
         SetExecutedOnce();
     }
 
-    // The parameters of the copy that stand for the statement's own ones, in
-    // tree order.
-    static std::vector<AEParameter*> CollectParameters(AEStatementT& in_tree,
-                                                       const std::vector<AEParameter*>& in_nonDefault)
-    {
-        std::set<tolva_uint16> numbers;
-        for (AEParameter* parameter : in_nonDefault)
-        {
-            TOLVA_ASSERT(parameter);
-            numbers.insert(parameter->GetIndex());
-        }
-        std::vector<AEParameter*> parameters;
-        AETreeWalker walker(&in_tree);
-        while (walker.HasMore())
-        {
-            AENode* node = walker.GetNext();
-            if ((nullptr != node) && (AE_NT_VX_PARAMETER == node->GetNodeType()))
-            {
-                AEParameter* parameter = static_cast<AEParameter*>(node);
-                if (0 != numbers.count(parameter->GetIndex()))
-                {
-                    parameters.push_back(parameter);
-                }
-            }
-        }
-        return parameters;
-    }
-
-    // The new input values into the kept tree's value holders. A parameter
-    // the tree no longer reads (the optimiser took it out) has no holder and
-    // is passed over.
+    // The new input values into the kept tree's value holders.
     void UpdateETParameters(const DSI::IParamSourceVector& in_inputs, const PushedParamDataMap* in_pushedData)
     {
         TOLVA_ASSERT(!m_materializedStmt.IsNull());
-        for (DSI::IParameterSource* source : in_inputs)
-        {
-            TOLVA_ASSERT_AS(source, "*it");
-            const tolva_uint16 number = source->GetParameterNumber();
-            if ((0 == number) || (number > m_parameterDatas.size()) || (nullptr == m_parameterDatas[number - 1]))
-            {
-                continue;
-            }
-            ETParameterData* data = m_parameterDatas[number - 1];
-            if (source->IsInputDefaultValue())
-            {
-                data->SetIsDefaultValue(true);
-                continue;
-            }
-            const void* bytes = nullptr;
-            tolva_uint32 length = 0;
-            if (source->IsPushedValue())
-            {
-                TOLVA_ASSERT(nullptr != in_pushedData);
-                PushedParamDataMap::const_iterator pushed = in_pushedData->find(number);
-                TOLVA_ASSERT((in_pushedData->end() != pushed) && !pushed->second.empty());
-                bytes = pushed->second.front().m_data.get();
-                length = pushed->second.front().m_length;
-            }
-            else if (!source->IsNull())
-            {
-                bytes = source->GetInputData(length);
-            }
-            data->SetInputData(bytes, length);
-        }
+        RebindParameterValues(m_parameterDatas, in_inputs, in_pushedData);
     }
 
     AEStatementT& m_aeStatement;

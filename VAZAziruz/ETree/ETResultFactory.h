@@ -24,6 +24,7 @@ namespace VAZAziruz {
 class AENode;
 class AEParameter;
 class AEStatement;
+class ETParameterData;
 class DSIExtExecutionContext;
 class DSIExtExecutorContext;
 class ETNode;
@@ -99,6 +100,27 @@ protected:
                           AENode& in_root);
     // With data-engine property 8 exactly "Y": the tree into "ETree.log".
     void LogETree(ETNode* in_node);
+
+    // The parameter nodes of in_tree (a clone of the prepared statement, or
+    // the statement itself) that stand for in_nonDefault's parameters, in
+    // tree order.
+    static std::vector<AEParameter*> CollectParameters(AENode& in_tree, const std::vector<AEParameter*>& in_nonDefault);
+    // The value holders of a materialized tree by parameter number (slot 0
+    // is parameter 1); null where the tree reads no value.
+    static std::vector<ETParameterData*> CollectParameterDatas(const AEStatement& in_tree);
+    // The re-bind of a kept plan: the new input values (or default flags)
+    // into its value holders, which marks the cache invalidation listeners
+    // registered on each holder whose value really changed. Whatever a plan
+    // computed from a parameter's value at build time and must compute
+    // again for the next execution (a cached subquery, a seek value, a
+    // filter passed down with the value in it) registers an
+    // ETCacheInvalidationListener on the parameter's ETParameterData and
+    // reads the new value from it before the tree opens again. A parameter
+    // the tree no longer reads (the optimiser took it out) has no holder
+    // and is passed over.
+    static void RebindParameterValues(const std::vector<ETParameterData*>& in_datas,
+                                      const DSI::IParamSourceVector& in_inputs,
+                                      const PushedParamDataMap* in_pushedData);
 
     void SetParameterSetCount(size_t in_count) { m_parameterSetCount = in_count; }
     void SetExecutedOnce() { m_executedOnce = true; }

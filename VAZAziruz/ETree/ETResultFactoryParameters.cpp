@@ -13,14 +13,17 @@
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AENode.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Value/ETParameter.h"
+#include "VAZAziruz/ETree/Value/ETParameterData.h"
 
 #include <map>
+#include <set>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -348,5 +351,85 @@ void ETResultFactory::SetParameterVariabilty(const std::vector<AEParameter*>& in
     {
         TOLVA_ASSERT_AS(parameter, "*it");
         parameter->SetValueVariesDuringExecution(in_varies);
+    }
+}
+
+std::vector<AEParameter*> ETResultFactory::CollectParameters(AENode& in_tree,
+                                                             const std::vector<AEParameter*>& in_nonDefault)
+{
+    std::set<tolva_uint16> numbers;
+    for (AEParameter* parameter : in_nonDefault)
+    {
+        TOLVA_ASSERT(parameter);
+        numbers.insert(parameter->GetIndex());
+    }
+    std::vector<AEParameter*> parameters;
+    AETreeWalker walker(&in_tree);
+    while (walker.HasMore())
+    {
+        AENode* node = walker.GetNext();
+        if ((nullptr != node) && (AE_NT_VX_PARAMETER == node->GetNodeType()))
+        {
+            AEParameter* parameter = static_cast<AEParameter*>(node);
+            if (0 != numbers.count(parameter->GetIndex()))
+            {
+                parameters.push_back(parameter);
+            }
+        }
+    }
+    return parameters;
+}
+
+std::vector<ETParameterData*> ETResultFactory::CollectParameterDatas(const AEStatement& in_tree)
+{
+    std::vector<ETParameterData*> slots;
+    const std::map<tolva_uint16, SharedPtr<ETParameterData>>& datas = in_tree.GetParameterDatas();
+    if (datas.empty())
+    {
+        return slots;
+    }
+    const tolva_uint16 highest = datas.rbegin()->first;
+    slots.assign(highest, nullptr);
+    for (const auto& entry : datas)
+    {
+        TOLVA_ASSERT((0 != entry.first) && (entry.first <= highest) && !entry.second.IsNull());
+        slots[entry.first - 1] = entry.second.Get();
+    }
+    return slots;
+}
+
+void ETResultFactory::RebindParameterValues(const std::vector<ETParameterData*>& in_datas,
+                                            const IParamSourceVector& in_inputs,
+                                            const PushedParamDataMap* in_pushedData)
+{
+    for (IParameterSource* source : in_inputs)
+    {
+        TOLVA_ASSERT_AS(source, "*it");
+        const tolva_uint16 number = source->GetParameterNumber();
+        if ((0 == number) || (number > in_datas.size()) || (nullptr == in_datas[number - 1]))
+        {
+            continue;
+        }
+        ETParameterData* data = in_datas[number - 1];
+        if (source->IsInputDefaultValue())
+        {
+            data->SetIsDefaultValue(true);
+            continue;
+        }
+        const void* bytes = nullptr;
+        tolva_uint32 length = 0;
+        if (source->IsPushedValue())
+        {
+            TOLVA_ASSERT(nullptr != in_pushedData);
+            PushedParamDataMap::const_iterator pushed = in_pushedData->find(number);
+            TOLVA_ASSERT((in_pushedData->end() != pushed) && !pushed->second.empty());
+            bytes = pushed->second.front().m_data.get();
+            length = pushed->second.front().m_length;
+        }
+        else if (!source->IsNull())
+        {
+            bytes = source->GetInputData(length);
+        }
+        data->SetInputData(bytes, length);
     }
 }

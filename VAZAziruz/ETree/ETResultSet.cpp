@@ -8,44 +8,40 @@
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
+#include "tools/tools.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
-ETResultSet::ETResultSet(AEQuery* in_aeQuery, bool in_ownsAEQuery, SharedPtr<ETQuery> in_etQuery)
-    : m_aeQuery(in_aeQuery), m_ownsAEQuery(in_ownsAEQuery), m_etQuery(in_etQuery), m_etRelExpr(nullptr),
-      m_isCursorOpen(false)
+ETResultSet::ETResultSet(std::shared_ptr<AEQuery> in_aeQuery, SharedPtr<ETQuery> in_etQuery)
+    : m_aeQuery(std::move(in_aeQuery)), m_etQuery(in_etQuery), m_etRelExpr(nullptr), m_isCursorOpen(false)
 {
-    TOLVA_ASSERT_AS(in_aeQuery, "in_aeQuery");
+    TOLVA_ASSERT_AS(m_aeQuery, "in_aeQuery");
     TOLVA_ASSERT_AS(!m_etQuery.IsNull(), "!m_etQuery.IsNull()");
-    try
-    {
-        m_selectColumns = m_aeQuery->CreateResultSetColumns().Detach();
-    }
-    catch (...)
-    {
-        if (m_ownsAEQuery)
-        {
-            delete m_aeQuery;
-            m_aeQuery = nullptr;
-        }
-        throw;
-    }
+    m_selectColumns = m_aeQuery->CreateResultSetColumns().Detach();
     m_etRelExpr = m_etQuery->GetRelationalExpr();
     TOLVA_ASSERT(m_etRelExpr);
 }
 
 ETResultSet::~ETResultSet()
 {
-    m_selectColumns.Clear();
-    // The tree refers to the algebraic query's types: it goes first.
-    m_etQuery.Reset();
-    if (m_ownsAEQuery)
+    // A kept plan outlives this result set: it must be closed for the next.
+    if (m_isCursorOpen)
     {
-        delete m_aeQuery;
+        try
+        {
+            CloseCursor();
+        }
+        catch (...)
+        {
+            TR4CE(1, "Exception swallowed in ~ETResultSet");
+        }
     }
+    m_selectColumns.Clear();
+    m_etQuery.Reset();
+    m_aeQuery.reset();
 }
 
 void ETResultSet::SetCursorType(DSICursorType)
@@ -63,6 +59,7 @@ void ETResultSet::SetCursorType(DSICursorType)
         throw;
     }
     m_isCursorOpen = true;
+    m_etQuery->SetOpen(true);
 }
 
 void ETResultSet::CloseCursor()
@@ -75,10 +72,12 @@ void ETResultSet::CloseCursor()
     catch (...)
     {
         m_isCursorOpen = false;
+        m_etQuery->SetOpen(false);
         memory->Free();
         throw;
     }
     m_isCursorOpen = false;
+    m_etQuery->SetOpen(false);
     memory->Free();
 }
 

@@ -1,13 +1,16 @@
 // One row set read from an execution tree: it holds the executable query
-// alive, opens its root when the cursor type is set (the statement's memory
-// is allocated just before and freed when the cursor closes) and moves it
-// forward only.
+// and the algebraic query it was built from alive (a plan kept for the next
+// execution shares both), opens its root when the cursor type is set (the
+// statement's memory is allocated just before and freed when the cursor
+// closes) and moves it forward only.
 #pragma once
 
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/ETree/ETResult.h"
 #include "VAZAziruz/ETree/Statement/ETQuery.h"
+
+#include <memory>
 
 namespace Tolva {
 namespace DSI {
@@ -22,10 +25,9 @@ class ETRelationalExpr;
 class ETResultSet : public ETResult
 {
 public:
-    // A null query or executable query is a broken invariant. With
-    // in_ownsAEQuery the result set deletes the query, also when building
-    // the columns fails here.
-    ETResultSet(AEQuery* in_aeQuery, bool in_ownsAEQuery, Support::SharedPtr<ETQuery> in_etQuery);
+    // A null query or executable query is a broken invariant.
+    ETResultSet(std::shared_ptr<AEQuery> in_aeQuery, Support::SharedPtr<ETQuery> in_etQuery);
+    // Closes a cursor left open (its errors are traced and dropped).
     ~ETResultSet() override;
 
     void CloseCursor() override;
@@ -51,8 +53,8 @@ public:
     ETQuery* GetETQuery() const { return m_etQuery.Get(); }
 
 private:
-    AEQuery* m_aeQuery;
-    bool m_ownsAEQuery;
+    std::shared_ptr<AEQuery> m_aeQuery;
+    // After the algebraic query, so that it goes first: it refers to its types.
     Support::SharedPtr<ETQuery> m_etQuery;
     ETRelationalExpr* m_etRelExpr;
     Support::AutoPtr<DSI::IColumns> m_selectColumns;

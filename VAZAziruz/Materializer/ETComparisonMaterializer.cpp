@@ -22,6 +22,8 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/DSIExt/DSIExtBinaryFunctor.h"
 #include "VAZAziruz/ETree/Boolean/ETComparisonFactory.h"
+#include "VAZAziruz/ETree/Boolean/ETInVLPredicate.h"
+#include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
@@ -84,6 +86,25 @@ AutoPtr<ETRelationalExpr> ETComparisonMaterializer::MaterializeSubQuery(AERelati
 namespace {
 
 } // namespace
+
+AutoPtr<ETValueList> ETComparisonMaterializer::MaterializeInValueList(AEValueList* in_valueList,
+                                                                    SqlTypeMetadata* in_coercedMetadata,
+                                                                    IWarningListener* in_warningListener)
+{
+    TOLVA_ASSERT_AS(in_valueList, "in_valueList");
+    TOLVA_ASSERT_AS(in_coercedMetadata, "in_coercedMetadata");
+    TOLVA_ASSERT_AS(in_warningListener, "in_warningListener");
+    AutoPtr<ETValueList> values(new ETValueList());
+    for (size_t i = 0; i < in_valueList->GetChildCount(); ++i)
+    {
+        AEValueExpr* value = in_valueList->GetNode(i);
+        SharedPtr<ETValueExpr> item = m_materializer->MaterializeValueExpr(value);
+        ETMaterializerUtils::AddConversionNode(value, *in_coercedMetadata, item, in_warningListener, false,
+                                               m_materializer->GetConnection());
+        values->AddNode(item);
+    }
+    return values;
+}
 
 ETComparisonMaterializer::ETComparisonMaterializer(ETMaterializer* in_materializer) : m_materializer(in_materializer)
 {
@@ -157,9 +178,11 @@ AutoPtr<ETBooleanExpr> ETComparisonMaterializer::Materialize(AEInPredicate* in_n
             }
             if (!functor.IsNull())
             {
-                // Lists compared by the data store's own functor need the
-                // list predicate, which this engine does not have yet.
-                ETMaterializerUtils::ThrowNotSupported();
+                // The data store compares the type itself: one list
+                // predicate over the values, each of the comparison's type.
+                AutoPtr<ETValueList> values = MaterializeInValueList(right->GetAsValueList(), metadata,
+                                                                     context->GetWarningListener());
+                return AutoPtr<ETBooleanExpr>(new ETInVLPredicate(metadata, left, values, functor));
             }
             AutoPtr<ETBooleanExpr> chain =
                 ETMaterializerUtils::ChainOrComparisons(m_materializer, right, left, metadata, *columnMetadata);

@@ -12,6 +12,8 @@
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Boolean/ETBooleanTrue.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalCache.h"
+#include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
 #include "VAZAziruz/ETree/Statement/ETInsert.h"
 #include "VAZAziruz/ETree/Statement/ETInsertDefaults.h"
@@ -155,10 +157,12 @@ AutoPtr<ETRelationalExpr> ETDmlMaterializer::MaterializeInsertValues(AEInsert* i
     const bool insensitive = (nullptr != sensitivity) && (1 == sensitivity->GetUIntNativeValue());
     if (!insensitive && in_node->IsRecursive())
     {
-        // The source reads the target: it must be read whole before the
-        // first row is written, which takes a relational cache this engine
-        // does not have yet.
-        ETMaterializerUtils::ThrowNotSupported();
+        // The source reads the target: it is read whole before the first
+        // row is written, so that it never meets the rows it adds.
+        DSIExtExecutorContext& context = *m_materializer->GetExecutorContext();
+        AutoPtr<DSI::IColumns> columns(source->CreateResultSetColumns().Detach());
+        rows = new ETRelationalCache(rows, columns, context,
+                                     ETRelationalRetriever::ShouldCompress(*context.GetDataEngineContext()));
     }
 
     std::vector<SqlTypeMetadata*> targetTypes;

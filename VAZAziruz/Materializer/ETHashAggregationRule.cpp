@@ -15,7 +15,6 @@
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
 #include "VAZAziruz/DSIExt/ISupportedSqlTypeForHashAggregation.h"
-#include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,8 +59,7 @@ bool AggregatesAllowHash(AEValueList& in_aggregates, size_t in_keyCount)
             return false;
         }
         AEValueExpr* operand = function->GetOperand();
-        if ((nullptr == operand) || (nullptr == operand->GetMetadata()) ||
-            ETHashAggrFnFactory::KeepsVarLengState(function->GetFunctionID(), *operand->GetMetadata()))
+        if ((nullptr == operand) || (nullptr == operand->GetMetadata()))
         {
             return false;
         }
@@ -129,16 +127,15 @@ bool ETHashAggregationRule::Allows(AEAggregate& in_node, DSIExtExecutorContext& 
         {
             return false;
         }
-        // A text group must show one of its members' own text, as the stream
-        // path does: a key rebuilt from its sort key has lost its trailing
-        // blanks, so a group of "a  " alone would show "a". Text keys stay on
-        // the stream path.
-        if (metadata->IsAnyCharacterType())
+        // A text group keeps the text of its first row (its sort key need
+        // not give it back); it needs the collation that groups it.
+        const bool isText = metadata->IsAnyCharacterType();
+        if (isText && key->GetCollation().IsNull())
         {
             return false;
         }
-        if (
-            !sortKeys->CanConstructOriginalKey(*connection, *key) || sortKeys->CreateSortKeyGetter(*key).IsNull())
+        if ((!isText && !sortKeys->CanConstructOriginalKey(*connection, *key)) ||
+            sortKeys->CreateSortKeyGetter(*key).IsNull())
         {
             if (ILogger* log = in_context.GetDSILog())
             {

@@ -1,6 +1,8 @@
 // Index planning for one table leaf.
 #include "VAZAziruz/Materializer/ETIndexPlanner.h"
 
+#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
+
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "Support/TolvaAbort.h"
@@ -332,7 +334,7 @@ AutoPtr<ETScreeningPredicate> ScreeningFor(ETMaterializer& in_materializer, AETa
     AutoPtr<ETBooleanExpr> condition;
     for (AEBooleanExpr* filter : in_filters)
     {
-        AutoPtr<AEBooleanExpr> copy(filter->Clone());
+        AutoPtr<AEBooleanExpr> copy = ETMaterializerUtils::CloneBooleanExpr(filter);
         AETreeWalker walker(copy.Get());
         while (walker.HasMore())
         {

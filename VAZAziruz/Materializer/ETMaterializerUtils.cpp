@@ -182,33 +182,6 @@ AutoPtr<ETValueList> ETMaterializerUtils::MaterializeConvertedValueList(ETMateri
     return list;
 }
 
-void ETMaterializerUtils::SplitFilterForPushDown(AEBooleanExpr* in_filter, AutoVector<IPushDownFilter>& out_filters)
-{
-    TOLVA_ASSERT_AS(in_filter, "in_filter");
-    if (AE_NT_BX_AND == in_filter->GetNodeType())
-    {
-        AEAnd* conjunction = in_filter->GetAsAnd();
-        SplitFilterForPushDown(conjunction->GetLeftOperand(), out_filters);
-        SplitFilterForPushDown(conjunction->GetRightOperand(), out_filters);
-        return;
-    }
-    out_filters.push_back(new ETPushDownFilter(in_filter));
-}
-
-void ETMaterializerUtils::PushDownThroughProject(AEProject*, IPushDownContainer* in_offered,
-                                                 ETPushDownContainer& io_operandContainer, AutoPtr<IPushDownSort>&)
-{
-    if (nullptr == in_offered)
-    {
-        return;
-    }
-    for (IPushDownFilter* curr : in_offered->GetFilters())
-    {
-        TOLVA_ASSERT_AS(curr, "curr");
-        io_operandContainer.AddFilter(curr);
-    }
-}
-
 void ETMaterializerUtils::ThrowNotSupported()
 {
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
@@ -239,16 +212,34 @@ bool ReadsAsSetOperationType(const SqlTypeMetadata& in_result, const SqlTypeMeta
 
 } // namespace
 
+bool ETMaterializerUtils::ReadsAsType(const SqlTypeMetadata& in_target, const SqlTypeMetadata& in_own)
+{
+    return ReadsAsSetOperationType(in_target, in_own);
+}
+
 void ETMaterializerUtils::ConvertToSetOperationTypes(ETMaterializer& in_materializer, AESetOperation& in_node,
                                                      AERelationalExpr& in_operand, AutoPtr<ETRelationalExpr>& io_operand)
 {
+    std::vector<const SqlTypeMetadata*> targets;
+    for (tolva_uint16 i = 0; i < in_node.GetColumnCount(); ++i)
+    {
+        targets.push_back(in_node.GetColumn(i)->GetMetadata());
+    }
+    ReadColumnsAs(in_materializer, targets, in_operand, io_operand);
+}
+
+void ETMaterializerUtils::ReadColumnsAs(ETMaterializer& in_materializer,
+                                        const std::vector<const SqlTypeMetadata*>& in_targets,
+                                        AERelationalExpr& in_operand, AutoPtr<ETRelationalExpr>& io_operand)
+{
     std::vector<SqlTypeMetadata*> ownTypes;
     bool converts = false;
-    for (tolva_uint16 i = 0; i < in_node.GetColumnCount(); ++i)
+    for (tolva_uint16 i = 0; i < in_operand.GetColumnCount(); ++i)
     {
         SqlTypeMetadata* own = in_operand.GetColumn(i)->GetMetadata();
         TOLVA_ASSERT_AS(own, "in_expectedMetadata[i]");
-        const bool asIs = ReadsAsSetOperationType(*in_node.GetColumn(i)->GetMetadata(), *own);
+        const SqlTypeMetadata* target = (i < in_targets.size()) ? in_targets[i] : nullptr;
+        const bool asIs = (nullptr == target) || ReadsAsType(*target, *own);
         ownTypes.push_back(asIs ? nullptr : own);
         converts = converts || !asIs;
     }

@@ -1,6 +1,9 @@
 // The stateless helpers the materializers share: whether two SQL types are
-// the same for execution, conversion nodes where they are not, the OR chain
-// of an IN list and the movement of offered filters through a projection.
+// the same for execution, conversion nodes where they are not, where a
+// relation's columns stand in a join's rows, re-pointing column references
+// and proxy columns, copies of algebraic subtrees, the OR chain of an IN
+// list and the movement of offered filters through a projection or into a
+// derived table.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -28,8 +31,10 @@ namespace VAZAziruz {
 class AEBooleanExpr;
 class AENode;
 class AEProject;
+class AEQueryScope;
 class AERelationalExpr;
 class AESetOperation;
+class AESubQuery;
 class AEValueExpr;
 class AEValueList;
 class ETCacheInvalidationListener;
@@ -69,12 +74,43 @@ public:
     // others pass untouched.
     static void ConvertToSetOperationTypes(ETMaterializer& in_materializer, AESetOperation& in_node,
                                            AERelationalExpr& in_operand, Support::AutoPtr<ETRelationalExpr>& io_operand);
+    // Whether a column of the type in_own can be read as a value of in_target.
+    static bool ReadsAsType(const Support::SqlTypeMetadata& in_target, const Support::SqlTypeMetadata& in_own);
+    // The same for any reader of an operand: column i is read as in_targets[i]
+    // (null, or beyond the list: as it is).
+    static void ReadColumnsAs(ETMaterializer& in_materializer,
+                              const std::vector<const Support::SqlTypeMetadata*>& in_targets,
+                              AERelationalExpr& in_operand, Support::AutoPtr<ETRelationalExpr>& io_operand);
 
     // A sort (or cache) under a correlated operand is done again for every
     // outer row: it hears of every move of the relations the operand
     // depends on, each materialized already.
     static void InvalidateOnMovesOf(const std::set<AERelationalExpr*>& in_dependencies,
                                     ETCacheInvalidationListener& io_listener);
+
+    // Where the target's first column stands in the rows of in_node (a
+    // join, cross join or selection over them, or the relation whose
+    // operator the target is): added to io_offset, which the caller sets
+    // to 0. False when the target is not below in_node.
+    static bool GetColumnOffset(AENode* in_node, ETRelationalExpr* in_target, tolva_uint16& io_offset);
+
+    // After in_relation became in_materialized: every column of in_node
+    // (outside in_skip, which may be null) that reads an operator built for
+    // a relation under in_relation reads in_materialized instead, its column
+    // number moved by where that operator's columns stand in it.
+    static void UpdateColumnReferences(AENode& in_node, AENode* in_skip, AERelationalExpr& in_relation,
+                                       ETRelationalExpr& in_materialized);
+
+    // Every proxy column of in_node resolved in in_scope that reads no
+    // relation yet reads in_relation (algebraic, or its operator). Proxies
+    // of other scopes and the insides of sub-queries are left as they are.
+    static void UpdateProxyColRefs(AENode* in_node, AERelationalExpr* in_relation, AEQueryScope* in_scope);
+    static void UpdateProxyColRefs(AENode* in_node, ETRelationalExpr* in_relation, AEQueryScope* in_scope);
+
+    // A deep copy whose columns and proxy columns read the copies of the
+    // relations inside it, and what they read before outside it.
+    static Support::AutoPtr<AEBooleanExpr> CloneBooleanExpr(AEBooleanExpr* in_expr);
+    static Support::SharedPtr<AEValueExpr> CloneValueExpr(AEValueExpr* in_expr);
 
     // Every value of the list compared for equality with the left operand
     // (shared by all), as ((c1 OR c2) OR c3)...; null for an empty list.
@@ -97,8 +133,18 @@ public:
     static void PushDownThroughProject(AEProject* in_project, IPushDownContainer* in_offered,
                                        ETPushDownContainer& io_operandContainer,
                                        Support::AutoPtr<IPushDownSort>& out_sort);
+    // What is offered to a derived table, offered to its operand: the order
+    // unchanged; each filter over its columns rewritten through the
+    // projection below the derived table's DISTINCT, TOP and sorts (a
+    // filter taken in that form counts as taken), where that projection's
+    // values can be copied; nothing for another operand. io_wrappers owns
+    // the rewritten filters' wrappers; the rewritten conditions go to the
+    // statement being materialized.
+    static void PushDownThroughSubquery(ETMaterializer* in_materializer, AESubQuery* in_subQuery,
+                                        IPushDownContainer* in_offered, ETPushDownContainer& io_operandContainer,
+                                        Support::AutoVector<IPushDownFilter>& io_wrappers);
 
-    // The engine's "not supported" (HYC00) for what it does not execute yet.
+    // The engine's "not supported" (HYC00) for what it does not execute.
     [[noreturn]] static void ThrowNotSupported();
 
 private:

@@ -30,8 +30,8 @@ public:
     void VisitExcept(AEExcept* in_node) override;
     void VisitIntersect(AEIntersect* in_node) override;
     void VisitJoin(AEJoin* in_node) override;
-    // The optimiser's conversion into an aggregation is not part of this
-    // engine yet: a PIVOT is the engine's "not supported".
+    // The optimiser turns every PIVOT into an aggregation over a derived
+    // table: one that still reaches the materializer is "not supported".
     void VisitPivot(AEPivot* in_node) override;
     void VisitProject(AEProject* in_node) override;
     void VisitSelect(AESelect* in_node) override;

@@ -1,7 +1,8 @@
 // The engine's materializer: every node kind's operation. Tables,
 // comparisons and the other kinds with a materializer of their own are
-// delegated to it; the kinds whose execution operators this engine does not
-// have yet are its "not supported" (HYC00), never run in part.
+// delegated to it; the kinds the engine does not execute (EXCEPT and
+// INTERSECT the data store did not take, a PIVOT the optimiser left) are its
+// "not supported" (HYC00), never run in part.
 #pragma once
 
 #include "VAZAziruz/Materializer/ETMaterializer.h"

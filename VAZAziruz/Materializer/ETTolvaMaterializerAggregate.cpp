@@ -86,10 +86,7 @@ public:
     // Every proxy reads its column from the operator over the sort.
     void PointProxiesAt(ETRelationalExpr* in_relation)
     {
-        for (AEProxyColumn* proxy : m_proxies)
-        {
-            proxy->SetMaterializedRelationalExpr(in_relation);
-        }
+        ETMaterializerUtils::UpdateProxyColRefs(m_node.GetAggregationList(), in_relation, m_node.GetQueryScope());
     }
 
     // The tree as it was; the (sorted) projection, without the operand.
@@ -157,10 +154,7 @@ private:
         }
         m_top = sort.Get();
         m_node.SetOperand(std::move(sort));
-        for (AEProxyColumn* proxy : m_proxies)
-        {
-            proxy->SetRelationalExpr(m_top);
-        }
+        ETMaterializerUtils::UpdateProxyColRefs(aggregates, m_top, scope);
     }
 
     // Every entry and operand the rewrite replaced, back in its place.
@@ -177,7 +171,6 @@ private:
         }
         m_entries.clear();
         m_operands.clear();
-        m_proxies.clear();
     }
 
     // A proxy for in_expr read from the projection's next column.
@@ -191,7 +184,6 @@ private:
         }
         io_projection.AddNode(in_expr);
         SharedPtr<AEValueExpr> proxy(new AEProxyColumn(in_expr, in_scope, nullptr, static_cast<tolva_uint16>(column)));
-        m_proxies.push_back(proxy->GetAsProxyColumn());
         return proxy;
     }
 
@@ -199,7 +191,6 @@ private:
     const bool m_sorted;
     std::vector<std::pair<size_t, SharedPtr<AEValueExpr>>> m_entries;
     std::vector<std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>> m_operands;
-    std::vector<AEProxyColumn*> m_proxies;
     AERelationalExpr* m_top;
 };
 

@@ -15,6 +15,7 @@
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
 #include "VAZAziruz/ETree/Relational/ETCrossJoin.h"
 #include "VAZAziruz/ETree/Relational/ETFullOuterJoin.h"
 #include "VAZAziruz/ETree/Relational/ETInnerJoin.h"
@@ -36,10 +37,10 @@ using namespace Tolva::VAZAziruz;
 
 namespace {
 
-// Column references read the tables themselves, not the join: every table
-// under an outer join reads NULL while it stands on no row, so that a row
-// the join extends with NULLs reads NULL through them too. Anything but
-// tables, filters and joins below an outer join is not supported yet.
+// The tables and derived tables under an outer join read NULL while they
+// stand on no row, so that a row the join extends with NULLs reads NULL
+// through them too; the references outside the join read every other
+// operand (an UNPIVOT, a grouping) through the join itself.
 void MarkOuterJoinTables(AERelationalExpr* in_relation)
 {
     TOLVA_ASSERT(in_relation);
@@ -56,7 +57,7 @@ void MarkOuterJoinTables(AERelationalExpr* in_relation)
         return;
     }
     case AE_NT_RX_SELECT: MarkOuterJoinTables(static_cast<AESelect*>(in_relation)->GetOperand()); return;
-    default: ETMaterializerUtils::ThrowNotSupported();
+    default: return;
     }
 }
 
@@ -347,6 +348,14 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeJoin(AEJoin* in
     default: ETMaterializerUtils::ThrowNotSupported();
     }
     in_node->SetMaterializedExpr(join.Get());
+    if (AE_INNER_JOIN != type)
+    {
+        // The condition reads the operands while the join tries a pair;
+        // everything outside the join reads its rows.
+        AEStatement* statement = GetExecutorContext()->GetCurrentlyMaterializingStatement();
+        TOLVA_ASSERT_AS(statement, "statement");
+        ETMaterializerUtils::UpdateColumnReferences(*statement, in_node, *in_node, *join);
+    }
     return join;
 }
 

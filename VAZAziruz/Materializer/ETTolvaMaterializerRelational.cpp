@@ -20,6 +20,7 @@
 #include "VAZAziruz/ETree/Relational/ETProject.h"
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 #include "VAZAziruz/ETree/Relational/ETTableConstructor.h"
+#include "VAZAziruz/ETree/Value/ETColumnRef.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
@@ -81,6 +82,23 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProject(AEProje
     AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(in_node->GetOperand(), &operandContainer);
     AEValueList* projectionList = in_node->GetProjectionList();
     AutoPtr<ETValueList> values = MaterializeValueList(projectionList);
+    if (AE_NT_RX_JOIN == in_node->GetOperand()->GetNodeType())
+    {
+        // The join hands out its operands' columns, NULL where it extends a
+        // row: the projection's columns read them through it.
+        for (size_t i = 0; i < values->GetChildCount(); ++i)
+        {
+            ETValueExpr* value = values->GetItem(i);
+            ETColumnRef* column = (ET_NODE_COLUMN_REF == value->GetNodeType()) ? value->GetAsColumnRef() : nullptr;
+            tolva_uint16 offset = 0;
+            if ((nullptr != column) && !column->IsOuterRef() &&
+                ETMaterializerUtils::GetColumnOffset(in_node->GetOperand(), column->GetRelationalExpr(), offset))
+            {
+                column->SetRelationalExpr(operand.Get());
+                column->SetColumnNumber(static_cast<tolva_uint16>(column->GetColumnNumber() + offset));
+            }
+        }
+    }
     AutoPtr<ETRelationalExpr> project(new ETProject(operand, values, projectionList));
     in_node->SetMaterializedExpr(project.Get());
     return project;

@@ -10,6 +10,7 @@
 #include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 #include "VAZAziruz/ETree/Relational/ETSubQuery.h"
 #include "VAZAziruz/Materializer/ETMaterializerContext.h"
+#include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 #include "VAZAziruz/Materializer/ETPushDownContainer.h"
 
 using namespace Tolva;
@@ -21,10 +22,11 @@ using namespace Tolva::VAZAziruz;
 // correlated one runs again, in a memory scope of its own, whenever the
 // enclosing row changes; a derived table is read where it stands.
 //
-// Filters offered from above are not moved into the sub-query: they stay
-// with the operator that offered them and are evaluated there. An order
-// asked for above passes unchanged, the sub-query's columns being its
-// operand's.
+// Filters offered from above move into the sub-query rewritten over the
+// values its projection computes, so that the tables and indexes below may
+// take them; those nobody takes are evaluated by the operator that offered
+// them. An order asked for above passes unchanged, the sub-query's columns
+// being its operand's.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSubQuery(AESubQuery* in_node,
                                                                           IPushDownContainer* in_container)
 {
@@ -38,10 +40,8 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSubQuery(AESubQ
         scopes->AddSubScope();
     }
     ETPushDownContainer operandContainer(in_container);
-    if ((nullptr != in_container) && (nullptr != in_container->GetSort()))
-    {
-        operandContainer.SetSort(in_container->GetSort());
-    }
+    AutoVector<IPushDownFilter> rewritten;
+    ETMaterializerUtils::PushDownThroughSubquery(this, in_node, in_container, operandContainer, rewritten);
     AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(in_node->GetOperand(), &operandContainer);
 
     RelationalResult result;

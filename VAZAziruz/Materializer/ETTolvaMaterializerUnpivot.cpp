@@ -60,6 +60,7 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpiv
     const UnpivotLayout layout = LayoutOf(*in_node);
     AEUnpivotGroupDefinitionList& groups = *in_node->GetUnpivotGroupDefinitionList();
     AutoPtr<ETUnpivotGroupDefinitionList> list(new ETUnpivotGroupDefinitionList());
+    std::vector<const SqlTypeMetadata*> readAs;
     for (size_t g = 0; g < groups.GetChildCount(); ++g)
     {
         AEUnpivotGroupDefinition& group = *groups.GetNode(g);
@@ -71,15 +72,21 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpiv
             AEValueExpr* column = columns.GetNode(m);
             TOLVA_ASSERT_AS(AE_NT_VX_COLUMN == column->GetNodeType(), "AE_NT_VX_COLUMN == column->GetNodeType()");
             // A measure is read from the operand into the output column's
-            // holder: columns of another SQL type would need a conversion
-            // the operator does not make.
-            const SqlTypeMetadata& from = *column->GetMetadata();
-            const SqlTypeMetadata& to = *layout.m_measures.at(m)->GetMetadata();
-            if ((from.GetSqlType() != to.GetSqlType()) || (from.IsUnsigned() != to.IsUnsigned()))
+            // holder, of the common type of the measure's columns: a column
+            // of another type is read through a conversion.
+            const tolva_uint16 number = column->GetAsColumn()->GetColumnNum();
+            if (number >= readAs.size())
             {
-                ETMaterializerUtils::ThrowNotSupported();
+                readAs.resize(number + 1, nullptr);
             }
-            numbers.push_back(column->GetAsColumn()->GetColumnNum());
+            // A column of two measures is converted when either needs it:
+            // the conversion hands each reader the type it asks for.
+            const SqlTypeMetadata* to = layout.m_measures.at(m)->GetMetadata();
+            if ((nullptr == readAs[number]) || ETMaterializerUtils::ReadsAsType(*readAs[number], *column->GetMetadata()))
+            {
+                readAs[number] = to;
+            }
+            numbers.push_back(number);
             tolva_wstring name;
             column->GetName(name);
             names.push_back(name);
@@ -110,6 +117,7 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeUnpivot(AEUnpiv
         source->SetDataNeeded(c, true);
     }
     AutoPtr<ETRelationalExpr> operand = MaterializeRelationalExpr(source, nullptr);
+    ETMaterializerUtils::ReadColumnsAs(*this, readAs, *source, operand);
     RelationalResult result(in_node->IncludeNulls()
                                 ? new ETUnpivot(operand, list, *in_node)
                                 : static_cast<ETUnpivot*>(new ETUnpivotNoNull(operand, list, *in_node)));

@@ -151,17 +151,6 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeNegate(AENegate* in_
     return ETArithmeticExprMaterializer(this).Materialize(in_node);
 }
 
-// The execution nodes of these kinds are not part of this engine yet.
-#define ET_VALUE_NOT_YET(kind, node)                                                                        \
-    ETMaterializer::ValueResult ETTolvaMaterializer::Materialize##kind(node* in_node)                       \
-    {                                                                                                       \
-        TOLVA_ASSERT_AS(in_node, "in_node");                                                                \
-        ETMaterializerUtils::ThrowNotSupported();                                                           \
-    }
-
-
-#undef ET_VALUE_NOT_YET
-
 SharedPtr<ETSetClause> ETTolvaMaterializer::MaterializeSetClause(AESetClause* in_node)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");

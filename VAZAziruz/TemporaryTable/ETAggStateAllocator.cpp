@@ -15,8 +15,16 @@ using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
+namespace {
+
+// What a block costs beside its bytes: the heap's header and its place here.
+const size_t ET_AGG_STATE_BLOCK_OVERHEAD = 32;
+
+} // namespace
+
 ETAggStateAllocator::ETAggStateAllocator()
-    : m_lastHandle(0), m_listener(nullptr), m_allocationLimit(0), m_allocatedSize(0)
+    : m_lastHandle(0), m_firstHandle(1), m_listener(nullptr), m_allocationLimit(0), m_allocatedSize(0),
+      m_chargedSize(0)
 {
 }
 
@@ -29,10 +37,12 @@ void ETAggStateAllocator::FreeAll()
 {
     for (Allocations::value_type& entry : m_allocations)
     {
-        std::free(entry.second.first);
+        std::free(entry.first);
     }
     m_allocations.clear();
+    m_firstHandle = m_lastHandle + 1;
     m_allocatedSize = 0;
+    m_chargedSize = 0;
 }
 
 void ETAggStateAllocator::SetAllocationListener(IAllocationListener& in_listener, size_t in_limit)
@@ -44,9 +54,10 @@ void ETAggStateAllocator::SetAllocationListener(IAllocationListener& in_listener
 
 void* ETAggStateAllocator::AllocateMemory(size_t in_size)
 {
-    if ((nullptr != m_listener) && (m_allocatedSize + in_size > m_allocationLimit))
+    const size_t charged = in_size + ET_AGG_STATE_BLOCK_OVERHEAD;
+    if ((nullptr != m_listener) && (m_chargedSize + charged > m_allocationLimit))
     {
-        m_allocationLimit = m_listener->IncreaseAllocationLimit(m_allocatedSize + in_size - m_allocationLimit);
+        m_allocationLimit = m_listener->IncreaseAllocationLimit(m_chargedSize + charged - m_allocationLimit);
     }
     void* block = std::malloc((0 == in_size) ? 1 : in_size);
     if (nullptr == block)
@@ -55,6 +66,7 @@ void* ETAggStateAllocator::AllocateMemory(size_t in_size)
         DSIClientErrors::ThrowMemManagementError();
     }
     m_allocatedSize += in_size;
+    m_chargedSize += charged;
     return block;
 }
 
@@ -63,17 +75,18 @@ void ETAggStateAllocator::FreeMemory(void* in_block, size_t in_size)
     std::free(in_block);
     TOLVA_ASSERT(m_allocatedSize >= in_size);
     m_allocatedSize -= in_size;
+    m_chargedSize -= in_size + ET_AGG_STATE_BLOCK_OVERHEAD;
 }
 
-ETAggStateAllocator::Allocations::iterator ETAggStateAllocator::Find(size_t in_handle)
+std::pair<void*, size_t>& ETAggStateAllocator::Find(size_t in_handle)
 {
-    Allocations::iterator found = m_allocations.find(in_handle);
-    if (m_allocations.end() == found)
+    if ((in_handle < m_firstHandle) || (in_handle - m_firstHandle >= m_allocations.size()) ||
+        (nullptr == m_allocations[in_handle - m_firstHandle].first))
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_ALLOCATION_HANDLE),
                                         std::vector<tolva_wstring>{tolva_wstring(std::to_string(in_handle))}));
     }
-    return found;
+    return m_allocations[in_handle - m_firstHandle];
 }
 
 size_t ETAggStateAllocator::Create(size_t in_size)
@@ -81,42 +94,41 @@ size_t ETAggStateAllocator::Create(size_t in_size)
     void* block = AllocateMemory(in_size);
     try
     {
-        const size_t handle = ++m_lastHandle;
-        m_allocations.emplace(handle, std::make_pair(block, in_size));
-        return handle;
+        m_allocations.emplace_back(block, in_size);
     }
     catch (...)
     {
         FreeMemory(block, in_size);
         throw;
     }
+    return ++m_lastHandle;
 }
 
 void ETAggStateAllocator::Free(size_t in_handle)
 {
-    Allocations::iterator found = Find(in_handle);
-    FreeMemory(found->second.first, found->second.second);
-    m_allocations.erase(found);
+    std::pair<void*, size_t>& found = Find(in_handle);
+    FreeMemory(found.first, found.second);
+    found = std::make_pair(nullptr, 0);
 }
 
 void ETAggStateAllocator::Resize(size_t in_handle, size_t in_size)
 {
-    Allocations::iterator found = Find(in_handle);
-    if (found->second.second == in_size)
+    std::pair<void*, size_t>& found = Find(in_handle);
+    if (found.second == in_size)
     {
         return;
     }
     void* block = AllocateMemory(in_size);
-    FreeMemory(found->second.first, found->second.second);
-    found->second = std::make_pair(block, in_size);
+    FreeMemory(found.first, found.second);
+    found = std::make_pair(block, in_size);
 }
 
 void* ETAggStateAllocator::GetAllocation(size_t in_handle)
 {
-    return Find(in_handle)->second.first;
+    return Find(in_handle).first;
 }
 
 size_t ETAggStateAllocator::GetAllocationSize(size_t in_handle)
 {
-    return Find(in_handle)->second.second;
+    return Find(in_handle).second;
 }

@@ -8,6 +8,7 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
+#include "VAZAziruz/ETree/Value/ETHashAggregateFn.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +41,13 @@ tolva_uint32 EntryKeyLength(const tolva_byte* in_entry)
     std::memcpy(&length, in_entry + 4, sizeof(length));
     return length;
 }
+
+typedef ETHashAggregateFn::VariableLengthState ValueState;
+// The length written for a state without a value.
+const tolva_uint32 NO_VALUE = 0xFFFFFFFFu;
+// The memory the values start with, as much as the row buffer's: both
+// double while memory is granted.
+const size_t VALUES_INITIAL_MEMORY = ETHashMap::DEFAULT_BUFFER_SIZE;
 
 // Bytes written to or read from the flush file at a time.
 const size_t FILE_CHUNK = 64 * 1024;
@@ -157,9 +165,12 @@ void SortByHashAndKey(const tolva_byte* in_base, std::vector<tolva_uint32>& io_o
 
 ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
                      MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize,
-                     const volatile bool* in_isCanceled)
+                     const volatile bool* in_isCanceled, ETAggStateAllocator& in_allocator,
+                     const std::vector<size_t>& in_varCells)
     : m_context(const_cast<IMemoryContext&>(in_memoryContext)),
-      m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_stateSize(Align8(in_stateSize)),
+      m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_allocator(in_allocator),
+      m_varCells(in_varCells), m_valuesToken(nullptr), m_valuesLimit(0), m_flushNeeded(false),
+      m_stateSize(Align8(in_stateSize)),
       m_init(in_init), m_merge(in_merge), m_bufferCap(in_bufferCap), m_charged(0), m_used(8),
       m_groupsInMap(0), m_fileSize(0), m_flushes(0), m_mergePasses(0), m_runBufferSize(RUN_BUFFER_MIN),
       m_isCanceled(in_isCanceled), m_iterating(false), m_position(0), m_currentEntry(nullptr)
@@ -179,9 +190,22 @@ ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize
     {
         m_buffer.resize(initial / 8);
         m_slots.assign(1024, 0);
+        if (!m_varCells.empty())
+        {
+            m_valuesToken = MemoryManager::GetInstance()->GetUniqueMemoryToken();
+            const size_t grant =
+                (0 != m_bufferCap) ? std::min(VALUES_INITIAL_MEMORY, m_bufferCap) : VALUES_INITIAL_MEMORY;
+            if (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_valuesToken, grant))
+            {
+                ThrowInsufficientMemory();
+            }
+            m_valuesLimit = grant;
+            m_allocator.SetAllocationListener(*this, m_valuesLimit);
+        }
     }
     catch (...)
     {
+        ReleaseValuesMemory();
         MemoryManager::GetInstance()->ReleaseMemoryToken(m_token);
         throw;
     }
@@ -193,7 +217,57 @@ ETHashMap::~ETHashMap()
     {
         m_file->Close();
     }
+    if (!m_varCells.empty())
+    {
+        m_allocator.FreeAll();
+    }
+    ReleaseValuesMemory();
     MemoryManager::GetInstance()->ReleaseMemoryToken(m_token);
+}
+
+void ETHashMap::ReleaseValuesMemory()
+{
+    if (nullptr != m_valuesToken)
+    {
+        MemoryManager::GetInstance()->ReleaseMemoryToken(m_valuesToken);
+        m_valuesToken = nullptr;
+        m_valuesLimit = 0;
+    }
+}
+
+size_t ETHashMap::IncreaseAllocationLimit(size_t in_needed)
+{
+    // Doubling within a tenth of the memory the manager has free; what it
+    // does not grant flushes the map after the row. The values are held
+    // meanwhile: the row's own must not be lost.
+    size_t target = IncreaseWithinMemLimit(m_valuesLimit, in_needed, 0.1);
+    if (0 != m_bufferCap)
+    {
+        target = std::min(target, std::max(m_bufferCap, m_valuesLimit));
+    }
+    if ((nullptr != m_valuesToken) && (target > m_valuesLimit) &&
+        MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_valuesToken, target - m_valuesLimit))
+    {
+        m_valuesLimit = target;
+        return m_valuesLimit;
+    }
+    m_flushNeeded = true;
+    return m_valuesLimit;
+}
+
+void ETHashMap::TriggerFlush()
+{
+    if (!m_flushNeeded)
+    {
+        return;
+    }
+    m_flushNeeded = false;
+    // A single group is held whatever its values take.
+    if (m_groupsInMap > 1)
+    {
+        Flush();
+        Clear();
+    }
 }
 
 tolva_uint32 ETHashMap::HashOf(const tolva_byte* in_key, tolva_uint32 in_length)
@@ -369,14 +443,43 @@ void ETHashMap::Flush()
     m_file->Seek(m_fileSize, IFile::DIRECTION_START);
     for (tolva_uint32 offset : order)
     {
-        const tolva_uint32 size = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(base + offset)));
-        WriteOut(reinterpret_cast<const tolva_byte*>(&size), sizeof(size));
-        WriteOut(base + offset, size);
+        WriteEntry(base + offset, m_allocator);
     }
     FlushOut();
     run.m_end = m_fileSize;
     m_runs.push_back(std::move(run));
     ++m_flushes;
+}
+
+void ETHashMap::WriteEntry(const tolva_byte* in_entry, ETAllocator& in_values)
+{
+    const tolva_uint32 entrySize = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(in_entry)));
+    const tolva_byte* states = in_entry + Align8(ENTRY_HEADER + EntryKeyLength(in_entry));
+    tolva_uint64 size = entrySize;
+    for (size_t cell : m_varCells)
+    {
+        ValueState value;
+        std::memcpy(&value, states + cell, sizeof(value));
+        size += sizeof(tolva_uint32) + ((0 == value.m_handle) ? 0 : value.m_length);
+    }
+    if (size > 0xFFFFFFF0u)
+    {
+        ThrowInsufficientMemory();
+    }
+    const tolva_uint32 recordSize = static_cast<tolva_uint32>(size);
+    WriteOut(reinterpret_cast<const tolva_byte*>(&recordSize), sizeof(recordSize));
+    WriteOut(in_entry, entrySize);
+    for (size_t cell : m_varCells)
+    {
+        ValueState value;
+        std::memcpy(&value, states + cell, sizeof(value));
+        const tolva_uint32 length = (0 == value.m_handle) ? NO_VALUE : value.m_length;
+        WriteOut(reinterpret_cast<const tolva_byte*>(&length), sizeof(length));
+        if ((0 != value.m_handle) && (0 != value.m_length))
+        {
+            WriteOut(static_cast<const tolva_byte*>(in_values.GetAllocation(value.m_handle)), value.m_length);
+        }
+    }
 }
 
 void ETHashMap::WriteOut(const tolva_byte* in_bytes, size_t in_length)
@@ -412,6 +515,11 @@ void ETHashMap::Clear()
     std::fill(m_slots.begin(), m_slots.end(), 0);
     m_used = 8;
     m_groupsInMap = 0;
+    if (!m_varCells.empty())
+    {
+        // Every value is on file.
+        m_allocator.FreeAll();
+    }
 }
 
 void ETHashMap::Refill(Run& io_run, size_t in_needed)
@@ -435,8 +543,7 @@ void ETHashMap::Refill(Run& io_run, size_t in_needed)
     if (tail + count < in_needed)
     {
         // The run ends inside a record.
-        std::vector<tolva_wstring> params(1, m_file->GetName());
-        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHMAP_FILE_CORRUPTED), params));
+        ThrowCorrupted();
     }
     m_file->Seek(io_run.m_position, IFile::DIRECTION_START);
     m_file->ReadFully(io_run.m_buffer.data() + tail, count);
@@ -460,16 +567,68 @@ bool ETHashMap::ReadRecord(Run& io_run)
     {
         Refill(io_run, sizeof(size) + size);
     }
-    io_run.m_record.resize((size + 7) / 8);
-    std::memcpy(io_run.m_record.data(), io_run.m_buffer.data() + io_run.m_consumed + sizeof(size), size);
-    if ((size < ENTRY_HEADER) ||
-        (EntrySize(EntryKeyLength(reinterpret_cast<const tolva_byte*>(io_run.m_record.data()))) != size))
+    const tolva_byte* record = io_run.m_buffer.data() + io_run.m_consumed + sizeof(size);
+    tolva_uint32 keyLength = 0;
+    if (size >= ENTRY_HEADER)
     {
-        std::vector<tolva_wstring> params(1, m_file->GetName());
-        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHMAP_FILE_CORRUPTED), params));
+        std::memcpy(&keyLength, record + 4, sizeof(keyLength));
+    }
+    const size_t entrySize = EntrySize(keyLength);
+    if ((size < ENTRY_HEADER) || (entrySize > size) || (m_varCells.empty() && (entrySize != size)))
+    {
+        ThrowCorrupted();
+    }
+    io_run.m_record.resize((entrySize + 7) / 8);
+    std::memcpy(io_run.m_record.data(), record, entrySize);
+    if (!m_varCells.empty())
+    {
+        // The values of the record's states, in the run's own allocator.
+        if (!io_run.m_values)
+        {
+            io_run.m_values.reset(new ETAggStateAllocator());
+        }
+        io_run.m_values->FreeAll();
+        tolva_byte* states = reinterpret_cast<tolva_byte*>(io_run.m_record.data()) + Align8(ENTRY_HEADER + keyLength);
+        size_t at = entrySize;
+        for (size_t cell : m_varCells)
+        {
+            tolva_uint32 length = 0;
+            if (at + sizeof(length) > size)
+            {
+                ThrowCorrupted();
+            }
+            std::memcpy(&length, record + at, sizeof(length));
+            at += sizeof(length);
+            ValueState value = {0, 0};
+            if (NO_VALUE != length)
+            {
+                if (length > size - at)
+                {
+                    ThrowCorrupted();
+                }
+                value.m_handle = io_run.m_values->Create(length);
+                value.m_length = length;
+                if (0 != length)
+                {
+                    std::memcpy(io_run.m_values->GetAllocation(value.m_handle), record + at, length);
+                }
+                at += length;
+            }
+            std::memcpy(states + cell, &value, sizeof(value));
+        }
+        if (at != size)
+        {
+            ThrowCorrupted();
+        }
     }
     io_run.m_consumed += sizeof(size) + size;
     return true;
+}
+
+void ETHashMap::ThrowCorrupted() const
+{
+    std::vector<tolva_wstring> params(1, m_file->GetName());
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHMAP_FILE_CORRUPTED), params));
 }
 
 void ETHashMap::PushRun(size_t in_run)
@@ -502,6 +661,7 @@ bool ETHashMap::MoveToNextRow()
             std::vector<tolva_uint64>().swap(m_buffer);
             MemoryManager::GetInstance()->ReleaseBlock(m_token, m_charged);
             m_charged = 0;
+            ReleaseValuesMemory();
             while (m_runs.size() > MERGE_FAN_IN)
             {
                 MergeFrontRuns(MERGE_FAN_IN);
@@ -554,9 +714,7 @@ void ETHashMap::MergeFrontRuns(size_t in_count)
             countdown = 1024;
             CheckAndThrowIfCanceled(*m_isCanceled);
         }
-        const tolva_uint32 size = static_cast<tolva_uint32>(EntrySize(EntryKeyLength(m_currentEntry)));
-        WriteOut(reinterpret_cast<const tolva_byte*>(&size), sizeof(size));
-        WriteOut(m_currentEntry, size);
+        WriteEntry(m_currentEntry, m_mergedValues);
     }
     FlushOut();
     merged.m_end = m_fileSize;
@@ -582,6 +740,28 @@ bool ETHashMap::PopMerged()
     m_current = m_runs[first].m_record;
     m_currentEntry = reinterpret_cast<tolva_byte*>(m_current.data());
     const size_t stateOffset = Align8(ENTRY_HEADER + EntryKeyLength(m_currentEntry));
+    if (!m_varCells.empty())
+    {
+        // The group's values move out of its run's allocator, which the
+        // run's next record takes.
+        m_mergedValues.FreeAll();
+        for (size_t cell : m_varCells)
+        {
+            ValueState value;
+            std::memcpy(&value, m_currentEntry + stateOffset + cell, sizeof(value));
+            if (0 != value.m_handle)
+            {
+                const size_t handle = m_mergedValues.Create(value.m_length);
+                if (0 != value.m_length)
+                {
+                    std::memcpy(m_mergedValues.GetAllocation(handle),
+                                m_runs[first].m_values->GetAllocation(value.m_handle), value.m_length);
+                }
+                value.m_handle = handle;
+                std::memcpy(m_currentEntry + stateOffset + cell, &value, sizeof(value));
+            }
+        }
+    }
     if (ReadRecord(m_runs[first]))
     {
         PushRun(first);
@@ -593,7 +773,11 @@ bool ETHashMap::PopMerged()
         std::pop_heap(m_heap.begin(), m_heap.end(), greater);
         const size_t next = m_heap.back();
         m_heap.pop_back();
-        m_merge(m_currentEntry + stateOffset, reinterpret_cast<tolva_byte*>(m_runs[next].m_record.data()) + stateOffset);
+        ETAllocator& values = m_varCells.empty() ? static_cast<ETAllocator&>(m_allocator)
+                                                 : static_cast<ETAllocator&>(*m_runs[next].m_values);
+        m_merge(m_varCells.empty() ? static_cast<ETAllocator&>(m_allocator) : static_cast<ETAllocator&>(m_mergedValues),
+                m_currentEntry + stateOffset, values,
+                reinterpret_cast<tolva_byte*>(m_runs[next].m_record.data()) + stateOffset);
         if (ReadRecord(m_runs[next]))
         {
             PushRun(next);
@@ -607,6 +791,15 @@ const tolva_byte* ETHashMap::GetKey(tolva_uint32& out_length) const
     TOLVA_ASSERT(m_currentEntry);
     out_length = EntryKeyLength(m_currentEntry);
     return m_currentEntry + ENTRY_HEADER;
+}
+
+ETAllocator& ETHashMap::GetAllocator()
+{
+    if (m_runs.empty() || m_varCells.empty())
+    {
+        return m_allocator;
+    }
+    return m_mergedValues;
 }
 
 tolva_byte* ETHashMap::GetStates()

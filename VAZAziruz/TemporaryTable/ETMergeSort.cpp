@@ -104,6 +104,8 @@ void ETMergeSort::Sort(AutoPtr<SwapManager>& io_swapManager, const volatile bool
             m_srcSwapMgr->SetMinimumNumberOwnedBlocks(2);
             ET_MERGE_SORT_DEBUG("Sort", "Set min blocks for dest swap manager to one.");
             m_dstSwapMgr = new SwapManager(*m_srcSwapMgr, 1);
+            // Each pass writes into the space of the images it read last.
+            m_dstSwapMgr->ShareSwapFileWith(*m_srcSwapMgr);
             MergeBlocks(in_isCanceled);
             m_dstSwapMgr.Clear();
             ET_MERGE_SORT_DEBUG("Sort", "Set min blocks for src to initial minimum %zu.", initialMinimum);
@@ -289,7 +291,14 @@ void ETMergeSort::MakeChunks(MergeInfo& io_info, tolva_uint64 in_firstRun, tolva
 
 void ETMergeSort::MoveToRow(Chunk& io_chunk, const MergeInfo& in_info)
 {
+    const bool hadBlock = nullptr != io_chunk.m_curBlock;
+    const tolva_uint64 leftRow = hadBlock ? io_chunk.m_curBlock->GetStartRow() : 0;
     const bool loaded = m_srcSwapMgr->MoveToRow(io_chunk.m_curBlock, io_chunk.m_curRow, true);
+    if (loaded && hadBlock)
+    {
+        // A run is read once: the block it left is not read again.
+        m_srcSwapMgr->DiscardBlockImage(leftRow);
+    }
     if (loaded && in_info.m_sortBlocks)
     {
         SortBlockIndex(*io_chunk.m_curBlock, io_chunk.m_sortedIndex);
@@ -325,6 +334,7 @@ tolva_uint64 ETMergeSort::MergeChunks(MergeInfo& io_info)
         ++chunk->m_curRow;
         if (chunk->m_curRow > chunk->m_lastRow)
         {
+            m_srcSwapMgr->DiscardBlockImage(chunk->m_curBlock->GetStartRow());
             m_srcSwapMgr->MarkFinishRetrieving(chunk->m_curBlock);
             std::pop_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
             m_mergeChunkHeap.pop_back();

@@ -7,11 +7,13 @@
 // share varies on a busy machine; the client's much less). Asserts nothing about speed.
 //
 //   select_bench [URI [N [ROUNDS [both|bare|odbc]]]]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
-// With "bare" or "odbc" only that loop runs (for a profiler).
+// With "bare" or "odbc" only that loop runs (for a profiler). SELECT_BENCH_DRIVER
+// names another build of the driver (an earlier one, to compare).
 //
 // The events live in the database "docodbc_bench"; a collection already
 // holding N documents is reused, any other count is dropped and reloaded.
 #include "bench/common/BenchLoad.h"
+#include "bench/common/BenchOdbc.h"
 #include "testing/datagen/DataGenerator.h"
 
 #include <algorithm>
@@ -26,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+using TolvaBench::OdbcCheck;
+using TolvaBench::OdbcFail;
 
 const char* const SELECT_BENCH_DATABASE = "docodbc_bench";
 const char* const SELECT_BENCH_COLLECTION = "events";
@@ -167,35 +172,16 @@ int64_t SelectBenchBare(mongoc_client_t* in_client, SelectBenchRowset& io_rows, 
     return rows;
 }
 
-void SelectBenchFail(SQLSMALLINT in_type, SQLHANDLE in_handle, const char* in_what)
-{
-    SQLCHAR state[6] = {0};
-    SQLCHAR message[1024] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    SQLGetDiagRec(in_type, in_handle, 1, state, &native, message, sizeof(message), &length);
-    std::fprintf(stderr, "%s failed: [%s] %s\n", in_what, state, message);
-    std::exit(3);
-}
-
-void SelectBenchCheck(SQLRETURN in_result, SQLSMALLINT in_type, SQLHANDLE in_handle, const char* in_what)
-{
-    if (!SQL_SUCCEEDED(in_result))
-    {
-        SelectBenchFail(in_type, in_handle, in_what);
-    }
-}
-
 // One pass of the SELECT through the driver.
 int64_t SelectBenchOdbc(SQLHDBC in_dbc, SelectBenchRowset& io_rows, size_t& io_checksum)
 {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
-    SelectBenchCheck(SQLAllocHandle(SQL_HANDLE_STMT, in_dbc, &stmt), SQL_HANDLE_DBC, in_dbc, "SQLAllocHandle");
+    OdbcCheck(SQLAllocHandle(SQL_HANDLE_STMT, in_dbc, &stmt), SQL_HANDLE_DBC, in_dbc, "SQLAllocHandle");
     SQLULEN fetched = 0;
-    SelectBenchCheck(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SELECT_BENCH_ROWSET),
+    OdbcCheck(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SELECT_BENCH_ROWSET),
                                     0),
                      SQL_HANDLE_STMT, stmt, "SQL_ATTR_ROW_ARRAY_SIZE");
-    SelectBenchCheck(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, stmt,
+    OdbcCheck(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT, stmt,
                      "SQL_ATTR_ROWS_FETCHED_PTR");
     SQLBindCol(stmt, 1, SQL_C_CHAR, io_rows.m_ids, SELECT_BENCH_TEXT, io_rows.m_lengths[0]);
     SQLBindCol(stmt, 2, SQL_C_SBIGINT, io_rows.m_seqs, 0, io_rows.m_lengths[1]);
@@ -203,7 +189,7 @@ int64_t SelectBenchOdbc(SQLHDBC in_dbc, SelectBenchRowset& io_rows, size_t& io_c
     SQLBindCol(stmt, 4, SQL_C_CHAR, io_rows.m_kinds, SELECT_BENCH_TEXT, io_rows.m_lengths[3]);
     SQLBindCol(stmt, 5, SQL_C_DOUBLE, io_rows.m_values, 0, io_rows.m_lengths[4]);
     SQLCHAR query[] = "SELECT _id, seq, ts, kind, value FROM events";
-    SelectBenchCheck(SQLExecDirect(stmt, query, SQL_NTS), SQL_HANDLE_STMT, stmt, "SQLExecDirect");
+    OdbcCheck(SQLExecDirect(stmt, query, SQL_NTS), SQL_HANDLE_STMT, stmt, "SQLExecDirect");
     int64_t rows = 0;
     SQLRETURN result = SQL_SUCCESS;
     while (SQL_SUCCEEDED(result = SQLFetch(stmt)))
@@ -213,7 +199,7 @@ int64_t SelectBenchOdbc(SQLHDBC in_dbc, SelectBenchRowset& io_rows, size_t& io_c
     }
     if (SQL_NO_DATA != result)
     {
-        SelectBenchFail(SQL_HANDLE_STMT, stmt, "SQLFetch");
+        OdbcFail(SQL_HANDLE_STMT, stmt, "SQLFetch");
     }
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return rows;
@@ -225,7 +211,7 @@ void SelectBenchDescribe(SQLHDBC in_dbc)
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, in_dbc, &stmt);
     SQLCHAR query[] = "SELECT _id, seq, ts, kind, value FROM events";
-    SelectBenchCheck(SQLPrepare(stmt, query, SQL_NTS), SQL_HANDLE_STMT, stmt, "SQLPrepare");
+    OdbcCheck(SQLPrepare(stmt, query, SQL_NTS), SQL_HANDLE_STMT, stmt, "SQLPrepare");
     std::printf("columns:");
     for (SQLUSMALLINT c = 1; c <= 5; ++c)
     {
@@ -322,7 +308,9 @@ int main(int argc, char** argv)
 
     std::string hosts = uri.substr(std::string("mongodb://").size());
     hosts = hosts.substr(0, hosts.find_first_of("/?"));
-    const std::string connection = std::string("DRIVER=") + SELECT_BENCH_DRIVER +
+    const char* driverOverride = std::getenv("SELECT_BENCH_DRIVER");
+    const std::string connection = std::string("DRIVER=") +
+                                   ((nullptr != driverOverride) ? driverOverride : SELECT_BENCH_DRIVER) +
                                    ";SERVER=" + hosts.substr(0, hosts.rfind(':')) +
                                    ";PORT=" + hosts.substr(hosts.rfind(':') + 1) +
                                    ";DATABASE=" + SELECT_BENCH_DATABASE + ";";
@@ -331,7 +319,7 @@ int main(int argc, char** argv)
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    SelectBenchCheck(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection.c_str())),
+    OdbcCheck(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection.c_str())),
                                       SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
                      SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
     SelectBenchDescribe(dbc);

@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
-"""Builds the message table of an ETW provider from its instrumentation
-manifest, and the resource script that puts it among a DLL's resources
-(compiled by windres): no manifest compiler is needed.
+"""Builds the message table of an ETW provider and its compiled
+instrumentation manifest (wevt_template.py) from its manifest, and the
+resource script that puts both among a DLL's resources (compiled by
+windres): no manifest compiler is needed.
 
 The messages are those a consumer looks up in the provider's message file:
 the standard levels the events use (0x50000000 + level: the system's names
 Critical, Error, Warning, Information) and each event's message
 (0xB0000000 + event value), each text ending with a line end.
 
-Usage: etw_resources.py <manifest> <message table .bin> <resource script .rc>
+Usage: etw_resources.py <manifest> <message table .bin> <template .bin> <resource script .rc>
 """
 
 import struct
 import sys
 import xml.etree.ElementTree as ET
+
+import wevt_template
 
 EVENTS_NS = "{http://schemas.microsoft.com/win/2004/08/events}"
 
@@ -103,18 +106,25 @@ def message_table(messages):
 
 
 def main(argv):
-    if len(argv) != 4:
-        fail("usage: etw_resources.py <manifest> <message table .bin> <resource script .rc>")
-    manifest, table_path, script_path = argv[1:]
+    if len(argv) != 5:
+        fail("usage: etw_resources.py <manifest> <message table .bin> <template .bin> <resource script .rc>")
+    manifest, table_path, template_path, script_path = argv[1:]
     try:
         root = ET.parse(manifest).getroot()
     except (OSError, ET.ParseError) as error:
         fail("cannot read %s: %s" % (manifest, error))
     with open(table_path, "wb") as table:
         table.write(message_table(messages_of(root)))
+    try:
+        template = wevt_template.compile_manifest(root)
+    except wevt_template.ManifestError as error:
+        fail(str(error))
+    with open(template_path, "wb") as compiled:
+        compiled.write(template)
     with open(script_path, "w", encoding="ascii") as script:
         script.write("// Generated from %s by etw_resources.py.\n" % manifest.replace("\\", "/").split("/")[-1])
         script.write('1 MESSAGETABLE "%s"\n' % table_path.replace("\\", "/"))
+        script.write('1 WEVT_TEMPLATE "%s"\n' % template_path.replace("\\", "/"))
 
 
 if __name__ == "__main__":

@@ -251,6 +251,23 @@ class WritesThroughTheDriver(unittest.TestCase):
             proxy.close()
         self.assertEqual([{"_id": i, "v": i} for i in range(0, 5)], self.documents("stopped"))
 
+    def test_an_insert_from_its_own_table_copies_the_rows_read_before_the_first_insert(self):
+        self.db.drop_collection("selfcopy")
+        # More documents than a cursor batch holds, written in small batches:
+        # a source still being read would meet the documents inserted.
+        self.db.selfcopy.insert_many([{"_id": i, "v": "v%d" % i} for i in range(1, 6001)])
+        with self.connect(keys="DmlBatchSize=50") as connection:
+            cursor = connection.cursor()
+            cursor.execute("INSERT INTO selfcopy (_id, v) SELECT _id + 100000, v FROM selfcopy")
+            self.assertEqual(6000, cursor.rowcount)
+            cursor.execute("INSERT INTO selfcopy (_id, v) SELECT _id + 1000000, v FROM selfcopy WHERE _id < 3")
+            self.assertEqual(2, cursor.rowcount)
+        expected = [{"_id": i, "v": "v%d" % i} for i in range(1, 6001)]
+        expected += [{"_id": i + 100000, "v": "v%d" % i} for i in range(1, 6001)]
+        expected += [{"_id": i + 1000000, "v": "v%d" % i} for i in (1, 2)]
+        self.assertEqual(sorted(expected, key=lambda d: d["_id"]),
+                         sorted(self.db.selfcopy.find(), key=lambda d: d["_id"]))
+
     def test_a_long_binary_value_sent_in_pieces_is_stored_whole(self):
         value = bytes(range(256)) * 600  # beyond one piece of a long value
         with self.connect() as connection:

@@ -2,7 +2,6 @@
 #include "VAZAziruz/AEBuilder/Relational/AEPivotBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
@@ -54,12 +53,10 @@ void AEPivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
     m_newQueryScope->SetCurrentClause(AE_QS_PIVOT);
     AETableRefBuilder sourceBuilder(m_newQueryScope);
     AutoPtr<AERelationalExpr> source(sourceBuilder.Build(GetChildOf(in_node, 5)));
-    // The node reads its columns through a named source; a joined table
-    // as the source is not built.
-    if (!source->IsNamed())
-    {
-        AEThrowFeatureNotSupported();
-    }
+    // The node reads its columns through a named source: a joined table is
+    // read through a derived table over it.
+    const AEJoinedClauseSource joined(source, AE_QS_PIVOT, *GetQueryScope()->GetContext());
+    m_joinedSource = &joined;
 
     ProcessAggregationList(GetChildOf(in_node, 0));
     ProcessColumnReferenceList(GetChildOf(in_node, 1), *source);
@@ -78,6 +75,7 @@ void AEPivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
     }
     GetQueryScope()->AddTableSymbol(pivot.Get());
     m_nodePtr = AutoPtr<AERelationalExpr>(pivot.Detach());
+    m_joinedSource = nullptr;
 }
 
 void AEPivotBuilder::ProcessAggregationList(PSParseNode* in_list)
@@ -104,6 +102,7 @@ SharedPtr<AEValueExpr> AEPivotBuilder::BuildAggregation(PSParseNode* in_item)
     AEValueExprBuilder builder(m_newQueryScope);
     SharedPtr<AEValueExpr> aggregate(builder.Build(in_item->GetChild(0)));
     ValidateAggregateFunction(*aggregate);
+    m_joinedSource->Rebase(aggregate.Get());
     PSParseNode* alias = GetChildOf(in_item, 1);
     if (!IsNull(alias))
     {
@@ -132,6 +131,7 @@ void AEPivotBuilder::ProcessColumnReferenceList(PSParseNode* in_list, AERelation
     for (size_t i = 0; i < in_list->GetChildCount(); ++i)
     {
         SharedPtr<AEValueExpr> column(builder.Build(GetChildOf(in_list, i)));
+        m_joinedSource->Rebase(column.Get());
         // The rows are turned by the source's own columns; one of an
         // enclosing query is no FOR column.
         if ((AE_NT_VX_COLUMN != column->GetNodeType()) ||

@@ -7,6 +7,7 @@
 
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/AEBuilder/AEBuilderBaseT.h"
+#include "VAZAziruz/AEBuilder/Relational/AEJoinedClauseSource.h"
 #include "VAZAziruz/AETree/AEPivotColumnList.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
@@ -42,6 +43,8 @@ private:
     Support::AutoPtr<AEValueList> m_columnReferenceList;
     Support::AutoPtr<AEPivotColumnList> m_pivotColumnList;
     Support::SharedPtr<AEQueryScope> m_newQueryScope;
+    // The source while the clause is built, when it is a joined table.
+    const AEJoinedClauseSource* m_joinedSource = nullptr;
 };
 
 } // namespace VAZAziruz

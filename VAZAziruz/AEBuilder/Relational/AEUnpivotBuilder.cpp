@@ -2,7 +2,6 @@
 #include "VAZAziruz/AEBuilder/Relational/AEUnpivotBuilder.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEBuilder/AEBuilderErrors.h"
 #include "VAZAziruz/AEBuilder/AEParseNodeUtils.h"
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
@@ -53,12 +52,10 @@ void AEUnpivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node
     m_newQueryScope->SetCurrentClause(AE_QS_UNPIVOT);
     AETableRefBuilder sourceBuilder(m_newQueryScope);
     AutoPtr<AERelationalExpr> source(sourceBuilder.Build(GetChildOf(in_node, 5)));
-    // The node reads its columns through a named source; a joined table
-    // as the source is not built.
-    if (!source->IsNamed())
-    {
-        AEThrowFeatureNotSupported();
-    }
+    // The node reads its columns through a named source: a joined table is
+    // read through a derived table over it.
+    const AEJoinedClauseSource joined(source, AE_QS_UNPIVOT, *GetQueryScope()->GetContext());
+    m_joinedSource = &joined;
 
     ProcessNullsOpt(GetChildOf(in_node, 0));
     ProcessNameList(GetChildOf(in_node, 1), PS_NT_MEASURE_COLUMN_LIST, m_measureColumnList);
@@ -74,6 +71,7 @@ void AEUnpivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node
                                              *handler, m_includeNulls, name));
     GetQueryScope()->AddTableSymbol(unpivot.Get());
     m_nodePtr = AutoPtr<AERelationalExpr>(unpivot.Detach());
+    m_joinedSource = nullptr;
 }
 
 void AEUnpivotBuilder::ProcessNullsOpt(PSParseNode* in_option)
@@ -132,6 +130,7 @@ SharedPtr<AEUnpivotGroupDefinition> AEUnpivotBuilder::BuildUnpivotGroupDefinitio
         TOLVA_ASSERT_AS(PS_NT_COLUMN_REFERENCE == item->GetNonTerminalType(),
                         "PS_NT_COLUMN_REFERENCE == item->GetNonTerminalType()");
         SharedPtr<AEValueExpr> column(columnBuilder.Build(item));
+        m_joinedSource->Rebase(column.Get());
         if ((AE_NT_VX_COLUMN != column->GetNodeType()) ||
             (column->GetAsColumn()->GetNamedRelationalExpr() != in_source.GetAsNamedRelationalExpr()))
         {
@@ -152,7 +151,9 @@ SharedPtr<AEUnpivotGroupDefinition> AEUnpivotBuilder::BuildUnpivotGroupDefinitio
         for (size_t i = 0; i < aliasList->GetChildCount(); ++i)
         {
             AEValueExprBuilder labelBuilder(m_newQueryScope);
-            labels->AddNode(labelBuilder.Build(aliasList->GetChild(i)));
+            SharedPtr<AEValueExpr> label(labelBuilder.Build(aliasList->GetChild(i)));
+            m_joinedSource->Rebase(label.Get());
+            labels->AddNode(label);
         }
     }
     return SharedPtr<AEUnpivotGroupDefinition>(new AEUnpivotGroupDefinition(columns, labels));

@@ -7,6 +7,7 @@
 
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/AEBuilder/AEBuilderBaseT.h"
+#include "VAZAziruz/AEBuilder/Relational/AEJoinedClauseSource.h"
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinitionList.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 
@@ -39,6 +40,8 @@ private:
     std::vector<Support::tolva_wstring> m_unpivotColumnList;
     Support::AutoPtr<AEUnpivotGroupDefinitionList> m_groupDefinitionList;
     Support::SharedPtr<AEQueryScope> m_newQueryScope;
+    // The source while the clause is built, when it is a joined table.
+    const AEJoinedClauseSource* m_joinedSource = nullptr;
     bool m_includeNulls;
 };
 

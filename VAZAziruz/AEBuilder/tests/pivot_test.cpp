@@ -79,6 +79,10 @@ TEST_F(PivotClauses, PivotOutputColumns)
              {"t PIVOT (SUM(a) FOR b IN ('x', 'y')) AS p (k1, k2)", "p: k1 k2"},
              // DISTINCT inside the aggregate is its own affair.
              {"t PIVOT (COUNT(DISTINCT a) FOR b IN ('x')) AS p", "p: x"},
+             // A joined table as the source: the left table's columns, then
+             // the right's, each named as in its table.
+             {"(t JOIN u ON t.a = u.a) PIVOT (SUM(c) FOR b IN ('x')) AS p", "p: a a x"},
+             {"t JOIN u ON t.a = u.a PIVOT (SUM(u.c) FOR t.b IN ('x')) AS p", "p: a a x"},
          })
     {
         EXPECT_EQ(c.m_columns, ColumnsOf("SELECT * FROM " + c.m_from)) << c.m_from;
@@ -154,8 +158,6 @@ TEST_F(PivotClauses, PivotErrors)
              {"t PIVOT (SUM(zz) FOR b IN ('x')) AS p", "ColumnNotFound", {"zz"}},
              {"t PIVOT (SUM(a) FOR zz IN ('x')) AS p", "ColumnNotFound", {"zz"}},
              {"t PIVOT (SUM(a) FOR b IN ('x' AS \"\")) AS p", "InvalidArgument", {}},
-             // A joined table as the source is not built.
-             {"(t JOIN u ON t.a = u.a) PIVOT (SUM(c) FOR b IN ('x')) AS p", "FeatureNotSupported", {}},
          })
     {
         const BuildError error = ErrorOf("SELECT * FROM " + c.m_from);
@@ -193,6 +195,9 @@ TEST_F(PivotClauses, UnpivotOutputColumnsAndNullsOption)
              // Operand columns outside the groups come first, by their names.
              {"(SELECT a, c, a + 1 AS k FROM u) AS d UNPIVOT (m FOR q IN (a, c)) AS v", "v: k m q", false},
              {"(SELECT a, c, a + 1 AS k FROM u) AS d UNPIVOT (m FOR q IN (d.a, c)) AS v", "v: k m q", false},
+             // A joined table as the source, its columns named as in their tables.
+             {"(t CROSS JOIN u) UNPIVOT (m FOR q IN (c)) AS v", "v: a b a m q", false},
+             {"t JOIN u ON t.a = u.a UNPIVOT INCLUDE NULLS (m FOR q IN (u.a, t.a)) AS v", "v: b c m q", true},
          })
     {
         const std::string sql = std::string("SELECT * FROM ") + c.m_from;
@@ -220,7 +225,6 @@ TEST_F(PivotClauses, UnpivotErrors)
               "ColumnNotReferToUnpivotOperand", {"a"}},
              // The operand's name is gone from the query.
              {"SELECT u.a FROM u UNPIVOT (m FOR q IN (a, c)) AS v", "MultiPartColNameNotBound", {"u.a"}},
-             {"SELECT * FROM (t CROSS JOIN u) UNPIVOT (m FOR q IN (c)) AS v", "FeatureNotSupported", {}},
          })
     {
         const BuildError error = ErrorOf(c.m_sql);

@@ -348,6 +348,18 @@ TEST(PivotConversionTest, PivotQueriesGiveTheSameRowsWithAndWithoutPassdown)
          {{"1", "3"}}},
         {"SELECT q.r, q.one FROM s PIVOT (COUNT(a) FOR b IN ('x' AS one)) AS q(r, one) WHERE q.r < 40",
          {{"10", "1"}, {"30", "1"}}},
+        // A joined table as the source: its columns, the left operand's then
+        // the right's, each named by its table.
+        {"SELECT * FROM s JOIN u ON s.a = u.k PIVOT (SUM(s.c) FOR s.b IN ('x', 'y')) AS p",
+         {{"1", "1", "one", "10", "<NULL>"},
+          {"3", "3", "three", "30", "<NULL>"},
+          {"4", "4", "four", "<NULL>", "<NULL>"}}},
+        {"SELECT p.v, p.ten_xx, p.six_xx FROM (s LEFT JOIN u ON s.a = u.k) "
+         "PIVOT (MAX(u.k) AS xx FOR c IN (10 AS ten, 60 AS six)) AS p WHERE p.a > 0",
+         {{"<NULL>", "<NULL>", "<NULL>"},
+          {"four", "<NULL>", "<NULL>"},
+          {"one", "1", "<NULL>"},
+          {"three", "<NULL>", "<NULL>"}}},
         // IN values read from sub-queries, each serving one aggregate.
         {"SELECT * FROM s PIVOT (SUM(c) FOR a IN ((SELECT MAX(k) FROM u WHERE u.k < 4), (SELECT MIN(k) FROM u))) AS p",
          {{"<NULL>", "<NULL>", "<NULL>"}, {"x", "30", "10"}, {"y", "<NULL>", "<NULL>"}, {"z", "<NULL>", "<NULL>"}}},

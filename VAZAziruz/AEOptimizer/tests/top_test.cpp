@@ -117,6 +117,30 @@ TEST(TopPassdownTest, AParameterCountIsReadFromItsValue)
     }
 }
 
+// The count read from the value is in the plan: a prepared statement keeps
+// its plan for the same count and builds it anew for another.
+TEST(TopPassdownTest, APlanHoldingTheCountIsKeptOnlyForThatCount)
+{
+    PassdownObjects objects(true, Limiting(false));
+    objects.m_sql.Prepare("SELECT TOP ? a FROM s");
+    const struct
+    {
+        tolva_int32 m_count;
+        size_t m_tops;
+        Rows m_rows;
+    } executions[] = {{2, 1, {{"1"}, {"2"}}}, {2, 1, {{"1"}, {"2"}}}, {1, 2, {{"1"}}}, {3, 3, {{"1"}, {"2"}, {"3"}}}};
+    for (const auto& execution : executions)
+    {
+        AutoPtr<TestSource> source(TestSource::Int(1, execution.m_count));
+        Rows rows = objects.m_sql.Run(1, {source.Get()});
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(execution.m_rows, rows) << execution.m_count;
+        const size_t tops = std::count_if(objects.m_log.begin(), objects.m_log.end(),
+                                          [](const std::string& in_entry) { return 0 == in_entry.find("top:"); });
+        EXPECT_EQ(execution.m_tops, tops) << execution.m_count;
+    }
+}
+
 TEST(TopPassdownTest, AnUnhandledSkipIsAnInvalidOperation)
 {
     for (const std::pair<const char*, bool>& c : {std::make_pair("SELECT a FROM s LIMIT 1, 2", false)})

@@ -249,6 +249,8 @@ void AECloneValidator::VisitColumn(AEColumn* in_node)
         TOLVA_THROW(SELogicErrorException(SE_EK_LOGIC_ERROR, SESourcePosition(AE_CLONE_VALIDATOR_UNIT, __LINE__)));
     }
     in_node->SetNamedRelationalExpr(copy->GetAsNamedRelationalExpr());
+    // The copy is materialized on its own: no operator of the original's.
+    in_node->SetMaterializedRelationalExpr(nullptr);
 }
 
 void AECloneValidator::VisitProxyColumn(AEProxyColumn* in_node)

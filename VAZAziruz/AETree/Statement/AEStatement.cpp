@@ -166,6 +166,11 @@ void AEStatement::Reset()
         if (node->IsValueExpr())
         {
             node->GetAsValueExpr()->SetMaterializedExpr(nullptr);
+            if (AE_NT_VX_COLUMN == node->GetNodeType())
+            {
+                // Read through an operator of the last materialization.
+                node->GetAsValueExpr()->GetAsColumn()->SetMaterializedRelationalExpr(nullptr);
+            }
         }
         else if (node->IsRelationalExpr())
         {

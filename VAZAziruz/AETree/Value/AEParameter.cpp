@@ -25,6 +25,9 @@ namespace {
 
 const char AE_PARAMETER_UNIT[] = "AETree/Value/AEParameter";
 
+// The innermost recorder of this thread, or none.
+thread_local AEParameter::ValueReadRecorder* t_valueReadRecorder = nullptr;
+
 tolva_uint32 AEConnectionLength(const DSIExtDataEngineContext& in_context, DSIConnPropertyKey in_key)
 {
     const AttributeData* value = in_context.GetProperty(in_key);
@@ -137,6 +140,16 @@ void AEParameter::SetIndex(tolva_uint16 in_index)
     m_index = in_index;
 }
 
+AEParameter::ValueReadRecorder::ValueReadRecorder() : m_outer(t_valueReadRecorder)
+{
+    t_valueReadRecorder = this;
+}
+
+AEParameter::ValueReadRecorder::~ValueReadRecorder()
+{
+    t_valueReadRecorder = m_outer;
+}
+
 void AEParameter::SetInputData(const void* in_data, tolva_uint32 in_length)
 {
     m_inputData = in_data;
@@ -146,6 +159,10 @@ void AEParameter::SetInputData(const void* in_data, tolva_uint32 in_length)
 const void* AEParameter::GetInputData(tolva_uint32& out_length) const
 {
     RequireFixedValue();
+    if (nullptr != t_valueReadRecorder)
+    {
+        t_valueReadRecorder->m_read.insert(m_index);
+    }
     out_length = m_inputDataLength;
     return m_inputData;
 }

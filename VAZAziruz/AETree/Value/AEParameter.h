@@ -6,6 +6,8 @@
 // nodes; the execution layer binds each execution's values into them.
 #pragma once
 
+#include <set>
+
 #include "DSI/DSITypes.h"
 #include "VAZAziruz/AETree/AETerminalExprT.h"
 #include "VAZAziruz/AETree/Value/AEValueExpr.h"
@@ -72,6 +74,25 @@ public:
     // no single set's value is folded into it.
     void SetValueVariesDuringExecution(bool in_varies) { m_valueVariesDuringExecution = in_varies; }
     bool ValueVariesDuringExecution() const { return m_valueVariesDuringExecution; }
+
+    // While one lives on a thread, it notes the numbers of the parameters
+    // whose values GetInputData hands out there: a plan built meanwhile
+    // holds those values. Recorders nest; the innermost one notes.
+    class ValueReadRecorder
+    {
+    public:
+        ValueReadRecorder();
+        ~ValueReadRecorder();
+        const std::set<tolva_uint16>& GetRead() const { return m_read; }
+
+        ValueReadRecorder(const ValueReadRecorder&) = delete;
+        ValueReadRecorder& operator=(const ValueReadRecorder&) = delete;
+
+    private:
+        friend class AEParameter;
+        std::set<tolva_uint16> m_read;
+        ValueReadRecorder* m_outer;
+    };
 
 private:
     AEParameter(const AEParameter& in_other);

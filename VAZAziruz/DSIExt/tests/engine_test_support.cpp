@@ -1,6 +1,8 @@
 // What the data-engine tests share: a data store interface driver, environment.
 #include "engine_test_support.h"
 
+#include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
+
 namespace EngineTest {
 
 IEnvironment* EngineTestDriver::CreateEnvironment()
@@ -21,6 +23,34 @@ IStatement* EngineTestConnection::CreateStatement()
 AutoPtr<DSIExtOperationHandlerFactory> EngineTestDataEngine::CreateOperationHandlerFactory()
 {
     return m_makeFactory ? m_makeFactory() : AutoPtr<DSIExtOperationHandlerFactory>();
+}
+
+namespace {
+
+// The framework's behaviour, but the functors of the test's factory.
+class FunctorTestProvider : public DSIExtCustomBehaviorProvider
+{
+public:
+    FunctorTestProvider(IConnection& in_connection, std::function<IFunctorFactory*()> in_make)
+        : DSIExtCustomBehaviorProvider(in_connection), m_make(std::move(in_make))
+    {
+    }
+
+    void InitializeFunctorFactory() override { SetFunctorFactory(m_make()); }
+
+private:
+    std::function<IFunctorFactory*()> m_make;
+};
+
+} // namespace
+
+DSIExtCustomBehaviorProvider* EngineTestDataEngine::CreateCustomBehaviorProvider()
+{
+    if (!m_makeFunctors)
+    {
+        return DSIExtSqlDataEngine::CreateCustomBehaviorProvider();
+    }
+    return new FunctorTestProvider(*GetStatement()->GetParentConnection(), m_makeFunctors);
 }
 
 DSIExtPassdownInformation* EngineTestDataEngine::CreatePassdownInformation()

@@ -13,6 +13,7 @@
 #include "Support/tests/recording_logger.h"
 #include "Support/tests/thrown_error.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
+#include "VAZAziruz/DSIExt/IFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
@@ -125,6 +126,9 @@ class EngineTestDataEngine : public DSIExtSqlDataEngine
 public:
     explicit EngineTestDataEngine(IStatement* in_statement) : DSIExtSqlDataEngine(in_statement, true) {}
 
+    // m_schemaGeneration: a test moves it as a schema map load would.
+    tolva_uint64 GetSchemaGeneration() const override { return m_schemaGeneration; }
+
     SharedPtr<DSIExtResultSet> OpenTable(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
                                          const tolva_wstring& in_table, DSIExtTableOpenType in_openType) override;
     SharedPtr<DSIExtProcedure> OpenProcedure(const tolva_wstring& in_catalog, const tolva_wstring& in_schema,
@@ -141,6 +145,8 @@ public:
     // What m_makePassdownInfo makes, or the framework's own without one.
     DSIExtPassdownInformation* CreatePassdownInformation() override;
     // What m_createNative makes, or the framework's refusal without one.
+    // With m_makeFunctors, a behaviour provider whose functor factory it makes.
+    DSIExtCustomBehaviorProvider* CreateCustomBehaviorProvider() override;
     SharedPtr<DSIExtNativeResultSet> CreateNativeResultSet(const tolva_wstring& in_text,
                                                            const std::vector<tolva_wstring>& in_names) override
     {
@@ -149,6 +155,7 @@ public:
     }
 
     std::vector<EngineTestTable> m_tables;
+    tolva_uint64 m_schemaGeneration = 0;
     std::vector<_Identifier> m_procedureNames;
     std::function<SharedPtr<DSIExtProcedure>(const tolva_wstring&)> m_openProcedure;
     bool m_hasHelper = true;
@@ -158,6 +165,7 @@ public:
     std::function<DSIExtPassdownInformation*()> m_makePassdownInfo;
     std::function<SharedPtr<DSIExtNativeResultSet>(const tolva_wstring&, const std::vector<tolva_wstring>&)>
         m_createNative;
+    std::function<IFunctorFactory*()> m_makeFunctors;
 };
 
 // A driver, an environment, a connection and a statement, with a recording

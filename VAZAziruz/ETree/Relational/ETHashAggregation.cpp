@@ -39,6 +39,41 @@ size_t AlignUp(size_t in_value, size_t in_alignment)
     return (in_value + in_alignment - 1) / in_alignment * in_alignment;
 }
 
+// The first value of a text key's group, and the number of the row it came
+// from: of two runs' values the earlier row's stays, as in one pass.
+struct FirstText
+{
+    ETHashAggregateFn::VariableLengthState m_value;
+    tolva_uint64 m_row;
+};
+
+const size_t NO_TEXT = static_cast<size_t>(-1);
+
+void MergeFirstText(ETAllocator& io_leftAllocator, FirstText& io_left, ETAllocator& in_rightAllocator,
+                    const FirstText& in_right)
+{
+    if ((0 == in_right.m_value.m_handle) || ((0 != io_left.m_value.m_handle) && (io_left.m_row <= in_right.m_row)))
+    {
+        return;
+    }
+    const tolva_uint32 length = in_right.m_value.m_length;
+    if (0 == io_left.m_value.m_handle)
+    {
+        io_left.m_value.m_handle = io_leftAllocator.Create(length);
+    }
+    else
+    {
+        io_leftAllocator.Resize(io_left.m_value.m_handle, length);
+    }
+    if (0 != length)
+    {
+        std::memcpy(io_leftAllocator.GetAllocation(io_left.m_value.m_handle),
+                    in_rightAllocator.GetAllocation(in_right.m_value.m_handle), length);
+    }
+    io_left.m_value.m_length = length;
+    io_left.m_row = in_right.m_row;
+}
+
 // The getter whose keys group the column's values and give them back; none
 // for an approximate number (grouped by its normalised bytes). A column
 // whose keys lose the value (a collation that folds case, say) is refused.
@@ -57,7 +92,8 @@ std::unique_ptr<ISortKeyGetter> MakeSortKeyGetter(IColumn& in_column, DSIExtSort
     DSIExtSortKeyGetterFactory engineFactory;
     DSIExtSortKeyGetterFactory& factory = (nullptr != in_factory) ? *in_factory : engineFactory;
     AutoPtr<ISortKeyGetter> getter = factory.CreateSortKeyGetter(in_column);
-    if (getter.IsNull() || !getter->GetSortKeyProperty(CanConstructOriginalKey))
+    // A text key's group keeps its first value: its key need not give it back.
+    if (getter.IsNull() || (!type->IsAnyCharacterType() && !getter->GetSortKeyProperty(CanConstructOriginalKey)))
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
     }
@@ -72,7 +108,8 @@ ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, con
                                      const std::vector<SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap,
                                      DSIExtSortKeyGetterFactory* in_sortKeys)
     : ETUnaryRelationalExpr(in_input), m_memoryContext(in_memoryContext), m_isCanceled(in_isCanceled),
-      m_columns(in_columns), m_keys(in_keys), m_aggregates(in_aggregates), m_stateSize(0), m_bufferCap(in_bufferCap),
+      m_columns(in_columns), m_keys(in_keys), m_aggregates(in_aggregates), m_rowNumber(0), m_stateSize(0),
+      m_bufferCap(in_bufferCap),
       m_allocator(new ETAggStateAllocator()), m_isOpen(false), m_built(false), m_onRow(false)
 {
     if (m_columns.IsNull() || m_keys.empty() || (m_columns->GetColumnCount() != m_keys.size() + m_aggregates.size()))
@@ -88,6 +125,17 @@ ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, con
         IColumn* column = m_columns->GetColumn(static_cast<tolva_uint16>(i));
         m_keyRequests.emplace_back(column->GetMetadata(), true);
         m_sortKeyGetters.push_back(MakeSortKeyGetter(*column, in_sortKeys));
+        if (column->GetMetadata()->IsAnyCharacterType())
+        {
+            m_stateSize = AlignUp(m_stateSize, alignof(FirstText));
+            m_textOffsets.push_back(m_stateSize);
+            m_varCells.push_back(m_stateSize);
+            m_stateSize += sizeof(FirstText);
+        }
+        else
+        {
+            m_textOffsets.push_back(NO_TEXT);
+        }
     }
     for (const SharedPtr<ETValueExpr>& aggregate : m_aggregates)
     {
@@ -96,14 +144,16 @@ ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, con
         {
             SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
         }
-        if (wrapper->GetHashAggrFn()->HasVarLengState())
-        {
-            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
-        }
         const size_t alignment = std::max<size_t>(1, wrapper->GetHashAggrFn()->GetStateAlignment());
         TOLVA_ASSERT(alignment <= 8);
         m_stateSize = AlignUp(m_stateSize, alignment);
         m_stateOffsets.push_back(m_stateSize);
+        if (wrapper->GetHashAggrFn()->HasVarLengState())
+        {
+            // The state begins with its value's handle and length.
+            TOLVA_ASSERT(wrapper->GetHashAggrFn()->GetStateSize() >= sizeof(ETHashAggregateFn::VariableLengthState));
+            m_varCells.push_back(m_stateSize);
+        }
         m_stateSize += wrapper->GetHashAggrFn()->GetStateSize();
         m_wrappers.push_back(wrapper);
     }
@@ -252,24 +302,45 @@ void ETHashAggregation::Build()
     ETAggStateAllocator& allocator = *m_allocator;
     std::vector<ETHashAggrFnWrapper*>& wrappers = m_wrappers;
     std::vector<size_t>& offsets = m_stateOffsets;
+    std::vector<size_t>& texts = m_textOffsets;
     m_map.reset(new ETHashMap(
         m_memoryContext, m_stateSize,
-        [&wrappers, &offsets](tolva_byte* out_states) {
+        [&wrappers, &offsets, &texts](tolva_byte* out_states) {
+            for (size_t text : texts)
+            {
+                if (NO_TEXT != text)
+                {
+                    const FirstText none = {{0, 0}, 0};
+                    std::memcpy(out_states + text, &none, sizeof(none));
+                }
+            }
             for (size_t i = 0; i < wrappers.size(); ++i)
             {
                 wrappers[i]->GetStateManager()->ConstructState(out_states + offsets[i]);
             }
         },
-        [&wrappers, &offsets, &allocator](tolva_byte* io_left, tolva_byte* in_right) {
+        [&wrappers, &offsets, &texts](ETAllocator& io_leftAllocator, tolva_byte* io_left,
+                                      ETAllocator& in_rightAllocator, tolva_byte* in_right) {
+            for (size_t text : texts)
+            {
+                if (NO_TEXT != text)
+                {
+                    MergeFirstText(io_leftAllocator, *reinterpret_cast<FirstText*>(io_left + text),
+                                   in_rightAllocator, *reinterpret_cast<const FirstText*>(in_right + text));
+                }
+            }
             for (size_t i = 0; i < wrappers.size(); ++i)
             {
-                wrappers[i]->GetStateManager()->MergeState(allocator, io_left + offsets[i], allocator,
-                                                           in_right + offsets[i], allocator, io_left + offsets[i]);
+                wrappers[i]->GetStateManager()->MergeState(io_leftAllocator, io_left + offsets[i],
+                                                           in_rightAllocator, in_right + offsets[i],
+                                                           io_leftAllocator, io_left + offsets[i]);
             }
         },
-        m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap, &m_isCanceled));
+        m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap, &m_isCanceled, allocator,
+        m_varCells));
     const ETMoveRequest next(DSI_DIR_NEXT, 1);
     tolva_uint32 countdown = 1024;
+    m_rowNumber = 0;
     while (m_operand->Move(next))
     {
         if (0 == --countdown)
@@ -277,18 +348,49 @@ void ETHashAggregation::Build()
             countdown = 1024;
             CheckAndThrowIfCanceled(m_isCanceled);
         }
+        ++m_rowNumber;
         m_keyBytes.clear();
         for (size_t i = 0; i < m_keys.size(); ++i)
         {
             AppendKey(i);
         }
         tolva_byte* states = m_map->Insert(m_keyBytes.data(), static_cast<tolva_uint32>(m_keyBytes.size()));
+        for (size_t i = 0; i < m_keys.size(); ++i)
+        {
+            KeepFirstText(i, states);
+        }
         for (size_t i = 0; i < m_wrappers.size(); ++i)
         {
             m_wrappers[i]->GetStateUpdater()->UpdateState(allocator, states + m_stateOffsets[i]);
         }
+        m_map->TriggerFlush();
     }
     m_built = true;
+}
+
+void ETHashAggregation::KeepFirstText(size_t in_key, tolva_byte* io_states)
+{
+    const size_t offset = m_textOffsets[in_key];
+    if (NO_TEXT == offset)
+    {
+        return;
+    }
+    FirstText& first = *reinterpret_cast<FirstText*>(io_states + offset);
+    SqlData* value = m_keyRequests[in_key].GetSqlData();
+    if ((0 != first.m_value.m_handle) || value->IsNull())
+    {
+        return;
+    }
+    // The key request still holds the row's value.
+    const tolva_uint32 length = value->GetLength();
+    const size_t handle = m_allocator->Create(length);
+    if ((0 != length) && (nullptr != value->GetBuffer()))
+    {
+        std::memcpy(m_allocator->GetAllocation(handle), value->GetBuffer(), length);
+    }
+    first.m_value.m_handle = handle;
+    first.m_value.m_length = length;
+    first.m_row = m_rowNumber;
 }
 
 bool ETHashAggregation::DoMove(const ETMoveRequest&)
@@ -325,6 +427,14 @@ bool ETHashAggregation::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_r
             }
             if (i == in_column)
             {
+                if (!isNull && (NO_TEXT != m_textOffsets[i]))
+                {
+                    const FirstText& first =
+                        *reinterpret_cast<const FirstText*>(m_map->GetStates() + m_textOffsets[i]);
+                    io_request.GetSqlData()->SetNull(false);
+                    return io_request.SatisfyWith(m_map->GetAllocator().GetAllocation(first.m_value.m_handle),
+                                                  first.m_value.m_length);
+                }
                 ISortKeyGetter* getter = m_sortKeyGetters[i].get();
                 if (isNull || (nullptr == getter))
                 {
@@ -362,7 +472,7 @@ bool ETHashAggregation::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_r
         SETHROW_INVALID_ARG(ET_HASH_AGGREGATION_UNIT);
     }
     return m_wrappers[aggregate]->GetStateManager()->RetrieveDataFromState(
-        *m_allocator, io_request, m_map->GetStates() + m_stateOffsets[aggregate]);
+        m_map->GetAllocator(), io_request, m_map->GetStates() + m_stateOffsets[aggregate]);
 }
 
 void ETHashAggregation::GetBookmark(tolva_byte*)

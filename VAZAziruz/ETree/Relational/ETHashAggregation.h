@@ -1,10 +1,11 @@
 // The hash aggregation: one pass over the input folds each row into the
 // states of its group in the aggregation hash map (which flushes sorted runs
 // and merges them when memory runs short), then yields one row per group:
-// the group keys, then the aggregates. Keys group by their bytes: numbers
-// with -0 as 0 and every NaN alike, text with trailing blanks dropped (the
-// binary collation's equality). Aggregates whose states have no fixed
-// length (character MIN and MAX) are not supported here.
+// the group keys, then the aggregates. Keys group by their sort keys:
+// numbers with -0 as 0 and every NaN alike, text by its collation's keys
+// (values the collation holds equal are one group), which shows the text of
+// its first row. Character MIN and MAX, and that text, keep their values in
+// the map's allocator.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -33,9 +34,9 @@ class ETHashAggregation : public ETUnaryRelationalExpr
 public:
     // in_columns describe the output (keys, then aggregates). Every
     // aggregate must be an ETHashAggrFnWrapper; no keys is an invalid
-    // argument (a scalar aggregate yields a row even over no rows), a state
-    // without a fixed length "not supported", as is a key column whose
-    // values no sort key gives back. in_bufferCap: the most bytes of the
+    // argument (a scalar aggregate yields a row even over no rows), a key
+    // column other than text whose values no sort key gives back (or text
+    // without a collation) "not supported". in_bufferCap: the most bytes of the
     // map's row buffer, 0 for what the memory manager grants. in_sortKeys:
     // the getters' factory (null: the engine's own).
     ETHashAggregation(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
@@ -74,6 +75,8 @@ public:
 private:
     void Build();
     void AppendKey(size_t in_key);
+    // A new group's text key takes the row's value.
+    void KeepFirstText(size_t in_key, tolva_byte* io_states);
 
     const DSI::IMemoryContext& m_memoryContext;
     const volatile bool& m_isCanceled;
@@ -82,6 +85,12 @@ private:
     std::vector<Support::SharedPtr<ETValueExpr>> m_aggregates;
     std::vector<ETHashAggrFnWrapper*> m_wrappers;
     std::vector<size_t> m_stateOffsets;
+    // Per key: the offset of the state holding a text key's first value
+    // (its row number beside it), or NO_TEXT.
+    std::vector<size_t> m_textOffsets;
+    // The states holding values without a fixed length.
+    std::vector<size_t> m_varCells;
+    tolva_uint64 m_rowNumber;
     size_t m_stateSize;
     size_t m_bufferCap;
     std::vector<ETDataRequest> m_keyRequests;

@@ -31,10 +31,15 @@ public:
     // Borrowed.
     virtual ETMemoryManager* GetMemoryManager() { return m_memoryManager.Get(); }
     ETRelationalExpr* GetRelationalExpr() const { return m_relationalExpr.Get(); }
+    // Open under a result set: a plan kept for the next execution serves
+    // only once it is closed.
+    bool IsOpen() const { return m_isOpen; }
+    void SetOpen(bool in_isOpen) { m_isOpen = in_isOpen; }
 
 private:
     Support::AutoPtr<ETRelationalExpr> m_relationalExpr;
     Support::AutoPtr<ETMemoryManager> m_memoryManager;
+    bool m_isOpen = false;
 };
 
 } // namespace VAZAziruz

@@ -188,11 +188,12 @@ TEST(SqlGroupTest, LongTextKeysAreGroupedWhole)
     sql.Prepare("SELECT s, COUNT(*), SUM(v) FROM l GROUP BY s");
     const Rows expected = {{prefix, "1", "4"}, {prefix + "1", "2", "7"}, {prefix + "2", "2", "4"}};
     EXPECT_EQ(expected, sql.Run());
-    // Text keys, long or bounded, stay on the stream path and group whole.
+    // Long text keys stay on the stream path; bounded ones take the hash
+    // path: both group whole values.
     EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETHashAggregation"));
     sql.Prepare("SELECT CAST(s AS VARCHAR(800)), COUNT(*), SUM(v) FROM l GROUP BY CAST(s AS VARCHAR(800))");
     EXPECT_EQ(expected, SortedRows(sql.Run()));
-    EXPECT_EQ(std::string::npos, sql.TreeLog().find("ETHashAggregation")) << sql.TreeLog();
+    EXPECT_NE(std::string::npos, sql.TreeLog().find("ETHashAggregation")) << sql.TreeLog();
 }
 
 } // namespace
@@ -220,10 +221,10 @@ TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPa
         const char* m_sql;
         bool m_hashed;
     } cases[] = {
-        {"SELECT s, COUNT(*), SUM(i), MIN(i), MAX(d), AVG(i) FROM w GROUP BY s", false},
+        {"SELECT s, COUNT(*), SUM(i), MIN(i), MAX(d), AVG(i) FROM w GROUP BY s", true},
         {"SELECT i, COUNT(s) FROM w GROUP BY i", true},
-        {"SELECT {fn CONVERT(s, SQL_WVARCHAR)}, COUNT(*), SUM(i) FROM w GROUP BY {fn CONVERT(s, SQL_WVARCHAR)}", false},
-        {"SELECT s, i, COUNT(*) FROM w GROUP BY s, i", false},
+        {"SELECT {fn CONVERT(s, SQL_WVARCHAR)}, COUNT(*), SUM(i) FROM w GROUP BY {fn CONVERT(s, SQL_WVARCHAR)}", true},
+        {"SELECT s, i, COUNT(*) FROM w GROUP BY s, i", true},
         {"SELECT CAST(i AS DECIMAL(10, 2)) / 4, COUNT(*) FROM w GROUP BY CAST(i AS DECIMAL(10, 2)) / 4", true},
         {"SELECT CAST(i AS DECIMAL(10, 2)), SUM(i) FROM w GROUP BY CAST(i AS DECIMAL(10, 2))", true},
         {"SELECT MOD(i, 3), SUM(d), VAR_POP(d) FROM w GROUP BY MOD(i, 3)", true},
@@ -237,8 +238,9 @@ TEST(SqlGroupTest, HashAggregationTakesTheKeysAndAggregatesItGroupsAsTheStreamPa
         {"SELECT i > 0, COUNT(*) FROM w GROUP BY i > 0", true},
         {"SELECT MIN(DISTINCT i), COUNT(*) FROM w GROUP BY s", false},
         {"SELECT s, COUNT(DISTINCT i) FROM w GROUP BY s", false},
-        // Character extremes keep whole values: the stream path's.
-        {"SELECT i, MAX(s) FROM w GROUP BY i", false},
+        // Character extremes keep whole values.
+        {"SELECT i, MAX(s), MIN(s) FROM w GROUP BY i", true},
+        {"SELECT s, MIN(s), MAX({fn CONVERT(s, SQL_WVARCHAR)}), COUNT(*) FROM w GROUP BY s", true},
         // -0 and 0 are one group whose value is either; NaN and the
         // numbers have no sort key.
         {"SELECT d, COUNT(*) FROM w GROUP BY d", false},

@@ -383,6 +383,43 @@ TEST(SqlIndexTest, ASeekOnAValueOfTheOuterRowSeeksAgainForEachRow)
     });
 }
 
+// A filter over a derived table reaches the table below, rewritten through
+// the derived table's projection (its names, DISTINCT and ORDER BY stepped
+// over), and the index seeks it there. (The store's columns are unnamed: a
+// derived table names them.)
+TEST(SqlIndexTest, AFilterOverADerivedTableSeeksTheIndexOfTheTableBelow)
+{
+    const char* const SELECT = "ETSelect";
+    RunPathCases({
+        {"SELECT d.k, d.v FROM (SELECT k AS k, v AS v FROM t) d WHERE d.k = 3", {"ETIndex: ik"}, nullptr, {1, 0, 0}, 2},
+        {"SELECT x FROM (SELECT k AS x, v FROM t) AS d WHERE x = 3 AND 5 > x", {"ETIndex: ik"}, nullptr, {1, 0, 0},
+         2},
+        {"SELECT * FROM (SELECT y FROM (SELECT k AS y FROM t) a) b WHERE b.y >= 4", {"ETIndex: ik"}, nullptr,
+         {1, 0, 0}, 3},
+        {"SELECT * FROM (SELECT DISTINCT k AS k FROM t) d WHERE d.k = 3", {"ETIndex: ik"}, nullptr, {1, 0, 0}, 1},
+        {"SELECT * FROM (SELECT DISTINCT k AS k, v AS v FROM t) d WHERE d.k < 3 ORDER BY d.v", {"ETIndex: ik"}, nullptr,
+         {1, 0, 0}, 2},
+        {"SELECT v FROM (SELECT g AS g, k AS k, v AS v FROM t) d WHERE d.g = 2 AND d.k > 2", {"ETIndexedTable: ..t"}, nullptr,
+         {0, 1, 0}, 2},
+        {"SELECT d.k FROM (SELECT k AS k, v AS v FROM t) d WHERE d.k > 1 AND d.v <> 'c'", {"ETIndex: ik", SELECT}, nullptr,
+         {1, 0, 0}, 5},
+        // A value of the outer row, sought again for each of them.
+        {"SELECT u.x FROM u WHERE EXISTS (SELECT 1 FROM (SELECT k AS k FROM t) d WHERE d.k = u.x)", {"ETIndex: ik"},
+         nullptr, {4, 0, 0}, 3},
+        // Nothing to rewrite through, or nothing below which the filter may
+        // go: it stays above the derived table.
+        {"SELECT * FROM (SELECT k + 0 AS kk FROM t) d WHERE kk = 3", {SELECT}, "ETIndex", {0, 0, 0}, 2},
+        {"SELECT * FROM (SELECT TOP 3 k AS k FROM t ORDER BY v) d WHERE d.k = 3", {SELECT}, "ETIndex", {0, 0, 0}, 1},
+        {"SELECT * FROM (SELECT k AS k FROM t UNION ALL SELECT k AS k FROM t) d WHERE d.k = 3", {SELECT}, "ETIndex",
+         {0, 0, 0}, 4},
+        {"SELECT * FROM (SELECT g AS g, COUNT(*) AS n FROM t GROUP BY g) d WHERE d.g = 1", {SELECT}, "ETIndex",
+         {0, 0, 0}, 1},
+        {"SELECT * FROM (SELECT k AS k, (SELECT MAX(x) FROM u) AS m FROM t) d WHERE d.m = d.k", {SELECT}, "ETIndex",
+         {0, 0, 0}, 0},
+    });
+    RunPathCases({{"SELECT d.v FROM (SELECT k AS k, v AS v FROM t) d WHERE d.k = ?", {}, nullptr, {3, 0, 0}, 3}}, {3, 99, 5});
+}
+
 TEST(SqlIndexTest, AWriteThatChangesTheKeyOfTheIndexItReadsByCachesItsBookmarksFirst)
 {
     struct Case

@@ -21,16 +21,6 @@ Rows SortedRows(Rows in_rows)
     return in_rows;
 }
 
-class JoinAlgorithmSetting
-{
-public:
-    explicit JoinAlgorithmSetting(const std::string& in_value)
-    {
-        TolvaSettingReader::SetSetting("EngineJoinAlgorithm", in_value, true);
-    }
-    ~JoinAlgorithmSetting() { TolvaSettingReader::SetSetting("EngineJoinAlgorithm", "", true); }
-};
-
 // u (id, k, d) and v (id, k, s): keys of a few hundred values, some NULL,
 // and d the double of k, so that an INTEGER key meets a DOUBLE one.
 void AddJoinTables(SqlObjects& io_sql)

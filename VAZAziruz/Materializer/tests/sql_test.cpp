@@ -1,7 +1,8 @@
 // Statements from their SQL text through the engine's prepare and execute
 // over the data-engine tests' in-memory tables: the execution trees the
 // materializer builds (filters evaluated where nothing absorbed them, CAST
-// free to its own type, IN lists as OR chains), parameters bound from the
+// free to its own type, IN lists as OR chains or, where the store compares
+// the type, one list predicate), parameters bound from the
 // application's sources and their errors, and the refusals.
 #include "sql_test_support.h"
 
@@ -14,10 +15,12 @@
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AENull.h"
+#include "VAZAziruz/DSIExt/DSIExtFunctorFactory.h"
 #include "VAZAziruz/ETree/Boolean/ETOr.h"
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace MaterializerTest;
 
@@ -321,6 +324,84 @@ TEST_F(HandBuiltTest, AnInListIsAChainOfEqualitiesJoinedByOr)
 
     AEInPredicate one(&m_objects.EngineContext(), left(), list({"2"}));
     EXPECT_EQ(ET_NODE_COMPARISON, m_materializer.MaterializeBooleanExpr(&one)->GetNodeType());
+}
+
+// Equality of 32-bit integers as a data store's own functor would decide
+// it; it counts its calls.
+class StoreIntEquality : public DSIExtBinaryBooleanFunctor
+{
+public:
+    explicit StoreIntEquality(std::shared_ptr<int> io_calls) : m_calls(std::move(io_calls)) {}
+
+    ETBoolean Evaluate() override
+    {
+        ++*m_calls;
+        tolva_int32 left = 0;
+        tolva_int32 right = 0;
+        std::memcpy(&left, m_leftData->GetSqlData()->GetBuffer(), sizeof(left));
+        std::memcpy(&right, m_rightData->GetSqlData()->GetBuffer(), sizeof(right));
+        return (left == right) ? ETBoolean(ET_TRUE) : ETBoolean(ET_FALSE);
+    }
+
+private:
+    std::shared_ptr<int> m_calls;
+};
+
+// Equality of INTEGER values through StoreIntEquality; nothing else.
+class StoreFunctors : public DSIExtFunctorFactory
+{
+public:
+    explicit StoreFunctors(std::shared_ptr<int> io_calls) : m_calls(std::move(io_calls)) {}
+
+    AutoPtr<DSIExtBinaryBooleanFunctor> CreateComparisonFunctor(SEComparisonType in_comparison, SqlTypeMetadata* in_type,
+                                                                const DSIColumnMetadata&) override
+    {
+        if ((SE_COMP_EQ != in_comparison) || (nullptr == in_type) || (SQL_INTEGER != in_type->GetSqlType()))
+        {
+            return AutoPtr<DSIExtBinaryBooleanFunctor>();
+        }
+        return AutoPtr<DSIExtBinaryBooleanFunctor>(new StoreIntEquality(m_calls));
+    }
+
+private:
+    std::shared_ptr<int> m_calls;
+};
+
+// An IN list of a type the data store compares itself is one list predicate
+// that asks the store's functor for each value until one matches (NULLs
+// unknown without asking it); other types stay a chain of the engine's own
+// equalities.
+TEST(SqlTest, AnInListOfATypeTheStoreComparesIsOneListPredicateOverItsFunctor)
+{
+    std::shared_ptr<int> calls(new int(0));
+    SqlObjects sql([calls](EngineTestDataEngine& io_engine) {
+        io_engine.m_makeFunctors = [calls]() { return new StoreFunctors(calls); };
+    });
+    const struct
+    {
+        const char* m_sql;
+        Rows m_rows;
+        const char* m_node;
+        int m_calls;
+    } cases[] = {
+        // a: 1, 2, 3, 4, NULL; the values converted to INTEGER first.
+        {"SELECT a FROM t WHERE a IN (3, 1, 7)", {{"1"}, {"3"}}, "ETInVLPredicate", 3 + 2 + 1 + 3},
+        {"SELECT a FROM t WHERE a IN (2, CAST(4 AS SMALLINT))", {{"2"}, {"4"}}, "ETInVLPredicate", 2 + 1 + 2 + 2},
+        // A list the comparison types otherwise (DECIMAL): the chain.
+        {"SELECT a FROM t WHERE a IN (2.0, 4)", {{"2"}, {"4"}}, "ETOr", 0},
+        {"SELECT a FROM t WHERE a IN (NULL, 2)", {{"2"}}, "ETInVLPredicate", 1 + 1 + 1 + 1},
+        {"SELECT a FROM t WHERE NOT (a IN (1, 2))", {{"3"}, {"4"}}, "ETInVLPredicate", 1 + 2 + 2 + 2},
+        {"SELECT b FROM t WHERE b IN ('y', 'z')", {{"y"}}, "ETOr", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        *calls = 0;
+        sql.Prepare(c.m_sql);
+        EXPECT_EQ(c.m_rows, sql.Run());
+        EXPECT_NE(std::string::npos, sql.TreeLog().find(c.m_node)) << sql.TreeLog();
+        EXPECT_EQ(c.m_calls, *calls);
+    }
 }
 
 // The rows of INSERT ... VALUES: each cell converted to its column's type

@@ -33,6 +33,16 @@ AggregationAlgorithmSetting::~AggregationAlgorithmSetting()
     Tolva::Support::TolvaSettingReader::SetSetting("EngineAggregationAlgorithm", "", true);
 }
 
+JoinAlgorithmSetting::JoinAlgorithmSetting(const std::string& in_value)
+{
+    Tolva::Support::TolvaSettingReader::SetSetting("EngineJoinAlgorithm", in_value, true);
+}
+
+JoinAlgorithmSetting::~JoinAlgorithmSetting()
+{
+    Tolva::Support::TolvaSettingReader::SetSetting("EngineJoinAlgorithm", "", true);
+}
+
 namespace {
 
 std::string ScopeShape(const MemScopeManager& in_scope)

@@ -34,6 +34,16 @@ public:
     AggregationAlgorithmSetting& operator=(const AggregationAlgorithmSetting&) = delete;
 };
 
+// Forces the join algorithm ("hash", "loop", "block", ...) while it lives.
+class JoinAlgorithmSetting
+{
+public:
+    explicit JoinAlgorithmSetting(const std::string& in_value);
+    ~JoinAlgorithmSetting();
+    JoinAlgorithmSetting(const JoinAlgorithmSetting&) = delete;
+    JoinAlgorithmSetting& operator=(const JoinAlgorithmSetting&) = delete;
+};
+
 // A memory table under its own name, so that a query can qualify its
 // columns by it, counting every row read from it into a shared counter.
 // With in_storeNames its catalog and schema are those the data engine opens

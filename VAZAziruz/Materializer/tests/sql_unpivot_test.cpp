@@ -66,15 +66,70 @@ TEST(SqlUnpivotTest, EachOperandRowGivesOneRowPerGroupInListOrder)
         // No operand row, no row.
         {"SELECT id, m FROM e UNPIVOT INCLUDE NULLS (m FOR q IN (c1, c2)) AS v", {}},
         {"SELECT COUNT(*) FROM e UNPIVOT (m FOR q IN (c1, c2)) AS v", {{"0"}}},
-        // Measures of one SQL type; columns of two types would need a
-        // conversion the operator does not make.
-        {"SELECT m FROM n UNPIVOT (m FOR q IN (i, d)) AS v", {{"HYC00"}}},
+        // Measures of several types take their common type, as a UNION's
+        // columns do: INTEGER and DOUBLE, INTEGER and BIGINT, with NULLs.
+        {"SELECT m, q FROM n UNPIVOT (m FOR q IN (i, d)) AS v", {{"5", "i"}, {"2.5", "d"}}},
+        {"SELECT q, m FROM (SELECT id, i, CAST(i AS BIGINT) * 1000000000 AS b FROM n) AS s "
+         "UNPIVOT (m FOR q IN (i, b)) AS v",
+         {{"i", "5"}, {"b", "5000000000"}}},
+        {"SELECT id, q, m FROM (SELECT id, CAST(c1 AS VARCHAR(3)) AS s3, c3 FROM w) AS s "
+         "UNPIVOT INCLUDE NULLS (m FOR q IN (s3, c3)) AS v WHERE id > 1",
+         {{"2", "s3", "p"}, {"2", "c3", "<NULL>"}, {"3", "s3", "<NULL>"}, {"3", "c3", "<NULL>"}}},
+        {"SELECT SUM(m), COUNT(*) FROM (SELECT i, CAST(i AS SMALLINT) AS t, d FROM n) AS s "
+         "UNPIVOT (m FOR q IN (i, t, d)) AS v",
+         {{"12.5", "3"}}},
+        // A joined table as the source: columns of either table, named by it.
+        {"SELECT id, a, q, m FROM w JOIN t ON w.id = t.a UNPIVOT (m FOR q IN (c2, t.b)) AS v",
+         {{"1", "1", "b", "x"}, {"2", "2", "c2", "q"}, {"2", "2", "b", "x"}, {"3", "3", "b", "y"}}},
+        {"SELECT v.id, v.q, v.m FROM (w LEFT JOIN t ON w.id = t.a + 2) UNPIVOT INCLUDE NULLS (m FOR q IN (b)) AS v",
+         {{"1", "b", "<NULL>"}, {"2", "b", "<NULL>"}, {"3", "b", "x"}}},
+        // Text and numbers have no common type.
+        {"SELECT m FROM w UNPIVOT (m FOR q IN (id, c1)) AS v", {{"42000"}}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_sql);
         SqlObjects sql = WithWide();
         EXPECT_EQ(c.m_rows, sql.RunOrState(c.m_sql));
+    }
+}
+
+// An UNPIVOT on either side of an outer join, whatever the ON condition (an
+// equality the hash join takes, or a condition only the nested loops can
+// decide): the rows it does not match read NULL above the join.
+TEST(SqlUnpivotTest, AnOuterJoinExtendsWithNullsOnEitherSideOfAnUnpivot)
+{
+    struct Case
+    {
+        const char* m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT t.a, v.id, v.m FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c2, c3)) AS v ON v.id = t.a",
+         {{"1", "1", "z"}, {"2", "2", "q"}, {"3", "<NULL>", "<NULL>"}, {"4", "<NULL>", "<NULL>"},
+          {"<NULL>", "<NULL>", "<NULL>"}}},
+        {"SELECT t.a, v.q FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c2, c3)) AS v ON v.id + 0 = t.a AND v.m <> 'q'",
+         {{"1", "c3"}, {"2", "<NULL>"}, {"3", "<NULL>"}, {"4", "<NULL>"}, {"<NULL>", "<NULL>"}}},
+        {"SELECT t.a, v.q FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c1, c2)) AS v ON v.id > t.a WHERE v.q IS NULL",
+         {{"2", "<NULL>"}, {"3", "<NULL>"}, {"4", "<NULL>"}, {"<NULL>", "<NULL>"}}},
+        {"SELECT v.id, v.q, t.b FROM w UNPIVOT (m FOR q IN (c2, c3)) AS v RIGHT JOIN t ON v.id < t.a - 2",
+         {{"<NULL>", "<NULL>", "x"}, {"<NULL>", "<NULL>", "x"}, {"<NULL>", "<NULL>", "y"}, {"1", "c3", "x"},
+          {"<NULL>", "<NULL>", "x"}}},
+        {"SELECT v.id, v.q, t.a FROM w UNPIVOT (m FOR q IN (c2, c3)) AS v FULL JOIN t ON v.id = t.a - 1",
+         {{"<NULL>", "<NULL>", "1"}, {"1", "c3", "2"}, {"2", "c2", "3"}, {"<NULL>", "<NULL>", "4"},
+          {"<NULL>", "<NULL>", "<NULL>"}}},
+        {"SELECT COUNT(v.m), COUNT(*) FROM t LEFT JOIN w UNPIVOT (m FOR q IN (c1, c2, c3)) AS v ON v.id <> t.a",
+         {{"12", "13"}}},
+    };
+    for (const char* algorithm : {"hash", "loop"})
+    {
+        JoinAlgorithmSetting setting(algorithm);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(algorithm) + ": " + c.m_sql);
+            SqlObjects sql = WithWide();
+            EXPECT_EQ(SortedRows(c.m_rows), SortedRows(sql.RunOrState(c.m_sql)));
+        }
     }
 }
 

@@ -86,12 +86,31 @@ TEST(SqlWriteTest, EachStatementWritesTheStoreAndCountsTheRowsItChanged)
         EXPECT_EQ("", LastErrorState(w.store.m_warnings));
         EXPECT_EQ(step.m_rows, w.t->Text());
     }
-    // A query over the target itself would need its rows read whole before
-    // the first is written, which this engine cannot do yet: refused.
-    EXPECT_EQ(std::vector<std::string>(), w.Run("INSERT INTO t SELECT a, b FROM t"));
-    EXPECT_EQ(std::vector<DSIParamSetStatus>{DSI_PARAMSET_ERROR}, w.m_statuses);
-    EXPECT_EQ("HYC00", LastErrorState(w.store.m_warnings));
-    EXPECT_EQ(Rows(), w.t->Text());
+    // A query over the target itself reads it whole before the first row
+    // is written (the store's cursor would meet the rows added): each row
+    // is copied once.
+    const struct
+    {
+        const char* m_sql;
+        std::vector<std::string> m_counts;
+        Rows m_rows;
+    } selfCopies[] = {
+        {"INSERT INTO t SELECT a, b FROM t", {"1:0"}, {}},
+        {"INSERT INTO t VALUES (1, 'one'), (2, 'two')", {"1:2"}, {{"1", "one"}, {"2", "two"}}},
+        {"INSERT INTO t SELECT a + 10, b FROM t",
+         {"1:2"},
+         {{"1", "one"}, {"2", "two"}, {"11", "one"}, {"12", "two"}}},
+        {"INSERT INTO t (b, a) SELECT 'again', a + 100 FROM t WHERE a > 1",
+         {"1:3"},
+         {{"1", "one"}, {"2", "two"}, {"11", "one"}, {"12", "two"}, {"102", "again"}, {"111", "again"}, {"112", "again"}}},
+    };
+    for (const auto& step : selfCopies)
+    {
+        SCOPED_TRACE(step.m_sql);
+        EXPECT_EQ(step.m_counts, w.Run(step.m_sql));
+        EXPECT_EQ("", LastErrorState(w.store.m_warnings));
+        EXPECT_EQ(step.m_rows, w.t->Text());
+    }
 }
 
 // The fault mended, from the text: every right-hand side is computed on the

@@ -22,6 +22,12 @@ the end of a line, with "-- @key: value" directives on the lines before it:
                          the same, only in a run with the pass-down off
                          (the engine does not compute it yet, the data
                          store does)
+  @write: SQL            a statement that changes the data, run through the
+                         driver and in SQLite before the query (repeatable,
+                         in order); a failure on either side fails the entry
+  @undo: SQL             a statement run on both sides after the query,
+                         whatever its outcome, that puts the data back
+                         (repeatable, in order)
 
 A directive's value continues on the next comment line when it ends with a
 backslash. Other "--" lines are comments. Values are Python literals, and
@@ -40,7 +46,9 @@ _SQLSTATE = re.compile(r"[0-9A-Z]{5}\Z")
 _DIRECTIVE = re.compile(r"--\s*@([A-Za-z-]*)\s*(:?)\s*(.*)\Z")
 _FLAGS = {"ordered", "unordered", "no-rows"}
 _VALUED = {"name", "order-keys", "params", "columns", "error", "departure", "sqlite", "row", "pending",
-           "pending-no-passdown"}
+           "pending-no-passdown", "write", "undo"}
+# The directives that may be given more than once, in order.
+_REPEATED = {"row", "write", "undo"}
 
 
 class CorpusError(Exception):
@@ -64,6 +72,8 @@ class Entry:
     rows: Optional[List[tuple]] = None
     pending: Optional[str] = None
     pending_no_passdown: Optional[str] = None
+    writes: List[str] = field(default_factory=list)
+    undos: List[str] = field(default_factory=list)
 
     @property
     def where(self):
@@ -213,6 +223,8 @@ def _finish(path, line, directives, sql):
     entry.order_keys = directives.get("order-keys")
     entry.pending = directives.get("pending")
     entry.pending_no_passdown = directives.get("pending-no-passdown")
+    entry.writes = directives.get("write", [])
+    entry.undos = directives.get("undo", [])
     if has("row") or has("no-rows"):
         entry.rows = directives.get("row", [])
     if has("row") and has("no-rows"):
@@ -273,13 +285,13 @@ def parse(text, path="<corpus>"):
                     raise CorpusError(path, number, "@%s takes no value" % key)
             elif key not in _VALUED:
                 raise CorpusError(path, number, "unknown directive @%s" % key)
-            elif key in directives and key != "row":
+            elif key in directives and key not in _REPEATED:
                 raise CorpusError(path, number, "@%s given twice" % key)
             if directive_line is None:
                 directive_line = number
             parsed = True if key in _FLAGS else _value(path, number, key, value)
-            if key == "row":
-                directives.setdefault("row", []).append(parsed)
+            if key in _REPEATED:
+                directives.setdefault(key, []).append(parsed)
             else:
                 directives[key] = parsed
             continue

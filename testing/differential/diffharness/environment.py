@@ -168,7 +168,7 @@ class OdbcFiles:
     DSN = "DocODBCDifferential"
 
     def __init__(self, driver, host, port, database, sampling_limit, passdown=True, join_algorithm=None,
-                 aggregation_algorithm=None):
+                 aggregation_algorithm=None, driver_settings=None):
         self._dir = tempfile.mkdtemp(prefix="docodbc-diff-odbc.")
         d = Path(self._dir)
         (d / "odbcinst.ini").write_text("[DocODBC]\nDriver = %s\n" % driver)
@@ -180,6 +180,8 @@ class OdbcFiles:
             settings += "EngineJoinAlgorithm = %s\n" % join_algorithm
         if aggregation_algorithm:
             settings += "EngineAggregationAlgorithm = %s\n" % aggregation_algorithm
+        for key, value in sorted((driver_settings or {}).items()):
+            settings += "%s = %s\n" % (key, value)
         (d / "tolva.docodbc.ini").write_text(settings)
         os.environ.update(ODBCSYSINI=self._dir, ODBCINSTINI="odbcinst.ini", ODBCINI=str(d / "odbc.ini"),
                           TOLVA_DOC_ODBC_INI=str(d / "tolva.docodbc.ini"))

@@ -144,8 +144,33 @@ def _column_lines(entry, answer, names):
     return []
 
 
+def _apply(statements, connection, sqlite):
+    """Each statement through the driver, then in SQLite; the first failure as text, else None."""
+    import pyodbc
+    for sql in statements:
+        cursor = connection.cursor()
+        try:
+            cursor.execute(sql)
+        except pyodbc.Error as error:
+            return "the driver fails %s: %s" % (sql, error)
+        finally:
+            cursor.close()
+        try:
+            sqlite.execute(sql)
+            sqlite.commit()
+        except sqlite3.Error as error:
+            return "SQLite fails %s: %s" % (sql, error)
+    return None
+
+
 def run_entry(entry, connection, sqlite):
-    result = _run_entry(entry, connection, sqlite)
+    failure = _apply(entry.writes, connection, sqlite)
+    try:
+        result = Result(entry, False, [failure]) if failure else _run_entry(entry, connection, sqlite)
+    finally:
+        undone = _apply(entry.undos, connection, sqlite)
+    if undone:
+        result = Result(entry, False, result.lines + [undone])
     if entry.pending is None:
         return result
     if result.ok:

@@ -63,6 +63,17 @@ class PyodbcQueryTest(unittest.TestCase):
         self.assertEqual(sorted(self.sqlite("SELECT _id, status FROM orders WHERE cust_no > 5 AND status = 'paid'")),
                          got)
 
+    def test_a_statement_run_again_takes_each_new_value_and_binding(self):
+        # pyodbc prepares the same text once and binds each call's values:
+        # the statement's plan serves new values, and a value of another
+        # type (an integer, then text) types the parameter anew.
+        expected = {n: name for n, name in self.sqlite("SELECT cust_no, name FROM customers")}
+        sql = "SELECT ?, name FROM customers WHERE cust_no = ?"
+        for marker, cust_no in ((1, 3), (2, 9), ("text", 9), (4.5, 12), ("again", 3)):
+            self.cursor.execute(sql, marker, cust_no)
+            self.assertEqual([(marker, expected[cust_no])], [tuple(r) for r in self.cursor.fetchall()], (marker, cust_no))
+            self.assertIs(type(marker), self.cursor.description[0][1], marker)
+
     def test_a_virtual_table_of_an_array_reads_its_parents_key(self):
         self.cursor.execute("SELECT _id, orders_items_dim1_idx, sku FROM orders_items WHERE qty > ?", 3)
         got = sorted(tuple(r) for r in self.cursor.fetchall())

@@ -78,6 +78,14 @@ SELECT a AS n, a + 1 FROM t;
 SELECT a AS n, a AS m FROM t;
 -- @name: unreadable
 SELECT b FROM t WHERE a = 1;
+-- @name: written
+-- @write: INSERT INTO t VALUES (5, 'w')
+-- @undo: DELETE FROM t WHERE a = 5
+SELECT a FROM t WHERE a > 4;
+-- @name: write_refused
+-- @write: INSERT INTO nowhere VALUES (1)
+-- @undo: DELETE FROM t WHERE a = 5
+SELECT a FROM t WHERE a > 4;
 -- @name: pending_fails
 -- @pending: not there yet
 SELECT b FROM t;
@@ -155,6 +163,24 @@ class RunEntryTest(unittest.TestCase):
         result = self.run_one("agrees")
         self.assertFalse(result.ok)
         self.assertIn("  - (1, 'x')", result.lines)
+
+    def test_writes_run_on_both_sides_and_the_undo_after_the_query_whatever_it_gives(self):
+        done = ([], [])
+        self.connection.answers.update({"INSERT INTO t VALUES (5, 'w')": done, "DELETE FROM t WHERE a = 5": done,
+                                        "SELECT a FROM t WHERE a > 4": (["a"], [(5,)]),
+                                        "INSERT INTO nowhere VALUES (1)": pyodbc.Error("42S02", "no table")})
+        result = self.run_one("written")
+        self.assertTrue(result.ok, result.lines)
+        self.assertEqual(["INSERT INTO t VALUES (5, 'w')", "SELECT a FROM t WHERE a > 4", "DELETE FROM t WHERE a = 5"],
+                         [sql for sql, _ in self.connection.executed])
+        self.assertEqual([(1,), (2,)], self.sqlite.execute("SELECT a FROM t ORDER BY a").fetchall())
+        # A write the driver refuses fails the entry; the undo still runs.
+        self.connection.executed.clear()
+        refused = self.run_one("write_refused")
+        self.assertFalse(refused.ok)
+        self.assertIn("the driver fails INSERT INTO nowhere VALUES (1)", refused.lines[0])
+        self.assertEqual(["INSERT INTO nowhere VALUES (1)", "DELETE FROM t WHERE a = 5"],
+                         [sql for sql, _ in self.connection.executed])
 
     def test_a_plain_name_must_come_back(self):
         self.connection.answers["SELECT a AS n, a + 1 FROM t"] = (["other", "x"], [(1, 2), (2, 3)])

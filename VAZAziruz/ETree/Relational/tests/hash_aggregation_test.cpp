@@ -274,6 +274,89 @@ TEST(HashAggregationTest, ExactNumbersOfOtherScalesOrSignedZerosGroupTogether)
     EXPECT_EQ((std::map<double, std::string>{{0.0, "20"}, {1.5, "20"}, {2.0, "20"}}), groups);
 }
 
+// Text keys that differ only in trailing blanks (one group under the binary
+// collation), with COUNT(*), MAX and MIN of a text: every group shows its
+// first row's key text and the whole extremes, with no limit, through
+// hundreds of flushed runs merged in passes, and under the memory manager's
+// limit.
+TEST(HashAggregationTest, TextKeysAndTextExtremesKeepTheirValuesThroughFlushesAndMerges)
+{
+    const tolva_uint64 rows = 20000;
+    const tolva_uint64 groups = 3000;
+    auto keyOf = [](tolva_uint64 in_row) {
+        return "k" + std::to_string((in_row * 7919) % groups) + ((1 == in_row % 3) ? "   " : "");
+    };
+    auto valueOf = [](tolva_uint64 in_row) { return std::string(in_row % 50, 'v') + std::to_string(in_row); };
+    Groups expected;
+    {
+        std::map<std::string, std::string> first;
+        std::map<std::string, std::vector<std::string>> values;
+        for (tolva_uint64 row = 0; row < rows; ++row)
+        {
+            std::string trimmed = keyOf(row);
+            trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+            first.emplace(trimmed, keyOf(row));
+            values[trimmed].push_back(valueOf(row));
+        }
+        for (auto& entry : values)
+        {
+            std::sort(entry.second.begin(), entry.second.end());
+            expected[first[entry.first]] =
+                std::to_string(entry.second.size()) + "|" + entry.second.back() + "|" + entry.second.front();
+        }
+    }
+    auto aggregate = [&](RelObjects& io_objects, size_t in_bufferCap, tolva_uint64& out_flushes) {
+        GeneratedRelation* input = new GeneratedRelation(
+            {{"t", SQL_VARCHAR, 400}, {"u", SQL_VARCHAR, 400}}, rows,
+            [&](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+                WriteText((0 == in_column) ? keyOf(in_row) : valueOf(in_row), &io_data, 0, -1);
+            });
+        AutoPtr<ETRelationalExpr> relation(input);
+        AutoPtr<DSIResultSetColumns> output =
+            MakeColumns({{"t", SQL_VARCHAR, 400}, {"n", SQL_BIGINT}, {"mx", SQL_VARCHAR, 400}, {"mn", SQL_VARCHAR, 400}});
+        AutoPtr<DSIResultSetColumns> types = MakeColumns({{"u", SQL_VARCHAR, 400}});
+        SqlTypeMetadata* text = types->GetColumn(0)->GetMetadata();
+        const DSIColumnMetadata& textColumn = types->GetColumn(0)->GetColumnMetadata();
+        std::vector<SharedPtr<ETValueExpr>> keys{SharedPtr<ETValueExpr>(new ColumnValue(*input, 0))};
+        std::vector<SharedPtr<ETValueExpr>> aggregates{SharedPtr<ETValueExpr>(ETHashAggrFnFactory::MakeNewCountStarWrapper())};
+        for (SEAggrFunctionID function : {SE_FUNCT_MAX, SE_FUNCT_MIN})
+        {
+            aggregates.push_back(SharedPtr<ETValueExpr>(new ETHashAggrFnWrapper(
+                AutoPtr<ETHashAggregateFn>(
+                    ETHashAggrFnFactory::MakeNewHashAggrFn(function, SE_SQ_ALL, *text, *text, textColumn)),
+                SharedPtr<ETValueExpr>(new ColumnValue(*input, 1)))));
+        }
+        ETHashAggregation aggregation(io_objects.Memory(), io_objects.Cancel(), relation,
+                                      AutoPtr<IColumns>(output.Detach()), keys, aggregates, in_bufferCap);
+        aggregation.Open(ETRelationalExpr::Context());
+        Groups found;
+        while (aggregation.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
+        {
+            std::string cells[4];
+            for (tolva_uint16 c = 0; c < 4; ++c)
+            {
+                ETDataRequest request(aggregation.GetColumn(c)->GetMetadata(), false);
+                request.SetMaxSize(RETRIEVE_ALL_DATA);
+                aggregation.RetrieveData(c, request);
+                cells[c] = TextOf(*request.GetSqlData());
+            }
+            EXPECT_TRUE(found.emplace(cells[0], cells[1] + "|" + cells[2] + "|" + cells[3]).second) << cells[0];
+        }
+        out_flushes = aggregation.GetFlushCount();
+        aggregation.Close();
+        return found;
+    };
+    RelObjects objects;
+    tolva_uint64 flushes = 0;
+    EXPECT_EQ(expected, aggregate(objects, 0, flushes));
+    EXPECT_EQ(0u, flushes);
+    EXPECT_EQ(expected, aggregate(objects, 1024, flushes));
+    EXPECT_LE(100u, flushes);
+    MemoryLimit limit(1024 * 1024);
+    EXPECT_EQ(expected, aggregate(objects, 0, flushes));
+    EXPECT_LE(1u, flushes);
+}
+
 TEST(HashAggregationTest, TheStateAllocatorRefusesHandlesItNeverGave)
 {
     ETAggStateAllocator allocator;

@@ -5,12 +5,15 @@
 #include "relational_test_support.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "Support/PlatformAbstraction/SwapFile.h"
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 #include "VAZAziruz/ETree/Relational/ETRowListener.h"
 #include "VAZAziruz/ETree/Relational/ETSort.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
 
 #include <sqlext.h>
+
+#include <cstring>
 
 using namespace RelTest;
 
@@ -196,6 +199,54 @@ TEST_F(SortDistinctTest, DistinctOverAnEmptyInputHasNoRow)
 // Values that share their first 300 characters differ further on: the sort
 // orders them whole and DISTINCT keeps one row per whole value, read back
 // whole and in pieces.
+// An ORDER BY that spills short texts of a wide column writes them at
+// their length, not the declared width (a row of this layout takes over
+// 1,000 bytes in memory), and each merge pass writes into the space of the
+// images it has read: the swap file holds about the data, plus a run.
+TEST_F(SortDistinctTest, ASpillingSortWritesItsValuesAtTheirLength)
+{
+    const tolva_uint64 rows = 100000;
+    auto textOf = [](tolva_uint64 in_row) {
+        std::string text = std::to_string((in_row * 7919) % rows);
+        return std::string(22 - text.size(), 't') + text;
+    };
+    // An integer cell and a text cell of 22 bytes, each with its header.
+    const tolva_uint64 packedBytes = rows * ((4 + 4) + (8 + 22));
+    SwapFile::TakePeakSwapDiskSize();
+    {
+        MemoryLimit limit(4 * 1024 * 1024);
+        GeneratedRelation* input = new GeneratedRelation(
+            {{"n", SQL_INTEGER}, {"t", SQL_VARCHAR, 255}}, rows,
+            [&](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+                if (0 == in_column)
+                {
+                    const tolva_int32 number = static_cast<tolva_int32>(in_row);
+                    io_data.SetNull(false);
+                    std::memcpy(io_data.GetBuffer(), &number, sizeof(number));
+                    return;
+                }
+                WriteText(textOf(in_row), &io_data, 0, -1);
+            });
+        AutoPtr<ETRelationalExpr> sort(SortOf(AutoPtr<ETRelationalExpr>(input), {SESortSpec(1, true)}).Detach());
+        sort->Open(ETRelationalExpr::Context());
+        std::string previous;
+        tolva_uint64 read = 0;
+        while (sort->Move(ETMoveRequest()))
+        {
+            const std::string text = ReadText(*sort, 1);
+            EXPECT_LE(previous, text);
+            previous = text;
+            ++read;
+        }
+        sort->Close();
+        EXPECT_EQ(rows, read);
+    }
+    const tolva_uint64 peak = SwapFile::TakePeakSwapDiskSize();
+    RecordProperty("peak_swap_bytes", std::to_string(peak));
+    EXPECT_LT(packedBytes / 2, peak);
+    EXPECT_GT(packedBytes * 3 / 2, peak);
+}
+
 TEST_F(SortDistinctTest, LongValuesAreSortedAndToldApartWhole)
 {
     const std::string common(300, 'q');
