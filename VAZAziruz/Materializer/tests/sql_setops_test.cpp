@@ -165,6 +165,7 @@ TEST(SqlSetOpsTest, AnEmptyStringStaysEmptyThroughStoredRows)
 {
     RunSetCases({
         {"SELECT DISTINCT '' FROM t", {{""}}},
+        {"SELECT DISTINCT s FROM (SELECT '' AS s FROM t UNION ALL SELECT NULLIF('', '') FROM l) AS d", {{""}, {NUL}}},
         {"SELECT '' FROM t UNION SELECT '' FROM l", {{""}}},
         {"SELECT '', k FROM l INTERSECT SELECT '', k FROM r WHERE k = 1", {{"", "1"}}},
         {"SELECT b, '' FROM t WHERE a < 3 UNION ALL SELECT '', b FROM t WHERE a = 3", {{"x", ""}, {"x", ""}, {"", "y"}}},

@@ -258,3 +258,12 @@ SELECT col1 FROM tab0 GROUP BY col1 HAVING col1 IN (AVG(col0 * 0.25), 0) OR AVG(
 -- the value overflowed).
 -- @name: reg_function_over_negated_count
 SELECT ABS(- COUNT(DISTINCT col0)), ROUND(- COUNT(col2), 0) FROM tab0;
+
+-- An empty text beside NULL in a column of no length: the row comparison of
+-- DISTINCT and of the stream aggregation once took the empty value's
+-- missing buffer for NULL.
+-- @name: reg_empty_text_and_null_distinct
+SELECT DISTINCT s FROM (SELECT '' AS s FROM t2 UNION ALL SELECT NULLIF('', '') FROM t3) d;
+
+-- @name: reg_empty_text_and_null_groups
+SELECT s, COUNT(*) FROM (SELECT '' AS s FROM t2 UNION ALL SELECT NULLIF('', '') FROM t3) d GROUP BY s;
