@@ -133,8 +133,10 @@ class Generator:
         if kind == "abs":
             return text("ABS(", self.expr(typ, sub), ")", typ=typ)
         if kind == "mod":
-            node = text("MOD(", self.expr(INT, sub), ", (ABS(", self.expr(INT, sub), ") + 1))", typ=INT)
-            # SQLite's MOD answers a REAL.
+            # The dividend is not negative: a product of integers is a DOUBLE
+            # in the engine, whose MOD takes the divisor's sign (SQLite's the
+            # dividend's); SQLite's MOD answers a REAL.
+            node = text("MOD(ABS(", self.expr(INT, sub), "), (ABS(", self.expr(INT, sub), ") + 1))", typ=INT)
             node.sqlite_wrap = ("CAST(", " AS INTEGER)")
             return node
         if kind == "param_arith":
