@@ -1,5 +1,6 @@
 // What every request for memory carries: the statement's cancel flag, the id
-// that groups the requesters of one query, and how long it may wait.
+// that groups the requesters of one query, how long it may wait, and the
+// budget it is charged to when an operator deals its own memory.
 #pragma once
 
 #include "DSI/DSITypes.h"
@@ -7,6 +8,8 @@
 
 namespace Tolva {
 namespace DSI {
+
+class IMemoryBudget;
 
 // Names one requester of memory; a query's id is one too.
 typedef const void* MemoryToken;
@@ -19,6 +22,9 @@ public:
     virtual MemoryToken GetQuerySpecificID() const = 0;
     // Milliseconds; 0 for no limit.
     virtual tolva_uint32 GetQueryTimeOut() const = 0;
+    // The budget the requests under this context are charged to; null for
+    // the process's free memory.
+    virtual IMemoryBudget* GetMemoryBudget() const { return nullptr; }
 };
 
 } // namespace DSI

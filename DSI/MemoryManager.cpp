@@ -232,10 +232,17 @@ void MemoryManager::DoReleaseMemoryResources(MemoryToken in_token)
         return;
     }
     const tolva_uint64 released = record->second.reservedMemory + record->second.usedMemory;
-    m_allocatedMemorySize -= released;
     Status& status = m_statusMap[record->second.queryID];
-    status.RemoveMemUsage(released);
     status.Users().erase(in_token);
+    if (nullptr != record->second.budget)
+    {
+        IMemoryBudget* budget = record->second.budget;
+        m_memoryUsageMap.erase(record);
+        budget->Give(released);
+        return;
+    }
+    m_allocatedMemorySize -= released;
+    status.RemoveMemUsage(released);
     m_memoryUsageMap.erase(record);
     if (0 != released)
     {
@@ -272,7 +279,7 @@ MemoryManager::MemoryUsage& MemoryManager::GetOrCreateRecord(IMemoryContext& in_
     if (m_memoryUsageMap.end() == record)
     {
         TR4CE(2, "Creating record for reserve token %p with query ID %p", in_token, queryID);
-        return m_memoryUsageMap[in_token] = MemoryUsage{queryID, 0, 0};
+        return m_memoryUsageMap[in_token] = MemoryUsage{queryID, 0, 0, in_context.GetMemoryBudget()};
     }
     if (record->second.queryID != queryID)
     {
@@ -283,9 +290,53 @@ MemoryManager::MemoryUsage& MemoryManager::GetOrCreateRecord(IMemoryContext& in_
     return record->second;
 }
 
+MemoryManager::MemoryUsage* MemoryManager::BudgetedRecord(IMemoryContext& in_context, MemoryToken in_token)
+{
+    MemoryUsageMap::iterator found = m_memoryUsageMap.find(in_token);
+    if ((m_memoryUsageMap.end() != found) && (nullptr != found->second.budget))
+    {
+        return &found->second;
+    }
+    IMemoryBudget* budget = in_context.GetMemoryBudget();
+    if (nullptr == budget)
+    {
+        return nullptr;
+    }
+    if (m_memoryUsageMap.end() == found)
+    {
+        return &GetOrCreateRecord(in_context, in_token);
+    }
+    // A requester that charged the process before its context named the
+    // budget moves what it holds into the budget, when the budget can take it.
+    MemoryUsage& record = GetOrCreateRecord(in_context, in_token);
+    const tolva_uint64 held = record.usedMemory + record.reservedMemory;
+    if (!budget->Take(held))
+    {
+        return nullptr;
+    }
+    m_allocatedMemorySize -= held;
+    m_statusMap[record.queryID].RemoveMemUsage(held);
+    record.budget = budget;
+    if (0 != held)
+    {
+        ManagerLock().NotifyAll();
+    }
+    return &record;
+}
+
 bool MemoryManager::AllocateUnreservedBlock(IMemoryContext& in_context, MemoryToken in_token, tolva_uint64 in_size)
 {
     CriticalSectionLock lock(ManagerLock());
+    if (MemoryUsage* record = BudgetedRecord(in_context, in_token))
+    {
+        if (!record->budget->Take(in_size))
+        {
+            return false;
+        }
+        record->usedMemory += in_size;
+        m_statusMap[record->queryID].Users().insert(in_token);
+        return true;
+    }
     if ((m_allocatedMemorySize >= m_lowMemoryThreshold) || (FreeMemory() < in_size))
     {
         return false;
@@ -340,6 +391,10 @@ tolva_uint32 MemoryManager::AllocateBlocks(IMemoryContext& in_context, MemoryTok
         DSIClientErrors::ThrowInvalidArgument("MemoryManager", __LINE__);
     }
     CriticalSectionLock lock(ManagerLock());
+    if (MemoryUsage* budgeted = BudgetedRecord(in_context, in_token))
+    {
+        return AllocateBudgetedBlocks(in_token, *budgeted, in_blockCount, in_blockSize, in_useReserved);
+    }
     MemoryUsage& record = GetOrCreateRecord(in_context, in_token);
     if (in_useReserved && (0 == record.reservedMemory))
     {
@@ -381,6 +436,43 @@ tolva_uint32 MemoryManager::AllocateBlocks(IMemoryContext& in_context, MemoryTok
     return static_cast<tolva_uint32>(blocks);
 }
 
+tolva_uint32 MemoryManager::AllocateBudgetedBlocks(MemoryToken in_token, MemoryUsage& io_record,
+                                                   tolva_uint32 in_blockCount, tolva_uint64 in_blockSize,
+                                                   bool in_useReserved)
+{
+    const tolva_uint64 request = SaturatedProduct(in_blockCount, in_blockSize);
+    if (in_useReserved)
+    {
+        if (0 == io_record.reservedMemory)
+        {
+            ThrowMemAllocError();
+        }
+        if (io_record.reservedMemory >= request)
+        {
+            io_record.reservedMemory -= request;
+            io_record.usedMemory += request;
+            return in_blockCount;
+        }
+        io_record.budget->Give(io_record.reservedMemory);
+        io_record.reservedMemory = 0;
+    }
+    tolva_uint32 granted = 0;
+    if (io_record.budget->Take(request))
+    {
+        granted = in_blockCount;
+    }
+    else
+    {
+        while ((granted < in_blockCount) && io_record.budget->Take(in_blockSize))
+        {
+            ++granted;
+        }
+    }
+    io_record.usedMemory += tolva_uint64(granted) * in_blockSize;
+    m_statusMap[io_record.queryID].Users().insert(in_token);
+    return granted;
+}
+
 void MemoryManager::ReleaseBlock(MemoryToken in_token, tolva_uint64 in_size)
 {
     CriticalSectionLock lock(ManagerLock());
@@ -391,6 +483,12 @@ void MemoryManager::ReleaseBlock(MemoryToken in_token, tolva_uint64 in_size)
         ThrowMemAllocError();
     }
     TOLVA_ASSERT_AS(record->second.usedMemory >= in_size, "itr->second.usedMemory >= in_size");
+    if (nullptr != record->second.budget)
+    {
+        record->second.usedMemory -= in_size;
+        record->second.budget->Give(in_size);
+        return;
+    }
     TR4CE(2, "Record shows %llu is is used for token %p, and %llu is being freed.",
           static_cast<unsigned long long>(record->second.usedMemory), in_token, static_cast<unsigned long long>(in_size));
     StatusMap::iterator status = m_statusMap.find(record->second.queryID);
@@ -421,6 +519,20 @@ void MemoryManager::ReserveBlocks(IMemoryContext& in_context, MemoryToken in_tok
     TOLVA_ASSERT_AS(nullptr != in_token, "in_reserveToken");
     const MemoryToken queryID = in_context.GetQuerySpecificID();
     CriticalSectionLock lock(ManagerLock());
+    if (MemoryUsage* record = BudgetedRecord(in_context, in_token))
+    {
+        // The budget's owner reserved it already: nothing to wait for.
+        const tolva_uint64 request = SaturatedProduct(in_blockCount, in_blockSize);
+        if (!record->budget->Take(request))
+        {
+            TR4CE(1, "The budget of requester %p cannot give %llu bytes", in_token,
+                  static_cast<unsigned long long>(request));
+            ThrowMemAllocError();
+        }
+        record->reservedMemory += request;
+        m_statusMap[queryID].Users().insert(in_token);
+        return;
+    }
     Status& status = m_statusMap[queryID];
     if (!status.m_waitTimeSet)
     {
@@ -529,6 +641,10 @@ tolva_uint64 MemoryManager::ReserveMax(MemoryToken in_token)
         TR4CE(1, "The memory requester %p has not reserved before.", in_token);
         ThrowMemAllocError();
     }
+    if (nullptr != record->second.budget)
+    {
+        return 0;
+    }
     const tolva_uint64 extra = FreeMemory() / 3;
     StatusMap::iterator status = m_statusMap.find(record->second.queryID);
     TOLVA_ASSERT_AS((m_statusMap.end() != status) && (0 != status->second.Users().count(in_token)),
@@ -593,6 +709,35 @@ void MemoryManager::TransferAllocationBetweenRequesters(MemoryToken in_sourceTok
         ThrowMemAllocError();
     }
     MemoryUsage& target = GetOrCreateRecord(in_targetContext, in_targetToken);
+    if ((nullptr != source->second.budget) || (nullptr != target.budget))
+    {
+        // Out of the source's books, into the target's.
+        if (target.budget != source->second.budget)
+        {
+            if ((nullptr != target.budget) && !target.budget->Take(in_bytes))
+            {
+                ThrowMemAllocError();
+            }
+            if (nullptr == target.budget)
+            {
+                m_allocatedMemorySize += in_bytes;
+                m_statusMap[target.queryID].AddMemUsage(in_bytes);
+            }
+            if (nullptr != source->second.budget)
+            {
+                source->second.budget->Give(in_bytes);
+            }
+            else
+            {
+                m_allocatedMemorySize -= in_bytes;
+                m_statusMap[source->second.queryID].RemoveMemUsage(in_bytes);
+            }
+        }
+        source->second.usedMemory -= in_bytes;
+        target.usedMemory += in_bytes;
+        m_statusMap[target.queryID].Users().insert(in_targetToken);
+        return;
+    }
     Status& sourceStatus = m_statusMap[source->second.queryID];
     TOLVA_ASSERT_AS(sourceStatus.MemUsage() >= in_bytes, "sourceStatus.MemUsage() >= in_bytesToTransfer");
     sourceStatus.RemoveMemUsage(in_bytes);

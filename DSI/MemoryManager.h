@@ -3,9 +3,12 @@
 // by memory tokens and grouped by query, reserve bytes (waiting, if need be,
 // until others give memory back), turn reservations into allocations block
 // by block, move allocations between each other and release them. Only
-// memory-file blocks are both counted and created here.
+// memory-file blocks are both counted and created here. A requester whose
+// context names a budget is charged to that budget instead: its owner has
+// reserved the memory here already.
 #pragma once
 
+#include "DSI/IMemoryBudget.h"
 #include "DSI/IMemoryContext.h"
 #include "DSI/MemoryStrategy.h"
 
@@ -115,6 +118,9 @@ private:
         MemoryToken queryID;
         tolva_uint64 usedMemory;
         tolva_uint64 reservedMemory;
+        // The budget the requester's memory comes from (its context's at its
+        // first request), null for the process's free memory.
+        IMemoryBudget* budget;
     };
 
     class Status
@@ -137,6 +143,12 @@ private:
     typedef std::map<MemoryToken, Status> StatusMap;
 
     MemoryUsage& GetOrCreateRecord(IMemoryContext& in_context, MemoryToken in_token);
+    // The requester's record when it is charged to a budget (its own, or
+    // the context's, which a requester of the process's memory moves into
+    // when it can take what it holds); null otherwise, nothing made.
+    MemoryUsage* BudgetedRecord(IMemoryContext& in_context, MemoryToken in_token);
+    tolva_uint32 AllocateBudgetedBlocks(MemoryToken in_token, MemoryUsage& io_record, tolva_uint32 in_blockCount,
+                                        tolva_uint64 in_blockSize, bool in_useReserved);
     void DoReleaseMemoryResources(MemoryToken in_token);
     // Waits until in_request bytes are free; throws on time-out or cancel.
     void WaitForMemory(IMemoryContext& in_context, MemoryToken in_token, Status& io_status, tolva_uint64 in_request);

@@ -22,7 +22,7 @@ tolva_jni_dll(JvmBridgeLibrary JvmBridge JvmBridge)
 # The DLL exports the archive's natives and nothing else.
 add_test(NAME windows_jvm_bridge_exports COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/check_jni_exports.sh
          ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM} $<TARGET_FILE:JvmBridgeLibrary> $<TARGET_FILE:JvmBridge>)
-set_tests_properties(windows_jvm_bridge_exports PROPERTIES LABELS "unit;windows")
+set_tests_properties(windows_jvm_bridge_exports PROPERTIES LABELS "unit;windows" TIMEOUT ${DOCODBC_TEST_TIMEOUT})
 
 # The natives driven through a JNI environment of the test's own: loading
 # failures with the system's texts, the driver's folder searched first, and

@@ -6,7 +6,7 @@ tolva_jni_dll(ProfileBridgeLibrary ProfileBridge ProfileBridge)
 add_test(NAME windows_profile_bridge_exports
          COMMAND ${PROJECT_SOURCE_DIR}/JvmBridge/tests/windows/check_jni_exports.sh ${DOCODBC_MINGW_OBJDUMP}
                  ${DOCODBC_MINGW_NM} $<TARGET_FILE:ProfileBridgeLibrary> $<TARGET_FILE:ProfileBridge>)
-set_tests_properties(windows_profile_bridge_exports PROPERTIES LABELS "unit;windows")
+set_tests_properties(windows_profile_bridge_exports PROPERTIES LABELS "unit;windows" TIMEOUT ${DOCODBC_TEST_TIMEOUT})
 
 # The natives through the tests' JNI environment, over a data source and
 # drivers the test writes into Wine's registry through odbccp32, and into ini

@@ -6,10 +6,15 @@
 # - test sources compile at -O0: the libraries under test keep the build's
 #   optimisation and sanitizers, and the test files, which are most of the
 #   compile time, are where optimising buys nothing;
-# - test programs precompile GoogleTest and the standard headers;
+# - test programs share one precompiled header of GoogleTest and the
+#   standard headers;
 # - ctest runs each test program as a few gtest shards, not one process per case.
 
 option(DOCODBC_UNITY "Compile libraries and tests in unity batches" ON)
+# Every ctest entry has a time limit, so a hang fails in minutes; entries
+# that need longer say so (TIMEOUT below).
+set(DOCODBC_TEST_TIMEOUT 300 CACHE STRING "Seconds a test entry may run unless it sets its own limit")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(DOCODBC_UNITY_BATCH 12 CACHE STRING "Most files of one folder in one unity batch")
 
 # A layer's sources. The Windows build takes each _Windows variant in place
@@ -155,9 +160,6 @@ function(tolva_layer name)
   set_property(GLOBAL APPEND PROPERTY DOCODBC_LAYERS ${name})
 endfunction()
 
-# The support code every test program links: paths of the build found at run
-# time, so that no absolute path is compiled into a test.
-
 # Standard headers that nearly every test pulls in, precompiled with
 # GoogleTest and the tests' own paths (named from the project root, so that
 # the generated header holds no absolute path).
@@ -165,20 +167,23 @@ set(DOCODBC_TEST_PCH
   <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <set> <sstream> <string> <thread> <vector> <testing/support/TestPaths.h>)
 
-# The test programs' compile options, shared by the header they precompile.
+# The options of every test program's own sources: unoptimised, and under
+# asan without the undefined-behaviour sanitizer (it doubled their compile
+# time, and the code it guards is the libraries', which keep it;
+# AddressSanitizer stays on everywhere).
 function(_tolva_test_options target)
   target_compile_options(${target} PRIVATE -O0)
-  # The programs' own code goes without the undefined-behaviour sanitizer:
-  # it doubled their compile time, and the code it guards is the libraries',
-  # which keep it. AddressSanitizer stays on everywhere.
   if(DOCODBC_SANITIZE STREQUAL "asan")
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# The tests' path helpers, and the one precompiled header every test program
-# reuses (one header per program cost about 110 MB and a compile each).
+# The support code every test program links: paths of the build found at run
+# time, so that no absolute path is compiled into a test. And the one
+# precompiled header they all reuse, made with their options (C++ only: a C
+# source of a program must not get a C++ header; the closing bracket of a
+# system header is written $<ANGLE-R> inside the generator expression).
 function(_tolva_test_support)
   if(TARGET docodbc_test_support)
     return()
@@ -186,11 +191,14 @@ function(_tolva_test_support)
   add_library(docodbc_test_support STATIC ${PROJECT_SOURCE_DIR}/testing/support/TestPaths.cpp)
   target_include_directories(docodbc_test_support PUBLIC ${PROJECT_SOURCE_DIR})
   add_library(docodbc_test_pch OBJECT ${PROJECT_SOURCE_DIR}/testing/support/TestPch.cpp)
+  # Compiled as the programs are (position-independent executable code),
+  # or the compiler would not take the header for them.
+  set_target_properties(docodbc_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  if(NOT WIN32)
+    target_compile_options(docodbc_test_pch PRIVATE -fPIE)
+  endif()
   target_link_libraries(docodbc_test_pch PRIVATE GTest::gtest Threads::Threads)
   _tolva_test_options(docodbc_test_pch)
-  # C++ only: a C source of a program must not get a C++ header. The closing
-  # bracket of a system header is written $<ANGLE-R> inside the generator
-  # expression.
   set(pch "")
   foreach(header IN LISTS DOCODBC_TEST_PCH)
     string(REGEX REPLACE ">$" "$<ANGLE-R>" header "${header}")
@@ -199,7 +207,22 @@ function(_tolva_test_support)
   target_precompile_headers(docodbc_test_pch PRIVATE ${pch})
 endfunction()
 
-# tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n] [NO_CTEST])
+# tolva_gtest_entry(<test> <program> [EMULATOR <cmd>...] [TIMEOUT <s>] [ARGS <args>...])
+# A ctest entry that runs a GoogleTest program through scripts/gtest_run.py,
+# which fails it unless the program's run completed (its XML report exists
+# and counts no failure): a crash, an early exit with status 0 or a stack
+# overflow that ends the process without a summary fails the entry.
+function(tolva_gtest_entry test program)
+  cmake_parse_arguments(G "" "TIMEOUT" "EMULATOR;ARGS" ${ARGN})
+  if(NOT G_TIMEOUT)
+    set(G_TIMEOUT ${DOCODBC_TEST_TIMEOUT})
+  endif()
+  add_test(NAME ${test} COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gtest_run.py
+           gtest-results/${test}.xml -- ${G_EMULATOR} $<TARGET_FILE:${program}> ${G_ARGS})
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${G_TIMEOUT})
+endfunction()
+
+# tolva_tests(<name> SOURCES... LIBS... [LABELS...] [SHARDS n] [TIMEOUT s] [NO_CTEST])
 # A GoogleTest program, registered with ctest as SHARDS processes (gtest's
 # own sharding; by default one per eight source files, at most eight) named
 # <name>.<i>, so that ctest -R <layer> picks a layer's tests. Each shard prints
@@ -207,12 +230,13 @@ endfunction()
 # the program without an entry of its own, for a program that only a host
 # test's script can run (it needs the servers the script starts).
 function(tolva_tests name)
-  cmake_parse_arguments(T "NO_CTEST" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_CTEST" "SHARDS;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   _tolva_test_support()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} docodbc_test_support GTest::gtest GTest::gtest_main
                                         Threads::Threads)
   _tolva_test_options(${name})
+  # One precompiled header for all: each program made its own before.
   target_precompile_headers(${name} REUSE_FROM docodbc_test_pch)
   _tolva_defer_unity(${name})
   if(T_NO_CTEST)
@@ -233,7 +257,7 @@ function(tolva_tests name)
     if(shards GREATER 1)
       set(test_name ${name}.${i})
     endif()
-    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+    tolva_gtest_entry(${test_name} ${name} TIMEOUT ${T_TIMEOUT} ARGS --gtest_brief=1)
     set_tests_properties(${test_name} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
       LABELS "${T_LABELS}")
@@ -242,26 +266,33 @@ endfunction()
 
 # The layer's tests/ folder, when it has sources, becomes <layer>_tests.
 function(tolva_layer_tests layer)
-  cmake_parse_arguments(T "" "SHARDS" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS;TIMEOUT" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(srcs)
     set(shard_args "")
     if(T_SHARDS)
       set(shard_args SHARDS ${T_SHARDS})
     endif()
+    if(T_TIMEOUT)
+      list(APPEND shard_args TIMEOUT ${T_TIMEOUT})
+    endif()
     tolva_tests(${layer}_tests SOURCES ${srcs} LIBS ${layer} ${T_LIBS} LABELS unit ${T_LABELS} ${shard_args})
   endif()
 endfunction()
 
-# tolva_host_test(<name> [LEAK_CHECK] COMMAND <cmd...> [LABELS...])
+# tolva_host_test(<name> [LEAK_CHECK] [TIMEOUT s] COMMAND <cmd...> [LABELS...])
 # A test whose host program (isql, python3 with pyodbc, a C client through
 # libodbc) is not sanitized but loads our sanitized driver: the sanitizer
 # runtime has to be preloaded into it. Leak checks stay off there, as the
 # hosts' own leaks are not ours to fix; LEAK_CHECK keeps them on for a host
 # of our own that leaks nothing itself.
 function(tolva_host_test name)
-  cmake_parse_arguments(T "LEAK_CHECK" "" "COMMAND;LABELS" ${ARGN})
+  cmake_parse_arguments(T "LEAK_CHECK" "TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${DOCODBC_TEST_TIMEOUT})
+  endif()
   add_test(NAME ${name} COMMAND ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   set(env "DOCODBC_DRIVER=$<TARGET_FILE:docodbc_tv64>")
   if(DOCODBC_SANITIZER_RUNTIME)
     # A host written in C has no C++ runtime when the sanitizer starts, so

@@ -175,10 +175,25 @@ function(tolva_windows_tests name)
     return()
   endif()
   # One process per program: Wine's start-up is the slow part.
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  tolva_gtest_entry(${name} ${name} EMULATOR ${DOCODBC_WINE} ARGS --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "unit;windows" ENVIRONMENT
     "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEPATH=${DOCODBC_WINEPATH}")
 endfunction()
+
+# The test wrapper's self-test under Wine: the probe's crash, early exit and
+# hang fail their entries there too (testing/gtest_run/CMakeLists.txt).
+add_executable(windows_gtest_run_probe ${PROJECT_SOURCE_DIR}/testing/gtest_run/probe.cpp)
+target_link_libraries(windows_gtest_run_probe PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+if(DOCODBC_WINE_RUNS)
+  add_test(NAME windows_gtest_run_selftest COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gtest_run.py
+           --self-test --ctest ${CMAKE_CTEST_COMMAND} --probe $<TARGET_FILE:windows_gtest_run_probe>
+           --emulator ${DOCODBC_WINE})
+  set_tests_properties(windows_gtest_run_selftest PROPERTIES LABELS "unit;windows" TIMEOUT 300 ENVIRONMENT
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEPATH=${DOCODBC_WINEPATH}")
+endif()
+add_test(NAME ctest_timeouts COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_ctest_entries.py
+         ${CMAKE_CTEST_COMMAND} ${CMAKE_BINARY_DIR})
+set_tests_properties(ctest_timeouts PROPERTIES LABELS "unit;windows" TIMEOUT 120)
 
 add_subdirectory(tools)
 add_subdirectory(Support)
@@ -258,7 +273,6 @@ add_dependencies(docodbc_tv64 driver_messages)
 # among the DLL's resources, built from its manifest (no manifest compiler
 # needed), compiled in by windres.
 enable_language(RC)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(etw_manifest ${PROJECT_SOURCE_DIR}/resources/windows/${driver_name}.man)
 set(etw_table ${CMAKE_BINARY_DIR}/generated/etw/${driver_name}_messages.bin)
 set(etw_template ${CMAKE_BINARY_DIR}/generated/etw/${driver_name}_template.bin)
@@ -307,7 +321,7 @@ find_program(DOCODBC_MINGW_NM ${DOCODBC_MINGW_HOST}-nm REQUIRED)
 add_test(NAME windows_driver_exports COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports.sh
          ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM} $<TARGET_FILE:docodbc_tv64> $<TARGET_FILE:ODBC>
          $<TARGET_FILE:LiveConnection> $<TARGET_FILE:DriverSupport>)
-set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows")
+set_tests_properties(windows_driver_exports PROPERTIES LABELS "unit;windows" TIMEOUT ${DOCODBC_TEST_TIMEOUT})
 
 # The schema editor's bridges and its launcher: 64-bit Windows only, as the
 # editor's runtime.
@@ -339,4 +353,4 @@ add_dependencies(DataStore_windows_tests windows_fake_editor driver_messages doc
 # each (decorated or cdecl entry points at 32 bits).
 add_test(NAME windows_driver_exports_check COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows/check_exports_test.sh
          ${CMAKE_C_COMPILER} ${DOCODBC_MINGW_OBJDUMP} ${DOCODBC_MINGW_NM})
-set_tests_properties(windows_driver_exports_check PROPERTIES LABELS "unit;windows")
+set_tests_properties(windows_driver_exports_check PROPERTIES LABELS "unit;windows" TIMEOUT ${DOCODBC_TEST_TIMEOUT})

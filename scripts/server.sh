@@ -174,27 +174,35 @@ ensure_ferretdb() {
         cat "$tmp/build.log" >&2
         die "could not build FerretDB"
     fi
-    "$tmp/ferretdb" --version | grep -qx "version: $FERRETDB_VERSION" ||
-        die "built FerretDB does not report $FERRETDB_VERSION"
+    # Read whole before matching: grep -q ends at the first match, and the
+    # binary writing its next line into the closed pipe then fails the
+    # pipeline (pipefail), now and then, as the machine's load has it.
+    local reported
+    reported=$("$tmp/ferretdb" --version) || die "built FerretDB does not start: $reported"
+    grep -qx "version: $FERRETDB_VERSION" <<<"$reported" ||
+        die "built FerretDB does not report $FERRETDB_VERSION: $reported"
     mkdir -p "${FERRETDB_BIN%/*}"
     mv -f "$tmp/ferretdb" "$FERRETDB_BIN"
 }
 
-# Cached jars and classes are only valid for the inputs they were made from.
+# Cached jars and classes are only valid for the inputs they were made from:
+# each lives in a folder named by a digest of its inputs, made in a scratch
+# folder and renamed into place, so clones with other inputs keep theirs and
+# a server that starts reads a complete folder.
 javaserver_stamp() {
-    { printf '%s\n' "$JAVASERVER_VERSION"; cat "$@"; } | sha256sum | cut -d' ' -f1
+    { printf '%s\n' "$JAVASERVER_VERSION"; cat "$@"; } | sha256sum | cut -c1-16
+}
+javaserver_lib() { echo "$JAVASERVER_DIR/lib-$(javaserver_stamp "$JAVASERVER_SRC/pom.xml")"; }
+javaserver_classes() {
+    echo "$JAVASERVER_DIR/classes-$(javaserver_stamp "$JAVASERVER_SRC/pom.xml" "$JAVASERVER_SRC/TestServer.java")"
 }
 
 ensure_javaserver() {
     local pom=$JAVASERVER_SRC/pom.xml java=$JAVASERVER_SRC/TestServer.java
-    local lib=$JAVASERVER_DIR/lib classes=$JAVASERVER_DIR/classes
-    local lib_stamp class_stamp
-    lib_stamp=$(javaserver_stamp "$pom")
-    class_stamp=$(javaserver_stamp "$pom" "$java")
-    if [[ -f $lib/.stamp && $(<"$lib/.stamp") == "$lib_stamp" &&
-        -f $classes/.stamp && $(<"$classes/.stamp") == "$class_stamp" ]]; then
-        return 0
-    fi
+    local lib classes
+    lib=$(javaserver_lib)
+    classes=$(javaserver_classes)
+    [[ -f $lib/.complete && -f $classes/.complete ]] && return 0
 
     local tmp
     tmp=$(mktemp -d "$CACHE/.javaserver.XXXXXX")
@@ -202,8 +210,8 @@ ensure_javaserver() {
     trap "rm -rf '$tmp'; trap - RETURN" RETURN
     mkdir -p "$JAVASERVER_DIR"
 
-    if ! [[ -f $lib/.stamp && $(<"$lib/.stamp") == "$lib_stamp" ]]; then
-        say "fetching mongo-java-server $JAVASERVER_VERSION (once; cached in $JAVASERVER_DIR)"
+    if ! [[ -f $lib/.complete ]]; then
+        say "fetching mongo-java-server $JAVASERVER_VERSION (once; cached in $lib)"
         if ! mvn -B -q -Dstyle.color=never -f "$pom" \
             -Dmongo-java-server.version="$JAVASERVER_VERSION" \
             dependency:copy-dependencies -DincludeScope=runtime \
@@ -211,17 +219,17 @@ ensure_javaserver() {
             cat "$tmp/mvn.log" >&2
             die "could not fetch mongo-java-server from Maven"
         fi
-        printf '%s\n' "$lib_stamp" >"$tmp/lib/.stamp"
+        touch "$tmp/lib/.complete"
         rm -rf "$lib"
-        mv "$tmp/lib" "$lib"
+        mv -T "$tmp/lib" "$lib"
     fi
 
     say "compiling TestServer.java"
     mkdir -p "$tmp/classes"
     javac -nowarn -d "$tmp/classes" -cp "$lib/*" "$java" >&2
-    printf '%s\n' "$class_stamp" >"$tmp/classes/.stamp"
+    touch "$tmp/classes/.complete"
     rm -rf "$classes"
-    mv "$tmp/classes" "$classes"
+    mv -T "$tmp/classes" "$classes"
 }
 
 cmd_install() {
@@ -240,9 +248,7 @@ cmd_install() {
 
 installed() {
     [[ -x $FERRETDB_BIN && -x $PY ]] || return 1
-    local pom=$JAVASERVER_SRC/pom.xml java=$JAVASERVER_SRC/TestServer.java
-    [[ -f $JAVASERVER_DIR/classes/.stamp &&
-        $(<"$JAVASERVER_DIR/classes/.stamp") == "$(javaserver_stamp "$pom" "$java")" ]] || return 1
+    [[ -f $(javaserver_lib)/.complete && -f $(javaserver_classes)/.complete ]] || return 1
     "$PY" -c 'import pymongo' 2>/dev/null && command -v openssl >/dev/null
 }
 
@@ -462,7 +468,7 @@ server_command() { # PORT PASSWORD DIR -> SPAWN_ARGS
         read -ra jopts <<<"${DOCODBC_JAVA_OPTS:--Xmx1g}"
         SPAWN_ARGS+=(-- "$java" "${jopts[@]}" -XX:+UseSerialGC
             -Dorg.slf4j.simpleLogger.defaultLogLevel=info -Dorg.slf4j.simpleLogger.showDateTime=true
-            -cp "$JAVASERVER_DIR/classes:$JAVASERVER_DIR/lib/*" TestServer --host "$HOST" --port "$port")
+            -cp "$(javaserver_classes):$(javaserver_lib)/*" TestServer --host "$HOST" --port "$port")
         [[ $TLS == none ]] || SPAWN_ARGS+=(--tls-cert "$dir/server.crt" --tls-key "$dir/server.key")
         ;;
     esac

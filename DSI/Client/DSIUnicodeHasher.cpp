@@ -18,6 +18,11 @@ tolva_uint64 DSIUnicodeHasher::Hash(const tolva_byte* in_value, tolva_uint32 in_
         return 0;
     }
     TOLVA_ASSERT_AS(nullptr != in_value, "in_buffer");
+    // Blanks alone equal the empty value under the collation: they hash alike.
+    if (m_keyBuilder.IsBlank(in_value, in_length))
+    {
+        return 0;
+    }
     size_t keyLength = 0;
     const tolva_byte* key = m_keyBuilder.BuildKey(in_value, in_length, keyLength);
     return m_murmurHasher.Hash(key, static_cast<tolva_uint32>(keyLength));

@@ -32,6 +32,12 @@ DSIUnicodeSortKeyBuilder::DSIUnicodeSortKeyBuilder(const DSICollatingSequence& i
 {
 }
 
+bool DSIUnicodeSortKeyBuilder::IsBlank(const void* in_value, size_t in_length) const
+{
+    const tolva_uint32 length = tolva_number_cast_throw<tolva_uint32>(in_length, __func__, __FILE__, __LINE__);
+    return 0 == m_rightTrimmer->RightTrim(static_cast<const tolva_byte*>(in_value), length).second;
+}
+
 const tolva_byte* DSIUnicodeSortKeyBuilder::BuildKey(const void* in_value, size_t in_length, size_t& out_keyLength)
 {
     static const UChar s_noUnits[1] = {0};

@@ -20,6 +20,9 @@ public:
     // The key with its terminating zero, valid until the next call. ICU
     // refusing the key throws "ICUError".
     const tolva_byte* BuildKey(const void* in_value, size_t in_length, size_t& out_keyLength);
+    // Whether nothing is left of the value once its trailing blanks and tabs
+    // are dropped.
+    bool IsBlank(const void* in_value, size_t in_length) const;
 
 private:
     const EncodingType m_encoding;

@@ -116,10 +116,17 @@ TEST(UnicodeHasher, EqualUnderTheCollationMeansEqualHashes)
     }
     const std::string accented = Utf16("\xC3\xA1" "bc");
     EXPECT_NE(expected, wide->Hash(HashBytes(accented), HashLength(accented)));
-    // The empty value hashes to 0, whatever the seed.
+    // The empty value hashes to 0, whatever the seed, and so do blanks
+    // alone, which the collation finds equal to it.
     wide->Seed(99);
     EXPECT_EQ(0u, wide->Hash(HashBytes(upper), 0));
     EXPECT_EQ(0u, wide->Hash(nullptr, 0));
+    for (const char* blanks : {" ", "  \t "})
+    {
+        const std::string value = Utf16(blanks);
+        EXPECT_EQ(0u, wide->Hash(HashBytes(value), HashLength(value))) << blanks;
+        EXPECT_EQ(0u, narrow->Hash(HashBytes(std::string(blanks)), HashLength(std::string(blanks)))) << blanks;
+    }
     EXPECT_DEATH(wide->Hash(nullptr, 2), "in_buffer");
 }
 

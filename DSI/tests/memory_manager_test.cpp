@@ -235,6 +235,106 @@ TEST(MemoryManagerBooks, TransfersMoveAllocationsBetweenQueries)
     ExpectBooks(*manager, target, 0, 0);
 }
 
+// A budget its owner reserved already, up to a limit.
+class TestBudget : public IMemoryBudget
+{
+public:
+    explicit TestBudget(tolva_uint64 in_limit) : m_limit(in_limit) {}
+    bool Take(tolva_uint64 in_bytes) override
+    {
+        if (m_taken + in_bytes > m_limit)
+        {
+            return false;
+        }
+        m_taken += in_bytes;
+        return true;
+    }
+    void Give(tolva_uint64 in_bytes) override { m_taken -= in_bytes; }
+    tolva_uint64 GetAvailable() const override { return m_limit - m_taken; }
+
+    tolva_uint64 m_limit;
+    tolva_uint64 m_taken = 0;
+};
+
+// An operator's context that names a budget, in the query of a statement's.
+class BudgetContext : public TestMemoryContext
+{
+public:
+    BudgetContext(IMemoryBudget* in_budget, const TestMemoryContext& in_statement)
+        : m_budget(in_budget), m_statement(in_statement)
+    {
+    }
+    MemoryToken GetQuerySpecificID() const override { return m_statement.GetQuerySpecificID(); }
+    IMemoryBudget* GetMemoryBudget() const override { return m_budget; }
+    IMemoryBudget* m_budget;
+    const TestMemoryContext& m_statement;
+};
+
+// A requester whose context names a budget is charged to it, not to the
+// process's free memory, whether it allocates, reserves, transfers or
+// releases; refusals come from the budget at once, without waiting.
+TEST(MemoryManagerBooks, ARequesterOfABudgetIsChargedToTheBudgetOnly)
+{
+    ScopedMemoryManager manager(new ObservedMemoryManager(1000, 80));
+    TestBudget budget(500);
+    TestMemoryContext plain;
+    BudgetContext context(&budget, plain);
+    const MemoryToken token = manager->GetUniqueMemoryToken();
+    const MemoryToken other = manager->GetUniqueMemoryToken();
+    // Beyond the process's threshold as long as the budget gives it.
+    ASSERT_TRUE(manager->AllocateUnreservedBlock(plain, other, 700));
+    EXPECT_TRUE(manager->AllocateUnreservedBlock(context, token, 300));
+    EXPECT_EQ(300u, budget.m_taken);
+    EXPECT_EQ(700u, manager->GetAllocatedMemorySize());
+    EXPECT_FALSE(manager->AllocateUnreservedBlock(context, token, 201));
+    EXPECT_EQ(2u, manager->AllocateBlocks(context, token, 5, 100, false));
+    EXPECT_EQ(500u, budget.m_taken);
+    manager->ReleaseBlock(token, 200);
+    EXPECT_EQ(300u, budget.m_taken);
+    // A reservation too large fails at once.
+    EXPECT_EQ("DSIMemAllocErr", ErrorKeyOf([&]() { manager->ReserveBlocks(context, token, 3, 100); }));
+    EXPECT_TRUE(static_cast<ObservedMemoryManager&>(*manager).AwaitWaits(0).empty());
+    manager->ReserveBlocks(context, token, 2, 100);
+    EXPECT_EQ(0u, manager->ReserveMax(token));
+    EXPECT_EQ(2u, manager->AllocateBlocks(context, token, 2, 100, true));
+    EXPECT_EQ(500u, budget.m_taken);
+    EXPECT_EQ(700u, manager->GetAllocatedMemorySize());
+    // A transfer out of the budget charges the process, and back.
+    manager->TransferAllocationBetweenRequesters(token, other, plain, 100);
+    EXPECT_EQ(400u, budget.m_taken);
+    EXPECT_EQ(800u, manager->GetAllocatedMemorySize());
+    manager->TransferAllocationBetweenRequesters(other, token, context, 100);
+    EXPECT_EQ(500u, budget.m_taken);
+    EXPECT_EQ(700u, manager->GetAllocatedMemorySize());
+    // Releasing the token gives the budget everything back.
+    manager->ReleaseMemoryToken(token);
+    EXPECT_EQ(0u, budget.m_taken);
+    EXPECT_EQ(700u, manager->GetAllocatedMemorySize());
+    manager->ReleaseMemoryToken(other);
+    EXPECT_EQ(0u, manager->GetAllocatedMemorySize());
+
+    // A requester that charged the process before its context named the
+    // budget moves into the budget at its first budgeted request, when the
+    // budget can take what it holds.
+    const MemoryToken early = manager->GetUniqueMemoryToken();
+    manager->ReserveBlocks(plain, early, 1, 100);
+    ASSERT_TRUE(manager->AllocateUnreservedBlock(plain, early, 150));
+    EXPECT_EQ(250u, manager->GetAllocatedMemorySize());
+    EXPECT_TRUE(manager->AllocateUnreservedBlock(context, early, 50));
+    EXPECT_EQ(300u, budget.m_taken);
+    EXPECT_EQ(0u, manager->GetAllocatedMemorySize());
+    manager->ReleaseBlock(early, 150);
+    EXPECT_EQ(150u, budget.m_taken);
+    manager->ReleaseMemoryToken(early);
+    EXPECT_EQ(0u, budget.m_taken);
+    const MemoryToken large = manager->GetUniqueMemoryToken();
+    ASSERT_TRUE(manager->AllocateUnreservedBlock(plain, large, 600));
+    EXPECT_TRUE(manager->AllocateUnreservedBlock(context, large, 10));
+    EXPECT_EQ(0u, budget.m_taken) << "too much to move: it stays with the process";
+    EXPECT_EQ(610u, manager->GetAllocatedMemorySize());
+    manager->ReleaseMemoryToken(large);
+}
+
 TEST(MemoryManagerBooks, MemoryFileBlocksCostTheirSizeAndTheirRecord)
 {
     ScopedMemoryManager manager(new MemoryManager(100000, 100));

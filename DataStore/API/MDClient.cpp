@@ -6,6 +6,7 @@
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Tolva {
@@ -73,8 +74,8 @@ void MDClient::Connect(Support::ICredentials* in_credentials)
     }
     mongoc_client_destroy(m_client);
     m_client = client;
-    MDDeadlineStream::Install(m_client);
     ApplyTlsOptions();
+    MDDeadlineStream::Install(m_client);
     if (m_settings.m_database.IsEmpty())
     {
         m_settings.m_database = tolva_wstring("test");
@@ -132,7 +133,7 @@ void MDClient::RetrieveServerVersion()
     if (!ok)
     {
         bson_destroy(&reply);
-        TOLVA_THROW(CreateApiError(error));
+        TOLVA_THROW(CreateConnectError(error));
     }
     int parts[3] = {0, 0, 0};
     bool usable = false;
@@ -176,6 +177,35 @@ Support::ErrorException MDClient::CreateApiError(const bson_error_t& in_error)
     params.push_back(tolva_wstring::CreateFromUTF8(in_error.message, static_cast<tolva_int32>(length)));
     params.push_back(tolva_wstring(std::to_string(in_error.code)));
     return Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, tolva_wstring("MDNativeError"), params);
+}
+
+Support::ErrorException MDClient::CreateConnectError(const bson_error_t& in_error)
+{
+    // AuthenticationFailed, as a server reports it to a command.
+    const uint32_t SERVER_AUTHENTICATION_FAILED = 18;
+    Support::ErrorException error = CreateApiError(in_error);
+    if ((MONGOC_ERROR_SERVER_SELECTION == in_error.domain) || (MONGOC_ERROR_STREAM == in_error.domain))
+    {
+        error.SetStateKey(Support::DIAG_CLIENT_CANT_CONNECT);
+        // The client's message names the check that failed; the connect's
+        // own failure says why.
+        const std::string cause = MDDeadlineStream::LastConnectFailure();
+        const std::string message(in_error.message, strnlen(in_error.message, sizeof(in_error.message)));
+        if (!cause.empty() && (std::string::npos == message.find(cause)))
+        {
+            bson_error_t explained = in_error;
+            snprintf(explained.message, sizeof(explained.message), "%s (%s)", message.c_str(), cause.c_str());
+            Support::ErrorException withCause = CreateApiError(explained);
+            withCause.SetStateKey(Support::DIAG_CLIENT_CANT_CONNECT);
+            return withCause;
+        }
+    }
+    else if (((MONGOC_ERROR_CLIENT == in_error.domain) && (MONGOC_ERROR_CLIENT_AUTHENTICATE == in_error.code)) ||
+             ((MONGOC_ERROR_SERVER == in_error.domain) && (SERVER_AUTHENTICATION_FAILED == in_error.code)))
+    {
+        error.SetStateKey(Support::DIAG_INVALID_AUTH_SPEC);
+    }
+    return error;
 }
 
 bool MDClient::IsAuthorizationError(const bson_error_t& in_error)

@@ -80,6 +80,10 @@ public:
     static std::string URIEscape(const std::string& in_utf8);
     // HY000 "MDNativeError" with the error's message and code.
     static Support::ErrorException CreateApiError(const bson_error_t& in_error);
+    // The same for the first call of a connect, in ODBC's connect states: no
+    // server reached (no server selected, a stream that failed) 08001, a
+    // refused login 28000, anything else HY000.
+    static Support::ErrorException CreateConnectError(const bson_error_t& in_error);
     // The server refused for want of a right: code 13 (Unauthorized) or the
     // bare message "unauthorized" of older servers.
     static bool IsAuthorizationError(const bson_error_t& in_error);

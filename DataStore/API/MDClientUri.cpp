@@ -146,9 +146,8 @@ std::string MDClient::URIEscape(const std::string& in_utf8)
 std::string MDClient::BuildUri(const MDSettings& in_settings, Support::ICredentials* in_credentials)
 {
     const MDAuthKind kind = ClassifyAuthMechanism(in_settings.m_authMechanism);
-    const bool withUser = ((MD_AUTH_SCRAM_SHA_1 == kind) || (MD_AUTH_SCRAM_SHA_256 == kind) ||
-                           (MD_AUTH_MONGODB_CR == kind) || (MD_AUTH_PLAIN == kind)) &&
-                          !in_settings.m_uid.IsEmpty();
+    const bool withUser =
+        (IsScramAuth(kind) || (MD_AUTH_MONGODB_CR == kind) || (MD_AUTH_PLAIN == kind)) && !in_settings.m_uid.IsEmpty();
     std::string uri("mongodb://");
     if (MD_AUTH_GSSAPI == kind)
     {
@@ -196,7 +195,11 @@ std::string MDClient::BuildUri(const MDSettings& in_settings, Support::ICredenti
         {
             options.push_back("authSource=" + UriEscaped(in_settings.m_authSource));
         }
-        options.push_back("authMechanism=" + UriEscaped(in_settings.m_authMechanism));
+        // Without one the client asks the server which SCRAM it offers.
+        if (MD_AUTH_NONE_GIVEN != kind)
+        {
+            options.push_back("authMechanism=" + UriEscaped(in_settings.m_authMechanism));
+        }
     }
     if (in_settings.m_ssl)
     {

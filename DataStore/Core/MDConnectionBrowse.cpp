@@ -1,4 +1,4 @@
-// What browse-connect asks for: the credentials when a mechanism needs them,
+// What browse-connect asks for: the credentials when a mechanism (or a user) needs them,
 // Server under any of its names, and the optional keys.
 #include "DataStore/Core/MDConnection.h"
 
@@ -24,7 +24,11 @@ void MDConnection::HandleUpdateConnectionSettings(const DriverSupport::DSSetting
     const bool needsCredentials = !mechanism.IsNull() && !mechanism.IsEmpty() &&
                                   !mechanism.IsEqual(tolva_wstring("GSSAPI"), false) &&
                                   !mechanism.IsEqual(tolva_wstring("None"), false);
-    if (needsCredentials)
+    // A user without a mechanism logs in with the server's SCRAM: it needs its password too.
+    const DriverSupport::DSSettingsMap::const_iterator uid = in_settings.find(tolva_wstring("UID"));
+    const bool negotiates = (mechanism.IsNull() || mechanism.IsEmpty()) && (in_settings.end() != uid) &&
+                            !uid->second.GetWStringValue().IsEmpty();
+    if (needsCredentials || negotiates)
     {
         VerifyRequiredSetting(tolva_wstring("UID"), in_settings, io_response, true);
         const DriverSupport::DSSettingsMap::const_iterator pwd = in_settings.find(tolva_wstring("PWD"));

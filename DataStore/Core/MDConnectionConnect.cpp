@@ -99,8 +99,10 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     m_settings.m_isOdbc3Application = 2 != GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
 
     // Everything that asks the server, the schema map included, within the
-    // login timeout.
-    const MDDeadline deadline(static_cast<tolva_uint64>(loginTimeout) * 1000);
+    // login timeout; without one, until the server has been silent for the
+    // connect time-out.
+    const MDDeadline deadline(static_cast<tolva_uint64>(loginTimeout) * 1000,
+                              (0 == loginTimeout) ? m_settings.m_connectTimeoutMS : 0);
     std::string stoppedAt;
     try
     {
@@ -119,11 +121,19 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     // Also a connect that got to its end late, past errors it let go by.
     if (deadline.HasPassed())
     {
-        MD_LOG_ERROR(GetLog(), CONNECT_CLASS, FUNCTION, "The connect did not finish within the login timeout of %u s%s%s",
-                     loginTimeout, stoppedAt.empty() ? "" : "; it stopped at: ", stoppedAt.c_str());
+        const bool stalled = deadline.HasStalled();
+        MD_LOG_ERROR(GetLog(), CONNECT_CLASS, FUNCTION, "The connect did not finish %s of %u ms%s%s",
+                     stalled ? "as the server was silent for the connect time-out" : "within the login timeout",
+                     stalled ? m_settings.m_connectTimeoutMS : loginTimeout * 1000,
+                     stoppedAt.empty() ? "" : "; it stopped at: ", stoppedAt.c_str());
         // Closed while the deadline still holds: nothing waits on the server.
         m_metadata.Clear();
         m_client.Clear();
+        if (stalled)
+        {
+            ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDConnectStalled",
+                              {tolva_wstring(std::to_string(m_settings.m_connectTimeoutMS))});
+        }
         ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDLoginTimeout",
                           {tolva_wstring(std::to_string(loginTimeout))});
     }
@@ -143,7 +153,7 @@ void MDConnection::ConnectToServer()
     bson_error_t error;
     if (!Authenticate(error))
     {
-        TOLVA_THROW(MDClient::CreateApiError(error));
+        TOLVA_THROW(MDClient::CreateConnectError(error));
     }
     m_settings.m_serverVersionMajor = m_client->GetVersionMajor();
     m_settings.m_serverVersionMinor = m_client->GetVersionMinor();
@@ -171,8 +181,7 @@ bool MDConnection::Authenticate(bson_error_t& out_error)
     ConnectSetError(out_error, 0, 0, "Unknown connection error.");
     // Only what the user configured: no weaker mechanism and no other source
     // is ever tried behind their back.
-    const MDAuthKind kind = ClassifyAuthMechanism(m_settings.m_authMechanism);
-    const bool scram = (MD_AUTH_SCRAM_SHA_1 == kind) || (MD_AUTH_SCRAM_SHA_256 == kind);
+    const bool scram = IsScramAuth(ClassifyAuthMechanism(m_settings.m_authMechanism));
     const tolva_wstring& source =
         (scram && !m_settings.m_uid.IsEmpty()) ? m_settings.m_authSource : m_settings.m_database;
     return TryToAuthenticate(m_settings.m_authMechanism, source, out_error);
@@ -183,7 +192,9 @@ bool MDConnection::TryToAuthenticate(const tolva_wstring& in_mechanism, const to
 {
     static const char* const FUNCTION = "TryToAuthenticate";
     MD_LOG_ENTRANCE(GetLog(), CONNECT_CLASS, FUNCTION);
-    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "Mechanism: %s, Database: %s", in_mechanism.GetAsUTF8().c_str(),
+    MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "Mechanism: %s, Database: %s",
+                (in_mechanism.IsEmpty() && !m_settings.m_uid.IsEmpty()) ? "the server's SCRAM"
+                                                                        : in_mechanism.GetAsUTF8().c_str(),
                 in_source.GetAsUTF8().c_str());
     Support::AutoPtr<MDClient> client;
     {

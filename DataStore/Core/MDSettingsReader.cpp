@@ -237,7 +237,15 @@ void MDSettingsReader::ReadCredentials(MDSettings& io_settings)
     switch (kind)
     {
         case MD_AUTH_NONE_GIVEN:
-            WarnUnusedCredentials();
+            // A user without a mechanism logs in with the one the server
+            // offers, as MongoDB clients do; a password alone is not used.
+            ReadText("UID", io_settings.m_uid);
+            if (io_settings.m_uid.IsEmpty())
+            {
+                WarnUnusedPassword();
+                return;
+            }
+            ReadPassword(io_settings);
             return;
         case MD_AUTH_GSSAPI:
             io_settings.m_gssapiServiceName = tolva_wstring("mongodb");
@@ -294,18 +302,15 @@ void MDSettingsReader::ReadPassword(MDSettings& io_settings)
     ReadText("PWD", io_settings.m_pwd, true);
 }
 
-void MDSettingsReader::WarnUnusedCredentials()
+void MDSettingsReader::WarnUnusedPassword()
 {
-    tolva_wstring uid;
     tolva_wstring pwd;
-    const bool withUid = ReadText("UID", uid) && !uid.IsEmpty();
-    const bool withPwd = ReadText("PWD", pwd) && !pwd.IsEmpty();
-    if (!withUid && !withPwd)
+    if (!ReadText("PWD", pwd) || pwd.IsEmpty())
     {
         return;
     }
     MD_LOG_WARNING(&m_log, SETTINGS_READER_CLASS, "ReadCredentials", "%s",
-                   "UID and PWD are not used: without authMechanism the connection does not authenticate.");
+                   "PWD is not used: without UID the connection does not authenticate.");
     if (nullptr != m_warnings)
     {
         m_warnings->PostWarning(Support::DIAG_GENERAL_WARNING, MD_ERROR, tolva_wstring("MDCredentialsNotUsed"), -1, -1);

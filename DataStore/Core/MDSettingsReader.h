@@ -16,7 +16,7 @@ namespace DocODBC {
 // How an authMechanism value is understood.
 enum MDAuthKind
 {
-    // Empty: no credentials are read.
+    // Empty: with a UID, the server's SCRAM mechanism, else no credentials.
     MD_AUTH_NONE_GIVEN,
     // "None": credentials, if any, are ignored.
     MD_AUTH_NONE,
@@ -30,6 +30,13 @@ enum MDAuthKind
 
 // Without regard to case.
 MDAuthKind ClassifyAuthMechanism(const Support::tolva_wstring& in_mechanism);
+
+// The user's password checked in authSource: SCRAM-SHA-1, SCRAM-SHA-256, or
+// no mechanism (SCRAM-SHA-256 when the server offers it, else SCRAM-SHA-1).
+inline bool IsScramAuth(MDAuthKind in_kind)
+{
+    return (MD_AUTH_NONE_GIVEN == in_kind) || (MD_AUTH_SCRAM_SHA_1 == in_kind) || (MD_AUTH_SCRAM_SHA_256 == in_kind);
+}
 
 class MDSettingsReader
 {
@@ -63,9 +70,9 @@ private:
     // Port: absent or empty keeps the default; else 1 to 65535 or an error
     // naming the key.
     void ReadPort(MDSettings& io_settings);
-    // UID or PWD given without a mechanism: a warning that they are not used.
     void ReadPassword(MDSettings& io_settings);
-    void WarnUnusedCredentials();
+    // PWD given without UID or mechanism: a warning that it is not used.
+    void WarnUnusedPassword();
     void ReadTls(MDSettings& io_settings);
     void ReadReplicaSet(MDSettings& io_settings);
     void ReadSampling(MDSettings& io_settings);

@@ -296,6 +296,7 @@ void MDAggregationResult::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "DoCloseCursor");
     ReleaseCursor();
+    ForgetValuesReadAsNull();
     m_document = nullptr;
     m_state = STATE_NOT_STARTED;
     m_locators.clear();

@@ -34,6 +34,7 @@ MDBaseTable::MDBaseTable(const MDSettings& in_settings, MDClient& in_client,
       m_cursorDocument(nullptr),
       m_hasPeeked(false),
       m_exhausted(false),
+      m_sourceDocument(nullptr),
       m_projected(false)
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "MDBaseTable");
@@ -49,7 +50,7 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
                               tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
     // Once per cell: no entrance log here.
-    return MDValueConverter(*m_columns, m_columnSizes, m_listener)
+    return MDValueConverter(*m_columns, m_columnSizes, m_listener, &m_warnedColumns, m_sourceDocument)
         .Convert(in_column, in_value, io_data, in_offset, in_maxSize);
 }
 

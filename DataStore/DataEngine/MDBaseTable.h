@@ -65,7 +65,9 @@ public:
 
     // Writes in_value (none: NULL) into io_data as the column's SQL type; true
     // when more of a text or binary value remains beyond the delivered piece
-    // (MDValueConverter).
+    // (MDValueConverter). A value the type cannot read is NULL, with one
+    // warning per column until the cursor is closed (the statement's
+    // execution ends), naming the current document's _id.
     bool ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                      tolva_signed_native in_offset, tolva_signed_native in_maxSize);
 
@@ -91,6 +93,9 @@ protected:
     // Stops the worker, then releases the cursor and the held document.
     void ReleaseCursor();
     void ClearExhausted() { m_exhausted = false; }
+    // The execution ended: its values read as NULL are forgotten, the next
+    // one warns of them again.
+    void ForgetValuesReadAsNull() { m_warnedColumns.clear(); }
 
     // Makes the next document current and hands it to
     // in_resultSet.HandleNewSourceRow; false when none is left.
@@ -98,6 +103,7 @@ protected:
     bool NewSourceRow(T& in_resultSet)
     {
         const bson_t* document = NextSourceDocument();
+        m_sourceDocument = document;
         if (nullptr == document)
         {
             return false;
@@ -141,6 +147,10 @@ private:
     // Written by the producer, read after the buffers changed hands.
     bool m_exhausted;
     std::vector<tolva_uint32> m_columnSizes;
+    // The columns a warning told of values read as NULL.
+    std::vector<bool> m_warnedColumns;
+    // The document of the current row, or none.
+    const bson_t* m_sourceDocument;
     bool m_projected;
 };
 

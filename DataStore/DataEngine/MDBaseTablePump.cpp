@@ -93,6 +93,7 @@ void MDBaseTable::ReleaseCursor()
     // The worker may be inside the cursor: it goes first.
     StopDoubleBuffer();
     m_cursorDocument = nullptr;
+    m_sourceDocument = nullptr;
     m_hasPeeked = false;
     m_currentBuffer = nullptr;
     if (nullptr != m_cursor)

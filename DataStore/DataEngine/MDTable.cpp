@@ -274,6 +274,7 @@ void MDTable::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "DoCloseCursor");
     ReleaseCursor();
+    ForgetValuesReadAsNull();
     m_started = false;
     m_finished = false;
     m_walk.ClearColumnMap();

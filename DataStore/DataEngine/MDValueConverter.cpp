@@ -1,7 +1,9 @@
 // A BSON value into the SqlData of a column, by a fixed matrix of target SQL
-// type and BSON type. Numeric values that do not fit the target are errors
-// (22003), text that is not a number is 22018, a lost fraction is a
-// warning; text and binary values go out piece by piece.
+// type and BSON type. A value the target cannot read (another kind of
+// value, text that is no number or no timestamp) is NULL, with one warning
+// per column naming the first document's _id; numeric values that do not
+// fit the target are errors (22003), a lost fraction is a warning; text and
+// binary values go out piece by piece.
 #include "DataStore/DataEngine/MDValueConverter.h"
 
 #include "DataStore/Core/MDErrors.h"
@@ -106,32 +108,29 @@ const char* ConvertBsonTypeName(const bson_value_t& in_value)
     }
 }
 
-// {"value": in_value} as JSON, for the conversion error.
-std::string ConvertValueJson(const bson_value_t& in_value)
+// The "_id" of the document as extended JSON, at most a few hundred bytes;
+// empty without one.
+std::string ConvertDocumentId(const bson_t* in_document)
 {
+    const std::size_t ID_TEXT_LIMIT = 200;
+    bson_iter_t iter;
+    if ((nullptr == in_document) || !bson_iter_init_find(&iter, in_document, "_id"))
+    {
+        return std::string();
+    }
     bson_t document;
     bson_init(&document);
-    bson_append_value(&document, "value", 5, &in_value);
-    char* text = bson_as_json(&document, nullptr);
-    std::string json = (nullptr == text) ? std::string() : std::string(text);
+    bson_append_value(&document, "_id", 3, bson_iter_value(&iter));
+    std::size_t length = 0;
+    char* text = bson_as_relaxed_extended_json(&document, &length);
+    std::string json = (nullptr == text) ? std::string() : std::string(text, length);
     bson_free(text);
     bson_destroy(&document);
+    if (json.size() > ID_TEXT_LIMIT)
+    {
+        json = json.substr(0, ID_TEXT_LIMIT) + "...";
+    }
     return json;
-}
-
-[[noreturn]] void ThrowConversionError(DSI::IColumns& in_columns, tolva_uint16 in_column,
-                                       const Support::SqlTypeMetadata& in_target, const bson_value_t& in_value)
-{
-    tolva_wstring name;
-    in_columns.GetColumn(in_column)->GetName(name);
-    std::vector<tolva_wstring> params;
-    params.push_back(name);
-    params.push_back(tolva_wstring(std::to_string(static_cast<unsigned>(in_column) + 1)));
-    params.push_back(tolva_wstring(ConvertBsonTypeName(in_value)));
-    params.push_back(in_target.GetLocalTypeName());
-    params.push_back(tolva_wstring::CreateFromUTF8(ConvertValueJson(in_value)));
-    TOLVA_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, tolva_wstring("MDConvError"), params,
-                                        -1, static_cast<tolva_int32>(in_column)));
 }
 
 [[noreturn]] void ThrowOutOfRange(tolva_uint16 in_column)
@@ -189,21 +188,20 @@ void ConvertTrimSpaces(const char*& io_text, std::size_t& io_length)
     }
 }
 
-// The whole text as a number of type T: text that is not one is 22018, a
+// The whole text as a number of type T: false for text that is not one; a
 // number beyond T is 22003.
 template <typename T>
-T ConvertTextToNumber(const char* in_text, std::size_t in_length)
+bool ConvertTextToNumber(const char* in_text, std::size_t in_length, T& out_number)
 {
     ConvertTrimSpaces(in_text, in_length);
     try
     {
-        return NumberConverter::ConvertStringToType<T>(in_text, in_length, true);
+        out_number = NumberConverter::ConvertStringToType<T>(in_text, in_length, true);
+        return true;
     }
-    catch (const Support::NumberConversionInvalidDataException& e)
+    catch (const Support::NumberConversionInvalidDataException&)
     {
-        Support::ErrorException error(e);
-        error.SetStateKey(Support::DIAG_INVALID_CHAR_VAL_FOR_CAST);
-        TOLVA_THROW(error);
+        return false;
     }
     catch (const Support::NumberConversionOutOfRangeException& e)
     {
@@ -423,6 +421,18 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
                    ((nullptr == v.v_regex.options) ? "" : v.v_regex.options) + "\" }");
         result.m_capped = false;
         break;
+    case BSON_TYPE_DBPOINTER:
+    {
+        // As its extended JSON, as the other special values: text reads
+        // every value but binary data.
+        char oid[25];
+        bson_oid_to_string(&v.v_dbpointer.oid, oid);
+        result.Own("{ \"$dbPointer\": { \"$ref\": \"" +
+                   std::string(v.v_dbpointer.collection, v.v_dbpointer.collection_len) + "\", \"$id\": { \"$oid\": \"" +
+                   oid + "\" } } }");
+        result.m_capped = false;
+        break;
+    }
     case BSON_TYPE_CODE:
         result.Borrow(v.v_code.code, v.v_code.code_len);
         result.m_capped = false;
@@ -495,10 +505,23 @@ bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool&
 
 // How one numeric target reads the BSON types it takes: booleans and
 // integers through FromInteger, doubles, text and arrays (their count)
-// through the others; a type a target does not take answers false
-// (MDConvError). One switch over the BSON types serves every target.
+// through the others; a type a target does not take, and text that is no
+// number, answer false (the cell is NULL). One switch over the BSON types
+// serves every target.
 template <typename T>
 struct NumericTarget;
+
+// Integer text as the integer; other number text (a fraction, an exponent)
+// as that double would read.
+template <typename T>
+bool ConvertIntegerText(const char* in_text, std::size_t in_length, tolva_uint16 in_column,
+                        Support::IWarningListener* in_listener, T& out_number)
+{
+    double number = 0;
+    return ConvertTextToNumber(in_text, in_length, out_number) ||
+           (ConvertTextToNumber(in_text, in_length, number) &&
+            NumericTarget<T>::FromDouble(number, in_column, in_listener, out_number));
+}
 
 // BIT: any non-zero number is 1; text is "true", "false" or a number.
 template <>
@@ -510,21 +533,24 @@ struct NumericTarget<tolva_uint8>
         return true;
     }
     static bool FromDouble(double, tolva_uint16, Support::IWarningListener*, tolva_uint8&) { return false; }
-    static bool FromText(const char* in_text, std::size_t in_length, tolva_uint8& out)
+    static bool FromText(const char* in_text, std::size_t in_length, tolva_uint16, Support::IWarningListener*,
+                         tolva_uint8& out)
     {
         const std::string text(in_text, in_length);
+        tolva_int64 number = 0;
         if (("true" == text) || ("false" == text))
         {
-            out = ("true" == text) ? 1 : 0;
+            number = ("true" == text) ? 1 : 0;
         }
         else if ((1 == text.size()) && NumberConverter::IsDigit(text[0]))
         {
-            out = ('0' == text[0]) ? 0 : 1;
+            number = ('0' == text[0]) ? 0 : 1;
         }
-        else
+        else if (!ConvertTextToNumber(text.data(), text.size(), number))
         {
-            out = (0 != ConvertTextToNumber<tolva_int64>(text.data(), text.size())) ? 1 : 0;
+            return false;
         }
+        out = (0 != number) ? 1 : 0;
         return true;
     }
     static bool FromArrayCount(tolva_int64, tolva_uint8&) { return false; }
@@ -549,10 +575,10 @@ struct NumericTarget<tolva_int32>
         out = ConvertDoubleToInteger<tolva_int32>(in_value, -2147483648.0, 2147483648.0, in_column, in_listener);
         return true;
     }
-    static bool FromText(const char* in_text, std::size_t in_length, tolva_int32& out)
+    static bool FromText(const char* in_text, std::size_t in_length, tolva_uint16 in_column,
+                         Support::IWarningListener* in_listener, tolva_int32& out)
     {
-        out = ConvertTextToNumber<tolva_int32>(in_text, in_length);
-        return true;
+        return ConvertIntegerText(in_text, in_length, in_column, in_listener, out);
     }
     static bool FromArrayCount(tolva_int64, tolva_int32&) { return false; }
 };
@@ -573,10 +599,10 @@ struct NumericTarget<tolva_int64>
                                                   in_listener);
         return true;
     }
-    static bool FromText(const char* in_text, std::size_t in_length, tolva_int64& out)
+    static bool FromText(const char* in_text, std::size_t in_length, tolva_uint16 in_column,
+                         Support::IWarningListener* in_listener, tolva_int64& out)
     {
-        out = ConvertTextToNumber<tolva_int64>(in_text, in_length);
-        return true;
+        return ConvertIntegerText(in_text, in_length, in_column, in_listener, out);
     }
     static bool FromArrayCount(tolva_int64 in_count, tolva_int64& out)
     {
@@ -595,7 +621,10 @@ struct NumericTarget<tolva_uint64>
         return in_value >= 0;
     }
     static bool FromDouble(double, tolva_uint16, Support::IWarningListener*, tolva_uint64&) { return false; }
-    static bool FromText(const char*, std::size_t, tolva_uint64&) { return false; }
+    static bool FromText(const char*, std::size_t, tolva_uint16, Support::IWarningListener*, tolva_uint64&)
+    {
+        return false;
+    }
     static bool FromArrayCount(tolva_int64, tolva_uint64&) { return false; }
 };
 
@@ -618,10 +647,10 @@ struct NumericTarget<double>
         out = in_value;
         return true;
     }
-    static bool FromText(const char* in_text, std::size_t in_length, double& out)
+    static bool FromText(const char* in_text, std::size_t in_length, tolva_uint16, Support::IWarningListener*,
+                         double& out)
     {
-        out = ConvertTextToNumber<double>(in_text, in_length);
-        return true;
+        return ConvertTextToNumber(in_text, in_length, out);
     }
     static bool FromArrayCount(tolva_int64, double&) { return false; }
 };
@@ -643,7 +672,7 @@ bool ConvertToNumber(const bson_value_t& in_value, tolva_uint16 in_column, Suppo
     case BSON_TYPE_DOUBLE:
         return Target::FromDouble(v.v_double, in_column, in_listener, out_number);
     case BSON_TYPE_UTF8:
-        return Target::FromText(v.v_utf8.str, v.v_utf8.len, out_number);
+        return Target::FromText(v.v_utf8.str, v.v_utf8.len, in_column, in_listener, out_number);
     case BSON_TYPE_ARRAY:
     {
         bson_t array;
@@ -674,7 +703,14 @@ bool ConvertToTimestamp(const bson_value_t& in_value, tolva_uint16 in_column, Su
         return true;
     case BSON_TYPE_UTF8:
         // The constructor checks the fields too, not only the form.
-        out_timestamp = Support::TDWTimestamp(v.v_utf8.str, v.v_utf8.len, true);
+        try
+        {
+            out_timestamp = Support::TDWTimestamp(v.v_utf8.str, v.v_utf8.len, true);
+        }
+        catch (const Support::ErrorException&)
+        {
+            return false;
+        }
         return true;
     default:
         return false;
@@ -684,9 +720,44 @@ bool ConvertToTimestamp(const bson_value_t& in_value, tolva_uint16 in_column, Su
 } // namespace
 
 MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
-                                   Support::IWarningListener* in_listener)
-    : m_columns(in_columns), m_columnSizes(in_columnSizes), m_listener(in_listener)
+                                   Support::IWarningListener* in_listener, std::vector<bool>* io_warned,
+                                   const bson_t* in_document)
+    : m_columns(in_columns),
+      m_columnSizes(in_columnSizes),
+      m_listener(in_listener),
+      m_warned(io_warned),
+      m_document(in_document)
 {
+}
+
+bool MDValueConverter::ReadAsNull(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data)
+{
+    io_data->SetNull(true);
+    if (nullptr == m_listener)
+    {
+        return false;
+    }
+    if (nullptr != m_warned)
+    {
+        if (m_warned->size() <= in_column)
+        {
+            m_warned->resize(static_cast<std::size_t>(in_column) + 1, false);
+        }
+        if ((*m_warned)[in_column])
+        {
+            return false;
+        }
+        (*m_warned)[in_column] = true;
+    }
+    tolva_wstring name;
+    m_columns.GetColumn(in_column)->GetName(name);
+    const std::string id = ConvertDocumentId(m_document);
+    m_listener->PostWarning(Support::DIAG_GENERAL_WARNING, MD_ERROR, tolva_wstring("MDValueReadAsNull"),
+                            {name, tolva_wstring(std::to_string(static_cast<unsigned>(in_column) + 1)),
+                             tolva_wstring(ConvertBsonTypeName(in_value)), io_data->GetMetadata()->GetLocalTypeName(),
+                             tolva_wstring::CreateFromUTF8(id.empty() ? std::string("without an _id") : id)},
+                            -1, -1);
+    return false;
 }
 
 template <typename T, typename Converter>
@@ -696,7 +767,7 @@ bool MDValueConverter::ConvertFixedCell(tolva_uint16 in_column, const bson_value
     T cell{};
     if (!in_convert(cell))
     {
-        ThrowConversionError(m_columns, in_column, *io_data->GetMetadata(), in_value);
+        return ReadAsNull(in_column, in_value, io_data);
     }
     ConvertSetFixed(io_data, cell);
     return false;
@@ -737,7 +808,7 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
         }
         if (!text.m_known)
         {
-            ThrowConversionError(m_columns, in_column, target, value);
+            return ReadAsNull(in_column, value, io_data);
         }
         std::size_t length = text.m_length;
         if (text.m_capped)
@@ -771,7 +842,7 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
         }
         else
         {
-            ThrowConversionError(m_columns, in_column, target, value);
+            return ReadAsNull(in_column, value, io_data);
         }
         return ConvertOutputBytes(bytes, length, io_data, in_offset, in_maxSize);
     }
@@ -787,11 +858,28 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
             io_data->SetNull(false);
             return false;
         }
+        if (BSON_TYPE_UTF8 == value.value_type)
+        {
+            // Number text as its number; any other text is no value.
+            const char* text = value.value.v_utf8.str;
+            std::size_t length = value.value.v_utf8.len;
+            ConvertTrimSpaces(text, length);
+            try
+            {
+                exact->Set(text, length, true);
+            }
+            catch (const Support::ErrorException&)
+            {
+                return ReadAsNull(in_column, value, io_data);
+            }
+            io_data->SetNull(false);
+            return false;
+        }
         std::string text;
         bool checked = true;
         if (!ConvertExactText(value, text, checked))
         {
-            ThrowConversionError(m_columns, in_column, target, value);
+            return ReadAsNull(in_column, value, io_data);
         }
         exact->Set(text, checked);
         io_data->SetNull(false);
@@ -816,7 +904,7 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
         std::size_t length = 0;
         if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length) || (16 != length))
         {
-            ThrowConversionError(m_columns, in_column, target, value);
+            return ReadAsNull(in_column, value, io_data);
         }
         ConvertSetFixed(io_data, ConvertGuid(bytes));
         return false;

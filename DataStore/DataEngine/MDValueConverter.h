@@ -20,21 +20,29 @@ namespace DocODBC {
 class MDValueConverter
 {
 public:
-    // The columns name a column in a conversion error; the sizes cap text
-    // (0: no cap); warnings go to the listener, which may be null. All three
-    // must outlive the converter.
+    // The columns name a column in a warning; the sizes cap text (0: no
+    // cap); warnings go to the listener, which may be null. A value the
+    // column's type cannot read is NULL, with a warning that names the
+    // column, the value's BSON type and the _id of in_document (the value's
+    // document, may be null); io_warned (may be null: a warning each time)
+    // keeps the columns warned of, one warning each. All must outlive the
+    // converter.
     MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
-                     Support::IWarningListener* in_listener);
+                     Support::IWarningListener* in_listener, std::vector<bool>* io_warned = nullptr,
+                     const bson_t* in_document = nullptr);
 
     // Writes in_value (none: NULL) into io_data as its SQL type; true when
     // more of a text or binary value remains beyond the delivered piece.
-    // Every failure is an ErrorException.
+    // Every failure (a number beyond the type, a date-time beyond a
+    // timestamp, a type the data store cannot read) is an ErrorException.
     bool Convert(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                  tolva_signed_native in_offset, tolva_signed_native in_maxSize);
 
 private:
-    // A fixed-size cell from in_convert(T&), which answers false for a BSON
-    // type the target does not take (MDConvError).
+    // The cell is NULL: in_value cannot be read as its type. Answers false.
+    bool ReadAsNull(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data);
+    // A fixed-size cell from in_convert(T&), which answers false for a value
+    // the target cannot read (the cell is then NULL).
     template <typename T, typename Converter>
     bool ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data,
                           Converter in_convert);
@@ -45,6 +53,8 @@ private:
     DSI::IColumns& m_columns;
     const std::vector<tolva_uint32>& m_columnSizes;
     Support::IWarningListener* m_listener;
+    std::vector<bool>* m_warned;
+    const bson_t* m_document;
 };
 
 } // namespace DocODBC

@@ -144,7 +144,9 @@ void MDMetadata::RefuseUnreadableDatabase(const std::string& in_database, const 
     const tolva_wstring database = tolva_wstring::CreateFromUTF8(in_database);
     if (unauthorized)
     {
-        ThrowKey("MDUnauthorizedDatabaseField", {database});
+        // An authorization the user's login does not give: ODBC's 28000, on
+        // which applications ask for another login.
+        ThrowKeyWithState(Support::DIAG_INVALID_AUTH_SPEC, "MDUnauthorizedDatabaseField", {database});
     }
     const Support::ErrorException cause = MDClient::CreateApiError(in_error);
     std::vector<tolva_wstring> params{database};

@@ -132,6 +132,15 @@ void MDSchemaMapLoader::LoadFromDatabase()
     }
     catch (const ErrorException& e)
     {
+        // A map the server could not be asked for is no missing map: a
+        // sampled schema in its place would be another schema. A user who
+        // may not read the map's collection samples what it may read.
+        const std::vector<tolva_wstring>* params = e.GetMessageParams();
+        if (LoaderKeyIs(e, "MDNativeError") && (nullptr != params) && (2 == params->size()) &&
+            ((*params)[1] != tolva_wstring("13")))
+        {
+            ThrowKey("MDDatabaseReadError", {tolva_wstring::CreateFromUTF8(Database()), (*params)[0], (*params)[1]});
+        }
         bool legacy = false;
         if (LoaderKeyIs(e, "MDMetadataCollectionNotExist"))
         {

@@ -185,7 +185,7 @@ void CellCheckIntegers(const bson_value_t& in_value, tolva_int16 in_sqlType, boo
     case SQL_BIGINT:
         if (in_unsigned && (integer < 0))
         {
-            DocodbcFuzz::Check(in_outcome.m_failed, "an unsigned BIGINT refuses a negative integer");
+            DocodbcFuzz::Check(!in_outcome.m_failed && in_outcome.m_null, "an unsigned BIGINT reads a negative integer as NULL");
         }
         else
         {
@@ -368,11 +368,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
             if (CellIsVariable(cell.m_sqlType))
             {
                 const CellOutcome pieces = CellConvert(columns.Converter(), column, *value, *data, piece);
-                DocodbcFuzz::Check((whole.m_failed == pieces.m_failed) && (whole.m_bytes == pieces.m_bytes),
+                DocodbcFuzz::Check((whole.m_failed == pieces.m_failed) && (whole.m_null == pieces.m_null) &&
+                                       (whole.m_bytes == pieces.m_bytes),
                                    "a value read in pieces is the value read whole");
             }
-            DocodbcFuzz::Check(whole.m_null == (BSON_TYPE_NULL == value->value_type),
-                               "a value is NULL exactly when it is the BSON null");
+            // Other values are NULL too where the type cannot read them.
+            DocodbcFuzz::Check(whole.m_null || (BSON_TYPE_NULL != value->value_type), "the BSON null is NULL");
             CellCheckIntegers(*value, cell.m_sqlType, cell.m_unsigned, whole);
             CellCheckDouble(*value, cell.m_sqlType, cell.m_unsigned, whole);
             CellCheckText(*value, cell.m_sqlType, columnSize, whole);

@@ -1,7 +1,8 @@
 // BSON values into SQL data, cell by cell, through a collection result set
 // of the local server: the matrix of targets and BSON types, the caps of the
-// column size, pieces of long values, range errors, strict number text and
-// the warnings of lost fractions.
+// column size, pieces of long values, range errors, number text, the
+// warnings of lost fractions, and values a type cannot read, which are NULL
+// with one warning per column naming the first document's _id.
 #include "md_result_set_support.h"
 
 #include "DSI/DSITypeUtilities.h"
@@ -32,7 +33,7 @@ struct ConvertCase
     std::string m_warning;
     tolva_uint16 m_column = CONVERT_WIDE;
     bool m_unsigned = false;
-    // The conversion error's BSON type name, when one is expected.
+    // The BSON type name a warning of a value read as NULL names.
     const char* m_typeName = nullptr;
 };
 
@@ -77,6 +78,8 @@ protected:
                                         ? bson_iter_value(&iterator)
                                         : nullptr;
         Support::AutoPtr<Support::SqlData> data = NewData(in_case.m_sqlType, in_case.m_unsigned);
+        // Each case as a statement of its own: every column warns again.
+        m_table->CloseCursor();
         m_listener.m_posts.clear();
         std::string result;
         try
@@ -88,15 +91,15 @@ protected:
         {
             result = "error " + std::string(Support::SQLState(e.GetStateKey()).c_str()) + " " +
                      e.GetMessageKeyOrText().GetAsUTF8();
-            if (("MDConvError" == e.GetMessageKeyOrText().GetAsUTF8()) && (e.GetMessageParams()->size() > 2))
-            {
-                out_typeName = (*e.GetMessageParams())[2].GetAsUTF8();
-            }
         }
         out_warning.clear();
         for (const auto& post : m_listener.m_posts)
         {
             out_warning += post.m_sqlState + " " + post.m_keyOrText;
+            if (("MDValueReadAsNull" == post.m_keyOrText) && (post.m_params.size() > 2))
+            {
+                out_typeName = post.m_params[2];
+            }
         }
         return result;
     }
@@ -148,10 +151,13 @@ TEST_F(MDConvertData, NumbersFollowTheTargetsRangeAndFraction)
         {R"({"$numberLong": "9007199254740993"})", 8, "9007199254740992", "22003 MDNumValOutOfRange"},
         {R"({"$numberLong": "9007199254740992"})", 8, "9007199254740992", ""},
         {R"({"$numberLong": "9223372036854775807"})", 8, "9.2233720368547758e+18", "22003 MDNumValOutOfRange"},
-        {"-1", -5, "error HY000 MDConvError", "", CONVERT_WIDE, true, "INT32"},
-        {R"({"$numberLong": "-1"})", -5, "error HY000 MDConvError", "", CONVERT_WIDE, true, "INT64"},
+        {"-1", -5, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, true, "INT32"},
+        {R"({"$numberLong": "-1"})", -5, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, true, "INT64"},
         {"7", -5, "7", "", CONVERT_WIDE, true},
-        {"\"1.5\"", 2, "error HY000 MDConvError", "", CONVERT_WIDE, false, "UTF8"},
+        {R"({"a": 1})", 4, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, false, "DOCUMENT"},
+        {R"({"$oid": "65A1B2C3D4E5F60718293A4B"})", 8, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, false, "OID"},
+        {R"({"$date": "2024-01-02T03:04:05Z"})", -5, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, false, "DATE_TIME"},
+        {"2.5", -7, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, false, "DOUBLE"},
         {R"({"$numberLong": "12"})", 2, "12", ""},
         // A double into an exact column has the digits it shows, as in every
         // other conversion of a floating value into an exact one.
@@ -162,25 +168,105 @@ TEST_F(MDConvertData, NumbersFollowTheTargetsRangeAndFraction)
     });
 }
 
-TEST_F(MDConvertData, NumberTextIsReadStrictly)
+// Text is read as the number it is; text that is no number is NULL.
+TEST_F(MDConvertData, NumberTextIsReadAsItsNumber)
 {
     MD_REQUIRE_SERVER(m_database);
+    const std::string null = "01000 MDValueReadAsNull";
     Check({
         {"\" 42 \"", 4, "42", ""},
-        {"\"abc\"", 4, "error 22018 StrToNumConvFailed", ""},
-        {"\"12abc\"", 4, "error 22018 StrToNumConvFailed", ""},
+        {"\"abc\"", 4, "NULL", null, CONVERT_WIDE, false, "UTF8"},
+        {"\"\"", 4, "NULL", null, CONVERT_WIDE, false, "UTF8"},
+        {"\"12abc\"", 4, "NULL", null},
         {"\"99999999999\"", 4, "error 22003 StrToNumConvFailedOverflow", ""},
+        // Other number text as that double would be.
+        {"\"7.5\"", 4, "7", "01S07 MDFracTrunc"},
+        {"\"1e3\"", -5, "1000", ""},
+        {"\"3e10\"", 4, "error 22003 MDNumValOutOfRange", ""},
         {"\"-12\"", -5, "-12", ""},
-        {"\"12abc\"", -5, "error 22018 StrToNumConvFailed", ""},
+        {"\"12abc\"", -5, "NULL", null},
         {"\"2.5\"", 8, "2.5", ""},
-        {"\"abc\"", 8, "error 22018 StrToNumConvFailed", ""},
+        {"\" 7.5 \"", 8, "7.5", ""},
+        {"\"abc\"", 8, "NULL", null},
+        {"\"\"", 8, "NULL", null},
+        {"\"1e400\"", 8, "error 22003 StrToNumConvFailedOverflow", ""},
         {"\"true\"", -7, "1", ""},
         {"\"false\"", -7, "0", ""},
         {"\"7\"", -7, "1", ""},
         {"\"0\"", -7, "0", ""},
         {"\"12\"", -7, "1", ""},
-        {"\"True\"", -7, "error 22018 StrToNumConvFailed", ""},
+        {"\"True\"", -7, "NULL", null},
+        // Exact numbers from their digits.
+        {"\"1.5\"", 2, "1.5", ""},
+        {"\" -0.25 \"", 3, "-0.25", ""},
+        {"\"1,5\"", 2, "NULL", null},
+        {"\"\"", 3, "NULL", null},
+        {"\"2024-05-06 07:08:09\"", 93, "2024-05-06 07:08:09", ""},
+        {"\"2024-13-06 07:08:09\"", 93, "NULL", null},
+        {"\"soon\"", 93, "NULL", null},
+        {"\"x\"", 5, "error HY000 MDUnknownType", ""},
     });
+}
+
+// One warning per column and statement: it names the column, the type and
+// the _id of the first document whose value was read as NULL.
+TEST_F(MDConvertData, ValuesReadAsNullWarnOncePerColumnUntilTheStatementEnds)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_table->CloseCursor();
+    m_listener.m_posts.clear();
+    const auto read = [&](tolva_uint16 in_column, const char* in_json) {
+        MDBsonHolder document(bson_new_from_json(reinterpret_cast<const uint8_t*>(in_json), -1, nullptr));
+        bson_iter_t iterator;
+        EXPECT_TRUE(bson_iter_init_find(&iterator, document.Get(), "v"));
+        Support::AutoPtr<Support::SqlData> data = NewData(8, false);
+        m_table->ConvertData(in_column, bson_iter_value(&iterator), data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+        return MDTest::CellText(*data);
+    };
+    EXPECT_EQ("NULL", read(CONVERT_SHORT, R"({"v": ""})"));
+    EXPECT_EQ("NULL", read(CONVERT_SHORT, R"({"v": "n/a"})"));
+    EXPECT_EQ("7.5", read(CONVERT_SHORT, R"({"v": "7.5"})"));
+    EXPECT_EQ("NULL", read(CONVERT_WIDE, R"({"v": {"a": 1}})"));
+    ASSERT_EQ(2u, m_listener.m_posts.size());
+    const auto& first = m_listener.m_posts[0];
+    EXPECT_FALSE(first.m_isError);
+    EXPECT_EQ("01000", first.m_sqlState);
+    EXPECT_EQ((std::vector<std::string>{"short", "1", "UTF8", "DOUBLE", "without an _id"}), first.m_params);
+    EXPECT_EQ("text", m_listener.m_posts[1].m_params[0]);
+    EXPECT_EQ("DOCUMENT", m_listener.m_posts[1].m_params[2]);
+    // The next statement warns again.
+    m_table->CloseCursor();
+    EXPECT_EQ("NULL", read(CONVERT_SHORT, R"({"v": "x"})"));
+    EXPECT_EQ(3u, m_listener.m_posts.size());
+}
+
+// A scan over documents of mixed types: the numbers and number text read as
+// numbers, the rest NULL, with one warning that names the first such
+// document; closed and scanned again, it warns again.
+TEST_F(MDConvertData, AScanWarnsOnceNamingTheFirstDocumentReadAsNull)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_database.Insert("mixed", {R"({"_id": 1, "r": 7.5})", R"({"_id": "two", "r": ""})", R"({"_id": 3, "r": "8.5"})",
+                                R"({"_id": 4, "r": "n/a"})", R"({"_id": 5})", R"({"_id": 6, "r": [1]})"});
+    std::unique_ptr<MDTable> table = MDTest::OpenTable(
+        *m_store, MDTest::MakeTable(m_database.Name(), "mixed", {MDTest::MakeColumn("rating", "r", 8, 0, 8)}),
+        m_listener);
+    for (int scan = 0; scan < 2; ++scan)
+    {
+        SCOPED_TRACE("scan " + std::to_string(scan));
+        m_listener.m_posts.clear();
+        const MDTest::Rows rows = MDTest::ReadAllRows(*table);
+        EXPECT_EQ((MDTest::Rows{{"7.5"}, {"NULL"}, {"8.5"}, {"NULL"}, {"NULL"}, {"NULL"}}), rows);
+        ASSERT_EQ(1u, m_listener.m_posts.size());
+        const auto& warning = m_listener.m_posts[0];
+        EXPECT_EQ("01000", warning.m_sqlState);
+        EXPECT_EQ("MDValueReadAsNull", warning.m_keyOrText);
+        ASSERT_EQ(5u, warning.m_params.size());
+        EXPECT_EQ("rating", warning.m_params[0]);
+        EXPECT_EQ("UTF8", warning.m_params[2]);
+        EXPECT_EQ(R"({ "_id" : "two" })", warning.m_params[4]);
+        table->CloseCursor();
+    }
 }
 
 TEST_F(MDConvertData, TextsOfEveryBsonTypeAreCappedByTheColumnSize)
@@ -200,11 +286,13 @@ TEST_F(MDConvertData, TextsOfEveryBsonTypeAreCappedByTheColumnSize)
         {R"({"$date": "2024-01-02T03:04:05Z"})", 12, "2024-01-02 03:04:05", ""},
         {R"({"$date": "2024-01-02T03:04:05.120Z"})", 12, "2024-01-02 03:04:05.120000000", ""},
         {CONVERT_UUID, 12, "01234567-89AB-CDEF-0123-456789ABCDEF", ""},
-        {R"({"$binary": {"base64": "AAE=", "subType": "00"}})", 12, "error HY000 MDConvError", "", CONVERT_WIDE,
+        {R"({"$binary": {"base64": "AAE=", "subType": "00"}})", 12, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE,
          false, "BINARY(BINARY)"},
         {R"({"$numberLong": "-5"})", 12, "-5", ""},
         {"2.5", 12, "2.5", ""},
         {R"({"$timestamp": {"t": 7, "i": 2}})", 12, R"({ "$timestamp": { "t": 7, "i": 2 } })", ""},
+        {R"({"$dbPointer": {"$ref": "c", "$id": {"$oid": "65a1b2c3d4e5f60718293a4b"}}})", 12,
+         R"({ "$dbPointer": { "$ref": "c", "$id": { "$oid": "65a1b2c3d4e5f60718293a4b" } } })", "", CONVERT_SHORT},
         // Texts that stand for a type are never cut.
         {R"({"$minKey": 1})", 12, R"({ "$minKey": 1 })", "", CONVERT_SHORT},
         {R"({"$oid": "65a1b2c3d4e5f60718293a4b"})", 12, "65a", "", CONVERT_SHORT},
@@ -217,15 +305,16 @@ TEST_F(MDConvertData, BinaryGuidAndTimestampTargets)
     Check({
         {R"({"$binary": {"base64": "AAE=", "subType": "00"}})", -3, std::string("\x00\x01", 2), ""},
         {R"({"$binary": {"base64": "AwAAAAECAw==", "subType": "02"}})", -3, "\x01\x02\x03", ""},
-        {R"({"$binary": {"base64": "AAE=", "subType": "05"}})", -3, "error HY000 MDConvError", "", CONVERT_WIDE,
+        {R"({"$binary": {"base64": "AAE=", "subType": "05"}})", -3, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE,
          false, "BINARY(MD5)"},
+        {"\"abc\"", -3, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, false, "UTF8"},
         {CONVERT_UUID, -11, "01234567-89AB-CDEF-0123-456789ABCDEF", ""},
-        {R"({"$binary": {"base64": "AAE=", "subType": "04"}})", -11, "error HY000 MDConvError", ""},
-        {"\"x\"", -11, "error HY000 MDConvError", ""},
+        {R"({"$binary": {"base64": "AAE=", "subType": "04"}})", -11, "NULL", "01000 MDValueReadAsNull"},
+        {"\"x\"", -11, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, false, "UTF8"},
         {R"({"$timestamp": {"t": 86400, "i": 9}})", 93, "1970-01-02 00:00:00", ""},
         {R"({"$date": "1969-12-31T23:59:59.500Z"})", 93, "1969-12-31 23:59:59.500000000", ""},
         {"\"2024-05-06 07:08:09\"", 93, "2024-05-06 07:08:09", ""},
-        {"5", 93, "error HY000 MDConvError", ""},
+        {"5", 93, "NULL", "01000 MDValueReadAsNull", CONVERT_WIDE, false, "INT32"},
         // Date-times beyond the years a timestamp holds, as a timestamp or
         // as text: the datetime overflow, without a signed overflow on the way.
         {R"({"$date": {"$numberLong": "4611686018427387904"}})", 93, "error 22008 MDDatetimeOverflow", ""},

@@ -148,8 +148,29 @@ TEST(FilterTranslator, InListsAndNullTests)
     // A null test only narrows: an array holding a null matches MongoDB's
     // null test but is no NULL cell.
     exact = true;
-    EXPECT_EQ(R"({"a":{"$eq":null}})", Json(mixed.IsNull("a", SQL_VARCHAR, true, exact)));
+    EXPECT_EQ(R"({"a":{"$eq":null}})", Json(exactTypes.IsNull("a", SQL_VARCHAR, true, exact)));
     EXPECT_FALSE(exact);
+    // Where fields may hold other types, IS NULL takes every value the
+    // column's type may read as NULL too.
+    const struct
+    {
+        tolva_int16 m_sqlType;
+        std::string m_json;
+    } nullTests[] = {
+        {SQL_VARCHAR, R"({"$or":[{"a":{"$eq":null}},{"a":{"$type":5}}]})"},
+        {SQL_WLONGVARCHAR, R"({"$or":[{"a":{"$eq":null}},{"a":{"$type":5}}]})"},
+        {SQL_INTEGER, R"({"$or":[{"a":{"$eq":null}},{"a":{"$type":4}},)" + NOT_NUMBER_32 + "]}"},
+        {SQL_DOUBLE,
+         R"({"$or":[{"a":{"$eq":null}},{"a":{"$type":4}},{"$and":[{"a":{"$not":{"$type":1}}},{"a":{"$not":{"$type":16}}}]}]})"},
+        {SQL_BIT, "-"},
+        {SQL_NUMERIC, "-"},
+    };
+    for (const auto& c : nullTests)
+    {
+        exact = true;
+        EXPECT_EQ(c.m_json, Json(mixed.IsNull("a", c.m_sqlType, true, exact))) << c.m_sqlType;
+        EXPECT_FALSE(exact);
+    }
     EXPECT_EQ(R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":4}}]})",
               Json(exactTypes.IsNull("a", SQL_VARCHAR, false, exact)));
     EXPECT_FALSE(exact);

@@ -1,8 +1,9 @@
 // A server that stops answering, for the timeouts: a TCP proxy in a child
 // process in front of a real test server. It forwards every message until
 // the first one that a rule names; then it either freezes itself (SIGSTOP,
-// as a hung server would: connections are still accepted, nothing answers)
-// or answers the command with a server error of its own. The test can also
+// as a hung server would: connections are still accepted, nothing answers),
+// answers the command with a server error of its own, or ends (as a server
+// that went away: connections close, new ones are refused). The test can also
 // freeze and thaw it at any moment, and count the connections the process
 // still holds to it. Killed with its test (or with the test process).
 #pragma once
@@ -36,7 +37,10 @@ enum ProxyAction
     // The proxy stops before it forwards the first named message.
     PROXY_FREEZE,
     // The named command is answered with { ok: 0, errmsg, code }.
-    PROXY_FAIL
+    PROXY_FAIL,
+    // The proxy ends before it forwards the first named message, as a
+    // server that went away: its connections close and new ones are refused.
+    PROXY_CLOSE
 };
 
 struct ProxyRule
@@ -49,6 +53,9 @@ struct ProxyRule
     std::string m_database;
     int32_t m_code = 0;
     std::string m_message;
+    // The command's own value when it is text (a find's collection); empty
+    // for any.
+    std::string m_collection;
 };
 
 class StallProxy
@@ -82,7 +89,8 @@ private:
     static int ConnectTo(const std::string& in_target);
     static bool WriteAll(int in_fd, const char* in_data, size_t in_size);
     // The command a message names and its database; false for other messages.
-    static bool CommandOf(const std::string& in_message, std::string& out_command, std::string& out_database);
+    static bool CommandOf(const std::string& in_message, std::string& out_command, std::string& out_database,
+                          std::string& out_collection);
     static bool Matches(const ProxyRule& in_rule, const std::string& in_message);
     static std::string FailureReply(const ProxyRule& in_rule, const std::string& in_request);
 
@@ -168,7 +176,7 @@ inline bool StallProxy::WriteAll(int in_fd, const char* in_data, size_t in_size)
 }
 
 inline bool StallProxy::CommandOf(const std::string& in_message, std::string& out_command,
-                                  std::string& out_database)
+                                  std::string& out_database, std::string& out_collection)
 {
     int32_t opCode = 0;
     memcpy(&opCode, in_message.data() + 12, 4);
@@ -217,6 +225,10 @@ inline bool StallProxy::CommandOf(const std::string& in_message, std::string& ou
         return false;
     }
     out_command = bson_iter_key(&iter);
+    if (BSON_ITER_HOLDS_UTF8(&iter))
+    {
+        out_collection = bson_iter_utf8(&iter, nullptr);
+    }
     if ((2013 == opCode) && bson_iter_init_find(&iter, &document, "$db") && BSON_ITER_HOLDS_UTF8(&iter))
     {
         out_database = bson_iter_utf8(&iter, nullptr);
@@ -228,13 +240,15 @@ inline bool StallProxy::Matches(const ProxyRule& in_rule, const std::string& in_
 {
     std::string command;
     std::string database;
-    if ((PROXY_FORWARD == in_rule.m_action) || !CommandOf(in_message, command, database))
+    std::string collection;
+    if ((PROXY_FORWARD == in_rule.m_action) || !CommandOf(in_message, command, database, collection))
     {
         return false;
     }
     const bool handshake = ("hello" == command) || ("isMaster" == command) || ("ismaster" == command);
     const bool named = ("*" == in_rule.m_command) ? !handshake : (in_rule.m_command == command);
-    return named && (in_rule.m_database.empty() || (in_rule.m_database == database));
+    return named && (in_rule.m_database.empty() || (in_rule.m_database == database)) &&
+           (in_rule.m_collection.empty() || (in_rule.m_collection == collection));
 }
 
 inline std::string StallProxy::FailureReply(const ProxyRule& in_rule, const std::string& in_request)
@@ -320,6 +334,10 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                         const std::string reply = FailureReply(in_rule, message);
                         open = WriteAll(pair.m_client, reply.data(), reply.size());
                         continue;
+                    }
+                    if (named && (PROXY_CLOSE == in_rule.m_action))
+                    {
+                        _exit(0);
                     }
                     if (named && !frozen)
                     {

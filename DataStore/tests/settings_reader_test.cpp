@@ -136,8 +136,14 @@ TEST(MDSettingsReader, KeysAliasesClampsAndConditions)
              EXPECT_EQ("p@ss", s.m_pwd.GetAsUTF8());
              EXPECT_EQ("", s.m_sslPEMKeyPwd);
          }},
-        {"no mechanism reads no credentials", {{"UID", "ann"}, {"PWD", "x"}},
-         [](const MDSettings& s) { EXPECT_EQ("", s.m_uid.GetAsUTF8()); }},
+        {"no mechanism reads the credentials for the server's SCRAM", {{"UID", "ann"}, {"PWD", "x"}},
+         [](const MDSettings& s) {
+             EXPECT_EQ("ann", s.m_uid.GetAsUTF8());
+             EXPECT_EQ("x", s.m_pwd.GetAsUTF8());
+             EXPECT_EQ("", s.m_authMechanism.GetAsUTF8());
+         }},
+        {"no mechanism and no user reads no password", {{"PWD", "x"}},
+         [](const MDSettings& s) { EXPECT_EQ("", s.m_pwd.GetAsUTF8()); }},
         {"None clears the credentials", {{"authMechanism", "None"}, {"UID", "ann"}, {"PWD", "x"}},
          [](const MDSettings& s) {
              EXPECT_EQ("", s.m_uid.GetAsUTF8());
@@ -206,6 +212,7 @@ TEST(MDSettingsReader, RefusesWhatItMustNotGuess)
          "MDInvalidBooleanSetting", {"sslAllowInvalidCertificates", "maybe"}},
         {"TLS neither yes nor no", {{"SSL", "sometimes"}}, "MDInvalidBooleanSetting", {"SSL", "sometimes"}},
         {"user without password", {{"authMechanism", "PLAIN"}, {"UID", "ann"}}, "DSIReqSettingNotFound", {"PWD"}},
+        {"user without password or mechanism", {{"UID", "ann"}}, "DSIReqSettingNotFound", {"PWD"}},
         // Only the Windows setup stores a password protected; here it never stands for PWD.
         {"user with only a protected password",
          {{"authMechanism", "PLAIN"}, {"UID", "ann"}, {"ENCRYPTED_PWD", "AQAAAA=="}}, "DSIReqSettingNotFound", {"PWD"}},

@@ -77,6 +77,13 @@ TEST(MDClientUri, PiecesAndOptionsInOrder)
          std::string("mongodb://J%C3%BCrgen@127.0.0.1/?authSource=a%20b&authMechanism=scram-sha-1&") +
              URI_DEFAULT_OPTIONS,
          nullptr},
+        {"no mechanism: the server's SCRAM, in authSource",
+         [](MDSettings& s) {
+             s.m_uid = tolva_wstring("ann");
+             s.m_pwd = tolva_wstring("x");
+             s.m_authSource = tolva_wstring("admin");
+         },
+         std::string("mongodb://ann:x@127.0.0.1/?authSource=admin&") + URI_DEFAULT_OPTIONS, nullptr},
         {"PLAIN has no authSource",
          [](MDSettings& s) {
              s.m_authMechanism = tolva_wstring("PLAIN");
@@ -185,6 +192,35 @@ TEST(MDClientErrors, NativeErrorCarriesTheMessageAndCode)
     EXPECT_EQ("MDNativeError", thrown.m_key);
     EXPECT_EQ(19780, thrown.m_component);
     EXPECT_EQ((std::vector<std::string>{"Authentication failed.", "11"}), thrown.m_params);
+}
+
+TEST(MDClientErrors, AConnectErrorTellsODBCsConnectStateAndKeepsTheMessage)
+{
+    const struct
+    {
+        uint32_t m_domain;
+        uint32_t m_code;
+        Support::DiagState m_state;
+    } cases[] = {
+        {MONGOC_ERROR_SERVER_SELECTION, MONGOC_ERROR_SERVER_SELECTION_FAILURE, Support::DIAG_CLIENT_CANT_CONNECT},
+        {MONGOC_ERROR_STREAM, MONGOC_ERROR_STREAM_CONNECT, Support::DIAG_CLIENT_CANT_CONNECT},
+        {MONGOC_ERROR_STREAM, MONGOC_ERROR_STREAM_NAME_RESOLUTION, Support::DIAG_CLIENT_CANT_CONNECT},
+        {MONGOC_ERROR_CLIENT, MONGOC_ERROR_CLIENT_AUTHENTICATE, Support::DIAG_INVALID_AUTH_SPEC},
+        {MONGOC_ERROR_SERVER, 18, Support::DIAG_INVALID_AUTH_SPEC},
+        {MONGOC_ERROR_SERVER, 13, Support::DIAG_GENERAL_ERROR},
+        {MONGOC_ERROR_CLIENT, MONGOC_ERROR_CLIENT_TOO_BIG, Support::DIAG_GENERAL_ERROR},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_domain) + "/" + std::to_string(c.m_code));
+        bson_error_t error;
+        bson_set_error(&error, c.m_domain, c.m_code, "what the client said");
+        const Support::ErrorException thrown = MDClient::CreateConnectError(error);
+        EXPECT_EQ(c.m_state, thrown.GetStateKey());
+        EXPECT_EQ("MDNativeError", thrown.GetMessageKeyOrText().GetAsUTF8());
+        ASSERT_NE(nullptr, thrown.GetMessageParams());
+        EXPECT_EQ("what the client said", (*thrown.GetMessageParams())[0].GetAsUTF8());
+    }
 }
 
 // A platform without integrated security gives no local principal: GSSAPI

@@ -5,6 +5,7 @@
 #include "Support/TypedDataWrapper/TDWGuid.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace SupportTest;
@@ -124,6 +125,52 @@ TEST_F(CToSqlCharTest, ARefusedValueLeavesNoLengthOverUnwrittenBytes)
                                           static_cast<tolva_signed_native>(c.m_value.size()),
                                           Text(c.m_sqlType, c.m_column, c.m_sqlEncoding));
         EXPECT_EQ(c.m_result, outcome.m_result);
+        EXPECT_EQ(0u, outcome.m_length);
+        EXPECT_EQ(0, outcome.m_converted);
+        EXPECT_EQ("", outcome.m_bytes);
+    }
+}
+
+// Numbers, dates and intervals refused as text: nothing is written, and
+// neither length says otherwise.
+TEST_F(CToSqlCharTest, OtherValuesRefusedAsTextLeaveItEmpty)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float minusInfinity = -std::numeric_limits<float>::infinity();
+    const SQL_DATE_STRUCT date{2024, 2, 29};
+    const SQL_INTERVAL_STRUCT wideFraction = CIntervalOf(SQL_IS_HOUR_TO_SECOND, false, 1, 2, 3, 0, 123);
+    const struct
+    {
+        const char* m_name;
+        std::function<CToSqlOutcome()> m_run;
+        const char* m_result;
+    } cases[] = {
+        {"123.456 into VARCHAR(2)", [&] { return RunValue(TDW_C_DOUBLE, 123.456, Text(TDW_SQL_VARCHAR, 2)); },
+         "22003 invalid"},
+        {"NaN into VARCHAR(2)", [&] { return RunValue(TDW_C_DOUBLE, nan, Text(TDW_SQL_VARCHAR, 2)); }, "22003 invalid"},
+        {"-infinity FLOAT into VARCHAR(8)",
+         [&] { return RunValue(TDW_C_FLOAT, minusInfinity, Text(TDW_SQL_VARCHAR, 8)); }, "22003 invalid"},
+        {"a date into CHAR(9)", [&] { return RunValue(TDW_C_TYPE_DATE, date, Text(TDW_SQL_CHAR, 9)); }, "22003 invalid"},
+        {"an interval of too many fraction digits into VARCHAR(30)",
+         [&] {
+             return Run(CInterval(TDW_C_INTERVAL_HOUR_TO_SECOND, 2, 2), &wideFraction, sizeof(wideFraction),
+                        Text(TDW_SQL_VARCHAR, 30));
+         },
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const CToSqlOutcome outcome = c.m_run();
+        if (nullptr != c.m_result)
+        {
+            EXPECT_EQ(c.m_result, outcome.m_result);
+        }
+        else
+        {
+            EXPECT_EQ("InvalidFractionalPrecision", outcome.m_key);
+        }
+        EXPECT_FALSE(outcome.m_isNull);
         EXPECT_EQ(0u, outcome.m_length);
         EXPECT_EQ(0, outcome.m_converted);
         EXPECT_EQ("", outcome.m_bytes);

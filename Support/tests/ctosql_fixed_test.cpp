@@ -51,8 +51,8 @@ TEST_F(CToSqlFixedTest, DatesAndTimesAsText)
     EXPECT_EQ("0005-01-02", RunValue(TDW_C_TYPE_DATE, SQL_DATE_STRUCT{5, 1, 2}, Text(TDW_SQL_CHAR, 11)).m_bytes);
     const CToSqlOutcome tight = RunValue(TDW_C_TYPE_DATE, leap, Text(TDW_SQL_CHAR, 9));
     EXPECT_EQ("22003 invalid", tight.m_result);
-    // Refused: the value is empty; the converted length says what was needed.
-    EXPECT_EQ(10, tight.m_converted);
+    // Refused: the value is empty.
+    EXPECT_EQ(0, tight.m_converted);
     EXPECT_EQ(0u, tight.m_length);
     EXPECT_EQ("22008", RunValue(TDW_C_TYPE_DATE, SQL_DATE_STRUCT{2024, 2, 30}, Text(TDW_SQL_CHAR, 11)).m_result);
     EXPECT_EQ("22008", RunValue(TDW_C_TYPE_DATE, SQL_DATE_STRUCT{0, 1, 1}, Text(TDW_SQL_CHAR, 11)).m_result);

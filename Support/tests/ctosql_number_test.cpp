@@ -261,15 +261,15 @@ TEST_F(CToSqlNumberTest, FloatingPointAsText)
         {123.456, false, 10, "ok", "123.456", 7},
         {123.456, false, 5, "01S07 down", "123.4", 7},
         {-123.456, false, 5, "01S07 up", "-123.", 8},
-        {123.456, false, 2, "22003 invalid", "", 7},
+        {123.456, false, 2, "22003 invalid", "", 0},
         {1e20, false, 24, "ok", "1e+020", 6},
         {1.5e-8, true, 14, "ok", "1.5e-008", 8},
         {0.1, true, 14, "ok", "0.1", 3},
         {-0.0, false, 24, "ok", "0", 1},
         // A text in exponent form is never cut: that would change its magnitude.
-        {1.5e100, false, 5, "22003 invalid", "", 8},
+        {1.5e100, false, 5, "22003 invalid", "", 0},
         {std::numeric_limits<tolva_double64>::quiet_NaN(), false, 3, "ok", "NaN", 3},
-        {std::numeric_limits<tolva_double64>::quiet_NaN(), false, 2, "22003 invalid", "", 3},
+        {std::numeric_limits<tolva_double64>::quiet_NaN(), false, 2, "22003 invalid", "", 0},
         {-std::numeric_limits<tolva_double64>::infinity(), false, 9, "ok", "-INFINITY", 9},
     };
     for (const Case& c : cases)

@@ -25,6 +25,7 @@
 #include "VAZAziruz/ETree/Boolean/ETInVLPredicate.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 #include "VAZAziruz/Materializer/ETMaterializerUtils.h"
 
 using namespace Tolva;
@@ -77,8 +78,11 @@ AutoPtr<ETRelationalExpr> ETComparisonMaterializer::MaterializeSubQuery(AERelati
         AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
         columns->AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
             AutoPtr<SqlTypeMetadata>(metadata->Clone()), AutoPtr<DSI::DSIColumnMetadata>(columnMetadata->Clone()))));
-        subquery = new ETRelationalCache(subquery, AutoPtr<DSI::IColumns>(columns.Detach()), *context,
-                                         ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        ETRelationalCache* cache =
+            new ETRelationalCache(subquery, AutoPtr<DSI::IColumns>(columns.Detach()), *context,
+                                  ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        subquery = cache;
+        m_materializer->GetMaterializerContext()->AddMemConsumer(&cache->GetMemoryConsumer());
     }
     return subquery;
 }

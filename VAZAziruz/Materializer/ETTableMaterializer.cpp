@@ -1,5 +1,6 @@
 // Makes the execution leaf of one algebraic table.
 #include "VAZAziruz/Materializer/ETTableMaterializer.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
@@ -41,9 +42,11 @@ AutoPtr<ETRelationalExpr> ETTableMaterializer::Materialize(AETable* in_node, IPu
             in_node->CanUseCache())
         {
             const AttributeData* compress = engineContext->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS);
-            leaf = new ETCachedTable(*m_materializer->GetExecutorContext(), in_node->GetTable(),
-                                     (nullptr != compress) && (0 != compress->GetUInt16Value()),
-                                     in_node->IsOuterJoinExpr());
+            ETCachedTable* cached = new ETCachedTable(*m_materializer->GetExecutorContext(), in_node->GetTable(),
+                                                      (nullptr != compress) && (0 != compress->GetUInt16Value()),
+                                                      in_node->IsOuterJoinExpr());
+            leaf = cached;
+            m_materializer->GetMaterializerContext()->AddMemConsumer(&cached->GetMemoryConsumer());
         }
         else
         {

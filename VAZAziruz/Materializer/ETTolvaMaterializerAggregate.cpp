@@ -256,12 +256,12 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
         materializerContext->KeepNode(rewrite.Restore());
         AutoPtr<DSI::IColumns> columns(in_node->CreateResultSetColumns().Detach());
         DSIExtCustomBehaviorProvider* provider = context->GetDataEngineContext()->GetCustomBehaviorProvider();
-        result = AutoPtr<ETRelationalExpr>(new ETHashAggregation(context->GetMemoryContext(), context->IsCanceled(),
-                                                                 std::move(input), std::move(columns), keys, functions,
-                                                                 (ETHashAggregationRule::HASH_SPILL == choice)
-                                                                     ? ETHashAggregationRule::SPILL_BUFFER_BYTES
-                                                                     : 0,
-                                                                 provider->GetSortKeyGetterFactory()));
+        ETHashAggregation* aggregation = new ETHashAggregation(
+            context->GetMemoryContext(), context->IsCanceled(), std::move(input), std::move(columns), keys, functions,
+            (ETHashAggregationRule::HASH_SPILL == choice) ? ETHashAggregationRule::SPILL_BUFFER_BYTES : 0,
+            provider->GetSortKeyGetterFactory());
+        result = AutoPtr<ETRelationalExpr>(aggregation);
+        materializerContext->AddMemConsumer(&aggregation->GetMemoryConsumer());
     }
     else
     {

@@ -1,5 +1,6 @@
 // The predicate operations of the engine's materializer.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/Boolean/AEAnd.h"
@@ -147,8 +148,10 @@ AutoPtr<ETBooleanExpr> ETTolvaMaterializer::MaterializeExistsPredicate(AEExistsP
     {
         DSIExtExecutorContext* context = GetExecutorContext();
         AutoPtr<DSI::IColumns> columns(relation->CreateResultSetColumns().Detach());
-        subquery = new ETRelationalCache(subquery, columns, *context,
-                                         ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        ETRelationalCache* cache = new ETRelationalCache(
+            subquery, columns, *context, ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        subquery = cache;
+        GetMaterializerContext()->AddMemConsumer(&cache->GetMemoryConsumer());
     }
     return AutoPtr<ETBooleanExpr>(new ETExistsPredicate(subquery));
 }

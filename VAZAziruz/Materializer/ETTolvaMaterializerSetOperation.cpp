@@ -1,6 +1,7 @@
 // EXCEPT and INTERSECT in the engine's materializer: each operand read in
 // the result's column types, sorted on every column, and the two merged.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/Relational/AEExcept.h"
@@ -37,6 +38,7 @@ AutoPtr<ETRelationalExpr> SortedSetOperand(ETMaterializer& in_materializer, AESe
     AutoPtr<IColumns> columns(in_node.CreateResultSetColumns().Detach());
     AutoPtr<ETSort> sort(new ETSort(context->GetMemoryContext(), operand, columns, specs, 0, context->IsCanceled(),
                                     context->GetDataEngineContext()));
+    in_materializer.GetMaterializerContext()->AddMemConsumer(&sort->GetMemoryConsumer());
     // A sort under a correlated operand sorts again for every outer row.
     ETMaterializerUtils::InvalidateOnMovesOf(operandContainer.GetSubTreeDependencies(), *sort);
     return AutoPtr<ETRelationalExpr>(sort.Detach());

@@ -2,6 +2,7 @@
 // and UNION over one sort that serves them and an order asked for above,
 // and TOP and LIMIT, alone or over a sort (the top-N sort).
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+#include "VAZAziruz/Materializer/ETMaterializerContext.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/IColumn.h"
@@ -156,6 +157,7 @@ AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer,
     AutoPtr<IColumns> columns(in_relation->CreateResultSetColumns().Detach());
     AutoPtr<ETSort> sort(new ETSort(context->GetMemoryContext(), operand, columns, io_specs, in_restrictedColCount,
                                     context->IsCanceled(), context->GetDataEngineContext()));
+    in_materializer.GetMaterializerContext()->AddMemConsumer(&sort->GetMemoryConsumer());
     // A sort under a correlated operand sorts again for every outer row.
     ETMaterializerUtils::InvalidateOnMovesOf(operandContainer.GetSubTreeDependencies(), *sort);
     return AutoPtr<ETRelationalExpr>(sort.Detach());

@@ -49,8 +49,10 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeSubQuery(AESubQ
     {
         DSIExtExecutorContext* context = GetExecutorContext();
         AutoPtr<DSI::IColumns> columns(in_node->CreateResultSetColumns().Detach());
-        result = new ETRelationalCache(operand, columns, *context,
-                                       ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        ETRelationalCache* cache = new ETRelationalCache(
+            operand, columns, *context, ETRelationalRetriever::ShouldCompress(*context->GetDataEngineContext()));
+        result = cache;
+        scopes->AddMemConsumer(&cache->GetMemoryConsumer());
     }
     else
     {

@@ -1,12 +1,14 @@
-// An equi-join of 1,000,000 x 100,000 rows and a GROUP BY of 1,000,000 rows
-// into 100,000 groups, run by the engine's operators (the hybrid hash join
-// through its algorithm, the GROUP BY through the hash aggregation) over
-// generated rows, and by SQLite over the same rows in an in-memory database;
-// then the engine's runs again under a 64 MB memory limit, where the join
-// spills. Every run is a child process of its own, the runs alternate round
-// by round; per run the time of the query alone (SQLite's loading is not
-// timed) and the peak RSS while it ran. Prints best and median, the ratio to
-// SQLite and whether both gave the same rows (a digest); asserts nothing.
+// An equi-join of 1,000,000 x 100,000 rows on integer keys and on
+// 24-character text keys (an ObjectId's hex digits), and a GROUP BY of
+// 1,000,000 rows into 100,000 groups, run by the engine's operators (the
+// hybrid hash join through its algorithm, the GROUP BY through the hash
+// aggregation) over generated rows, and by SQLite over the same rows in an
+// in-memory database; then the engine's runs again under a 64 MB memory
+// limit, where the join spills. Every run is a child process of its own, the
+// runs alternate round by round; per run the time of the query alone
+// (SQLite's loading is not timed) and the peak RSS while it ran. Prints best
+// and median, the ratio to SQLite and to the integer-key join, and whether
+// the engine and SQLite gave the same rows (a digest); asserts nothing.
 //
 //   joingroup_bench [rounds, 5] [join payload bytes, 700] [limit MB, 64]
 #include "relational_test_support.h"
@@ -49,11 +51,41 @@ struct Options
 
 // The rows both engines read. Join: l(id, k) with k = id * 7919 mod 100,000,
 // r(id, k, s) with k = id and s a payload of the given width whose first
-// bytes are the id. Group: g(g, v) with g = row * 7919 mod 100,000 and
+// bytes are the id; the text keys are the 24 hex digits of a number that
+// the integer key gives. Group: g(g, v) with g = row * 7919 mod 100,000 and
 // v = row mod 13.
 tolva_int64 LeftKey(tolva_uint64 in_row)
 {
     return static_cast<tolva_int64>((in_row * 7919) % RIGHT_ROWS);
+}
+
+enum class KeyKind
+{
+    INTEGER,
+    TEXT
+};
+
+// Made before any run, so that no run times their making.
+const std::vector<std::string>& TextKeys()
+{
+    static const std::vector<std::string> s_keys = [] {
+        std::vector<std::string> keys;
+        for (tolva_uint64 key = 0; key < RIGHT_ROWS; ++key)
+        {
+            char text[32];
+            const tolva_uint64 spread = key * 0x9E3779B97F4A7C15ull;
+            std::snprintf(text, sizeof(text), "5f%06llx%016llx", static_cast<unsigned long long>(key & 0xFFFFFF),
+                          static_cast<unsigned long long>(spread));
+            keys.emplace_back(text, 24);
+        }
+        return keys;
+    }();
+    return s_keys;
+}
+
+const std::string& TextKey(tolva_int64 in_key)
+{
+    return TextKeys()[static_cast<size_t>(in_key)];
 }
 
 tolva_int64 GroupOf(tolva_uint64 in_row)
@@ -168,31 +200,70 @@ double DoubleOf(ETDataRequest& in_request)
     return value;
 }
 
-Measure EngineJoin(const Options& in_options, bool in_limited)
+// The join condition on a candidate pair: the key columns of both parts
+// hold the same bytes (the ON condition the engine would judge).
+class EqualKeys : public IJoinPairFilter
+{
+public:
+    EqualKeys(IJoinAlgorithm& in_join, tolva_int16 in_type)
+        : m_join(in_join), m_left(in_type, false), m_right(in_type, false)
+    {
+        m_left.SetMaxSize(RETRIEVE_ALL_DATA);
+        m_right.SetMaxSize(RETRIEVE_ALL_DATA);
+    }
+    bool Accept() override
+    {
+        m_join.RetrieveLeft(1, m_left);
+        m_join.RetrieveRight(1, m_right);
+        SqlData& left = *m_left.GetSqlData();
+        SqlData& right = *m_right.GetSqlData();
+        return !left.IsNull() && !right.IsNull() && (left.GetLength() == right.GetLength()) &&
+               (0 == std::memcmp(left.GetBuffer(), right.GetBuffer(), left.GetLength()));
+    }
+
+private:
+    IJoinAlgorithm& m_join;
+    ETDataRequest m_left;
+    ETDataRequest m_right;
+};
+
+void PutKey(SqlData& io_data, KeyKind in_kind, tolva_int64 in_key)
+{
+    if (KeyKind::INTEGER == in_kind)
+    {
+        PutInt(io_data, in_key);
+        return;
+    }
+    const std::string& text = TextKey(in_key);
+    DSITypeUtilities::OutputVarBinaryData(text.data(), text.size(), &io_data, 0, RETRIEVE_ALL_DATA);
+}
+
+Measure EngineJoin(const Options& in_options, KeyKind in_kind, bool in_limited)
 {
     RelObjects objects;
     std::unique_ptr<MemoryLimit> limit(in_limited ? new MemoryLimit(in_options.m_limitMb * 1024 * 1024) : nullptr);
-    GeneratedRelation left({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}}, LEFT_ROWS,
-                           [](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+    const ColumnDef key = (KeyKind::INTEGER == in_kind) ? ColumnDef{"k", SQL_BIGINT} : ColumnDef{"k", SQL_VARCHAR, 24};
+    GeneratedRelation left({{"id", SQL_BIGINT}, key}, LEFT_ROWS,
+                           [in_kind](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
                                if (0 == in_column)
                                {
                                    PutInt(io_data, static_cast<tolva_int64>(in_row));
                                }
                                else
                                {
-                                   PutDouble(io_data, static_cast<double>(LeftKey(in_row)));
+                                   PutKey(io_data, in_kind, LeftKey(in_row));
                                }
                            });
     std::string payload(in_options.m_payload, 'p');
-    GeneratedRelation right({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"s", SQL_VARBINARY, 8000}}, RIGHT_ROWS,
-                            [&payload](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+    GeneratedRelation right({{"id", SQL_BIGINT}, key, {"s", SQL_VARBINARY, 8000}}, RIGHT_ROWS,
+                            [&payload, in_kind](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
                                 if (0 == in_column)
                                 {
                                     PutInt(io_data, static_cast<tolva_int64>(in_row));
                                 }
                                 else if (1 == in_column)
                                 {
-                                    PutDouble(io_data, static_cast<double>(in_row));
+                                    PutKey(io_data, in_kind, static_cast<tolva_int64>(in_row));
                                 }
                                 else
                                 {
@@ -212,9 +283,9 @@ Measure EngineJoin(const Options& in_options, bool in_limited)
     right.Open(ETRelationalExpr::Context());
     {
         HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), left, right, {&leftKey}, {&rightKey},
-                                     AE_INNER_JOIN, 0);
+                                     MakeJoinKeys({key}), AE_INNER_JOIN, 0);
         // The ON condition l.k = r.k, judged on each candidate pair.
-        EqualDoubleColumns filter(join, 1);
+        EqualKeys filter(join, key.m_sqlType);
         ETDataRequest leftId(SQL_BIGINT, false);
         ETDataRequest rightId(SQL_BIGINT, false);
         ETDataRequest bytes(SQL_VARBINARY, false);
@@ -341,22 +412,35 @@ sqlite3* OpenMemory()
     return db;
 }
 
-Measure SqliteJoin(const Options& in_options)
+Measure SqliteJoin(const Options& in_options, KeyKind in_kind)
 {
     sqlite3* db = OpenMemory();
-    Exec(db, "CREATE TABLE l(id INTEGER, k REAL)");
-    Exec(db, "CREATE TABLE r(id INTEGER, k REAL, s BLOB)");
-    Load(db, "INSERT INTO l VALUES(?, ?)", LEFT_ROWS, [](sqlite3_stmt* io_insert, tolva_uint64 in_row) {
+    const bool text = KeyKind::TEXT == in_kind;
+    Exec(db, text ? "CREATE TABLE l(id INTEGER, k TEXT)" : "CREATE TABLE l(id INTEGER, k INTEGER)");
+    Exec(db, text ? "CREATE TABLE r(id INTEGER, k TEXT, s BLOB)" : "CREATE TABLE r(id INTEGER, k INTEGER, s BLOB)");
+    auto bindKey = [text](sqlite3_stmt* io_insert, int in_index, tolva_int64 in_key) {
+        if (text)
+        {
+            const std::string& key = TextKey(in_key);
+            sqlite3_bind_text(io_insert, in_index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        }
+        else
+        {
+            sqlite3_bind_int64(io_insert, in_index, in_key);
+        }
+    };
+    Load(db, "INSERT INTO l VALUES(?, ?)", LEFT_ROWS, [&bindKey](sqlite3_stmt* io_insert, tolva_uint64 in_row) {
         sqlite3_bind_int64(io_insert, 1, static_cast<sqlite3_int64>(in_row));
-        sqlite3_bind_double(io_insert, 2, static_cast<double>(LeftKey(in_row)));
+        bindKey(io_insert, 2, LeftKey(in_row));
     });
     std::string payload(in_options.m_payload, 'p');
-    Load(db, "INSERT INTO r VALUES(?, ?, ?)", RIGHT_ROWS, [&payload](sqlite3_stmt* io_insert, tolva_uint64 in_row) {
-        Stamp(payload, in_row);
-        sqlite3_bind_int64(io_insert, 1, static_cast<sqlite3_int64>(in_row));
-        sqlite3_bind_double(io_insert, 2, static_cast<double>(in_row));
-        sqlite3_bind_blob(io_insert, 3, payload.data(), static_cast<int>(payload.size()), SQLITE_TRANSIENT);
-    });
+    Load(db, "INSERT INTO r VALUES(?, ?, ?)", RIGHT_ROWS,
+         [&payload, &bindKey](sqlite3_stmt* io_insert, tolva_uint64 in_row) {
+             Stamp(payload, in_row);
+             sqlite3_bind_int64(io_insert, 1, static_cast<sqlite3_int64>(in_row));
+             bindKey(io_insert, 2, static_cast<tolva_int64>(in_row));
+             sqlite3_bind_blob(io_insert, 3, payload.data(), static_cast<int>(payload.size()), SQLITE_TRANSIENT);
+         });
     Measure measure;
     Clock::time_point start;
     StartMeasure(measure, start);
@@ -495,10 +579,15 @@ int main(int argc, char** argv)
         options.m_limitMb = static_cast<tolva_uint64>(std::max(1, std::atoi(argv[3])));
     }
     const std::string limit = std::to_string(options.m_limitMb) + " MB";
+    TextKeys();
+    // The integer join first: the text join's ratio is to it.
     std::vector<Series> series{
-        {"join  engine", [&] { return EngineJoin(options, false); }, {}},
-        {"join  sqlite", [&] { return SqliteJoin(options); }, {}},
-        {"join  engine " + limit, [&] { return EngineJoin(options, true); }, {}},
+        {"join int  engine", [&] { return EngineJoin(options, KeyKind::INTEGER, false); }, {}},
+        {"join int  sqlite", [&] { return SqliteJoin(options, KeyKind::INTEGER); }, {}},
+        {"join int  engine " + limit, [&] { return EngineJoin(options, KeyKind::INTEGER, true); }, {}},
+        {"join text engine", [&] { return EngineJoin(options, KeyKind::TEXT, false); }, {}},
+        {"join text sqlite", [&] { return SqliteJoin(options, KeyKind::TEXT); }, {}},
+        {"join text engine " + limit, [&] { return EngineJoin(options, KeyKind::TEXT, true); }, {}},
         {"group engine", [&] { return EngineGroup(options, false); }, {}},
         {"group sqlite", [&] { return SqliteGroup(options); }, {}},
         {"group engine " + limit, [&] { return EngineGroup(options, true); }, {}},
@@ -515,17 +604,21 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "round %d done\n", round + 1);
     }
-    std::printf("%-22s %9s %9s %9s %11s %10s %8s %8s %s\n", "run", "best s", "median s", "x sqlite", "rows",
-                "start MB", "peak MB", "spills", "repart.");
+    std::printf("%-26s %9s %9s %9s %9s %11s %10s %8s %8s %s\n", "run", "best s", "median s", "x sqlite", "x int",
+                "rows", "start MB", "peak MB", "spills", "repart.");
     for (size_t i = 0; i < series.size(); ++i)
     {
         const Series& s = series[i];
-        const Series& sqlite = series[(i < 3) ? 1 : 4];
+        // Each group of three: engine, SQLite, engine under the limit.
+        const Series& sqlite = series[i - i % 3 + 1];
+        const Series& integer = series[i % 3];
         const Measure& last = s.m_measures.back();
-        std::printf("%-22s %9.3f %9.3f %9.2f %11llu %10ld %8ld %8llu %llu%s\n", s.m_name.c_str(), s.Best(),
-                    Median(s.Times()), s.Best() / sqlite.Best(), static_cast<unsigned long long>(last.m_rows),
-                    s.StartMb(), s.PeakMb(), static_cast<unsigned long long>(last.m_spills),
-                    static_cast<unsigned long long>(last.m_repartitions),
+        const bool join = i < 6;
+        std::printf("%-26s %9.3f %9.3f %9.2f %9s %11llu %10ld %8ld %8llu %llu%s\n", s.m_name.c_str(), s.Best(),
+                    Median(s.Times()), s.Best() / sqlite.Best(),
+                    join ? std::to_string(s.Best() / integer.Best()).substr(0, 4).c_str() : "",
+                    static_cast<unsigned long long>(last.m_rows), s.StartMb(), s.PeakMb(),
+                    static_cast<unsigned long long>(last.m_spills), static_cast<unsigned long long>(last.m_repartitions),
                     (last.m_digest == sqlite.m_measures.back().m_digest) ? "" : "  ROWS DIFFER FROM SQLITE");
     }
     return 0;

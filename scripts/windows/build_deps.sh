@@ -36,12 +36,21 @@ case "$ARCH" in
   i686) HOST=i686-w64-mingw32 BITS=32 OPENSSL_TARGET=mingw ;;
   *) echo "build_deps: --arch takes x86_64 or i686" >&2; exit 2 ;;
 esac
-CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/docodbc/mingw$BITS
+CACHE=${DOCODBC_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/docodbc}/mingw$BITS
 TOOLCHAIN=$ROOT/cmake/MinGW$BITS.cmake
+
+# The libraries' optimisation: they serve the Windows build, which checks
+# that the sources build and behave on Windows, its own code at -O0; at -O0
+# too (rather than their -O2 and -O3) ICU and OpenSSL compile in about two
+# thirds of the time.
+OPT=-O0
 
 # The compilers of the autotools and Configure builds, through ccache.
 CROSS_CC="ccache $HOST-gcc-posix"
 CROSS_CXX="ccache $HOST-g++-posix"
+
+# shellcheck source=scripts/cache_lock.sh
+. "$ROOT/scripts/cache_lock.sh"
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
 die() { printf 'build_deps: %s\n' "$*" >&2; exit 1; }
@@ -111,6 +120,7 @@ cmake_cross() {
   local prefixes
   prefixes=$(built_prefixes | paste -sd ';')
   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$OPT -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$OPT -DNDEBUG" \
     -DDOCODBC_MINGW_PREFIXES="$prefixes" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
 }
@@ -132,39 +142,55 @@ build_openssl() {
   # assembly reach its tables through a GOT, which COFF has not.
   if [ "$ARCH" = i686 ]; then (cd "$src" && patch -R -p1 -s <debian/patches/pic.patch); fi
   # The tools by name instead of --cross-compile-prefix, which would also
-  # prefix the ccache launcher.
-  (cd "$src" && CC="$CROSS_CC" CXX="$CROSS_CXX" AR=$HOST-ar RANLIB=$HOST-ranlib RC=$HOST-windres \
+  # prefix the ccache launcher. Only the two DLLs, their import libraries,
+  # headers and pkg-config files: OpenSSL compiles every source of a static
+  # library apart from the DLL's (LIBS= leaves the static ones out, half the
+  # compile time), and no program, engine or provider module is used.
+  (cd "$src" && CC="$CROSS_CC" CXX="$CROSS_CXX" CFLAGS="$OPT" AR=$HOST-ar RANLIB=$HOST-ranlib RC=$HOST-windres \
      ./Configure "$OPENSSL_TARGET" --prefix="$prefix" --libdir=lib shared no-tests &&
-   make -j "$JOBS" build_sw && make install_sw)
+   make -j "$JOBS" LIBS= build_libs && make LIBS= INSTALL_LIBS= install_dev DESTDIR="$DESTDIR")
 }
 
 # ICU cross-builds against a native build of its own tools: the source holds
 # the data prebuilt (source/data/in/icudt*.dat), which the cross build's data
 # step converts with the native icupkg and packs into a DLL with the native
-# pkgdata. So the native side builds those two tools and the libraries they
-# link (over the stub data library), unoptimised (they only copy the data):
-# no native data library, no other tool. The cross side builds no tools
-# (Windows programs nobody runs).
+# pkgdata. Where the host's icu-devtools are of the same ICU version those
+# two are the host's and the native side is only configured; else it builds
+# them and the libraries they link (over the stub data library), unoptimised
+# (they only copy the data). The cross side builds no tools (Windows
+# programs nobody runs), without debug information (ICU's configure adds -g
+# when CFLAGS are not given).
 build_icu() {
-  local src=$1 prefix=$2
+  local src=$1 prefix=$2 version=$3
   local opts=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
   ls "$src"/source/data/in/icudt*.dat >/dev/null 2>&1 || die "icu: the source has no prebuilt data"
   mkdir -p "$src/native" "$src/cross"
+  # Debian keeps icupkg in /usr/sbin, pkgdata in /usr/bin.
+  local host_tools=0 upstream=${version#*:} icupkg=/usr/sbin/icupkg pkgdata=/usr/bin/pkgdata
+  upstream=${upstream%%-*}
+  if [ -x "$icupkg" ] && [ -x "$pkgdata" ] &&
+      [ "$(dpkg-query -W -f='${Version}' icu-devtools 2>/dev/null | sed 's/^[0-9]*://; s/-[^-]*$//')" = "$upstream" ]; then
+    host_tools=1
+  fi
   (cd "$src/native" && CC="ccache gcc" CXX="ccache g++" CFLAGS="-O0" CXXFLAGS="-O0" \
      "$src/source/configure" "${opts[@]}" &&
-   make config/icucross.mk config/icucross.inc && mkdir -p lib bin &&
-   local dir &&
-   for dir in stubdata common i18n; do make -j "$JOBS" -C "$dir"; done &&
-   make -j "$JOBS" -C tools SUBDIRS="toolutil icupkg pkgdata")
-  (cd "$src/cross" && CC="$CROSS_CC" CXX="$CROSS_CXX" \
+   make config/icucross.mk config/icucross.inc && mkdir -p lib bin)
+  if [ "$host_tools" = 1 ]; then
+    ln -s "$icupkg" "$pkgdata" "$src/native/bin/"
+  else
+    (cd "$src/native" && local dir &&
+     for dir in stubdata common i18n; do make -j "$JOBS" -C "$dir"; done &&
+     make -j "$JOBS" -C tools SUBDIRS="toolutil icupkg pkgdata")
+  fi
+  (cd "$src/cross" && CC="$CROSS_CC" CXX="$CROSS_CXX" CFLAGS="$OPT" CXXFLAGS="$OPT" \
      "$src/source/configure" --host=$HOST --with-cross-build="$src/native" \
      --prefix="$prefix" "${opts[@]}" --disable-tools --with-data-packaging=library &&
-   make -j "$JOBS" LIBPREFIX= && make install LIBPREFIX=)
+   make -j "$JOBS" LIBPREFIX= && make install LIBPREFIX= DESTDIR="$DESTDIR")
   # The native pkgdata names the data DLL with the platform file's library
   # prefix, which the 32-bit one sets to "lib": the common library would then
   # load the stub data DLL of the expected name (hence LIBPREFIX= above).
   local data
-  data=$(find "$prefix/bin" -name 'icudt*.dll' -size +10M | head -n 1)
+  data=$(find "$DESTDIR$prefix/bin" -name 'icudt*.dll' -size +10M | head -n 1)
   [ -n "$data" ] || { echo "icu: the installed data DLL is the stub" >&2; return 1; }
 }
 
@@ -231,20 +257,39 @@ dep_prefix() {
   cat "$CACHE/$1.current"
 }
 
+# write_file <file> <text>: the file replaced in one rename.
+write_file() {
+  printf '%s\n' "$2" >"$1.$$"
+  mv -f "$1.$$" "$1"
+}
+
 # build_one <library>: the newest version already built, else the newest
 # whose source the archive serves (a mirror may lack the security pool).
+# One build of a library at a time on the machine (a lock per library); the
+# build installs into a staging folder (DESTDIR) that is renamed into the
+# prefix once it is complete, so a prefix with .built is whole.
 build_one() {
   local lib=$1 version prefix scratch
   declare -F "build_$lib" >/dev/null || die "unknown library $lib"
   local versions
   versions=$(source_versions "$lib")
   [ -n "$versions" ] || die "$lib: no source package in the archive"
-  for version in $versions; do
-    if [ -f "$CACHE/$lib-$version/.built" ]; then
-      echo "$CACHE/$lib-$version" >"$CACHE/$lib.current"
-      return
-    fi
-  done
+  built_version() {
+    local v
+    for v in $versions; do
+      if [ -f "$CACHE/$lib-$v/.built" ]; then echo "$v"; return; fi
+    done
+  }
+  version=$(built_version)
+  if [ -z "$version" ]; then
+    cache_lock "$CACHE/.$lib.lock"
+    version=$(built_version)
+  fi
+  if [ -n "$version" ]; then
+    cache_unlock
+    write_file "$CACHE/$lib.current" "$CACHE/$lib-$version"
+    return
+  fi
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/docodbc-mingw-$lib.XXXXXX")
   # shellcheck disable=SC2064
   trap "rm -rf '$scratch'" EXIT
@@ -253,16 +298,20 @@ build_one() {
     unpack "$lib" "$version" "$scratch" && break
   done
   prefix="$CACHE/$lib-$version"
+  local stage
+  stage=$(cache_scratch "$prefix")
+  # shellcheck disable=SC2064
+  trap "rm -rf '$scratch' '$stage'" EXIT
   say "cross-building $lib $version (-j$JOBS)"
-  rm -rf "$prefix"
   local start_wall=$SECONDS cpu0 cpu
   children_cpu "$scratch/times" >"$scratch/cpu0"; cpu0=$(cat "$scratch/cpu0")
   # Not in a condition, so that set -e stops the build at its first failure.
   local rc=0
   set +e
   # Paths under the scratch folder reach ccache relative to it, so the
-  # next build in another scratch folder hits.
-  (set -e; export CCACHE_BASEDIR="$scratch" CCACHE_NOHASHDIR=1
+  # next build in another scratch folder hits. Every install goes below
+  # DESTDIR: the prefix appears only when renamed.
+  (set -e; export CCACHE_BASEDIR="$scratch" CCACHE_NOHASHDIR=1 DESTDIR="$stage"
    "build_$lib" "$scratch/src" "$prefix" "$version") >"$scratch/build.log" 2>&1
   rc=$?
   set -e
@@ -270,17 +319,20 @@ build_one() {
     tail -n 40 "$scratch/build.log" >&2
     die "$lib: the build failed"
   fi
+  [ -d "$stage$prefix" ] || die "$lib: the build installed nothing below $stage$prefix"
   children_cpu "$scratch/times" >"$scratch/cpu1"; cpu=$(( $(cat "$scratch/cpu1") - cpu0 ))
-  printf 'cpu_seconds=%s wall_seconds=%s jobs=%s\n' "$cpu" $((SECONDS - start_wall)) "$JOBS" >"$prefix/build-time.txt"
-  say "$lib: $(cat "$prefix/build-time.txt")"
-  rm -rf "$scratch"
+  printf 'cpu_seconds=%s wall_seconds=%s jobs=%s\n' "$cpu" $((SECONDS - start_wall)) "$JOBS" >"$stage$prefix/build-time.txt"
+  say "$lib: $(cat "$stage$prefix/build-time.txt")"
+  touch "$stage$prefix/.built"
+  cache_publish "$stage$prefix" "$prefix"
+  rm -rf "$scratch" "$stage"
   trap - EXIT
-  touch "$prefix/.built"
-  echo "$prefix" >"$CACHE/$lib.current"
-  built_prefixes >"$CACHE/prefixes.txt"
+  write_file "$CACHE/$lib.current" "$prefix"
+  write_file "$CACHE/prefixes.txt" "$(built_prefixes)"
+  cache_unlock
 }
 
 for lib in "${LIBS[@]}"; do build_one "$lib"; done
 
-built_prefixes >"$CACHE/prefixes.txt"
+write_file "$CACHE/prefixes.txt" "$(built_prefixes)"
 cat "$CACHE/prefixes.txt"

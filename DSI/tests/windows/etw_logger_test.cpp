@@ -214,21 +214,26 @@ TEST(ETWLogger, AnEventCarriesThePrefixTimeThreadNamesAndMessage)
     logger.LogError("Tolva::ODBC", "Connection", "Connect", "%s", longMessage.c_str());
     ASSERT_EQ(3u, logger.m_events.size());
 
-    const std::regex line("00000000-0000-0000-0000-000000000000:[A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} " +
-                          std::to_string(GetCurrentThreadId()) + " Tolva::ODBC::Connection::Connect (.*)");
-    std::smatch match;
-    const std::string warning = Narrow(logger.m_events[0].m_text);
-    ASSERT_TRUE(std::regex_match(warning, match, line)) << warning;
-    EXPECT_EQ("t\xC3\xA9 has 42 rows", match[1].str());
+    // The line's head by a pattern, its message by plain comparison: a
+    // pattern over the 5000 characters recurses once per character in
+    // libstdc++'s matcher, past the stack of a Windows thread.
+    const std::regex head("00000000-0000-0000-0000-000000000000:[A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} " +
+                          std::to_string(GetCurrentThreadId()) + " Tolva::ODBC::Connection::Connect ");
+    const auto messageOf = [&head](const std::string& in_line) {
+        std::smatch match;
+        if (!std::regex_search(in_line, match, head, std::regex_constants::match_continuous))
+        {
+            ADD_FAILURE() << "no line head in " << in_line.substr(0, 120);
+            return std::string();
+        }
+        return match.suffix().str();
+    };
+    EXPECT_EQ("t\xC3\xA9 has 42 rows", messageOf(Narrow(logger.m_events[0].m_text)));
     EXPECT_EQ(3, logger.m_events[0].m_level);
-    const std::string entrance = Narrow(logger.m_events[1].m_text);
-    ASSERT_TRUE(std::regex_match(entrance, match, line)) << entrance;
-    EXPECT_EQ("+++++ enter +++++", match[1].str());
+    EXPECT_EQ("+++++ enter +++++", messageOf(Narrow(logger.m_events[1].m_text)));
     EXPECT_EQ(4, logger.m_events[1].m_level);
     // Beyond the stack buffer the whole line still arrives.
-    const std::string error = Narrow(logger.m_events[2].m_text);
-    ASSERT_TRUE(std::regex_match(error, match, line)) << error.substr(0, 120);
-    EXPECT_EQ(longMessage, match[1].str());
+    EXPECT_EQ(longMessage, messageOf(Narrow(logger.m_events[2].m_text)));
     EXPECT_EQ(2, logger.m_events[2].m_level);
 
     // A line handed on unfiltered without names still reads.

@@ -7,6 +7,7 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/DataEngine/MDAggregationResult.h"
 #include "DataStore/DataEngine/MDBaseTable.h"
+#include "DataStore/DataEngine/Passdown/MDValueTypeProbe.h"
 #include "DataStore/Metadata/MDTableMetadata.h"
 #include "DataStore/Sampling/MDSourceType.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
@@ -87,6 +88,37 @@ MDAggregationHandler::ValueKind KindOf(const Support::SqlTypeMetadata& in_type, 
         return Kind::ORDERED;
     }
     return Kind::COUNTABLE;
+}
+
+// The BSON type number of a sampled source type; 0 for none.
+int BsonTypeOfSource(tolva_uint32 in_sourceType)
+{
+    static const struct
+    {
+        tolva_uint32 m_source;
+        int m_bson;
+    } s_types[] = {{MD_SOURCE_DOUBLE, 1},     {MD_SOURCE_STRING, 2},      {MD_SOURCE_DOCUMENT, 3},
+                   {MD_SOURCE_ARRAY, 4},      {MD_SOURCE_BINARY, 5},      {MD_SOURCE_OBJECT_ID, 7},
+                   {MD_SOURCE_BOOLEAN, 8},    {MD_SOURCE_DATE_TIME, 9},   {MD_SOURCE_UUID, 5},
+                   {MD_SOURCE_INT32, 16},     {MD_SOURCE_INT64, 18},      {MD_SOURCE_MINKEY, -1},
+                   {MD_SOURCE_UNDEFINED, 6},  {MD_SOURCE_REGULAR_EXPRESSION, 11},
+                   {MD_SOURCE_DBPOINTER, 12}, {MD_SOURCE_JAVASCRIPT, 13}, {MD_SOURCE_SYMBOL, 14},
+                   {MD_SOURCE_JAVASCRIPTWITHSCOPE, 15},                   {MD_SOURCE_TIMESTAMP, 17},
+                   {MD_SOURCE_MAXKEY, 127},   {MD_SOURCE_DECIMAL128, 19}};
+    for (const auto& type : s_types)
+    {
+        if (type.m_source == in_sourceType)
+        {
+            return type.m_bson;
+        }
+    }
+    return 0;
+}
+
+bool IsTextType(tolva_int16 in_type)
+{
+    return (SQL_CHAR == in_type) || (SQL_VARCHAR == in_type) || (SQL_LONGVARCHAR == in_type) ||
+           (SQL_WCHAR == in_type) || (SQL_WVARCHAR == in_type) || (SQL_WLONGVARCHAR == in_type);
 }
 
 void AppendFieldRef(bson_t* io_document, const char* in_key, const std::string& in_field)
@@ -182,6 +214,7 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
     }
     m_fieldPaths.assign(count, std::string());
     m_kinds.assign(count, ValueKind::NONE);
+    m_readTypes.assign(count, ReadTypes());
     for (tolva_uint16 column = 0; column < count; ++column)
     {
         if (KeyType::KEY_INDEX == m_table->GetKeyType(column))
@@ -198,9 +231,74 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
             continue;
         }
         m_fieldPaths[column] = path;
-        m_kinds[column] = KindOf(*sqlColumn->GetMetadata(), hasSource,
-                                 hasSource ? metadata.m_columns[positions[column]].m_sourceType : 0);
+        const tolva_uint32 sourceType = hasSource ? metadata.m_columns[positions[column]].m_sourceType : 0;
+        m_kinds[column] = KindOf(*sqlColumn->GetMetadata(), hasSource, sourceType);
+        // The types the server takes as the engine reads them: numbers as
+        // numbers, dates and booleans as themselves, text as text; any
+        // other value of the column only as the sampled type.
+        ReadTypes& types = m_readTypes[column];
+        types.m_known = true;
+        switch (m_kinds[column])
+        {
+        case ValueKind::INTEGER: types.m_types = {16, 18}; break;
+        case ValueKind::DOUBLE: types.m_types = {1, 16, 18}; break;
+        case ValueKind::ORDERED: types.m_types = {BsonTypeOfSource(sourceType)}; break;
+        default:
+            types.m_text = IsTextType(sqlColumn->GetMetadata()->GetSqlType());
+            types.m_known = types.m_text || (0 != BsonTypeOfSource(sourceType));
+            types.m_types = {BsonTypeOfSource(sourceType)};
+            types.m_arraysRead = (MD_SOURCE_ARRAY == sourceType);
+            break;
+        }
     }
+}
+
+bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const
+{
+    MDTableMetadata metadata;
+    if (!m_settings.m_enableMixedTypeFilter || m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
+    {
+        // Trusted, or a result the server computed itself.
+        return true;
+    }
+    MDValueTypeProbe probe;
+    std::vector<bool> added(m_fieldPaths.size(), false);
+    for (const Item& item : m_items)
+    {
+        if (!item.m_isColumn || (VAZAziruz::SE_FUNCT_COUNT_STAR == item.m_id && !item.m_isGrouping) ||
+            (item.m_column >= m_fieldPaths.size()) || added[item.m_column])
+        {
+            continue;
+        }
+        added[item.m_column] = true;
+        const ReadTypes& types = m_readTypes[item.m_column];
+        if (!types.m_known)
+        {
+            probe.AddUnknownField();
+        }
+        else if (types.m_text)
+        {
+            probe.AddTextField(m_fieldPaths[item.m_column]);
+        }
+        else
+        {
+            probe.AddField(m_fieldPaths[item.m_column], types.m_types, types.m_arraysRead);
+        }
+    }
+    if (probe.IsEmpty())
+    {
+        return true;
+    }
+    const bool found =
+        probe.Finds(m_client, metadata.m_catalogName, metadata.m_sourceName, in_tableStages, m_logger);
+    if (found)
+    {
+        MD_LOG_DEBUG(m_logger, AGGREGATION_HANDLER_CLASS, "CreateResult",
+                     "A field of the aggregation on '%s' holds values of other types than its column's; the "
+                     "engine aggregates",
+                     metadata.m_sourceName.c_str());
+    }
+    return !found;
 }
 
 MDAggregationHandler::~MDAggregationHandler()
@@ -542,11 +640,17 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     }
     std::vector<MDBsonHolder> stages;
     m_table->GetAggregationPipeline(stages);
+    std::vector<MDBsonHolder> tableStages;
+    for (const MDBsonHolder& stage : stages)
+    {
+        tableStages.emplace_back(bson_copy(stage.Get()));
+    }
     std::vector<std::string> names;
     std::vector<SEAggrFunctionID> ids;
     const bool built = BuildPipeline(stages, names, ids);
+    const bool typed = built && FieldsHoldTheirTypes(tableStages);
     m_items.clear();
-    if (!built || !ServerRunsPipeline(stages))
+    if (!typed || !ServerRunsPipeline(stages))
     {
         return none;
     }

@@ -77,12 +77,28 @@ private:
     // stage or operator is not implemented, or with any other error.
     bool ServerRunsPipeline(const std::vector<MDBsonHolder>& in_stages) const;
 
+    // What a column's field may hold for the server to aggregate it as the
+    // engine would (MDValueTypeProbe).
+    struct ReadTypes
+    {
+        bool m_known = false;
+        bool m_text = false;
+        bool m_arraysRead = false;
+        std::vector<int> m_types;
+    };
+
+    // True when the fields the items use hold only values the server takes
+    // as the engine reads them (always, where the settings say the fields
+    // hold only their columns' types).
+    bool FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const;
+
     MDClient& m_client;
     const MDSettings& m_settings;
     Support::SharedPtr<VAZAziruz::DSIExtResultSet> m_tableRef;
     MDBaseTable* m_table;
     std::vector<std::string> m_fieldPaths;
     std::vector<ValueKind> m_kinds;
+    std::vector<ReadTypes> m_readTypes;
     std::vector<Item> m_items;
     VAZAziruz::AEAggregate* m_aggregate;
     Support::ILogger* m_logger;

@@ -22,6 +22,7 @@ using VAZAziruz::SEComparisonType;
 // BSON type numbers.
 const int BSON_DOUBLE_TYPE = 1;
 const int BSON_ARRAY_TYPE = 4;
+const int BSON_BINARY_TYPE = 5;
 const int BSON_DATE_TYPE = 9;
 const int BSON_INT32_TYPE = 16;
 const int BSON_INT64_TYPE = 18;
@@ -455,12 +456,13 @@ MDBsonHolder MDFilterTranslator::InList(const std::string& in_field, tolva_int16
     return alternatives.Build();
 }
 
-MDBsonHolder MDFilterTranslator::IsNull(const std::string& in_field, tolva_int16, bool in_isNull,
+MDBsonHolder MDFilterTranslator::IsNull(const std::string& in_field, tolva_int16 in_sqlType, bool in_isNull,
                                         bool& out_exact) const
 {
-    // The engine's NULL is a missing field or a BSON null. MongoDB's null
-    // test also takes an array holding a null (and, on older servers,
-    // undefined), so the engine rechecks.
+    // The engine's NULL is a missing field or a BSON null, and a value the
+    // column's type cannot read. MongoDB's null test also takes an array
+    // holding a null (and, on older servers, undefined), so the engine
+    // rechecks.
     out_exact = false;
     if (!IsFilterableField(in_field))
     {
@@ -468,6 +470,10 @@ MDBsonHolder MDFilterTranslator::IsNull(const std::string& in_field, tolva_int16
     }
     MDBsonHolder filter(bson_new());
     bson_t inner;
+    if (in_isNull && m_useMixedTypeFilter)
+    {
+        return NullOrUnreadable(in_field, in_sqlType);
+    }
     if (in_isNull)
     {
         BSON_APPEND_DOCUMENT_BEGIN(filter.Get(), in_field.c_str(), &inner);
@@ -485,6 +491,41 @@ MDBsonHolder MDFilterTranslator::IsNull(const std::string& in_field, tolva_int16
     bson_append_document_end(&test, &inner);
     bson_append_document_end(alternatives.Array(), &test);
     alternatives.AddArrayCatch();
+    return alternatives.Build();
+}
+
+MDBsonHolder MDFilterTranslator::NullOrUnreadable(const std::string& in_field, tolva_int16 in_sqlType)
+{
+    const ColumnKind kind = KindOf(in_sqlType);
+    const bool text = (SQL_CHAR == in_sqlType) || (SQL_VARCHAR == in_sqlType) || (SQL_LONGVARCHAR == in_sqlType) ||
+                      (SQL_WCHAR == in_sqlType) || (SQL_WVARCHAR == in_sqlType) || (SQL_WLONGVARCHAR == in_sqlType);
+    if ((ColumnKind::NONE == kind) && !text)
+    {
+        // Too many kinds of value read as NULL here: the engine tests them all.
+        return MDBsonHolder();
+    }
+    Alternatives alternatives(in_field);
+    bson_t test;
+    bson_t inner;
+    const std::string key = alternatives.NextKey();
+    BSON_APPEND_DOCUMENT_BEGIN(alternatives.Array(), key.c_str(), &test);
+    BSON_APPEND_DOCUMENT_BEGIN(&test, in_field.c_str(), &inner);
+    BSON_APPEND_NULL(&inner, "$eq");
+    bson_append_document_end(&test, &inner);
+    bson_append_document_end(alternatives.Array(), &test);
+    if (text)
+    {
+        // Text reads every value but binary data.
+        const std::string typeKey = alternatives.NextKey();
+        BSON_APPEND_DOCUMENT_BEGIN(alternatives.Array(), typeKey.c_str(), &test);
+        BSON_APPEND_DOCUMENT_BEGIN(&test, in_field.c_str(), &inner);
+        BSON_APPEND_INT32(&inner, "$type", BSON_BINARY_TYPE);
+        bson_append_document_end(&test, &inner);
+        bson_append_document_end(alternatives.Array(), &test);
+        return alternatives.Build();
+    }
+    alternatives.AddArrayCatch();
+    alternatives.AddExclusion(ExactTypes(kind));
     return alternatives.Build();
 }
 

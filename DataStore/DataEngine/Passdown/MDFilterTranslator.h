@@ -29,7 +29,8 @@ public:
 
     // in_useMixedTypeFilter: the field may hold values of other BSON types
     // than the column's, so no filter is exact and each one lets through
-    // every document whose field holds another type.
+    // every document whose field holds another type (which may read as
+    // NULL: IS NULL takes them too).
     explicit MDFilterTranslator(bool in_useMixedTypeFilter) : m_useMixedTypeFilter(in_useMixedTypeFilter) {}
 
     // Each gives a null holder for a predicate it does not translate.
@@ -48,6 +49,11 @@ public:
     static bool IsFilterableField(const std::string& in_field);
 
 private:
+    // IS NULL where a value of another type may read as NULL: the null test,
+    // or a value the column's type may not read; null where that cannot be
+    // said of the type.
+    static MDBsonHolder NullOrUnreadable(const std::string& in_field, tolva_int16 in_sqlType);
+
     bool m_useMixedTypeFilter;
 };
 

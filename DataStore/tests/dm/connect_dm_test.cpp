@@ -168,45 +168,60 @@ TEST_F(ConnectThroughTheDriverManager, ASecondConnectKeepsNothingOfTheFirst)
 TEST_F(ConnectThroughTheDriverManager, AuthenticationAgainstAServerWithUsers)
 {
     const std::string user = ";UID=" + Env("MD_DM_AUTH_USER") + ";PWD=" + Env("MD_DM_AUTH_PASSWORD");
+    // Users that have the credentials of one mechanism only.
+    const std::string sha1Only = ";UID=scram-sha-1-only;PWD=only-SCRAM-SHA-1";
+    const std::string sha256Only = ";UID=scram-sha-256-only;PWD=only-SCRAM-SHA-256";
     const struct
     {
         const char* m_name;
         std::string m_keys;
-        bool m_connects;
+        // Empty: the connect succeeds.
+        const char* m_state;
         const char* m_text;
     } cases[] = {
-        {"SCRAM-SHA-1", "authMechanism=SCRAM-SHA-1" + user, true, ""},
-        {"SCRAM-SHA-256 by its lower-case name", "authMechanism=scram-sha-256" + user, true, ""},
+        {"SCRAM-SHA-1", "authMechanism=SCRAM-SHA-1" + user, "", ""},
+        {"SCRAM-SHA-256 by its lower-case name", "authMechanism=scram-sha-256" + user, "", ""},
         {"a password with @ : and /",
          "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_SPECIAL_USER") + ";PWD={" + Env("MD_DM_SPECIAL_PASSWORD") + "}",
-         true, ""},
-        {"the source by its alias", "authMechanism=SCRAM-SHA-256;AuthenticationDatabase=admin" + user, true, ""},
-        {"a wrong password", "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_AUTH_USER") + ";PWD=wrong", false,
+         "", ""},
+        {"the source by its alias", "authMechanism=SCRAM-SHA-256;AuthenticationDatabase=admin" + user, "", ""},
+        // Without a mechanism the client takes what the server offers for the
+        // user: SCRAM-SHA-256 when it can, else SCRAM-SHA-1.
+        {"UID and PWD alone", user.substr(1), "", ""},
+        {"UID and PWD alone, a SCRAM-SHA-1 user", sha1Only.substr(1), "", ""},
+        {"UID and PWD alone, a SCRAM-SHA-256 user", sha256Only.substr(1), "", ""},
+        {"UID and PWD alone with a source", "authSource=admin" + user, "", ""},
+        {"authMechanism still chooses", "authMechanism=SCRAM-SHA-256" + sha1Only, "28000", ""},
+        {"authMechanism still chooses the older one", "authMechanism=SCRAM-SHA-1" + sha256Only, "28000", ""},
+        {"a wrong password", "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_AUTH_USER") + ";PWD=wrong", "28000",
          "Authentication failed"},
+        {"a wrong password alone", "UID=" + Env("MD_DM_AUTH_USER") + ";PWD=wrong", "28000", "Authentication failed"},
         // The user lives in admin: no silent second try there.
-        {"a source without the user", "authMechanism=SCRAM-SHA-256;authSource=elsewhere" + user, false,
+        {"a source without the user", "authMechanism=SCRAM-SHA-256;authSource=elsewhere" + user, "28000",
          "Authentication failed"},
-        {"PLAIN refused by the server", "authMechanism=PLAIN" + user, false, "(MongoDB error code"},
-        {"an unknown mechanism", "authMechanism=SCRAM-SHA-512" + user, false, "SCRAM-SHA-512"},
-        {"a mechanism the client dropped", "authMechanism=MONGODB-CR" + user, false, "MONGODB-CR"},
-        {"GSSAPI without a Kerberos identity", "authMechanism=GSSAPI", false, "Kerberos credentials"},
-        {"a database name with a dot", "Database=a.b;authMechanism=SCRAM-SHA-256" + user, false,
+        {"PLAIN refused by the server", "authMechanism=PLAIN" + user, "28000", "(MongoDB error code"},
+        {"an unknown mechanism", "authMechanism=SCRAM-SHA-512" + user, "HY000", "SCRAM-SHA-512"},
+        {"a mechanism the client dropped", "authMechanism=MONGODB-CR" + user, "HY000", "MONGODB-CR"},
+        {"GSSAPI without a Kerberos identity", "authMechanism=GSSAPI", "HY000", "Kerberos credentials"},
+        {"a database name with a dot", "Database=a.b;authMechanism=SCRAM-SHA-256" + user, "HY000",
          "must not contain a \".\""},
+        // Connected without a login, the database may not be read.
+        {"no login at all", "", "28000", "may not read the database test"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_name);
         DmClient client;
         const SQLRETURN rc = client.Connect(AuthServer() + c.m_keys);
-        if (c.m_connects)
+        if (0 == *c.m_state)
         {
-            EXPECT_TRUE(SQL_SUCCEEDED(rc)) << client.Failure();
+            EXPECT_EQ(SQL_SUCCESS, rc) << client.Failure();
             continue;
         }
         EXPECT_EQ(SQL_ERROR, rc);
         const std::vector<DiagRecord> records = client.Records();
         ASSERT_EQ(1u, records.size()) << client.Failure();
-        EXPECT_EQ("HY000", records[0].m_state);
+        EXPECT_EQ(c.m_state, records[0].m_state) << records[0].m_message;
         EXPECT_NE(std::string::npos, records[0].m_message.find(c.m_text)) << records[0].m_message;
         // No error text quotes a password.
         for (const std::string& secret : {Env("MD_DM_AUTH_PASSWORD"), Env("MD_DM_SPECIAL_PASSWORD")})
@@ -233,7 +248,7 @@ TEST_F(ConnectThroughTheDriverManager, ADeadPortFailsWithTheClientsMessage)
               client.Connect("DRIVER={DocODBC};Server=127.0.0.1;Port=" + std::to_string(ntohs(address.sin_port))));
     const std::vector<DiagRecord> records = client.Records();
     ASSERT_EQ(1u, records.size()) << client.Failure();
-    EXPECT_TRUE(("HY000" == records[0].m_state) || ("08001" == records[0].m_state)) << records[0].m_state;
+    EXPECT_EQ("08001", records[0].m_state);
     EXPECT_NE(std::string::npos, records[0].m_message.find("No suitable servers found")) << records[0].m_message;
 }
 

@@ -2,14 +2,13 @@
 // driver: a database that cannot be read for another reason than a missing
 // right gives the server's message and code; TLS files that are missing,
 // not PEM or whose key cannot be decrypted are named with their setting;
-// UID and PWD without authMechanism give a warning that they were not used.
+// PWD without UID gives a warning that it was not used.
 // Server errors come from a proxy in front of the plain test server.
 #include "md_dm_support.h"
 
 #include "DataStore/tests/md_stall_proxy.h"
 #include "tools/tests/helpers.h"
 
-#include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sql.h>
@@ -26,25 +25,6 @@ using MDDMTest::Env;
 std::string ToProxy(const MDTest::StallProxy& in_proxy)
 {
     return "DRIVER={DocODBC};Server=127.0.0.1;Port=" + std::to_string(in_proxy.Port()) + ";";
-}
-
-// The text of every file below the directory.
-std::string LogsUnder(const std::string& in_directory)
-{
-    std::string text;
-    if (DIR* directory = opendir(in_directory.c_str()))
-    {
-        while (const dirent* entry = readdir(directory))
-        {
-            const std::string name(entry->d_name);
-            if (("." != name) && (".." != name))
-            {
-                text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
-            }
-        }
-        closedir(directory);
-    }
-    return text;
 }
 
 class ConnectErrorsThroughTheDriverManager : public ::testing::Test
@@ -70,15 +50,25 @@ TEST_F(ConnectErrorsThroughTheDriverManager, AnUnreadableDatabaseGivesTheServers
         const char* m_name;
         MDTest::ProxyRule m_rule;
         std::vector<std::string> m_texts;
+        const char* m_state;
     } cases[] = {
         {"a server error listing the collections",
          {MDTest::PROXY_FAIL, "listCollections", db, 2, "injected listing failure"},
-         {"database " + db, "injected listing failure", "(MongoDB error code 2)"}},
+         {"database " + db, "injected listing failure", "(MongoDB error code 2)"},
+         "HY000"},
         {"a server error reading a collection",
          {MDTest::PROXY_FAIL, "find", db, 10334, "injected reply too large"},
-         {"database " + db, "injected reply too large", "(MongoDB error code 10334)"}},
+         {"database " + db, "injected reply too large", "(MongoDB error code 10334)"},
+         "HY000"},
+        // Not a missing map: sampling in its place would make another schema.
+        {"a server error reading the stored schema map",
+         {MDTest::PROXY_FAIL, "find", db, 10334, "injected map failure", "DatabaseMetadata_SchemaMap"},
+         {"database " + db, "injected map failure", "(MongoDB error code 10334)"},
+         "HY000"},
+        // A login that does not give the right: another login may.
         {"the user lacks the right", {MDTest::PROXY_FAIL, "listCollections", db, 13, "not authorized on it"},
-         {"may not read the database " + db}},
+         {"may not read the database " + db},
+         "28000"},
     };
     for (const auto& c : cases)
     {
@@ -91,13 +81,13 @@ TEST_F(ConnectErrorsThroughTheDriverManager, AnUnreadableDatabaseGivesTheServers
                                                 logs.Path() + ";"));
         const std::vector<DiagRecord> records = connection.Records();
         ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
-        EXPECT_EQ("HY000", records[0].m_state);
+        EXPECT_EQ(c.m_state, records[0].m_state);
         for (const std::string& text : c.m_texts)
         {
             EXPECT_NE(std::string::npos, records[0].m_message.find(text)) << records[0].m_message;
         }
         // The log says why as well.
-        EXPECT_NE(std::string::npos, LogsUnder(logs.Path()).find(c.m_rule.m_message));
+        EXPECT_NE(std::string::npos, MDDMTest::FilesText(logs.Path()).find(c.m_rule.m_message));
     }
 }
 
@@ -116,7 +106,7 @@ TEST_F(ConnectErrorsThroughTheDriverManager, AnotherUnreadableDatabaseIsLeftOutW
     EXPECT_EQ(SQL_SUCCESS, connection.Connect(ToProxy(proxy) + "Database=" + own.Name() +
                                               ";LogLevel=WARNING;LogPath=" + logs.Path() + ";"))
         << connection.Diagnostics();
-    const std::string log = LogsUnder(logs.Path());
+    const std::string log = MDDMTest::FilesText(logs.Path());
     EXPECT_NE(std::string::npos,
               log.find("The database " + other.Name() +
                        " cannot be read and is left out of the catalog: injected listing failure (code 2)"))
@@ -182,7 +172,7 @@ TEST_F(ConnectErrorsThroughTheDriverManager, APortThatIsNoPortNumberFailsNamingT
     }
 }
 
-TEST_F(ConnectErrorsThroughTheDriverManager, CredentialsWithoutAMechanismAreNotUsedAndSaySo)
+TEST_F(ConnectErrorsThroughTheDriverManager, APasswordWithoutAUserIsNotUsedAndSaysSo)
 {
     const std::string plain = "DRIVER={DocODBC};Server=127.0.0.1;Port=" +
                               Env("MD_DM_PLAIN").substr(Env("MD_DM_PLAIN").rfind(':') + 1) + ";";
@@ -192,9 +182,9 @@ TEST_F(ConnectErrorsThroughTheDriverManager, CredentialsWithoutAMechanismAreNotU
         std::string m_keys;
         bool m_warns;
     } cases[] = {
-        {"UID and PWD", "UID=someone;PWD=secret-not-shown", true},
         {"PWD alone", "PWD=secret-not-shown", true},
-        {"an empty UID", "UID=;PWD=", false},
+        {"an empty UID", "UID=;PWD=secret-not-shown", true},
+        {"an empty UID and PWD", "UID=;PWD=", false},
         {"authMechanism None says so in the log only", "authMechanism=None;UID=someone;PWD=secret-not-shown", false},
     };
     for (const auto& c : cases)
@@ -208,8 +198,7 @@ TEST_F(ConnectErrorsThroughTheDriverManager, CredentialsWithoutAMechanismAreNotU
         if (c.m_warns)
         {
             EXPECT_EQ("01000", records[0].m_state);
-            EXPECT_NE(std::string::npos, records[0].m_message.find("were not used")) << records[0].m_message;
-            EXPECT_NE(std::string::npos, records[0].m_message.find("authMechanism")) << records[0].m_message;
+            EXPECT_NE(std::string::npos, records[0].m_message.find("PWD was not used")) << records[0].m_message;
             EXPECT_EQ(std::string::npos, records[0].m_message.find("secret-not-shown")) << records[0].m_message;
         }
     }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "DataStore/tests/md_scratch_database.h"
+#include "tools/tests/helpers.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,25 @@ inline std::string Env(const char* in_name)
 {
     const char* value = getenv(in_name);
     return (nullptr == value) ? std::string() : std::string(value);
+}
+
+// The text of every file below the directory (a test's log directory).
+inline std::string FilesText(const std::string& in_directory)
+{
+    std::string text;
+    if (DIR* directory = opendir(in_directory.c_str()))
+    {
+        while (const dirent* entry = readdir(directory))
+        {
+            const std::string name(entry->d_name);
+            if (("." != name) && (".." != name))
+            {
+                text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
+            }
+        }
+        closedir(directory);
+    }
+    return text;
 }
 
 struct DiagRecord

@@ -270,10 +270,12 @@ const OperationCase OPERATION_CORPUS[] = {
      R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$sum":"$age"})"},
     {"SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
      R"("a":{"$avg":"$age"})"},
+    // Where fields may hold other types, IS NULL also takes the values the
+    // column's type would read as NULL.
     {"SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
-     R"(Findfilteron'customers':{"age":{"$eq":null}})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null}},{"age":{"$type":4}},{"$and":[{"age":{"$not":{"$type":16}}}]}]})"},
     {"SELECT SUM(age), COUNT(age) FROM customers WHERE age IS NULL",
-     R"(Findfilteron'customers':{"age":{"$eq":null}})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null}},{"age":{"$type":4}},{"$and":[{"age":{"$not":{"$type":16}}}]}]})"},
     {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
      R"(Findfilteron'orders':)"},
     {"SELECT COUNT(5), SUM(2), COUNT(*), AVG(3.5) FROM orders",

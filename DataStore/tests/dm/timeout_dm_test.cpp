@@ -1,9 +1,11 @@
 // Servers that stop answering, through unixODBC with the real driver: the
 // login timeout bounds the whole connect (handshake, version check,
-// sampling, the stored schema map) and the query timeout a catalog function
-// that asks the server; both end with HYT00 and leave no connection behind.
-// The server is a proxy in front of the plain test server that freezes
-// (SIGSTOP) at a chosen command or when the test says so.
+// sampling, the stored schema map), without one a server silent for the
+// connect time-out ends it, and the query timeout bounds a catalog function
+// that asks the server; each ends with HYT00 and leaves no connection
+// behind. A server that goes away fails the connect at once. The server is
+// a proxy in front of the plain test server that freezes (SIGSTOP) or ends
+// at a chosen command, or freezes when the test says so.
 #include "md_dm_support.h"
 
 #include "DataStore/tests/md_stall_proxy.h"
@@ -79,40 +81,90 @@ protected:
             GTEST_SKIP() << "run through with_servers.sh";
         }
     }
+
+    // A connect through a proxy with in_rule fails with HYT00 saying
+    // in_says within in_seconds (and the slack), and leaves no connection.
+    static void ExpectTimedOut(const MDTest::ProxyRule& in_rule, const std::string& in_keys, SQLULEN in_loginTimeout,
+                               double in_seconds, const char* in_says)
+    {
+        const MDTest::StallProxy proxy(Env("MD_DM_PLAIN"), in_rule);
+        ASSERT_TRUE(proxy.IsRunning());
+        TimedConnection connection;
+        EXPECT_EQ(SQL_ERROR, connection.Connect(proxy, in_loginTimeout, in_keys));
+        EXPECT_LT(connection.Seconds(), in_seconds + TIMEOUT_SLACK_SECONDS);
+        const std::vector<DiagRecord> records = connection.Records();
+        ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
+        EXPECT_EQ("HYT00", records[0].m_state);
+        EXPECT_NE(std::string::npos, records[0].m_message.find(in_says)) << records[0].m_message;
+        // Nothing of the connect is left open on the server.
+        EXPECT_EQ(0, proxy.ClientConnections());
+    }
 };
 
+// The login timeout bounds the whole connect; without one, a server that
+// stops answering ends it once it has been silent for the connect time-out
+// (5 s).
 TEST_F(TimeoutsThroughTheDriverManager, TheLoginTimeoutBoundsTheWholeConnect)
 {
     MDTest::ScratchDatabase scratch(MDTest::FERRETDB, "mdlogin");
     ASSERT_TRUE(scratch.IsAvailable());
     scratch.Insert("people", {R"({"_id": 1, "name": "Ada"})"});
     const std::string own = "Database=" + scratch.Name() + ";";
+    const MDTest::ProxyRule afterHandshake{MDTest::PROXY_FREEZE, "*", "", 0, ""};
+    const MDTest::ProxyRule atFind{MDTest::PROXY_FREEZE, "find", "", 0, ""};
     const struct
     {
         const char* m_name;
         MDTest::ProxyRule m_rule;
         std::string m_keys;
+        SQLULEN m_loginTimeout;
     } cases[] = {
-        {"the handshake answered, then nothing", {MDTest::PROXY_FREEZE, "*", "", 0, ""}, own},
-        {"frozen while sampling", {MDTest::PROXY_FREEZE, "find", "", 0, ""}, own},
+        {"the handshake answered, then nothing", afterHandshake, own, 1},
+        {"frozen while sampling", atFind, own, 1},
         {"frozen while the stored schema map is read",
          {MDTest::PROXY_FREEZE, "find", scratch.Name(), 0, ""},
-         own + "LoadMetadataTable=1;"},
+         own + "LoadMetadataTable=1;", 1},
+        // The read gives up first; the client's check of the server after it
+        // must keep to the login timeout too (it used to wait on itself).
+        {"frozen while sampling, a socket timeout shorter than the login timeout", atFind,
+         own + "SocketTimeoutMS=400;", 1},
+        {"no login timeout: the handshake answered, then nothing", afterHandshake, own, 0},
+        {"no login timeout: frozen while sampling", atFind, own, 0},
+        {"no login timeout: frozen while sampling, a socket timeout shorter than the connect time-out", atFind,
+         own + "SocketTimeoutMS=3000;", 0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_name);
-        const MDTest::StallProxy proxy(Env("MD_DM_PLAIN"), c.m_rule);
-        ASSERT_TRUE(proxy.IsRunning());
-        TimedConnection connection;
-        EXPECT_EQ(SQL_ERROR, connection.Connect(proxy, 1, c.m_keys));
-        EXPECT_LT(connection.Seconds(), 1 + TIMEOUT_SLACK_SECONDS);
-        const std::vector<DiagRecord> records = connection.Records();
-        ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
-        EXPECT_EQ("HYT00", records[0].m_state);
-        EXPECT_NE(std::string::npos, records[0].m_message.find("login timeout (1 s)")) << records[0].m_message;
-        // Nothing of the connect is left open on the server.
-        EXPECT_EQ(0, proxy.ClientConnections());
+        const bool bound = 0 != c.m_loginTimeout;
+        ExpectTimedOut(c.m_rule, c.m_keys, c.m_loginTimeout, bound ? 1 : 5,
+                       bound ? "login timeout (1 s)" : "did not answer for 5000 ms");
+    }
+}
+
+// A server that goes away in the middle of the connect: its connections
+// close and a new one is refused. The connect fails at once (the client's
+// check of the server after the failed read used to wait on itself).
+TEST_F(TimeoutsThroughTheDriverManager, AServerGoneDuringTheConnectFailsIt)
+{
+    MDTest::ScratchDatabase scratch(MDTest::FERRETDB, "mdgone");
+    ASSERT_TRUE(scratch.IsAvailable());
+    scratch.Insert("people", {R"({"_id": 1, "name": "Ada"})"});
+    const std::string own = "Database=" + scratch.Name() + ";";
+    for (const SQLULEN loginTimeout : {SQLULEN(0), SQLULEN(30)})
+    {
+        for (const char* command : {"find", "listCollections"})
+        {
+            SCOPED_TRACE(std::string(command) + ", login timeout " + std::to_string(loginTimeout));
+            const MDTest::StallProxy proxy(Env("MD_DM_PLAIN"), {MDTest::PROXY_CLOSE, command, "", 0, ""});
+            ASSERT_TRUE(proxy.IsRunning());
+            TimedConnection connection;
+            EXPECT_EQ(SQL_ERROR, connection.Connect(proxy, loginTimeout, own));
+            EXPECT_LT(connection.Seconds(), TIMEOUT_SLACK_SECONDS);
+            const std::vector<DiagRecord> records = connection.Records();
+            ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
+            EXPECT_NE("HYT00", records[0].m_state) << records[0].m_message;
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 # Runs a program against the real driver through unixODBC with the local
 # servers it needs: FerretDB plain (or $DOCODBC_TEST_URI), mongo-java-server
 # (or $DOCODBC_TEST_URI_JAVA), FerretDB --auth with a second user whose
-# password holds "@", ":" and "/", FerretDB --tls and --mtls with their
+# password holds "@", ":" and "/" and a user of each SCRAM mechanism alone
+# ("scram-sha-1-only", password "only-SCRAM-SHA-1", and the same for
+# SCRAM-SHA-256), FerretDB --tls and --mtls with their
 # certificates, plus a client key encrypted with a pass phrase and a CA that
 # signed nothing. Everything lives in a private directory, removed at the end.
 # Arguments: the program and its arguments; DOCODBC_DRIVER names the driver.
@@ -56,6 +58,9 @@ export MD_DM_LOGS="$work/logs"
 import sys, pymongo
 client = pymongo.MongoClient(sys.argv[1], serverSelectionTimeoutMS=10000)
 client.admin.command("createUser", "$MD_DM_SPECIAL_USER", pwd="$MD_DM_SPECIAL_PASSWORD", roles=[])
+for mechanism in ("SCRAM-SHA-1", "SCRAM-SHA-256"):
+    client.admin.command("createUser", mechanism.lower() + "-only", pwd="only-" + mechanism, roles=[],
+                         mechanisms=[mechanism])
 PY
 openssl pkey -in "$(field client_key --kind ferretdb --mtls)" -aes256 -passout "pass:$MD_DM_KEY_PWD" \
   -out "$work/client-encrypted.key" 2>/dev/null

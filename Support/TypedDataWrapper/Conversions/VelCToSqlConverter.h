@@ -73,13 +73,11 @@ public:
         m_functor(in_source.GetBufferAtOffset(), sourceLength, target, targetLength, listener);
         if (listener.HasError() && in_target.GetMetadata()->IsCharacterOrBinaryType())
         {
-            // A refused value leaves no length over bytes nobody wrote: a
-            // variable-length target is empty (a fixed one keeps its size).
-            // The converted length keeps the length the functor found
-            // needed, if it said one.
+            // A refused value leaves no length over bytes nobody wrote: the
+            // target is empty and its converted length 0, whatever length
+            // the functor found it would have needed.
             in_target.SetLength(0);
-            in_target.SetConvertedLength(
-                (targetLength == static_cast<tolva_signed_native>(preset)) ? 0 : CvtLength::GetLength(targetLength));
+            in_target.SetConvertedLength(0);
             return listener.Detach();
         }
         const tolva_signed_native converted = CvtLength::GetLength(targetLength);

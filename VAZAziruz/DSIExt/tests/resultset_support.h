@@ -119,6 +119,9 @@ inline bool WriteTestCell(const TestCell& in_cell, SqlData* io_data, tolva_signe
         memcpy(io_data->GetBuffer(), &value, sizeof(value));
         break;
     }
+    case TDW_SQL_SBIGINT:
+        memcpy(io_data->GetBuffer(), &in_cell.m_integer, sizeof(in_cell.m_integer));
+        break;
     case TDW_SQL_DOUBLE:
     case TDW_SQL_FLOAT:
         memcpy(io_data->GetBuffer(), &in_cell.m_double, sizeof(double));

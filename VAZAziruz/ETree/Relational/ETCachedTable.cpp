@@ -29,7 +29,8 @@ const tolva_uint16 ET_CACHED_TABLE_BOOKMARK_SIZE = 8;
 
 ETCachedTable::ETCachedTable(DSIExtExecutorContext& in_context, SharedPtr<DSIExtResultSet> in_table, bool in_compress,
                              bool in_isOuterJoinSide)
-    : ETTable(in_table, in_isOuterJoinSide), m_context(in_context), m_currentRow(-1), m_countOnlyRowCount(0),
+    : ETTable(in_table, in_isOuterJoinSide), m_context(in_context),
+      m_memory(in_context.GetMemoryContext(), 0), m_currentRow(-1), m_countOnlyRowCount(0),
       m_countOnly(false), m_useCache(false), m_sourceExhausted(false), m_compress(in_compress),
       m_bookmarkHandedOut(false), m_bookmarkSizeAsked(false)
 {
@@ -70,7 +71,7 @@ void ETCachedTable::InitializeCache()
     m_source = new ETTable(GetSharedTable(), IsOuterJoinExpr());
     DSIExtDataEngineContext* engineContext = m_context.GetDataEngineContext();
     TOLVA_ASSERT(engineContext);
-    m_cache = ETRelationalRetriever::CreateTable(*engineContext->GetStatement(), m_context.GetMemoryContext(),
+    m_cache = ETRelationalRetriever::CreateTable(*engineContext->GetStatement(), m_memory.GetContext(),
                                                  m_cachedColumns.Get(), m_source.Get(), m_compress,
                                                  m_context.IsCanceled(), ET_CACHED_TABLE_BLOCK_HINT,
                                                  ET_CACHED_TABLE_SWAP_BLOCK_HINT, 1, false);
@@ -140,6 +141,7 @@ void ETCachedTable::Close()
         m_sourceExhausted = false;
         m_countOnlyRowCount = 0;
     }
+    m_memory.Recycle();
 }
 
 void ETCachedTable::Reset()

@@ -8,6 +8,7 @@
 
 #include "DSI/Client/DSIColumnsView.h"
 #include "Support/AutoPtr.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
 
 #include <map>
@@ -51,10 +52,17 @@ public:
     bool IsCacheInUse() const { return m_useCache; }
     bool IsCountOnly() const { return m_countOnly; }
 
+    // Its share of the statement's memory, which its cache charges. The
+    // cache reserves its first block with the process as it is made, before
+    // the statement deals its memory: the consumer requires nothing more,
+    // and the cache moves into its budget at its first request after that.
+    IMemoryConsumer& GetMemoryConsumer() { return m_memory; }
+
 private:
     void InitializeCache();
 
     DSIExtExecutorContext& m_context;
+    ETMemoryConsumer m_memory;
     Support::AutoPtr<ETTemporaryTable> m_cache;
     Support::AutoPtr<ETTable> m_source;
     Support::AutoPtr<DSI::DSIColumnsView> m_cachedColumns;

@@ -107,9 +107,9 @@ ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, con
                                      const std::vector<SharedPtr<ETValueExpr>>& in_keys,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap,
                                      DSIExtSortKeyGetterFactory* in_sortKeys)
-    : ETUnaryRelationalExpr(in_input), m_memoryContext(in_memoryContext), m_isCanceled(in_isCanceled),
-      m_columns(in_columns), m_keys(in_keys), m_aggregates(in_aggregates), m_rowNumber(0), m_stateSize(0),
-      m_bufferCap(in_bufferCap),
+    : ETUnaryRelationalExpr(in_input), m_memory(in_memoryContext, 4 * ETHashMap::DEFAULT_BUFFER_SIZE),
+      m_isCanceled(in_isCanceled), m_columns(in_columns), m_keys(in_keys), m_aggregates(in_aggregates), m_rowNumber(0),
+      m_stateSize(0), m_bufferCap(in_bufferCap),
       m_allocator(new ETAggStateAllocator()), m_isOpen(false), m_built(false), m_onRow(false)
 {
     if (m_columns.IsNull() || m_keys.empty() || (m_columns->GetColumnCount() != m_keys.size() + m_aggregates.size()))
@@ -202,6 +202,7 @@ void ETHashAggregation::Close()
     }
     m_operand->Close();
     m_isOpen = false;
+    m_memory.Recycle();
 }
 
 void ETHashAggregation::Reset()
@@ -304,7 +305,7 @@ void ETHashAggregation::Build()
     std::vector<size_t>& offsets = m_stateOffsets;
     std::vector<size_t>& texts = m_textOffsets;
     m_map.reset(new ETHashMap(
-        m_memoryContext, m_stateSize,
+        m_memory.GetContext(), m_stateSize,
         [&wrappers, &offsets, &texts](tolva_byte* out_states) {
             for (size_t text : texts)
             {

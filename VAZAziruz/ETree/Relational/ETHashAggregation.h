@@ -11,6 +11,7 @@
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
 
 #include <memory>
@@ -71,6 +72,8 @@ public:
     // merged into others before the final merge.
     tolva_uint64 GetFlushCount() const;
     tolva_uint64 GetMergePassCount() const;
+    // Its share of the statement's memory, which its hash map charges.
+    IMemoryConsumer& GetMemoryConsumer() { return m_memory; }
 
 private:
     void Build();
@@ -78,7 +81,7 @@ private:
     // A new group's text key takes the row's value.
     void KeepFirstText(size_t in_key, tolva_byte* io_states);
 
-    const DSI::IMemoryContext& m_memoryContext;
+    ETMemoryConsumer m_memory;
     const volatile bool& m_isCanceled;
     Support::AutoPtr<DSI::IColumns> m_columns;
     std::vector<Support::SharedPtr<ETValueExpr>> m_keys;

@@ -23,7 +23,8 @@ const char* const ET_RELATIONAL_CACHE_UNIT = "ETree/Relational/ETRelationalCache
 
 ETRelationalCache::ETRelationalCache(AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColumns> in_columns,
                                      const DSIExtExecutorContext& in_context, bool in_compress)
-    : ETUnaryRelationalExpr(in_input), m_columns(in_columns), m_context(in_context), m_isFilled(false),
+    : ETUnaryRelationalExpr(in_input), m_memory(in_context.GetMemoryContext(), 0), m_columns(in_columns),
+      m_context(in_context), m_isFilled(false),
       m_rewind(true)
 {
     if (m_columns.IsNull())
@@ -32,7 +33,7 @@ ETRelationalCache::ETRelationalCache(AutoPtr<ETRelationalExpr> in_input, AutoPtr
     }
     DSIExtDataEngineContext* engine = m_context.GetDataEngineContext();
     TOLVA_ASSERT_AS(engine && engine->GetStatement(), "m_context.GetDataEngineContext()->GetStatement()");
-    m_table = ETRelationalRetriever::CreateTable(*engine->GetStatement(), m_context.GetMemoryContext(),
+    m_table = ETRelationalRetriever::CreateTable(*engine->GetStatement(), m_memory.GetContext(),
                                                  m_columns.Get(), m_operand.Get(), in_compress,
                                                  m_context.IsCanceled(), 0x4000, 4, 1, true);
 }
@@ -69,6 +70,7 @@ void ETRelationalCache::Close()
         m_table->CloseCursor();
     }
     m_rewind = true;
+    m_memory.Recycle();
 }
 
 bool ETRelationalCache::GetRowCount(tolva_uint64& out_rowCount)

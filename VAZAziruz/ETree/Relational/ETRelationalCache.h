@@ -5,6 +5,7 @@
 
 #include "DSI/IColumns.h"
 #include "Support/AutoPtr.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
 
 namespace Tolva {
@@ -44,7 +45,14 @@ public:
     // The cancellation error when the statement is cancelled.
     bool DoMove(const ETMoveRequest& in_request) override;
 
+    // Its share of the statement's memory, which its table charges. The
+    // table reserves its first block with the process as it is made: the
+    // consumer requires nothing more, and the table moves into its budget
+    // at its first request after that.
+    IMemoryConsumer& GetMemoryConsumer() { return m_memory; }
+
 private:
+    ETMemoryConsumer m_memory;
     Support::AutoPtr<ETTemporaryTable> m_table;
     Support::AutoPtr<DSI::IColumns> m_columns;
     const DSIExtExecutorContext& m_context;

@@ -40,6 +40,7 @@ ETSort::ETSort(const IMemoryContext& in_memoryContext, AutoPtr<ETRelationalExpr>
                const volatile bool& in_cancelFlag, DSIExtDataEngineContext* in_context)
     : ETUnaryRelationalExpr(in_input),
       ETCacheInvalidationListener(true),
+      m_memory(in_memoryContext, REQUIRED_MEMORY),
       m_columns(in_columns),
       m_sortSpecs(in_sortSpecs),
       m_restrictedColCount(in_restrictedColCount),
@@ -54,7 +55,7 @@ ETSort::ETSort(const IMemoryContext& in_memoryContext, AutoPtr<ETRelationalExpr>
                     "!m_restrictedColCount || (m_restrictedColCount <= m_operand->GetColumnCount())");
     TOLVA_ASSERT_AS(!hasDuplicateSortKeys(in_sortSpecs), "!hasDuplicateSortKeys(in_sortSpecs)");
     m_operand->DisableCacheSelectivelyInSubtree();
-    m_tempTable = new SortedTemporaryTableWrapper(in_memoryContext, *m_operand, *m_columns, m_sortSpecs,
+    m_tempTable = new SortedTemporaryTableWrapper(m_memory.GetContext(), *m_operand, *m_columns, m_sortSpecs,
                                                   m_cancelFlag, *in_context);
 }
 
@@ -106,6 +107,7 @@ void ETSort::Close()
 {
     m_operand->Close();
     m_tempTable->CloseCursor();
+    m_memory.Recycle();
 }
 
 IColumn* ETSort::GetColumn(tolva_uint16 in_column)

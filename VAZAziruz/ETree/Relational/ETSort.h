@@ -8,6 +8,7 @@
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/SESortSpec.h"
 #include "VAZAziruz/ETree/ETCacheInvalidationListener.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
 
 #include <vector>
@@ -59,10 +60,15 @@ public:
     bool GotoBookmark(const tolva_byte* in_bookmark) override;
 
     const std::vector<SESortSpec>& GetSortSpecs() const { return m_sortSpecs; }
+    // Its share of the statement's memory, which its sorting table charges.
+    IMemoryConsumer& GetMemoryConsumer() { return m_memory; }
+    // The least a sort runs with: the blocks of its table and of a merge.
+    static const tolva_uint64 REQUIRED_MEMORY = 8 * 65536;
 
 private:
     void RetrieveAndSort();
 
+    ETMemoryConsumer m_memory;
     Support::AutoPtr<SortedTemporaryTableWrapper> m_tempTable;
     Support::AutoPtr<DSI::IColumns> m_columns;
     std::vector<SESortSpec> m_sortSpecs;

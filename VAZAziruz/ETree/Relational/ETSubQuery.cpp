@@ -8,6 +8,7 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 #include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -52,6 +53,7 @@ void ETSubQuery::Reset()
     m_hasRow = false;
     if (m_isCorrelated)
     {
+        ETConditionedJoin::KeepForRescanUnder(*m_operand);
         m_operand->Close();
         m_scopeManager->Allocate();
         m_operand->Open(Context(DSI_FORWARD_ONLY));

@@ -1,4 +1,5 @@
 // A one-column subquery used as a value.
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 #include "VAZAziruz/ETree/Value/ETValueSubQuery.h"
 
 #include "DSI/DSITypeUtilities.h"
@@ -92,6 +93,7 @@ bool ETValueSubQuery::RetrieveData(ETDataRequest& io_request)
 {
     if (m_isCorrelated)
     {
+        ETConditionedJoin::KeepForRescanUnder(*m_operand);
         m_operand->Close();
         m_scopeManager->Allocate();
         return RunInto(io_request);

@@ -171,6 +171,8 @@ TEST(SqlIndexTest, AParameterIsSoughtAfreshForEverySet)
 
 TEST(SqlIndexTest, TheInnerSideOfAJoinRewindsTheIndexWhenItsValuesStayTheSame)
 {
+    // The inner side of nested loops, read again for every outer row.
+    JoinAlgorithmSetting loop("loop");
     IndexedStore indexed(true);
     indexed.store.AddTable("u", {StoreColumn{"x", SQL_INTEGER}}, {RowOf({"10"}), RowOf({"20"}), RowOf({"30"})});
     IndexedStore plain(false);

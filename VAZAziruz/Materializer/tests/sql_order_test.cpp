@@ -121,6 +121,8 @@ TEST(SqlOrderTest, ASortUnderACorrelatedSubQuerySortsAgainForEveryOuterRow)
 // rows still hold reads them again from the first.
 TEST(SqlOrderTest, AnUncorrelatedSortResetUnderALoopDeliversItsRowsAgain)
 {
+    // Nested loops rewind the sort for every outer row.
+    JoinAlgorithmSetting loop("loop");
     SqlObjects sql;
     EXPECT_EQ((Rows{{"1", "4"}, {"1", "3"}, {"2", "4"}, {"2", "3"}}),
               sql.RunOrState("SELECT x.a, y.a FROM t AS x, (SELECT TOP 2 a FROM t ORDER BY a DESC) AS y "

@@ -55,6 +55,19 @@ std::string ScopeShape(const MemScopeManager& in_scope)
     return shape + ")";
 }
 
+// Each scope as its own consumers' count, its sub-scopes after it in brackets.
+std::string ConsumerShape(const MemScopeManager& in_scope)
+{
+    size_t own = in_scope.GetNumConsumer();
+    std::string children;
+    for (size_t i = 0; i < in_scope.GetChildCount(); ++i)
+    {
+        own -= in_scope.GetChild(i)->GetNumConsumer();
+        children += ConsumerShape(*in_scope.GetChild(i));
+    }
+    return "[" + std::to_string(own) + children + "]";
+}
+
 } // namespace
 
 AutoPtr<AEStatement> SqlObjects::Build(const std::string& in_sql)
@@ -71,7 +84,7 @@ AutoPtr<AEStatement> SqlObjects::Build(const std::string& in_sql)
     return AEAetBuilder::Build(root->GetRootNode(), m_objects.m_engine.Get());
 }
 
-std::string SqlObjects::MemoryScopes(const std::string& in_sql)
+std::string SqlObjects::MemoryScopes(const std::string& in_sql, bool in_consumers)
 {
     AutoPtr<AEStatement> statement = Build(in_sql);
     if (statement.IsNull())
@@ -83,7 +96,11 @@ std::string SqlObjects::MemoryScopes(const std::string& in_sql)
     ETQuery* query = dynamic_cast<ETQuery*>(tree.Get());
     EXPECT_NE(nullptr, query) << in_sql;
     MemScopeManager* root = (nullptr == query) ? nullptr : query->GetMemoryManager()->GetRootScope();
-    return (nullptr == root) ? std::string("none") : ScopeShape(*root);
+    if (nullptr == root)
+    {
+        return std::string("none");
+    }
+    return in_consumers ? ConsumerShape(*root) : ScopeShape(*root);
 }
 
 } // namespace MaterializerTest

@@ -34,7 +34,7 @@ public:
     AggregationAlgorithmSetting& operator=(const AggregationAlgorithmSetting&) = delete;
 };
 
-// Forces the join algorithm ("hash", "loop", "block", ...) while it lives.
+// Forces the join algorithm ("loop", "hash", "block", ...) while it lives.
 class JoinAlgorithmSetting
 {
 public:
@@ -223,8 +223,9 @@ struct SqlObjects
     // The statement's algebraic tree, built from the text as prepare builds it.
     AutoPtr<AEStatement> Build(const std::string& in_sql);
     // The memory scopes a materialization of the text gives its statement:
-    // "()" for a scope, its sub-scopes inside, in order.
-    std::string MemoryScopes(const std::string& in_sql);
+    // "()" for a scope, its sub-scopes inside, in order; with in_consumers
+    // "[n]" for a scope of n consumers of its own.
+    std::string MemoryScopes(const std::string& in_sql, bool in_consumers = false);
 
     std::string TreeLog() { return static_cast<DSIExtQueryExecutor&>(*m_executor).GetExecutionTreeLog().GetAsUTF8(); }
 

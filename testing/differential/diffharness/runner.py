@@ -66,6 +66,9 @@ def _parse_args(argv):
                         help="the engine's path for every GROUP BY: hash aggregation where the keys allow it "
                              "(the default; hash-spill keeps its buffer to a kilobyte, so that it flushes "
                              "and merges), or the stream aggregation over rows sorted on the keys")
+    parser.add_argument("--memory-limit", type=int, metavar="MB",
+                        help="the driver's memory limit (MemoryManagerMemoryLimit), so that the engine's "
+                             "operators share a small budget and spill")
     parser.add_argument("-v", "--verbose", action="store_true", help="name every query that passes")
     return parser.parse_args(argv)
 
@@ -253,7 +256,7 @@ def _session(args, entries, driver):
     with Session(driver, docgen=args.docgen, uri=args.uri, database=args.db, scale=args.scale, seed=args.seed,
                  sqlite_path=args.sqlite, keep=args.keep,
                  passdown=not args.no_passdown, join_algorithm=args.join_algorithm,
-                 aggregation_algorithm=args.aggregation_algorithm) as session:
+                 aggregation_algorithm=args.aggregation_algorithm, memory_limit=args.memory_limit) as session:
         failures, load_summary = session.check()
         for line in failures:
             print("LOAD " + line)

@@ -20,7 +20,8 @@ def _decoded_documents(database, collections):
 
 class Session:
     def __init__(self, driver, docgen=None, uri=None, database=None, scale=200, seed=1, sqlite_path=None,
-                 keep=False, passdown=True, join_algorithm=None, aggregation_algorithm=None, collections=None):
+                 keep=False, passdown=True, join_algorithm=None, aggregation_algorithm=None, memory_limit=None,
+                 collections=None):
         # collections: name -> documents, loaded instead of the data
         # generator's collections and the fixtures.
         self.driver = driver
@@ -33,6 +34,7 @@ class Session:
         self._passdown = passdown
         self._join_algorithm = join_algorithm
         self._aggregation_algorithm = aggregation_algorithm
+        self._memory_limit = memory_limit
         self._collections = collections
         self._client = self._odbc = None
         self.connection = self.sqlite = self.database = None
@@ -67,7 +69,8 @@ class Session:
             fixtures.load(self.database, self._collections)
         # Every document is sampled: the schema then holds every type a column has.
         self._odbc = OdbcFiles(self.driver, host, port, self.database_name, max(1000, 2 * self.scale),
-                               self._passdown, self._join_algorithm, self._aggregation_algorithm)
+                               self._passdown, self._join_algorithm, self._aggregation_algorithm,
+                               {"MemoryManagerMemoryLimit": self._memory_limit} if self._memory_limit else None)
         try:
             self.connection = pyodbc.connect(self._odbc.connection_string(), autocommit=True)
             self.tables = read_catalog(self.connection, self.database_name,

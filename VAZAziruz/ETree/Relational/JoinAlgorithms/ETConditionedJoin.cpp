@@ -8,6 +8,7 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/ETJoinOperandView.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -38,12 +39,16 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
                                      AutoPtr<ETRelationalExpr> in_left, AutoPtr<ETRelationalExpr> in_right,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_leftKeys,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_rightKeys,
-                                     AEJoinType in_joinType, tolva_uint64 in_memoryCap,
-                                     tolva_uint64 in_hilbertBlockBytes)
-    : ETBinaryRelationalExpr(in_left, in_right), m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
-      m_leftColumnCount(0), m_isOpen(false)
+                                     std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType,
+                                     tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes)
+    : ETBinaryRelationalExpr(in_left, in_right),
+      m_memory(in_memoryContext, (0 != in_hilbertBlockBytes) ? 2 * in_hilbertBlockBytes
+                                                             : HybridHashJoinAlgorithm::GetRequiredMemory()),
+      m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
+      m_leftColumnCount(0), m_isOpen(false), m_keepForRescan(false)
 {
-    if (m_leftKeys.size() != m_rightKeys.size())
+    if ((m_leftKeys.size() != m_rightKeys.size()) ||
+        (m_leftKeys.size() != (in_keys ? in_keys->GetCount() : 0)))
     {
         SETHROW_INVALID_ARG(ET_CONDITIONED_JOIN_UNIT);
     }
@@ -54,19 +59,42 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
         {
             SETHROW_INVALID_ARG(ET_CONDITIONED_JOIN_UNIT);
         }
-        m_algorithm.reset(new HilbertBlockJoinAlgorithm(in_memoryContext, in_isCanceled, *m_leftOperand,
+        m_algorithm.reset(new HilbertBlockJoinAlgorithm(m_memory.GetContext(), in_isCanceled, *m_leftOperand,
                                                         *m_rightOperand, in_hilbertBlockBytes, in_memoryCap));
         return;
     }
-    m_algorithm.reset(new HybridHashJoinAlgorithm(in_memoryContext, in_isCanceled, *m_leftOperand, *m_rightOperand,
-                                                  Borrowed(m_leftKeys), Borrowed(m_rightKeys), in_joinType,
-                                                  in_memoryCap));
+    m_algorithm.reset(new HybridHashJoinAlgorithm(m_memory.GetContext(), in_isCanceled, *m_leftOperand, *m_rightOperand,
+                                                  Borrowed(m_leftKeys), Borrowed(m_rightKeys), std::move(in_keys),
+                                                  in_joinType, in_memoryCap));
 }
 
 ETConditionedJoin::~ETConditionedJoin()
 {
     // The algorithm reads the operands and the keys until it goes.
     m_algorithm.reset();
+}
+
+void ETConditionedJoin::KeepForRescanUnder(ETNode& in_node)
+{
+    if (ETConditionedJoin* join = dynamic_cast<ETConditionedJoin*>(&in_node))
+    {
+        join->KeepForRescan();
+    }
+    for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+    {
+        if (ETNode* child = in_node.GetChild(i))
+        {
+            KeepForRescanUnder(*child);
+        }
+    }
+}
+
+void ETConditionedJoin::SetRescanAllowed(bool in_allowed)
+{
+    if (HybridHashJoinAlgorithm* hash = dynamic_cast<HybridHashJoinAlgorithm*>(m_algorithm.get()))
+    {
+        hash->SetRescanAllowed(in_allowed);
+    }
 }
 
 void ETConditionedJoin::SetJoinCondition(AutoPtr<ETBooleanExpr> in_condition)
@@ -123,13 +151,15 @@ void ETConditionedJoin::Open(const Context& in_context)
     {
         m_condition->Open();
     }
-    m_algorithm->Reset();
     m_isOpen = true;
 }
 
 void ETConditionedJoin::Close()
 {
-    m_algorithm->Reset();
+    // The algorithm reads the rest of an operand it keeps before it closes.
+    m_algorithm->Close(m_keepForRescan);
+    m_keepForRescan = false;
+    m_memory.Recycle();
     if (!m_condition.IsNull())
     {
         m_condition->Close();
@@ -149,9 +179,11 @@ void ETConditionedJoin::Close()
 
 void ETConditionedJoin::Reset()
 {
-    m_algorithm->Reset();
-    m_leftOperand->Reset();
-    m_rightOperand->Reset();
+    if (m_algorithm->Reset())
+    {
+        m_leftOperand->Reset();
+        m_rightOperand->Reset();
+    }
     if (!m_condition.IsNull())
     {
         m_condition->Reset();

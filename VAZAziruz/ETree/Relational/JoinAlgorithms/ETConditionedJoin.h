@@ -12,6 +12,7 @@
 #include "VAZAziruz/ETree/ETBooleanExpr.h"
 #include "VAZAziruz/ETree/Relational/ETBinaryRelationalExpr.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
 
 #include <memory>
@@ -24,19 +25,22 @@ class IMemoryContext;
 namespace VAZAziruz {
 
 class ETValueExpr;
+class JoinKeys;
 
-class ETConditionedJoin : public ETBinaryRelationalExpr, private IJoinPairFilter
+class ETConditionedJoin : public ETBinaryRelationalExpr, public IMemoryConsumer, private IJoinPairFilter
 {
 public:
-    // Key i of each side is read as a double, the materializer's conversion;
-    // no keys make the nested block join, and with in_hilbertBlockBytes
-    // (inner joins only) the Hilbert-order block join over blocks of that
-    // many bytes. The condition comes later.
+    // Key i of each side is read in type i of in_keys, to which the
+    // materializer converts it; no keys (in_keys null) make the nested block
+    // join, and with in_hilbertBlockBytes (inner joins only) the
+    // Hilbert-order block join over blocks of that many bytes. The
+    // condition comes later.
     ETConditionedJoin(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_leftKeys,
-                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys, AEJoinType in_joinType,
-                      tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes = 0);
+                      const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys,
+                      std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType, tolva_uint64 in_memoryCap,
+                      tolva_uint64 in_hilbertBlockBytes = 0);
     ~ETConditionedJoin() override;
 
     // Null: every candidate pair matches.
@@ -44,6 +48,24 @@ public:
     // A relation of in_columnCount columns whose cell c is this node's cell
     // in_offset + c, with the columns of in_shape; owned by the node.
     ETRelationalExpr* CreateOperandView(ETRelationalExpr& in_shape, tolva_uint16 in_offset);
+    // The next Close ends one pass of several in the same execution (a
+    // correlated sub-query's): a join that may replay keeps its rows.
+    void KeepForRescan() { m_keepForRescan = true; }
+    // KeepForRescan of every conditioned join under the node: a correlated
+    // sub-query closes its operand between two outer rows; joins whose
+    // operands read nothing of the outer row replay their rows.
+    static void KeepForRescanUnder(ETNode& in_node);
+    // Whether the operands give the same rows every pass (they read no
+    // relation outside the join): the hash join may then replay its
+    // partitions instead of reading them again.
+    void SetRescanAllowed(bool in_allowed);
+    // The algorithm, for tests and statistics.
+    IJoinAlgorithm& GetAlgorithm() { return *m_algorithm; }
+
+    // The statement's memory: the node is its algorithm's consumer.
+    void RegisterManagerAgent(IMemManagerAgent* in_agent) override { m_memory.RegisterManagerAgent(in_agent); }
+    size_t Assign(size_t in_memory) override { return m_memory.Assign(in_memory); }
+    size_t GetRequiredMemory() const override { return m_memory.GetRequiredMemory(); }
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_CONDITIONED_JOIN; }
@@ -72,6 +94,8 @@ public:
 private:
     bool Accept() override;
 
+    // Before the algorithm, which charges it.
+    ETMemoryConsumer m_memory;
     Support::AutoPtr<ETBooleanExpr> m_condition;
     std::vector<Support::SharedPtr<ETValueExpr>> m_leftKeys;
     std::vector<Support::SharedPtr<ETValueExpr>> m_rightKeys;
@@ -79,6 +103,7 @@ private:
     Support::AutoVector<ETRelationalExpr> m_views;
     tolva_uint16 m_leftColumnCount;
     bool m_isOpen;
+    bool m_keepForRescan;
 };
 
 } // namespace VAZAziruz

@@ -10,6 +10,7 @@
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartition.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
 #include "tools/chilbert.h"
 
@@ -24,16 +25,42 @@ HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(const IMemoryContext& in_me
                                                      tolva_uint64 in_memoryCap)
     : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right),
       m_blockBytes((0 == in_blockBytes) ? 1 : in_blockBytes),
-      m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
-      m_leftFormat(new JoinRowFormat(in_left, std::vector<ETValueExpr*>())),
-      m_rightFormat(new JoinRowFormat(in_right, std::vector<ETValueExpr*>())), m_curve(chilbert_create(2)),
-      m_started(false), m_done(false), m_leftLimited(false), m_rightLimited(false), m_haveUnit(false), m_leftBlock(nullptr), m_rightIndex(0),
+      m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)), m_file(new JoinPartitionFile()),
+      m_leftFormat(new JoinRowFormat(in_left, std::vector<ETValueExpr*>(), nullptr)),
+      m_rightFormat(new JoinRowFormat(in_right, std::vector<ETValueExpr*>(), nullptr)), m_curve(chilbert_create(2)),
+      m_started(false), m_done(false), m_leftLimited(false), m_rightLimited(false), m_haveUnit(false), m_leftBlock(nullptr), m_rightBlock(nullptr), m_rightIndex(0),
       m_leftRecord(nullptr), m_rightRecord(nullptr), m_onRow(false)
 {
     if (nullptr == m_curve)
     {
         DSIClientErrors::ThrowMemManagementError();
     }
+    // Buffers that must be had make room by spilling a block the current
+    // unit does not read.
+    m_account->SetReliever([this]() { return SpillOneBlock(); });
+}
+
+bool HilbertBlockJoinAlgorithm::SpillOneBlock()
+{
+    JoinPartition* victim = nullptr;
+    for (Blocks* blocks : {&m_leftBlocks, &m_rightBlocks})
+    {
+        for (std::unique_ptr<JoinPartition>& block : *blocks)
+        {
+            if ((block.get() != m_leftBlock) && (block.get() != m_rightBlock) && !block->IsSpilled() &&
+                (0 != block->GetMemoryBytes()) &&
+                ((nullptr == victim) || (block->GetMemoryBytes() > victim->GetMemoryBytes())))
+            {
+                victim = block.get();
+            }
+        }
+    }
+    if (nullptr == victim)
+    {
+        return false;
+    }
+    victim->Spill();
+    return true;
 }
 
 HilbertBlockJoinAlgorithm::~HilbertBlockJoinAlgorithm()
@@ -42,7 +69,7 @@ HilbertBlockJoinAlgorithm::~HilbertBlockJoinAlgorithm()
     chilbert_destroy(m_curve);
 }
 
-void HilbertBlockJoinAlgorithm::Reset()
+bool HilbertBlockJoinAlgorithm::Reset()
 {
     m_rightCopy.reset();
     m_rightRecords.clear();
@@ -53,9 +80,13 @@ void HilbertBlockJoinAlgorithm::Reset()
     m_done = false;
     m_haveUnit = false;
     m_leftBlock = nullptr;
+    m_rightBlock = nullptr;
     m_leftRecord = nullptr;
     m_rightRecord = nullptr;
     m_onRow = false;
+    m_leftFormat->ResetLongData();
+    m_rightFormat->ResetLongData();
+    return true;
 }
 
 void HilbertBlockJoinAlgorithm::ReadSide(ETRelationalExpr& in_relation, JoinRowFormat& in_format, Blocks& io_blocks)
@@ -73,7 +104,7 @@ void HilbertBlockJoinAlgorithm::ReadSide(ETRelationalExpr& in_relation, JoinRowF
         in_format.AppendRecord(m_recordBuffer, 0, false);
         if (io_blocks.empty() || (io_blocks.back()->GetByteCount() >= m_blockBytes))
         {
-            io_blocks.emplace_back(new JoinPartition(*m_account, 0));
+            io_blocks.emplace_back(new JoinPartition(*m_account, *m_file));
         }
         // A block that memory refuses spills, and the rest of it follows.
         io_blocks.back()->Append(m_recordBuffer.data());
@@ -124,11 +155,12 @@ bool HilbertBlockJoinAlgorithm::LoadNextUnit()
     // The right block is read for every left row: a spilled one is copied
     // into memory for the unit.
     JoinPartition* right = m_rightBlocks[point[1]].get();
+    m_rightBlock = right;
     m_rightCopy.reset();
     m_rightRecords.clear();
     if (right->IsSpilled())
     {
-        m_rightCopy.reset(new JoinPartition(*m_account, 0));
+        m_rightCopy.reset(new JoinPartition(*m_account, *m_file));
         right->Rewind();
         while (const tolva_byte* record = right->Next())
         {
@@ -212,7 +244,7 @@ bool HilbertBlockJoinAlgorithm::RetrieveLeft(tolva_uint16 in_column, ETDataReque
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return JoinRowFormat::RetrieveCell(m_leftRecord, in_column, io_request);
+    return m_leftFormat->RetrieveCell(m_leftRecord, in_column, io_request);
 }
 
 bool HilbertBlockJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request)
@@ -222,5 +254,5 @@ bool HilbertBlockJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequ
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return JoinRowFormat::RetrieveCell(m_rightRecord, in_column, io_request);
+    return m_rightFormat->RetrieveCell(m_rightRecord, in_column, io_request);
 }

@@ -22,6 +22,7 @@ namespace VAZAziruz {
 class ETRelationalExpr;
 class JoinMemoryAccount;
 class JoinPartition;
+class JoinPartitionFile;
 class JoinRowFormat;
 
 class HilbertBlockJoinAlgorithm : public IJoinAlgorithm
@@ -38,7 +39,7 @@ public:
     HilbertBlockJoinAlgorithm& operator=(const HilbertBlockJoinAlgorithm&) = delete;
 
     bool MoveNext(IJoinPairFilter& in_filter) override;
-    void Reset() override;
+    bool Reset() override;
     bool RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request) override;
     bool RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request) override;
 
@@ -52,12 +53,16 @@ private:
 
     void ReadSide(ETRelationalExpr& in_relation, JoinRowFormat& in_format, Blocks& io_blocks);
     bool LoadNextUnit();
+    // Spills the largest block held in memory that the current unit does
+    // not read; false when there is none.
+    bool SpillOneBlock();
 
     const volatile bool& m_isCanceled;
     ETRelationalExpr& m_left;
     ETRelationalExpr& m_right;
     tolva_uint64 m_blockBytes;
     std::unique_ptr<JoinMemoryAccount> m_account;
+    std::unique_ptr<JoinPartitionFile> m_file;
     std::unique_ptr<JoinRowFormat> m_leftFormat;
     std::unique_ptr<JoinRowFormat> m_rightFormat;
     chilbert_s* m_curve;
@@ -70,6 +75,7 @@ private:
     Blocks m_rightBlocks;
     bool m_haveUnit;
     JoinPartition* m_leftBlock;
+    JoinPartition* m_rightBlock;
     std::unique_ptr<JoinPartition> m_rightCopy;
     std::vector<const tolva_byte*> m_rightRecords;
     size_t m_rightIndex;

@@ -1,17 +1,21 @@
-// The hybrid hash join: partitions, spills, repartitioning and the nested
-// block fall-back.
+// The hybrid hash join: stages of partitions in memory and on file, the
+// hash table, repartitioning, the nested block fall-back and the rescan.
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 
-#include "DSI/Client/DSIClientErrors.h"
 #include "Support/TolvaAbort.h"
+#include "tools/tools.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
+#include "VAZAziruz/DSIExt/SEVazAziruzException.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartition.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -21,6 +25,19 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const tolva_uint32 CANCEL_POLL_ROWS = 1024;
+const tolva_uint64 MIN_BLOCKS = 12;
+const tolva_uint32 HASH_BITS = 64;
+
+// The smallest power of two above in_value (2 for 0).
+tolva_uint64 SmallestLargerPowerOfTwo(tolva_uint64 in_value)
+{
+    tolva_uint64 power = 2;
+    while (power <= in_value)
+    {
+        power <<= 1;
+    }
+    return power;
+}
 
 } // namespace
 
@@ -29,22 +46,51 @@ HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memory
                                                  ETRelationalExpr& in_right,
                                                  const std::vector<ETValueExpr*>& in_leftKeys,
                                                  const std::vector<ETValueExpr*>& in_rightKeys,
-                                                 AEJoinType in_joinType, tolva_uint64 in_memoryCap)
+                                                 std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType,
+                                                 tolva_uint64 in_memoryCap)
     : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right), m_joinType(in_joinType),
-      m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
-      m_leftFormat(new JoinRowFormat(in_left, in_leftKeys)), m_rightFormat(new JoinRowFormat(in_right, in_rightKeys)),
-      m_hasKeys(!in_leftKeys.empty()), m_cancelCountdown(CANCEL_POLL_ROWS), m_phase(PHASE_START), m_buildExhausted(false), m_multiBlock(false),
-      m_probeLive(false), m_haveProbe(false), m_probeRecord(nullptr), m_probeHash(0), m_probeNullKey(false),
-      m_probeMatched(false), m_probeIndex(-1), m_candidate(NO_ROW), m_outerPosition(0), m_onRow(false),
-      m_padLeft(false), m_padRight(false), m_buildRecord(nullptr)
+      m_keys(std::move(in_keys)), m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
+      m_file(new JoinPartitionFile()), m_leftFormat(new JoinRowFormat(in_left, in_leftKeys, m_keys.get())),
+      m_rightFormat(new JoinRowFormat(in_right, in_rightKeys, m_keys.get())), m_hasKeys(nullptr != m_keys),
+      m_cancelCountdown(CANCEL_POLL_ROWS), m_firstSplitOffset(JoinPartition::HISTOGRAM_BITS), m_rescanAllowed(false), m_keep(false), m_replayReady(false),
+      m_phase(PHASE_START), m_tracedPhase(PHASE_START), m_stageBits(0), m_stageOffset(JoinPartition::HISTOGRAM_BITS), m_stageGeneration(0),
+      m_probeLive(false), m_stageSourceRehash(false), m_fallBackLastBlock(false), m_probeFlagsCharge(0),
+      m_haveProbe(false), m_probeRecord(nullptr), m_probeHash(0), m_probeNullKey(false), m_probeMatched(false),
+      m_probeIndex(-1), m_candidate(NO_ROW), m_outerPosition(0), m_onRow(false), m_padLeft(false),
+      m_padRight(false), m_buildRecord(nullptr)
 {
     TOLVA_ASSERT(in_leftKeys.size() == in_rightKeys.size());
+    // Buffers that must be had (a spill's write buffer, a read buffer) make
+    // room by spilling partitions, never those of the table being probed.
+    m_account->SetReliever([this]() { return SpillLargest(m_table.m_records.empty() ? nullptr : &m_stageBuild); });
 }
 
 HybridHashJoinAlgorithm::~HybridHashJoinAlgorithm()
 {
-    // Every partition gives its memory back to the account before it goes.
+    // Every partition gives its memory and its blocks back before they go.
     ReleaseAll();
+    m_processed.clear();
+    m_buildNulls.reset();
+    m_probeNulls.reset();
+}
+
+tolva_uint32 HybridHashJoinAlgorithm::ChooseSplitBits(tolva_uint64 in_availableBytes)
+{
+    const tolva_uint64 blocks = std::max<tolva_uint64>(MIN_BLOCKS, in_availableBytes / JoinPartitionFile::BLOCK_SIZE);
+    const tolva_uint64 perPartition =
+        std::max<tolva_uint64>(5, static_cast<tolva_uint64>(std::sqrt(static_cast<float>(blocks - 2))));
+    const tolva_uint64 partitions = SmallestLargerPowerOfTwo((blocks - 2) / perPartition);
+    tolva_uint32 bits = 0;
+    while ((tolva_uint64(1) << bits) < partitions)
+    {
+        ++bits;
+    }
+    return std::min<tolva_uint32>(8, std::max<tolva_uint32>(2, bits));
+}
+
+tolva_uint64 HybridHashJoinAlgorithm::GetRequiredMemory()
+{
+    return MIN_BLOCKS * JoinPartitionFile::BLOCK_SIZE;
 }
 
 void HybridHashJoinAlgorithm::CheckCanceled()
@@ -56,13 +102,41 @@ void HybridHashJoinAlgorithm::CheckCanceled()
     }
 }
 
-void HybridHashJoinAlgorithm::ReleasePair()
+bool HybridHashJoinAlgorithm::ProbeKeysEqual(const tolva_byte* in_buildRecord) const
+{
+    if (!m_hasKeys)
+    {
+        return true;
+    }
+    return (nullptr == m_probeRecord) ? m_leftFormat->KeysEqualTo(in_buildRecord)
+                                      : JoinRowFormat::KeysEqual(m_probeRecord, in_buildRecord, *m_keys);
+}
+
+void HybridHashJoinAlgorithm::SetRow(const tolva_byte* in_build, bool in_padLeft, bool in_padRight)
+{
+    m_buildRecord = in_build;
+    m_padLeft = in_padLeft;
+    m_padRight = in_padRight;
+    m_onRow = true;
+}
+
+// ---- releasing and keeping ----
+
+void HybridHashJoinAlgorithm::ReleaseStage()
 {
     ClearTable();
+    m_stageBuild.clear();
+    m_stageProbe.clear();
+    m_stageSource.reset();
+    m_stageInput.m_build.reset();
+    m_stageInput.m_probe.reset();
     m_block.reset();
-    m_pair.m_build.reset();
-    m_pair.m_probe.reset();
-    std::vector<char>().swap(m_probeMatchedFlags);
+    m_fallBack.m_build.reset();
+    m_fallBack.m_probe.reset();
+    std::vector<bool>().swap(m_probeMatchedFlags);
+    m_account->Release(m_probeFlagsCharge);
+    m_probeFlagsCharge = 0;
+    m_pendingRecord.clear();
     m_haveProbe = false;
     m_probeRecord = nullptr;
     m_buildRecord = nullptr;
@@ -70,20 +144,140 @@ void HybridHashJoinAlgorithm::ReleasePair()
 
 void HybridHashJoinAlgorithm::ReleaseAll()
 {
-    ReleasePair();
+    ReleaseStage();
     m_work.clear();
-    m_buildParts.clear();
     m_onRow = false;
 }
 
-void HybridHashJoinAlgorithm::Reset()
+void HybridHashJoinAlgorithm::KeepPair(PartitionPair in_pair)
 {
-    ReleaseAll();
-    m_stats = Statistics();
-    m_phase = PHASE_START;
+    if (!m_keep)
+    {
+        return;
+    }
+    if (!in_pair.m_probe)
+    {
+        in_pair.m_probe.reset(new JoinPartition(*m_account, *m_file, in_pair.m_build->GetBitOffset(),
+                                                in_pair.m_build->GetGeneration()));
+    }
+    m_processed.push_back(std::move(in_pair));
 }
 
-bool HybridHashJoinAlgorithm::SpillLargest(const PartitionSet* in_extra)
+bool HybridHashJoinAlgorithm::Reset()
+{
+    if (PHASE_START == m_phase)
+    {
+        // No pass since the last rewind: nothing changes.
+        return !m_replayReady;
+    }
+    if (m_keep)
+    {
+        KeepUnfinishedPass();
+    }
+    ReleaseAll();
+    m_phase = PHASE_START;
+    if (m_rescanAllowed && !m_keep)
+    {
+        // The first rewind: the next pass reads the operands and keeps what
+        // it reads; the passes after it replay that.
+        m_keep = true;
+        m_replayReady = false;
+        m_processed.clear();
+        m_buildNulls.reset();
+        m_probeNulls.reset();
+    }
+    else if (m_rescanAllowed)
+    {
+        m_replayReady = m_replayReady || !m_processed.empty() || m_buildNulls || m_probeNulls;
+    }
+    if (m_replayReady)
+    {
+        return false;
+    }
+    // Nothing is kept: the long values go with the rows.
+    m_leftFormat->ResetLongData();
+    m_rightFormat->ResetLongData();
+    return true;
+}
+
+void HybridHashJoinAlgorithm::KeepUnfinishedPass()
+{
+    if ((PHASE_PROBE == m_phase) && m_probeLive)
+    {
+        // Every row of the left operand goes to its partition.
+        m_haveProbe = false;
+        while (NextProbe())
+        {
+            BeginProbeRow();
+        }
+        EndStage();
+    }
+    else if (m_stageInput.m_build)
+    {
+        // A split stops: the pair it splits stays instead.
+        PartitionPair pair;
+        pair.m_build = std::move(m_stageInput.m_build);
+        pair.m_probe = std::move(m_stageSource);
+        KeepPair(std::move(pair));
+    }
+    else if ((PHASE_PROBE == m_phase) || (PHASE_BUILD_OUTER == m_phase) || (PHASE_STAGE_END == m_phase))
+    {
+        if (1 == m_stageBuild.size() && m_stageSource)
+        {
+            PartitionPair pair;
+            pair.m_build = std::move(m_stageBuild.front());
+            pair.m_probe = std::move(m_stageSource);
+            KeepPair(std::move(pair));
+        }
+    }
+    if (m_fallBack.m_build)
+    {
+        KeepPair(std::move(m_fallBack));
+    }
+    while (!m_work.empty())
+    {
+        KeepPair(std::move(m_work.front()));
+        m_work.pop_front();
+    }
+}
+
+void HybridHashJoinAlgorithm::Close(bool in_keepForRescan)
+{
+    if (!in_keepForRescan || !m_rescanAllowed)
+    {
+        ReleaseAll();
+        m_processed.clear();
+        m_buildNulls.reset();
+        m_probeNulls.reset();
+        m_leftFormat->ResetLongData();
+        m_rightFormat->ResetLongData();
+        m_keep = false;
+        m_replayReady = false;
+        m_phase = PHASE_START;
+        return;
+    }
+    Reset();
+    // Everything kept goes to the file, so that no memory stays held.
+    for (PartitionPair& pair : m_processed)
+    {
+        pair.m_build->Spill();
+        pair.m_build->FinishWriting();
+        pair.m_probe->Spill();
+        pair.m_probe->FinishWriting();
+    }
+    for (JoinPartition* nulls : {m_buildNulls.get(), m_probeNulls.get()})
+    {
+        if (nullptr != nulls)
+        {
+            nulls->Spill();
+            nulls->FinishWriting();
+        }
+    }
+}
+
+// ---- memory ----
+
+bool HybridHashJoinAlgorithm::SpillLargest(const PartitionSet* in_protect)
 {
     JoinPartition* victim = nullptr;
     auto consider = [&victim](JoinPartition* in_part) {
@@ -93,13 +287,14 @@ bool HybridHashJoinAlgorithm::SpillLargest(const PartitionSet* in_extra)
             victim = in_part;
         }
     };
-    for (std::unique_ptr<JoinPartition>& part : m_buildParts)
+    for (std::unique_ptr<JoinPartition>& part : m_stageProbe)
     {
         consider(part.get());
     }
-    if (nullptr != in_extra)
+    if (&m_stageBuild != in_protect)
     {
-        for (const std::unique_ptr<JoinPartition>& part : *in_extra)
+        // Build partitions in the table must stay while it is probed.
+        for (std::unique_ptr<JoinPartition>& part : m_stageBuild)
         {
             consider(part.get());
         }
@@ -109,8 +304,17 @@ bool HybridHashJoinAlgorithm::SpillLargest(const PartitionSet* in_extra)
         consider(pair.m_build.get());
         consider(pair.m_probe.get());
     }
+    for (PartitionPair& pair : m_processed)
+    {
+        consider(pair.m_build.get());
+        consider(pair.m_probe.get());
+    }
+    consider(m_buildNulls.get());
+    consider(m_probeNulls.get());
+    consider(m_stageInput.m_build.get());
     if (nullptr == victim)
     {
+
         return false;
     }
     victim->Spill();
@@ -118,98 +322,9 @@ bool HybridHashJoinAlgorithm::SpillLargest(const PartitionSet* in_extra)
     return true;
 }
 
-void HybridHashJoinAlgorithm::AppendWithSpill(PartitionSet& io_parts, size_t in_index, const tolva_byte* in_record)
-{
-    JoinPartition& target = *io_parts[in_index];
-    while (!target.TryAppend(in_record))
-    {
-        if (!SpillLargest(&io_parts))
-        {
-            target.Spill();
-            ++m_stats.m_spills;
-        }
-    }
-}
-
-void HybridHashJoinAlgorithm::SplitInto(JoinPartition& io_source, PartitionSet& io_parts, tolva_uint32 in_level)
-{
-    io_source.Rewind();
-    while (const tolva_byte* record = io_source.Next())
-    {
-        CheckCanceled();
-        AppendWithSpill(io_parts, Route(JoinRowFormat::HashOf(record), in_level), record);
-    }
-    io_source.Clear();
-}
-
-void HybridHashJoinAlgorithm::ReadBuildSide()
-{
-    m_buildParts.clear();
-    m_buildParts.emplace_back(new JoinPartition(*m_account, 0));
-    const ETMoveRequest next(DSI_DIR_NEXT, 1);
-    while (m_right.Move(next))
-    {
-        CheckCanceled();
-        tolva_uint64 hash = 0;
-        const bool nullKey = !m_rightFormat->HashKeys(hash);
-        m_recordBuffer.clear();
-        m_rightFormat->AppendRecord(m_recordBuffer, hash, nullKey);
-        const tolva_byte* record = m_recordBuffer.data();
-        if (1 == m_buildParts.size())
-        {
-            JoinPartition& only = *m_buildParts[0];
-            if (only.TryAppend(record))
-            {
-                continue;
-            }
-            if (m_hasKeys)
-            {
-                // Memory ran short: split by the first bits of the hash.
-                PartitionSet parts;
-                for (tolva_uint32 i = 0; i < FAN_OUT; ++i)
-                {
-                    parts.emplace_back(new JoinPartition(*m_account, 1));
-                }
-                std::unique_ptr<JoinPartition> whole = std::move(m_buildParts[0]);
-                m_buildParts.swap(parts);
-                SplitInto(*whole, m_buildParts, 0);
-                m_stats.m_partitioned = true;
-            }
-            else
-            {
-                // Without keys splitting cannot help: the rows spill whole.
-                only.Spill();
-                ++m_stats.m_spills;
-                only.Append(record);
-                continue;
-            }
-        }
-        AppendWithSpill(m_buildParts, Route(hash, 0), record);
-    }
-}
-
-void HybridHashJoinAlgorithm::ReadProbeSide(PartitionSet& io_parts)
-{
-    const ETMoveRequest next(DSI_DIR_NEXT, 1);
-    const tolva_uint32 level = io_parts.front()->GetLevel();
-    while (m_left.Move(next))
-    {
-        CheckCanceled();
-        tolva_uint64 hash = 0;
-        const bool nullKey = !m_leftFormat->HashKeys(hash);
-        m_recordBuffer.clear();
-        m_leftFormat->AppendRecord(m_recordBuffer, hash, nullKey);
-        AppendWithSpill(io_parts, (1 == io_parts.size()) ? 0 : Route(hash, level - 1), m_recordBuffer.data());
-    }
-}
-
 tolva_uint64 HybridHashJoinAlgorithm::TableCharge(tolva_uint64 in_rows)
 {
-    tolva_uint64 buckets = 2;
-    while (buckets <= in_rows)
-    {
-        buckets <<= 1;
-    }
+    const tolva_uint64 buckets = SmallestLargerPowerOfTwo(in_rows);
     return in_rows * (sizeof(const tolva_byte*) + sizeof(tolva_uint64) + sizeof(tolva_uint32) + 1) +
            buckets * sizeof(tolva_uint32);
 }
@@ -225,10 +340,27 @@ void HybridHashJoinAlgorithm::ClearTable()
     m_table.m_charge = 0;
 }
 
-bool HybridHashJoinAlgorithm::TryBuildTable(JoinPartition& in_part, bool in_force)
+std::vector<JoinPartition*> HybridHashJoinAlgorithm::InMemory(const PartitionSet& in_parts)
+{
+    std::vector<JoinPartition*> parts;
+    for (const std::unique_ptr<JoinPartition>& part : in_parts)
+    {
+        if (part && !part->IsSpilled())
+        {
+            parts.push_back(part.get());
+        }
+    }
+    return parts;
+}
+
+bool HybridHashJoinAlgorithm::TryBuildTable(const std::vector<JoinPartition*>& in_parts, bool in_force)
 {
     ClearTable();
-    const tolva_uint64 rows = in_part.GetRowCount();
+    tolva_uint64 rows = 0;
+    for (const JoinPartition* part : in_parts)
+    {
+        rows += part->GetRowCount();
+    }
     if (rows >= NO_ROW)
     {
         return false;
@@ -254,113 +386,377 @@ bool HybridHashJoinAlgorithm::TryBuildTable(JoinPartition& in_part, bool in_forc
     m_table.m_hashes.reserve(static_cast<size_t>(rows));
     m_table.m_next.reserve(static_cast<size_t>(rows));
     m_table.m_matched.assign(static_cast<size_t>(rows), 0);
-    in_part.Rewind();
-    while (const tolva_byte* record = in_part.Next())
+    for (JoinPartition* part : in_parts)
     {
-        const tolva_uint32 row = static_cast<tolva_uint32>(m_table.m_records.size());
-        const tolva_uint64 hash = JoinRowFormat::HashOf(record);
-        m_table.m_records.push_back(record);
-        m_table.m_hashes.push_back(hash);
-        if (JoinRowFormat::HasNullKey(record))
+        if (part->IsSpilled())
         {
-            // Kept for the outer rows; a NULL key matches nothing.
-            m_table.m_next.push_back(NO_ROW);
+            // Spilled to make room for the table itself.
             continue;
         }
-        tolva_uint32& head = m_table.m_heads[Bucket(hash)];
-        m_table.m_next.push_back(head);
-        head = row;
+        part->Rewind();
+        while (const tolva_byte* record = part->Next())
+        {
+            const tolva_uint32 row = static_cast<tolva_uint32>(m_table.m_records.size());
+            const tolva_uint64 hash = JoinRowFormat::HashOf(record);
+            m_table.m_records.push_back(record);
+            m_table.m_hashes.push_back(hash);
+            // The multiplicative bucket mixes every bit of the hash.
+            tolva_uint32& head = m_table.m_heads[static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> m_table.m_shift)];
+            m_table.m_next.push_back(head);
+            head = row;
+        }
     }
     return true;
+}
+
+// ---- stages ----
+
+JoinPartition& HybridHashJoinAlgorithm::ProbePartition(size_t in_index)
+{
+    if (m_stageProbe.size() <= in_index)
+    {
+        m_stageProbe.resize(m_stageBuild.size());
+    }
+    std::unique_ptr<JoinPartition>& part = m_stageProbe[in_index];
+    if (!part)
+    {
+        part.reset(new JoinPartition(*m_account, *m_file, m_stageOffset + m_stageBits, m_stageGeneration));
+    }
+    return *part;
+}
+
+void HybridHashJoinAlgorithm::StartStage(tolva_uint32 in_bits, tolva_uint32 in_offset, tolva_uint32 in_generation)
+{
+    m_stageBits = in_bits;
+    m_stageOffset = in_offset;
+    m_stageGeneration = in_generation;
+    m_stageBuild.clear();
+    m_stageProbe.clear();
+    const size_t count = static_cast<size_t>(1) << in_bits;
+    for (size_t i = 0; i < count; ++i)
+    {
+        m_stageBuild.emplace_back(new JoinPartition(*m_account, *m_file, in_offset + in_bits, in_generation));
+    }
+}
+
+void HybridHashJoinAlgorithm::AppendToStage(PartitionSet& io_parts, size_t in_index, const tolva_byte* in_record,
+                                            bool in_build)
+{
+    JoinPartition& target = *io_parts[in_index];
+    while (!target.TryAppend(in_record))
+    {
+        // Another partition makes room (a build partition of the table
+        // never does while the probe rows stream).
+        if (!SpillLargest(in_build ? nullptr : &m_stageBuild))
+        {
+            target.Spill();
+            ++m_stats.m_spills;
+        }
+    }
+}
+
+void HybridHashJoinAlgorithm::ReadBuildSide()
+{
+    const tolva_uint32 bits =
+        m_hasKeys ? std::min(ChooseSplitBits(m_account->GetAvailable()), HASH_BITS - m_firstSplitOffset) : 0;
+    StartStage(bits, m_firstSplitOffset, 0);
+    m_stats.m_fanOut = static_cast<tolva_uint32>(m_stageBuild.size());
+    const ETMoveRequest next(DSI_DIR_NEXT, 1);
+    while (m_right.Move(next))
+    {
+        CheckCanceled();
+        tolva_uint64 hash = 0;
+        const bool nullKey = !m_rightFormat->HashKeys(hash);
+        if (nullKey && !BuildPreserved())
+        {
+            // A NULL key matches nothing, and nobody keeps the row.
+            continue;
+        }
+        m_recordBuffer.clear();
+        m_rightFormat->AppendRecord(m_recordBuffer, hash, nullKey);
+        if (nullKey)
+        {
+            if (!m_buildNulls)
+            {
+                m_buildNulls.reset(new JoinPartition(*m_account, *m_file));
+            }
+            while (!m_buildNulls->TryAppend(m_recordBuffer.data()))
+            {
+                if (!SpillLargest(nullptr))
+                {
+                    m_buildNulls->Spill();
+                }
+            }
+            continue;
+        }
+        AppendToStage(m_stageBuild, Route(hash, m_stageOffset, m_stageBits), m_recordBuffer.data(), true);
+    }
+    for (std::unique_ptr<JoinPartition>& part : m_stageBuild)
+    {
+        m_stats.m_partitioned = m_stats.m_partitioned || part->IsSpilled();
+    }
+}
+
+void HybridHashJoinAlgorithm::SplitBuild(JoinPartition& io_source, bool in_rehash)
+{
+    io_source.Rewind(!m_keep);
+    while (const tolva_byte* record = io_source.Next())
+    {
+        CheckCanceled();
+        const tolva_byte* routed = record;
+        if (in_rehash)
+        {
+            m_recordBuffer.assign(record, record + JoinRowFormat::SizeOf(record));
+            JoinRowFormat::Rehash(m_recordBuffer.data(), *m_keys, m_stageGeneration);
+            routed = m_recordBuffer.data();
+        }
+        AppendToStage(m_stageBuild, Route(JoinRowFormat::HashOf(routed), m_stageOffset, m_stageBits), routed, true);
+    }
+}
+
+void HybridHashJoinAlgorithm::FinishBuild()
+{
+    for (std::unique_ptr<JoinPartition>& part : m_stageBuild)
+    {
+        part->FinishWriting();
+    }
+    // The partitions in memory form one table; while it does not fit, and
+    // while it leaves no room for the write buffers of the probe partitions
+    // the probe rows will need (one for each spilled build partition, or
+    // each partition when the join keeps them all) and a read buffer, the
+    // largest of them spills.
+    for (;;)
+    {
+        if (!TryBuildTable(InMemory(m_stageBuild), false))
+        {
+            if (SpillLargest(nullptr))
+            {
+                continue;
+            }
+            TryBuildTable(InMemory(m_stageBuild), true);
+            break;
+        }
+        tolva_uint64 writers = 0;
+        for (const std::unique_ptr<JoinPartition>& part : m_stageBuild)
+        {
+            writers += (m_keep || part->IsSpilled()) ? 1 : 0;
+        }
+        if (m_account->CanCharge((writers + 1) * JoinPartitionFile::BLOCK_SIZE))
+        {
+            break;
+        }
+        ClearTable();
+        if (!SpillLargest(nullptr))
+        {
+            TryBuildTable(InMemory(m_stageBuild), true);
+            break;
+        }
+    }
+    m_haveProbe = false;
+    m_probeIndex = -1;
+    m_phase = PHASE_PROBE;
 }
 
 void HybridHashJoinAlgorithm::Start()
 {
     ReleaseAll();
     m_stats = Statistics();
-    ReadBuildSide();
-    if ((1 == m_buildParts.size()) && !m_buildParts[0]->IsSpilled() && TryBuildTable(*m_buildParts[0], false))
+    m_tracedPhase = PHASE_START;
+    if (m_replayReady)
     {
-        // The build side is whole in memory: the left operand streams.
-        m_pair.m_build = std::move(m_buildParts[0]);
-        m_buildParts.clear();
-        m_probeLive = true;
-        m_multiBlock = false;
-        m_phase = ((0 == m_pair.m_build->GetRowCount()) && !ProbePreserved()) ? PHASE_DONE : PHASE_PROBE;
-        if (PHASE_PROBE == m_phase)
+        ++m_stats.m_replays;
+        for (PartitionPair& pair : m_processed)
         {
-            BeginProbePass();
+            m_work.push_back(std::move(pair));
         }
+        m_processed.clear();
+        m_phase = PHASE_NEXT_PAIR;
         return;
     }
-    m_probeLive = false;
-    PartitionSet probeParts;
-    const tolva_uint32 level = m_buildParts.front()->GetLevel();
-    for (size_t i = 0; i < m_buildParts.size(); ++i)
+    if (m_keep)
     {
-        probeParts.emplace_back(new JoinPartition(*m_account, level));
+        m_processed.clear();
+        m_buildNulls.reset();
+        m_probeNulls.reset();
     }
-    ReadProbeSide(probeParts);
-    for (size_t i = 0; i < m_buildParts.size(); ++i)
+    ReadBuildSide();
+    m_probeLive = true;
+    FinishBuild();
+}
+
+void HybridHashJoinAlgorithm::EndStage()
+{
+    ClearTable();
+    // Spilled pairs are joined next, in the order of their numbers; pairs
+    // in memory are done, or kept. A stage of one partition keeps its pair
+    // with the probe rows it read.
+    const bool single = (0 == m_stageBits) && !m_probeLive;
+    std::vector<PartitionPair> spilled;
+    for (size_t i = 0; i < m_stageBuild.size(); ++i)
     {
         PartitionPair pair;
-        pair.m_build = std::move(m_buildParts[i]);
-        pair.m_probe = std::move(probeParts[i]);
-        m_work.push_back(std::move(pair));
+        pair.m_build = std::move(m_stageBuild[i]);
+        if (single)
+        {
+            pair.m_probe = std::move(m_stageSource);
+        }
+        else if (i < m_stageProbe.size())
+        {
+            pair.m_probe = std::move(m_stageProbe[i]);
+        }
+        if (pair.m_probe)
+        {
+            pair.m_probe->FinishWriting();
+        }
+        if (pair.m_build->IsSpilled())
+        {
+            spilled.push_back(std::move(pair));
+        }
+        else if ((0 != pair.m_build->GetRowCount()) || (pair.m_probe && (0 != pair.m_probe->GetRowCount())))
+        {
+            KeepPair(std::move(pair));
+        }
     }
-    m_buildParts.clear();
+    for (size_t i = spilled.size(); i > 0; --i)
+    {
+        m_work.push_front(std::move(spilled[i - 1]));
+    }
+    m_stageBuild.clear();
+    m_stageProbe.clear();
+    m_stageSource.reset();
+    // The split replaces the pair it split.
+    m_stageInput.m_build.reset();
+    m_stageInput.m_probe.reset();
     m_phase = PHASE_NEXT_PAIR;
 }
 
-void HybridHashJoinAlgorithm::Repartition(PartitionPair& io_pair)
+bool HybridHashJoinAlgorithm::StartNextPair()
 {
-    const tolva_uint32 level = io_pair.m_build->GetLevel();
-    PartitionSet builds;
-    PartitionSet probes;
-    for (tolva_uint32 i = 0; i < FAN_OUT; ++i)
+    for (;;)
     {
-        builds.emplace_back(new JoinPartition(*m_account, level + 1));
-        probes.emplace_back(new JoinPartition(*m_account, level + 1));
-    }
-    SplitInto(*io_pair.m_build, builds, level);
-    io_pair.m_build.reset();
-    // The probe rows split into the same sixteen; the build halves may
-    // spill to make room for them.
-    io_pair.m_probe->Rewind();
-    while (const tolva_byte* record = io_pair.m_probe->Next())
-    {
-        CheckCanceled();
-        const size_t index = Route(JoinRowFormat::HashOf(record), level);
-        while (!probes[index]->TryAppend(record))
+        ReleaseStage();
+        CheckAndThrowIfCanceled(m_isCanceled);
+        if (m_work.empty())
         {
-            if (!SpillLargest(&builds) && !SpillLargest(&probes))
-            {
-                probes[index]->Spill();
-                ++m_stats.m_spills;
-            }
+            return false;
         }
-    }
-    io_pair.m_probe.reset();
-    ++m_stats.m_repartitions;
-    for (tolva_uint32 i = FAN_OUT; i > 0; --i)
-    {
-        PartitionPair pair;
-        pair.m_build = std::move(builds[i - 1]);
-        pair.m_probe = std::move(probes[i - 1]);
-        m_work.push_front(std::move(pair));
+        PartitionPair pair = std::move(m_work.front());
+        m_work.pop_front();
+        const bool noBuild = 0 == pair.m_build->GetRowCount();
+        const bool noProbe = !pair.m_probe || (0 == pair.m_probe->GetRowCount());
+        if ((noBuild && (noProbe || !ProbePreserved())) || (noProbe && !BuildPreserved()))
+        {
+            continue;
+        }
+        if (!pair.m_probe)
+        {
+            pair.m_probe.reset(
+                new JoinPartition(*m_account, *m_file, pair.m_build->GetBitOffset(), pair.m_build->GetGeneration()));
+        }
+        // The build side whole in memory, other partitions spilling to make room.
+        bool fits = false;
+        do
+        {
+            fits = pair.m_build->TryLoad(!m_keep) && TryBuildTable({pair.m_build.get()}, false);
+        } while (!fits && SpillLargest(nullptr));
+        if (fits)
+        {
+            // A stage of one partition: the pair's probe rows stream against it.
+            m_stageBits = 0;
+            m_stageOffset = pair.m_build->GetBitOffset();
+            m_stageGeneration = pair.m_build->GetGeneration();
+            m_stageBuild.clear();
+            m_stageProbe.clear();
+            m_stageBuild.push_back(std::move(pair.m_build));
+            m_stageSource = std::move(pair.m_probe);
+            m_stageSourceRehash = false;
+            m_stageSource->Rewind(!m_keep);
+            m_probeLive = false;
+            m_haveProbe = false;
+            m_probeIndex = -1;
+            m_phase = PHASE_PROBE;
+            return true;
+        }
+        if (pair.m_build->CanRepartition() && (pair.m_build->GetRowCount() > 1))
+        {
+            // Split further: the next bits, or the first bits of new seeds.
+            tolva_uint32 offset = pair.m_build->GetBitOffset();
+            tolva_uint32 generation = pair.m_build->GetGeneration();
+            const tolva_uint32 bits = ChooseSplitBits(m_account->GetAvailable());
+            const bool rehash = offset + bits > HASH_BITS;
+            if (rehash)
+            {
+                offset = JoinPartition::HISTOGRAM_BITS;
+                ++generation;
+                ++m_stats.m_reseeds;
+            }
+            ++m_stats.m_repartitions;
+            StartStage(bits, offset, generation);
+            SplitBuild(*pair.m_build, rehash);
+            if (m_keep)
+            {
+                pair.m_build->FinishWriting();
+                m_stageInput.m_build = std::move(pair.m_build);
+            }
+            pair.m_build.reset();
+            m_stageSource.reset(pair.m_probe.release());
+            m_stageSourceRehash = rehash;
+            m_stageSource->Rewind(!m_keep);
+            m_probeLive = false;
+            FinishBuild();
+            return true;
+        }
+        StartFallBack(pair);
+        return true;
     }
 }
 
-bool HybridHashJoinAlgorithm::LoadNextBlock()
+// ---- the nested block fall-back ----
+
+void HybridHashJoinAlgorithm::StartFallBack(PartitionPair& io_pair)
 {
-    if (m_buildExhausted && m_pendingRecord.empty())
+    // One block of build rows, its table and the probe partition's read
+    // buffer at least; other partitions spill to make room.
+    const tolva_uint64 least = 2 * JoinPartitionFile::BLOCK_SIZE + TableCharge(1);
+    while (!m_account->CanCharge(least))
+    {
+        if (!SpillLargest(nullptr))
+        {
+            TOLVA_THROW(SEVazAziruzException(DIAG_MEM_ALLOC_ERR, tolva_wstring("MemAllocErr")));
+        }
+    }
+    m_fallBack = std::move(io_pair);
+    m_probeLive = false;
+    m_fallBack.m_build->Rewind(!m_keep);
+    m_pendingRecord.clear();
+    m_fallBackLastBlock = false;
+    if (ProbePreserved())
+    {
+        const tolva_uint64 rows = m_fallBack.m_probe->GetRowCount();
+        m_probeFlagsCharge = rows / 8 + 1;
+        m_account->Charge(m_probeFlagsCharge);
+        m_probeMatchedFlags.assign(static_cast<size_t>(rows), false);
+    }
+    LoadFallBackBlock();
+}
+
+bool HybridHashJoinAlgorithm::LoadFallBackBlock()
+{
+    if (m_fallBackLastBlock)
     {
         return false;
     }
     ClearTable();
-    m_block.reset(new JoinPartition(*m_account, m_pair.m_build->GetLevel()));
+    m_block.reset(new JoinPartition(*m_account, *m_file));
     bool first = true;
+    // The block leaves room for its table and the probe rows' read buffer.
     auto add = [this, &first](const tolva_byte* in_record) {
+        const tolva_uint64 room = TableCharge(m_block->GetRowCount() + 1) + JoinPartitionFile::BLOCK_SIZE +
+                                  JoinRowFormat::SizeOf(in_record);
+        if (!first && (m_account->GetAvailable() < room))
+        {
+            return false;
+        }
         if (m_block->TryAppend(in_record))
         {
             first = false;
@@ -370,17 +766,8 @@ bool HybridHashJoinAlgorithm::LoadNextBlock()
         {
             return false;
         }
-        // A block holds at least one row: other partitions spill first, and
-        // past that only the memory manager's own refusal stops it (the
-        // engine's memory error).
-        while (!m_block->TryAppend(in_record))
-        {
-            if (!SpillLargest(nullptr))
-            {
-                m_block->AppendForced(in_record);
-                break;
-            }
-        }
+        // A block holds at least one row.
+        m_block->AppendForced(in_record);
         first = false;
         return true;
     };
@@ -389,12 +776,13 @@ bool HybridHashJoinAlgorithm::LoadNextBlock()
         add(m_pendingRecord.data());
         m_pendingRecord.clear();
     }
-    while (!m_buildExhausted)
+    for (;;)
     {
-        const tolva_byte* record = m_pair.m_build->Next();
+        CheckCanceled();
+        const tolva_byte* record = m_fallBack.m_build->Next();
         if (nullptr == record)
         {
-            m_buildExhausted = true;
+            m_fallBackLastBlock = true;
             break;
         }
         if (!add(record))
@@ -404,97 +792,130 @@ bool HybridHashJoinAlgorithm::LoadNextBlock()
         }
     }
     ++m_stats.m_fallBackBlocks;
-    TryBuildTable(*m_block, true);
+    if (!TryBuildTable({m_block.get()}, false))
+    {
+        TryBuildTable({m_block.get()}, true);
+    }
+    // The probe rows, once for this block; their last reading with the last block.
+    m_fallBack.m_probe->Rewind(m_fallBackLastBlock && !m_keep);
+    m_haveProbe = false;
+    m_probeIndex = -1;
+    m_phase = PHASE_FALLBACK_PROBE;
     return true;
 }
 
-bool HybridHashJoinAlgorithm::StartNextPair()
+void HybridHashJoinAlgorithm::FinishFallBack()
 {
-    for (;;)
+    ClearTable();
+    m_block.reset();
+    std::vector<bool>().swap(m_probeMatchedFlags);
+    m_account->Release(m_probeFlagsCharge);
+    m_probeFlagsCharge = 0;
+    if (m_keep)
     {
-        ReleasePair();
-        CheckAndThrowIfCanceled(m_isCanceled);
-        if (m_work.empty())
-        {
-            return false;
-        }
-        m_pair = std::move(m_work.front());
-        m_work.pop_front();
-        const bool noBuild = 0 == m_pair.m_build->GetRowCount();
-        const bool noProbe = 0 == m_pair.m_probe->GetRowCount();
-        if ((noBuild && (noProbe || !ProbePreserved())) || (noProbe && !BuildPreserved()))
-        {
-            continue;
-        }
-        m_multiBlock = false;
-        // Partitions waiting their turn spill to make room before this one
-        // is split further.
-        bool fits = false;
-        do
-        {
-            fits = m_pair.m_build->TryLoad() && TryBuildTable(*m_pair.m_build, false);
-        } while (!fits && SpillLargest(nullptr));
-        if (fits)
-        {
-            BeginProbePass();
-            return true;
-        }
-        // Splitting pays while the rows are many and their hashes differ.
-        if (!m_pair.m_build->HasOneHash() && (m_pair.m_build->GetLevel() <= MAX_LEVEL) &&
-            (m_pair.m_build->GetRowCount() >= MIN_ROWS_TO_SPLIT))
-        {
-            Repartition(m_pair);
-            continue;
-        }
-        // Splitting cannot help: the nested block fall-back.
-        m_multiBlock = true;
-        m_buildExhausted = false;
-        m_pendingRecord.clear();
-        m_pair.m_build->Rewind();
-        if (ProbePreserved())
-        {
-            m_probeMatchedFlags.assign(static_cast<size_t>(m_pair.m_probe->GetRowCount()), 0);
-        }
-        LoadNextBlock();
-        BeginProbePass();
-        return true;
+        KeepPair(std::move(m_fallBack));
     }
+    m_fallBack.m_build.reset();
+    m_fallBack.m_probe.reset();
+    m_phase = PHASE_NEXT_PAIR;
 }
 
-void HybridHashJoinAlgorithm::BeginProbePass()
-{
-    m_haveProbe = false;
-    m_probeIndex = -1;
-    if (!m_probeLive)
-    {
-        m_pair.m_probe->Rewind();
-    }
-}
+// ---- probing ----
 
 bool HybridHashJoinAlgorithm::NextProbe()
 {
     CheckCanceled();
+    m_probeRecord = nullptr;
     if (m_probeLive)
     {
         if (!m_left.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
         {
             return false;
         }
-        m_probeRecord = nullptr;
         m_probeNullKey = !m_leftFormat->HashKeys(m_probeHash);
+        ++m_probeIndex;
+        return true;
     }
-    else
+    JoinPartition& source = (PHASE_FALLBACK_PROBE == m_phase) ? *m_fallBack.m_probe : *m_stageSource;
+    const tolva_byte* record = source.Next();
+    if (nullptr == record)
     {
-        m_probeRecord = m_pair.m_probe->Next();
-        if (nullptr == m_probeRecord)
-        {
-            return false;
-        }
-        m_probeHash = JoinRowFormat::HashOf(m_probeRecord);
-        m_probeNullKey = JoinRowFormat::HasNullKey(m_probeRecord);
+        return false;
     }
+    if (m_stageSourceRehash && (PHASE_PROBE == m_phase) && !JoinRowFormat::HasNullKey(record))
+    {
+        m_probeCopy.assign(record, record + JoinRowFormat::SizeOf(record));
+        JoinRowFormat::Rehash(m_probeCopy.data(), *m_keys, m_stageGeneration);
+        record = m_probeCopy.data();
+    }
+    m_probeRecord = record;
+    m_probeHash = JoinRowFormat::HashOf(record);
+    m_probeNullKey = JoinRowFormat::HasNullKey(record);
     ++m_probeIndex;
     return true;
+}
+
+// Decides where the probe row goes: into the table's chain, into a probe
+// partition (its build partition spilled, or the join keeps every row), or
+// nowhere.
+void HybridHashJoinAlgorithm::BeginProbeRow()
+{
+    m_probeMatched = false;
+    m_candidate = NO_ROW;
+    if (m_probeNullKey)
+    {
+        if (m_keep && m_probeLive && ProbePreserved())
+        {
+            if (!m_probeNulls)
+            {
+                m_probeNulls.reset(new JoinPartition(*m_account, *m_file));
+            }
+            m_recordBuffer.clear();
+            m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, true);
+            while (!m_probeNulls->TryAppend(m_recordBuffer.data()))
+            {
+                if (!SpillLargest(&m_stageBuild))
+                {
+                    m_probeNulls->Spill();
+                }
+            }
+        }
+        return;
+    }
+    if (PHASE_FALLBACK_PROBE != m_phase)
+    {
+        const size_t index = Route(m_probeHash, m_stageOffset, m_stageBits);
+        JoinPartition& build = *m_stageBuild[index];
+        const bool spilled = build.IsSpilled();
+        if (spilled || (m_keep && (m_probeLive || (0 != m_stageBits))))
+        {
+            const tolva_byte* record = m_probeRecord;
+            if (nullptr == record)
+            {
+                m_recordBuffer.clear();
+                m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, false);
+                record = m_recordBuffer.data();
+            }
+            JoinPartition& probe = ProbePartition(index);
+            while (!probe.TryAppend(record))
+            {
+                if (!SpillLargest(&m_stageBuild))
+                {
+                    probe.Spill();
+                }
+            }
+        }
+        if (spilled)
+        {
+            // Joined with its build partition later.
+            m_probeMatched = true;
+            return;
+        }
+    }
+    if (!m_table.m_heads.empty())
+    {
+        m_candidate = m_table.m_heads[static_cast<size_t>((m_probeHash * 0x9E3779B97F4A7C15ull) >> m_table.m_shift)];
+    }
 }
 
 bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
@@ -509,21 +930,20 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
         switch (m_phase)
         {
         case PHASE_PROBE:
+        case PHASE_FALLBACK_PROBE:
         {
+            const bool fallBack = PHASE_FALLBACK_PROBE == m_phase;
             if (m_haveProbe)
             {
                 while (NO_ROW != m_candidate)
                 {
                     const tolva_uint32 row = m_candidate;
                     m_candidate = m_table.m_next[row];
-                    if (m_table.m_hashes[row] != m_probeHash)
+                    if ((m_table.m_hashes[row] != m_probeHash) || !ProbeKeysEqual(m_table.m_records[row]))
                     {
                         continue;
                     }
-                    m_buildRecord = m_table.m_records[row];
-                    m_padLeft = false;
-                    m_padRight = false;
-                    m_onRow = true;
+                    SetRow(m_table.m_records[row], false, false);
                     if (in_filter.Accept())
                     {
                         m_probeMatched = true;
@@ -533,95 +953,116 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
                     m_onRow = false;
                 }
                 m_haveProbe = false;
-                if (m_multiBlock)
+                bool outer = !m_probeMatched && ProbePreserved();
+                if (fallBack && !m_probeMatchedFlags.empty())
                 {
-                    if (m_probeMatched && !m_probeMatchedFlags.empty())
-                    {
-                        m_probeMatchedFlags[static_cast<size_t>(m_probeIndex)] = 1;
-                    }
+                    // Unmatched in every block: known with the last one.
+                    std::vector<bool>::reference flag = m_probeMatchedFlags[static_cast<size_t>(m_probeIndex)];
+                    flag = flag || m_probeMatched;
+                    outer = !flag && m_fallBackLastBlock;
                 }
-                else if (!m_probeMatched && ProbePreserved())
+                if (outer)
                 {
-                    m_buildRecord = nullptr;
-                    m_padLeft = false;
-                    m_padRight = true;
-                    m_onRow = true;
+                    SetRow(nullptr, false, true);
                     return true;
                 }
             }
             if (!NextProbe())
             {
                 m_outerPosition = 0;
-                m_phase = BuildPreserved() ? PHASE_BUILD_OUTER : PHASE_AFTER_PASS;
+                m_phase = fallBack ? PHASE_FALLBACK_BUILD_OUTER : PHASE_BUILD_OUTER;
                 continue;
             }
             m_haveProbe = true;
-            m_probeMatched = false;
-            m_candidate = (m_probeNullKey || m_table.m_heads.empty()) ? NO_ROW : m_table.m_heads[Bucket(m_probeHash)];
+            BeginProbeRow();
             continue;
         }
         case PHASE_BUILD_OUTER:
-            while (m_outerPosition < m_table.m_records.size())
+        case PHASE_FALLBACK_BUILD_OUTER:
+        {
+            if (BuildPreserved())
             {
-                const size_t row = m_outerPosition++;
-                if (!m_table.m_matched[row])
+                while (m_outerPosition < m_table.m_records.size())
                 {
-                    m_buildRecord = m_table.m_records[row];
-                    m_padLeft = true;
-                    m_padRight = false;
-                    m_onRow = true;
-                    return true;
+                    const size_t row = m_outerPosition++;
+                    if (!m_table.m_matched[row])
+                    {
+                        SetRow(m_table.m_records[row], true, false);
+                        return true;
+                    }
                 }
             }
-            m_phase = PHASE_AFTER_PASS;
+            m_phase = (PHASE_BUILD_OUTER == m_phase) ? PHASE_STAGE_END : PHASE_FALLBACK_NEXT;
             continue;
-        case PHASE_AFTER_PASS:
-            if (m_probeLive)
-            {
-                m_phase = PHASE_DONE;
-                continue;
-            }
-            if (m_multiBlock && LoadNextBlock())
-            {
-                BeginProbePass();
-                m_phase = PHASE_PROBE;
-                continue;
-            }
-            if (m_multiBlock && ProbePreserved())
-            {
-                m_pair.m_probe->Rewind();
-                m_probeIndex = -1;
-                m_phase = PHASE_PROBE_OUTER;
-                continue;
-            }
-            m_phase = PHASE_NEXT_PAIR;
+        }
+        case PHASE_STAGE_END:
+            EndStage();
             continue;
-        case PHASE_PROBE_OUTER:
-            while (const tolva_byte* record = m_pair.m_probe->Next())
+        case PHASE_FALLBACK_NEXT:
+            if (!LoadFallBackBlock())
             {
-                ++m_probeIndex;
-                if (!m_probeMatchedFlags[static_cast<size_t>(m_probeIndex)])
-                {
-                    m_probeRecord = record;
-                    m_buildRecord = nullptr;
-                    m_padLeft = false;
-                    m_padRight = true;
-                    m_onRow = true;
-                    return true;
-                }
+                FinishFallBack();
             }
-            m_phase = PHASE_NEXT_PAIR;
             continue;
         case PHASE_NEXT_PAIR:
             if (!StartNextPair())
             {
-                m_phase = PHASE_DONE;
-                continue;
+                m_outerPosition = 0;
+                m_phase = PHASE_PROBE_NULLS;
+                if (m_probeNulls && m_replayReady)
+                {
+                    m_probeNulls->Rewind();
+                }
             }
-            m_phase = PHASE_PROBE;
+            continue;
+        case PHASE_PROBE_NULLS:
+            // Probe rows of NULL keys kept for a replay: outer rows each.
+            if (m_probeNulls && m_replayReady && ProbePreserved())
+            {
+                if (const tolva_byte* record = m_probeNulls->Next())
+                {
+                    m_probeRecord = record;
+                    m_probeLive = false;
+                    SetRow(nullptr, false, true);
+                    return true;
+                }
+            }
+            m_phase = PHASE_BUILD_NULLS;
+            if (m_buildNulls)
+            {
+                m_buildNulls->Rewind(!m_keep);
+            }
+            continue;
+        case PHASE_BUILD_NULLS:
+            if (m_buildNulls)
+            {
+                if (const tolva_byte* record = m_buildNulls->Next())
+                {
+                    SetRow(record, true, false);
+                    return true;
+                }
+                m_buildNulls->FinishWriting();
+                if (!m_keep)
+                {
+                    m_buildNulls.reset();
+                }
+            }
+            m_phase = PHASE_DONE;
             continue;
         case PHASE_DONE:
-            ReleasePair();
+            if (PHASE_DONE != m_tracedPhase)
+            {
+                m_tracedPhase = PHASE_DONE;
+                TR4CE(2, "hash join: %u partitions, %llu spills, %llu repartitions, %llu fall-back blocks, %llu reseeds, "
+                         "%llu replays, %llu file blocks",
+                      m_stats.m_fanOut, static_cast<unsigned long long>(m_stats.m_spills),
+                      static_cast<unsigned long long>(m_stats.m_repartitions),
+                      static_cast<unsigned long long>(m_stats.m_fallBackBlocks),
+                      static_cast<unsigned long long>(m_stats.m_reseeds),
+                      static_cast<unsigned long long>(m_stats.m_replays),
+                      static_cast<unsigned long long>(m_file->GetBlockCount()));
+            }
+            ReleaseStage();
             m_onRow = false;
             return false;
         default: TOLVA_ASSERT(false);
@@ -636,11 +1077,11 @@ bool HybridHashJoinAlgorithm::RetrieveLeft(tolva_uint16 in_column, ETDataRequest
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    if (m_probeLive)
+    if (nullptr == m_probeRecord)
     {
         return m_left.RetrieveData(in_column, io_request);
     }
-    return JoinRowFormat::RetrieveCell(m_probeRecord, in_column, io_request);
+    return m_leftFormat->RetrieveCell(m_probeRecord, in_column, io_request);
 }
 
 bool HybridHashJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request)
@@ -650,5 +1091,5 @@ bool HybridHashJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataReques
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return JoinRowFormat::RetrieveCell(m_buildRecord, in_column, io_request);
+    return m_rightFormat->RetrieveCell(m_buildRecord, in_column, io_request);
 }

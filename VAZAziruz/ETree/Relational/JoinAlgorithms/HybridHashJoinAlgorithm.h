@@ -1,20 +1,27 @@
-// The hybrid hash join. The right operand is the build side: its rows go
-// into one partition held in memory; when memory runs short the partition is
-// split by four bits of the key hash into sixteen, and partitions spill to
-// spill files, largest first, as memory keeps running short. With the build
-// side whole in memory the left operand streams against its hash table;
-// otherwise the left rows are split the same way and each pair of
-// partitions is joined in turn: in memory when its build side fits,
-// repartitioned by the next four bits when it does not, and by the nested
+// The hybrid hash join. The right operand is the build side: its rows are
+// split by bits of the key hash into partitions, as many as the join's
+// memory can feed, which stay in memory while it lasts; when it runs short
+// the largest partition spills to the join's partition file. The partitions
+// left in memory form one hash table, against which the left operand
+// streams: a left row whose partition is in memory is joined at once, one
+// whose partition spilled is written to the left partition of the same
+// number, and the pairs of spilled partitions are joined in turn the same
+// way: in memory when the build side fits, split again by the next hash bits
+// when it does not (new seeds once all 64 bits are used), and by the nested
 // block fall-back (the build side in memory-sized blocks, the probe side
-// read once per block) when splitting cannot help (one key hash, or every
-// bit used). Without keys every row hashes alike, which is the nested block
-// join. Candidate pairs of one hash go to the caller's filter, which holds
-// the whole join condition. Inner, left, right and full outer joins.
+// read once per block) when splitting cannot help: one histogram entry of
+// the low hash bits holds 75% of the partition's bytes (one key, or no keys
+// at all, which is the nested block join). Candidates of one hash whose keys
+// are equal go to the caller's filter, which holds the whole join
+// condition. Inner, left, right and full outer joins.
+//
+// Rescan: where the operands read nothing outside the join, the join keeps
+// its partitions from its second pass on (every build and probe row in a
+// partition, spilled to the file when it is closed), and later passes
+// replay them without reading the operands.
 #pragma once
 
 #include "DSI/DSITypes.h"
-#include "Support/SharedPtr.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
@@ -31,8 +38,10 @@ namespace VAZAziruz {
 
 class ETRelationalExpr;
 class ETValueExpr;
+class JoinKeys;
 class JoinMemoryAccount;
 class JoinPartition;
+class JoinPartitionFile;
 class JoinRowFormat;
 
 class HybridHashJoinAlgorithm : public IJoinAlgorithm
@@ -43,38 +52,56 @@ public:
         tolva_uint64 m_spills = 0;
         tolva_uint64 m_repartitions = 0;
         tolva_uint64 m_fallBackBlocks = 0;
+        tolva_uint64 m_reseeds = 0;
+        // Passes that replayed kept partitions instead of reading the operands.
+        tolva_uint64 m_replays = 0;
+        // Partitions at the top: build rows split this many ways.
+        tolva_uint32 m_fanOut = 0;
+        // Whether a build partition spilled at the top.
         bool m_partitioned = false;
     };
 
-    // The operands and the keys are borrowed (key i of each side is read as
-    // a double while its operand stands on a row). in_memoryCap: the most
-    // bytes of rows and tables the join keeps in memory, 0 for whatever the
-    // memory manager grants.
+    // The operands and the key expressions are borrowed (key i of each side
+    // is read in the keys' type i while its operand stands on a row); the
+    // keys are taken, null for none (the nested block join). in_memoryCap:
+    // the most bytes of rows and tables the join keeps in memory, 0 for
+    // whatever the memory manager (or the context's budget) grants.
     HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
                             ETRelationalExpr& in_left, ETRelationalExpr& in_right,
                             const std::vector<ETValueExpr*>& in_leftKeys,
-                            const std::vector<ETValueExpr*>& in_rightKeys, AEJoinType in_joinType,
-                            tolva_uint64 in_memoryCap);
+                            const std::vector<ETValueExpr*>& in_rightKeys, std::unique_ptr<JoinKeys> in_keys,
+                            AEJoinType in_joinType, tolva_uint64 in_memoryCap);
     ~HybridHashJoinAlgorithm() override;
     HybridHashJoinAlgorithm(const HybridHashJoinAlgorithm&) = delete;
     HybridHashJoinAlgorithm& operator=(const HybridHashJoinAlgorithm&) = delete;
 
-    // The next joined row; false at the end. The operands must be open.
+    // Whether later passes may replay the partitions: the operands give the
+    // same rows every time (they read no relation outside the join).
+    void SetRescanAllowed(bool in_allowed) { m_rescanAllowed = in_allowed; }
+    // Where the first split of the build rows starts (bit 4 unless a test
+    // wants the hash bits used up sooner).
+    void SetFirstSplitOffset(tolva_uint32 in_offset) { m_firstSplitOffset = in_offset; }
+
     bool MoveNext(IJoinPairFilter& in_filter) override;
-    // Back to the start: the operands are read again on the next move.
-    void Reset() override;
+    bool Reset() override;
+    void Close(bool in_keepForRescan) override;
     bool IsOnRow() const { return m_onRow; }
-    // A cell of the current row's left or right part; NULL off a row and on
-    // the padded side of an outer row.
     bool RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request) override;
     bool RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request) override;
     const Statistics& GetStatistics() const { return m_stats; }
-    // The partition a key hash goes to when rows are split for the
-    // (in_level + 1)th time: four bits of the hash a level.
-    static size_t Route(tolva_uint64 in_hash, tolva_uint32 in_level)
+    const JoinPartitionFile& GetPartitionFile() const { return *m_file; }
+
+    // The partition of a key hash among 2^in_bits split at bit in_offset.
+    static size_t Route(tolva_uint64 in_hash, tolva_uint32 in_offset, tolva_uint32 in_bits)
     {
-        return static_cast<size_t>((in_hash >> (FAN_OUT_BITS * in_level)) & (FAN_OUT - 1));
+        return (0 == in_bits) ? 0 : static_cast<size_t>((in_hash >> in_offset) & ((tolva_uint64(1) << in_bits) - 1));
     }
+    // The bits of a split (log2 of its partitions) with that many bytes of
+    // memory: about the square root of its blocks, at least 5 blocks a
+    // partition, 2 to 8 bits.
+    static tolva_uint32 ChooseSplitBits(tolva_uint64 in_availableBytes);
+    // The least memory a join runs in: twelve blocks of the partition file.
+    static tolva_uint64 GetRequiredMemory();
 
 private:
     enum Phase
@@ -82,9 +109,13 @@ private:
         PHASE_START,
         PHASE_PROBE,
         PHASE_BUILD_OUTER,
-        PHASE_AFTER_PASS,
-        PHASE_PROBE_OUTER,
+        PHASE_STAGE_END,
+        PHASE_FALLBACK_PROBE,
+        PHASE_FALLBACK_BUILD_OUTER,
+        PHASE_FALLBACK_NEXT,
         PHASE_NEXT_PAIR,
+        PHASE_PROBE_NULLS,
+        PHASE_BUILD_NULLS,
         PHASE_DONE
     };
     struct PartitionPair
@@ -94,7 +125,7 @@ private:
     };
     typedef std::vector<std::unique_ptr<JoinPartition>> PartitionSet;
 
-    // The hash table over the build rows of one pass: chains by bucket.
+    // The hash table over the build rows held in memory: chains by bucket.
     struct Table
     {
         std::vector<const tolva_byte*> m_records;
@@ -106,65 +137,105 @@ private:
         tolva_uint64 m_charge = 0;
     };
     static constexpr tolva_uint32 NO_ROW = 0xFFFFFFFFu;
-    static constexpr tolva_uint32 FAN_OUT_BITS = 4;
-    static constexpr tolva_uint32 FAN_OUT = 16;
-    static constexpr tolva_uint32 MAX_LEVEL = 15;
-    static constexpr tolva_uint64 MIN_ROWS_TO_SPLIT = 64;
 
+    // Stages.
     void Start();
+    void StartStage(tolva_uint32 in_bits, tolva_uint32 in_offset, tolva_uint32 in_generation);
     void ReadBuildSide();
-    void ReadProbeSide(PartitionSet& io_parts);
-    void SplitInto(JoinPartition& io_source, PartitionSet& io_parts, tolva_uint32 in_level);
-    void AppendWithSpill(PartitionSet& io_parts, size_t in_index, const tolva_byte* in_record);
-    bool SpillLargest(const PartitionSet* in_extra);
+    void SplitBuild(JoinPartition& io_source, bool in_rehash);
+    void AppendToStage(PartitionSet& io_parts, size_t in_index, const tolva_byte* in_record, bool in_build);
+    void FinishBuild();
+    void EndStage();
     bool StartNextPair();
-    void Repartition(PartitionPair& io_pair);
-    bool LoadNextBlock();
+    void StartFallBack(PartitionPair& io_pair);
+    bool LoadFallBackBlock();
+    void FinishFallBack();
+    bool SpillLargest(const PartitionSet* in_protect);
+
+    // Tables.
     static tolva_uint64 TableCharge(tolva_uint64 in_rows);
-    bool TryBuildTable(JoinPartition& in_part, bool in_force);
+    bool TryBuildTable(const std::vector<JoinPartition*>& in_parts, bool in_force);
+    static std::vector<JoinPartition*> InMemory(const PartitionSet& in_parts);
     void ClearTable();
-    void ReleasePair();
-    void ReleaseAll();
+
+    // Probing.
     bool NextProbe();
-    void BeginProbePass();
-    tolva_uint32 Bucket(tolva_uint64 in_hash) const
-    {
-        return static_cast<tolva_uint32>((in_hash * 0x9E3779B97F4A7C15ull) >> m_table.m_shift);
-    }
+    void BeginProbeRow();
+    bool ProbeKeysEqual(const tolva_byte* in_buildRecord) const;
+    JoinPartition& ProbePartition(size_t in_index);
+
+    void ReleaseStage();
+    void ReleaseAll();
+    void KeepPair(PartitionPair in_pair);
+    // A pass stopped before its end keeps whole partitions only: the rest
+    // of the left operand is read into them, a stage's input stays as it was.
+    void KeepUnfinishedPass();
     bool ProbePreserved() const { return (AE_LEFT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
     bool BuildPreserved() const { return (AE_RIGHT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
     void CheckCanceled();
+    void SetRow(const tolva_byte* in_build, bool in_padLeft, bool in_padRight);
 
     const volatile bool& m_isCanceled;
     ETRelationalExpr& m_left;
     ETRelationalExpr& m_right;
     AEJoinType m_joinType;
+    std::unique_ptr<JoinKeys> m_keys;
     std::unique_ptr<JoinMemoryAccount> m_account;
+    std::unique_ptr<JoinPartitionFile> m_file;
     std::unique_ptr<JoinRowFormat> m_leftFormat;
     std::unique_ptr<JoinRowFormat> m_rightFormat;
     std::vector<tolva_byte> m_recordBuffer;
     bool m_hasKeys;
     tolva_uint32 m_cancelCountdown;
+    tolva_uint32 m_firstSplitOffset;
+
+    // Rescan: allowed by the materializer, switched on by the first
+    // rewind, and partitions ready to replay.
+    bool m_rescanAllowed;
+    bool m_keep;
+    bool m_replayReady;
+    std::vector<PartitionPair> m_processed;
+    std::unique_ptr<JoinPartition> m_buildNulls;
+    std::unique_ptr<JoinPartition> m_probeNulls;
 
     Phase m_phase;
-    PartitionSet m_buildParts;
+    // The phase the pass's statistics were traced at.
+    Phase m_tracedPhase;
     std::deque<PartitionPair> m_work;
-    PartitionPair m_pair;
+
+    // The stage: build partitions split m_stageBits ways at m_stageOffset
+    // under the seeds of m_stageGeneration, those in memory in m_table, and
+    // the probe rows from the left operand or from m_stageSource.
+    PartitionSet m_stageBuild;
+    PartitionSet m_stageProbe;
+    tolva_uint32 m_stageBits;
+    tolva_uint32 m_stageOffset;
+    tolva_uint32 m_stageGeneration;
+    bool m_probeLive;
+    std::unique_ptr<JoinPartition> m_stageSource;
+    bool m_stageSourceRehash;
+    // The pair a repartitioning splits, kept whole while the join keeps
+    // partitions (its split replaces it once the stage ends).
+    PartitionPair m_stageInput;
+    Table m_table;
+
+    // The nested block fall-back: the build partition read block by block,
+    // the probe partition once per block.
+    PartitionPair m_fallBack;
     std::unique_ptr<JoinPartition> m_block;
     std::vector<tolva_byte> m_pendingRecord;
-    bool m_buildExhausted;
-    bool m_multiBlock;
-    bool m_probeLive;
-    Table m_table;
+    bool m_fallBackLastBlock;
+    std::vector<bool> m_probeMatchedFlags;
+    tolva_uint64 m_probeFlagsCharge;
 
     // The current probe row and its scan.
     bool m_haveProbe;
     const tolva_byte* m_probeRecord;
+    std::vector<tolva_byte> m_probeCopy;
     tolva_uint64 m_probeHash;
     bool m_probeNullKey;
     bool m_probeMatched;
     tolva_int64 m_probeIndex;
-    std::vector<char> m_probeMatchedFlags;
     tolva_uint32 m_candidate;
     size_t m_outerPosition;
 

@@ -22,8 +22,17 @@ public:
     virtual ~IJoinAlgorithm() {}
     // The next joined row; false at the end. The operands must be open.
     virtual bool MoveNext(IJoinPairFilter& in_filter) = 0;
-    // Back to the start: the operands are read again on the next move.
-    virtual void Reset() = 0;
+    // Back to the start for another pass; true when that pass reads the
+    // operands again (the caller rewinds them), false when it replays rows
+    // the join kept.
+    virtual bool Reset() = 0;
+    // The operands' use ends: the memory goes back. With in_keepForRescan
+    // the join may keep what it replays on the next pass (on disk).
+    virtual void Close(bool in_keepForRescan)
+    {
+        (void)in_keepForRescan;
+        Reset();
+    }
     // A cell of the current row's left or right part; NULL off a row and on
     // the padded side of an outer row.
     virtual bool RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request) = 0;

@@ -2,9 +2,12 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
 
 #include "DSI/Client/DSIClientErrors.h"
+#include "DSI/IMemoryBudget.h"
 #include "DSI/IMemoryContext.h"
 #include "DSI/MemoryManager.h"
 #include "Support/TolvaAbort.h"
+
+#include <algorithm>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -37,9 +40,12 @@ bool JoinMemoryAccount::TryCharge(tolva_uint64 in_bytes)
 
 void JoinMemoryAccount::Charge(tolva_uint64 in_bytes)
 {
-    if (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, in_bytes))
+    while (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, in_bytes))
     {
-        DSIClientErrors::ThrowMemManagementError();
+        if (!m_reliever || !m_reliever())
+        {
+            DSIClientErrors::ThrowMemManagementError();
+        }
     }
     m_charged += in_bytes;
 }
@@ -53,4 +59,26 @@ void JoinMemoryAccount::Release(tolva_uint64 in_bytes)
     }
     MemoryManager::GetInstance()->ReleaseBlock(m_token, in_bytes);
     m_charged -= in_bytes;
+}
+
+tolva_uint64 JoinMemoryAccount::GetAvailable() const
+{
+    const IMemoryBudget* budget = m_context.GetMemoryBudget();
+    tolva_uint64 available =
+        (nullptr != budget) ? budget->GetAvailable() : MemoryManager::GetInstance()->AvailableMemory();
+    if (0 != m_cap)
+    {
+        available = std::min(available, (m_charged < m_cap) ? m_cap - m_charged : 0);
+    }
+    return available;
+}
+
+bool JoinMemoryAccount::CanCharge(tolva_uint64 in_bytes)
+{
+    if (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, in_bytes))
+    {
+        return false;
+    }
+    MemoryManager::GetInstance()->ReleaseBlock(m_token, in_bytes);
+    return true;
 }

@@ -1,4 +1,5 @@
-// The join record of a row: its needed cells read whole, its key hash.
+// The join record of a row: its needed cells read whole, its typed keys and
+// their hash.
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
 
 #include "DSI/IColumn.h"
@@ -8,12 +9,12 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinLongDataCache.h"
 
 #include <sqlext.h>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -21,14 +22,9 @@ using namespace Tolva::VAZAziruz;
 
 namespace {
 
-// The splitmix64 finaliser: every input bit reaches every output bit.
-tolva_uint64 Mix(tolva_uint64 in_value)
-{
-    in_value += 0x9E3779B97F4A7C15ull;
-    in_value = (in_value ^ (in_value >> 30)) * 0xBF58476D1CE4E5B9ull;
-    in_value = (in_value ^ (in_value >> 27)) * 0x94D049BB133111EBull;
-    return in_value ^ (in_value >> 31);
-}
+const tolva_uint32 NULL_LENGTH = 0xFFFFFFFFu;
+// Every row of a join without keys has this hash.
+const tolva_uint64 NO_KEYS_HASH = 0x51ED270B27A1C5DFull;
 
 void PutU32(std::vector<tolva_byte>& io_out, size_t in_at, tolva_uint32 in_value)
 {
@@ -42,19 +38,46 @@ tolva_uint32 GetU32(const tolva_byte* in_at)
     return value;
 }
 
+tolva_uint16 GetU16(const tolva_byte* in_at)
+{
+    tolva_uint16 value = 0;
+    std::memcpy(&value, in_at, sizeof(value));
+    return value;
+}
+
+// Cell in_cell of a record: its bytes, and its length (NULL_LENGTH for NULL).
+const tolva_byte* CellOf(const tolva_byte* in_record, size_t in_cell, tolva_uint32& out_length)
+{
+    const tolva_byte* cell = in_record + GetU32(in_record + JoinRowFormat::HEADER_SIZE + 4 * in_cell);
+    out_length = GetU32(cell);
+    return cell + 4;
+}
+
+// Cell of key in_key of a record.
+const tolva_byte* KeyOf(const tolva_byte* in_record, size_t in_key, tolva_uint32& out_length)
+{
+    return CellOf(in_record, GetU16(in_record + 14) + in_key, out_length);
+}
+
 } // namespace
 
-JoinRowFormat::JoinRowFormat(ETRelationalExpr& in_relation, const std::vector<ETValueExpr*>& in_keys)
-    : m_relation(in_relation), m_keys(in_keys)
+JoinRowFormat::JoinRowFormat(ETRelationalExpr& in_relation, const std::vector<ETValueExpr*>& in_keyExprs,
+                             JoinKeys* in_keys)
+    : m_relation(in_relation), m_keys(in_keys), m_keyExprs(in_keyExprs)
 {
-    for (size_t i = 0; i < m_keys.size(); ++i)
+    TOLVA_ASSERT(m_keyExprs.empty() == (nullptr == m_keys));
+    TOLVA_ASSERT((nullptr == m_keys) || (m_keys->GetCount() == m_keyExprs.size()));
+    for (size_t i = 0; i < m_keyExprs.size(); ++i)
     {
-        TOLVA_ASSERT(m_keys[i]);
-        m_keyRequests.emplace_back(SQL_DOUBLE, false);
+        TOLVA_ASSERT(m_keyExprs[i]);
+        m_keyRequests.emplace_back(m_keys->GetType(i), false);
     }
+    m_keyBytes.resize(m_keyExprs.size());
+    m_keyLengths.resize(m_keyExprs.size());
     const tolva_uint16 columns = m_relation.GetColumnCount();
     m_cellRequests.resize(columns);
     m_needed.resize(columns);
+    m_isLong.resize(columns);
     for (tolva_uint16 i = 0; i < columns; ++i)
     {
         m_needed[i] = m_relation.GetDataNeeded(i);
@@ -63,45 +86,91 @@ JoinRowFormat::JoinRowFormat(ETRelationalExpr& in_relation, const std::vector<ET
             DSI::IColumn* column = m_relation.GetColumn(i);
             TOLVA_ASSERT(column);
             m_cellRequests[i].CreateSqlData(column->GetMetadata(), true);
+            m_isLong[i] = column->GetMetadata()->IsLOBType();
         }
     }
 }
 
-tolva_uint64 JoinRowFormat::HashDouble(double in_value, tolva_uint64 in_seed)
+JoinRowFormat::~JoinRowFormat()
 {
-    if (0.0 == in_value)
-    {
-        in_value = 0.0;
-    }
-    else if (std::isnan(in_value))
-    {
-        in_value = std::numeric_limits<double>::quiet_NaN();
-    }
-    tolva_uint64 bits = 0;
-    std::memcpy(&bits, &in_value, sizeof(bits));
-    return Mix(in_seed ^ Mix(bits));
+}
+
+void JoinRowFormat::ResetLongData()
+{
+    m_longData.reset();
 }
 
 bool JoinRowFormat::HashKeys(tolva_uint64& out_hash)
 {
-    tolva_uint64 hash = KEY_HASH_SEED;
-    for (size_t i = 0; i < m_keys.size(); ++i)
+    if (nullptr == m_keys)
+    {
+        out_hash = NO_KEYS_HASH;
+        return true;
+    }
+    for (size_t i = 0; i < m_keyExprs.size(); ++i)
     {
         ETDataRequest& request = m_keyRequests[i];
         SqlData* value = request.GetSqlData();
         value->SetNull(false);
-        m_keys[i]->RetrieveData(request);
+        request.SetOffset(0);
+        request.SetMaxSize(RETRIEVE_ALL_DATA);
+        m_keyExprs[i]->RetrieveData(request);
         if (value->IsNull())
         {
             out_hash = 0;
             return false;
         }
-        double number = 0;
-        std::memcpy(&number, value->GetBuffer(), sizeof(number));
-        hash = HashDouble(number, hash + i);
+        m_keyBytes[i] = static_cast<const tolva_byte*>(value->GetBuffer());
+        m_keyLengths[i] = value->GetLength();
     }
-    out_hash = hash;
+    out_hash = m_keys->Hash(m_keyBytes.data(), m_keyLengths.data(), 0);
     return true;
+}
+
+bool JoinRowFormat::KeysEqualTo(const tolva_byte* in_record) const
+{
+    for (size_t i = 0; i < m_keyExprs.size(); ++i)
+    {
+        tolva_uint32 length = 0;
+        const tolva_byte* bytes = KeyOf(in_record, i, length);
+        if ((NULL_LENGTH == length) || !m_keys->AreEqual(i, bytes, length, m_keyBytes[i], m_keyLengths[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JoinRowFormat::KeysEqual(const tolva_byte* in_left, const tolva_byte* in_right, const JoinKeys& in_keys)
+{
+    for (size_t i = 0; i < in_keys.GetCount(); ++i)
+    {
+        tolva_uint32 leftLength = 0;
+        tolva_uint32 rightLength = 0;
+        const tolva_byte* left = KeyOf(in_left, i, leftLength);
+        const tolva_byte* right = KeyOf(in_right, i, rightLength);
+        if ((NULL_LENGTH == leftLength) || (NULL_LENGTH == rightLength) ||
+            !in_keys.AreEqual(i, left, leftLength, right, rightLength))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+tolva_uint64 JoinRowFormat::Rehash(tolva_byte* io_record, JoinKeys& io_keys, tolva_uint32 in_generation)
+{
+    const size_t count = io_keys.GetCount();
+    std::vector<const tolva_byte*> bytes(count);
+    std::vector<tolva_uint32> lengths(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        bytes[i] = KeyOf(io_record, i, lengths[i]);
+        TOLVA_ASSERT(NULL_LENGTH != lengths[i]);
+    }
+    const tolva_uint64 hash = io_keys.Hash(bytes.data(), lengths.data(), in_generation);
+    std::memcpy(io_record + 4, &hash, sizeof(hash));
+    return hash;
 }
 
 void JoinRowFormat::ReadCell(tolva_uint16 in_column)
@@ -140,28 +209,55 @@ void JoinRowFormat::AppendRecord(std::vector<tolva_byte>& io_out, tolva_uint64 i
 {
     const size_t start = io_out.size();
     const tolva_uint16 columns = static_cast<tolva_uint16>(m_needed.size());
-    io_out.resize(start + HEADER_SIZE + 4 * static_cast<size_t>(columns));
+    const size_t cells = columns + (in_nullKey ? 0 : m_keyExprs.size());
+    io_out.resize(start + HEADER_SIZE + 4 * cells);
     std::memcpy(io_out.data() + start + 4, &in_hash, sizeof(in_hash));
-    PutU32(io_out, start + 12, in_nullKey ? FLAG_NULL_KEY : 0);
-    for (tolva_uint16 i = 0; i < columns; ++i)
+    const tolva_uint16 flags = in_nullKey ? FLAG_NULL_KEY : 0;
+    std::memcpy(io_out.data() + start + 12, &flags, sizeof(flags));
+    std::memcpy(io_out.data() + start + 14, &columns, sizeof(columns));
+    for (size_t i = 0; i < cells; ++i)
     {
-        PutU32(io_out, start + HEADER_SIZE + 4 * static_cast<size_t>(i),
-               static_cast<tolva_uint32>(io_out.size() - start));
+        PutU32(io_out, start + HEADER_SIZE + 4 * i, static_cast<tolva_uint32>(io_out.size() - start));
         const size_t cellAt = io_out.size();
         io_out.resize(cellAt + 4);
-        bool isNull = true;
-        if (m_needed[i])
+        const tolva_byte* bytes = nullptr;
+        tolva_uint32 length = NULL_LENGTH;
+        if (i >= columns)
         {
-            ReadCell(i);
-            isNull = m_cellRequests[i].GetSqlData()->IsNull();
+            bytes = m_keyBytes[i - columns];
+            length = m_keyLengths[i - columns];
         }
-        if (isNull)
+        else if (m_needed[i] && m_isLong[i])
         {
-            PutU32(io_out, cellAt, 0xFFFFFFFFu);
-            continue;
+            // A long value is copied once into the cache; the row keeps its reference.
+            if (!m_longData)
+            {
+                m_longData.reset(new JoinLongDataCache());
+            }
+            m_longData->SetSourceRelationalExpr(m_relation);
+            SqlData* value = m_cellRequests[i].GetSqlData();
+            value->SetNull(false);
+            SqlData* reference = m_longData->WriteData(static_cast<tolva_uint16>(i), value);
+            if (!value->IsNull())
+            {
+                bytes = static_cast<const tolva_byte*>(reference->GetBuffer());
+                length = DSI::LongDataCache::REFERENCE_SIZE;
+            }
         }
-        PutU32(io_out, cellAt, static_cast<tolva_uint32>(m_cell.size()));
-        io_out.insert(io_out.end(), m_cell.begin(), m_cell.end());
+        else if (m_needed[i])
+        {
+            ReadCell(static_cast<tolva_uint16>(i));
+            if (!m_cellRequests[i].GetSqlData()->IsNull())
+            {
+                bytes = m_cell.data();
+                length = static_cast<tolva_uint32>(m_cell.size());
+            }
+        }
+        PutU32(io_out, cellAt, length);
+        if ((NULL_LENGTH != length) && (0 != length))
+        {
+            io_out.insert(io_out.end(), bytes, bytes + length);
+        }
     }
     PutU32(io_out, start, static_cast<tolva_uint32>(io_out.size() - start));
 }
@@ -180,18 +276,40 @@ tolva_uint64 JoinRowFormat::HashOf(const tolva_byte* in_record)
 
 bool JoinRowFormat::HasNullKey(const tolva_byte* in_record)
 {
-    return 0 != (GetU32(in_record + 12) & FLAG_NULL_KEY);
+    return 0 != (GetU16(in_record + 12) & FLAG_NULL_KEY);
 }
 
 bool JoinRowFormat::RetrieveCell(const tolva_byte* in_record, tolva_uint16 in_column, ETDataRequest& io_request)
 {
     TOLVA_ASSERT(in_record);
-    const tolva_byte* cell = in_record + GetU32(in_record + HEADER_SIZE + 4 * static_cast<size_t>(in_column));
-    const tolva_uint32 length = GetU32(cell);
-    if (0xFFFFFFFFu == length)
+    tolva_uint32 length = 0;
+    const tolva_byte* cell = CellOf(in_record, in_column, length);
+    if (NULL_LENGTH == length)
     {
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return io_request.SatisfyWith(cell + 4, length);
+    if ((in_column >= m_isLong.size()) || !m_isLong[in_column])
+    {
+        return io_request.SatisfyWith(cell, length);
+    }
+    TOLVA_ASSERT((DSI::LongDataCache::REFERENCE_SIZE == length) && m_longData);
+    tolva_uint64 size = 0;
+    std::memcpy(&size, cell, sizeof(size));
+    if ((io_request.GetOffset() > 0) && (static_cast<tolva_uint64>(io_request.GetOffset()) >= size))
+    {
+        // Nothing is left at or beyond the end of the value.
+        io_request.GetSqlData()->SetNull(false);
+        io_request.GetSqlData()->SetLength(0);
+        return false;
+    }
+    if (!m_reference)
+    {
+        m_reference.reset(new ETDataRequest(SQL_VARBINARY, false));
+    }
+    SqlData* reference = m_reference->GetSqlData();
+    reference->SetNull(false);
+    reference->SetLength(DSI::LongDataCache::REFERENCE_SIZE);
+    std::memcpy(reference->GetBuffer(), cell, DSI::LongDataCache::REFERENCE_SIZE);
+    return m_longData->RetrieveData(reference, io_request);
 }

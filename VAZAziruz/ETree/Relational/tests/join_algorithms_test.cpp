@@ -4,14 +4,19 @@
 // repartitions, or falls back to blocks (many rows of one key, or no keys).
 #include "relational_test_support.h"
 
+#include "DSI/Client/DSIBinaryCollation.h"
+#include "DSI/Client/DSICollatingSequence.h"
+#include "DSI/Client/DSIUnicodeCollation.h"
 #include "DSI/FileFactory.h"
 #include "DSI/tests/memory_support.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
 
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -135,8 +140,8 @@ JoinOutcome RunJoin(RelObjects& io_objects, const JoinSide& in_left, const JoinS
     rightKey.Open();
     left->Open(ETRelationalExpr::Context());
     right->Open(ETRelationalExpr::Context());
-    HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), *left, *right, leftKeys, rightKeys, in_type,
-                                 in_cap);
+    HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), *left, *right, leftKeys, rightKeys,
+                                 in_useKeys ? MakeJoinKeys({{"k", SQL_DOUBLE}}) : nullptr, in_type, in_cap);
     EqualDoubleColumns filter(join, 1);
     JoinOutcome outcome;
     for (int pass = 0; pass < 2; ++pass)
@@ -191,10 +196,11 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
         bool m_partitioned;
         bool m_repartitioned;
     };
-    // About 75 bytes a row: the build side (the right) splits into sixteen
-    // partitions of some 23 KB, which 64 KB holds and 16 KB does not.
+    // About 75 bytes a row: the build side (the right, 375 KB) splits eight
+    // ways under 200 KB, into partitions of some 47 KB which it holds one at
+    // a time, and four ways under 16 KB, which holds no such partition.
     const Case cases[] = {{"in memory", 0, false, false},
-                          {"partitioned", 64 * 1024, true, false},
+                          {"partitioned", 200 * 1024, true, false},
                           {"repartitioned", 16 * 1024, true, true}};
     for (const Case& c : cases)
     {
@@ -267,11 +273,365 @@ TEST(HybridHashJoinTest, ACancelWhileReadingTheInputsIsAnError)
     ColumnValue rk(*r, 1);
     l->Open(ETRelationalExpr::Context());
     r->Open(ETRelationalExpr::Context());
-    HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk}, AE_INNER_JOIN, 0);
+    HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, {&lk}, {&rk},
+                                 MakeJoinKeys({{"k", SQL_DOUBLE}}), AE_INNER_JOIN, 0);
     EqualDoubleColumns filter(join, 1);
     objects.SetCanceled(true);
     EXPECT_THROW(join.MoveNext(filter), ErrorException);
     objects.SetCanceled(false);
+}
+
+// Every candidate pair of equal keys is a row.
+class AcceptEveryPair : public IJoinPairFilter
+{
+public:
+    bool Accept() override { return true; }
+};
+
+// Text keys meet where their collation finds them equal, and only there:
+// the hash of each key and the comparison of two candidates follow the
+// key's collation, in memory and when the build side partitions and spills.
+TEST(HybridHashJoinTest, TextKeysMeetWhereTheirCollationFindsThemEqual)
+{
+    RelObjects objects;
+    struct Case
+    {
+        const char* m_name;
+        SharedPtr<ICollation> m_collation;
+        // Left key i meets the right keys whose indexes are listed.
+        std::vector<std::vector<size_t>> m_meets;
+    };
+    const std::vector<std::string> leftKeys{"abc", "Cafe", "straße", "x", NUL, ""};
+    const std::vector<std::string> rightKeys{"abc  ", "ABC", "café", "CAFE", "STRASSE", "straße", "x ", NUL, "   "};
+    const Case cases[] = {
+        // Bytes with trailing blanks dropped.
+        {"binary", SharedPtr<ICollation>(new DSIBinaryCollation()), {{0}, {}, {5}, {6}, {}, {8}}},
+        // English, neither case nor accents counted.
+        {"unicode", SharedPtr<ICollation>(new DSIUnicodeCollation(DSICollatingSequence())),
+         {{0, 1}, {2, 3}, {4, 5}, {6}, {}, {8}}},
+    };
+    // Many rows per key, so that a small cap partitions the build side.
+    const size_t copies = 120;
+    auto makeSide = [copies](const std::vector<std::string>& in_keys) {
+        TextRows rows;
+        for (size_t copy = 0; copy < copies; ++copy)
+        {
+            for (size_t k = 0; k < in_keys.size(); ++k)
+            {
+                rows.push_back({std::to_string(copy * in_keys.size() + k), in_keys[k]});
+            }
+        }
+        return new TestRelation({{"id", SQL_INTEGER}, {"k", SQL_VARCHAR, 40}}, rows);
+    };
+    for (const Case& c : cases)
+    {
+        for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+        {
+            SCOPED_TRACE(std::string(c.m_name) + " cap " + std::to_string(cap));
+            std::unique_ptr<TestRelation> left(makeSide(leftKeys));
+            std::unique_ptr<TestRelation> right(makeSide(rightKeys));
+            ColumnValue leftKey(*left, 1);
+            ColumnValue rightKey(*right, 1);
+            left->Open(ETRelationalExpr::Context());
+            right->Open(ETRelationalExpr::Context());
+            HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, {&leftKey}, {&rightKey},
+                                         MakeJoinKeys({{"k", SQL_VARCHAR, 40}}, c.m_collation), AE_INNER_JOIN, cap);
+            AcceptEveryPair every;
+            std::map<std::pair<size_t, size_t>, size_t> met;
+            while (join.MoveNext(every))
+            {
+                const size_t l = std::stoul(JoinCell(join, true, 0, SQL_INTEGER)) % leftKeys.size();
+                const size_t r = std::stoul(JoinCell(join, false, 0, SQL_INTEGER)) % rightKeys.size();
+                ++met[std::make_pair(l, r)];
+            }
+            std::map<std::pair<size_t, size_t>, size_t> expected;
+            for (size_t l = 0; l < c.m_meets.size(); ++l)
+            {
+                for (size_t r : c.m_meets[l])
+                {
+                    expected[std::make_pair(l, r)] = copies * copies;
+                }
+            }
+            EXPECT_EQ(expected, met);
+            EXPECT_EQ(0 != cap, join.GetStatistics().m_partitioned);
+        }
+    }
+}
+
+// The rows of one pass of a join, sorted.
+JoinedRows Drain(HybridHashJoinAlgorithm& io_join, IJoinPairFilter& io_filter, size_t in_limit = SIZE_MAX)
+{
+    JoinedRows rows;
+    while ((rows.size() < in_limit) && io_join.MoveNext(io_filter))
+    {
+        rows.push_back(JoinCell(io_join, true, 0, SQL_BIGINT) + "|" + JoinCell(io_join, false, 0, SQL_BIGINT) + "|" +
+                       JoinCell(io_join, false, 2, SQL_VARCHAR));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Two generated sides with DOUBLE keys, opened, and the hash join over them.
+struct KeyedJoin
+{
+    KeyedJoin(RelObjects& io_objects, const JoinSide& in_left, const JoinSide& in_right, AEJoinType in_type,
+              tolva_uint64 in_cap)
+        : m_left(MakeRelation(in_left, "L")), m_right(MakeRelation(in_right, "R")), m_leftKey(*m_left, 1),
+          m_rightKey(*m_right, 1)
+    {
+        m_left->Open(ETRelationalExpr::Context());
+        m_right->Open(ETRelationalExpr::Context());
+        m_join.reset(new HybridHashJoinAlgorithm(io_objects.Memory(), io_objects.Cancel(), *m_left, *m_right,
+                                                 {&m_leftKey}, {&m_rightKey}, MakeJoinKeys({{"k", SQL_DOUBLE}}),
+                                                 in_type, in_cap));
+        m_filter.reset(new EqualDoubleColumns(*m_join, 1));
+    }
+    // The rows of a pass, at most in_limit.
+    JoinedRows Rows(size_t in_limit = SIZE_MAX) { return Drain(*m_join, *m_filter, in_limit); }
+    // Rewinds the join, and its operands when it reads them again.
+    bool Rewind()
+    {
+        const bool reads = m_join->Reset();
+        if (reads)
+        {
+            m_left->Reset();
+            m_right->Reset();
+        }
+        return reads;
+    }
+
+    std::unique_ptr<GeneratedRelation> m_left;
+    std::unique_ptr<GeneratedRelation> m_right;
+    ColumnValue m_leftKey;
+    ColumnValue m_rightKey;
+    std::unique_ptr<HybridHashJoinAlgorithm> m_join;
+    std::unique_ptr<EqualDoubleColumns> m_filter;
+};
+
+// A join whose operands read nothing outside it keeps its partitions from
+// its second pass on, and later passes replay them without reading the
+// operands: in memory, spilled, repartitioned or by blocks, for a pass that
+// ran to its end or stopped early, and after a close that keeps them (on
+// disk, its memory given back).
+TEST(HybridHashJoinTest, ARescanReplaysItsPartitionsWithoutReadingTheOperands)
+{
+    RelObjects objects;
+    const JoinSide spread = SpreadKeys(3000, 401, 37);
+    const JoinSide other = SpreadKeys(900, 311, 41);
+    const JoinSide skewed{400, [](tolva_uint64 in_row, double& out_key) {
+                              out_key = (0 == in_row % 10) ? static_cast<double>(in_row) : 5.0;
+                              return 0 != in_row % 97;
+                          }};
+    struct Case
+    {
+        const char* m_name;
+        const JoinSide* m_left;
+        const JoinSide* m_right;
+        tolva_uint64 m_cap;
+    };
+    const Case cases[] = {{"in memory", &spread, &other, 0},
+                          {"spilled", &spread, &other, 16 * 1024},
+                          {"by blocks", &other, &skewed, 16 * 1024}};
+    for (const Case& c : cases)
+    {
+        for (AEJoinType type : {AE_INNER_JOIN, AE_LEFT_OUTER_JOIN, AE_FULL_OUTER_JOIN})
+        {
+            SCOPED_TRACE(std::string(c.m_name) + " join type " + std::to_string(type));
+            const JoinedRows expected = ExpectedJoin(*c.m_left, *c.m_right, type);
+            KeyedJoin k(objects, *c.m_left, *c.m_right, type, c.m_cap);
+            k.m_join->SetRescanAllowed(true);
+            EXPECT_EQ(expected, k.Rows());
+            // The first rewind reads again, keeping what it reads.
+            EXPECT_TRUE(k.Rewind());
+            EXPECT_EQ(expected, k.Rows());
+            const int leftMoves = k.m_left->m_moves;
+            const int rightMoves = k.m_right->m_moves;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                EXPECT_FALSE(k.Rewind());
+                EXPECT_EQ(expected, k.Rows());
+                EXPECT_EQ(1u, k.m_join->GetStatistics().m_replays);
+            }
+            // A replay stopped early, and one that stops after a close
+            // that keeps the rows, still leave every row for the next.
+            EXPECT_FALSE(k.Rewind());
+            EXPECT_EQ(5u, k.Rows(5).size());
+            EXPECT_FALSE(k.Rewind());
+            EXPECT_EQ(7u, k.Rows(7).size());
+            k.m_join->Close(true);
+            EXPECT_FALSE(k.Rewind());
+            EXPECT_EQ(expected, k.Rows());
+            EXPECT_EQ(leftMoves, k.m_left->m_moves);
+            EXPECT_EQ(rightMoves, k.m_right->m_moves);
+            // A close that keeps nothing: the next pass reads again.
+            k.m_join->Close(false);
+            EXPECT_TRUE(k.Rewind());
+            EXPECT_EQ(expected, k.Rows());
+            EXPECT_LT(leftMoves, k.m_left->m_moves);
+        }
+    }
+}
+
+// A pass that reads its operands and stops early (a TOP, an EXISTS) keeps
+// whole partitions all the same: the rest of the left operand is read into
+// them, and the replay gives every row.
+TEST(HybridHashJoinTest, AReadingPassStoppedEarlyStillKeepsEveryRow)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(3000, 401, 37);
+    const JoinSide right = SpreadKeys(900, 311, 41);
+    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+    {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        KeyedJoin k(objects, left, right, AE_LEFT_OUTER_JOIN, cap);
+        k.m_join->SetRescanAllowed(true);
+        EXPECT_EQ(3u, k.Rows(3).size());
+        ASSERT_TRUE(k.Rewind());
+        EXPECT_EQ(3u, k.Rows(3).size());
+        EXPECT_FALSE(k.Rewind());
+        EXPECT_EQ(ExpectedJoin(left, right, AE_LEFT_OUTER_JOIN), k.Rows());
+        // Not allowed to: every pass reads.
+        k.m_join->SetRescanAllowed(false);
+        k.m_join->Close(false);
+        EXPECT_TRUE(k.Rewind());
+    }
+}
+
+// A partition of one key cannot be split: whatever the memory, its rows
+// meet by blocks. Where the memory cannot hold even two blocks the join
+// refuses with the engine's memory error.
+TEST(HybridHashJoinTest, OneKeyBeyondMemoryJoinsByBlocksOrRefusesWithoutTwoBlocks)
+{
+    RelObjects objects;
+    // Every build row of one key: some 140 KB.
+    const JoinSide oneKey{2000, [](tolva_uint64, double& out_key) {
+                              out_key = 5.0;
+                              return true;
+                          }};
+    const JoinSide probe = SpreadKeys(300, 7, 1000);
+    {
+        MemoryLimit limit(96 * 1024);
+        const JoinOutcome outcome = RunJoin(objects, probe, oneKey, AE_FULL_OUTER_JOIN, 0, true);
+        EXPECT_EQ(ExpectedJoin(probe, oneKey, AE_FULL_OUTER_JOIN), outcome.m_rows);
+        EXPECT_EQ(0u, outcome.m_stats.m_repartitions);
+        EXPECT_LT(1u, outcome.m_stats.m_fallBackBlocks);
+    }
+    MemoryLimit limit(12 * 1024);
+    const ErrorException error = RelErrorOf([&]() { RunJoin(objects, probe, oneKey, AE_INNER_JOIN, 0, true); });
+    EXPECT_EQ("MemAllocErr", KeyOf(error));
+    EXPECT_EQ("HY001", StateOf(error));
+}
+
+// When a partition's rows have used every bit of their hash, the next split
+// hashes their keys again with new seeds, and the rows still meet.
+TEST(HybridHashJoinTest, SplitsBeyondTheSixtyFourHashBitsReseed)
+{
+    RelObjects objects;
+    const JoinSide left = SpreadKeys(4000, 3001, 53);
+    const JoinSide right = SpreadKeys(3000, 2003, 59);
+    for (AEJoinType type : ALL_TYPES)
+    {
+        SCOPED_TRACE("join type " + std::to_string(type));
+        KeyedJoin k(objects, left, right, type, 16 * 1024);
+        // The first split takes the last bits of the hash.
+        k.m_join->SetFirstSplitOffset(60);
+        EXPECT_EQ(ExpectedJoin(left, right, type), k.Rows());
+        EXPECT_LT(0u, k.m_join->GetStatistics().m_reseeds);
+        EXPECT_LT(1u, k.m_join->GetStatistics().m_repartitions);
+    }
+}
+
+// Long values are copied once into the join's long-data cache, the rows
+// keep a reference: partitions stay small however long the values, and the
+// values come back whole or in pieces, NULLs as NULL, from the hash join in
+// memory or spilled and from the Hilbert-order block join.
+TEST(HybridHashJoinTest, LongValuesLiveInTheLongDataCacheAndComeBackWholeOrInPieces)
+{
+    RelObjects objects;
+    const size_t width = 40000;
+    auto longValue = [width](tolva_uint64 in_row) {
+        std::string value(width + in_row % 7, static_cast<char>('a' + in_row % 26));
+        const std::string stamp = std::to_string(in_row) + ";";
+        value.replace(0, stamp.size(), stamp);
+        return value;
+    };
+    auto makeSide = [&longValue](tolva_uint64 in_rows) {
+        return new GeneratedRelation(
+            {{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"blob", SQL_LONGVARBINARY, 100000}}, in_rows,
+            [longValue](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+                const RowKeyOf key = [](tolva_uint64 in_r, double& out_key) {
+                    out_key = static_cast<double>(in_r % 40);
+                    return true;
+                };
+                if (WriteIdOrKey(in_row, in_column, key, io_data))
+                {
+                    return;
+                }
+                WriteText((0 == in_row % 11) ? NUL : longValue(in_row), &io_data, 0, -1);
+            });
+    };
+    auto readWhole = [](IJoinAlgorithm& io_join, bool in_left, tolva_signed_native in_piece) {
+        ETDataRequest request(SQL_LONGVARBINARY, false);
+        std::string value;
+        tolva_signed_native offset = 0;
+        for (;;)
+        {
+            request.SetOffset(offset);
+            request.SetMaxSize(in_piece);
+            const bool more = in_left ? io_join.RetrieveLeft(2, request) : io_join.RetrieveRight(2, request);
+            SqlData& data = *request.GetSqlData();
+            if (data.IsNull())
+            {
+                return NUL;
+            }
+            value.append(static_cast<const char*>(data.GetBuffer()), data.GetLength());
+            offset += data.GetLength();
+            if (!more)
+            {
+                return value;
+            }
+        }
+    };
+    std::unique_ptr<GeneratedRelation> left(makeSide(60));
+    std::unique_ptr<GeneratedRelation> right(makeSide(80));
+    left->Open(ETRelationalExpr::Context());
+    right->Open(ETRelationalExpr::Context());
+    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(64 * 1024)})
+    {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        ColumnValue lk(*left, 1);
+        ColumnValue rk(*right, 1);
+        HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, {&lk}, {&rk},
+                                     MakeJoinKeys({{"k", SQL_DOUBLE}}), AE_INNER_JOIN, cap);
+        EqualDoubleColumns filter(join, 1);
+        size_t rows = 0;
+        while (join.MoveNext(filter))
+        {
+            const tolva_uint64 l = std::stoull(JoinCell(join, true, 0, SQL_BIGINT));
+            const tolva_uint64 r = std::stoull(JoinCell(join, false, 0, SQL_BIGINT));
+            EXPECT_EQ(l % 40, r % 40);
+            EXPECT_EQ((0 == r % 11) ? NUL : longValue(r), readWhole(join, false, (0 == rows % 2) ? -1 : 4096));
+            EXPECT_EQ((0 == l % 11) ? NUL : longValue(l), readWhole(join, true, 7000));
+            ++rows;
+        }
+        // Every left row meets the two right rows of its key.
+        EXPECT_EQ(120u, rows);
+        // 80 values of 40 KB would be some 3 MB in the rows; references are a few KB.
+        EXPECT_GT(64u * JoinPartitionFile::BLOCK_SIZE, join.GetPartitionFile().GetBlockCount() * JoinPartitionFile::BLOCK_SIZE);
+        join.Reset();
+        left->Reset();
+        right->Reset();
+    }
+    HilbertBlockJoinAlgorithm hilbert(objects.Memory(), objects.Cancel(), *left, *right, 2048, 16 * 1024);
+    EqualDoubleColumns filter(hilbert, 1);
+    size_t rows = 0;
+    while (hilbert.MoveNext(filter))
+    {
+        const tolva_uint64 r = std::stoull(JoinCell(hilbert, false, 0, SQL_BIGINT));
+        EXPECT_EQ((0 == r % 11) ? NUL : longValue(r), readWhole(hilbert, false, 5000));
+        ++rows;
+    }
+    EXPECT_EQ(120u, rows);
 }
 
 TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)

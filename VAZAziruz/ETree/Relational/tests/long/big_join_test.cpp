@@ -147,8 +147,12 @@ struct HashJoinRun
 };
 
 HashJoinRun RunHashJoin(RelObjects& io_objects, ETRelationalExpr& io_left, ETRelationalExpr& io_right,
-                        AEJoinType in_type, tolva_uint64 in_cap)
+                        AEJoinType in_type, tolva_uint64 in_cap, std::unique_ptr<JoinKeys> in_keys = nullptr)
 {
+    if (!in_keys)
+    {
+        in_keys = MakeJoinKeys({{"k", SQL_DOUBLE}});
+    }
     ColumnValue leftKey(io_left, 1);
     ColumnValue rightKey(io_right, 1);
     leftKey.Open();
@@ -156,7 +160,7 @@ HashJoinRun RunHashJoin(RelObjects& io_objects, ETRelationalExpr& io_left, ETRel
     io_left.Open(ETRelationalExpr::Context());
     io_right.Open(ETRelationalExpr::Context());
     HybridHashJoinAlgorithm join(io_objects.Memory(), io_objects.Cancel(), io_left, io_right, {&leftKey}, {&rightKey},
-                                 in_type, in_cap);
+                                 std::move(in_keys), in_type, in_cap);
     HashJoinRun run;
     run.m_digest = Drain(join);
     run.m_stats = join.GetStatistics();
@@ -168,15 +172,21 @@ HashJoinRun RunHashJoin(RelObjects& io_objects, ETRelationalExpr& io_left, ETRel
 TEST(BigJoinTest, AMillionRowsAgainstAHundredThousandSpillAndRepartitionUnder64MegabytesAndJoinAlike)
 {
     RelObjects objects;
-    // Keys whose hash puts them all in the first of the sixteen partitions:
-    // the build side (100,000 rows of some 750 bytes, 75 MB) lands in one
-    // partition larger than memory, which must split again by the next bits.
+    // Keys whose hash (under the seeds of one set of keys, drawn at random)
+    // puts them all in the first partition however many ways the join
+    // splits at first (eight bits at most): the build side (100,000 rows of
+    // some 750 bytes, 75 MB) lands in one partition larger than memory,
+    // which must split again by the next bits.
     const tolva_uint64 buildRows = 100000;
+    std::shared_ptr<std::unique_ptr<JoinKeys>> joinKeys =
+        std::make_shared<std::unique_ptr<JoinKeys>>(MakeJoinKeys({{"k", SQL_DOUBLE}}));
     std::shared_ptr<std::vector<double>> keys = std::make_shared<std::vector<double>>();
     for (tolva_uint64 candidate = 0; keys->size() < buildRows; ++candidate)
     {
         const double key = static_cast<double>(candidate);
-        if (0 == HybridHashJoinAlgorithm::Route(JoinRowFormat::HashDouble(key, JoinRowFormat::KEY_HASH_SEED), 0))
+        const tolva_byte* bytes = reinterpret_cast<const tolva_byte*>(&key);
+        const tolva_uint32 length = sizeof(key);
+        if (0 == HybridHashJoinAlgorithm::Route((*joinKeys)->Hash(&bytes, &length, 0), 4, 8))
         {
             keys->push_back(key);
         }
@@ -225,7 +235,13 @@ TEST(BigJoinTest, AMillionRowsAgainstAHundredThousandSpillAndRepartitionUnder64M
         }
     }
     // With no budget the build side stays whole in memory.
-    const HashJoinRun free = RunHashJoin(objects, *left, *right, AE_INNER_JOIN, 0);
+    const std::vector<tolva_uint32> seeds = (*joinKeys)->GetSeeds();
+    auto sameSeeds = [&seeds]() {
+        std::unique_ptr<JoinKeys> copy = MakeJoinKeys({{"k", SQL_DOUBLE}});
+        copy->SetSeeds(seeds);
+        return copy;
+    };
+    const HashJoinRun free = RunHashJoin(objects, *left, *right, AE_INNER_JOIN, 0, sameSeeds());
     EXPECT_FALSE(free.m_stats.m_partitioned);
     EXPECT_EQ(0u, free.m_stats.m_spills);
     EXPECT_EQ(inner, free.m_digest);
@@ -235,7 +251,7 @@ TEST(BigJoinTest, AMillionRowsAgainstAHundredThousandSpillAndRepartitionUnder64M
         HashJoinRun limited;
         {
             MemoryLimit limit(64 * MEGABYTE);
-            limited = RunHashJoin(objects, *left, *right, type, 0);
+            limited = RunHashJoin(objects, *left, *right, type, 0, sameSeeds());
         }
         EXPECT_TRUE(limited.m_stats.m_partitioned);
         EXPECT_NE(0u, limited.m_stats.m_spills);
@@ -266,8 +282,8 @@ TEST(BigJoinTest, NestedBlockAndHilbertJoinsGiveTheHashJoinsRows)
     left->Open(ETRelationalExpr::Context());
     right->Open(ETRelationalExpr::Context());
     {
-        HybridHashJoinAlgorithm blocks(objects.Memory(), objects.Cancel(), *left, *right, {}, {}, AE_INNER_JOIN,
-                                       96 * 1024);
+        HybridHashJoinAlgorithm blocks(objects.Memory(), objects.Cancel(), *left, *right, {}, {}, nullptr,
+                                       AE_INNER_JOIN, 96 * 1024);
         EXPECT_EQ(hash.m_digest, Drain(blocks));
         EXPECT_LT(2u, blocks.GetStatistics().m_fallBackBlocks);
     }

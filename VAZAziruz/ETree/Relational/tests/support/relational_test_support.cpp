@@ -81,6 +81,24 @@ SharedPtr<DSIExtResultSet> MemoryTableOf(const std::vector<ColumnDef>& in_column
     return SharedPtr<DSIExtResultSet>(new MemoryTable(columns, std::move(in_rows)));
 }
 
+std::unique_ptr<JoinKeys> MakeJoinKeys(const std::vector<ColumnDef>& in_types, SharedPtr<ICollation> in_collation)
+{
+    AutoPtr<DSIResultSetColumns> columns = MakeColumns(in_types);
+    AutoVector<SqlTypeMetadata> types;
+    AutoVector<DSIColumnMetadata> columnMetadata;
+    for (tolva_uint16 i = 0; i < columns->GetColumnCount(); ++i)
+    {
+        IColumn* column = columns->GetColumn(i);
+        types.push_back(column->GetMetadata()->Clone());
+        columnMetadata.push_back(column->GetColumnMetadata().Clone());
+        if (!in_collation.IsNull())
+        {
+            columnMetadata.back()->m_collation = in_collation;
+        }
+    }
+    return std::unique_ptr<JoinKeys>(new JoinKeys(types, columnMetadata, nullptr));
+}
+
 AutoPtr<IColumns> BorrowColumns(ETRelationalExpr& in_relation)
 {
     AutoPtr<DSIResultSetColumns> columns(new DSIResultSetColumns(false));
@@ -304,6 +322,7 @@ bool GeneratedRelation::RetrieveData(tolva_uint16 in_column, ETDataRequest& io_r
 
 bool GeneratedRelation::DoMove(const ETMoveRequest&)
 {
+    ++m_moves;
     if (static_cast<tolva_uint64>(m_row + 1) >= m_rowCount)
     {
         m_row = static_cast<tolva_int64>(m_rowCount);

@@ -17,10 +17,12 @@
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,10 @@ struct ColumnDef
 AutoPtr<DSIResultSetColumns> MakeColumns(const std::vector<ColumnDef>& in_columns);
 // The engine tests' memory table with columns of these definitions.
 SharedPtr<DSIExtResultSet> MemoryTableOf(const std::vector<ColumnDef>& in_columns, std::vector<TestRow> in_rows);
+// The keys of a hash join compared in these types, each with the default
+// collation or the one given.
+std::unique_ptr<JoinKeys> MakeJoinKeys(const std::vector<ColumnDef>& in_types,
+                                       SharedPtr<ICollation> in_collation = SharedPtr<ICollation>());
 // A list that borrows the relation's columns.
 AutoPtr<IColumns> BorrowColumns(ETRelationalExpr& in_relation);
 
@@ -176,6 +182,7 @@ public:
     tolva_int64 m_row = -1;
     bool m_isOpen = false;
     bool m_knowsRowCount = true;
+    int m_moves = 0;
 };
 
 // The value of a column of another relation's current row (in_relation is

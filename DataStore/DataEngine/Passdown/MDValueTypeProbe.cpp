@@ -1,0 +1,166 @@
+// Whether the documents an aggregation pipeline reads hold values the engine reads otherwise than the server.
+#include "DataStore/DataEngine/Passdown/MDValueTypeProbe.h"
+
+#include "DataStore/API/MDClient.h"
+#include "DataStore/Core/MDLog.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+namespace Tolva {
+namespace DocODBC {
+
+namespace {
+
+const char* const PROBE_CLASS = "MDValueTypeProbe";
+const int PROBE_ARRAY_TYPE = 4;
+const int PROBE_BINARY_TYPE = 5;
+const int PROBE_NULL_TYPE = 10;
+
+// {"$or": [...]} of the documents, in order.
+MDBsonHolder ProbeAny(const std::vector<MDBsonHolder>& in_documents)
+{
+    MDBsonHolder any(bson_new());
+    bson_t list;
+    BSON_APPEND_ARRAY_BEGIN(any.Get(), "$or", &list);
+    for (size_t i = 0; i < in_documents.size(); ++i)
+    {
+        BSON_APPEND_DOCUMENT(&list, std::to_string(i).c_str(), in_documents[i].Get());
+    }
+    bson_append_array_end(any.Get(), &list);
+    return any;
+}
+
+} // namespace
+
+void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead)
+{
+    std::vector<MDBsonHolder> suspects;
+    if (!in_arraysRead)
+    {
+        MDBsonHolder array(bson_new());
+        bson_t inner;
+        BSON_APPEND_DOCUMENT_BEGIN(array.Get(), in_field.c_str(), &inner);
+        BSON_APPEND_INT32(&inner, "$type", PROBE_ARRAY_TYPE);
+        bson_append_document_end(array.Get(), &inner);
+        suspects.push_back(std::move(array));
+    }
+    // There, not null, and of none of the types (one $not each: not every
+    // server takes a list of types).
+    MDBsonHolder other(bson_new());
+    bson_t list;
+    BSON_APPEND_ARRAY_BEGIN(other.Get(), "$and", &list);
+    bson_t exists;
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(&list, "0", &exists);
+    BSON_APPEND_DOCUMENT_BEGIN(&exists, in_field.c_str(), &inner);
+    BSON_APPEND_BOOL(&inner, "$exists", true);
+    bson_append_document_end(&exists, &inner);
+    bson_append_document_end(&list, &exists);
+    std::vector<int> excluded(in_types);
+    excluded.push_back(PROBE_NULL_TYPE);
+    for (size_t i = 0; i < excluded.size(); ++i)
+    {
+        bson_t test;
+        bson_t negation;
+        bson_t type;
+        BSON_APPEND_DOCUMENT_BEGIN(&list, std::to_string(i + 1).c_str(), &test);
+        BSON_APPEND_DOCUMENT_BEGIN(&test, in_field.c_str(), &negation);
+        BSON_APPEND_DOCUMENT_BEGIN(&negation, "$not", &type);
+        BSON_APPEND_INT32(&type, "$type", excluded[i]);
+        bson_append_document_end(&negation, &type);
+        bson_append_document_end(&test, &negation);
+        bson_append_document_end(&list, &test);
+    }
+    bson_append_array_end(other.Get(), &list);
+    suspects.push_back(std::move(other));
+    m_conditions.push_back(ProbeAny(suspects));
+}
+
+void MDValueTypeProbe::AddTextField(const std::string& in_field)
+{
+    MDBsonHolder suspects(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(suspects.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_INT32(&inner, "$type", PROBE_BINARY_TYPE);
+    bson_append_document_end(suspects.Get(), &inner);
+    m_conditions.push_back(std::move(suspects));
+}
+
+void MDValueTypeProbe::AddUnknownField()
+{
+    m_unknown = true;
+}
+
+bool MDValueTypeProbe::Finds(MDClient& in_client, const std::string& in_database, const std::string& in_collection,
+                             const std::vector<MDBsonHolder>& in_stages, Support::ILogger* in_logger) const
+{
+    if (m_unknown)
+    {
+        return true;
+    }
+    if (m_conditions.empty())
+    {
+        return false;
+    }
+    MDBsonHolder pipeline(bson_new());
+    bson_t stages;
+    BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
+    // libbson's append macros read their key twice: each key is made first.
+    size_t index = 0;
+    const auto nextKey = [&index]() { return std::to_string(index++); };
+    for (const MDBsonHolder& stage : in_stages)
+    {
+        const std::string key = nextKey();
+        BSON_APPEND_DOCUMENT(&stages, key.c_str(), stage.Get());
+    }
+    const std::string matchKey = nextKey();
+    const std::string limitKey = nextKey();
+    const std::string projectKey = nextKey();
+    bson_t match;
+    BSON_APPEND_DOCUMENT_BEGIN(&stages, matchKey.c_str(), &match);
+    const MDBsonHolder any = ProbeAny(m_conditions);
+    BSON_APPEND_DOCUMENT(&match, "$match", any.Get());
+    bson_append_document_end(&stages, &match);
+    bson_t limit;
+    BSON_APPEND_DOCUMENT_BEGIN(&stages, limitKey.c_str(), &limit);
+    BSON_APPEND_INT32(&limit, "$limit", 1);
+    bson_append_document_end(&stages, &limit);
+    bson_t project;
+    bson_t fields;
+    BSON_APPEND_DOCUMENT_BEGIN(&stages, projectKey.c_str(), &project);
+    BSON_APPEND_DOCUMENT_BEGIN(&project, "$project", &fields);
+    BSON_APPEND_INT32(&fields, "_id", 1);
+    bson_append_document_end(&project, &fields);
+    bson_append_document_end(&stages, &project);
+    bson_append_array_end(pipeline.Get(), &stages);
+
+    mongoc_collection_t* collection = in_client.GetCollection(in_database, in_collection);
+    if (nullptr == collection)
+    {
+        return true;
+    }
+    bool found = false;
+    bool failed = false;
+    bson_error_t error;
+    bson_set_error(&error, 0, 0, "no cursor");
+    {
+        Support::CriticalSectionLock lock(in_client.GetCriticalSection());
+        mongoc_cursor_t* cursor = in_client.QueryAggregate(collection, pipeline.Get(), nullptr);
+        const bson_t* document = nullptr;
+        found = (nullptr != cursor) && mongoc_cursor_next(cursor, &document);
+        failed = (nullptr == cursor) || (!found && mongoc_cursor_error(cursor, &error));
+        if (nullptr != cursor)
+        {
+            mongoc_cursor_destroy(cursor);
+        }
+    }
+    mongoc_collection_destroy(collection);
+    if (failed)
+    {
+        MD_LOG_DEBUG(in_logger, PROBE_CLASS, "Finds", "The server cannot say which types the fields hold: %s",
+                     error.message);
+    }
+    return found || failed;
+}
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,46 @@
+// Whether the documents an aggregation pipeline reads hold values that the
+// engine reads otherwise than the server's accumulators and group keys take
+// them: text the engine reads as a number, and every value a column's type
+// cannot read, which the engine reads as NULL. Such a value can be anywhere,
+// also where sampling did not look: before an aggregation goes to the server
+// one query asks for a document that holds one, in the fields the pipeline
+// uses, behind the stages the table already needs.
+#pragma once
+
+#include "DataStore/DataEngine/MDBsonHolder.h"
+#include "Support/ILogger.h"
+
+#include <string>
+#include <vector>
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDClient;
+
+class MDValueTypeProbe
+{
+public:
+    // The BSON type numbers of the values in_field may hold (besides null
+    // and a missing field); in_arraysRead: an array is one of them (else
+    // any array is suspect, since a type test also matches an element).
+    void AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead);
+    // A text column: it reads everything but binary data.
+    void AddTextField(const std::string& in_field);
+    // A field whose readable values cannot be said: the probe always finds.
+    void AddUnknownField();
+
+    bool IsEmpty() const { return m_conditions.empty() && !m_unknown; }
+
+    // True when a document behind in_stages holds a value of another type
+    // in one of the fields, and when the server cannot answer.
+    bool Finds(MDClient& in_client, const std::string& in_database, const std::string& in_collection,
+               const std::vector<MDBsonHolder>& in_stages, Support::ILogger* in_logger) const;
+
+private:
+    std::vector<MDBsonHolder> m_conditions;
+    bool m_unknown = false;
+};
+
+} // namespace DocODBC
+} // namespace Tolva

@@ -1,0 +1,234 @@
+// Fields whose values are not all of the column's type, through unixODBC with
+// the real driver against the java test server: sampling reads only the
+// first documents, which are numbers, so the columns are numeric although
+// later documents hold empty text, number text, other text, booleans and
+// documents. Number text reads as its number, everything else the type
+// cannot read is NULL with one warning per column and statement naming the
+// first such document, and pass-down (filters and aggregations sent to the
+// server) gives the rows the engine gives alone.
+#include "md_dm_support.h"
+#include "tools/tests/helpers.h"
+
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using MDDMTest::Rows;
+
+MDTest::ScratchDatabase* s_mixed = nullptr;
+
+// Sampling takes the first three documents of each collection.
+const char* const MIXED_KEYS = "SamplingLimit=3;";
+const char* const MIXED_PASSDOWN_OFF = "SamplingLimit=3;EnablePassdownOptimization=0;";
+const char* const MIXED_PASSDOWN_ON = "SamplingLimit=3;EnablePassdownOptimization=1;";
+
+// What one statement gave: its rows (sorted) and the texts of its warnings,
+// from SQLExecDirect and every SQLFetch.
+struct MixedOutcome
+{
+    Rows m_rows;
+    std::vector<std::string> m_warnings;
+};
+
+class MixedTypesThroughTheDriverManager : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (MDDMTest::Env("MD_DM_JAVA").empty())
+        {
+            return;
+        }
+        s_mixed = new MDTest::ScratchDatabase(MDTest::JAVA_SERVER, "mdmixed");
+        s_mixed->Insert("movies", {
+                                      R"({"_id": 1, "rating": 1.0, "year": 2001})",
+                                      R"({"_id": 2, "rating": 2.0, "year": 2002})",
+                                      R"({"_id": 3, "rating": 3.0, "year": 2003})",
+                                      R"({"_id": 4, "rating": 4.0, "year": 2004})",
+                                      R"({"_id": 5, "rating": 5.0, "year": 2005})",
+                                      R"({"_id": 6, "rating": "", "year": ""})",
+                                      R"({"_id": 7, "rating": "8.5", "year": "2010"})",
+                                      R"({"_id": 8, "rating": "n/a", "year": true})",
+                                      R"({"_id": 9, "rating": {"v": 1}, "year": [2001]})",
+                                      R"({"_id": 10})",
+                                  });
+        s_mixed->Insert("clean", {R"({"_id": 1, "rating": 1.5})", R"({"_id": 2, "rating": 2.5})",
+                                  R"({"_id": 3, "rating": 3.5})", R"({"_id": 4})"});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_mixed;
+        s_mixed = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (MDDMTest::Env("MD_DM_JAVA").empty())
+        {
+            GTEST_SKIP() << "run through with_servers.sh";
+        }
+    }
+
+    static std::vector<std::string> Warnings(SQLHSTMT in_statement)
+    {
+        std::vector<std::string> warnings;
+        for (const MDDMTest::DiagRecord& record : MDDMTest::DiagRecords(SQL_HANDLE_STMT, in_statement))
+        {
+            warnings.push_back(record.m_state + " " + record.m_message);
+        }
+        return warnings;
+    }
+
+    static MixedOutcome Run(const std::string& in_sql, const std::string& in_keys)
+    {
+        MixedOutcome outcome;
+        MDDMTest::Statement statement(SQL_OV_ODBC3, s_mixed->Name(), "MD_DM_JAVA", in_keys);
+        if (!statement.IsConnected())
+        {
+            outcome.m_rows = {{"not connected"}};
+            return outcome;
+        }
+        SQLRETURN rc = SQLExecDirect(statement.Handle(), MDDMTest::Text(in_sql), SQL_NTS);
+        if (!SQL_SUCCEEDED(rc))
+        {
+            outcome.m_rows = {{"error: " + statement.Diagnostics()}};
+            return outcome;
+        }
+        if (SQL_SUCCESS_WITH_INFO == rc)
+        {
+            outcome.m_warnings = Warnings(statement.Handle());
+        }
+        SQLSMALLINT columns = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(statement.Handle(), &columns));
+        while (SQL_SUCCEEDED(rc = SQLFetch(statement.Handle())))
+        {
+            if (SQL_SUCCESS_WITH_INFO == rc)
+            {
+                const std::vector<std::string> more = Warnings(statement.Handle());
+                outcome.m_warnings.insert(outcome.m_warnings.end(), more.begin(), more.end());
+            }
+            std::vector<std::string> row;
+            for (SQLUSMALLINT column = 1; column <= columns; ++column)
+            {
+                char value[256] = {0};
+                SQLLEN indicator = 0;
+                EXPECT_TRUE(SQL_SUCCEEDED(
+                    SQLGetData(statement.Handle(), column, SQL_C_CHAR, value, sizeof(value), &indicator)));
+                row.push_back((SQL_NULL_DATA == indicator) ? MDDMTest::DM_NULL : value);
+            }
+            outcome.m_rows.push_back(row);
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc) << statement.Diagnostics();
+        std::sort(outcome.m_rows.begin(), outcome.m_rows.end());
+        return outcome;
+    }
+};
+
+// The ratings are 1 to 5 and the text "8.5", everything else NULL; the years
+// 2001 to 2005, the text "2010" and true, which an INTEGER reads as 1.
+TEST_F(MixedTypesThroughTheDriverManager, NumberTextCountsAndTheRestIsNullWithAndWithoutPassdown)
+{
+    const struct
+    {
+        const char* m_sql;
+        Rows m_rows;
+    } cases[] = {
+        {"SELECT AVG(rating), COUNT(rating), SUM(rating), MIN(rating), MAX(rating), COUNT(*) FROM movies",
+         {{"3.91666666666667", "6", "23.5", "1", "8.5", "10"}}},
+        {"SELECT COUNT(year), MIN(year), MAX(year) FROM movies", {{"7", "1", "2010"}}},
+        {"SELECT _id FROM movies WHERE rating > 3", {{"4"}, {"5"}, {"7"}}},
+        {"SELECT _id FROM movies WHERE rating IS NULL", {{"10"}, {"6"}, {"8"}, {"9"}}},
+        {"SELECT _id FROM movies WHERE rating IS NOT NULL AND rating < 2.5", {{"1"}, {"2"}}},
+        {"SELECT _id FROM movies WHERE year IN (2001, 2010)", {{"1"}, {"7"}}},
+        {"SELECT _id FROM movies WHERE year IS NULL", {{"10"}, {"6"}, {"9"}}},
+        {"SELECT year, COUNT(*) FROM movies GROUP BY year",
+         {{"1", "1"}, {"2001", "1"}, {"2002", "1"}, {"2003", "1"}, {"2004", "1"}, {"2005", "1"}, {"2010", "1"},
+          {MDDMTest::DM_NULL, "3"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        EXPECT_EQ(c.m_rows, Run(c.m_sql, MIXED_PASSDOWN_OFF).m_rows);
+        EXPECT_EQ(c.m_rows, Run(c.m_sql, MIXED_PASSDOWN_ON).m_rows);
+    }
+}
+
+// One warning per column and statement, whether the values are read while
+// executing (a sort) or while fetching (an aggregate): it names the column,
+// the BSON type and the _id of the first document read as NULL.
+TEST_F(MixedTypesThroughTheDriverManager, OneWarningPerColumnNamesTheFirstDocument)
+{
+    const struct
+    {
+        const char* m_sql;
+        std::vector<std::string> m_says;
+    } cases[] = {
+        {"SELECT _id, rating FROM movies ORDER BY rating", {"Column rating", "UTF8", "DOUBLE", R"({ "_id" : 6 })"}},
+        {"SELECT AVG(rating) FROM movies", {"Column rating", "UTF8", R"({ "_id" : 6 })"}},
+        {"SELECT _id FROM movies WHERE rating > 3", {"Column rating", R"({ "_id" : 6 })"}},
+    };
+    for (const char* keys : {MIXED_PASSDOWN_OFF, MIXED_PASSDOWN_ON})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_sql) + " with " + keys);
+            const MixedOutcome outcome = Run(c.m_sql, keys);
+            ASSERT_EQ(1u, outcome.m_warnings.size());
+            EXPECT_EQ(0u, outcome.m_warnings[0].rfind("01000 ", 0)) << outcome.m_warnings[0];
+            for (const std::string& text : c.m_says)
+            {
+                EXPECT_NE(std::string::npos, outcome.m_warnings[0].find(text)) << outcome.m_warnings[0];
+            }
+        }
+    }
+    // A prepared statement warns again at each execution.
+    {
+        MDDMTest::Statement statement(SQL_OV_ODBC3, s_mixed->Name(), "MD_DM_JAVA", MIXED_KEYS);
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepare(statement.Handle(),
+                                          MDDMTest::Text("SELECT _id, rating FROM movies ORDER BY rating"), SQL_NTS));
+        for (int execution = 0; execution < 2; ++execution)
+        {
+            SCOPED_TRACE("execution " + std::to_string(execution));
+            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLExecute(statement.Handle()));
+            EXPECT_EQ(1u, Warnings(statement.Handle()).size());
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(statement.Handle(), SQL_CLOSE));
+        }
+    }
+    // Each column warns once: year's first unreadable value is the empty text too.
+    const MixedOutcome both = Run("SELECT rating, year FROM movies ORDER BY _id", MIXED_KEYS);
+    ASSERT_EQ(2u, both.m_warnings.size());
+    EXPECT_NE(std::string::npos, both.m_warnings[0].find("Column rating"));
+    EXPECT_NE(std::string::npos, both.m_warnings[1].find("Column year"));
+}
+
+// The server aggregates a field that holds only its column's type; one that
+// holds others is aggregated by the engine, which reads them as it reads
+// every cell.
+TEST_F(MixedTypesThroughTheDriverManager, OnlyFieldsOfTheirColumnsTypeAreAggregatedByTheServer)
+{
+    const struct
+    {
+        const char* m_collection;
+        bool m_sent;
+    } cases[] = {{"clean", true}, {"movies", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_collection);
+        ToolsTest::TempDir logs;
+        const MixedOutcome outcome = Run(std::string("SELECT AVG(rating), COUNT(rating) FROM ") + c.m_collection,
+                                    std::string(MIXED_PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";");
+        ASSERT_EQ(1u, outcome.m_rows.size());
+        std::string log = MDDMTest::FilesText(logs.Path());
+        log.erase(std::remove(log.begin(), log.end(), ' '), log.end());
+        EXPECT_EQ(c.m_sent, std::string::npos != log.find(R"("$avg":"$rating")"));
+        EXPECT_EQ(!c.m_sent, std::string::npos != log.find("holdsvaluesofothertypes"));
+    }
+}
+
+} // namespace
