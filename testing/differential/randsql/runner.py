@@ -69,7 +69,7 @@ def _parse_args(argv):
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds a driver query may take (default: 60)")
     parser.add_argument("--shrink-seconds", type=float, default=120.0,
                         help="time spent shrinking one failure (default: 120)")
-    parser.add_argument("--replay", nargs="+", metavar="FILE", help="run the failure files given instead")
+    parser.add_argument("--replay", nargs="+", metavar="FILE", help="run the failure files given (or a folder's *.sql) instead")
     parser.add_argument("--stop-at", type=float, help=argparse.SUPPRESS)
     parser.add_argument("--print", dest="print_only", type=int, metavar="N",
                         help="print N generated queries of the seed and exit (no server needed)")
@@ -346,21 +346,32 @@ def run_timed(args, argv):
 
 def replay(args, driver):
     bad = 0
-    for path in args.replay:
-        text = Path(path).read_text()
+    paths = []
+    for given in args.replay:
+        paths += sorted(Path(given).glob("*.sql")) if Path(given).is_dir() else [Path(given)]
+    for path in paths:
+        text = path.read_text()
         data_seed = None
         sqlite_sql = None
         passdown = not args.no_passdown
+        # The algorithms the failure was found under, unless the command line names others.
+        algorithms = argparse.Namespace(**vars(args))
         for line in text.splitlines():
             if line.startswith("-- data seed:"):
                 data_seed = int(line.split(":", 1)[1])
             elif line.startswith("-- pass-down: off"):
                 passdown = False
+            elif line.startswith("-- replay with:"):
+                words = line.split()
+                for option in ("join-algorithm", "aggregation-algorithm"):
+                    attribute = option.replace("-", "_")
+                    if "--" + option in words[:-1] and not getattr(args, attribute):
+                        setattr(algorithms, attribute, words[words.index("--" + option) + 1])
             elif line.startswith(_SQLITE_LINE):
                 sqlite_sql = line[len(_SQLITE_LINE):]
         if data_seed is None:
             raise SetupError("%s names no data seed" % path)
-        data = DataSet(args, driver, data_seed, passdown)
+        data = DataSet(algorithms, driver, data_seed, passdown)
         try:
             for entry in corpus.load([path]):
                 outcome = judge_text(entry.sql, sqlite_sql or entry.sql, entry.params, entry.ordered,
