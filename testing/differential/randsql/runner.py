@@ -349,6 +349,16 @@ def replay(args, driver):
     paths = []
     for given in args.replay:
         paths += sorted(Path(given).glob("*.sql")) if Path(given).is_dir() else [Path(given)]
+    if len(paths) > 1:
+        # A process for each file: the driver manager keeps the first data source it read.
+        import subprocess
+        command = [sys.executable, "-B", os.path.abspath(sys.argv[0]), "--driver", driver] + \
+            (["--uri", args.uri] if args.uri else []) + (["--no-passdown"] if args.no_passdown else []) + \
+            ["--%s=%s" % (option, getattr(args, option.replace("-", "_")))
+             for option in ("join-algorithm", "aggregation-algorithm") if getattr(args, option.replace("-", "_"))] + \
+            ["--rows", str(args.rows), "--timeout", str(args.timeout), "--replay"]
+        codes = [subprocess.call(command + [str(path)]) for path in paths]
+        return max(codes)
     for path in paths:
         text = path.read_text()
         data_seed = None
