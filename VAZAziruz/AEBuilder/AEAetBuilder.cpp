@@ -2,7 +2,7 @@
 #include "VAZAziruz/AEBuilder/AEAetBuilder.h"
 
 #include "VAZAziruz/AEBuilder/Statement/AEStatementBuilder.h"
-#include "VAZAziruz/AEManipulator/AEBooleanChainBalancer.h"
+#include "VAZAziruz/AETree/AEBooleanChainBalancer.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;

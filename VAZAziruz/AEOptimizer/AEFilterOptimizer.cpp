@@ -3,7 +3,7 @@
 #include "VAZAziruz/AEOptimizer/AEFilterOptimizer.h"
 
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AEManipulator/AEBooleanChainBalancer.h"
+#include "VAZAziruz/AETree/AEBooleanChainBalancer.h"
 #include "VAZAziruz/AEManipulator/AEFilterPushDown.h"
 #include "VAZAziruz/AEManipulator/AETreeManipulator.h"
 #include "VAZAziruz/AEOptimizer/AETreeSearcher.h"

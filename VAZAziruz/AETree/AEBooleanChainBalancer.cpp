@@ -1,5 +1,5 @@
 // Balancing long AND and OR chains of an algebraic tree in place.
-#include "VAZAziruz/AEManipulator/AEBooleanChainBalancer.h"
+#include "VAZAziruz/AETree/AEBooleanChainBalancer.h"
 
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
