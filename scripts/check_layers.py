@@ -64,8 +64,9 @@ ENGINE_RANKS = {
     "Materializer": 8,
 }
 # Includes against that order that the engine has: the data-engine framework
-# (DSIExt) prepares and executes, so it reaches up to the parser, the trees
-# and the materializer; node classes of the algebraic tree build their own
+# (DSIExt) prepares and executes, so it reaches up to the parser, the trees,
+# the optimiser's tree searches (the indexable predicates) and the
+# materializer; node classes of the algebraic tree build their own
 # children; the manipulator calls the optimiser's passes; the engine's
 # temporary tables and the execution tree share row and materializer types.
 ENGINE_BACK_EDGES = {
@@ -75,6 +76,7 @@ ENGINE_BACK_EDGES = {
     ("DSIExt", "AEManipulator"),
     ("DSIExt", "TemporaryTable"),
     ("DSIExt", "ETree"),
+    ("DSIExt", "AEOptimizer"),
     ("DSIExt", "Materializer"),
     ("AETree", "AEBuilder"),
     ("AETree", "ETree"),

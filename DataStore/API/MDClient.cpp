@@ -149,6 +149,10 @@ void MDClient::RetrieveServerVersion()
         }
         usable = 3 == count;
     }
+    if (usable)
+    {
+        m_capabilities = MDServerCapabilities::FromBuildInfo(reply, parts[0], parts[1]);
+    }
     bson_destroy(&reply);
     if (!usable)
     {

@@ -4,6 +4,7 @@
 // data store makes, logging them at debug level.
 #pragma once
 
+#include "DataStore/API/MDServerCapabilities.h"
 #include "DataStore/Core/MDSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/ILogger.h"
@@ -72,6 +73,8 @@ public:
     int GetVersionMinor() const { return m_minor; }
     int GetVersionBuild() const { return m_build; }
     bool IsServerHigherThanOrEqualTo(int in_major, int in_minor) const;
+    // Learnt with the version.
+    const MDServerCapabilities& GetCapabilities() const { return m_capabilities; }
     bool IsWriteAcknowledged() const;
 
     // The URI of the settings; it holds the password, so it is never logged.
@@ -102,6 +105,7 @@ private:
     int m_major;
     int m_minor;
     int m_build;
+    MDServerCapabilities m_capabilities;
 };
 
 } // namespace DocODBC

@@ -34,10 +34,12 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
                                          Support::ILogger* in_logger, Support::IWarningListener* in_listener,
                                          const std::vector<std::string>& in_sourceNames,
                                          const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
-                                         std::vector<MDBsonHolder>& io_stages, bool in_grouped)
+                                         std::vector<MDFilter>& io_stages, bool in_grouped,
+                                         const std::vector<std::string>& in_nullGuards)
     : MDBaseTable(in_settings, in_client, in_catalogName, in_tableName, io_columns, in_logger, in_listener),
       m_sourceNames(in_sourceNames),
       m_aggregateFunctions(in_aggregateFunctions),
+      m_nullGuards(in_nullGuards),
       m_stages(std::move(io_stages)),
       m_grouped(in_grouped),
       m_state(STATE_NOT_STARTED),
@@ -45,6 +47,7 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MDAggregationResult");
     io_stages.clear();
+    m_nullGuards.resize(m_sourceNames.size());
 }
 
 MDAggregationResult::~MDAggregationResult()
@@ -75,7 +78,27 @@ bool MDAggregationResult::RetrieveData(tolva_uint16 in_column, Support::SqlData*
         zero.value.v_int64 = 0;
         return ConvertData(in_column, &zero, io_data, in_offset, in_maxSize);
     }
+    const tolva_uint16 original = UnprojectedColumn(in_column);
+    if ((original < m_guardLocators.size()) && (AGGREGATION_NO_LEVEL != m_guardLocators[original].m_level))
+    {
+        const ColumnLocator& guard = m_guardLocators[original];
+        if (!m_levels[guard.m_level].m_resolved)
+        {
+            ResolveLevel(guard.m_level);
+        }
+        const MDBsonValue& value = m_levels[guard.m_level].m_values[guard.m_slot];
+        if (!value.m_present || (BSON_TYPE_NULL == value.m_value.value_type))
+        {
+            return ConvertData(in_column, nullptr, io_data, in_offset, in_maxSize);
+        }
+    }
     return ConvertData(in_column, GetValue(in_column), io_data, in_offset, in_maxSize);
+}
+
+bool MDAggregationResult::CanFilterOn(tolva_uint16 in_column) const
+{
+    const tolva_uint16 original = UnprojectedColumn(in_column);
+    return (original >= m_nullGuards.size()) || m_nullGuards[original].empty();
 }
 
 void MDAggregationResult::HandleNewSourceRow(const bson_t& in_document)
@@ -184,6 +207,7 @@ void MDAggregationResult::InitCursor()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "InitCursor");
     std::vector<ColumnLocator> locators(m_sourceNames.size());
+    std::vector<ColumnLocator> guards(m_sourceNames.size());
     std::vector<DocumentInfo> levels(1);
     const std::size_t prefixLength = std::char_traits<char>::length(AGGREGATION_GROUP_KEY_PREFIX);
     for (std::size_t i = 0; i < m_sourceNames.size(); ++i)
@@ -193,6 +217,11 @@ void MDAggregationResult::InitCursor()
             continue;
         }
         const std::string& name = m_sourceNames[i];
+        if (!m_nullGuards[i].empty())
+        {
+            guards[i].m_level = 0;
+            guards[i].m_slot = FieldSlot(levels[0], m_nullGuards[i]);
+        }
         if (0 != name.compare(0, prefixLength, AGGREGATION_GROUP_KEY_PREFIX))
         {
             locators[i].m_level = 0;
@@ -215,6 +244,7 @@ void MDAggregationResult::InitCursor()
         level.m_values.resize(level.m_fields.size());
     }
     m_locators.swap(locators);
+    m_guardLocators.swap(guards);
     m_levels.swap(levels);
     m_document = nullptr;
 
@@ -223,8 +253,10 @@ void MDAggregationResult::InitCursor()
     BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
     for (std::size_t i = 0; i < m_stages.size(); ++i)
     {
+        // A "$match" over dynamic parameters takes their values of this execution.
+        const MDBsonHolder stage = m_stages[i].Render();
         const std::string key = std::to_string(i);
-        bson_append_document(&stages, key.c_str(), static_cast<int>(key.size()), m_stages[i].Get());
+        bson_append_document(&stages, key.c_str(), static_cast<int>(key.size()), stage.Get());
     }
     bson_append_array_end(pipeline.Get(), &stages);
     MDBsonHolder options(bson_new());
@@ -339,17 +371,14 @@ bool MDAggregationResult::HasProjectionMap() const
     return IsProjected() && !m_projectionMap.empty();
 }
 
-void MDAggregationResult::SetFilter(MDBsonHolder& io_filter)
+void MDAggregationResult::SetFilter(const MDFilter& in_filter)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SetFilter");
-    if (io_filter.IsNull())
+    if (in_filter.IsNull())
     {
         Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDAggregationResult", __LINE__);
     }
-    MDBsonHolder stage(bson_new());
-    BSON_APPEND_DOCUMENT(stage.Get(), "$match", io_filter.Get());
-    io_filter.Reset();
-    m_stages.push_back(std::move(stage));
+    m_stages.push_back(MDFilter::Wrap("$match", in_filter));
 }
 
 bool MDAggregationResult::StartFilterPassdown()
@@ -364,14 +393,10 @@ bool MDAggregationResult::SupportsAggregationPipeline() const
     return m_grouped;
 }
 
-void MDAggregationResult::GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages)
+void MDAggregationResult::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetAggregationPipeline");
-    io_stages.clear();
-    for (const MDBsonHolder& stage : m_stages)
-    {
-        io_stages.emplace_back(bson_copy(stage.Get()));
-    }
+    io_stages = m_stages;
 }
 
 bool MDAggregationResult::IsAggregationResult() const
@@ -390,7 +415,7 @@ Support::SharedPtr<MDAggregationResult> MDAggregationResult::CreateProjectionPas
     GetTableName(tableName);
     Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalogName, tableName, io_columns, m_logger, m_listener,
-                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped));
+                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped, m_nullGuards));
     result->SetProjectionMap(in_map);
     result->SetProjected(true);
     return result;

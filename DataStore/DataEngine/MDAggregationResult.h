@@ -1,8 +1,10 @@
 // The result set of an aggregation passed down to the server: one
 // aggregate cursor over the pipeline, each output document one row. Columns
 // are named by source names into the output: a top-level field, or "_id."
-// and a group key inside the "_id" sub-document. An ungrouped aggregation
-// over no input still gives the one row SQL requires.
+// and a group key inside the "_id" sub-document. A column may have a null
+// guard, a top-level field whose null (or absence) makes the column NULL
+// (a SUM over no value). An ungrouped aggregation over no input still gives
+// the one row SQL requires.
 #pragma once
 
 #include "DataStore/DataEngine/MDBaseTable.h"
@@ -26,7 +28,8 @@ public:
                         Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, Support::ILogger* in_logger,
                         Support::IWarningListener* in_listener, const std::vector<std::string>& in_sourceNames,
                         const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
-                        std::vector<MDBsonHolder>& io_stages, bool in_grouped);
+                        std::vector<MDFilter>& io_stages, bool in_grouped,
+                        const std::vector<std::string>& in_nullGuards = std::vector<std::string>());
     ~MDAggregationResult() override;
 
     bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
@@ -42,12 +45,15 @@ public:
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
     bool HasProjectionMap() const override;
     // One more {"$match": filter} at the end of the pipeline.
-    void SetFilter(MDBsonHolder& io_filter) override;
+    void SetFilter(const MDFilter& in_filter) override;
     bool StartFilterPassdown() override;
     bool SupportsAggregationPipeline() const override;
     // io_stages is emptied, then holds copies of this result's stages.
-    void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) override;
+    void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
     bool IsAggregationResult() const override;
+    // Not a column with a null guard: a filter on its field would meet the
+    // value before the guard.
+    bool CanFilterOn(tolva_uint16 in_column) const override;
 
     void SetProjectionMap(const std::vector<tolva_uint16>& in_map) { m_projectionMap = in_map; }
     // A new result over the given columns that reads this one's columns
@@ -94,7 +100,10 @@ private:
 
     std::vector<std::string> m_sourceNames;
     std::vector<VAZAziruz::SEAggrFunctionID> m_aggregateFunctions;
-    std::vector<MDBsonHolder> m_stages;
+    std::vector<std::string> m_nullGuards;
+    // The guards' places in the output document, by column.
+    std::vector<ColumnLocator> m_guardLocators;
+    std::vector<MDFilter> m_stages;
     bool m_grouped;
     State m_state;
     std::vector<tolva_uint16> m_projectionMap;

@@ -107,7 +107,12 @@ bool MDBaseTable::HasProjectionMap() const
     return false;
 }
 
-MDBsonHolder MDBaseTable::TakeFilter()
+bool MDBaseTable::CanFilterOn(tolva_uint16) const
+{
+    return true;
+}
+
+MDFilter MDBaseTable::TakeFilter()
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "TakeFilter");
     SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "TakeFilter");

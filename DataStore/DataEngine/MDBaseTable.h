@@ -6,6 +6,7 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/Passdown/MDFilter.h"
 #include "DataStore/DataEngine/MongoBuffer.h"
 #include "DataStore/Metadata/MDMetadataEnums.h"
 #include "DriverSupport/DoubleBuffer/DoubleBufferManager.h"
@@ -53,15 +54,18 @@ public:
     virtual bool GetTableMetadata(MDTableMetadata& out_metadata) const = 0;
     virtual tolva_uint16 GetColumnCount() const;
     virtual bool HasProjectionMap() const;
-    // Takes the filter; what the table held before may come back in io_filter.
-    virtual void SetFilter(MDBsonHolder& io_filter) = 0;
+    // Installs the filter in place of the one held (a null one removes it).
+    virtual void SetFilter(const MDFilter& in_filter) = 0;
     virtual bool StartFilterPassdown() = 0;
     virtual bool SupportsAggregationPipeline() const = 0;
-    // Appends the stages equivalent to this result set.
-    virtual void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) = 0;
+    // Appends the stages equivalent to this result set; a stage may wait
+    // for the values of the execution (MDFilter).
+    virtual void GetAggregationPipeline(std::vector<MDFilter>& io_stages) = 0;
     // Refuses here ("TakeFilter").
-    virtual MDBsonHolder TakeFilter();
+    virtual MDFilter TakeFilter();
     virtual bool IsAggregationResult() const;
+    // Whether a filter may name the column's field.
+    virtual bool CanFilterOn(tolva_uint16 in_column) const;
 
     // Writes in_value (none: NULL) into io_data as the column's SQL type; true
     // when more of a text or binary value remains beyond the delivered piece

@@ -6,6 +6,7 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDSourceName.h"
+#include "DataStore/DataEngine/Passdown/MDBSONBuilder.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
@@ -84,41 +85,95 @@ bool MDTable::GetTableMetadata(MDTableMetadata& out_metadata) const
     return true;
 }
 
-void MDTable::SetFilter(MDBsonHolder& io_filter)
+void MDTable::SetFilter(const MDFilter& in_filter)
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SetFilter");
-    m_filter.Swap(io_filter);
+    m_filter = in_filter;
 }
 
-MDBsonHolder MDTable::TakeFilter()
+MDFilter MDTable::TakeFilter()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "TakeFilter");
-    return std::move(m_filter);
+    MDFilter filter = m_filter;
+    m_filter = MDFilter();
+    return filter;
 }
 
 bool MDTable::StartFilterPassdown()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "StartFilterPassdown");
-    m_filter.Reset();
+    m_filter = MDFilter();
     return true;
 }
 
 bool MDTable::SupportsAggregationPipeline() const
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SupportsAggregationPipeline");
-    return m_metadata.m_parent.empty();
+    if (!m_metadata.IsVirtual())
+    {
+        return m_metadata.m_parent.empty();
+    }
+    // An array of the collection's documents, one level down, read the way
+    // "$unwind" reads it (a legacy schema reads no value that is no array).
+    const std::string& array = m_metadata.m_sourceField;
+    return !m_metadata.m_isBasaltTable && !array.empty() && (std::string::npos == array.find_first_of("*$")) &&
+           ('.' != array.front()) && ('.' != array.back());
 }
 
-void MDTable::GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages)
+void MDTable::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetAggregationPipeline");
-    if (m_filter.IsNull())
+    if (!m_filter.IsNull())
     {
-        return;
+        io_stages.push_back(MDFilter::Wrap("$match", m_filter));
     }
-    MDBsonHolder stage(bson_new());
-    BSON_APPEND_DOCUMENT(stage.Get(), "$match", m_filter.Get());
-    io_stages.push_back(std::move(stage));
+    if (m_metadata.IsVirtual())
+    {
+        AppendUnwind(io_stages);
+    }
+}
+
+void MDTable::AppendUnwind(std::vector<MDFilter>& io_stages) const
+{
+    // The walk gives a row per element of an array, one for a value that is
+    // no array (null included), none for a missing field and, unless empty
+    // arrays are to show, none for an empty one. "$unwind" keeping nulls and
+    // empty arrays does the same after this "$match".
+    const std::string& array = m_metadata.m_sourceField;
+    MDBsonHolder match(bson_new());
+    {
+        MDBSONBuilder::SubDocument body(match.Get(), "$match");
+        if (m_settings.m_enableIdxIndicatorForEmptyVT)
+        {
+            MDBSONBuilder::SubDocument field(body.Get(), array);
+            bson_append_bool(field.Get(), "$exists", -1, true);
+        }
+        else
+        {
+            MDBSONBuilder::SubArray either(body.Get(), "$or");
+            {
+                MDBSONBuilder::SubDocument notArray(either);
+                MDBSONBuilder::SubDocument field(notArray.Get(), array);
+                bson_append_bool(field.Get(), "$exists", -1, true);
+                MDBSONBuilder::SubDocument negation(field.Get(), "$not");
+                bson_append_int32(negation.Get(), "$type", -1, 4);
+            }
+            {
+                MDBSONBuilder::SubDocument nonEmpty(either);
+                MDBSONBuilder::SubDocument field(nonEmpty.Get(), array + ".0");
+                bson_append_bool(field.Get(), "$exists", -1, true);
+            }
+        }
+    }
+    io_stages.push_back(MDFilter::Fixed(std::move(match)));
+    MDBsonHolder unwind(bson_new());
+    {
+        MDBSONBuilder::SubDocument body(unwind.Get(), "$unwind");
+        const std::string path = "$" + array;
+        bson_append_utf8(body.Get(), "path", -1, path.c_str(), -1);
+        bson_append_bool(body.Get(), "preserveNullAndEmptyArrays", -1, true);
+    }
+    io_stages.push_back(MDFilter::Fixed(std::move(unwind)));
 }
 
 bool MDTable::IsAggregationResult() const
@@ -205,14 +260,16 @@ void MDTable::InitCursor()
     ClearExhausted();
     bson_t empty;
     bson_init(&empty);
-    if (!m_filter.IsNull())
+    // A filter over dynamic parameters takes their values of this execution.
+    const MDBsonHolder filter = m_filter.Render();
+    if (!filter.IsNull())
     {
-        char* json = bson_as_relaxed_extended_json(m_filter.Get(), nullptr);
+        char* json = bson_as_relaxed_extended_json(filter.Get(), nullptr);
         MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata.m_sourceName.c_str(),
                      (nullptr != json) ? json : "");
         bson_free(json);
     }
-    mongoc_cursor_t* cursor = m_client.Query(collection, m_filter.IsNull() ? &empty : m_filter.Get(), options.Get());
+    mongoc_cursor_t* cursor = m_client.Query(collection, filter.IsNull() ? &empty : filter.Get(), options.Get());
     bson_destroy(&empty);
     mongoc_collection_destroy(collection);
     SetCursor(cursor);

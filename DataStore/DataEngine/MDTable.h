@@ -32,14 +32,15 @@ public:
     void GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const override;
     KeyType::Value GetKeyType(tolva_uint16 in_column) const override;
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
-    void SetFilter(MDBsonHolder& io_filter) override;
-    MDBsonHolder TakeFilter() override;
+    void SetFilter(const MDFilter& in_filter) override;
+    MDFilter TakeFilter() override;
     // Drops the held filter.
     bool StartFilterPassdown() override;
-    // Not for a virtual table.
+    // A collection's table, or an array table one level down.
     bool SupportsAggregationPipeline() const override;
-    // {"$match": filter} when a filter is held.
-    void GetAggregationPipeline(std::vector<MDBsonHolder>& io_stages) override;
+    // {"$match": filter} when a filter is held; for an array table the
+    // stages that unwind the array as the document walk reads it.
+    void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
     bool IsAggregationResult() const override;
     // Columns a subclass must read although the engine does not ask for them.
     virtual bool IsColumnRequested(tolva_uint16 in_column) const;
@@ -57,6 +58,7 @@ protected:
 
 private:
     const MDColumnMetadata& ColumnMetadata(tolva_uint16 in_column) const;
+    void AppendUnwind(std::vector<MDFilter>& io_stages) const;
     // Requests the needed columns (again only when new ones are needed) and
     // opens the find cursor.
     void InitCursor();
@@ -67,7 +69,7 @@ private:
     std::vector<tolva_uint32> m_columnMap;
     // The columns the walk holds requests for.
     std::vector<bool> m_requested;
-    MDBsonHolder m_filter;
+    MDFilter m_filter;
     bool m_started;
     bool m_finished;
 };

@@ -45,19 +45,20 @@ protected:
     std::unique_ptr<MDAggregationResult> Open(const std::string& in_collection,
                                               const std::vector<std::pair<std::string, tolva_int16>>& in_columns,
                                               const std::vector<VAZAziruz::SEAggrFunctionID>& in_functions,
-                                              const std::vector<std::string>& in_stages, bool in_grouped)
+                                              const std::vector<std::string>& in_stages, bool in_grouped,
+                                              const std::vector<std::string>& in_nullGuards = {})
     {
         std::vector<std::string> sourceNames;
         Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns(in_columns, sourceNames);
-        std::vector<MDBsonHolder> stages;
+        std::vector<MDFilter> stages;
         for (const std::string& stage : in_stages)
         {
-            stages.push_back(AggregationJson(stage));
+            stages.push_back(MDFilter::Fixed(AggregationJson(stage)));
         }
         std::unique_ptr<MDAggregationResult> result(new MDAggregationResult(
             m_store->m_settings, *m_store->m_client, Support::tolva_wstring::CreateFromUTF8(m_database.Name()),
             Support::tolva_wstring::CreateFromUTF8(in_collection), columns, &m_store->m_log, &m_listener,
-            sourceNames, in_functions, stages, in_grouped));
+            sourceNames, in_functions, stages, in_grouped, in_nullGuards));
         EXPECT_TRUE(stages.empty());
         return result;
     }
@@ -114,22 +115,41 @@ TEST_F(MDAggregationReading, GroupKeysComeFromTheIdDocumentAndMissingFieldsAreNu
              true);
     EXPECT_EQ((MDTest::Rows{{"5", "10", "NULL"}, {"7", "0", "1"}}), MDTest::ReadAllRows(*result));
     // A filter passed onto the result is its pipeline's last stage.
-    MDBsonHolder filter(AggregationJson(R"({"a": {"$gt": 5}})"));
-    result->SetFilter(filter);
-    EXPECT_TRUE(filter.IsNull());
-    std::vector<MDBsonHolder> stages;
-    stages.push_back(AggregationJson(R"({"$limit": 1})"));
+    result->SetFilter(MDFilter::Fixed(AggregationJson(R"({"a": {"$gt": 5}})")));
+    std::vector<MDFilter> stages;
+    stages.push_back(MDFilter::Fixed(AggregationJson(R"({"$limit": 1})")));
     result->GetAggregationPipeline(stages);
     ASSERT_EQ(3u, stages.size());
-    EXPECT_EQ(R"({ "$match" : { "a" : { "$gt" : 5 } } })", AggregationText(stages[2].Get()));
+    EXPECT_EQ(R"({ "$match" : { "a" : { "$gt" : 5 } } })", AggregationText(stages[2].Render().Get()));
     result->CloseCursor();
     EXPECT_EQ((MDTest::Rows{{"5", "10", "NULL"}}), MDTest::ReadAllRows(*result));
     EXPECT_TRUE(result->IsAggregationResult());
     EXPECT_TRUE(result->SupportsAggregationPipeline());
     EXPECT_FALSE(result->GetTableMetadata(*std::make_unique<MDTableMetadata>()));
 
-    MDBsonHolder none;
-    EXPECT_TRUE(MDTest::ErrorOf([&] { result->SetFilter(none); }).m_thrown);
+    EXPECT_TRUE(MDTest::ErrorOf([&] { result->SetFilter(MDFilter()); }).m_thrown);
+}
+
+TEST_F(MDAggregationReading, ASumIsNullWhereItsGuardIsNullAndTakesNoFilter)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_database.Insert("sales", {R"({"k": 1, "v": null})", R"({"k": 1})", R"({"k": 2, "v": 3})", R"({"k": 2, "v": 4})"});
+    std::unique_ptr<MDAggregationResult> result =
+        Open("sales", {{"_id", 4}, {"s", 4}, {"g", 8}},
+             {static_cast<VAZAziruz::SEAggrFunctionID>(-1), VAZAziruz::SE_FUNCT_SUM, VAZAziruz::SE_FUNCT_AVG},
+             {R"({"$group": {"_id": "$k", "s": {"$sum": "$v"}, "g": {"$avg": "$v"}}})", R"({"$sort": {"_id": 1}})"},
+             true, {"", "g", ""});
+    EXPECT_EQ((MDTest::Rows{{"1", "NULL", "NULL"}, {"2", "7", "3.5"}}), MDTest::ReadAllRows(*result));
+    // Its field holds 0 where the column is NULL.
+    EXPECT_TRUE(result->CanFilterOn(0));
+    EXPECT_FALSE(result->CanFilterOn(1));
+    EXPECT_TRUE(result->CanFilterOn(2));
+    // A projection keeps the guard of the column it reads.
+    std::vector<std::string> unused;
+    Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns({{"s", 4}}, unused);
+    Support::SharedPtr<MDAggregationResult> projected = result->CreateProjectionPassdownResult(columns, {1});
+    EXPECT_FALSE(projected->CanFilterOn(0));
+    EXPECT_EQ((MDTest::Rows{{"NULL"}, {"7"}}), MDTest::ReadAllRows(*projected));
 }
 
 TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
@@ -142,7 +162,7 @@ TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
     std::vector<std::string> unused;
     Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns({{"a", 4}}, unused);
     Support::SharedPtr<MDAggregationResult> projected = result->CreateProjectionPassdownResult(columns, {1});
-    std::vector<MDBsonHolder> stages;
+    std::vector<MDFilter> stages;
     result->GetAggregationPipeline(stages);
     EXPECT_TRUE(stages.empty());
     EXPECT_TRUE(projected->HasProjectionMap());

@@ -106,9 +106,7 @@ TEST_P(MDTableReading, TheFindCarriesItsOptionsTheProjectionAndTheFilter)
     MDTest::InsertNumbered(m_database, "numbers", 10);
     std::unique_ptr<MDTest::StoreClient> store = Store(1000);
     std::unique_ptr<MDTable> table = MDTest::OpenTable(*store, NumberedTable("numbers"), m_listener);
-    MDBsonHolder filter(BCON_NEW("n", "{", "$gte", BCON_INT32(7), "}"));
-    table->SetFilter(filter);
-    EXPECT_TRUE(filter.IsNull());
+    table->SetFilter(MDFilter::Fixed(MDBsonHolder(BCON_NEW("n", "{", "$gte", BCON_INT32(7), "}"))));
     // Only "s" is needed: the projection names it alone.
     table->SetDataNeeded(2, true);
     int count = 0;
@@ -204,15 +202,14 @@ TEST_F(MDTablePassdown, FiltersPipelinesAndJoinColumnsAsThePassDownSeesThem)
     MDTest::InsertNumbered(m_database, "numbers", 4);
     MDTest::StoreClient store(m_database);
     std::unique_ptr<MDTable> table = MDTest::OpenTable(store, NumberedTable("numbers"), m_listener);
-    std::vector<MDBsonHolder> stages;
+    std::vector<MDFilter> stages;
     table->GetAggregationPipeline(stages);
     EXPECT_TRUE(stages.empty());
     EXPECT_TRUE(table->SupportsAggregationPipeline());
-    MDBsonHolder filter(BCON_NEW("n", BCON_INT32(1)));
-    table->SetFilter(filter);
+    table->SetFilter(MDFilter::Fixed(MDBsonHolder(BCON_NEW("n", BCON_INT32(1)))));
     table->GetAggregationPipeline(stages);
     ASSERT_EQ(1u, stages.size());
-    char* json = bson_as_json(stages[0].Get(), nullptr);
+    char* json = bson_as_json(stages[0].Render().Get(), nullptr);
     EXPECT_EQ(R"({ "$match" : { "n" : 1 } })", std::string(json));
     bson_free(json);
     EXPECT_EQ(1u, MDTest::ReadAllRows(*table).size());
@@ -261,7 +258,7 @@ TEST_F(MDTablePassdown, FiltersPipelinesAndJoinColumnsAsThePassDownSeesThem)
     std::vector<std::string> sourceNames{"n"};
     Support::AutoPtr<DSI::DSIResultSetColumns> aggregateColumns =
         MDResultSetMetadata::Create(m_database.Name(), NumberedTable("numbers"), store.m_settings);
-    std::vector<MDBsonHolder> none;
+    std::vector<MDFilter> none;
     MDAggregationResult aggregate(store.m_settings, *store.m_client, Support::tolva_wstring("db"),
                                   Support::tolva_wstring("numbers"), aggregateColumns, &store.m_log, &m_listener,
                                   sourceNames, {VAZAziruz::SE_FUNCT_SUM}, none, false);

@@ -2,6 +2,7 @@
 // type (the matrix, range checks of floating values into integers, strict
 // texts), and the write tree's renderings of inserts, updates and the
 // elements of array tables, with two columns claiming one place refused.
+#include "md_sql_values.h"
 #include "md_test_support.h"
 
 #include "DataStore/DataEngine/MDBsonConverter.h"
@@ -30,44 +31,7 @@ using namespace Tolva::DocODBC;
 namespace {
 
 // Values of one SQL type, owned with their type descriptions.
-class WTValues
-{
-public:
-    Support::SqlData* New(tolva_int16 in_sqlType)
-    {
-        m_types.emplace_back(
-            Support::SingletonWrapperT<Support::SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(
-                in_sqlType, false));
-        Support::SqlDataFactory factory;
-        m_values.emplace_back(factory.CreateNewSqlData(m_types.back().get()));
-        m_values.back()->SetNull(false);
-        return m_values.back().get();
-    }
-    template <typename T>
-    Support::SqlData* Fixed(tolva_int16 in_sqlType, T in_value)
-    {
-        Support::SqlData* data = New(in_sqlType);
-        *static_cast<T*>(data->GetBuffer()) = in_value;
-        return data;
-    }
-    Support::SqlData* Text(tolva_int16 in_sqlType, const std::string& in_text)
-    {
-        Support::SqlData* data = New(in_sqlType);
-        data->SetLength(static_cast<tolva_uint32>(in_text.size()));
-        memcpy(data->GetBuffer(), in_text.data(), in_text.size());
-        return data;
-    }
-    Support::SqlData* Null(tolva_int16 in_sqlType)
-    {
-        Support::SqlData* data = New(in_sqlType);
-        data->SetNull(true);
-        return data;
-    }
-
-private:
-    std::vector<std::unique_ptr<Support::SqlTypeMetadata>> m_types;
-    std::vector<std::unique_ptr<Support::SqlData>> m_values;
-};
+using WTValues = MDTest::SqlValues;
 
 std::string WTJson(const bson_t* in_document)
 {

@@ -75,9 +75,11 @@ SharedPtr<DSIExtResultSet> PassdownOuterJoin(AEJoin* in_node, IBooleanExprHandle
     return result;
 }
 
-// Every column of the query that reads the old table reads the joined
+} // namespace
+
+// Every column below in_root that reads the old table reads the joined
 // column of the new one that carries it.
-void ResolveColumns(AETable* in_oldTable, AETable* in_newTable)
+void AEPassdownJoin::ResolveColumns(AENode* in_root, AETable* in_oldTable, AETable* in_newTable)
 {
     TOLVA_ASSERT_AS(in_oldTable, "in_oldTable");
     TOLVA_ASSERT_AS(in_newTable, "in_newTable");
@@ -94,7 +96,7 @@ void ResolveColumns(AETable* in_oldTable, AETable* in_newTable)
         in_column->SetNamedRelationalExpr(in_newTable);
         in_column->SetColumnNum(column);
     };
-    for (AETreeWalker walker(AEFindQueryRoot(in_oldTable)); walker.HasMore();)
+    for (AETreeWalker walker(in_root); walker.HasMore();)
     {
         AENode* node = walker.GetNext();
         TOLVA_ASSERT_AS(node, "node");
@@ -119,6 +121,8 @@ void ResolveColumns(AETable* in_oldTable, AETable* in_newTable)
         }
     }
 }
+
+namespace {
 
 // What the join handler left of the condition, offered as a filter on the
 // joined table; the rest stays as a selection over it.
@@ -172,8 +176,8 @@ AutoPtr<AERelationalExpr> AEPassdownJoin::Passdown(AEJoin* in_node)
         return AutoPtr<AERelationalExpr>();
     }
     AutoPtr<AETable> table = CreateJoinTable(*in_node, joined);
-    ResolveColumns(AEGetLeftOperandAsTable(in_node), table.Get());
-    ResolveColumns(AEGetRightOperandAsTable(in_node), table.Get());
+    ResolveColumns(AEFindQueryRoot(AEGetLeftOperandAsTable(in_node)), AEGetLeftOperandAsTable(in_node), table.Get());
+    ResolveColumns(AEFindQueryRoot(AEGetRightOperandAsTable(in_node)), AEGetRightOperandAsTable(in_node), table.Get());
     if (nullptr != in_node->GetJoinCond())
     {
         return PassdownJoinCond(in_node, std::move(table), m_opHandlerFactory);
@@ -198,8 +202,8 @@ AutoPtr<AERelationalExpr> AEPassdownJoin::Passdown(AECrossJoin* in_node)
         return AutoPtr<AERelationalExpr>();
     }
     AutoPtr<AETable> table = CreateJoinTable(*in_node, joined);
-    ResolveColumns(AEGetLeftOperandAsTable(in_node), table.Get());
-    ResolveColumns(AEGetRightOperandAsTable(in_node), table.Get());
+    ResolveColumns(AEFindQueryRoot(AEGetLeftOperandAsTable(in_node)), AEGetLeftOperandAsTable(in_node), table.Get());
+    ResolveColumns(AEFindQueryRoot(AEGetRightOperandAsTable(in_node)), AEGetRightOperandAsTable(in_node), table.Get());
     return AutoPtr<AERelationalExpr>(table.Detach());
 }
 

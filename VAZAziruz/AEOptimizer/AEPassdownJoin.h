@@ -14,6 +14,7 @@ namespace VAZAziruz {
 class AEBinaryRelationalExpr;
 class AECrossJoin;
 class AEJoin;
+class AENode;
 class AERelationalExpr;
 class AETable;
 class DSIExtOperationHandlerFactory;
@@ -29,6 +30,10 @@ public:
     // or null when it stays. Both operands must be tables.
     Support::AutoPtr<AERelationalExpr> Passdown(AEJoin* in_node);
     Support::AutoPtr<AERelationalExpr> Passdown(AECrossJoin* in_node);
+
+    // Re-points every column below in_root that reads in_oldTable at the
+    // column of in_newTable (a joined table) that carries it.
+    static void ResolveColumns(AENode* in_root, AETable* in_oldTable, AETable* in_newTable);
 
 private:
     Support::AutoPtr<AETable> CreateJoinTable(AEBinaryRelationalExpr& in_node, Support::SharedPtr<DSIExtResultSet> in_result);

@@ -216,6 +216,95 @@ void AERelationalExprHandler::VisitJoin(AEJoin* in_node)
     if (PassdownOperands(in_node, m_opHandlerFactory))
     {
         m_result = AEPassdownJoin(m_opHandlerFactory).Passdown(in_node);
+        return;
+    }
+    m_result = PassdownJoinOfSelections(in_node);
+}
+
+AutoPtr<AERelationalExpr> AERelationalExprHandler::PassdownJoinOfSelections(AEJoin* in_node)
+{
+    // An inner join of selections over tables is the selection of the join
+    // of the tables: the conditions the data store left (checked again by
+    // the engine) need not keep the tables from being joined in it.
+    AutoPtr<AERelationalExpr> none;
+    if (AE_INNER_JOIN != in_node->GetJoinType())
+    {
+        return none;
+    }
+    const auto isSelectedTable = [](AERelationalExpr* in_operand) {
+        return (AE_NT_RX_SELECT == in_operand->GetNodeType()) &&
+               (AE_NT_RX_TABLE == in_operand->GetAsSelect()->GetOperand()->GetNodeType());
+    };
+    AERelationalExpr* left = in_node->GetLeftOperand();
+    AERelationalExpr* right = in_node->GetRightOperand();
+    const bool leftIsTable = AE_NT_RX_TABLE == left->GetNodeType();
+    const bool rightIsTable = AE_NT_RX_TABLE == right->GetNodeType();
+    if (!(leftIsTable || isSelectedTable(left)) || !(rightIsTable || isSelectedTable(right)))
+    {
+        return none;
+    }
+    // The selections out, their tables in their place.
+    AutoPtr<AERelationalExpr> leftSelect;
+    AutoPtr<AERelationalExpr> rightSelect;
+    if (!leftIsTable)
+    {
+        leftSelect = in_node->TakeLeftOperand();
+        in_node->SetLeftOperand(leftSelect->GetAsSelect()->TakeOperand());
+    }
+    if (!rightIsTable)
+    {
+        rightSelect = in_node->TakeRightOperand();
+        in_node->SetRightOperand(rightSelect->GetAsSelect()->TakeOperand());
+    }
+    AutoPtr<AERelationalExpr> joined;
+    try
+    {
+        joined = AEPassdownJoin(m_opHandlerFactory).Passdown(in_node);
+    }
+    catch (...)
+    {
+        RestoreSelection(in_node, true, leftSelect);
+        RestoreSelection(in_node, false, rightSelect);
+        throw;
+    }
+    if (joined.IsNull())
+    {
+        RestoreSelection(in_node, true, leftSelect);
+        RestoreSelection(in_node, false, rightSelect);
+        return none;
+    }
+    AETable* joinedTable = (AE_NT_RX_TABLE == joined->GetNodeType()) ? joined->GetAsTable()
+                                                                      : AEGetOperandAsTable(joined->GetAsSelect());
+    for (AutoPtr<AERelationalExpr>* select : {&leftSelect, &rightSelect})
+    {
+        if (select->IsNull())
+        {
+            continue;
+        }
+        AutoPtr<AEBooleanExpr> condition = (*select)->GetAsSelect()->TakeSelectCond();
+        AETable* table = (select == &leftSelect) ? in_node->GetLeftOperand()->GetAsTable()
+                                                  : in_node->GetRightOperand()->GetAsTable();
+        AEPassdownJoin::ResolveColumns(condition.Get(), table, joinedTable);
+        joined = new AESelect(std::move(joined), std::move(condition));
+    }
+    return joined;
+}
+
+void AERelationalExprHandler::RestoreSelection(AEJoin* io_node, bool in_left, AutoPtr<AERelationalExpr>& io_select)
+{
+    if (io_select.IsNull())
+    {
+        return;
+    }
+    AutoPtr<AERelationalExpr> table = in_left ? io_node->TakeLeftOperand() : io_node->TakeRightOperand();
+    io_select->GetAsSelect()->SetOperand(std::move(table));
+    if (in_left)
+    {
+        io_node->SetLeftOperand(std::move(io_select));
+    }
+    else
+    {
+        io_node->SetRightOperand(std::move(io_select));
     }
 }
 

@@ -59,6 +59,12 @@ private:
     // Makes m_result and hands back the aggregation's old operand.
     Support::AutoPtr<AERelationalExpr> CreateAggregateTable(AEAggregate* in_node,
                                                             Support::SharedPtr<DSIExtResultSet> in_result);
+    // An inner join whose operands are tables or selections over tables,
+    // offered as the join of the tables under the selections' conditions;
+    // null (the join as it was) when the data store does not take it.
+    Support::AutoPtr<AERelationalExpr> PassdownJoinOfSelections(AEJoin* in_node);
+    // Puts a selection taken out back over its table.
+    static void RestoreSelection(AEJoin* io_node, bool in_left, Support::AutoPtr<AERelationalExpr>& io_select);
 
     DSIExtOperationHandlerFactory* m_opHandlerFactory;
     Support::AutoPtr<AERelationalExpr> m_result;

@@ -108,7 +108,17 @@ void AETolvaOptimizer::Optimize(AEStatement* io_node)
     if (nullptr != m_opHandlerFactory)
     {
         m_opHandlerFactory->SetParameterSetCount(static_cast<size_t>(m_paramSetCount));
-        AEPassdownOpOptimizer(m_opHandlerFactory).Optimize(io_node);
+        m_opHandlerFactory->SetOfferedStatement(io_node);
+        try
+        {
+            AEPassdownOpOptimizer(m_opHandlerFactory).Optimize(io_node);
+        }
+        catch (...)
+        {
+            m_opHandlerFactory->SetOfferedStatement(nullptr);
+            throw;
+        }
+        m_opHandlerFactory->SetOfferedStatement(nullptr);
         DumpTree(log.Get(), mask, AE_OPTIMIZER_LOG_PASSDOWN,
                  "Post-Passdown ==========================================================",
                  L"AETreePostPassdown.dot", io_node);

@@ -22,6 +22,7 @@ class IDistinctHandler;
 class IExceptHandler;
 class IIntersectHandler;
 class INativeQueryHandler;
+class AEStatement;
 class IPivotHandler;
 class IProjectionHandler;
 class ISortHandler;
@@ -32,12 +33,18 @@ class IUnpivotHandler;
 class DSIExtOperationHandlerFactory
 {
 public:
-    DSIExtOperationHandlerFactory() : m_paramSetCount(1) {}
+    DSIExtOperationHandlerFactory() : m_paramSetCount(1), m_statement(nullptr) {}
     virtual ~DSIExtOperationHandlerFactory() {}
 
     // The number of parameter sets the coming execution runs with; 0 is a
     // broken invariant.
     virtual void SetParameterSetCount(size_t in_paramSetCount);
+    // The statement whose tree is offered, while it is (null otherwise): a
+    // handler takes the holders of its parameters' values from it
+    // (AEStatement::GetOrCreateParameterData) to read them at each
+    // execution. Borrowed.
+    void SetOfferedStatement(AEStatement* in_statement) { m_statement = in_statement; }
+    AEStatement* GetOfferedStatement() const { return m_statement; }
 
     // Each table argument is the result set of the data-store table under
     // the operator; the handler keeps its own share of it.
@@ -65,6 +72,7 @@ protected:
 
 private:
     size_t m_paramSetCount;
+    AEStatement* m_statement;
 };
 
 } // namespace VAZAziruz

@@ -190,7 +190,10 @@ AutoPtr<ETResultSet> ETResultSetFactory::BuildPlan(std::shared_ptr<AEQuery> in_t
         // What the optimiser reads of the values is in the plan.
         AEParameter::ValueReadRecorder reads;
         SetDataNeededAll(tree);
-        AETolvaOptimizer(&GetExecutorContext(), 1).Optimize(tree);
+        // Every set's tree reads the same data-store tables: what a table
+        // is handed for one set must hold for all of them, so the optimiser
+        // is told how many sets the execution runs.
+        AETolvaOptimizer(&GetExecutorContext(), GetParameterSetCount()).Optimize(tree);
         tree->Validate();
         SetDataNeededAll(tree);
         for (tolva_uint16 number : reads.GetRead())

@@ -1,5 +1,6 @@
 // Times SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE cust_no >
-// 1000 GROUP BY age over N generated customers (default 1,000,000) through
+// 1000 GROUP BY age (with "text": WHERE name LIKE 'B%', a filter on a text
+// column) over N generated customers (default 1,000,000) through
 // unixODBC and the driver (SQLFetch into bound columns), with the pass-down
 // on (the server runs a $match and $group pipeline) and off (the engine
 // groups every row it reads), beside a bare libmongoc loop that runs the
@@ -7,7 +8,7 @@
 // loops alternate for several rounds; prints each round, the best and the
 // median, and their ratios. Asserts nothing about speed.
 //
-//   groupby_bench [URI [N [ROUNDS]]]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
+//   groupby_bench [URI [N [ROUNDS [text]]]]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
 //
 // The customers live in the database "docodbc_bench"; a collection already
 // holding N documents is reused, any other count is dropped and reloaded.
@@ -30,6 +31,10 @@ const char* const GROUPBY_BENCH_DATABASE = "docodbc_bench";
 const char* const GROUPBY_BENCH_COLLECTION = "customers";
 const char* const GROUPBY_BENCH_QUERY =
     "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE cust_no > 1000 GROUP BY age";
+const char* const GROUPBY_BENCH_TEXT_QUERY =
+    "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE name LIKE 'B%' GROUP BY age";
+// The query the passes run.
+const char* s_query = GROUPBY_BENCH_QUERY;
 
 // One group as the application reads it.
 struct GroupByBenchRow
@@ -51,9 +56,14 @@ int64_t GroupByBenchBare(mongoc_client_t* in_client, size_t& io_checksum)
 {
     mongoc_collection_t* collection =
         mongoc_client_get_collection(in_client, GROUPBY_BENCH_DATABASE, GROUPBY_BENCH_COLLECTION);
-    bson_t* pipeline = BCON_NEW("pipeline", "[", "{", "$match", "{", "cust_no", "{", "$gt", BCON_INT32(1000), "}", "}",
-                                "}", "{", "$group", "{", "_id", BCON_UTF8("$age"), "a", "{", "$sum", BCON_INT32(1), "}",
-                                "b", "{", "$max", BCON_UTF8("$cust_no"), "}", "}", "}", "]");
+    bson_t* pipeline =
+        (GROUPBY_BENCH_QUERY == s_query)
+            ? BCON_NEW("pipeline", "[", "{", "$match", "{", "cust_no", "{", "$gt", BCON_INT32(1000), "}", "}", "}", "{",
+                       "$group", "{", "_id", BCON_UTF8("$age"), "a", "{", "$sum", BCON_INT32(1), "}", "b", "{", "$max",
+                       BCON_UTF8("$cust_no"), "}", "}", "}", "]")
+            : BCON_NEW("pipeline", "[", "{", "$match", "{", "name", "{", "$gte", BCON_UTF8("B"), "$lt", BCON_UTF8("C"),
+                       "}", "}", "}", "{", "$group", "{", "_id", BCON_UTF8("$age"), "a", "{", "$sum", BCON_INT32(1), "}",
+                       "b", "{", "$max", BCON_UTF8("$cust_no"), "}", "}", "}", "]");
     bson_t* options = BCON_NEW("batchSize", BCON_INT32(4096), "allowDiskUse", BCON_BOOL(true));
     mongoc_cursor_t* cursor = mongoc_collection_aggregate(collection, MONGOC_QUERY_NONE, pipeline, options, nullptr);
     const bson_t* document = nullptr;
@@ -97,7 +107,7 @@ int64_t GroupByBenchOdbc(SQLHDBC in_dbc, size_t& io_checksum)
     SQLBindCol(stmt, 2, SQL_C_SBIGINT, &row.m_count, 0, &row.m_lengths[1]);
     SQLBindCol(stmt, 3, SQL_C_SBIGINT, &row.m_max, 0, &row.m_lengths[2]);
     int64_t rows = 0;
-    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(GROUPBY_BENCH_QUERY)), SQL_NTS)))
+    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(s_query)), SQL_NTS)))
     {
         SQLCHAR state[6] = {0};
         SQLCHAR message[512] = {0};
@@ -185,9 +195,13 @@ int main(int argc, char** argv)
     const std::string uri = TolvaBench::ServerUri(argc, argv);
     const int64_t count = (argc > 2) ? std::atoll(argv[2]) : 1000000;
     const int rounds = (argc > 3) ? std::atoi(argv[3]) : 5;
+    if ((argc > 4) && (std::string("text") == argv[4]))
+    {
+        s_query = GROUPBY_BENCH_TEXT_QUERY;
+    }
     if (uri.empty() || (count <= 0) || (rounds <= 0))
     {
-        std::fprintf(stderr, "usage: groupby_bench URI [N [ROUNDS]] (or set DOCODBC_TEST_URI_JAVA)\n");
+        std::fprintf(stderr, "usage: groupby_bench URI [N [ROUNDS [text]]] (or set DOCODBC_TEST_URI_JAVA)\n");
         return 2;
     }
     mongoc_init();

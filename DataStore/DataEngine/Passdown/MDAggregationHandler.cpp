@@ -7,11 +7,13 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/DataEngine/MDAggregationResult.h"
 #include "DataStore/DataEngine/MDBaseTable.h"
+#include "DataStore/DataEngine/Passdown/MDBSONBuilder.h"
 #include "DataStore/DataEngine/Passdown/MDValueTypeProbe.h"
+#include "DataStore/DataEngine/Passdown/SqlDataUtilities.h"
 #include "DataStore/Metadata/MDTableMetadata.h"
 #include "DataStore/Sampling/MDSourceType.h"
-#include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Relational/AEColumnCopies.h"
@@ -22,6 +24,8 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <limits>
+#include <map>
 
 namespace Tolva {
 namespace DocODBC {
@@ -36,19 +40,49 @@ const char* const MAX_ACCUMULATOR = "$max";
 const char* const MIN_ACCUMULATOR = "$min";
 const char* const SUM_ACCUMULATOR = "$sum";
 const char* const ALPHA_CHARS = "abcdefghijklmnopqrstuvwxyz";
-// The "not implemented" answer of a server to a stage or an operator.
-const tolva_uint32 SERVER_NOT_IMPLEMENTED = 238;
 
-// A path every document is read at the same way: no array step, no
-// escaped name, no operator-like step.
-bool IsGroupablePath(const std::string& in_path)
+// The field path of a source name: escaped names ("*x*") unescaped, and,
+// for an array table over in_array, the element step after the array taken
+// out (the pipeline unwinds the array first). Any other array step, an
+// operator-like or empty step: no path.
+std::string PipelinePath(const std::string& in_sourceName, const std::string& in_array)
 {
-    if (in_path.empty() || (std::string::npos != in_path.find_first_of(std::string("*\0", 2))) ||
-        ('.' == in_path.front()) || ('.' == in_path.back()) || (std::string::npos != in_path.find("..")))
+    std::string path;
+    size_t start = 0;
+    bool unwound = false;
+    while (start <= in_sourceName.size())
     {
-        return false;
+        size_t end = in_sourceName.find('.', start);
+        if (std::string::npos == end)
+        {
+            end = in_sourceName.size();
+        }
+        std::string step = in_sourceName.substr(start, end - start);
+        start = end + 1;
+        if ("*" == step)
+        {
+            if (unwound || in_array.empty() || (path != in_array))
+            {
+                return std::string();
+            }
+            unwound = true;
+            continue;
+        }
+        if (!step.empty() && ('*' == step[0]))
+        {
+            if ((step.size() < 2) || ('*' != step.back()))
+            {
+                return std::string();
+            }
+            step.pop_back();
+        }
+        if (step.empty() || ('$' == step[0]) || (std::string::npos != step.find('\0')))
+        {
+            return std::string();
+        }
+        path += (path.empty() ? "" : ".") + step;
     }
-    return ('$' != in_path.front()) && (std::string::npos == in_path.find(".$"));
+    return path;
 }
 
 bool IsSignedIntegerType(tolva_int16 in_type)
@@ -79,6 +113,10 @@ MDAggregationHandler::ValueKind KindOf(const Support::SqlTypeMetadata& in_type, 
     {
         return Kind::DOUBLE;
     }
+    if (in_hasSource && ((SQL_DECIMAL == type) || (SQL_NUMERIC == type)) && (MD_SOURCE_DECIMAL128 == in_sourceType))
+    {
+        return Kind::DECIMAL;
+    }
     if (in_hasSource && (SQL_TYPE_TIMESTAMP == type || SQL_TIMESTAMP == type) && (MD_SOURCE_DATE_TIME == in_sourceType))
     {
         return Kind::ORDERED;
@@ -86,6 +124,10 @@ MDAggregationHandler::ValueKind KindOf(const Support::SqlTypeMetadata& in_type, 
     if (in_hasSource && ((SQL_BIT == type) || (16 == type)) && (MD_SOURCE_BOOLEAN == in_sourceType))
     {
         return Kind::ORDERED;
+    }
+    if (in_hasSource && in_type.IsAnyCharacterType() && (MD_SOURCE_STRING == in_sourceType))
+    {
+        return Kind::TEXT;
     }
     return Kind::COUNTABLE;
 }
@@ -124,15 +166,24 @@ bool IsTextType(tolva_int16 in_type)
 void AppendFieldRef(bson_t* io_document, const char* in_key, const std::string& in_field)
 {
     const std::string reference = "$" + in_field;
-    BSON_APPEND_UTF8(io_document, in_key, reference.c_str());
+    bson_append_utf8(io_document, in_key, -1, reference.c_str(), -1);
+}
+
+// { accumulator: "$field" }.
+void AppendAccumulator(bson_t* io_document, const char* in_key, const char* in_accumulator, const std::string& in_field)
+{
+    bson_t value;
+    bson_append_document_begin(io_document, in_key, -1, &value);
+    AppendFieldRef(&value, in_accumulator, in_field);
+    bson_append_document_end(io_document, &value);
 }
 
 // { "$sum": 1 }.
 void AppendCountStar(bson_t* io_document, const char* in_key)
 {
     bson_t count;
-    BSON_APPEND_DOCUMENT_BEGIN(io_document, in_key, &count);
-    BSON_APPEND_INT32(&count, SUM_ACCUMULATOR, 1);
+    bson_append_document_begin(io_document, in_key, -1, &count);
+    bson_append_int32(&count, SUM_ACCUMULATOR, -1, 1);
     bson_append_document_end(io_document, &count);
 }
 
@@ -141,10 +192,10 @@ void AppendIfNull(bson_t* io_document, const char* in_key, const std::string& in
 {
     bson_t ifNull;
     bson_t arguments;
-    BSON_APPEND_DOCUMENT_BEGIN(io_document, in_key, &ifNull);
-    BSON_APPEND_ARRAY_BEGIN(&ifNull, "$ifNull", &arguments);
+    bson_append_document_begin(io_document, in_key, -1, &ifNull);
+    bson_append_array_begin(&ifNull, "$ifNull", -1, &arguments);
     AppendFieldRef(&arguments, "0", in_field);
-    BSON_APPEND_NULL(&arguments, "1");
+    bson_append_null(&arguments, "1", -1);
     bson_append_array_end(&ifNull, &arguments);
     bson_append_document_end(io_document, &ifNull);
 }
@@ -153,38 +204,69 @@ void AppendIfNull(bson_t* io_document, const char* in_key, const std::string& in
 void AppendCountField(bson_t* io_document, const char* in_key, const std::string& in_field)
 {
     bson_t sum, cond, condArgs, eq, eqArgs;
-    BSON_APPEND_DOCUMENT_BEGIN(io_document, in_key, &sum);
-    BSON_APPEND_DOCUMENT_BEGIN(&sum, SUM_ACCUMULATOR, &cond);
-    BSON_APPEND_ARRAY_BEGIN(&cond, "$cond", &condArgs);
-    BSON_APPEND_DOCUMENT_BEGIN(&condArgs, "0", &eq);
-    BSON_APPEND_ARRAY_BEGIN(&eq, "$eq", &eqArgs);
+    bson_append_document_begin(io_document, in_key, -1, &sum);
+    bson_append_document_begin(&sum, SUM_ACCUMULATOR, -1, &cond);
+    bson_append_array_begin(&cond, "$cond", -1, &condArgs);
+    bson_append_document_begin(&condArgs, "0", -1, &eq);
+    bson_append_array_begin(&eq, "$eq", -1, &eqArgs);
     AppendIfNull(&eqArgs, "0", in_field);
-    BSON_APPEND_NULL(&eqArgs, "1");
+    bson_append_null(&eqArgs, "1", -1);
     bson_append_array_end(&eq, &eqArgs);
     bson_append_document_end(&condArgs, &eq);
-    BSON_APPEND_INT32(&condArgs, "1", 0);
-    BSON_APPEND_INT32(&condArgs, "2", 1);
+    bson_append_int32(&condArgs, "1", -1, 0);
+    bson_append_int32(&condArgs, "2", -1, 1);
     bson_append_array_end(&cond, &condArgs);
     bson_append_document_end(&sum, &cond);
     bson_append_document_end(io_document, &sum);
 }
 
-// { "$cond": [ { "$eq": [ "$count", 0 ] }, null, "$value" ] }.
-void AppendGuarded(bson_t* io_document, const char* in_key, const std::string& in_count, const std::string& in_value)
+// A numeric literal as the BSON number a "$sum" or "$avg" takes; false for
+// another type or a value no BSON number holds exactly.
+bool AppendNumber(bson_t* io_document, const char* in_key, const Support::SqlData& in_value)
 {
-    bson_t cond, condArgs, eq, eqArgs;
-    BSON_APPEND_DOCUMENT_BEGIN(io_document, in_key, &cond);
-    BSON_APPEND_ARRAY_BEGIN(&cond, "$cond", &condArgs);
-    BSON_APPEND_DOCUMENT_BEGIN(&condArgs, "0", &eq);
-    BSON_APPEND_ARRAY_BEGIN(&eq, "$eq", &eqArgs);
-    AppendFieldRef(&eqArgs, "0", in_count);
-    BSON_APPEND_INT32(&eqArgs, "1", 0);
-    bson_append_array_end(&eq, &eqArgs);
-    bson_append_document_end(&condArgs, &eq);
-    BSON_APPEND_NULL(&condArgs, "1");
-    AppendFieldRef(&condArgs, "2", in_value);
-    bson_append_array_end(&cond, &condArgs);
-    bson_append_document_end(io_document, &cond);
+    if (in_value.IsNull())
+    {
+        return false;
+    }
+    const void* buffer = const_cast<Support::SqlData&>(in_value).GetBuffer();
+    switch (in_value.GetMetadata()->GetTDWType())
+    {
+    case Support::TDW_SQL_NUMERIC:
+    case Support::TDW_SQL_DECIMAL:
+    {
+        const std::string text = static_cast<const Support::TDWExactNumericType*>(buffer)->ToString(true);
+        bson_decimal128_t decimal;
+        return bson_decimal128_from_string(text.c_str(), &decimal) &&
+               bson_append_decimal128(io_document, in_key, -1, &decimal);
+    }
+    case Support::TDW_SQL_STINYINT:
+        return bson_append_int32(io_document, in_key, -1, *static_cast<const tolva_int8*>(buffer));
+    case Support::TDW_SQL_UTINYINT:
+        return bson_append_int32(io_document, in_key, -1, *static_cast<const tolva_uint8*>(buffer));
+    case Support::TDW_SQL_SSMALLINT:
+        return bson_append_int32(io_document, in_key, -1, *static_cast<const tolva_int16*>(buffer));
+    case Support::TDW_SQL_USMALLINT:
+        return bson_append_int32(io_document, in_key, -1, *static_cast<const tolva_uint16*>(buffer));
+    case Support::TDW_SQL_SINTEGER:
+        return bson_append_int32(io_document, in_key, -1, *static_cast<const tolva_int32*>(buffer));
+    case Support::TDW_SQL_UINTEGER:
+        return bson_append_int64(io_document, in_key, -1, *static_cast<const tolva_uint32*>(buffer));
+    case Support::TDW_SQL_SBIGINT:
+        return bson_append_int64(io_document, in_key, -1, *static_cast<const tolva_int64*>(buffer));
+    case Support::TDW_SQL_UBIGINT:
+    {
+        const tolva_uint64 value = *static_cast<const tolva_uint64*>(buffer);
+        return (value <= static_cast<tolva_uint64>(std::numeric_limits<tolva_int64>::max())) &&
+               bson_append_int64(io_document, in_key, -1, static_cast<tolva_int64>(value));
+    }
+    case Support::TDW_SQL_REAL:
+        return bson_append_double(io_document, in_key, -1, *static_cast<const float*>(buffer));
+    case Support::TDW_SQL_FLOAT:
+    case Support::TDW_SQL_DOUBLE:
+        return bson_append_double(io_document, in_key, -1, *static_cast<const double*>(buffer));
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -212,8 +294,11 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
     {
         metadata.MapColumns(positions);
     }
+    // An array table's rows are its array's elements, unwound first.
+    const std::string array = (hasSource && metadata.IsVirtual()) ? metadata.m_sourceField : std::string();
     m_fieldPaths.assign(count, std::string());
     m_kinds.assign(count, ValueKind::NONE);
+    m_textSizes.assign(count, 0);
     m_readTypes.assign(count, ReadTypes());
     for (tolva_uint16 column = 0; column < count; ++column)
     {
@@ -222,10 +307,11 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
             continue;
         }
         const bool projected = m_table->IsAggregationResult() && m_table->HasProjectionMap();
-        std::string path;
-        m_table->GetSourceName(projected ? m_table->GetOriginalColIndex(column) : column, path);
+        std::string source;
+        m_table->GetSourceName(projected ? m_table->GetOriginalColIndex(column) : column, source);
         DSI::IColumn* sqlColumn = m_table->GetSelectColumns()->GetColumn(column);
-        if (!IsGroupablePath(path) || (nullptr == sqlColumn) || (nullptr == sqlColumn->GetMetadata()) ||
+        const std::string path = m_table->IsAggregationResult() ? source : PipelinePath(source, array);
+        if (path.empty() || (nullptr == sqlColumn) || (nullptr == sqlColumn->GetMetadata()) ||
             (hasSource && (column >= positions.size())))
         {
             continue;
@@ -233,6 +319,7 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
         m_fieldPaths[column] = path;
         const tolva_uint32 sourceType = hasSource ? metadata.m_columns[positions[column]].m_sourceType : 0;
         m_kinds[column] = KindOf(*sqlColumn->GetMetadata(), hasSource, sourceType);
+        m_textSizes[column] = sqlColumn->GetColumnSize();
         // The types the server takes as the engine reads them: numbers as
         // numbers, dates and booleans as themselves, text as text; any
         // other value of the column only as the sampled type.
@@ -325,6 +412,13 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::Passdown(VA
     return DSIExtAbstractAggregationHandler::Passdown(in_node);
 }
 
+bool MDAggregationHandler::Unsupported(const char* in_what) const
+{
+    MD_LOG_DEBUG(m_logger, AGGREGATION_HANDLER_CLASS, "Passdown",
+                 "The server does not run %s: the engine aggregates", in_what);
+    return false;
+}
+
 bool MDAggregationHandler::ColumnOf(VAZAziruz::AEValueExpr* in_expr, tolva_uint16& out_column) const
 {
     VAZAziruz::DSIExtColumnRef ref;
@@ -337,15 +431,35 @@ bool MDAggregationHandler::ColumnOf(VAZAziruz::AEValueExpr* in_expr, tolva_uint1
     return true;
 }
 
+bool MDAggregationHandler::IsGroupable(tolva_uint16 in_column) const
+{
+    const MDServerCapabilities& server = m_client.GetCapabilities();
+    switch (m_kinds[in_column])
+    {
+    case ValueKind::INTEGER:
+    case ValueKind::ORDERED:
+    // Integers and doubles group by value as the engine compares them
+    // (-0 and 0 alike); a NaN groups with the NaNs.
+    case ValueKind::DOUBLE:
+        return true;
+    // Exact numbers by value whatever their scale, as the engine compares.
+    case ValueKind::DECIMAL:
+        return server.m_decimal128;
+    case ValueKind::TEXT:
+        // The collation ignores blanks and tabs after the end and the text
+        // beyond the column size: the server must trim and cut the same,
+        // and may meet only strings there.
+        return server.m_stringTrim && server.m_conditionalExpressions && !m_settings.m_enableMixedTypeFilter;
+    default:
+        return false;
+    }
+}
+
 bool MDAggregationHandler::SetGroupingExpr(VAZAziruz::AEValueExpr* in_expr)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_HANDLER_CLASS, "SetGroupingExpr");
     tolva_uint16 column = 0;
-    // Text groups as the engine's collation compares it, doubles as the
-    // engine orders NaN and negative zero: only integers, timestamps and
-    // bits group alike on the server.
-    if (!ColumnOf(in_expr, column) ||
-        ((ValueKind::INTEGER != m_kinds[column]) && (ValueKind::ORDERED != m_kinds[column])))
+    if (!ColumnOf(in_expr, column) || !IsGroupable(column))
     {
         return false;
     }
@@ -375,6 +489,7 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
                                           bool in_isDistinct)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_HANDLER_CLASS, "SetAggregateFn");
+    const MDServerCapabilities& server = m_client.GetCapabilities();
     const bool count = VAZAziruz::SE_FUNCT_COUNT == in_fn;
     const bool sumOrAvg = (VAZAziruz::SE_FUNCT_SUM == in_fn) || (VAZAziruz::SE_FUNCT_AVG == in_fn);
     const bool minOrMax = (VAZAziruz::SE_FUNCT_MIN == in_fn) || (VAZAziruz::SE_FUNCT_MAX == in_fn);
@@ -387,17 +502,35 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
     item.m_isDistinct = in_isDistinct;
     if (VAZAziruz::AE_NT_VX_LITERAL == in_operand->GetNodeType())
     {
-        const VAZAziruz::AELiteral* literal = in_operand->GetAsLiteral();
+        VAZAziruz::AELiteral* literal = in_operand->GetAsLiteral();
         if ((nullptr == literal) || minOrMax)
         {
             return false;
         }
-        // SUM and AVG of a literal stay with the engine: some servers sum a
-        // constant other than 1 to 0 without an error, and a decimal
-        // literal's sum keeps the literal's scale only in the engine.
         if (sumOrAvg)
         {
-            return false;
+            // The literal's value, as a BSON number; FerretDB sums a
+            // constant other than 1 to 0, and averages nothing. An average
+            // is exact only of a floating literal: the engine gives an exact
+            // one the digits of its own type.
+            Support::AutoPtr<Support::SqlData> value = SqlDataUtilities::GetLiteralData(*literal);
+            bson_t probe = BSON_INITIALIZER;
+            const bool isNumber = !value.IsNull() && AppendNumber(&probe, "v", *value);
+            bson_destroy(&probe);
+            if (!isNumber || (!value->GetMetadata()->IsApproximateNumericType() && (VAZAziruz::SE_FUNCT_AVG == in_fn)))
+            {
+                return false;
+            }
+            if (!server.m_groupAccumulators)
+            {
+                return Unsupported("a sum of a constant");
+            }
+            item.m_literalType.reset(value->GetMetadata()->Clone());
+            Support::AutoPtr<Support::SqlData> copy = SqlDataUtilities::GetNullData(*item.m_literalType);
+            copy->SetLength(value->GetLength());
+            std::memcpy(copy->GetBuffer(), value->GetBuffer(), value->GetLength());
+            copy->SetNull(false);
+            item.m_literal.reset(copy.Detach());
         }
         m_items.push_back(item);
         return true;
@@ -409,9 +542,22 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
     }
     const ValueKind kind = m_kinds[column];
     const bool numeric = (ValueKind::INTEGER == kind) || (ValueKind::DOUBLE == kind);
-    if ((sumOrAvg && !numeric) || (minOrMax && !numeric && (ValueKind::ORDERED != kind)))
+    // A decimal128 sum is exact, its average has digits of its own.
+    const bool exact = (ValueKind::DECIMAL == kind) && server.m_decimal128;
+    if ((sumOrAvg && !(numeric || (exact && (VAZAziruz::SE_FUNCT_SUM == in_fn)))) ||
+        (minOrMax && !numeric && !exact && (ValueKind::ORDERED != kind)))
     {
         return false;
+    }
+    // MIN, MAX and the AVG that a SUM's NULL is read from are accumulators
+    // of their own; COUNT of a column sums a condition.
+    if ((sumOrAvg || minOrMax) && !server.m_groupAccumulators)
+    {
+        return Unsupported("\"$avg\", \"$min\" and \"$max\" in \"$group\"");
+    }
+    if (count && !server.m_conditionalExpressions)
+    {
+        return Unsupported("\"$cond\" in \"$group\"");
     }
     item.m_column = column;
     item.m_isColumn = true;
@@ -419,8 +565,56 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
     return true;
 }
 
-bool MDAggregationHandler::BuildPipeline(std::vector<MDBsonHolder>& out_stages, std::vector<std::string>& out_names,
-                                         std::vector<SEAggrFunctionID>& out_ids)
+void MDAggregationHandler::AppendKey(bson_t* io_document, const char* in_key, tolva_uint16 in_column) const
+{
+    const std::string& path = m_fieldPaths[in_column];
+    if (ValueKind::TEXT != m_kinds[in_column])
+    {
+        AppendFieldRef(io_document, in_key, path);
+        return;
+    }
+    // { "$cond": [ { "$eq": [ { "$type": "$f" }, "string" ] },
+    //   { "$rtrim": { "input": { "$substrCP": [ "$f", 0, size ] }, "chars": " \t" } }, null ] }
+    const std::string reference = "$" + path;
+    bson_t cond, args, eq, eqArgs, type, trim, cut, cutArgs;
+    bson_append_document_begin(io_document, in_key, -1, &cond);
+    bson_append_array_begin(&cond, "$cond", -1, &args);
+    bson_append_document_begin(&args, "0", -1, &eq);
+    bson_append_array_begin(&eq, "$eq", -1, &eqArgs);
+    bson_append_document_begin(&eqArgs, "0", -1, &type);
+    bson_append_utf8(&type, "$type", -1, reference.c_str(), -1);
+    bson_append_document_end(&eqArgs, &type);
+    bson_append_utf8(&eqArgs, "1", -1, "string", -1);
+    bson_append_array_end(&eq, &eqArgs);
+    bson_append_document_end(&args, &eq);
+    bson_append_document_begin(&args, "1", -1, &trim);
+    bson_t rtrim;
+    bson_append_document_begin(&trim, "$rtrim", -1, &rtrim);
+    if (0 == m_textSizes[in_column])
+    {
+        bson_append_utf8(&rtrim, "input", -1, reference.c_str(), -1);
+    }
+    else
+    {
+        bson_append_document_begin(&rtrim, "input", -1, &cut);
+        bson_append_array_begin(&cut, "$substrCP", -1, &cutArgs);
+        bson_append_utf8(&cutArgs, "0", -1, reference.c_str(), -1);
+        bson_append_int32(&cutArgs, "1", -1, 0);
+        bson_append_int64(&cutArgs, "2", -1, m_textSizes[in_column]);
+        bson_append_array_end(&cut, &cutArgs);
+        bson_append_document_end(&rtrim, &cut);
+    }
+    bson_append_utf8(&rtrim, "chars", -1, " \t", -1);
+    bson_append_document_end(&trim, &rtrim);
+    bson_append_document_end(&args, &trim);
+    bson_append_null(&args, "2", -1);
+    bson_append_array_end(&cond, &args);
+    bson_append_document_end(io_document, &cond);
+}
+
+bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::string>& out_names,
+                                      std::vector<SEAggrFunctionID>& out_ids,
+                                      std::vector<std::string>& out_nullGuards) const
 {
     std::vector<tolva_uint16> grouping;
     for (const Item& item : m_items)
@@ -430,204 +624,137 @@ bool MDAggregationHandler::BuildPipeline(std::vector<MDBsonHolder>& out_stages, 
             grouping.push_back(item.m_column);
         }
     }
-    MDBsonHolder group(bson_new());
-    bson_t groupBody;
-    BSON_APPEND_DOCUMENT_BEGIN(group.Get(), "$group", &groupBody);
+    // Several keys need "$ifNull": a missing field would be a group of its own.
+    if ((grouping.size() > 1) && !m_client.GetCapabilities().m_conditionalExpressions)
+    {
+        return Unsupported("\"$ifNull\" in a group key");
+    }
+    out_group.Reset(bson_new());
+    bson_t body;
+    bson_append_document_begin(out_group.Get(), "$group", -1, &body);
     std::vector<std::string> groupNames(grouping.size());
     if (grouping.empty())
     {
-        BSON_APPEND_NULL(&groupBody, "_id");
+        bson_append_null(&body, "_id", -1);
     }
     else if (1 == grouping.size())
     {
-        AppendFieldRef(&groupBody, "_id", m_fieldPaths[grouping[0]]);
+        AppendKey(&body, "_id", grouping[0]);
         groupNames[0] = "_id";
     }
     else
     {
-        // A missing field is its own group key beside null inside a key
-        // document; SQL has one NULL group, so both become null.
+        // A missing field and a null one are one NULL group in SQL.
         bson_t key;
-        BSON_APPEND_DOCUMENT_BEGIN(&groupBody, "_id", &key);
+        bson_append_document_begin(&body, "_id", -1, &key);
         for (size_t i = 0; i < grouping.size(); ++i)
         {
             const std::string name = GenName(i);
-            AppendIfNull(&key, name.c_str(), m_fieldPaths[grouping[i]]);
+            if (ValueKind::TEXT == m_kinds[grouping[i]])
+            {
+                AppendKey(&key, name.c_str(), grouping[i]);
+            }
+            else
+            {
+                AppendIfNull(&key, name.c_str(), m_fieldPaths[grouping[i]]);
+            }
             groupNames[i] = "_id." + name;
         }
-        bson_append_document_end(&groupBody, &key);
+        bson_append_document_end(&body, &key);
     }
 
-    MDBsonHolder project(bson_new());
-    bson_t projectBody;
-    BSON_APPEND_DOCUMENT_BEGIN(project.Get(), "$project", &projectBody);
-    std::vector<std::string> countNames(m_fieldPaths.size());
-    size_t g = 0;
-    size_t p = 0;
+    // Each member once: the same accumulator of the same column is shared.
+    std::map<std::pair<int, tolva_uint16>, std::string> members;
+    size_t next = 0;
+    const auto member = [&](int in_kind, tolva_uint16 in_column, const char* in_accumulator) {
+        const auto found = members.find({in_kind, in_column});
+        if (members.end() != found)
+        {
+            return found->second;
+        }
+        const std::string name = GenName(next++);
+        const std::string& path = m_fieldPaths[in_column];
+        if (VAZAziruz::SE_FUNCT_COUNT == in_kind)
+        {
+            AppendCountField(&body, name.c_str(), path);
+        }
+        else
+        {
+            AppendAccumulator(&body, name.c_str(), in_accumulator, path);
+        }
+        members.emplace(std::make_pair(in_kind, in_column), name);
+        return name;
+    };
     size_t nextGrouping = 0;
-    bool needProject = false;
-    bool refused = false;
     for (const Item& item : m_items)
     {
         if (item.m_isGrouping)
         {
             out_names.push_back(groupNames[nextGrouping++]);
             out_ids.push_back(static_cast<SEAggrFunctionID>(-1));
+            out_nullGuards.emplace_back();
             continue;
         }
-        const std::string output = GenName(p);
-        const std::string member = GenName(g);
-        const std::string path = item.m_isColumn ? m_fieldPaths[item.m_column] : std::string();
+        std::string guard;
+        std::string output;
         switch (item.m_id)
         {
         case VAZAziruz::SE_FUNCT_COUNT_STAR:
-            AppendCountStar(&groupBody, member.c_str());
-            AppendFieldRef(&projectBody, output.c_str(), member);
-            ++g;
-            break;
         case VAZAziruz::SE_FUNCT_COUNT:
-            if (!item.m_isColumn)
+            if (!item.m_isColumn || (VAZAziruz::SE_FUNCT_COUNT_STAR == item.m_id))
             {
-                AppendCountStar(&groupBody, member.c_str());
-                AppendFieldRef(&projectBody, output.c_str(), member);
-                ++g;
-            }
-            else if (countNames[item.m_column].empty())
-            {
-                countNames[item.m_column] = member;
-                AppendCountField(&groupBody, member.c_str(), path);
-                AppendFieldRef(&projectBody, output.c_str(), member);
-                ++g;
+                // COUNT(*) and COUNT of a literal, which no row makes NULL.
+                output = GenName(next++);
+                AppendCountStar(&body, output.c_str());
             }
             else
             {
-                AppendFieldRef(&projectBody, output.c_str(), countNames[item.m_column]);
-                needProject = true;
+                output = member(VAZAziruz::SE_FUNCT_COUNT, item.m_column, nullptr);
             }
             break;
         case VAZAziruz::SE_FUNCT_SUM:
         case VAZAziruz::SE_FUNCT_AVG:
         {
-            const char* accumulator = (VAZAziruz::SE_FUNCT_SUM == item.m_id) ? SUM_ACCUMULATOR : AVG_ACCUMULATOR;
+            const bool isSum = VAZAziruz::SE_FUNCT_SUM == item.m_id;
             if (!item.m_isColumn)
             {
-                refused = true;
+                output = GenName(next++);
+                bson_t value;
+                bson_append_document_begin(&body, output.c_str(), -1, &value);
+                AppendNumber(&value, isSum ? SUM_ACCUMULATOR : AVG_ACCUMULATOR, *item.m_literal);
+                bson_append_document_end(&body, &value);
                 break;
             }
-            bson_t value;
-            BSON_APPEND_DOCUMENT_BEGIN(&groupBody, member.c_str(), &value);
-            AppendFieldRef(&value, accumulator, path);
-            bson_append_document_end(&groupBody, &value);
-            if (countNames[item.m_column].empty())
+            // "$avg" is null where no value is a number, as SQL's AVG; a
+            // SUM over no value is NULL where the AVG is.
+            const std::string average = member(VAZAziruz::SE_FUNCT_AVG, item.m_column, AVG_ACCUMULATOR);
+            if (isSum)
             {
-                countNames[item.m_column] = GenName(g + 1);
-                AppendCountField(&groupBody, countNames[item.m_column].c_str(), path);
-                g += 2;
+                output = member(VAZAziruz::SE_FUNCT_SUM, item.m_column, SUM_ACCUMULATOR);
+                guard = average;
             }
             else
             {
-                g += 1;
+                output = average;
             }
-            // Also when the count member came from an earlier COUNT: a
-            // group whose values are all NULL sums to NULL, not 0.
-            needProject = true;
-            AppendGuarded(&projectBody, output.c_str(), countNames[item.m_column], member);
             break;
         }
         case VAZAziruz::SE_FUNCT_MAX:
         case VAZAziruz::SE_FUNCT_MIN:
         {
-            bson_t value;
-            BSON_APPEND_DOCUMENT_BEGIN(&groupBody, member.c_str(), &value);
-            AppendFieldRef(&value, (VAZAziruz::SE_FUNCT_MAX == item.m_id) ? MAX_ACCUMULATOR : MIN_ACCUMULATOR, path);
-            bson_append_document_end(&groupBody, &value);
-            AppendFieldRef(&projectBody, output.c_str(), member);
-            ++g;
+            const bool isMax = VAZAziruz::SE_FUNCT_MAX == item.m_id;
+            output = member(item.m_id, item.m_column, isMax ? MAX_ACCUMULATOR : MIN_ACCUMULATOR);
             break;
         }
-        default: refused = true; break;
-        }
-        if (refused)
-        {
+        default:
             return false;
         }
         out_names.push_back(output);
         out_ids.push_back(item.m_id);
-        ++p;
+        out_nullGuards.push_back(guard);
     }
-    bson_append_document_end(group.Get(), &groupBody);
-    bson_append_document_end(project.Get(), &projectBody);
-    out_stages.push_back(std::move(group));
-    if (needProject)
-    {
-        out_stages.push_back(std::move(project));
-    }
+    bson_append_document_end(out_group.Get(), &body);
     return true;
-}
-
-bool MDAggregationHandler::ServerRunsPipeline(const std::vector<MDBsonHolder>& in_stages) const
-{
-    MDBsonHolder pipeline(bson_new());
-    bson_t stages;
-    BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
-    bson_t limit;
-    BSON_APPEND_DOCUMENT_BEGIN(&stages, "0", &limit);
-    BSON_APPEND_INT32(&limit, "$limit", 1);
-    bson_append_document_end(&stages, &limit);
-    for (size_t i = 0; i < in_stages.size(); ++i)
-    {
-        const std::string key = std::to_string(i + 1);
-        BSON_APPEND_DOCUMENT(&stages, key.c_str(), in_stages[i].Get());
-    }
-    bson_append_array_end(pipeline.Get(), &stages);
-
-    Support::tolva_wstring catalog;
-    Support::tolva_wstring collectionName;
-    MDTableMetadata metadata;
-    std::string database;
-    std::string name;
-    if (!m_table->IsAggregationResult() && m_table->GetTableMetadata(metadata))
-    {
-        database = metadata.m_catalogName;
-        name = metadata.m_sourceName;
-    }
-    else
-    {
-        m_table->GetCatalogName(catalog);
-        m_table->GetTableName(collectionName);
-        database = catalog.GetAsUTF8();
-        name = collectionName.GetAsUTF8();
-    }
-    mongoc_collection_t* collection = m_client.GetCollection(database, name);
-    if (nullptr == collection)
-    {
-        return false;
-    }
-    bson_error_t error;
-    bool failed = false;
-    {
-        Support::CriticalSectionLock lock(m_client.GetCriticalSection());
-        mongoc_cursor_t* cursor = m_client.QueryAggregate(collection, pipeline.Get(), nullptr);
-        const bson_t* document = nullptr;
-        while ((nullptr != cursor) && mongoc_cursor_next(cursor, &document))
-        {
-        }
-        failed = (nullptr == cursor) || mongoc_cursor_error(cursor, &error);
-        if (nullptr != cursor)
-        {
-            mongoc_cursor_destroy(cursor);
-        }
-    }
-    mongoc_collection_destroy(collection);
-    if (failed)
-    {
-        const bool notImplemented = (SERVER_NOT_IMPLEMENTED == error.code) ||
-                                    (nullptr != std::strstr(error.message, "not implemented"));
-        MD_LOG_DEBUG(m_logger, AGGREGATION_HANDLER_CLASS, "CreateResult",
-                     "The server does not run the aggregation pipeline%s: %s (code: %u); the engine aggregates",
-                     notImplemented ? " (not implemented)" : "", error.message, error.code);
-    }
-    return !failed;
 }
 
 Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResult()
@@ -638,22 +765,25 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     {
         return none;
     }
-    std::vector<MDBsonHolder> stages;
+    std::vector<MDFilter> stages;
     m_table->GetAggregationPipeline(stages);
-    std::vector<MDBsonHolder> tableStages;
-    for (const MDBsonHolder& stage : stages)
-    {
-        tableStages.emplace_back(bson_copy(stage.Get()));
-    }
+    MDBsonHolder group;
     std::vector<std::string> names;
     std::vector<SEAggrFunctionID> ids;
-    const bool built = BuildPipeline(stages, names, ids);
+    std::vector<std::string> nullGuards;
+    const bool built = BuildGroup(group, names, ids, nullGuards);
+    std::vector<MDBsonHolder> tableStages;
+    for (const MDFilter& stage : stages)
+    {
+        tableStages.push_back(stage.Render());
+    }
     const bool typed = built && FieldsHoldTheirTypes(tableStages);
     m_items.clear();
-    if (!typed || !ServerRunsPipeline(stages))
+    if (!typed)
     {
         return none;
     }
+    stages.push_back(MDFilter::Fixed(std::move(group)));
     Support::AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
     for (tolva_uint16 i = 0; i < m_aggregate->GetColumnCount(); ++i)
     {
@@ -675,7 +805,7 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     }
     return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(
         new MDAggregationResult(m_settings, m_client, catalog, collection, columns, m_logger,
-                                m_table->GetWarningListener(), names, ids, stages, grouped));
+                                m_table->GetWarningListener(), names, ids, stages, grouped, nullGuards));
 }
 
 } // namespace DocODBC

@@ -1,14 +1,22 @@
 // The data store's handler of a GROUP BY with aggregate functions over a
-// collection table (or over an earlier grouped aggregation): grouping by
-// plain columns, COUNT (also of a literal), SUM, AVG, MIN and MAX of
-// columns become a "$group" stage and,
-// where a count guard is needed, a "$project" stage after the stages the
-// table already needs. Anything else leaves the whole aggregation to the
-// engine, and so does a server that does not implement the pipeline.
+// collection table, an array table (its elements unwound) or an earlier
+// grouped aggregation: grouping by plain columns whose values the server
+// groups as the engine does (integers, doubles, timestamps, bits; text when
+// the server can trim and cut it as the collation compares), COUNT (also of
+// a literal), SUM and AVG of columns and numeric literals, MIN and MAX of
+// numbers, timestamps and bits become one "$group" stage after the stages
+// the table already needs. What the server runs is known from the
+// connection (MDServerCapabilities); nothing is tried out. No accumulator
+// or stage the answer does not need is sent: a SUM is NULL where the AVG of
+// the same column (kept for it) is null. Anything else leaves the whole
+// aggregation to the engine.
 #pragma once
 
 #include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/Passdown/MDFilter.h"
+#include "Support/AutoPtr.h"
 #include "Support/ILogger.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/DSIExtAbstractAggregationHandler.h"
 
 #include <string>
@@ -54,7 +62,9 @@ public:
         COUNTABLE,  // only whether it is there and not null is trusted
         INTEGER,    // signed integers stored as integers
         DOUBLE,     // doubles (and integers) stored as numbers
-        ORDERED     // timestamps stored as dates, bits as booleans
+        DECIMAL,    // exact numbers stored as decimal128
+        ORDERED,    // timestamps stored as dates, bits as booleans
+        TEXT        // text stored as strings
     };
 
 private:
@@ -66,16 +76,23 @@ private:
         // False for a literal operand (and for COUNT(*)).
         bool m_isColumn = false;
         bool m_isDistinct = false;
+        // A numeric literal of SUM or AVG.
+        std::shared_ptr<Support::SqlData> m_literal;
+        std::shared_ptr<Support::SqlTypeMetadata> m_literalType;
     };
 
+    // Logs what the server lacks; false.
+    bool Unsupported(const char* in_what) const;
     // The column of this table the expression is, or false.
     bool ColumnOf(VAZAziruz::AEValueExpr* in_expr, tolva_uint16& out_column) const;
-    // Builds the stages; false (nothing kept) on a refusal.
-    bool BuildPipeline(std::vector<MDBsonHolder>& out_stages, std::vector<std::string>& out_names,
-                       std::vector<VAZAziruz::SEAggrFunctionID>& out_ids);
-    // Whether the server runs the pipeline: false when it answers that a
-    // stage or operator is not implemented, or with any other error.
-    bool ServerRunsPipeline(const std::vector<MDBsonHolder>& in_stages) const;
+    // Whether the server groups the column's values as the engine does.
+    bool IsGroupable(tolva_uint16 in_column) const;
+    // Builds the "$group" stage; false (nothing kept) on a refusal.
+    bool BuildGroup(MDBsonHolder& out_group, std::vector<std::string>& out_names,
+                    std::vector<VAZAziruz::SEAggrFunctionID>& out_ids, std::vector<std::string>& out_nullGuards) const;
+    // The grouping key of the column: its field, or for text the field cut
+    // and trimmed as the collation compares.
+    void AppendKey(bson_t* io_document, const char* in_key, tolva_uint16 in_column) const;
 
     // What a column's field may hold for the server to aggregate it as the
     // engine would (MDValueTypeProbe).
@@ -98,6 +115,7 @@ private:
     MDBaseTable* m_table;
     std::vector<std::string> m_fieldPaths;
     std::vector<ValueKind> m_kinds;
+    std::vector<tolva_uint32> m_textSizes;
     std::vector<ReadTypes> m_readTypes;
     std::vector<Item> m_items;
     VAZAziruz::AEAggregate* m_aggregate;

@@ -29,16 +29,30 @@ const char* const JOIN_HANDLER_CLASS = "MDJoinHandler";
 }
 
 // A document key the engine compares as the server does: two documents
-// never hold equal keys. A key sampled as text may mix types whose texts
-// meet ("1" and 1), which the engine would join across documents.
+// never hold equal keys. Numbers equal in value are one key to the server
+// as to the engine (1 and 1.0, 0 and -0). A key sampled as text may mix
+// types whose texts meet ("1" and 1), and two strings that differ only in
+// blanks after the end are two keys that the engine's collation takes as
+// one: joined in one read, the engine's pairs across such documents would
+// be missing.
 bool IsDistinctKey(const MDColumnMetadata& in_column)
 {
     if (KeyType::KEY_INDEX == in_column.m_keyType)
     {
         return true;
     }
-    return (MD_SOURCE_OBJECT_ID == in_column.m_sourceType) || (MD_SOURCE_INT32 == in_column.m_sourceType) ||
-           (MD_SOURCE_INT64 == in_column.m_sourceType);
+    switch (in_column.m_sourceType)
+    {
+    case MD_SOURCE_OBJECT_ID:
+    case MD_SOURCE_INT32:
+    case MD_SOURCE_INT64:
+    case MD_SOURCE_DOUBLE:
+    case MD_SOURCE_DECIMAL128:
+    case MD_SOURCE_DATE_TIME:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -221,20 +235,12 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDJoinHandler::TakeResult()
     }
     Support::SharedPtr<MDJoinTable> table(new MDJoinTable(m_settings, m_client, columns, joined, m_left, m_right,
                                                           m_logger, m_left->GetWarningListener()));
-    std::vector<MDBsonHolder> filters;
+    std::vector<MDFilter> filters;
     for (MDBaseTable* operand : {m_left, m_right})
     {
-        MDBsonHolder filter = operand->TakeFilter();
-        if (!filter.IsNull())
-        {
-            filters.push_back(std::move(filter));
-        }
+        filters.push_back(operand->TakeFilter());
     }
-    MDBsonHolder filter = MDFilterTranslator::AndFilters(filters);
-    if (!filter.IsNull())
-    {
-        table->SetFilter(filter);
-    }
+    table->SetFilter(MDFilterTranslator::AndFilters(filters));
     MD_LOG_DEBUG(m_logger, JOIN_HANDLER_CLASS, "TakeResult", "Join of '%s' and '%s' read from '%s' as one table",
                  m_leftMetadata.m_dsiiName.c_str(), m_rightMetadata.m_dsiiName.c_str(), joined.m_sourceName.c_str());
     m_canHandleMoreClauses = false;

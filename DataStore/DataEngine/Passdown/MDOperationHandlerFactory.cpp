@@ -3,7 +3,6 @@
 
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
-#include "DataStore/DataEngine/MDJoinTable.h"
 #include "DataStore/DataEngine/MDTable.h"
 #include "DataStore/DataEngine/Passdown/MDAggregationHandler.h"
 #include "DataStore/DataEngine/Passdown/MDFilterHandler.h"
@@ -30,16 +29,17 @@ Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::Crea
     Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table)
 {
     MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateFilterHandler");
-    MDTable* table = dynamic_cast<MDTable*>(in_table.Get());
-    // A joined table reads its own pipeline, and an array's virtual table
-    // makes several rows of one document: neither takes a find filter here.
-    if ((nullptr == table) || (nullptr != dynamic_cast<MDJoinTable*>(table)) ||
-        !table->SupportsAggregationPipeline() || !table->StartFilterPassdown())
+    MDBaseTable* table = dynamic_cast<MDBaseTable*>(in_table.Get());
+    // A joined table reads its own pipeline and takes no filter of its own.
+    if ((nullptr == table) || !table->StartFilterPassdown())
     {
         return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>();
     }
+    // Parameters are read from the statement at each execution; one tree
+    // serving several parameter sets would need a filter per set.
+    VAZAziruz::AEStatement* statement = (GetParameterSetCount() <= 1) ? GetOfferedStatement() : nullptr;
     return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>(
-        new MDFilterHandler(in_table, *table, m_settings.m_enableMixedTypeFilter, m_logger));
+        new MDFilterHandler(in_table, *table, statement, m_settings.m_enableMixedTypeFilter, m_logger));
 }
 
 Support::AutoPtr<VAZAziruz::IAggregationHandler> MDOperationHandlerFactory::CreateAggregationHandler(

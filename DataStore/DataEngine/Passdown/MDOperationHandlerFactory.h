@@ -1,9 +1,9 @@
 // The data store's operation-handler factory: a filter handler for a
-// collection table, an aggregation handler for a grouping over one, a
-// projection handler for a select list over any of the data store's result
-// sets, a join handler for the join of a table with its own array table;
-// every other operation, and a filter over an array's virtual table or a
-// joined table, is left to the engine.
+// collection or array table and for an aggregation's result, an
+// aggregation handler for a grouping over a collection table, a projection
+// handler for a select list over any of the data store's result sets, a
+// join handler for the join of a table with its own array table; every
+// other operation, and a filter over a joined table, is left to the engine.
 #pragma once
 
 #include "Support/ILogger.h"
@@ -23,7 +23,7 @@ public:
     MDOperationHandlerFactory(const MDSettings& in_settings, MDClient& in_client, const MDMetadata& in_catalog,
                               Support::ILogger* in_logger);
 
-    // Null for a table that is not a collection table of the data store.
+    // Null for a joined table and for a result set that is not the data store's.
     Support::AutoPtr<VAZAziruz::IBooleanExprHandler> CreateFilterHandler(
         Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table) override;
     // Null for an array's virtual table and an ungrouped aggregation result.

@@ -109,11 +109,7 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDProjectionHandler::TakeResult()
     Support::SharedPtr<MDTable> table(new MDTable(m_table->GetSettings(), m_table->GetClient(),
                                                   Support::tolva_wstring::CreateFromUTF8(metadata.m_dsiiName),
                                                   m_columns, metadata, m_logger, m_table->GetWarningListener()));
-    MDBsonHolder filter = m_table->TakeFilter();
-    if (!filter.IsNull())
-    {
-        table->SetFilter(filter);
-    }
+    table->SetFilter(m_table->TakeFilter());
     // The engine may read only some of the columns later; the narrower
     // table is what the select list asked of the server.
     table->SetProjected(true);

@@ -263,4 +263,13 @@ private:
     bool m_connected = false;
 };
 
+// All the text of the files below in_directory (the driver's logs), blanks
+// taken out.
+inline std::string AllLogText(const std::string& in_directory)
+{
+    std::string text = FilesText(in_directory);
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
 } // namespace MDDMTest

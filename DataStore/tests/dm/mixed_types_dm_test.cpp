@@ -60,6 +60,12 @@ protected:
                                   });
         s_mixed->Insert("clean", {R"({"_id": 1, "rating": 1.5})", R"({"_id": 2, "rating": 2.5})",
                                   R"({"_id": 3, "rating": 3.5})", R"({"_id": 4})"});
+        // Sampled as ObjectIds; later keys are text (one with trailing blanks) and a number.
+        s_mixed->Insert("keys", {R"({"_id": {"$oid": "5f0000000000000000000001"}, "n": 1})",
+                                 R"({"_id": {"$oid": "5f0000000000000000000002"}, "n": 2})",
+                                 R"({"_id": {"$oid": "5f0000000000000000000003"}, "n": 3})",
+                                 R"({"_id": "5f0000000000000000000004", "n": 4})",
+                                 R"({"_id": "5f0000000000000000000005  ", "n": 5})", R"({"_id": 6, "n": 6})"});
     }
     static void TearDownTestSuite()
     {
@@ -157,6 +163,43 @@ TEST_F(MixedTypesThroughTheDriverManager, NumberTextCountsAndTheRestIsNullWithAn
         EXPECT_EQ(c.m_rows, Run(c.m_sql, MIXED_PASSDOWN_OFF).m_rows);
         EXPECT_EQ(c.m_rows, Run(c.m_sql, MIXED_PASSDOWN_ON).m_rows);
     }
+}
+
+// An ObjectId column holding other types in documents the sample did not
+// see: a string or number reads as its text, so a key compared with text
+// finds them as the engine alone does. The filter sent beside the ObjectId
+// keeps the other types for the engine to check again: the ObjectId alone
+// would lose the rows 4, 5 and 6.
+TEST_F(MixedTypesThroughTheDriverManager, AnObjectIdColumnFindsTheOtherTypesThatReadAsTheSameText)
+{
+    const struct
+    {
+        const char* m_sql;
+        Rows m_rows;
+    } cases[] = {
+        {"SELECT n FROM keys WHERE _id = '5f0000000000000000000001'", {{"1"}}},
+        {"SELECT n FROM keys WHERE _id = '5f0000000000000000000004'", {{"4"}}},
+        {"SELECT n FROM keys WHERE _id = '5f0000000000000000000005'", {{"5"}}},
+        {"SELECT n FROM keys WHERE _id = '6'", {{"6"}}},
+        {"SELECT n FROM keys WHERE _id IN ('5f0000000000000000000002', '5f0000000000000000000004')", {{"2"}, {"4"}}},
+        {"SELECT n FROM keys WHERE _id <> '5f0000000000000000000004'", {{"1"}, {"2"}, {"3"}, {"5"}, {"6"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        EXPECT_EQ(c.m_rows, Run(c.m_sql, MIXED_PASSDOWN_OFF).m_rows);
+        EXPECT_EQ(c.m_rows, Run(c.m_sql, MIXED_PASSDOWN_ON).m_rows);
+    }
+    // The server was sent the ObjectId with the other types beside it (as a
+    // negation: this server cannot name them all).
+    ToolsTest::TempDir logs;
+    EXPECT_EQ(Rows{{"4"}}, Run("SELECT n FROM keys WHERE _id = '5f0000000000000000000004'",
+                               std::string(MIXED_PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";")
+                               .m_rows);
+    const std::string log = MDDMTest::AllLogText(logs.Path());
+    EXPECT_NE(std::string::npos,
+              log.find(R"({"$or":[{"_id":{"$oid":"5f0000000000000000000004"}},{"_id":{"$exists":true,"$not":{"$type":[7,10]}}}]})"))
+        << log;
 }
 
 // One warning per column and statement, whether the values are read while

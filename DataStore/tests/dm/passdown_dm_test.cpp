@@ -10,7 +10,6 @@
 #include "testing/datagen/DataGenerator.h"
 #include "testing/datagen/DatasetLoader.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -181,27 +180,7 @@ TEST_F(FilterPassdownThroughTheDriverManager, EveryFilterGivesTheSameRowsOnFerre
     EXPECT_GT(nonEmpty, sizeof(MIXED_CORPUS) / sizeof(MIXED_CORPUS[0]) * 3 / 4);
 }
 
-// All of a file's text below in_directory.
-std::string AllLogText(const std::string& in_directory)
-{
-    std::string text;
-    DIR* directory = opendir(in_directory.c_str());
-    if (nullptr == directory)
-    {
-        return text;
-    }
-    while (const dirent* entry = readdir(directory))
-    {
-        const std::string name(entry->d_name);
-        if (("." != name) && (".." != name))
-        {
-            text += ToolsTest::ReadWholeFile(in_directory + "/" + name);
-        }
-    }
-    closedir(directory);
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
-}
+using MDDMTest::AllLogText;
 
 TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
 {
@@ -216,22 +195,22 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsTheFindFilterSent)
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE cust_no < 20 AND age IS NULL",
          R"(Findfilteron'customers':{"$and":[{"cust_no":{"$lt":20}},{"age":{"$eq":null}}]})"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE age <> 30",
-         R"(Findfilteron'customers':{"$and":[{"age":{"$ne":30}},{"age":{"$ne":null}}]})"},
+         R"(Findfilteron'customers':{"age":{"$nin":[30,null]}})"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT _id FROM orders WHERE _id IN (3, 4)",
          R"(Findfilteron'orders':{"_id":{"$in":[3,4]}})"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE created < {ts '2016-06-01 12:00:00.0005'}",
-         R"(Findfilteron'customers':{"created":{"$lte":{"$date":"2016-06-01T12:00:00.001Z"}}})"},
+         R"(Findfilteron'customers':{"created":{"$lte":{"$date":"2016-06-01T12:00:00Z"}}})"},
         {PASSDOWN_ON, "SELECT cust_no FROM customers WHERE cust_no = 7",
-         R"(Findfilteron'customers':{"$or":[{"cust_no":{"$eq":7}},{"cust_no":{"$type":4}},{"$and":[{"cust_no":{"$not":{"$type":16}}}]}]})"},
+         R"(Findfilteron'customers':{"$or":[{"cust_no":7},{"cust_no":{"$type":[1,2]}}]})"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE cust_no < 5 OR cust_no > 295",
          R"(Findfilteron'customers':{"$or":[{"cust_no":{"$lt":5}},{"cust_no":{"$gt":295}}]})"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE (cust_no < 9 AND name LIKE 'B%') OR age = 3",
-         // The engine's conjunctive form: (age = 3 OR cust_no < 9) AND (age = 3 OR LIKE), the second refused.
-         R"(Findfilteron'customers':{"$or":[{"age":{"$eq":3}},{"cust_no":{"$lt":9}}]})"},
+         R"(Findfilteron'customers':{"$or":[{"age":3},{"$and":[{"cust_no":{"$lt":9}},{"name":{"$gte":"B","$lt":"C"}}]}]})"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no FROM customers WHERE age NOT IN (18, 19)",
-         R"(Findfilteron'customers':{"$and":[{"age":{"$nin":[18,19]}},{"age":{"$ne":null}}]})"},
+         R"(Findfilteron'customers':{"age":{"$nin":[18,19,null]}})"},
         {PASSDOWN_OFF, "SELECT cust_no FROM customers WHERE cust_no = 7", ""},
-        {PASSDOWN_ON, "SELECT cust_no FROM customers WHERE name = 'x' OR cust_no = 1", ""},
+        {PASSDOWN_ON, "SELECT cust_no FROM customers WHERE name = 'x' OR cust_no = 1",
+         R"~(Findfilteron'customers':{"$or":[{"$or":[{"name":{"$regularExpression":{"pattern":"^x(?:[\\t]*\\z|[\\t]{254}.)","options":"s"}}},{"name":{"$exists":true,"$not":{"$type":[2,10]}}}]},{"$or":[{"cust_no":1},{"cust_no":{"$type":[1,2,8]}}]}]})~"},
     };
     for (const Case& c : cases)
     {
@@ -267,18 +246,21 @@ const OperationCase OPERATION_CORPUS[] = {
     {"SELECT COUNT(*) FROM customers",
      R"([{"$group":{"_id":null,"a":{"$sum":1}}}])"},
     {"SELECT COUNT(age), COUNT(*), MIN(age), MAX(age), SUM(age) FROM customers",
-     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$sum":"$age"})"},
+     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$avg":"$age"},"f":{"$sum":"$age"})"},
     {"SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
      R"("a":{"$avg":"$age"})"},
     // Where fields may hold other types, IS NULL also takes the values the
     // column's type would read as NULL.
     {"SELECT COUNT(age), SUM(age), AVG(age) FROM customers WHERE age IS NULL",
-     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null}},{"age":{"$type":4}},{"$and":[{"age":{"$not":{"$type":16}}}]}]})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$type":4}},{"age":{"$exists":true,"$not":{"$type":[16,18,10]}}}]})"},
     {"SELECT SUM(age), COUNT(age) FROM customers WHERE age IS NULL",
-     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null}},{"age":{"$type":4}},{"$and":[{"age":{"$not":{"$type":16}}}]}]})"},
+     R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$type":4}},{"age":{"$exists":true,"$not":{"$type":[16,18,10]}}}]})"},
     {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
      R"(Findfilteron'orders':)"},
-    {"SELECT COUNT(5), SUM(2), COUNT(*), AVG(3.5) FROM orders",
+    {"SELECT COUNT(5), SUM(2), COUNT(*), SUM(1.5) FROM orders",
+     R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$sum":2},"c":{"$sum":1},"d":{"$sum":{"$numberDecimal":"1.5"}}}}])"},
+    // The engine gives the average of an exact literal the digits of its type.
+    {"SELECT COUNT(5), AVG(3.5) FROM orders",
      R"(!$group)"},
     {"SELECT COUNT(visits), MIN(visits), MAX(visits) FROM customers",
      R"("b":{"$min":"$visits"},"c":{"$max":"$visits"})"},
@@ -291,13 +273,13 @@ const OperationCase OPERATION_CORPUS[] = {
     {"SELECT cust_no, COUNT(*), COUNT(placed), MIN(placed), MAX(placed) FROM orders GROUP BY cust_no",
      R"("c":{"$min":"$placed"},"d":{"$max":"$placed"})"},
     {"SELECT cust_no, COUNT(age), SUM(age), AVG(age) FROM customers GROUP BY cust_no",
-     R"({"$project":{"a":"$a","b":{"$cond":[{"$eq":["$a",0]},null,"$b"]})"},
+     R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$avg":"$age"},"c":{"$sum":"$age"}}}])"},
     {"SELECT age, SUM(age), COUNT(age) FROM customers GROUP BY age",
-     R"({"$project":{"a":{"$cond":[{"$eq":["$b",0]},null,"$a"]})"},
+     R"([{"$group":{"_id":"$age","a":{"$avg":"$age"},"b":{"$sum":"$age"},"c":{"$sum":{"$cond":)"},
     {"SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
      R"("_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}})"},
     {"SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
-     R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"}}}])"},
+     R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"}}},{"$match":)"},
     {"SELECT status, COUNT(*) FROM orders GROUP BY status",
      R"(!$group)"},
     {"SELECT cust_no, age AS years FROM customers",
@@ -312,8 +294,10 @@ const OperationCase OPERATION_CORPUS[] = {
      R"(Findfilteron'orders':{"$or":[{"cust_no":{"$gt":150}})"},
     {"SELECT o._id, o.status, i.qty, i.sku FROM orders o JOIN orders_items i ON i._id = o._id",
      R"(Joinof'orders'and'orders_items'readfrom'orders'asonetable)"},
+    // The inner join's other condition is a selection the engine checks
+    // over the one read.
     {"SELECT o._id, i.qty FROM orders o JOIN orders_items i ON o._id = i._id AND i.qty > 5",
-     R"(!Joinof)"},
+     R"(Joinof'orders'and'orders_items'readfrom'orders')"},
     {"SELECT o._id, i.qty FROM orders o LEFT JOIN orders_items i ON o._id = i._id",
      R"(!Joinof)"},
     {"SELECT o._id, i.qty FROM orders o, orders_items i WHERE o._id = i._id AND o.cust_no < 20",
@@ -396,7 +380,7 @@ TEST_F(FilterPassdownThroughTheDriverManager, EveryOperationGivesTheSameRowsOnFe
     const Rows rows = SortedRows("SELECT MAX(age), COUNT(*) FROM customers",
                                  std::string(PASSDOWN_ON) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";", true);
     EXPECT_EQ(SortedRows("SELECT MAX(age), COUNT(*) FROM customers", PASSDOWN_OFF, true), rows);
-    EXPECT_NE(std::string::npos, AllLogText(logs.Path()).find("notimplemented")) << "the refusal is logged";
+    EXPECT_NE(std::string::npos, AllLogText(logs.Path()).find("Theserverdoesnotrun")) << "the refusal is logged";
 }
 
 TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsThePipelineProjectionAndJoinSent)
@@ -415,11 +399,11 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsThePipelineProjectionAn
          R"([{"$group":{"_id":"$age","a":{"$sum":1}}}])"},
         {PASSDOWN_ON, "SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
          R"({"$group":{"_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}},"a":{"$sum":1}}})"},
-        // SUM after COUNT of the same column keeps its guard: all NULL sums to NULL.
+        // A SUM is NULL where the AVG of its column is: all NULL sums to NULL.
         {PASSDOWN_ON, "SELECT cust_no, COUNT(age), SUM(age) FROM customers GROUP BY cust_no",
-         R"({"$project":{"a":"$a","b":{"$cond":[{"$eq":["$a",0]},null,"$b"]}}})"},
+         R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$avg":"$age"},"c":{"$sum":"$age"}}}])"},
         {PASSDOWN_ON, "SELECT SUM(age), AVG(age) FROM customers",
-         R"({"$group":{"_id":null,"a":{"$sum":"$age"},"b":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"c":{"$avg":"$age"}}},{"$project":{"a":{"$cond":[{"$eq":["$b",0]},null,"$a"]},"b":{"$cond":[{"$eq":["$b",0]},null,"$c"]}}})"},
+         R"([{"$group":{"_id":null,"a":{"$avg":"$age"},"b":{"$sum":"$age"}}}])"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no, COUNT(*) FROM orders WHERE cust_no < 50 GROUP BY cust_no",
          R"([{"$match":{"cust_no":{"$lt":50}}},{"$group":{"_id":"$cust_no","a":{"$sum":1}}}])"},
         {PASSDOWN_ON, "SELECT cust_no, age AS years FROM customers",

@@ -140,6 +140,9 @@ SharedPtr<ETParameterData> AEStatement::GetOrCreateParameterData(AEParameter* in
     SharedPtr<ETParameterData>& slot = m_parameterDatas[in_parameter->GetIndex()];
     if (slot.IsNull())
     {
+        // The holder is given each execution's value: its first value is no
+        // read a kept plan depends on.
+        AEParameter::ValueReadRecorder holderRead;
         tolva_uint32 length = 0;
         const void* data = in_parameter->UseDefaultValue() ? nullptr : in_parameter->GetInputData(length);
         slot = SharedPtr<ETParameterData>(

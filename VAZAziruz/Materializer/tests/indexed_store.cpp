@@ -6,6 +6,7 @@
 #include "DSI/IColumn.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnInSetCondition.h"
+#include "VAZAziruz/DSIExt/DSIExtColumnPrefixCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnRangeCondition.h"
 #include "VAZAziruz/DSIExt/DSIExtSeekCondition.h"
 
@@ -187,6 +188,11 @@ private:
             }
             return false;
         }
+        if (DSIEXT_CONDITION_PREFIX == last.GetConditionType())
+        {
+            const std::string prefix = last.GetAsColumnPrefix()->GetPrefix().GetAsUTF8();
+            return 0 == cell.m_text.compare(0, prefix.size(), prefix);
+        }
         if (DSIEXT_CONDITION_RANGE != last.GetConditionType())
         {
             EXPECT_EQ(DSIEXT_CONDITION_NOT_NULL, last.GetConditionType());
@@ -263,7 +269,7 @@ bool StoreIndex::SupportsConditionType(DSIExtColumnConditionType in_type, tolva_
 {
     return (in_indexColumn < m_keys.size()) &&
            ((DSIEXT_CONDITION_RANGE == in_type) || (DSIEXT_CONDITION_NOT_NULL == in_type) ||
-            (DSIEXT_CONDITION_IN_SET == in_type));
+            (DSIEXT_CONDITION_IN_SET == in_type) || (m_prefixSeek && (DSIEXT_CONDITION_PREFIX == in_type)));
 }
 
 AutoPtr<DSIExtIndex> StoreIndex::Open() const

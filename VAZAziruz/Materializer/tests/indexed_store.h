@@ -1,7 +1,8 @@
 // Indexes over the writable test store's tables, which the engine can plan
 // on: each sorts the rows by its key columns (ascending or descending, NULL
-// lowest), answers seeks with equality values for leading key columns and
-// a range or NOT NULL on the next one, and hands out the 4-byte bookmarks of
+// lowest), answers seeks with equality values (NULL among them when it
+// seeks NULL) for leading key columns and a range, an IN set, NOT NULL or,
+// when it takes prefixes, a text prefix on the next one, and hands out the 4-byte bookmarks of
 // the rows it finds. Every seek and rewind is counted on the index, so that
 // a test sees whether a query used it.
 #pragma once
@@ -38,7 +39,7 @@ public:
     DSIExtIndexType GetType() const override { return DSIEXT_INDEX_OTHER; }
     bool IsPrimaryKey() const override { return false; }
     bool IsUnique() const override { return false; }
-    bool SupportsNullSeek(tolva_uint16) const override { return false; }
+    bool SupportsNullSeek(tolva_uint16) const override { return m_nullSeek; }
     bool SupportsTableBookmarks() const override { return true; }
     std::set<tolva_uint16> GetIncludedColumns() const override { return m_included; }
     // Index column i is the i-th included table column.
@@ -63,6 +64,10 @@ public:
     DMLSupport m_updateSupport = DML_SUPPORT_NONE;
     DMLSupport m_deleteSupport = DML_SUPPORT_NONE;
     bool m_requireCaching = false;
+    // Whether a seek may ask for NULL keys, and for keys that start with a
+    // text prefix.
+    bool m_nullSeek = false;
+    bool m_prefixSeek = false;
 
 private:
     tolva_wstring m_name;

@@ -23,13 +23,15 @@ namespace {
 // (g, k DESC) holds g and k only, so a scan of it reads t by bookmarks.
 struct IndexedStore
 {
-    explicit IndexedStore(bool in_passDown)
+    // in_wholeIndex: an index holding every column may be read whole.
+    explicit IndexedStore(bool in_passDown, bool in_wholeIndex = false)
     {
         DSIPropertyUtilities::SetReadOnly(store.m_objects.m_connection.Get(), false);
         if (in_passDown)
         {
             store.SetEngineProperty(DSIEXT_DATAENGINE_PROP_TABLE_PUSHDOWN, "Y");
         }
+        store.SetEngineProperty(DSIEXT_DATAENGINE_PROP_TABLE_PUSHDOWN_OPTION, in_wholeIndex ? "Y" : "N");
         StoreColumn k{"k", SQL_INTEGER};
         StoreColumn g{"g", SQL_INTEGER};
         StoreColumn v{"v", SQL_VARCHAR};
@@ -472,3 +474,122 @@ TEST(SqlIndexTest, AWriteThatChangesTheKeyOfTheIndexItReadsByCachesItsBookmarksF
 
 } // namespace
 
+
+TEST(SqlIndexTest, TheFiltersASeekGuaranteesAreNotEvaluatedAgain)
+{
+    // No selection above the leaf: the seek or the screening answers for
+    // the filter. Text keys compare by the store's rules, an OR's union
+    // keeps its OR: those stay with a selection.
+    const char* const SELECTION = "ETSelect";
+    RunPathCases({
+        {"SELECT k, v FROM t WHERE k = 3", {"ETIndex: ik"}, SELECTION, {1, 0, 0}, 2},
+        {"SELECT k, v FROM t WHERE 3 = k", {"ETIndex: ik"}, SELECTION, {1, 0, 0}, 2},
+        {"SELECT k, v FROM t WHERE k > 2 AND k <= 5", {"ETIndex: ik"}, SELECTION, {1, 0, 0}, 4},
+        {"SELECT k FROM t WHERE k >= 2.5", {"ETIndex: ik"}, SELECTION, {1, 0, 0}, 5},
+        {"SELECT k FROM t WHERE k IN (3, 1, NULL)", {"ETIndex: ik"}, SELECTION, {1, 0, 0}, 3},
+        {"SELECT v FROM t WHERE g = 2 AND k = 3", {"ETIndexedTable: ..t"}, SELECTION, {0, 1, 0}, 1},
+        {"SELECT v FROM t WHERE g = 2 AND k <> 3", {"ETColumnRef: ETIndex: igk"}, SELECTION, {0, 1, 0}, 2},
+        {"SELECT u.x, (SELECT MAX(v) FROM t WHERE t.k = u.x) FROM u", {"ETIndex: ik"}, SELECTION, {4, 0, 0}, 5},
+        {"SELECT k FROM t WHERE k > 1 AND v <> 'c'", {"ETIndex: ik", SELECTION}, nullptr, {1, 0, 0}, 5},
+        // ik holds v: its entries are screened by the engine's own test of v.
+        {"SELECT k, v FROM t WHERE k = 3 AND v = 'c2'", {INTERSECTION}, SELECTION, {1, 0, 1}, 1},
+        {"SELECT v FROM t WHERE v = 'c2'", {"ETIndexedTable: ..t", SELECTION}, nullptr, {0, 0, 1}, 1},
+        {"SELECT k, v FROM t WHERE k = 1 OR k = 7", {UNION, SELECTION}, nullptr, {2, 0, 0}, 2},
+        {"SELECT k FROM t WHERE k > 1 AND k > 5 AND k < 7", {"ETIndex: ik", SELECTION}, nullptr, {1, 0, 0}, 0},
+    });
+    RunPathCases({{"SELECT k, v FROM t WHERE k = ?", {}, nullptr, {3, 0, 0}, 3}}, {1, 3, 99});
+    // A write by key: the seek alone picks the rows it changes.
+    for (const char* sql : {"UPDATE t SET v = 'z' WHERE g = 2", "DELETE FROM t WHERE g = 1 AND k > 2"})
+    {
+        SCOPED_TRACE(sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        indexed.igk->m_updateSupport = 2;
+        indexed.igk->m_deleteSupport = 2;
+        DmlStatement statement(indexed.store, sql);
+        statement.Execute(1);
+        DmlStatement(plain.store, sql).Execute(1);
+        EXPECT_EQ(plain.t->Text(), indexed.t->Text());
+        EXPECT_NE(plain.t->Text(), IndexedStore(false).t->Text());
+        EXPECT_EQ(1u, SeeksOf(*indexed.igk));
+        EXPECT_EQ(std::string::npos, statement.ETreeLog().find("ETComparison")) << statement.ETreeLog();
+    }
+}
+
+TEST(SqlIndexTest, NullTestsAndTextPrefixesSeekWhereTheIndexTakesThem)
+{
+    struct Case
+    {
+        const char* m_sql;
+        // ik seeks NULL, iv takes prefixes.
+        bool m_capable;
+        const char* m_leaf;
+        bool m_selected;
+        // Seeks of ik and iv.
+        size_t m_seeks[2];
+        size_t m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT k, v FROM t WHERE k IS NULL", true, "ETIndex: ik", false, {1, 0}, 2},
+        {"SELECT k, v FROM t WHERE k IS NULL", false, "ETTable: ..t", true, {0, 0}, 2},
+        {"SELECT k FROM t WHERE k IS NOT NULL", true, "ETIndex: ik", false, {1, 0}, 7},
+        {"SELECT k FROM t WHERE NOT (k IS NULL)", false, "ETIndex: ik", false, {1, 0}, 7},
+        {"SELECT v FROM t WHERE v LIKE 'c%'", true, "ETIndexedTable: ..t", true, {0, 1}, 2},
+        {"SELECT v FROM t WHERE v LIKE 'c%'", false, "ETTable: ..t", true, {0, 0}, 2},
+        {"SELECT v FROM t WHERE v LIKE 'n_%'", true, "ETIndexedTable: ..t", true, {0, 1}, 2},
+        {"SELECT v FROM t WHERE v LIKE 'c!%%' ESCAPE '!'", true, "ETIndexedTable: ..t", true, {0, 1}, 0},
+        // "%" alone is NOT NULL, which holds whatever the text rules.
+        {"SELECT v FROM t WHERE v LIKE '%'", true, "ETIndexedTable: ..t", false, {0, 1}, 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        IndexedStore indexed(true);
+        IndexedStore plain(false);
+        AddValueIndexAndOuterRows(indexed);
+        AddValueIndexAndOuterRows(plain);
+        indexed.ik->m_nullSeek = c.m_capable;
+        indexed.iv->m_prefixSeek = c.m_capable;
+        const Rows rows = indexed.Run(c.m_sql);
+        EXPECT_EQ(c.m_rows, rows.size());
+        EXPECT_EQ(SortedByIndexTest(plain.Run(c.m_sql)), SortedByIndexTest(rows));
+        EXPECT_NE(std::string::npos, indexed.log.find(c.m_leaf)) << indexed.log;
+        EXPECT_EQ(c.m_selected, std::string::npos != indexed.log.find("ETSelect")) << indexed.log;
+        EXPECT_EQ(c.m_seeks[0], SeeksOf(*indexed.ik));
+        EXPECT_EQ(c.m_seeks[1], SeeksOf(*indexed.iv));
+    }
+}
+
+TEST(SqlIndexTest, WithTheCoveringOptionAnIndexHoldingEveryColumnIsReadWhole)
+{
+    struct Case
+    {
+        const char* m_sql;
+        bool m_option;
+        const char* m_leaf;
+        size_t m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT k FROM t", true, "ETIndex: ik", 9},
+        {"SELECT k FROM t", false, "ETTable: ..t", 9},
+        {"SELECT k FROM t WHERE k <> 3", true, "ETIndex: ik", 5},
+        {"SELECT k FROM t WHERE k + 0 = 3", true, "ETIndex: ik", 2},
+        // A seek still wins.
+        {"SELECT v FROM t WHERE g = 2", true, "ETIndexedTable: ..t", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        IndexedStore indexed(true, c.m_option);
+        IndexedStore plain(false);
+        const Rows rows = indexed.Run(c.m_sql);
+        EXPECT_EQ(c.m_rows, rows.size());
+        EXPECT_EQ(SortedByIndexTest(plain.Run(c.m_sql)), SortedByIndexTest(rows));
+        EXPECT_NE(std::string::npos, indexed.log.find(c.m_leaf)) << indexed.log;
+    }
+    // Read whole, the rows come in the index's order.
+    IndexedStore indexed(true, true);
+    EXPECT_EQ((Rows{{"1", "<NULL>"}, {"1", "<NULL>"}, {"1", "1"}, {"1", "2"}, {"1", "3"}, {"1", "3"}, {"1", "4"},
+                    {"1", "5"}, {"1", "7"}}),
+              indexed.Run("SELECT k FROM t"));
+}
