@@ -267,3 +267,18 @@ SELECT DISTINCT s FROM (SELECT '' AS s FROM t2 UNION ALL SELECT NULLIF('', '') F
 
 -- @name: reg_empty_text_and_null_groups
 SELECT s, COUNT(*) FROM (SELECT '' AS s FROM t2 UNION ALL SELECT NULLIF('', '') FROM t3) d GROUP BY s;
+
+-- Negated tests on fields in arrays: MongoDB takes a document for NOT IN,
+-- NOT LIKE or <> only when every element passes, which lost the rows of the
+-- elements that pass; the engine filters those.
+-- @name: reg_array_not_in
+SELECT _id, customers_tags FROM customers_tags WHERE customers_tags NOT IN ('b2b');
+
+-- @name: reg_array_not_like
+SELECT _id, kind FROM customers_phones WHERE kind NOT LIKE 'work';
+
+-- @name: reg_array_not_equal
+SELECT _id, sku FROM orders_items WHERE qty <> 5;
+
+-- @name: reg_array_not_over_or
+SELECT _id, sku FROM orders_items WHERE NOT (sku = 'SKU-0120' OR qty = 9);
