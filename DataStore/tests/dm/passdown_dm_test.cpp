@@ -312,6 +312,14 @@ const OperationCase OPERATION_CORPUS[] = {
     // cross product stays a cross product.
     {"SELECT COUNT(*) FROM orders o CROSS JOIN (SELECT d.total FROM orders d WHERE d._id < 5) AS x",
      R"(!Joinof)"},
+    // One that keeps an array table's index but not the document's key
+    // joins on the index across documents: that too stays with the engine.
+    {"SELECT COUNT(*) FROM orders_items i JOIN (SELECT d.orders_items_dim1_idx AS x FROM orders_items d) AS e "
+     "ON i.orders_items_dim1_idx = e.x",
+     R"(!Joinof)"},
+    {"SELECT COUNT(*) FROM orders_items i JOIN (SELECT d._id AS k, d.orders_items_dim1_idx AS x FROM orders_items d) "
+     "AS e ON i._id = e.k AND i.orders_items_dim1_idx = e.x",
+     R"(Joinof'orders_items'and'orders_items'readfrom'orders')"},
 };
 
 bool IsError(const Rows& in_rows)
