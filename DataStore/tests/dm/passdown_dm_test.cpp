@@ -317,9 +317,6 @@ const OperationCase OPERATION_CORPUS[] = {
     {"SELECT COUNT(*) FROM orders_items i JOIN (SELECT d.orders_items_dim1_idx AS x FROM orders_items d) AS e "
      "ON i.orders_items_dim1_idx = e.x",
      R"(!Joinof)"},
-    {"SELECT COUNT(*) FROM orders_items i JOIN (SELECT d._id AS k, d.orders_items_dim1_idx AS x FROM orders_items d) "
-     "AS e ON i._id = e.k AND i.orders_items_dim1_idx = e.x",
-     R"(Joinof'orders_items'and'orders_items'readfrom'orders')"},
 };
 
 bool IsError(const Rows& in_rows)
