@@ -32,6 +32,11 @@ tolva_int64 IResult::RetrieveData(tolva_uint16 in_column, SqlData& io_data, tolv
     return io_data.IsNull() ? 0 : static_cast<tolva_int64>(io_data.GetLength());
 }
 
+DirectCellReader IResult::GetDirectCellReader(tolva_uint16, const SqlTypeMetadata&)
+{
+    return DirectCellReader();
+}
+
 tolva_unsigned_native IResult::GetRowCount()
 {
     TOLVA_THROW(InvalidOperationException(

@@ -1,6 +1,7 @@
 // One result set or row count.
 #pragma once
 
+#include "DSI/DirectCellReader.h"
 #include "DSI/DSITypes.h"
 
 #include <set>
@@ -9,6 +10,7 @@
 namespace Tolva {
 namespace Support {
 class SqlData;
+class SqlTypeMetadata;
 } // namespace Support
 
 namespace DSI {
@@ -35,6 +37,10 @@ public:
     // -4 (SQL_NO_TOTAL) while data remains, else 0 for NULL or the length.
     virtual tolva_int64 RetrieveData(tolva_uint16 in_column, SqlData& io_data, tolva_uint64 in_offset,
                                      tolva_signed_native in_maxSize);
+    // A reader of the cells of column in_column (from 0) into the holder of
+    // in_type (the column's own type), valid while the cursor stays open;
+    // an invalid reader when the result has none (here).
+    virtual DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type);
     virtual ICellmark* MarkCell(tolva_uint16 in_column) = 0;
     virtual ResultType GetResultType() = 0;
     virtual bool HasRowCount() = 0;

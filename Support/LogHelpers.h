@@ -37,6 +37,13 @@ int ToTR4CELevel(LogLevel in_level);
 
 // True when in_logger admits in_level, else when the trace is on for it.
 bool WillLogOrTr4ce(const ILogger* in_logger, LogLevel in_level);
+// The same test in line, for the call sites every ODBC call passes: the
+// trace level given is ToTR4CELevel(in_level).
+inline bool WillLogOrTr4ceInline(const ILogger* in_logger, LogLevel in_level, int in_traceLevel)
+{
+    return ((nullptr != in_logger) && (in_logger->GetLogLevel() >= in_level)) ||
+           ((0 != in_traceLevel) && tolva_trace_enabled(in_traceLevel));
+}
 
 void LogAndOrTr4ce(ILogger* in_logger, LogAndTr4ceType in_type, bool in_shouldTr4ce, const char* in_file,
                    const char* in_namespace, const char* in_className, const char* in_functionName, int in_line,

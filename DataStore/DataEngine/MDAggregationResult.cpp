@@ -43,7 +43,8 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
       m_stages(std::move(io_stages)),
       m_grouped(in_grouped),
       m_state(STATE_NOT_STARTED),
-      m_document(nullptr)
+      m_document(nullptr),
+      m_zero()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MDAggregationResult");
     io_stages.clear();
@@ -63,21 +64,27 @@ tolva_uint16 MDAggregationResult::UnprojectedColumn(tolva_uint16 in_column) cons
 bool MDAggregationResult::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data,
                                        tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
+    return ConvertData(in_column, CellValue(in_column), io_data, in_offset, in_maxSize);
+}
+
+const bson_value_t* MDAggregationResult::CellValue(tolva_uint16 in_column)
+{
     if (STATE_EMPTY_AGGREGATE_ROW == m_state)
     {
+        // Over no input a count is 0, every other aggregate NULL.
         const tolva_uint16 original = UnprojectedColumn(in_column);
         const bool isCount = (original < m_aggregateFunctions.size()) &&
                              ((VAZAziruz::SE_FUNCT_COUNT == m_aggregateFunctions[original]) ||
                               (VAZAziruz::SE_FUNCT_COUNT_STAR == m_aggregateFunctions[original]));
         if (!isCount)
         {
-            return ConvertData(in_column, nullptr, io_data, in_offset, in_maxSize);
+            return nullptr;
         }
-        bson_value_t zero;
-        zero.value_type = BSON_TYPE_INT64;
-        zero.value.v_int64 = 0;
-        return ConvertData(in_column, &zero, io_data, in_offset, in_maxSize);
+        m_zero.value_type = BSON_TYPE_INT64;
+        m_zero.value.v_int64 = 0;
+        return &m_zero;
     }
+    // A guard of the grouping that is absent or NULL makes the cell NULL.
     const tolva_uint16 original = UnprojectedColumn(in_column);
     if ((original < m_guardLocators.size()) && (AGGREGATION_NO_LEVEL != m_guardLocators[original].m_level))
     {
@@ -89,10 +96,10 @@ bool MDAggregationResult::RetrieveData(tolva_uint16 in_column, Support::SqlData*
         const MDBsonValue& value = m_levels[guard.m_level].m_values[guard.m_slot];
         if (!value.m_present || (BSON_TYPE_NULL == value.m_value.value_type))
         {
-            return ConvertData(in_column, nullptr, io_data, in_offset, in_maxSize);
+            return nullptr;
         }
     }
-    return ConvertData(in_column, GetValue(in_column), io_data, in_offset, in_maxSize);
+    return GetValue(in_column);
 }
 
 bool MDAggregationResult::CanFilterOn(tolva_uint16 in_column) const

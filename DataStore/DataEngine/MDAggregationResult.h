@@ -64,6 +64,12 @@ public:
     // The row pump's action on a new document.
     void HandleNewSourceRow(const bson_t& in_document);
 
+    const bson_value_t* CellValue(tolva_uint16 in_column) final;
+    DSI::DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type) override
+    {
+        return MakeDirectCellReader<MDAggregationResult>(in_column, in_type);
+    }
+
 protected:
     void DoCloseCursor() override;
     void MoveToBeforeFirstRow() override;
@@ -110,6 +116,8 @@ private:
     std::vector<ColumnLocator> m_locators;
     std::vector<DocumentInfo> m_levels;
     const bson_t* m_document;
+    // The count over no input.
+    bson_value_t m_zero;
 };
 
 } // namespace DocODBC

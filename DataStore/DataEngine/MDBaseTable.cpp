@@ -6,6 +6,7 @@
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDValueConverter.h"
 #include "DSI/IColumn.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 namespace Tolva {
@@ -52,6 +53,31 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
     // Once per cell: no entrance log here.
     return MDValueConverter(*m_columns, m_columnSizes, m_listener, &m_warnedColumns, m_sourceDocument)
         .Convert(in_column, in_value, io_data, in_offset, in_maxSize);
+}
+
+bool MDBaseTable::PrepareDirectCells(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
+{
+    if (m_columns.IsNull() || (in_column >= m_columns->GetColumnCount()) ||
+        !MDValueConverter::TakesDirect(in_type.GetTDWType()))
+    {
+        return false;
+    }
+    if (nullptr == m_directConverter)
+    {
+        m_directConverter.reset(new MDValueConverter(*m_columns, m_columnSizes, m_listener, &m_warnedColumns));
+    }
+    if (m_directTypes.size() <= in_column)
+    {
+        m_directTypes.resize(static_cast<std::size_t>(in_column) + 1, nullptr);
+    }
+    m_directTypes[in_column] = &in_type;
+    return true;
+}
+
+bool MDBaseTable::ConvertDirectCell(tolva_uint16 in_column, const bson_value_t* in_value, DSI::DirectCell& out_cell)
+{
+    return m_directConverter->ConvertDirect(in_column, in_value, *m_directTypes[in_column], m_sourceDocument, out_cell,
+                                            m_directScratch);
 }
 
 MDBaseTable::~MDBaseTable()

@@ -17,6 +17,7 @@
 
 #include <mongoc/mongoc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace DocODBC {
 
 class MDClient;
 class MDTableMetadata;
+class MDValueConverter;
 struct MDSettings;
 
 class MDBaseTable : public VAZAziruz::DSIExtSimpleResultSet
@@ -84,7 +86,28 @@ public:
     void SetProjected(bool in_projected) { m_projected = in_projected; }
     bool IsProjected() const { return m_projected; }
 
+    // The value of a column in the current row that RetrieveData converts;
+    // null for none.
+    virtual const bson_value_t* CellValue(tolva_uint16 in_column) = 0;
+    // The cell as RetrieveData converts it, whole, into a direct cell.
+    bool ConvertDirectCell(tolva_uint16 in_column, const bson_value_t* in_value, DSI::DirectCell& out_cell);
+
 protected:
+    // A reader of the column's cells as RetrieveData converts them
+    // (MDValueConverter::ConvertDirect), reading Table::CellValue without a
+    // virtual call; none for a type the conversion does not take.
+    template <typename Table>
+    DSI::DirectCellReader MakeDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
+    {
+        DSI::DirectCellReader reader;
+        if (PrepareDirectCells(in_column, in_type))
+        {
+            reader.m_read = &ReadDirectCellOf<Table>;
+            reader.m_source = static_cast<Table*>(this);
+        }
+        return reader;
+    }
+
     // Right after the cursor was opened, when EnableDoubleBuffer is on: reads
     // the first document here and, when the server holds more batches,
     // starts the worker over the two row buffers.
@@ -131,6 +154,15 @@ protected:
     Support::IWarningListener* m_listener;
 
 private:
+    template <typename Table>
+    static bool ReadDirectCellOf(void* in_table, tolva_uint16 in_column, DSI::DirectCell& out_cell)
+    {
+        Table& table = *static_cast<Table*>(in_table);
+        return table.ConvertDirectCell(in_column, table.Table::CellValue(in_column), out_cell);
+    }
+    // False when the type is not one a direct cell takes.
+    bool PrepareDirectCells(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type);
+
     // The next document of the cursor or of the buffers, or none.
     const bson_t* NextSourceDocument();
     const bson_t* NextBufferedDocument();
@@ -156,6 +188,11 @@ private:
     // The document of the current row, or none.
     const bson_t* m_sourceDocument;
     bool m_projected;
+    // What the direct readers convert with: made for the first reader.
+    std::unique_ptr<MDValueConverter> m_directConverter;
+    // By column, the holder type a reader was asked for (borrowed).
+    std::vector<const Support::SqlTypeMetadata*> m_directTypes;
+    std::string m_directScratch;
 };
 
 } // namespace DocODBC

@@ -308,25 +308,6 @@ bool MDQueryContext::Move()
     }
 }
 
-const bson_value_t* MDQueryContext::Get(tolva_uint16 in_column) const
-{
-    if ((in_column >= m_columnMap.size()) || (MD_WALK_NONE == m_columnMap[in_column]))
-    {
-        return nullptr;
-    }
-    const MDBsonValue& cell = m_values[m_columnMap[in_column]];
-    if (!cell.m_present)
-    {
-        return nullptr;
-    }
-    if (m_arrayValues[in_column] &&
-        ((BSON_TYPE_DOCUMENT == cell.m_value.value_type) || (BSON_TYPE_ARRAY == cell.m_value.value_type)))
-    {
-        return nullptr;
-    }
-    return &cell.m_value;
-}
-
 void MDQueryContext::ClearColumnMap()
 {
     MD_LOG_ENTRANCE(m_logger, QUERY_CONTEXT_CLASS, "ClearColumnMap");

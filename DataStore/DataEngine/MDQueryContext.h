@@ -37,8 +37,26 @@ public:
     void SetRow(const bson_t& in_document);
     // The next row of the current document.
     bool Move();
-    // The cell of a visible column in the current row, or null.
-    const bson_value_t* Get(tolva_uint16 in_column) const;
+    // The cell of a visible column in the current row, or null. Once per
+    // cell: inline.
+    const bson_value_t* Get(tolva_uint16 in_column) const
+    {
+        if ((in_column >= m_columnMap.size()) || (MD_WALK_NONE == m_columnMap[in_column]))
+        {
+            return nullptr;
+        }
+        const MDBsonValue& cell = m_values[m_columnMap[in_column]];
+        if (!cell.m_present)
+        {
+            return nullptr;
+        }
+        if (m_arrayValues[in_column] &&
+            ((BSON_TYPE_DOCUMENT == cell.m_value.value_type) || (BSON_TYPE_ARRAY == cell.m_value.value_type)))
+        {
+            return nullptr;
+        }
+        return &cell.m_value;
+    }
     void ClearColumnMap();
 
     bool IsMultiRow() const { return m_levels.size() > 1; }

@@ -6,7 +6,6 @@
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace Tolva {
@@ -34,6 +33,25 @@ std::string RowContextFieldName(const std::string& in_component)
     TOLVA_THROW(Support::InvalidArgumentException(Support::DIAG_GENERAL_ERROR, MD_ERROR,
                                                   Support::tolva_wstring("InvalidSourceName"),
                                                   {Support::tolva_wstring("Invalid source name")}));
+}
+
+// A key against the hint's: keys are short, so a byte loop beats a call of
+// memcmp.
+bool RowContextSameKey(const std::string& in_hint, const char* in_key, std::size_t in_length)
+{
+    if (in_hint.size() != in_length)
+    {
+        return false;
+    }
+    const char* hint = in_hint.data();
+    for (std::size_t i = 0; i < in_length; ++i)
+    {
+        if (hint[i] != in_key[i])
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RowContextViewDocument(const bson_value_t& in_value, bson_t& out_document)
@@ -373,7 +391,7 @@ void MDRowContext::WalkDocument(const bson_t& in_document, tolva_uint32 in_conte
             hints.emplace_back();
         }
         WalkHint& hint = hints[position++];
-        if ((hint.m_key.size() != length) || (0 != std::memcmp(hint.m_key.data(), key, length)))
+        if (!RowContextSameKey(hint.m_key, key, length))
         {
             hint.m_key.assign(key, length);
             const MDDocumentContext::const_iterator found = context.find(std::string_view(key, length));

@@ -51,7 +51,7 @@ const MDColumnMetadata& MDTable::ColumnMetadata(tolva_uint16 in_column) const
 bool MDTable::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
                            tolva_signed_native in_maxSize)
 {
-    return ConvertData(in_column, m_walk.Get(in_column), io_data, in_offset, in_maxSize);
+    return ConvertData(in_column, CellValue(in_column), io_data, in_offset, in_maxSize);
 }
 
 std::string MDTable::GetColumnType(tolva_uint16 in_column) const

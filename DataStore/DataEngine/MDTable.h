@@ -48,6 +48,12 @@ public:
     // The row pump's action on a new document.
     void HandleNewSourceRow(const bson_t& in_document) { m_walk.SetRow(in_document); }
 
+    const bson_value_t* CellValue(tolva_uint16 in_column) final { return m_walk.Get(in_column); }
+    DSI::DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type) override
+    {
+        return MakeDirectCellReader<MDTable>(in_column, in_type);
+    }
+
 protected:
     void DoCloseCursor() override;
     void MoveToBeforeFirstRow() override;

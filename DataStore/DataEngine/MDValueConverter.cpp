@@ -306,9 +306,13 @@ void ConvertSetFixed(SqlData* io_data, const T& in_value)
     io_data->SetNull(false);
 }
 
+// A text made for the value lives in the caller's storage, which a direct
+// reader keeps from one cell to the next (no allocation per cell).
 struct ConvertTextResult
 {
-    std::string m_owned;
+    explicit ConvertTextResult(std::string& io_storage) : m_storage(io_storage) {}
+
+    std::string& m_storage;
     const char* m_text = nullptr;
     std::size_t m_length = 0;
     // Capped at the column size (and at this many bytes when not 0).
@@ -318,12 +322,14 @@ struct ConvertTextResult
     // A date-time beyond what a timestamp holds.
     bool m_datetimeOverflow = false;
 
-    void Own(std::string in_text)
+    void Own(const char* in_text, std::size_t in_length)
     {
-        m_owned = std::move(in_text);
-        m_text = m_owned.data();
-        m_length = m_owned.size();
+        m_storage.assign(in_text, in_length);
+        m_text = m_storage.data();
+        m_length = m_storage.size();
     }
+    void Own(const std::string& in_text) { Own(in_text.data(), in_text.size()); }
+    void Own(const char* in_text) { Own(in_text, std::strlen(in_text)); }
     void Borrow(const char* in_text, std::size_t in_length)
     {
         m_text = in_text;
@@ -331,7 +337,7 @@ struct ConvertTextResult
     }
     void OwnJson(char* in_json, std::size_t in_length)
     {
-        Own((nullptr == in_json) ? std::string() : std::string(in_json, in_length));
+        Own((nullptr == in_json) ? "" : in_json, (nullptr == in_json) ? 0 : in_length);
         bson_free(in_json);
     }
 };
@@ -340,8 +346,14 @@ struct ConvertTextResult
 // (its years run from -9999 to 9999, without a year 0).
 bool ConvertDateTime(tolva_int64 in_milliseconds, Support::TDWTimestamp& out_timestamp)
 {
-    return DriverSupport::DSConversionUtils::ConvertMsToTimestamp(in_milliseconds, out_timestamp) &&
-           out_timestamp.IsValid();
+    if (!DriverSupport::DSConversionUtils::ConvertMsToTimestamp(in_milliseconds, out_timestamp))
+    {
+        return false;
+    }
+    // The conversion counts in the proleptic Gregorian calendar: a year from
+    // 1 to 9999 is the type's own, with valid fields by construction; the
+    // others are checked as the type checks them.
+    return ((1 <= out_timestamp.Year) && (out_timestamp.Year <= 9999)) || out_timestamp.IsValid();
 }
 
 std::string ConvertDecimalText(const bson_decimal128_t& in_value)
@@ -352,9 +364,9 @@ std::string ConvertDecimalText(const bson_decimal128_t& in_value)
 }
 
 // The text of a value for a character target; m_known false when it has none.
-ConvertTextResult ConvertToText(const bson_value_t& in_value)
+ConvertTextResult ConvertToText(const bson_value_t& in_value, std::string& io_storage)
 {
-    ConvertTextResult result;
+    ConvertTextResult result(io_storage);
     const auto& v = in_value.value;
     switch (in_value.value_type)
     {
@@ -398,12 +410,12 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value)
     {
         char hex[25];
         bson_oid_to_string(&v.v_oid, hex);
-        result.Own(std::string(hex, 24));
+        result.Own(hex, 24);
         result.m_limit = 24;
         break;
     }
     case BSON_TYPE_BOOL:
-        result.Own(v.v_bool ? "1" : "0");
+        result.Own(v.v_bool ? "1" : "0", 1);
         break;
     case BSON_TYPE_DATE_TIME:
     {
@@ -717,6 +729,82 @@ bool ConvertToTimestamp(const bson_value_t& in_value, tolva_uint16 in_column, Su
     }
 }
 
+// Where a converted cell goes: the column's value holder, the piece from
+// an offset (for RetrieveData), or a direct cell, the whole value (for a
+// direct reader). Each answers what its caller wants.
+struct ConvertHolderSink
+{
+    static constexpr bool TAKES_EVERY_TYPE = true;
+
+    ConvertHolderSink(SqlData* io_data, tolva_signed_native in_offset, tolva_signed_native in_maxSize)
+        : m_data(io_data), m_offset(in_offset), m_maxSize(in_maxSize)
+    {
+    }
+
+    SqlData* m_data;
+    tolva_signed_native m_offset;
+    tolva_signed_native m_maxSize;
+    std::string m_storage;
+
+    std::string& Storage() { return m_storage; }
+    // NULL: nothing remains.
+    bool Null()
+    {
+        m_data->SetNull(true);
+        return false;
+    }
+    template <typename T>
+    bool Fixed(const T& in_value)
+    {
+        ConvertSetFixed(m_data, in_value);
+        return false;
+    }
+    // True while more remains beyond the piece.
+    bool Text(ConvertTextResult& io_text, std::size_t in_length)
+    {
+        return ConvertOutputText(io_text.m_text, in_length, m_data, m_offset, m_maxSize);
+    }
+    bool Bytes(const void* in_bytes, std::size_t in_length)
+    {
+        return ConvertOutputBytes(in_bytes, in_length, m_data, m_offset, m_maxSize);
+    }
+    Support::TDWExactNumericType* Exact() { return static_cast<Support::TDWExactNumericType*>(m_data->GetBuffer()); }
+    bool ExactDone()
+    {
+        m_data->SetNull(false);
+        return false;
+    }
+};
+
+struct ConvertDirectSink
+{
+    // Exact numbers and GUIDs are classes the holder constructs: no direct cell.
+    static constexpr bool TAKES_EVERY_TYPE = false;
+
+    DSI::DirectCell& m_cell;
+    // A text made for the value lives here until the next read.
+    std::string& m_scratch;
+
+    std::string& Storage() { return m_scratch; }
+    // False: NULL.
+    bool Null() { return false; }
+    template <typename T>
+    bool Fixed(const T& in_value)
+    {
+        static_assert(std::is_trivially_copyable<T>::value && (sizeof(T) <= sizeof(m_cell.m_fixed)),
+                      "a direct cell holds plain values");
+        std::memcpy(m_cell.m_fixed, &in_value, sizeof(T));
+        return true;
+    }
+    bool Text(ConvertTextResult& io_text, std::size_t in_length) { return Bytes(io_text.m_text, in_length); }
+    bool Bytes(const void* in_bytes, std::size_t in_length)
+    {
+        m_cell.m_bytes = in_bytes;
+        m_cell.m_length = in_length;
+        return true;
+    }
+};
+
 } // namespace
 
 MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
@@ -730,12 +818,14 @@ MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<
 {
 }
 
-bool MDValueConverter::ReadAsNull(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data)
+template <typename Sink>
+bool MDValueConverter::Unreadable(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_target,
+                                  const bson_value_t& in_value, Sink& io_sink)
 {
-    io_data->SetNull(true);
+    const bool result = io_sink.Null();
     if (nullptr == m_listener)
     {
-        return false;
+        return result;
     }
     if (nullptr != m_warned)
     {
@@ -745,7 +835,7 @@ bool MDValueConverter::ReadAsNull(tolva_uint16 in_column, const bson_value_t& in
         }
         if ((*m_warned)[in_column])
         {
-            return false;
+            return result;
         }
         (*m_warned)[in_column] = true;
     }
@@ -754,29 +844,30 @@ bool MDValueConverter::ReadAsNull(tolva_uint16 in_column, const bson_value_t& in
     const std::string id = ConvertDocumentId(m_document);
     m_listener->PostWarning(Support::DIAG_GENERAL_WARNING, MD_ERROR, tolva_wstring("MDValueReadAsNull"),
                             {name, tolva_wstring(std::to_string(static_cast<unsigned>(in_column) + 1)),
-                             tolva_wstring(ConvertBsonTypeName(in_value)), io_data->GetMetadata()->GetLocalTypeName(),
+                             tolva_wstring(ConvertBsonTypeName(in_value)), in_target.GetLocalTypeName(),
                              tolva_wstring::CreateFromUTF8(id.empty() ? std::string("without an _id") : id)},
                             -1, -1);
-    return false;
+    return result;
 }
 
-template <typename T, typename Converter>
-bool MDValueConverter::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data,
+template <typename T, typename Sink, typename Converter>
+bool MDValueConverter::ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value,
+                                        const Support::SqlTypeMetadata& in_target, Sink& io_sink,
                                         Converter in_convert)
 {
     T cell{};
     if (!in_convert(cell))
     {
-        return ReadAsNull(in_column, in_value, io_data);
+        return Unreadable(in_column, in_target, in_value, io_sink);
     }
-    ConvertSetFixed(io_data, cell);
-    return false;
+    return io_sink.Fixed(cell);
 }
 
-template <typename T>
-bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value, SqlData* io_data)
+template <typename T, typename Sink>
+bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value,
+                                          const Support::SqlTypeMetadata& in_target, Sink& io_sink)
 {
-    return ConvertFixedCell<T>(in_column, in_value, io_data, [&](T& out_number) {
+    return ConvertFixedCell<T>(in_column, in_value, in_target, io_sink, [&](T& out_number) {
         return ConvertToNumber<T>(in_value, in_column, m_listener, out_number);
     });
 }
@@ -784,15 +875,55 @@ bool MDValueConverter::ConvertNumericCell(tolva_uint16 in_column, const bson_val
 bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_value, SqlData* io_data,
                                tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
-    if ((nullptr == in_value) || (BSON_TYPE_NULL == in_value->value_type))
+    ConvertHolderSink sink(io_data, in_offset, in_maxSize);
+    return ConvertInto(in_column, in_value, *io_data->GetMetadata(), sink);
+}
+
+bool MDValueConverter::ConvertDirect(tolva_uint16 in_column, const bson_value_t* in_value,
+                                     const Support::SqlTypeMetadata& in_target, const bson_t* in_document,
+                                     DSI::DirectCell& out_cell, std::string& io_scratch)
+{
+    m_document = in_document;
+    ConvertDirectSink sink{out_cell, io_scratch};
+    return ConvertInto(in_column, in_value, in_target, sink);
+}
+
+bool MDValueConverter::TakesDirect(Support::TDWType in_type)
+{
+    switch (in_type)
     {
-        io_data->SetNull(true);
+    case Support::TDW_SQL_CHAR:
+    case Support::TDW_SQL_VARCHAR:
+    case Support::TDW_SQL_LONGVARCHAR:
+    case Support::TDW_SQL_WCHAR:
+    case Support::TDW_SQL_WVARCHAR:
+    case Support::TDW_SQL_WLONGVARCHAR:
+    case Support::TDW_SQL_BIT:
+    case Support::TDW_SQL_BINARY:
+    case Support::TDW_SQL_VARBINARY:
+    case Support::TDW_SQL_LONGVARBINARY:
+    case Support::TDW_SQL_SINTEGER:
+    case Support::TDW_SQL_SBIGINT:
+    case Support::TDW_SQL_UBIGINT:
+    case Support::TDW_SQL_DOUBLE:
+    case Support::TDW_SQL_TYPE_TIMESTAMP:
+        return true;
+    default:
         return false;
     }
+}
+
+template <typename Sink>
+bool MDValueConverter::ConvertInto(tolva_uint16 in_column, const bson_value_t* in_value,
+                                   const Support::SqlTypeMetadata& in_target, Sink& io_sink)
+{
+    if ((nullptr == in_value) || (BSON_TYPE_NULL == in_value->value_type))
+    {
+        return io_sink.Null();
+    }
     const bson_value_t& value = *in_value;
-    const Support::SqlTypeMetadata& target = *io_data->GetMetadata();
     const std::size_t columnSize = (in_column < m_columnSizes.size()) ? m_columnSizes[in_column] : 0;
-    switch (target.GetTDWType())
+    switch (in_target.GetTDWType())
     {
     case Support::TDW_SQL_CHAR:
     case Support::TDW_SQL_VARCHAR:
@@ -801,14 +932,14 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
     case Support::TDW_SQL_WVARCHAR:
     case Support::TDW_SQL_WLONGVARCHAR:
     {
-        ConvertTextResult text = ConvertToText(value);
+        ConvertTextResult text = ConvertToText(value, io_sink.Storage());
         if (text.m_datetimeOverflow)
         {
             ThrowDatetimeOverflow(in_column, value);
         }
         if (!text.m_known)
         {
-            return ReadAsNull(in_column, value, io_data);
+            return Unreadable(in_column, in_target, value, io_sink);
         }
         std::size_t length = text.m_length;
         if (text.m_capped)
@@ -821,10 +952,10 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
                 length = ConvertCapUtf8(text.m_text, length, cap);
             }
         }
-        return ConvertOutputText(text.m_text, length, io_data, in_offset, in_maxSize);
+        return io_sink.Text(text, length);
     }
     case Support::TDW_SQL_BIT:
-        return ConvertNumericCell<tolva_uint8>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_uint8>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_BINARY:
     case Support::TDW_SQL_VARBINARY:
     case Support::TDW_SQL_LONGVARBINARY:
@@ -842,76 +973,77 @@ bool MDValueConverter::Convert(tolva_uint16 in_column, const bson_value_t* in_va
         }
         else
         {
-            return ReadAsNull(in_column, value, io_data);
+            return Unreadable(in_column, in_target, value, io_sink);
         }
-        return ConvertOutputBytes(bytes, length, io_data, in_offset, in_maxSize);
+        return io_sink.Bytes(bytes, length);
     }
     case Support::TDW_SQL_NUMERIC:
     case Support::TDW_SQL_DECIMAL:
-    {
-        Support::TDWExactNumericType* exact = static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer());
-        if ((BSON_TYPE_DOUBLE == value.value_type) && std::isfinite(value.value.v_double))
+        if constexpr (Sink::TAKES_EVERY_TYPE)
         {
-            // The digits the double shows, as every conversion of a floating
-            // value into an exact one takes them.
-            exact->FromApproximate(value.value.v_double, false);
-            io_data->SetNull(false);
-            return false;
-        }
-        if (BSON_TYPE_UTF8 == value.value_type)
-        {
-            // Number text as its number; any other text is no value.
-            const char* text = value.value.v_utf8.str;
-            std::size_t length = value.value.v_utf8.len;
-            ConvertTrimSpaces(text, length);
-            try
+            Support::TDWExactNumericType* exact = io_sink.Exact();
+            if ((BSON_TYPE_DOUBLE == value.value_type) && std::isfinite(value.value.v_double))
             {
-                exact->Set(text, length, true);
+                // The digits the double shows, as every conversion of a floating
+                // value into an exact one takes them.
+                exact->FromApproximate(value.value.v_double, false);
+                return io_sink.ExactDone();
             }
-            catch (const Support::ErrorException&)
+            if (BSON_TYPE_UTF8 == value.value_type)
             {
-                return ReadAsNull(in_column, value, io_data);
+                // Number text as its number; any other text is no value.
+                const char* digits = value.value.v_utf8.str;
+                std::size_t length = value.value.v_utf8.len;
+                ConvertTrimSpaces(digits, length);
+                try
+                {
+                    exact->Set(digits, length, true);
+                }
+                catch (const Support::ErrorException&)
+                {
+                    return Unreadable(in_column, in_target, value, io_sink);
+                }
+                return io_sink.ExactDone();
             }
-            io_data->SetNull(false);
-            return false;
+            std::string text;
+            bool checked = true;
+            if (!ConvertExactText(value, text, checked))
+            {
+                return Unreadable(in_column, in_target, value, io_sink);
+            }
+            exact->Set(text, checked);
+            return io_sink.ExactDone();
         }
-        std::string text;
-        bool checked = true;
-        if (!ConvertExactText(value, text, checked))
-        {
-            return ReadAsNull(in_column, value, io_data);
-        }
-        exact->Set(text, checked);
-        io_data->SetNull(false);
-        return false;
-    }
+        break;
     case Support::TDW_SQL_SINTEGER:
-        return ConvertNumericCell<tolva_int32>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_int32>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_SBIGINT:
-        return ConvertNumericCell<tolva_int64>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_int64>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_UBIGINT:
-        return ConvertNumericCell<tolva_uint64>(in_column, value, io_data);
+        return ConvertNumericCell<tolva_uint64>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_DOUBLE:
-        return ConvertNumericCell<double>(in_column, value, io_data);
+        return ConvertNumericCell<double>(in_column, value, in_target, io_sink);
     case Support::TDW_SQL_TYPE_TIMESTAMP:
-        return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, io_data,
+        return ConvertFixedCell<Support::TDWTimestamp>(in_column, value, in_target, io_sink,
                                                        [&](Support::TDWTimestamp& out_timestamp) {
                                                            return ConvertToTimestamp(value, in_column, out_timestamp);
                                                        });
     case Support::TDW_SQL_GUID:
-    {
-        const uint8_t* bytes = nullptr;
-        std::size_t length = 0;
-        if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length) || (16 != length))
+        if constexpr (Sink::TAKES_EVERY_TYPE)
         {
-            return ReadAsNull(in_column, value, io_data);
+            const uint8_t* bytes = nullptr;
+            std::size_t length = 0;
+            if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length) || (16 != length))
+            {
+                return Unreadable(in_column, in_target, value, io_sink);
+            }
+            return io_sink.Fixed(ConvertGuid(bytes));
         }
-        ConvertSetFixed(io_data, ConvertGuid(bytes));
-        return false;
-    }
+        break;
     default:
-        ThrowKey("MDUnknownType", {target.GetLocalTypeName()});
+        break;
     }
+    ThrowKey("MDUnknownType", {in_target.GetLocalTypeName()});
 }
 
 } // namespace DocODBC

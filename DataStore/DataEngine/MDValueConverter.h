@@ -3,16 +3,20 @@
 // through, kept apart from the cursor so that it can be exercised alone.
 #pragma once
 
+#include "DSI/DirectCellReader.h"
 #include "DSI/IColumns.h"
 #include "Support/IWarningListener.h"
 #include "Support/TolvaTypes.h"
+#include "Support/TypedDataWrapper/TDWType.h"
 
 #include <bson/bson.h>
+#include <string>
 #include <vector>
 
 namespace Tolva {
 namespace Support {
 class SqlData;
+class SqlTypeMetadata;
 } // namespace Support
 
 namespace DocODBC {
@@ -38,17 +42,34 @@ public:
     bool Convert(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                  tolva_signed_native in_offset, tolva_signed_native in_maxSize);
 
+    // The whole value as a holder of in_target would take it, into a direct
+    // cell (a text made for it is kept in io_scratch); false for NULL.
+    // in_document is the value's document, for a warning. The same
+    // conversion as Convert, with the same failures and warnings.
+    bool ConvertDirect(tolva_uint16 in_column, const bson_value_t* in_value, const Support::SqlTypeMetadata& in_target,
+                       const bson_t* in_document, DSI::DirectCell& out_cell, std::string& io_scratch);
+    // Whether ConvertDirect takes the SQL type.
+    static bool TakesDirect(Support::TDWType in_type);
+
 private:
-    // The cell is NULL: in_value cannot be read as its type. Answers false.
-    bool ReadAsNull(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data);
+    // The one conversion, into the sink of Convert or of ConvertDirect.
+    template <typename Sink>
+    bool ConvertInto(tolva_uint16 in_column, const bson_value_t* in_value, const Support::SqlTypeMetadata& in_target,
+                     Sink& io_sink);
+    // The cell is NULL: in_value cannot be read as in_target. Every such
+    // cell of both ways comes here; answers as the sink's NULL.
+    template <typename Sink>
+    bool Unreadable(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_target, const bson_value_t& in_value,
+                    Sink& io_sink);
     // A fixed-size cell from in_convert(T&), which answers false for a value
     // the target cannot read (the cell is then NULL).
-    template <typename T, typename Converter>
-    bool ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data,
-                          Converter in_convert);
+    template <typename T, typename Sink, typename Converter>
+    bool ConvertFixedCell(tolva_uint16 in_column, const bson_value_t& in_value,
+                          const Support::SqlTypeMetadata& in_target, Sink& io_sink, Converter in_convert);
     // A BIT, INTEGER, BIGINT, unsigned BIGINT or DOUBLE cell.
-    template <typename T>
-    bool ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value, Support::SqlData* io_data);
+    template <typename T, typename Sink>
+    bool ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value,
+                            const Support::SqlTypeMetadata& in_target, Sink& io_sink);
 
     DSI::IColumns& m_columns;
     const std::vector<tolva_uint32>& m_columnSizes;

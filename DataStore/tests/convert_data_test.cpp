@@ -2,10 +2,13 @@
 // of the local server: the matrix of targets and BSON types, the caps of the
 // column size, pieces of long values, range errors, number text, the
 // warnings of lost fractions, and values a type cannot read, which are NULL
-// with one warning per column naming the first document's _id.
+// with one warning per column naming the first document's _id. Every case of
+// a type a direct reader takes gives the same cell and warnings through the
+// direct conversion.
 #include "md_result_set_support.h"
 
 #include "DSI/DSITypeUtilities.h"
+#include "DataStore/DataEngine/MDValueConverter.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/SQLState.h"
 #include "Support/TypedDataWrapper/SqlData.h"
@@ -65,8 +68,10 @@ protected:
         return Support::AutoPtr<Support::SqlData>(factory.CreateNewSqlData(m_metadata.back().get()));
     }
 
-    // The cell text or the error, and the warnings posted meanwhile.
-    std::string Convert(const ConvertCase& in_case, std::string& out_warning, std::string& out_typeName)
+    // The cell text or the error, and the warnings posted meanwhile; with
+    // in_direct through the conversion of a direct reader.
+    std::string Convert(const ConvertCase& in_case, std::string& out_warning, std::string& out_typeName,
+                        bool in_direct = false)
     {
         const std::string json = (nullptr == in_case.m_value) ? std::string("{}")
                                                               : std::string("{\"v\": ") + in_case.m_value + "}";
@@ -84,7 +89,17 @@ protected:
         std::string result;
         try
         {
-            m_table->ConvertData(in_case.m_column, value, data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+            if (in_direct)
+            {
+                EXPECT_TRUE(m_table->GetDirectCellReader(in_case.m_column, *data->GetMetadata()).IsValid());
+                DSI::DirectCell cell;
+                const bool present = m_table->ConvertDirectCell(in_case.m_column, value, cell);
+                MDTest::DirectCellIntoHolder(cell, present, *data);
+            }
+            else
+            {
+                m_table->ConvertData(in_case.m_column, value, data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+            }
             result = MDTest::CellText(*data);
         }
         catch (const Support::ErrorException& e)
@@ -117,6 +132,14 @@ protected:
             if (nullptr != c.m_typeName)
             {
                 EXPECT_EQ(c.m_typeName, typeName);
+            }
+            if (MDValueConverter::TakesDirect(m_metadata.back()->GetTDWType()))
+            {
+                std::string directWarning;
+                std::string directTypeName;
+                EXPECT_EQ(c.m_expected, Convert(c, directWarning, directTypeName, true)) << "direct";
+                EXPECT_EQ(warning, directWarning) << "direct";
+                EXPECT_EQ(typeName, directTypeName) << "direct";
             }
         }
     }
@@ -251,11 +274,12 @@ TEST_F(MDConvertData, AScanWarnsOnceNamingTheFirstDocumentReadAsNull)
     std::unique_ptr<MDTable> table = MDTest::OpenTable(
         *m_store, MDTest::MakeTable(m_database.Name(), "mixed", {MDTest::MakeColumn("rating", "r", 8, 0, 8)}),
         m_listener);
-    for (int scan = 0; scan < 2; ++scan)
+    // The third scan reads through the direct readers.
+    for (int scan = 0; scan < 3; ++scan)
     {
         SCOPED_TRACE("scan " + std::to_string(scan));
         m_listener.m_posts.clear();
-        const MDTest::Rows rows = MDTest::ReadAllRows(*table);
+        const MDTest::Rows rows = MDTest::ReadAllRows(*table, 2 == scan);
         EXPECT_EQ((MDTest::Rows{{"7.5"}, {"NULL"}, {"8.5"}, {"NULL"}, {"NULL"}, {"NULL"}}), rows);
         ASSERT_EQ(1u, m_listener.m_posts.size());
         const auto& warning = m_listener.m_posts[0];

@@ -12,6 +12,8 @@
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
+#include <cstring>
+
 using namespace Tolva;
 
 namespace MDTest {
@@ -60,7 +62,25 @@ void NeedAllColumns(DocODBC::MDBaseTable& io_table)
     }
 }
 
-bool ReadRow(DocODBC::MDBaseTable& io_table, Row& out_row)
+void DirectCellIntoHolder(const DSI::DirectCell& in_cell, bool in_present, Support::SqlData& io_data)
+{
+    if (!in_present)
+    {
+        io_data.SetNull(true);
+    }
+    else if (io_data.GetMetadata()->IsCharacterOrBinaryType())
+    {
+        DSI::DSITypeUtilities::OutputVarBinaryData(in_cell.m_bytes, in_cell.m_length, &io_data, 0,
+                                                   DSI::RETRIEVE_ALL_DATA);
+    }
+    else
+    {
+        io_data.SetNull(false);
+        std::memcpy(io_data.GetBuffer(), in_cell.m_fixed, io_data.GetLength());
+    }
+}
+
+bool ReadRow(DocODBC::MDBaseTable& io_table, Row& out_row, bool in_direct)
 {
     out_row.clear();
     if (!io_table.Move(DSI::DSI_DIR_NEXT, 1))
@@ -71,19 +91,31 @@ bool ReadRow(DocODBC::MDBaseTable& io_table, Row& out_row)
     Support::SqlDataFactory factory;
     for (tolva_uint16 column = 0; column < columns->GetColumnCount(); ++column)
     {
-        Support::AutoPtr<Support::SqlData> data(factory.CreateNewSqlData(columns->GetColumn(column)->GetMetadata()));
-        io_table.RetrieveData(column, data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+        Support::SqlTypeMetadata& type = *columns->GetColumn(column)->GetMetadata();
+        Support::AutoPtr<Support::SqlData> data(factory.CreateNewSqlData(&type));
+        const DSI::DirectCellReader reader =
+            in_direct ? io_table.GetDirectCellReader(column, type) : DSI::DirectCellReader();
+        if (reader.IsValid())
+        {
+            DSI::DirectCell cell;
+            const bool present = reader.Read(column, cell);
+            DirectCellIntoHolder(cell, present, *data);
+        }
+        else
+        {
+            io_table.RetrieveData(column, data.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+        }
         out_row.push_back(CellText(*data));
     }
     return true;
 }
 
-Rows ReadAllRows(DocODBC::MDBaseTable& io_table)
+Rows ReadAllRows(DocODBC::MDBaseTable& io_table, bool in_direct)
 {
     NeedAllColumns(io_table);
     Rows rows;
     Row row;
-    while (ReadRow(io_table, row))
+    while (ReadRow(io_table, row, in_direct))
     {
         rows.push_back(row);
     }

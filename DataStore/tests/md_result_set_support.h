@@ -22,10 +22,14 @@ using Rows = std::vector<Row>;
 // binary bytes as they are.
 std::string CellText(Tolva::Support::SqlData& in_data);
 
-// Every column of the result set is needed; each row as texts.
-Rows ReadAllRows(Tolva::DocODBC::MDBaseTable& io_table);
+// Every column of the result set is needed; each row as texts. With
+// in_direct the cells come through the table's direct readers.
+Rows ReadAllRows(Tolva::DocODBC::MDBaseTable& io_table, bool in_direct = false);
 // The next row of io_table (every column), false at the end.
-bool ReadRow(Tolva::DocODBC::MDBaseTable& io_table, Row& out_row);
+bool ReadRow(Tolva::DocODBC::MDBaseTable& io_table, Row& out_row, bool in_direct = false);
+// What a direct reader gave (in_present false: NULL) into a holder of the
+// column's type, as RetrieveData of the whole value would have left it.
+void DirectCellIntoHolder(const Tolva::DSI::DirectCell& in_cell, bool in_present, Tolva::Support::SqlData& io_data);
 void NeedAllColumns(Tolva::DocODBC::MDBaseTable& io_table);
 
 // A column of hand-made table metadata.

@@ -10,7 +10,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <optional>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -160,20 +159,12 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber
         {
             return SQL_INVALID_HANDLE;
         }
-        // Held in place: every cell of a result read this way passes here.
-        std::optional<CriticalSectionLock> lock;
-        if (!Driver::s_disableOdbcAsyncExecution)
+        // Every cell of a result read this way passes here: the statement
+        // lock alone serializes it with the other calls. A task pending or a
+        // synchronous call running elsewhere refuses it at once.
+        if (!Driver::s_disableOdbcAsyncExecution && statement->IsBusyWithTask())
         {
-            lock.emplace(statement->GetTaskCondition());
-        }
-        if (nullptr != statement->GetTask())
-        {
-            TR4CE(1, "Already have an asynchronous task executing on this statement, DM should detect this!");
-            return SQL_ERROR;
-        }
-        if (statement->m_operationExecutingSynchronously.load(std::memory_order_acquire))
-        {
-            TR4CE(1, "Already have a synchronous task executing on this statement, DM should detect this!");
+            TR4CE(1, "Already have a task or a synchronous call executing on this statement, DM should detect this!");
             return SQL_ERROR;
         }
         return statement->SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_IndPtr);

@@ -7,6 +7,7 @@
 #include "DSI/IResult.h"
 #include "DSI/IStatement.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/Statement/Statement.h"
@@ -29,6 +30,7 @@ Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in
       m_connection(*in_statement.GetDSIStatement()->GetParentConnection()), m_columnCount(0), m_highestBoundRecord(0),
       m_location(BEFORE_RESULT_SET), m_useBookmarks(in_useBookmarks), m_restrictedOrder(in_restrictedOrder),
       m_typeConversionInfo(m_connection.GetTypeConversionInfo()), m_cDataPool(m_connection.GetSqlCDataPool()),
+      m_semantics(Driver::GetDriverUnchecked()->GetODBCSemantics()),
       m_hasArdSnapshot(false), m_ardIdentity(), m_ardChangeCounter(0), m_lastGetDataColumn(0), m_inOrder(true),
       m_getDataOnThisRow(false), m_boundColumnsValidatedForFetch(false), m_convertersStale(true)
 {
@@ -220,6 +222,18 @@ void Cursor::CreateConverters()
         {
             entry.m_multipart = nullptr;
             entry.m_fixedWidth = nullptr;
+            entry.m_direct = DirectOutput();
+            continue;
+        }
+        if (entry.m_changed || (!entry.m_direct.IsChosen() && entry.m_multipart.IsNull() && entry.m_fixedWidth.IsNull()))
+        {
+            entry.m_direct = ChooseDirectOutput(i, *entry.m_data, true);
+        }
+        if (entry.m_direct.IsChosen())
+        {
+            entry.m_multipart = nullptr;
+            entry.m_fixedWidth = nullptr;
+            entry.m_changed = false;
             continue;
         }
         const SQLSMALLINT cType = entry.m_data->GetMetadata()->GetSqlCType();
@@ -298,7 +312,11 @@ SQLUSMALLINT Cursor::FetchRow(tolva_uint64 in_rowInRowset)
         try
         {
             int outcome = CONVERTER_OUTPUT_DONE;
-            if (!entry.m_multipart.IsNull())
+            if (entry.m_direct.IsChosen())
+            {
+                outcome = entry.m_direct.m_write(*this, entry.m_direct, *entry.m_data, i, row, length, indicator);
+            }
+            else if (!entry.m_multipart.IsNull())
             {
                 entry.m_multipart->ResetForNewValue();
                 outcome = entry.m_multipart->Convert(length, indicator, row);

@@ -4,6 +4,7 @@
 // positioning, the row limit and the rowset loop.
 #pragma once
 
+#include "DSI/DirectCellReader.h"
 #include "ODBC/DataProcessing/OutputDataFixedWidthConverter.h"
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
 #include "Support/AutoPtr.h"
@@ -16,6 +17,7 @@ namespace Tolva {
 namespace DSI {
 class IConnection;
 class IResult;
+class ODBCSemantics;
 } // namespace DSI
 
 namespace Support {
@@ -31,6 +33,7 @@ class AppDescriptor;
 class AppDescriptorRecord;
 class DiagManager;
 class Statement;
+struct CursorDirectWrites;
 
 class Cursor
 {
@@ -65,7 +68,30 @@ protected:
         bool m_isCharOrBinary;
     };
 
-    // One bound column and its converter.
+    // How the cells of a column go from the result's reader into a C
+    // buffer, when they need no converter: chosen once per binding.
+    struct DirectOutput;
+    // One cell from the reader into the target at its offset; the outcome
+    // of a converter (ConverterOutput), or -1 (not written: the converter
+    // must do it).
+    typedef int (*DirectWrite)(Cursor& io_cursor, const DirectOutput& in_output, SqlCData& io_target,
+                               tolva_uint16 in_column, tolva_int64 in_row, SQLLEN* io_length, SQLLEN* io_indicator);
+    struct DirectOutput
+    {
+        DSI::DirectCellReader m_reader;
+        DirectWrite m_write = nullptr;
+        // Character data: the read-ahead rule of a bound column and its budget.
+        bool m_readAhead = false;
+        tolva_int64 m_readAheadBudget = 0;
+        // Only what fits: a part that would be cut goes through the converter.
+        bool m_wholeOnly = false;
+        // A timestamp: the digits of the fraction the column keeps.
+        tolva_uint32 m_precision = 0;
+
+        bool IsChosen() const { return nullptr != m_write; }
+    };
+
+    // One bound column and its converter, or its direct output.
     struct RecordCache
     {
         AppDescriptorRecord* m_record = nullptr;
@@ -75,6 +101,7 @@ protected:
         bool m_changed = false;
         AutoPtr<OutputDataMultipartConverter> m_multipart;
         AutoPtr<OutputDataFixedWidthConverter> m_fixedWidth;
+        DirectOutput m_direct;
     };
 
     // One column's SQLGetData state.
@@ -87,6 +114,9 @@ protected:
         AutoPtr<OutputDataFixedWidthConverter> m_fixedWidth;
         bool m_usesArd = false;
         tolva_uint64 m_ardRecordCounter = 0;
+        // Chosen with the holder: valid while the holder's type stands.
+        DirectOutput m_direct;
+        bool m_directChosen = false;
     };
 
     virtual SQLRETURN DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, tolva_uint64 in_rowsetSize,
@@ -108,6 +138,12 @@ protected:
     // The C type SQL_C_DEFAULT stands for on column in_column (from 1).
     SQLSMALLINT ResolveDefaultCType(tolva_uint16 in_column, SQLSMALLINT in_cType) const;
     bool IsTextualCType(SQLSMALLINT in_cType) const;
+    // The direct output of column in_column (from 1) into in_target, or none
+    // (the converters then serve): when the pair's conversion is a copy, a
+    // timestamp's structure or a plain copy of characters and the result
+    // offers a reader. With in_forBoundColumn a value that is cut keeps the
+    // bound column's rules, else (SQLGetData) only a value that fits goes direct.
+    DirectOutput ChooseDirectOutput(tolva_uint16 in_column, const SqlCData& in_target, bool in_forBoundColumn);
 
     Statement& m_statement;
     DSI::IResult* m_result;
@@ -123,6 +159,8 @@ protected:
     bool m_restrictedOrder;
     TypeConversionInfo& m_typeConversionInfo;
     SqlCDataPool& m_cDataPool;
+    // The driver's, which lives longer than any cursor.
+    DSI::ODBCSemantics* m_semantics;
     bool m_hasArdSnapshot;
     UUID m_ardIdentity;
     tolva_uint64 m_ardChangeCounter;
@@ -135,6 +173,8 @@ protected:
     bool m_convertersStale;
 
 private:
+    friend struct CursorDirectWrites;
+
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
@@ -142,7 +182,21 @@ private:
     // The GetData steps: the value holder for the call, then the retrieval.
     bool SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
                             SQLLEN in_bufferLength);
-    int RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd);
+    // With in_directTried the direct write is not tried (again).
+    int RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd, bool in_directTried);
+    // The column's direct write (chosen anew with in_rebuild) and the
+    // converter's state it leaves; -1 when it wrote nothing.
+    int WriteGetDataDirect(GetDataCache& cache, tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd);
+    // The holder at the application's buffer, then the semantics' hook.
+    void AimGetDataHolder(SqlCData& io_holder, tolva_uint16 in_column, SQLPOINTER out_target, SQLLEN in_bufferLength);
+    // The column is the last one read on the row; the outcome as a code
+    // and its diagnostics.
+    SQLRETURN FinishGetData(int in_outcome, tolva_uint16 in_column);
+    SQLRETURN FinishGetDataOutcome(int in_outcome, tolva_uint16 in_column);
+    // The column's multipart converter, made when missing, set for a new
+    // value into the holder.
+    OutputDataMultipartConverter& PrepareGetDataMultipart(GetDataCache& io_cache, tolva_uint16 in_column,
+                                                          SQLSMALLINT in_holderType, bool in_rebuild);
 };
 
 } // namespace ODBC

@@ -171,7 +171,90 @@ bool Cursor::SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, S
     return rebuild;
 }
 
-int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd)
+OutputDataMultipartConverter& Cursor::PrepareGetDataMultipart(GetDataCache& io_cache, tolva_uint16 in_column,
+                                                              SQLSMALLINT in_holderType, bool in_rebuild)
+{
+    try
+    {
+        bool made = false;
+        if (!io_cache.m_multipart.IsNull())
+        {
+            io_cache.m_multipart->ResetForNewValue();
+        }
+        else
+        {
+            io_cache.m_fixedWidth = nullptr;
+            CheckForIllegalConversion(m_columns[in_column - 1].m_sqlType, in_holderType, in_column);
+            io_cache.m_multipart = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+                m_connection, m_diagManager, in_column, *m_result, false);
+            made = true;
+        }
+        const SQLSMALLINT resolved = ResolveDefaultCType(in_column, in_holderType);
+        if (made || in_rebuild || (nullptr == io_cache.m_multipart->GetStrategy()) ||
+            (io_cache.m_multipart->GetStrategy()->GetCType() != resolved))
+        {
+            io_cache.m_multipart->InitializeStrategy(resolved);
+        }
+        io_cache.m_multipart->GetStrategy()->SetTarget(io_cache.m_data.Get());
+        return *io_cache.m_multipart;
+    }
+    catch (...)
+    {
+        io_cache.m_multipart = nullptr;
+        throw;
+    }
+}
+
+int Cursor::WriteGetDataDirect(GetDataCache& cache, tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd)
+{
+    SqlCData& holder = *cache.m_data;
+    const SQLSMALLINT holderType = holder.GetMetadata()->GetSqlCType();
+    if (in_rebuild || !cache.m_directChosen)
+    {
+        cache.m_direct = ChooseDirectOutput(in_column, holder, false);
+        cache.m_directChosen = true;
+    }
+    const bool multipart = m_columns[in_column - 1].m_isCharOrBinary && IsTextualCType(holderType);
+    if (cache.m_direct.IsChosen())
+    {
+        int outcome = -1;
+        try
+        {
+            outcome = cache.m_direct.m_write(*this, cache.m_direct, holder, in_column, 1, io_strLenOrInd,
+                                             io_strLenOrInd);
+        }
+        catch (...)
+        {
+            // As a converter that failed: made anew for the next value.
+            if (multipart)
+            {
+                cache.m_multipart = nullptr;
+            }
+            throw;
+        }
+        if (-1 != outcome)
+        {
+            // The converter's state as after a whole value: no part of an
+            // earlier value may follow, and a later call knows the column.
+            if (!multipart)
+            {
+                cache.m_multipart = nullptr;
+            }
+            else
+            {
+                if (cache.m_multipart.IsNull())
+                {
+                    PrepareGetDataMultipart(cache, in_column, holderType, in_rebuild);
+                }
+                cache.m_multipart->GetStrategy()->MarkValueDone();
+            }
+            return outcome;
+        }
+    }
+    return -1;
+}
+
+int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd, bool in_directTried)
 {
     GetDataCache& cache = m_getDataCaches[in_column - 1];
     SqlCData& holder = *cache.m_data;
@@ -196,32 +279,21 @@ int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_
         strategy->SetTarget(&holder);
         return cache.m_multipart->Convert(io_strLenOrInd, io_strLenOrInd, 1);
     }
+    if (!in_directTried)
+    {
+        const int outcome = WriteGetDataDirect(cache, in_column, in_rebuild, io_strLenOrInd);
+        if (-1 != outcome)
+        {
+            return outcome;
+        }
+    }
     const ColumnInfo& column = m_columns[in_column - 1];
     if (column.m_isCharOrBinary && IsTextualCType(holderType))
     {
+        OutputDataMultipartConverter& converter = PrepareGetDataMultipart(cache, in_column, holderType, in_rebuild);
         try
         {
-            bool made = false;
-            if (!cache.m_multipart.IsNull())
-            {
-                cache.m_multipart->ResetForNewValue();
-            }
-            else
-            {
-                cache.m_fixedWidth = nullptr;
-                CheckForIllegalConversion(column.m_sqlType, holderType, in_column);
-                cache.m_multipart = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
-                    m_connection, m_diagManager, in_column, *m_result, false);
-                made = true;
-            }
-            const SQLSMALLINT resolved = ResolveDefaultCType(in_column, holderType);
-            if (made || in_rebuild || (nullptr == cache.m_multipart->GetStrategy()) ||
-                (cache.m_multipart->GetStrategy()->GetCType() != resolved))
-            {
-                cache.m_multipart->InitializeStrategy(resolved);
-            }
-            cache.m_multipart->GetStrategy()->SetTarget(&holder);
-            return cache.m_multipart->Convert(io_strLenOrInd, io_strLenOrInd, 1);
+            return converter.Convert(io_strLenOrInd, io_strLenOrInd, 1);
         }
         catch (...)
         {
@@ -242,47 +314,27 @@ int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_
     return cache.m_fixedWidth->ConvertFixedWidthType(io_strLenOrInd, io_strLenOrInd, 1);
 }
 
-SQLRETURN Cursor::GetData(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
-                          SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+void Cursor::AimGetDataHolder(SqlCData& io_holder, tolva_uint16 in_column, SQLPOINTER out_target, SQLLEN in_bufferLength)
 {
-    CheckForGetDataErrors(in_column);
-    const bool rebuild = SetUpGetDataHolder(in_ard, in_column, in_targetType, in_bufferLength);
-    GetDataCache& cache = m_getDataCaches[in_column - 1];
-    SqlCData& holder = *cache.m_data;
-    holder.SetBuffer(out_target);
-    holder.SetOffset(0);
-    holder.GetMetadata()->SetOctetLength(in_bufferLength);
-    DSI::ODBCSemantics* semantics = Driver::GetDriverUnchecked()->GetODBCSemantics();
-    TOLVA_ASSERT_AS(nullptr != semantics, "m_odbcSemantics");
-    semantics->SqlGetDataPreHook(*m_statement.GetDSIStatement(), in_column, *m_columns[in_column - 1].m_metadata,
-                                 holder);
-    // A fixed-size C type ignores the buffer length, so 0 there is no probe.
-    const bool probe = (0 == holder.GetMetadata()->GetOctetLength()) && !holder.GetMetadata()->HasFixedCapacity() &&
-                       cache.m_multipart.IsNull();
-    if (probe)
-    {
-        CheckForIllegalConversion(m_columns[in_column - 1].m_sqlType, holder.GetMetadata()->GetSqlCType(), in_column);
-        if (nullptr != out_strLenOrInd)
-        {
-            *out_strLenOrInd = SQL_NO_TOTAL;
-        }
-    }
-    const int outcome = RetrieveGetData(in_column, rebuild, out_strLenOrInd);
-    if (-1 == outcome)
-    {
-        return SQL_NO_DATA;
-    }
-    if (probe)
-    {
-        cache.m_multipart = nullptr;
-    }
-    else
-    {
-        m_lastGetDataColumn = in_column;
-        m_inOrder = true;
-        m_getDataOnThisRow = true;
-    }
-    switch (outcome)
+    io_holder.SetBuffer(out_target);
+    io_holder.SetOffset(0);
+    io_holder.GetMetadata()->SetOctetLength(in_bufferLength);
+    TOLVA_ASSERT_AS(nullptr != m_semantics, "m_odbcSemantics");
+    m_semantics->SqlGetDataPreHook(*m_statement.GetDSIStatement(), in_column, *m_columns[in_column - 1].m_metadata,
+                                   io_holder);
+}
+
+SQLRETURN Cursor::FinishGetData(int in_outcome, tolva_uint16 in_column)
+{
+    m_lastGetDataColumn = in_column;
+    m_inOrder = true;
+    m_getDataOnThisRow = true;
+    return FinishGetDataOutcome(in_outcome, in_column);
+}
+
+SQLRETURN Cursor::FinishGetDataOutcome(int in_outcome, tolva_uint16 in_column)
+{
+    switch (in_outcome)
     {
     case CONVERTER_OUTPUT_DONE: return SQL_SUCCESS;
     case CONVERTER_OUTPUT_NULL_WITHOUT_INDICATOR:
@@ -295,8 +347,74 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMAL
         m_diagManager->PostTruncationWarnings(&cell, 1);
         return SQL_SUCCESS_WITH_INFO;
     }
-    default: TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(outcome));
+    default: TOLVA_ABORT("Invalid enum value %ld", static_cast<long>(in_outcome));
     }
+}
+
+SQLRETURN Cursor::GetData(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
+                          SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+{
+    CheckForGetDataErrors(in_column);
+    GetDataCache& cache = m_getDataCaches[in_column - 1];
+    // Every cell of a column read by SQLGetData comes here: a further call
+    // of the plain C type of the column's last call, whose cells go direct,
+    // keeps its holder (SetUpGetDataHolder would leave it as it is) and
+    // writes the cell at once; a part after the first of a value, a probe
+    // and a value that does not fit go the general way.
+    const bool again = cache.m_initialized && !cache.m_usesArd && (cache.m_previousType == in_targetType) &&
+                       (SQL_ARD_TYPE != in_targetType) && (SQL_C_DEFAULT != in_targetType) && cache.m_directChosen &&
+                       cache.m_direct.IsChosen() && !(m_getDataOnThisRow && (m_lastGetDataColumn == in_column));
+    if (again)
+    {
+        SqlCData& holder = *cache.m_data;
+        if (SQL_C_CHAR == in_targetType)
+        {
+            holder.SetLength(in_bufferLength);
+        }
+        AimGetDataHolder(holder, in_column, out_target, in_bufferLength);
+        const bool probe = (0 == holder.GetMetadata()->GetOctetLength()) &&
+                           !holder.GetMetadata()->HasFixedCapacity() && cache.m_multipart.IsNull();
+        if (!probe)
+        {
+            const int outcome = WriteGetDataDirect(cache, in_column, false, out_strLenOrInd);
+            if (-1 != outcome)
+            {
+                return FinishGetData(outcome, in_column);
+            }
+            // Cut: the converter takes the value from its start.
+            const int converted = RetrieveGetData(in_column, false, out_strLenOrInd, true);
+            if (-1 == converted)
+            {
+                return SQL_NO_DATA;
+            }
+            return FinishGetData(converted, in_column);
+        }
+    }
+    const bool rebuild = SetUpGetDataHolder(in_ard, in_column, in_targetType, in_bufferLength);
+    SqlCData& holder = *cache.m_data;
+    AimGetDataHolder(holder, in_column, out_target, in_bufferLength);
+    // A fixed-size C type ignores the buffer length, so 0 there is no probe.
+    const bool probe = (0 == holder.GetMetadata()->GetOctetLength()) && !holder.GetMetadata()->HasFixedCapacity() &&
+                       cache.m_multipart.IsNull();
+    if (probe)
+    {
+        CheckForIllegalConversion(m_columns[in_column - 1].m_sqlType, holder.GetMetadata()->GetSqlCType(), in_column);
+        if (nullptr != out_strLenOrInd)
+        {
+            *out_strLenOrInd = SQL_NO_TOTAL;
+        }
+    }
+    const int outcome = RetrieveGetData(in_column, rebuild, out_strLenOrInd, false);
+    if (-1 == outcome)
+    {
+        return SQL_NO_DATA;
+    }
+    if (probe)
+    {
+        cache.m_multipart = nullptr;
+        return FinishGetDataOutcome(outcome, in_column);
+    }
+    return FinishGetData(outcome, in_column);
 }
 
 } // namespace ODBC

@@ -39,6 +39,14 @@ bool MultipartReadAhead(DSI::ODBCSemantics::FetchAndConvertContext in_context, c
     return (nullptr == semantics) || semantics->FetchAndConvertExtraDataToComputeConvertedLength(in_context, in_metadata);
 }
 
+// The encoding text goes to the application in: the application's for
+// SQL_C_CHAR, the driver manager's for SQL_C_WCHAR.
+EncodingType MultipartTextTarget(DSI::IConnection& in_connection, tolva_int16 in_cType)
+{
+    return (SQL_C_CHAR == in_cType) ? MultipartEncodingProperty(in_connection, DSI::DSI_CONN_APP_CHAR_ENCODING)
+                                    : tolva_wstring::GetDriverManagerEncoding();
+}
+
 } // namespace
 
 OutputDataMultipartConverter::OutputDataMultipartConverter(DSI::IConnection& in_connection,
@@ -62,8 +70,7 @@ AutoPtr<OutputDataMultipartConverter> OutputDataMultipartConverter::MakeNewResul
 {
     AutoPtr<OutputDataSourceAdaptor> adaptor(
         new ResultSetAdaptor(in_connection, in_result, static_cast<tolva_uint16>(in_column - 1)));
-    const bool readAhead = in_forBoundColumn && MultipartReadAhead(DSI::ODBCSemantics::FETCHING_AND_CONVERTING_BOUND_COLUMN,
-                                                                   adaptor->GetMetadata());
+    const bool readAhead = in_forBoundColumn && ReadsAheadForBoundColumn(adaptor->GetMetadata());
     return AutoPtr<OutputDataMultipartConverter>(
         new OutputDataMultipartConverter(in_connection, std::move(adaptor), in_diagManager, readAhead));
 }
@@ -118,24 +125,38 @@ void OutputDataMultipartConverter::InitializeStrategy(tolva_int16 in_cType)
         m_strategy = new OutputDataAnsiBinaryStrategy(*this, in_cType);
         return;
     }
-    const EncodingType target = (SQL_C_CHAR == in_cType)
-                                    ? MultipartEncodingProperty(connection, DSI::DSI_CONN_APP_CHAR_ENCODING)
-                                    : tolva_wstring::GetDriverManagerEncoding();
-    const bool canCopy = ((SQL_C_CHAR == in_cType) || (SQL_C_WCHAR == in_cType)) &&
-                         ((source.GetEncoding() == target) ||
-                          ((ENC_US_ASCII == source.GetEncoding()) && EncodingInfo::IsAsciiCompatible(target)));
-    if (!canCopy)
-    {
-        m_strategy = new OutputDataWStreamStrategy(*this, in_cType, target);
-        return;
-    }
-    const tolva_uint8 width = (SQL_C_WCHAR == in_cType) ? EncodingInfo::GetNumBytesInCodeUnit(target) : 1;
+    const tolva_uint8 width = GetCopyUnitWidth(connection, source, in_cType);
     switch (width)
     {
+    case 0:
+        m_strategy = new OutputDataWStreamStrategy(*this, in_cType, MultipartTextTarget(connection, in_cType));
+        break;
     case 2: m_strategy = new OutputDataCopyStrategy<2>(*this, in_cType); break;
     case 4: m_strategy = new OutputDataCopyStrategy<4>(*this, in_cType); break;
     default: m_strategy = new OutputDataCopyStrategy<1>(*this, in_cType); break;
     }
+}
+
+tolva_uint8 OutputDataMultipartConverter::GetCopyUnitWidth(DSI::IConnection& in_connection,
+                                                           const SqlTypeMetadata& in_source, tolva_int16 in_cType)
+{
+    if (in_source.IsBinaryType() || ((SQL_C_CHAR != in_cType) && (SQL_C_WCHAR != in_cType)))
+    {
+        return 0;
+    }
+    const EncodingType target = MultipartTextTarget(in_connection, in_cType);
+    const bool canCopy = (in_source.GetEncoding() == target) ||
+                         ((ENC_US_ASCII == in_source.GetEncoding()) && EncodingInfo::IsAsciiCompatible(target));
+    if (!canCopy)
+    {
+        return 0;
+    }
+    return (SQL_C_WCHAR == in_cType) ? EncodingInfo::GetNumBytesInCodeUnit(target) : 1;
+}
+
+bool OutputDataMultipartConverter::ReadsAheadForBoundColumn(const SqlTypeMetadata& in_source)
+{
+    return MultipartReadAhead(DSI::ODBCSemantics::FETCHING_AND_CONVERTING_BOUND_COLUMN, in_source);
 }
 
 void OutputDataMultipartConverter::ResetForNewValue()

@@ -32,6 +32,13 @@ public:
     static AutoPtr<OutputDataMultipartConverter> MakeNewOutputParameterMultipartConverter(
         DSI::IConnection& in_connection, DiagManager* in_diagManager, tolva_uint16 in_parameter, SqlData* in_value);
 
+    // The width of the code unit (1, 2 or 4 bytes) that InitializeStrategy
+    // copies a value of in_source into in_cType by; 0 when it converts.
+    static tolva_uint8 GetCopyUnitWidth(DSI::IConnection& in_connection, const SqlTypeMetadata& in_source,
+                                        tolva_int16 in_cType);
+    // Whether a bound column of in_source reads ahead for the length of a
+    // value that does not fit.
+    static bool ReadsAheadForBoundColumn(const SqlTypeMetadata& in_source);
     // Replaces the strategy with one for the C type.
     void InitializeStrategy(tolva_int16 in_cType);
     OutputDataMultipartStrategy* GetStrategy() const { return m_strategy.Get(); }

@@ -34,6 +34,8 @@ public:
     SqlCData* GetTarget() const { return m_target; }
     tolva_int16 GetCType() const { return m_cType; }
     bool HasMoreData() const { return m_moreData; }
+    // The value went out whole by another way.
+    void MarkValueDone() { m_moreData = false; }
     void SetReadAhead(bool in_readAhead) { m_readAhead = in_readAhead; }
     bool GetReadAhead() const { return m_readAhead; }
 

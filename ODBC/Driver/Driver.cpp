@@ -29,6 +29,7 @@ namespace ODBC {
 
 bool Driver::s_disableOdbcAsyncExecution = false;
 bool Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously = false;
+bool Driver::s_directCellOutput = true;
 bool Driver::s_allowIncreasedStmtConc = true;
 
 namespace {
@@ -162,6 +163,7 @@ void Driver::Initialize()
         s_allowSqlGetDataToBeCancelledOrRunAsynchronously =
             GetBooleanTolvaSettingReaderProperty("SqlGetDataCanBeCancelledOrRunAsynchronously", false);
         s_disableOdbcAsyncExecution = GetBooleanTolvaSettingReaderProperty("DisableOdbcAsyncExecution", false);
+        s_directCellOutput = GetBooleanTolvaSettingReaderProperty("DirectCellOutput", true);
         LogStartInformation();
         InitializeHandleMaps(TolvaSettingReader::GetEnableODBCHandleValidation());
     }
@@ -220,6 +222,11 @@ void Driver::LogStartInformation()
     {
         TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_INFO, LOG_INFO, DRIVER_NS, DRIVER_CLASS, "Initialize",
                             "DisableOdbcAsyncExecution enabled by config (async execution support disabled).");
+    }
+    if (!s_directCellOutput)
+    {
+        TOLVA_LOG_AND_TR4CE(m_dsiLog, Impl::LOG_AND_TR4CE_INFO, LOG_INFO, DRIVER_NS, DRIVER_CLASS, "Initialize",
+                            "DirectCellOutput disabled by config (every cell goes through a converter).");
     }
     info("Default Database CHAR Encoding: %s", tolva_wstring::GetEncodingName(tolva_wstring::GetDatabaseCharEncoding()));
     info("Default Database WCHAR Encoding: %s",

@@ -77,6 +77,9 @@ public:
     // Read once per driver life from the settings of the same names.
     static bool s_disableOdbcAsyncExecution;
     static bool s_allowSqlGetDataToBeCancelledOrRunAsynchronously;
+    // DirectCellOutput (on unless set false): cells a result can read
+    // directly go into the application's buffers without a converter.
+    static bool s_directCellOutput;
     // From the data store driver's property of the same meaning.
     static bool s_allowIncreasedStmtConc;
 

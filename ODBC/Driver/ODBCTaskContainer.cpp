@@ -12,7 +12,7 @@ namespace Tolva {
 namespace ODBC {
 
 ODBCTaskContainer::ODBCTaskContainer()
-    : m_operationExecutingSynchronously(false), m_task(nullptr), m_isAsyncEnabled(false)
+    : m_operationExecutingSynchronously(false), m_task(nullptr), m_hasTask(false), m_isAsyncEnabled(false)
 {
 }
 
@@ -65,6 +65,7 @@ IODBCTask* ODBCTaskContainer::SetTask(IODBCTask* in_task)
         delete m_task;
         m_task = in_task;
     }
+    m_hasTask.store(nullptr != m_task, std::memory_order_release);
     return m_task;
 }
 
@@ -82,6 +83,7 @@ void ODBCTaskContainer::DestroyPendingTask()
     // The task's destructor waits for a run that has begun.
     delete m_task;
     m_task = nullptr;
+    m_hasTask.store(false, std::memory_order_release);
 }
 
 } // namespace ODBC

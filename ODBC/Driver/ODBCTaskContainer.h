@@ -32,6 +32,13 @@ public:
     // cleared task is deleted. Returns the task now installed.
     IODBCTask* SetTask(IODBCTask* in_task);
     IODBCTask* GetTask() const { return m_task; }
+    // Without the container lock: a task is pending, or another call is
+    // running as the handle's one synchronous operation.
+    bool IsBusyWithTask() const
+    {
+        return m_hasTask.load(std::memory_order_acquire) ||
+               m_operationExecutingSynchronously.load(std::memory_order_acquire);
+    }
 
     // Its lock is the container lock.
     const ConditionVariable& GetTaskCondition() const { return m_taskCondition; }
@@ -55,6 +62,8 @@ private:
 
     ConditionVariable m_taskCondition;
     IODBCTask* m_task;
+    // Whether m_task is set, for readers without the container lock.
+    std::atomic<bool> m_hasTask;
     std::atomic<bool> m_isAsyncEnabled;
 };
 

@@ -361,14 +361,8 @@ tolva_signed_native DiagManager::MapRow(tolva_signed_native in_row) const
     return (nullptr == m_mapper) ? in_row : m_mapper->MapDSIIParameterSetToApplicationParameterSet(in_row);
 }
 
-void DiagManager::Clear()
+void DiagManager::ClearRecords()
 {
-    // Every call of every function clears first; most find nothing to clear.
-    if (!m_hasRecords.load(std::memory_order_acquire) && !m_hasError.load(std::memory_order_acquire) &&
-        !m_hasWarning.load(std::memory_order_acquire))
-    {
-        return;
-    }
     CriticalSectionLock lock(m_criticalSection);
     ReleaseAllRecords();
     m_hasError.store(false, std::memory_order_release);

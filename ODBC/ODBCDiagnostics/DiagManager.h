@@ -90,10 +90,20 @@ public:
     void UnregisterParameterSetMapper(IParameterSetMapper& in_mapper);
     tolva_signed_native MapRow(tolva_signed_native in_row) const;
 
-    // Drops every record and both flags; the header stays.
-    void Clear();
+    // Drops every record and both flags; the header stays. Every call of
+    // every function clears first and most find nothing: that test is in line.
+    void Clear()
+    {
+        if (m_hasRecords.load(std::memory_order_acquire) || m_hasError.load(std::memory_order_acquire) ||
+            m_hasWarning.load(std::memory_order_acquire))
+        {
+            ClearRecords();
+        }
+    }
 
 protected:
+    void ClearRecords();
+
     // The truncation key of the ODBC layer, posted as a warning under a
     // diagnostic state with parameters, shares the cached text.
     void PostKeyed(const KeyedPost& in_post) override;

@@ -14,6 +14,7 @@
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/InvalidCTypeException.h"
+#include "ODBC/QueryManager/QueryManager.h"
 #include "ODBC/Statement/StatementNameTables.h"
 #include "ODBC/Statement/StatementState.h"
 #include "Support/LogHelpers.h"
@@ -374,6 +375,13 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetTyp
 {
     auto body = [&]() -> SQLRETURN {
         m_diagManager.Clear();
+        // What a state on a cursor row does (no transition follows), but for
+        // an entrance log that would write nothing.
+        if (m_state->IsOnCursorRow() && !Impl::WillLogOrTr4ceInline(m_log, LOG_TRACE, 4))
+        {
+            return Finish(m_queryManager->GetData(*m_currentARD, in_column, in_targetType, out_target, in_bufferLength,
+                                                  out_strLenOrInd));
+        }
         const StatementStateResult result =
             m_state->SQLGetData(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
         TransitionState(result.m_next);

@@ -51,8 +51,14 @@ void StatementState::RefuseNotCursorSpec()
 
 void StatementState::LogEntrance(const char* in_class, const char* in_function) const
 {
-    TOLVA_LOG_AND_TR4CE(m_statement->GetLog(), Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, "Tolva::ODBC",
-                        in_class, in_function, "unused");
+    // Every call of every state passes here (SQLGetData once per cell):
+    // the test is in line, the logging not.
+    ILogger* log = m_statement->GetLog();
+    if (Impl::WillLogOrTr4ceInline(log, LOG_TRACE, 4))
+    {
+        TOLVA_LOG_AND_TR4CE(log, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, "Tolva::ODBC", in_class,
+                            in_function, "unused");
+    }
 }
 
 void StatementState::SignalCancel()

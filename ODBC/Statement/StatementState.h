@@ -73,6 +73,10 @@ public:
     virtual StatementStateResult SQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset);
     virtual StatementState* SQLFreeStmt(SQLUSMALLINT in_option);
     virtual void SQLGetCursorNameW(SQLWCHAR* out_name, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength);
+    // True when SQLGetData does nothing but ask the query manager: the state
+    // has a cursor standing on a rowset. The statement then calls it so
+    // itself, without the state's entrance log when that writes nothing.
+    virtual bool IsOnCursorRow() const { return false; }
     virtual StatementStateResult SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
                                             SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
     virtual void SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,

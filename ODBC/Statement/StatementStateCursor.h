@@ -19,6 +19,7 @@ public:
     StatementStateResult SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) override;
     StatementStateResult SQLExecute() override;
     StatementState* SQLFreeStmt(SQLUSMALLINT in_option) override;
+    bool IsOnCursorRow() const override { return m_isPositioned; }
     StatementStateResult SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
                                     SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd) override;
     StatementStateResult SQLMoreResults() override;

@@ -19,13 +19,3 @@ CriticalSection::~CriticalSection()
 {
     pthread_mutex_destroy(&m_criticalSection);
 }
-
-void CriticalSection::Enter() const
-{
-    pthread_mutex_lock(&m_criticalSection);
-}
-
-void CriticalSection::Leave() const
-{
-    pthread_mutex_unlock(&m_criticalSection);
-}

@@ -30,8 +30,14 @@ public:
     CriticalSection();
     virtual ~CriticalSection();
 
+    // In line where it is a pthread mutex: every ODBC call enters some.
+#if defined(_WIN32)
     void Enter() const;
     void Leave() const;
+#else
+    void Enter() const { pthread_mutex_lock(&m_criticalSection); }
+    void Leave() const { pthread_mutex_unlock(&m_criticalSection); }
+#endif
 
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;

@@ -8,7 +8,11 @@
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
+#include "VAZAziruz/ETree/Relational/ETIndexedTable.h"
+#include "VAZAziruz/ETree/Relational/ETTable.h"
 #include "tools/tools.h"
+
+#include <typeinfo>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -99,6 +103,23 @@ bool ETResultSet::RetrieveData(tolva_uint16 in_column, SqlData* io_data, tolva_s
 {
     ETDataRequest request(io_data, in_offset, in_maxSize);
     return m_etRelExpr->RetrieveData(in_column, request);
+}
+
+DirectCellReader ETResultSet::GetDirectCellReader(tolva_uint16 in_column, const SqlTypeMetadata& in_type)
+{
+    // Exactly these two classes: a table node of another kind (a cache of
+    // the table, say) stands on rows of its own.
+    const std::type_info& root = typeid(*m_etRelExpr);
+    if ((typeid(ETTable) != root) && (typeid(ETIndexedTable) != root))
+    {
+        return DirectCellReader();
+    }
+    ETTable* table = static_cast<ETTable*>(m_etRelExpr);
+    if (table->IsOuterJoinExpr() || (in_column >= table->GetColumnCount()))
+    {
+        return DirectCellReader();
+    }
+    return table->GetTable()->GetDirectCellReader(in_column, in_type);
 }
 
 ICellmark* ETResultSet::MarkCell(tolva_uint16 in_column)

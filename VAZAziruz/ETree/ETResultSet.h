@@ -34,6 +34,10 @@ public:
     bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
                       tolva_signed_native in_maxSize) override;
     using DSI::IResult::RetrieveData;
+    // The reader of the table whose rows the result's rows are: only a root
+    // that is a table (or a table read in an index's order) gives its rows
+    // and its cells unchanged; every other root has none.
+    DSI::DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type) override;
     // Marks the root's cell; no cell mark object is handed out.
     DSI::ICellmark* MarkCell(tolva_uint16 in_column) override;
     DSI::ResultType GetResultType() override { return DSI::RESULT_SET; }

@@ -1,11 +1,12 @@
-// What the timing programs share: the best of several timed runs, and
-// cutting UTF-8 text without splitting a character.
+// What the timing programs share: the best of several timed runs, the
+// median of rounds, and cutting UTF-8 text without splitting a character.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace TolvaBench {
 
@@ -21,6 +22,18 @@ inline double Best(int in_repetitions, const std::function<void()>& in_run)
         best = std::min(best, took.count());
     }
     return best;
+}
+
+// The middle value (the mean of the two middle ones for an even count).
+inline double Median(std::vector<double> in_values)
+{
+    if (in_values.empty())
+    {
+        return 0.0;
+    }
+    std::sort(in_values.begin(), in_values.end());
+    const size_t middle = in_values.size() / 2;
+    return (in_values.size() % 2) ? in_values[middle] : (in_values[middle - 1] + in_values[middle]) / 2;
 }
 
 // Cuts UTF-8 text in front of the character that starts at or before

@@ -7,14 +7,19 @@
 // through unixODBC with SQLite's ODBC driver over a table of the same
 // rows, for comparison. Prints nanoseconds of the fetching
 // thread's processor time per cell (a call of SQLGetData reads one cell),
-// so that a busy machine disturbs the figures less; asserts nothing about
-// speed.
+// so that a busy machine disturbs the figures less: the best and the median
+// of the rounds, in which the contenders take turns pass by pass. Asserts
+// nothing about speed.
 //
-//   fetch_bench [rows] [both|dm|driver]
+//   fetch_bench [rows [both|dm|driver [rounds]]]
 // With "dm" or "driver" only that half of this driver runs. The variable
-// FETCH_BENCH_DRIVER_PATH names another build of the test driver (an
-// earlier one, to compare); FETCH_BENCH_SQLITE the SQLite ODBC driver
-// (by default Debian's libsqlite3odbc.so; "none" leaves it out).
+// FETCH_BENCH_DRIVER_PATH names another build of the test driver instead;
+// FETCH_BENCH_BEFORE names another build to run beside it through
+// unixODBC (an earlier one, to compare); FETCH_BENCH_SQLITE the SQLite ODBC
+// driver (by default Debian's libsqlite3odbc.so; "none" leaves it out);
+// FETCH_BENCH_CASE runs only the cases whose names hold its text.
+#include "bench/common/BenchHelpers.h"
+
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -232,16 +237,27 @@ const FetchBenchCase FETCH_BENCH_CASES[] = {
 };
 const int FETCH_BENCH_CASE_COUNT = sizeof(FETCH_BENCH_CASES) / sizeof(FETCH_BENCH_CASES[0]);
 
-// Runs every case with one API in a child process and writes the seconds
-// of each to the pipe.
-void FetchBenchRunChild(const char* in_library, const char* in_connection, long in_rows, int in_pipe,
-                        const std::string& in_query)
+// One contender's child process: it connects once, then runs one pass of
+// the case the parent names on its pipe and answers with the seconds, until
+// the pipe closes.
+struct FetchBenchChild
+{
+    const char* m_name;
+    pid_t m_pid = -1;
+    int m_toChild = -1;
+    int m_fromChild = -1;
+    // By case, the seconds of each round.
+    std::vector<std::vector<double>> m_seconds;
+};
+
+void FetchBenchServeChild(const char* in_library, const char* in_connection, long in_rows, int in_requests,
+                          int in_answers, const std::string& in_query)
 {
     // Without a driver manager the driver still wants the installer library
     // in the process and the load call a driver manager makes first.
     dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_GLOBAL);
     const FetchBenchApi api = FetchBenchOpen(in_library);
-    if (0 != std::strcmp(in_library, "libodbc.so.2"))
+    if (nullptr == std::strstr(in_library, "libodbc.so"))
     {
         void* driver = dlopen(in_library, RTLD_NOW | RTLD_LOCAL);
         void (*load)() = reinterpret_cast<void (*)()>(dlsym(driver, "SQLDriverLoad"));
@@ -258,8 +274,9 @@ void FetchBenchRunChild(const char* in_library, const char* in_connection, long 
     FetchBenchCheck(api.AllocHandle(SQL_HANDLE_DBC, env, &dbc), "SQLAllocHandle(DBC)");
     SQLCHAR out[512];
     SQLSMALLINT outLength = 0;
-    const SQLRETURN connected = api.DriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_connection)),
-                                                  SQL_NTS, out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT);
+    SQLCHAR* connection = reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_connection));
+    const SQLRETURN connected =
+        api.DriverConnect(dbc, nullptr, connection, SQL_NTS, out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(connected))
     {
         SQLCHAR state[6] = {0};
@@ -275,15 +292,13 @@ void FetchBenchRunChild(const char* in_library, const char* in_connection, long 
                                   : "SELECT i1:INTEGER, i2:INTEGER, i3:INTEGER, d1:DOUBLE, d2:DOUBLE, d3:DOUBLE, "
                                     "t1:TEXT20, t2:TEXT20, t3:TEXT20, t4:TEXT20 ROWS " +
                                         std::to_string(in_rows);
-    for (const FetchBenchCase& c : FETCH_BENCH_CASES)
+    int which = 0;
+    while (sizeof(which) == read(in_requests, &which, sizeof(which)))
     {
-        double best = 1e30;
-        for (int repetition = 0; repetition < 5; ++repetition)
-        {
-            const std::string text = (c.m_bulk && in_query.empty()) ? query + " BULK" : query;
-            best = std::min(best, FetchBenchPass(api, dbc, text, c.m_way, c.m_rowset, in_rows));
-        }
-        if (sizeof(best) != write(in_pipe, &best, sizeof(best)))
+        const FetchBenchCase& c = FETCH_BENCH_CASES[which];
+        const std::string text = (c.m_bulk && in_query.empty()) ? query + " BULK" : query;
+        const double seconds = FetchBenchPass(api, dbc, text, c.m_way, c.m_rowset, in_rows);
+        if (sizeof(seconds) != write(in_answers, &seconds, sizeof(seconds)))
         {
             std::exit(5);
         }
@@ -293,36 +308,60 @@ void FetchBenchRunChild(const char* in_library, const char* in_connection, long 
     api.FreeHandle(SQL_HANDLE_ENV, env);
 }
 
-std::vector<double> FetchBenchRun(const char* in_library, const char* in_connection, long in_rows,
-                                  const std::string& in_query = std::string())
+// The child closes the parent's ends of the pipes of the children before
+// it, so that each child sees its own pipe close.
+FetchBenchChild FetchBenchStart(const std::vector<FetchBenchChild>& in_before, const char* in_name,
+                                const char* in_library, const char* in_connection, long in_rows,
+                                const std::string& in_query = std::string())
 {
-    int fds[2];
-    if (0 != pipe(fds))
+    int requests[2];
+    int answers[2];
+    if ((0 != pipe(requests)) || (0 != pipe(answers)))
     {
         std::exit(6);
     }
-    const pid_t child = fork();
-    if (0 == child)
+    FetchBenchChild child;
+    child.m_name = in_name;
+    child.m_pid = fork();
+    if (0 == child.m_pid)
     {
-        close(fds[0]);
-        FetchBenchRunChild(in_library, in_connection, in_rows, fds[1], in_query);
-        close(fds[1]);
+        for (const FetchBenchChild& earlier : in_before)
+        {
+            close(earlier.m_toChild);
+            close(earlier.m_fromChild);
+        }
+        close(requests[1]);
+        close(answers[0]);
+        FetchBenchServeChild(in_library, in_connection, in_rows, requests[0], answers[1], in_query);
         std::_Exit(0);
     }
-    close(fds[1]);
-    std::vector<double> seconds(FETCH_BENCH_CASE_COUNT, 0.0);
-    for (double& value : seconds)
+    close(requests[0]);
+    close(answers[1]);
+    child.m_toChild = requests[1];
+    child.m_fromChild = answers[0];
+    child.m_seconds.assign(FETCH_BENCH_CASE_COUNT, std::vector<double>());
+    return child;
+}
+
+// One pass of case in_case in the child.
+void FetchBenchAsk(FetchBenchChild& io_child, int in_case)
+{
+    double seconds = 0;
+    if ((sizeof(in_case) != write(io_child.m_toChild, &in_case, sizeof(in_case))) ||
+        (sizeof(seconds) != read(io_child.m_fromChild, &seconds, sizeof(seconds))))
     {
-        if (sizeof(value) != read(fds[0], &value, sizeof(value)))
-        {
-            std::fprintf(stderr, "the run through %s ended early\n", in_library);
-            std::exit(7);
-        }
+        std::fprintf(stderr, "the run of %s ended early\n", io_child.m_name);
+        std::exit(7);
     }
-    close(fds[0]);
+    io_child.m_seconds[in_case].push_back(seconds);
+}
+
+void FetchBenchStop(FetchBenchChild& io_child)
+{
+    close(io_child.m_toChild);
+    close(io_child.m_fromChild);
     int status = 0;
-    waitpid(child, &status, 0);
-    return seconds;
+    waitpid(io_child.m_pid, &status, 0);
 }
 
 // A SQLite database of the same rows: three integers, three doubles and
@@ -371,8 +410,15 @@ int main(int argc, char** argv)
 {
     const long rows = (argc > 1) ? std::strtol(argv[1], nullptr, 10) : 1000000;
     const std::string which = (argc > 2) ? argv[2] : "both";
+    const int rounds = (argc > 3) ? std::atoi(argv[3]) : 5;
+    if ((rows <= 0) || (rounds <= 0) || (("both" != which) && ("dm" != which) && ("driver" != which)))
+    {
+        std::fprintf(stderr, "usage: fetch_bench [rows [both|dm|driver [rounds]]]\n");
+        return 2;
+    }
     const char* driverOverride = std::getenv("FETCH_BENCH_DRIVER_PATH");
     const std::string driver = (nullptr != driverOverride) ? driverOverride : FETCH_BENCH_DRIVER;
+    const char* before = std::getenv("FETCH_BENCH_BEFORE");
     const char* sqliteOverride = std::getenv("FETCH_BENCH_SQLITE");
     const std::string sqlite =
         (nullptr != sqliteOverride) ? sqliteOverride : "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
@@ -384,37 +430,98 @@ int main(int argc, char** argv)
     }
     const std::string odbcinst = std::string(directory) + "/odbcinst.ini";
     std::ofstream(odbcinst) << "[DocODBC Test]\nDriver = " << driver << "\n\n[SQLite3 Bench]\nDriver = " << sqlite
-                            << "\n";
+                            << "\n\n[DocODBC Before]\nDriver = " << ((nullptr != before) ? before : "") << "\n";
     setenv("ODBCSYSINI", directory, 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
-    const std::vector<double> none(FETCH_BENCH_CASE_COUNT, 0.0);
-    const std::vector<double> throughManager =
-        ("driver" == which) ? none : FetchBenchRun("libodbc.so.2", "DRIVER={DocODBC Test};SERVER=bench;", rows);
-    const std::vector<double> direct =
-        ("dm" == which) ? none : FetchBenchRun(driver.c_str(), "DRIVER={ODBC Test Store};SERVER=bench;", rows);
-    std::vector<double> sqliteTimes = none;
+    // The contenders run in processes of their own, one pass at a time in
+    // turn: every case of every round meets them all under the same load.
+    std::vector<FetchBenchChild> children;
+    if ("driver" != which)
+    {
+        children.push_back(
+            FetchBenchStart(children, "unixODBC", "libodbc.so.2", "DRIVER={DocODBC Test};SERVER=bench;", rows));
+    }
+    if ("dm" != which)
+    {
+        children.push_back(
+            FetchBenchStart(children, "own exports", driver.c_str(), "DRIVER={ODBC Test Store};SERVER=bench;", rows));
+    }
+    if ((nullptr != before) && ("driver" != which))
+    {
+        children.push_back(
+            FetchBenchStart(children, "before", "libodbc.so.2", "DRIVER={DocODBC Before};SERVER=bench;", rows));
+    }
     if (withSqlite)
     {
-        const std::string connection =
+        // Made after the driver's children started: they never see the
+        // driver manager loaded before the driver.
+        const std::string sqliteConnection =
             FetchBenchSqliteDatabase(FetchBenchOpen("libodbc.so.2"), std::string(directory), rows);
-        sqliteTimes = FetchBenchRun("libodbc.so.2", connection.c_str(), rows,
-                                    "SELECT i1, i2, i3, d1, d2, d3, t1, t2, t3, t4 FROM rows");
-        unlink((std::string(directory) + "/rows.sqlite").c_str());
+        children.push_back(FetchBenchStart(children, "SQLite", "libodbc.so.2", sqliteConnection.c_str(), rows,
+                                           "SELECT i1, i2, i3, d1, d2, d3, t1, t2, t3, t4 FROM rows"));
     }
+    // FETCH_BENCH_CASE: only the cases whose name holds the text (for a profiler).
+    const char* only = std::getenv("FETCH_BENCH_CASE");
+    std::vector<bool> chosen(FETCH_BENCH_CASE_COUNT, true);
+    for (int c = 0; (nullptr != only) && (c < FETCH_BENCH_CASE_COUNT); ++c)
+    {
+        chosen[c] = nullptr != std::strstr(FETCH_BENCH_CASES[c].m_name, only);
+    }
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int c = 0; c < FETCH_BENCH_CASE_COUNT; ++c)
+        {
+            for (size_t k = 0; chosen[c] && (k < children.size()); ++k)
+            {
+                // The order turns with the round and the case.
+                FetchBenchAsk(children[(k + static_cast<size_t>(round + c)) % children.size()], c);
+            }
+        }
+    }
+    for (FetchBenchChild& child : children)
+    {
+        FetchBenchStop(child);
+    }
+    unlink((std::string(directory) + "/rows.sqlite").c_str());
     unlink(odbcinst.c_str());
     rmdir(directory);
+
     const double cells = static_cast<double>(rows) * FETCH_BENCH_COLUMNS;
-    std::printf("%ld rows x %d columns, driver %s\n", rows, FETCH_BENCH_COLUMNS, driver.c_str());
-    std::printf("%-34s %16s %16s %12s %16s %10s\n", "", "unixODBC ns/cell", "driver ns/cell", "DM share",
-                "SQLite ns/cell", "vs SQLite");
-    for (int i = 0; i < FETCH_BENCH_CASE_COUNT; ++i)
+    std::printf("%ld rows x %d columns, %d rounds, driver %s\n", rows, FETCH_BENCH_COLUMNS, rounds, driver.c_str());
+    std::printf("ns per cell (thread CPU time), best / median of the rounds; the ratios to SQLite, best / median\n");
+    std::printf("%-38s", "");
+    for (const FetchBenchChild& child : children)
     {
-        const double managed = throughManager[i] * 1e9 / cells;
-        const double own = direct[i] * 1e9 / cells;
-        const double lite = sqliteTimes[i] * 1e9 / cells;
-        std::printf("%-34s %16.1f %16.1f %11.1f%% %16.1f %9.2fx\n", FETCH_BENCH_CASES[i].m_name, managed, own,
-                    (0.0 == managed) || (0.0 == own) ? 0.0 : 100.0 * (managed - own) / managed, lite,
-                    (0.0 == lite) ? 0.0 : managed / lite);
+        std::printf(" %20s", child.m_name);
+    }
+    std::printf("\n");
+    const FetchBenchChild* lite = withSqlite ? &children.back() : nullptr;
+    for (int c = 0; c < FETCH_BENCH_CASE_COUNT; ++c)
+    {
+        if (!chosen[c])
+        {
+            continue;
+        }
+        std::printf("%-38s", FETCH_BENCH_CASES[c].m_name);
+        for (const FetchBenchChild& child : children)
+        {
+            const std::vector<double>& seconds = child.m_seconds[c];
+            std::printf("  %8.1f / %8.1f", *std::min_element(seconds.begin(), seconds.end()) * 1e9 / cells,
+                        TolvaBench::Median(seconds) * 1e9 / cells);
+        }
+        std::printf("\n");
+        for (const FetchBenchChild& child : children)
+        {
+            if ((nullptr == lite) || (&child == lite))
+            {
+                continue;
+            }
+            const std::vector<double>& seconds = child.m_seconds[c];
+            const std::vector<double>& base = lite->m_seconds[c];
+            std::printf("%38s  %s vs SQLite: %.2fx / %.2fx\n", "", child.m_name,
+                        *std::min_element(seconds.begin(), seconds.end()) / *std::min_element(base.begin(), base.end()),
+                        TolvaBench::Median(seconds) / TolvaBench::Median(base));
+        }
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 //
 // The events live in the database "docodbc_bench"; a collection already
 // holding N documents is reused, any other count is dropped and reloaded.
+#include "bench/common/BenchHelpers.h"
 #include "bench/common/BenchLoad.h"
 #include "bench/common/BenchOdbc.h"
 #include "testing/datagen/DataGenerator.h"
@@ -253,13 +254,6 @@ bool SelectBenchEnsureLoaded(mongoc_client_t* in_client, int64_t in_count)
     return ok;
 }
 
-double SelectBenchMedian(std::vector<double> in_times)
-{
-    std::sort(in_times.begin(), in_times.end());
-    const size_t middle = in_times.size() / 2;
-    return (in_times.size() % 2) ? in_times[middle] : (in_times[middle - 1] + in_times[middle]) / 2;
-}
-
 // The process's CPU seconds (every thread: the driver reads ahead on one of its own).
 double SelectBenchCpu()
 {
@@ -370,8 +364,8 @@ int main(int argc, char** argv)
     }
     const double bareBest = *std::min_element(bare.begin(), bare.end());
     const double odbcBest = *std::min_element(odbc.begin(), odbc.end());
-    const double bareMedian = SelectBenchMedian(bare);
-    const double odbcMedian = SelectBenchMedian(odbc);
+    const double bareMedian = TolvaBench::Median(bare);
+    const double odbcMedian = TolvaBench::Median(odbc);
     std::printf("%lld rows, %d rounds\n", static_cast<long long>(count), rounds);
     std::printf("bare libmongoc loop: best %.3f s, median %.3f s\n", bareBest, bareMedian);
     std::printf("SQLFetch, rowset %lu: best %.3f s, median %.3f s\n", static_cast<unsigned long>(SELECT_BENCH_ROWSET),
@@ -379,8 +373,8 @@ int main(int argc, char** argv)
     if ("both" == only)
     {
         std::printf("ratio: best %.2fx, median %.2fx\n", odbcBest / bareBest, odbcMedian / bareMedian);
-        std::printf("client cpu: bare median %.3f s, SQLFetch median %.3f s (%.2fx)\n", SelectBenchMedian(bareCpu),
-                    SelectBenchMedian(odbcCpu), SelectBenchMedian(odbcCpu) / SelectBenchMedian(bareCpu));
+        std::printf("client cpu: bare median %.3f s, SQLFetch median %.3f s (%.2fx)\n", TolvaBench::Median(bareCpu),
+                    TolvaBench::Median(odbcCpu), TolvaBench::Median(odbcCpu) / TolvaBench::Median(bareCpu));
     }
     const int status = ((bareSum == odbcSum) || ("both" != only)) ? 0 : 1;
     if (0 != status)

@@ -14,6 +14,7 @@
 //   stmt_bench [URI [ROUNDS [STATEMENTS [CONNECTS]]]]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
 // STMT_BENCH_DRIVER names another build of the driver (an earlier one, to
 // compare). The one document lives in docodbc_stmt.point, rewritten at start.
+#include "bench/common/BenchHelpers.h"
 #include "bench/common/BenchLoad.h"
 #include "bench/common/BenchOdbc.h"
 
@@ -143,13 +144,6 @@ int StmtBenchFetchAll(SQLHSTMT in_stmt)
     return rows;
 }
 
-double StmtBenchMedian(std::vector<double> in_values)
-{
-    std::sort(in_values.begin(), in_values.end());
-    const size_t middle = in_values.size() / 2;
-    return (in_values.size() % 2) ? in_values[middle] : (in_values[middle - 1] + in_values[middle]) / 2;
-}
-
 // Microseconds per operation of one round of in_count operations.
 double StmtBenchRound(int in_count, const std::function<void(int)>& in_operation)
 {
@@ -187,11 +181,11 @@ void StmtBenchCompare(const char* in_title, int in_rounds, int in_count, std::ve
     }
     std::printf("%s (%d rounds of %d)\n", in_title, in_rounds, in_count);
     const double baseBest = *std::min_element(io_contenders[0].m_rounds.begin(), io_contenders[0].m_rounds.end());
-    const double baseMedian = StmtBenchMedian(io_contenders[0].m_rounds);
+    const double baseMedian = TolvaBench::Median(io_contenders[0].m_rounds);
     for (const StmtBenchContender& contender : io_contenders)
     {
         const double best = *std::min_element(contender.m_rounds.begin(), contender.m_rounds.end());
-        const double median = StmtBenchMedian(contender.m_rounds);
+        const double median = TolvaBench::Median(contender.m_rounds);
         std::printf("  %-34s best %9.1f us, median %9.1f us   %6.2fx / %6.2fx\n", contender.m_name, best, median,
                     best / baseBest, median / baseMedian);
     }

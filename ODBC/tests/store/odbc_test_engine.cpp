@@ -66,9 +66,20 @@ StoreColumnKind EngineColumn(const std::string& in_text)
     {
         column.m_name = in_text.substr(0, colon);
         const std::string type = in_text.substr(colon + 1);
+        if (0 == type.compare(0, 5, "VAGUE"))
+        {
+            column.m_kind = StoreColumnKind::VAGUE_TEXT;
+            const size_t length = std::strtoull(type.c_str() + 5, nullptr, 10);
+            for (size_t i = 0; i < length; ++i)
+            {
+                column.m_literal += static_cast<char>('a' + i % 26);
+            }
+            return column;
+        }
         column.m_kind = ("INTEGER" == type)  ? StoreColumnKind::ROW_INTEGER
                       : ("SPARSE" == type) ? StoreColumnKind::SPARSE_INTEGER
                       : ("DOUBLE" == type) ? StoreColumnKind::ROW_DOUBLE
+                      : ("TIMESTAMP" == type) ? StoreColumnKind::ROW_TIMESTAMP
                       : ("BADLEN" == type) ? StoreColumnKind::BAD_LENGTH_INTEGER
                                            : StoreColumnKind::TEXT20;
     }
@@ -196,6 +207,12 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
     {
         m_bulk = true;
         list.erase(bulk, 5);
+    }
+    const size_t noDirect = list.find(" NODIRECT");
+    if (std::string::npos != noDirect)
+    {
+        m_noDirect = true;
+        list.erase(noDirect, 9);
     }
     const size_t rows = list.find(" ROWS ");
     if (std::string::npos != rows)
@@ -496,6 +513,10 @@ void StoreQueryExecutor::MakeResult(tolva_uint64 in_sets)
         if (m_bulk)
         {
             result->OfferBulkFetch();
+        }
+        if (m_noDirect)
+        {
+            result->RefuseDirectCells();
         }
         m_result = std::move(result);
         break;

@@ -4,8 +4,12 @@
 //   "name=text" holds text in every row ("name=NULL" NULL), "name:INTEGER"
 //   the row number, "name:SPARSE" the same but NULL in every third row,
 //   "name:BADLEN" an INTEGER given with a length no data source may give,
-//   "name:DOUBLE" the row number plus a half and "name:TEXT20" a
-//   VARCHAR(20) of twenty letters; with BULK the result offers bulk fetch;
+//   "name:DOUBLE" the row number plus a half, "name:TIMESTAMP" a
+//   TIMESTAMP(6) made from the row number (with a fraction that does not
+//   fit the precision in odd rows), "name:TEXT20" a VARCHAR(20) of
+//   twenty letters and "name:VAGUEn" a text of n letters whose pieces tell
+//   only that more remains (SQL_NO_TOTAL), not how much; with BULK the result offers bulk fetch, with NODIRECT
+//   it offers no direct cell readers;
 // - "ECHO ? ..." gives one row per parameter set the engine read, one
 //   VARCHAR column per parameter holding its value as text ("DEFAULT" for
 //   the default value); "ECHOLEN" gives instead each value's length and, for
@@ -143,6 +147,8 @@ private:
     IWarningListener* m_listener;
     // "BULK" in a SELECT: the result offers bulk fetch.
     bool m_bulk;
+    // "NODIRECT" in a SELECT: the result offers no direct cell readers.
+    bool m_noDirect = false;
     // "GATE": the FIFO Execute waits at, and whether a cancel came.
     std::string m_gate;
     std::atomic<bool> m_cancelled{false};

@@ -35,6 +35,7 @@ StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<Sto
         case StoreColumnKind::SPARSE_INTEGER:
         case StoreColumnKind::BAD_LENGTH_INTEGER: type = SQL_INTEGER; size = 10; break;
         case StoreColumnKind::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
+        case StoreColumnKind::ROW_TIMESTAMP: type = SQL_TYPE_TIMESTAMP; size = 26; break;
         case StoreColumnKind::TEXT20: size = 20; break;
         default: break;
         }
@@ -137,6 +138,99 @@ tolva_unsigned_native StoreResultSet::DoBulkFetch(tolva_unsigned_native in_rowse
     return rows;
 }
 
+DirectCellReader StoreResultSet::GetDirectCellReader(tolva_uint16 in_column, const SqlTypeMetadata&)
+{
+    DirectCellReader reader;
+    if (m_offersDirect && (in_column < m_kinds.size()) &&
+        (StoreColumnKind::BAD_LENGTH_INTEGER != m_kinds[in_column].m_kind))
+    {
+        reader.m_read = &StoreResultSet::ReadDirectCell;
+        reader.m_source = this;
+        // As RetrieveData, which answers with the length left.
+        reader.m_tellsRemainingLength = StoreColumnKind::VAGUE_TEXT != m_kinds[in_column].m_kind;
+    }
+    return reader;
+}
+
+std::atomic<bool> StoreResultSet::s_countDirectReads(false);
+std::atomic<unsigned long> StoreResultSet::s_directReads(0);
+
+bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, DirectCell& out_cell)
+{
+    if (s_countDirectReads.load(std::memory_order_relaxed))
+    {
+        ++s_directReads;
+    }
+    StoreResultSet& result = *static_cast<StoreResultSet*>(in_result);
+    const StoreColumnKind& column = result.m_kinds[in_column];
+    const tolva_int32 row = static_cast<tolva_int32>(result.m_row);
+    switch (column.m_kind)
+    {
+    case StoreColumnKind::NAMED_TEXT:
+        result.m_scratch = column.m_name + std::to_string(result.m_row);
+        out_cell.m_bytes = result.m_scratch.data();
+        out_cell.m_length = result.m_scratch.size();
+        return true;
+    case StoreColumnKind::LITERAL_TEXT:
+    case StoreColumnKind::VAGUE_TEXT:
+        out_cell.m_bytes = column.m_literal.data();
+        out_cell.m_length = column.m_literal.size();
+        return true;
+    case StoreColumnKind::NULL_TEXT: return false;
+    case StoreColumnKind::SPARSE_INTEGER:
+        if (0 == result.m_row % 3)
+        {
+            return false;
+        }
+        std::memcpy(out_cell.m_fixed, &row, sizeof(row));
+        return true;
+    case StoreColumnKind::ROW_INTEGER: std::memcpy(out_cell.m_fixed, &row, sizeof(row)); return true;
+    case StoreColumnKind::ROW_DOUBLE:
+    {
+        const double value = static_cast<double>(result.m_row) + 0.5;
+        std::memcpy(out_cell.m_fixed, &value, sizeof(value));
+        return true;
+    }
+    case StoreColumnKind::ROW_TIMESTAMP:
+    {
+        const TDWTimestamp value = RowTimestamp(result.m_row);
+        std::memcpy(out_cell.m_fixed, &value, sizeof(value));
+        return true;
+    }
+    case StoreColumnKind::TEXT20:
+        out_cell.m_bytes = Text20(result.m_row);
+        out_cell.m_length = 20;
+        return true;
+    case StoreColumnKind::STORED_TEXT:
+    default:
+    {
+        if (result.m_nullCells[result.m_row - 1][in_column])
+        {
+            return false;
+        }
+        const std::string& cell = result.m_cells[result.m_row - 1][in_column];
+        out_cell.m_bytes = cell.data();
+        out_cell.m_length = cell.size();
+        return true;
+    }
+    }
+}
+
+TDWTimestamp StoreResultSet::RowTimestamp(tolva_unsigned_native in_row)
+{
+    const tolva_uint32 fraction = (0 == in_row % 2) ? 250000000u : 123456789u;
+    return TDWTimestamp(2021, 3, static_cast<tolva_uint16>(1 + in_row % 28), static_cast<tolva_uint16>(in_row % 24),
+                        static_cast<tolva_uint16>(in_row % 60), 7, fraction);
+}
+
+const char* StoreResultSet::Text20(tolva_unsigned_native in_row)
+{
+    // Twenty letters from the row's place in the alphabet on: a slice of
+    // the alphabet written twice, as a stored text is read, not built.
+    static const char s_letters[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+    return s_letters + (in_row % 26);
+}
+
 tolva_int64 StoreResultSet::OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
                                        tolva_signed_native in_maxSize)
 {
@@ -163,6 +257,13 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         return OutputText(m_scratch.data(), m_scratch.size(), io_data, in_offset, in_maxSize);
     case StoreColumnKind::LITERAL_TEXT:
         return OutputText(column.m_literal.data(), column.m_literal.size(), io_data, in_offset, in_maxSize);
+    case StoreColumnKind::VAGUE_TEXT:
+    {
+        const tolva_int64 available =
+            OutputText(column.m_literal.data(), column.m_literal.size(), io_data, in_offset, in_maxSize);
+        // SQL_NO_TOTAL
+        return (available > static_cast<tolva_int64>(io_data.GetLength())) ? -4 : available;
+    }
     case StoreColumnKind::NULL_TEXT: io_data.SetNull(true); return 0;
     case StoreColumnKind::ROW_INTEGER:
         io_data.SetNull(false);
@@ -180,15 +281,12 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         io_data.SetNull(false);
         *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(m_row) + 0.5;
         return 8;
+    case StoreColumnKind::ROW_TIMESTAMP:
+        io_data.SetNull(false);
+        *static_cast<TDWTimestamp*>(io_data.GetBuffer()) = RowTimestamp(m_row);
+        return static_cast<tolva_int64>(io_data.GetLength());
     case StoreColumnKind::TEXT20:
-    {
-        char text[20];
-        for (int i = 0; i < 20; ++i)
-        {
-            text[i] = static_cast<char>('a' + ((m_row + static_cast<tolva_unsigned_native>(i)) % 26));
-        }
-        return OutputText(text, sizeof(text), io_data, in_offset, in_maxSize);
-    }
+        return OutputText(Text20(m_row), 20, io_data, in_offset, in_maxSize);
     case StoreColumnKind::STORED_TEXT:
     default:
     {

@@ -6,6 +6,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/DSISimpleResultSet.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 namespace Tolva {
 namespace DSI {
@@ -13,6 +14,7 @@ class IConnection;
 } // namespace DSI
 } // namespace Tolva
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,10 +40,15 @@ struct StoreColumnKind
         ROW_INTEGER,
         // DOUBLE: the row number plus a half.
         ROW_DOUBLE,
+        // TIMESTAMP(6): a day, hour and minute of the row number; in odd
+        // rows a fraction of nine digits.
+        ROW_TIMESTAMP,
         // VARCHAR(20): twenty letters that change with the row.
         TEXT20,
         // VARCHAR(255): the cells held in the result's rows.
         STORED_TEXT,
+        // VARCHAR(255): the literal, whose pieces say only that more remains.
+        VAGUE_TEXT,
         // INTEGER: the row number, NULL in every third row.
         SPARSE_INTEGER,
         // INTEGER whose cells come with a length no data source may give.
@@ -62,6 +69,14 @@ public:
     // cells reach its processor in segments of at most three rows.
     void OfferBulkFetch() { m_offersBulk = true; }
     bool IsBulkFetchSupported(std::set<unsigned int>&) override { return m_offersBulk; }
+    // From now on the result offers no direct cell readers.
+    void RefuseDirectCells() { m_offersDirect = false; }
+    // Every kind but the integer of a bad length.
+    DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const SqlTypeMetadata& in_type) override;
+    // The cells read through direct readers while s_countDirectReads is on
+    // (a test turns it on; counting costs an atomic step per cell).
+    static std::atomic<bool> s_countDirectReads;
+    static std::atomic<unsigned long> s_directReads;
     // The stored cells, one row at a time; a null cell is marked by in_null.
     void AddStoredRow(const std::vector<std::string>& in_cells, const std::vector<bool>& in_null);
 
@@ -80,11 +95,17 @@ protected:
                                       const std::vector<IBulkProcessor*>& in_bulkProcessors) override;
 
 private:
+    static bool ReadDirectCell(void* in_result, tolva_uint16 in_column, DirectCell& out_cell);
+    // The ROW_TIMESTAMP cell of a row.
+    static TDWTimestamp RowTimestamp(tolva_unsigned_native in_row);
+    // The TEXT20 cell of a row.
+    static const char* Text20(tolva_unsigned_native in_row);
     tolva_int64 OutputText(const char* in_text, size_t in_length, SqlData& io_data, tolva_uint64 in_offset,
                            tolva_signed_native in_maxSize);
 
     IConnection& m_connection;
     bool m_offersBulk;
+    bool m_offersDirect = true;
     DSIResultSetColumns m_columns;
     std::vector<StoreColumnKind> m_kinds;
     tolva_unsigned_native m_rowCount;

@@ -63,15 +63,42 @@ void PostDateTimeFractionDropped(IConversionListener& in_listener)
     in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTIONAL_TRUNCATION_ROUNDED_DOWN));
 }
 
-// The fraction kept at in_precision digits; true when a non-zero part went.
-bool ReduceDateTimeFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision)
+} // namespace
+
+SQL_TIMESTAMP_STRUCT DateTimeTypesConversion::ToTimestampStructure(const TDWTimestamp& in_value)
 {
-    const tolva_uint32 dropped = io_fraction % static_cast<tolva_uint32>(TDWValueSupport::PowerOfTen(9 - in_precision));
+    SQL_TIMESTAMP_STRUCT timestamp;
+    memset(&timestamp, 0, sizeof(timestamp));
+    timestamp.year = in_value.Year;
+    timestamp.month = in_value.Month;
+    timestamp.day = in_value.Day;
+    timestamp.hour = in_value.Hour;
+    timestamp.minute = in_value.Minute;
+    timestamp.second = in_value.Second;
+    timestamp.fraction = in_value.Fraction;
+    return timestamp;
+}
+
+bool DateTimeTypesConversion::ReduceFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision)
+{
+    // Constant divisors: each remainder is a multiplication, not a division.
+    tolva_uint32 dropped = 0;
+    switch (in_precision)
+    {
+    case 0: dropped = io_fraction % 1000000000u; break;
+    case 1: dropped = io_fraction % 100000000u; break;
+    case 2: dropped = io_fraction % 10000000u; break;
+    case 3: dropped = io_fraction % 1000000u; break;
+    case 4: dropped = io_fraction % 100000u; break;
+    case 5: dropped = io_fraction % 10000u; break;
+    case 6: dropped = io_fraction % 1000u; break;
+    case 7: dropped = io_fraction % 100u; break;
+    case 8: dropped = io_fraction % 10u; break;
+    default: break;
+    }
     io_fraction -= dropped;
     return 0 != dropped;
 }
-
-} // namespace
 
 tolva_char* DateTimeTypesConversion::PutDate(tolva_char* out_text, tolva_int16 in_year, tolva_uint16 in_month,
                                              tolva_uint16 in_day)
@@ -296,19 +323,11 @@ void DateTimeTypesConversion::ToStructure(TDWType in_source, TDWType in_target, 
     else
     {
         io_targetLength = sizeof(SQL_TIMESTAMP_STRUCT);
-        SQL_TIMESTAMP_STRUCT timestamp;
-        memset(&timestamp, 0, sizeof(timestamp));
         if (TDW_SQL_TYPE_DATE != in_source)
         {
-            truncated = ReduceDateTimeFraction(value.Fraction, ClampPrecision(in_precision));
+            truncated = ReduceFraction(value.Fraction, ClampPrecision(in_precision));
         }
-        timestamp.year = value.Year;
-        timestamp.month = value.Month;
-        timestamp.day = value.Day;
-        timestamp.hour = value.Hour;
-        timestamp.minute = value.Minute;
-        timestamp.second = value.Second;
-        timestamp.fraction = value.Fraction;
+        const SQL_TIMESTAMP_STRUCT timestamp = ToTimestampStructure(value);
         if (nullptr != out_target)
         {
             memcpy(out_target, &timestamp, sizeof(timestamp));

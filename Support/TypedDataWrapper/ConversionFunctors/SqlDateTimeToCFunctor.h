@@ -9,6 +9,7 @@
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <sqltypes.h>
 #include <type_traits>
 
 namespace Tolva {
@@ -21,6 +22,11 @@ class TDWTimestamp;
 struct DateTimeTypesConversion
 {
     static tolva_uint32 ClampPrecision(tolva_int16 in_precision);
+    // The fraction (nanoseconds) kept at in_precision digits (0 to 9); true
+    // when a non-zero part went.
+    static bool ReduceFraction(tolva_uint32& io_fraction, tolva_uint32 in_precision);
+    // The ODBC structure of a timestamp, the fraction as it is.
+    static SQL_TIMESTAMP_STRUCT ToTimestampStructure(const TDWTimestamp& in_value);
 
     // Today's date in the local time zone as the date of io_timestamp.
     static void PutToday(TDWTimestamp& io_timestamp);
