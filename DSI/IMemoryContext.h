@@ -3,6 +3,7 @@
 // budget it is charged to when an operator deals its own memory.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/DSITypes.h"
 #include "Support/ThreadSafeSharedObject.h"
 
@@ -17,8 +18,9 @@ typedef const void* MemoryToken;
 class IMemoryContext : public ThreadSafeSharedObject
 {
 public:
-    // Turns true when the statement is cancelled; valid while the context lives.
-    virtual const volatile bool& IsCanceled() const = 0;
+    // Raised when the statement is cancelled or its call's time-out passes;
+    // valid while the context lives.
+    virtual const CancelFlag& IsCanceled() const = 0;
     virtual MemoryToken GetQuerySpecificID() const = 0;
     // Milliseconds; 0 for no limit.
     virtual tolva_uint32 GetQueryTimeOut() const = 0;

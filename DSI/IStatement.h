@@ -1,6 +1,7 @@
 // The DSI object behind one ODBC statement handle.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/DSIStmtPropertyKey.h"
 #include "DSI/IWarningSource.h"
 #include "Support/AttributeData.h"
@@ -52,12 +53,19 @@ public:
     virtual void OnCancel() = 0;
     virtual void ClearCancel() = 0;
 
+    // The statement's cancel signal (raised by SQLCancel and by its query
+    // time-out), which lives as long as the statement.
+    CancelFlag& GetCancelFlag() { return m_cancelFlag; }
+
 protected:
     // Made by the first batch and kept for the later ones.
     InterceptingWarningListener* m_interceptingWarningListener;
 
     IStatement(const IStatement&) = delete;
     IStatement& operator=(const IStatement&) = delete;
+
+private:
+    CancelFlag m_cancelFlag;
 };
 
 } // namespace DSI

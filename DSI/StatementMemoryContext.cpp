@@ -44,7 +44,7 @@ const CriticalSection& StatementMemoryContext::GetCriticalSection()
 }
 
 StatementMemoryContext::StatementMemoryContext(IStatement& in_statement)
-    : m_statement(in_statement), m_cancelFlag(false)
+    : m_statement(in_statement)
 {
 }
 
@@ -65,8 +65,12 @@ StatementMemoryContext::~StatementMemoryContext()
 
 void StatementMemoryContext::SetCancelFlag(bool in_isCanceled)
 {
-    m_cancelFlag = in_isCanceled;
-    if (in_isCanceled)
+    if (!in_isCanceled)
+    {
+        m_statement.GetCancelFlag().Lower();
+        return;
+    }
+    m_statement.GetCancelFlag().Raise(CancelFlag::CANCEL_REQUESTED);
     {
         // A reservation waiting for memory looks at the flag when woken.
         MemoryManager::GetInstance()->NotifyCancellation();

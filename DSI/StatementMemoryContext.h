@@ -4,13 +4,12 @@
 #pragma once
 
 #include "DSI/IMemoryContext.h"
+#include "DSI/IStatement.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/SharedPtr.h"
 
 namespace Tolva {
 namespace DSI {
-
-class IStatement;
 
 class StatementMemoryContext : public IMemoryContext
 {
@@ -19,8 +18,9 @@ public:
     static SharedPtr<StatementMemoryContext> Create(IStatement* in_statement);
     static const CriticalSection& GetCriticalSection();
 
-    const volatile bool& IsCanceled() const override { return m_cancelFlag; }
-    // Setting it also wakes the statement's waits for memory.
+    // The statement's own flag.
+    const CancelFlag& IsCanceled() const override { return m_statement.GetCancelFlag(); }
+    // Raising it (a cancel request) also wakes the statement's waits for memory.
     void SetCancelFlag(bool in_isCanceled);
     MemoryToken GetQuerySpecificID() const override { return this; }
     // The statement's query time-out in milliseconds.
@@ -36,7 +36,6 @@ private:
     ~StatementMemoryContext() override;
 
     IStatement& m_statement;
-    volatile bool m_cancelFlag;
 };
 
 } // namespace DSI

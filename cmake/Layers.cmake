@@ -160,6 +160,29 @@ function(tolva_layer name)
   set_property(GLOBAL APPEND PROPERTY DOCODBC_LAYERS ${name})
 endfunction()
 
+# The layer archives the driver is linked from (every static layer but the
+# editor's bridges and launcher), and a target linked from them as the
+# driver is: each archive whole, also where it comes as another's dependency.
+function(tolva_driver_archives out_var)
+  get_property(layers GLOBAL PROPERTY DOCODBC_LAYERS)
+  set(archives "")
+  foreach(layer IN LISTS layers)
+    get_target_property(kind ${layer} TYPE)
+    if(kind STREQUAL "STATIC_LIBRARY" AND NOT layer MATCHES "^(JvmBridge|ProfileBridge|Launcher)$")
+      list(APPEND archives ${layer})
+    endif()
+  endforeach()
+  set(${out_var} ${archives} PARENT_SCOPE)
+endfunction()
+
+function(tolva_link_driver_archives target)
+  tolva_driver_archives(archives)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archives}>")
+  foreach(layer IN LISTS archives)
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${layer} WHOLE_ARCHIVE)
+  endforeach()
+endfunction()
+
 # Standard headers that nearly every test pulls in, precompiled with
 # GoogleTest and the tests' own paths (named from the project root, so that
 # the generated header holds no absolute path).

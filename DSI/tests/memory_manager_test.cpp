@@ -472,7 +472,7 @@ TEST(MemoryManagerWaits, CancellingTheStatementEndsItsWait)
         }
     });
     ASSERT_EQ(1u, observed->AwaitWaits(1).size());
-    waiter.m_canceled = true;
+    waiter.m_canceled.Raise();
     manager->NotifyCancellation();
     thread.join();
     ASSERT_NE(nullptr, caught);

@@ -34,11 +34,11 @@ public:
     explicit TestMemoryContext(tolva_uint32 in_timeoutMs = 0) : m_timeoutMs(in_timeoutMs) {}
     ~TestMemoryContext() override { MemoryManager::GetInstance()->CleanupMemoryRecords(this); }
 
-    const volatile bool& IsCanceled() const override { return m_canceled; }
+    const DSI::CancelFlag& IsCanceled() const override { return m_canceled; }
     MemoryToken GetQuerySpecificID() const override { return this; }
     tolva_uint32 GetQueryTimeOut() const override { return m_timeoutMs; }
 
-    volatile bool m_canceled = false;
+    DSI::CancelFlag m_canceled;
     tolva_uint32 m_timeoutMs;
 };
 

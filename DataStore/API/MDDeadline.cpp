@@ -1,6 +1,8 @@
 // The time by which the server calls of the calling thread must be done: a login or query timeout as a scope.
 #include "DataStore/API/MDDeadline.h"
 
+#include "DSI/CancelScope.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -90,14 +92,18 @@ bool MDDeadline::HasStalled() const
 
 tolva_int64 MDDeadline::RemainingMs()
 {
+    // The query time-out of the statement call under way bounds the thread's
+    // server calls too (DSI::CancelScope).
+    const tolva_int64 callMs = DSI::CancelScope::RemainingMs();
     const tolva_int64 now = DeadlineNowUs();
     const tolva_int64 deadline = DeadlineEffectiveUs(now);
     if (0 == deadline)
     {
-        return -1;
+        return callMs;
     }
     const tolva_int64 leftUs = deadline - now;
-    return (leftUs <= 0) ? 0 : (leftUs + 999) / 1000;
+    const tolva_int64 ownMs = (leftUs <= 0) ? 0 : (leftUs + 999) / 1000;
+    return (callMs < 0) ? ownMs : std::min(ownMs, callMs);
 }
 
 void MDDeadline::NoteExpiredInCheck()

@@ -30,7 +30,8 @@ public:
     bool HasStalled() const;
 
     // What is left of the calling thread's deadline, in milliseconds rounded
-    // up: -1 without one, 0 once it has passed.
+    // up: -1 without one, 0 once it has passed. The deadline of the statement
+    // call under way on the thread (its query time-out) counts as one.
     static tolva_int64 RemainingMs();
     // The server answered this thread (bytes came).
     static void Progress();

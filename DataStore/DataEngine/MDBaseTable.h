@@ -4,6 +4,7 @@
 // through a double buffer whose worker thread reads whole batches ahead.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DataStore/DataEngine/MDBsonHolder.h"
 #include "DataStore/DataEngine/Passdown/MDFilter.h"
@@ -176,6 +177,9 @@ private:
     MongoBuffer m_buffers[2];
     mongoc_cursor_t* m_cursor;
     DriverSupport::DBMHandle m_doubleBuffer;
+    // The cancel flag of the statement the worker reads for (its call's
+    // deadline bounds the worker's reads); null outside a statement call.
+    const DSI::CancelFlag* m_cancelFlag = nullptr;
     MongoBuffer* m_currentBuffer;
     const bson_t* m_cursorDocument;
     // m_cursorDocument was read ahead of the first request for it.

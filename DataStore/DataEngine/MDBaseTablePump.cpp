@@ -5,6 +5,7 @@
 // client's lock covers every cursor step on either thread.
 #include "DataStore/DataEngine/MDBaseTable.h"
 
+#include "DSI/CancelScope.h"
 #include "DataStore/API/MDClient.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
@@ -25,6 +26,7 @@ void MDBaseTable::StartDoubleBuffer()
 {
     MD_LOG_ENTRANCE(m_logger, PUMP_CLASS, "StartDoubleBuffer");
     StopDoubleBuffer();
+    m_cancelFlag = DSI::CancelScope::Current();
     m_currentBuffer = nullptr;
     m_hasPeeked = false;
     if (nullptr == m_cursor)
@@ -106,7 +108,18 @@ void MDBaseTable::ReleaseCursor()
 
 int MDBaseTable::fetchData(void*, void* in_resultSet, void* io_buffer)
 {
-    return static_cast<MDBaseTable*>(in_resultSet)->FillBuffer(*static_cast<MongoBuffer*>(io_buffer));
+    MDBaseTable& table = *static_cast<MDBaseTable*>(in_resultSet);
+    if (nullptr == table.m_cancelFlag)
+    {
+        return table.FillBuffer(*static_cast<MongoBuffer*>(io_buffer));
+    }
+    // The worker's server calls keep to the deadline of the statement's call
+    // under way (between calls to the query time-out), and fail at once once
+    // the statement is cancelled or out of time (MDDeadline): a statement
+    // with a time-out never waits long for a worker stuck on a server that
+    // stopped answering.
+    const DSI::CancelScope watch(*table.m_cancelFlag);
+    return table.FillBuffer(*static_cast<MongoBuffer*>(io_buffer));
 }
 
 int MDBaseTable::FillBuffer(MongoBuffer& io_buffer)
@@ -143,6 +156,13 @@ int MDBaseTable::FillBuffer(MongoBuffer& io_buffer)
 
 const bson_t* MDBaseTable::NextSourceDocument()
 {
+    // Documents whose rows the table or the engine skips are read without a
+    // row coming back: each is a cancel point.
+    const DSI::CancelFlag* flag = DSI::CancelScope::Current();
+    if (nullptr != flag)
+    {
+        flag->ThrowIfRaised();
+    }
     if (nullptr != m_doubleBuffer)
     {
         return NextBufferedDocument();
@@ -156,6 +176,8 @@ const bson_t* MDBaseTable::NextSourceDocument()
         m_hasPeeked = false;
         return m_cursorDocument;
     }
+    // The server's answer is awaited no longer than the call's query time-out
+    // (MDDeadline).
     Support::CriticalSectionLock lock(m_client.GetCriticalSection());
     if (!mongoc_cursor_next(m_cursor, &m_cursorDocument))
     {
@@ -211,6 +233,12 @@ void MDBaseTable::ThrowPendingCursorError()
     if (failed)
     {
         MD_LOG_ERROR(m_logger, PUMP_CLASS, "ThrowPendingCursorError", "%s (code: %u)", error.message, error.code);
+        // A read cut short by the call's time-out is that time-out.
+        const DSI::CancelFlag* flag = DSI::CancelScope::Current();
+        if (nullptr != flag)
+        {
+            flag->ThrowIfRaised();
+        }
         TOLVA_THROW(MDClient::CreateApiError(error));
     }
 }

@@ -56,7 +56,8 @@ MDConnection& DataEngineConnection(DSI::IStatement* in_statement)
 MDDataEngine::MDDataEngine(DSI::IStatement* in_statement, MDSettings& in_settings)
     : VAZAziruz::DSIExtSqlDataEngine(in_statement, true),
       m_client(*DataEngineConnection(in_statement).GetClient()),
-      m_catalog(*DataEngineConnection(in_statement).GetMetadata()), m_settings(in_settings)
+      m_catalog(*DataEngineConnection(in_statement).GetMetadata()), m_settings(in_settings),
+      m_tracker(std::make_shared<MDExecutionTracker>())
 {
     MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "MDDataEngine");
     SetProperty(VAZAziruz::DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING,
@@ -65,6 +66,17 @@ MDDataEngine::MDDataEngine(DSI::IStatement* in_statement, MDSettings& in_setting
 
 MDDataEngine::~MDDataEngine()
 {
+    m_tracker->Detach();
+}
+
+void MDDataEngine::OnBeginExecution(VAZAziruz::IExecutionContext& io_context)
+{
+    m_tracker->Attach(io_context);
+}
+
+void MDDataEngine::OnExecutionComplete()
+{
+    m_tracker->Detach();
 }
 
 tolva_uint64 MDDataEngine::GetSchemaGeneration() const
@@ -165,7 +177,7 @@ SharedPtr<VAZAziruz::DSIExtResultSet> MDDataEngine::OpenTable(const tolva_wstrin
     if (VAZAziruz::TABLE_OPEN_READ_ONLY != in_openType)
     {
         return SharedPtr<VAZAziruz::DSIExtResultSet>(new MDReadWriteTable(
-            m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener()));
+            m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener(), m_tracker));
     }
     return SharedPtr<VAZAziruz::DSIExtResultSet>(
         new MDTable(m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener()));

@@ -6,7 +6,10 @@
 // types it can hold, the list of databases).
 #pragma once
 
+#include "DataStore/DataEngine/MDExecutionTracker.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
+
+#include <memory>
 
 namespace Tolva {
 namespace DocODBC {
@@ -49,6 +52,10 @@ public:
     Support::AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> CreateOperationHandlerFactory() override;
     Support::AutoPtr<VAZAziruz::DSIExtMetadataHelper> CreateMetadataHelper() override;
 
+    // The tables written through learn of the execution from the tracker.
+    void OnBeginExecution(VAZAziruz::IExecutionContext& io_context) override;
+    void OnExecutionComplete() override;
+
     MDClient& GetClient() const { return m_client; }
     const MDMetadata& GetCatalog() const { return m_catalog; }
     const MDSettings& GetSettings() const { return m_settings; }
@@ -61,6 +68,7 @@ private:
     MDClient& m_client;
     const MDMetadata& m_catalog;
     MDSettings& m_settings;
+    std::shared_ptr<MDExecutionTracker> m_tracker;
 };
 
 } // namespace DocODBC

@@ -19,9 +19,10 @@ MDReadWriteTable::MDReadWriteTable(const MDSettings& in_settings, MDClient& in_c
                                    const Support::tolva_wstring& in_tableName,
                                    Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns,
                                    const MDTableMetadata& in_tableMetadata, Support::ILogger* in_logger,
-                                   Support::IWarningListener* in_listener)
+                                   Support::IWarningListener* in_listener,
+                                   std::shared_ptr<MDExecutionTracker> in_tracker)
     : MDTable(in_settings, in_client, in_tableName, io_columns, in_tableMetadata, in_logger, in_listener),
-      m_writeContext(in_client, GetWalk(), in_settings.m_dmlBatchSize, in_logger)
+      m_writeContext(in_client, GetWalk(), in_settings.m_dmlBatchSize, in_logger, std::move(in_tracker))
 {
     MD_LOG_ENTRANCE(m_logger, READ_WRITE_TABLE_CLASS, "MDReadWriteTable");
 }

@@ -4,6 +4,7 @@
 // it or not, so that each changed row can be found again.
 #pragma once
 
+#include "DataStore/DataEngine/MDExecutionTracker.h"
 #include "DataStore/DataEngine/MDTable.h"
 #include "DataStore/DataEngine/MDWriteContext.h"
 
@@ -13,9 +14,11 @@ namespace DocODBC {
 class MDReadWriteTable : public MDTable
 {
 public:
+    // Without a tracker a failed bulk write fails the set that sent it.
     MDReadWriteTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
                      Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const MDTableMetadata& in_tableMetadata,
-                     Support::ILogger* in_logger, Support::IWarningListener* in_listener);
+                     Support::ILogger* in_logger, Support::IWarningListener* in_listener,
+                     std::shared_ptr<MDExecutionTracker> in_tracker = nullptr);
     ~MDReadWriteTable() override;
 
     void AppendRow() override;

@@ -75,8 +75,11 @@ bool WriteContextIndexValue(const Support::SqlData& in_value, tolva_int32& out_i
 } // namespace
 
 MDWriteContext::MDWriteContext(MDClient& in_client, const MDQueryContext& in_queryContext, tolva_uint16 in_batchSize,
-                               Support::ILogger* in_log)
-    : m_container(in_client.GetSetting().m_alternativeSourceTypeAsString,
+                               Support::ILogger* in_log, std::shared_ptr<MDExecutionTracker> in_tracker)
+    : m_tracker(std::move(in_tracker)),
+      m_writtenRows(0),
+      m_isFinishing(false),
+      m_container(in_client.GetSetting().m_alternativeSourceTypeAsString,
                   in_client.GetSetting().m_enableIdxIndicatorForEmptyVT,
                   in_client.GetSetting().m_enableIdxIndicatorForNullVT),
       m_collection(nullptr),
@@ -165,6 +168,8 @@ void MDWriteContext::Release()
         }
     }
     m_preparedParents.clear();
+    m_bulkSets.clear();
+    m_vtSets.clear();
     m_batchCount = 0;
     m_level0Ops = 0;
     m_deeperRows = 0;
@@ -182,6 +187,8 @@ void MDWriteContext::Initialize(const MDTableMetadata& in_table, int in_dmlType)
     MD_LOG_DEBUG(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "Starting %s with batch size %hu", WriteContextDmlName(in_dmlType),
                  m_batchSize);
     Clear();
+    m_writtenRows = 0;
+    m_isFinishing = false;
     m_dmlType = in_dmlType;
     m_tableName = in_table.m_dsiiName;
     m_collection = m_client.GetCollection(in_table.m_catalogName, in_table.m_sourceName);
@@ -577,6 +584,7 @@ void MDWriteContext::FinishInsert()
 
 void MDWriteContext::QueueRow()
 {
+    NoteQueuedRow(m_bulkSets);
     ++m_batchCount;
     if (m_batchCount >= m_batchSize)
     {
@@ -689,6 +697,8 @@ void MDWriteContext::ExecuteCurrentBatch()
     }
     MD_LOG_DEBUG(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "Executing Bulk Operation with size %hu", m_batchCount);
     m_batchCount = 0;
+    std::vector<size_t> sets;
+    sets.swap(m_bulkSets);
     bson_t reply;
     bson_error_t error;
     uint32_t executed = 0;
@@ -697,31 +707,43 @@ void MDWriteContext::ExecuteCurrentBatch()
         executed = mongoc_bulk_operation_execute(bulk, &reply, &error);
         mongoc_bulk_operation_destroy(bulk);
     }
+    struct Destroy
+    {
+        bson_t* m_reply;
+        ~Destroy() { bson_destroy(m_reply); }
+    } destroy{&reply};
     if (0 == executed)
     {
         MD_LOG_ERROR(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "bulk_operation_execute error response: %s",
                      MDBsonConverter::BsonToJsonString(&reply).c_str());
-        bson_destroy(&reply);
-        TOLVA_THROW(MDClient::CreateApiError(error));
+        ReportFailedBulk(sets, reply, error);
+        return;
     }
     MD_LOG_DEBUG(m_log, WRITE_CONTEXT_CLASS, FUNCTION, "bulk_operation_execute response: %s",
                  MDBsonConverter::BsonToJsonString(&reply).c_str());
-    bson_destroy(&reply);
+    AcknowledgeRows(sets, {});
 }
 
 void MDWriteContext::FinishDML()
 {
     MD_LOG_ENTRANCE(m_log, WRITE_CONTEXT_CLASS, "FinishDML");
-    if (0 == m_batchCount)
+    m_isFinishing = true;
+    struct Finished
     {
-        return;
-    }
-    if (m_isVirtualTable && (DML_INSERT == m_dmlType))
+        bool& m_flag;
+        ~Finished() { m_flag = false; }
+    } finished{m_isFinishing};
+    if (0 != m_batchCount)
     {
-        ExecuteCurrentVtInsertBatch();
-        return;
+        if (m_isVirtualTable && (DML_INSERT == m_dmlType))
+        {
+            ExecuteCurrentVtInsertBatch();
+        }
+        else
+        {
+            ExecuteCurrentBatch();
+        }
     }
-    ExecuteCurrentBatch();
 }
 
 } // namespace DocODBC

@@ -4,14 +4,25 @@
 // DmlBatchSize rows and at the end of the statement (so a statement is not
 // atomic). Plain tables are written by _id; a row inserted into a virtual
 // table becomes guarded updates of its parent document.
+//
+// Each queued row remembers its parameter set, so that a bulk write the
+// server did not take fails every set it carried (through the execution
+// tracker): a row the server refused fails its own set with the server's
+// reason; a bulk lost as a whole (a dropped connection) fails all its sets,
+// says how many rows of the statement were written before it, and stops
+// the statement, whose later sets stay unused. A set the engine failed
+// after some of its rows were written (INSERT ... SELECT) is told how many.
 #pragma once
 
+#include "DataStore/DataEngine/MDExecutionTracker.h"
 #include "DataStore/DataEngine/MDWriteContainer.h"
 #include "DataStore/Metadata/MDColumnMetadata.h"
 #include "Support/ILogger.h"
 
 #include <mongoc/mongoc.h>
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +30,7 @@
 
 namespace Tolva {
 namespace Support {
+class ErrorException;
 class SqlData;
 class SqlTypeMetadata;
 } // namespace Support
@@ -36,8 +48,9 @@ public:
 
     // The query context is the table's read side: its current row gives the
     // _id and the array positions of the row an UPDATE or DELETE is on.
+    // Without a tracker a failed bulk write fails the set that sent it.
     MDWriteContext(MDClient& in_client, const MDQueryContext& in_queryContext, tolva_uint16 in_batchSize,
-                   Support::ILogger* in_log);
+                   Support::ILogger* in_log, std::shared_ptr<MDExecutionTracker> in_tracker = nullptr);
     ~MDWriteContext();
     MDWriteContext(const MDWriteContext&) = delete;
     MDWriteContext& operator=(const MDWriteContext&) = delete;
@@ -76,6 +89,20 @@ private:
     void QueueRow();
     void ExecuteCurrentBatch();
     void ExecuteCurrentVtInsertBatch();
+
+    // ---- the sets of the rows sent (MDWriteContextReport.cpp) ----
+    // The set of the row just queued.
+    void NoteQueuedRow(std::vector<size_t>& io_sets) const;
+    // The rows of in_sets the server took (all but the refused indexes).
+    void AcknowledgeRows(const std::vector<size_t>& in_sets, const std::map<uint32_t, Support::ErrorException>& in_refused);
+    // A bulk of the rows of in_sets failed: the rows at the refused indexes
+    // (none: every row, in_error the reason); with in_stopsStatement nothing
+    // can go on after it.
+    void ReportFailedBulk(const std::vector<size_t>& in_sets,
+                          const std::map<uint32_t, Support::ErrorException>& in_refused,
+                          const Support::ErrorException& in_error, bool in_stopsStatement);
+    // A plain bulk's failure from its reply: the rows it names, else all.
+    void ReportFailedBulk(const std::vector<size_t>& in_sets, const bson_t& in_reply, const bson_error_t& in_error);
     // Appends the read side's current _id under "_id"; false when there is none.
     bool AppendCurrentId(bson_t* io_filter) const;
     Support::SqlData* CopyOrInitialize(const Support::SqlData& in_value, tolva_uint16 in_column);
@@ -83,6 +110,15 @@ private:
     bool IsDebugLogged() const;
     void LogOperation(const char* in_function, const char* in_operation, const bson_t* in_filter,
                       const bson_t* in_update, const bson_t* in_options) const;
+
+    std::shared_ptr<MDExecutionTracker> m_tracker;
+    // The parameter set of each row of the plain bulk, and of the virtual-table batch.
+    std::vector<size_t> m_bulkSets;
+    std::vector<size_t> m_vtSets;
+    // The rows of the statement the server took.
+    tolva_uint64 m_writtenRows;
+    // The last bulk is sent after every set has run.
+    bool m_isFinishing;
 
     std::vector<Support::SqlData*> m_rowData;
     // The copies' own type descriptions.

@@ -273,6 +273,7 @@ void MDWriteContext::FinishVirtualInsert()
         // Exactly one of the row's guarded operations finds its document.
         ++m_deeperRows;
     }
+    NoteQueuedRow(m_vtSets);
     ++m_batchCount;
     if (m_batchCount >= m_batchSize)
     {
@@ -293,6 +294,8 @@ void MDWriteContext::ExecuteCurrentVtInsertBatch()
     m_level0Ops = 0;
     m_deeperRows = 0;
     m_hasDeeperOps = false;
+    std::vector<size_t> sets;
+    sets.swap(m_vtSets);
     struct Release
     {
         mongoc_bulk_operation_t* m_bulks[2];
@@ -326,12 +329,15 @@ void MDWriteContext::ExecuteCurrentVtInsertBatch()
         {
             MD_LOG_ERROR(m_log, WRITE_VT_CLASS, WRITE_VT_FUNCTION, "mongoc_bulk_operation_execute error response: %s",
                          json.c_str());
-            TOLVA_THROW(MDClient::CreateApiError(error));
+            // The rows of a batch stand or fall with their parents.
+            ReportFailedBulk(sets, {}, MDClient::CreateApiError(error), true);
+            return;
         }
     }
     MD_LOG_DEBUG(m_log, WRITE_VT_CLASS, WRITE_VT_FUNCTION, "Executing VT bulk insert deeper levels");
     if ((nullptr == deeper) || !hasDeeperOps)
     {
+        AcknowledgeRows(sets, {});
         return;
     }
     bson_t reply;
@@ -347,16 +353,22 @@ void MDWriteContext::ExecuteCurrentVtInsertBatch()
     {
         MD_LOG_ERROR(m_log, WRITE_VT_CLASS, WRITE_VT_FUNCTION, "mongoc_bulk_operation_execute error response: %s",
                      json.c_str());
-        TOLVA_THROW(MDClient::CreateApiError(error));
+        ReportFailedBulk(sets, {}, MDClient::CreateApiError(error), true);
+        return;
     }
     MD_LOG_DEBUG(m_log, WRITE_VT_CLASS, WRITE_VT_FUNCTION, "bulk_operation_execute response: %s", json.c_str());
     // A row none of whose operations found its document stored nothing.
     if (matched < static_cast<tolva_int64>(deeperRows))
     {
-        ThrowKey("MDWriteVtInsertNotApplied",
-                 {Support::tolva_wstring(std::to_string(deeperRows - matched)),
-                  Support::tolva_wstring::CreateFromUTF8(m_tableName)});
+        ReportFailedBulk(sets, {},
+                         Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR,
+                                                 Support::tolva_wstring("MDWriteVtInsertNotApplied"),
+                                                 {Support::tolva_wstring(std::to_string(deeperRows - matched)),
+                                                  Support::tolva_wstring::CreateFromUTF8(m_tableName)}),
+                         false);
+        return;
     }
+    AcknowledgeRows(sets, {});
 }
 
 } // namespace DocODBC

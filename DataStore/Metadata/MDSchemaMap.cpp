@@ -4,9 +4,15 @@
 #include "DataStore/API/Version.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
+#include "DataStore/Metadata/MDElementAttributes.h"
+#include "DataStore/Sampling/MDSourceType.h"
 #include "SchemaMap/SMDefinition.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <set>
+#include <sqlext.h>
 
 namespace Tolva {
 namespace DocODBC {
@@ -32,6 +38,38 @@ const std::vector<SourceTypeMappingRow>& DriverSourceTypeMapping()
         {24, {12}}, {26, {12}}, {20, {12}}, {19, {12}}, {28, {12}}, {23, {12}}, {27, {12}}, {25, {12}}, {22, {12}},
     };
     return rows;
+}
+
+// The numbers a stored column may hold: a map written by hand or damaged on
+// its way is refused, naming the column, rather than read with a size or a
+// kind that means nothing (a length of -1 read as four billion).
+struct SchemaMapNumberRule
+{
+    const char* m_attribute;
+    long long m_lowest;
+    long long m_highest;
+};
+
+const SchemaMapNumberRule SCHEMA_MAP_NUMBER_RULES[] = {
+    {"columnLength", 0, 2147483647}, {"precision", 0, 32767}, {"scale", 0, 38},
+    // Above every source type the driver has had; the gaps below read as NONE.
+    {"sourceType", 0, MD_SOURCE_DECIMAL128},
+    {"keyType", KeyType::KEY_NONE, KeyType::KEY_INDEX},
+};
+
+// A whole decimal number (a value beyond 64 bits as the nearest end);
+// false for any other text, which the attribute's reader has dealt with.
+bool SchemaMapWholeNumber(const std::string& in_text, long long& out_value)
+{
+    if (in_text.empty())
+    {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    out_value = std::strtoll(in_text.c_str(), &end, 10);
+    const bool digits = std::isdigit(static_cast<unsigned char>(in_text.back())) != 0;
+    return digits && (nullptr != end) && ('\0' == *end);
 }
 
 SchemaMap::SMDefinition BuildDriverDefinition()
@@ -105,7 +143,7 @@ void MDSchemaMap::LoadCatalogsFromSM(const SchemaMap::SMSchemaMap& in_schemaMap,
             {
                 MDColumnMetadata column;
                 column.LoadAttributes(columnElement);
-                CheckColumn(catalog, table, column, names);
+                CheckColumn(catalog, table, columnElement, column, names);
                 table.m_columns.push_back(std::move(column));
             }
             const tolva_wstring key = tolva_wstring::CreateFromUTF8(table.m_dsiiName);
@@ -129,7 +167,8 @@ void MDSchemaMap::LoadCatalogsFromSM(const SchemaMap::SMSchemaMap& in_schemaMap,
 }
 
 void MDSchemaMap::CheckColumn(const MDCatalogMetadata& in_catalog, const MDTableMetadata& in_table,
-                              const MDColumnMetadata& in_column, std::set<std::string>& io_names)
+                              const SchemaMap::SMColumn& in_element, const MDColumnMetadata& in_column,
+                              std::set<std::string>& io_names)
 {
     const std::vector<tolva_wstring> where = {tolva_wstring::CreateFromUTF8(in_catalog.m_name),
                                               tolva_wstring::CreateFromUTF8(in_table.m_dsiiName),
@@ -139,6 +178,30 @@ void MDSchemaMap::CheckColumn(const MDCatalogMetadata& in_catalog, const MDTable
         std::vector<tolva_wstring> params = where;
         params.push_back(tolva_wstring(std::to_string(in_column.m_dsiiType)));
         ThrowKey("MDSchemaMapUnreadableType", params);
+    }
+    for (const SchemaMapNumberRule& rule : SCHEMA_MAP_NUMBER_RULES)
+    {
+        const std::string* text = MDElementAttributes::Find(in_element.m_attributes, rule.m_attribute);
+        long long value = 0;
+        if ((nullptr != text) && SchemaMapWholeNumber(*text, value) &&
+            ((value < rule.m_lowest) || (value > rule.m_highest)))
+        {
+            std::vector<tolva_wstring> params = where;
+            params.push_back(tolva_wstring(rule.m_attribute));
+            params.push_back(tolva_wstring::CreateFromUTF8(*text));
+            params.push_back(tolva_wstring(std::to_string(rule.m_lowest)));
+            params.push_back(tolva_wstring(std::to_string(rule.m_highest)));
+            ThrowKey("MDSchemaMapNumberOutOfRange", params);
+        }
+    }
+    // Digits after the point of an exact number fit in its precision.
+    const bool exact = (SQL_NUMERIC == in_column.m_dsiiType) || (SQL_DECIMAL == in_column.m_dsiiType);
+    if (exact && (in_column.m_precision > 0) && (in_column.m_scale > in_column.m_precision))
+    {
+        std::vector<tolva_wstring> params = where;
+        params.push_back(tolva_wstring(std::to_string(in_column.m_scale)));
+        params.push_back(tolva_wstring(std::to_string(in_column.m_precision)));
+        ThrowKey("MDSchemaMapScaleBeyondPrecision", params);
     }
     // Exact, as the column names of a table are looked up.
     if (!io_names.insert(in_column.m_dsiiName).second)

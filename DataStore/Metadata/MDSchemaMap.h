@@ -52,7 +52,8 @@ private:
     // Throws when the column cannot be loaded; io_names are the names of
     // the table's columns before it.
     static void CheckColumn(const MDCatalogMetadata& in_catalog, const MDTableMetadata& in_table,
-                            const MDColumnMetadata& in_column, std::set<std::string>& io_names);
+                            const SchemaMap::SMColumn& in_element, const MDColumnMetadata& in_column,
+                            std::set<std::string>& io_names);
 };
 
 } // namespace DocODBC

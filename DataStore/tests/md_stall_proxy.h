@@ -1,11 +1,14 @@
-// A server that stops answering, for the timeouts: a TCP proxy in a child
-// process in front of a real test server. It forwards every message until
-// the first one that a rule names; then it either freezes itself (SIGSTOP,
-// as a hung server would: connections are still accepted, nothing answers),
-// answers the command with a server error of its own, or ends (as a server
-// that went away: connections close, new ones are refused). The test can also
-// freeze and thaw it at any moment, and count the connections the process
-// still holds to it. Killed with its test (or with the test process).
+// A server that stops answering, for the timeouts, or that goes away, for
+// the timeouts and the writes: a TCP proxy in a child process in front of a
+// real test server. It forwards every message until the one that a rule
+// names (the first, or the rule's n-th); then it either freezes itself
+// (SIGSTOP, as a hung server would: connections are still accepted, nothing
+// answers), answers the command with a server error of its own, ends (as a
+// server that went away: connections close, new ones are refused), or drops
+// the connection the command came on without forwarding it (a network
+// failure: later connections are served). The test can also freeze and thaw
+// it at any moment, and count the connections the process still holds to
+// it. Killed with its test (or with the test process).
 #pragma once
 
 #include <bson/bson.h>
@@ -38,9 +41,11 @@ enum ProxyAction
     PROXY_FREEZE,
     // The named command is answered with { ok: 0, errmsg, code }.
     PROXY_FAIL,
-    // The proxy ends before it forwards the first named message, as a
-    // server that went away: its connections close and new ones are refused.
-    PROXY_CLOSE
+    // The proxy ends before it forwards the named message, as a server that
+    // went away: its connections close and new ones are refused.
+    PROXY_CLOSE,
+    // The connection of the named command is closed, the command unsent.
+    PROXY_DROP
 };
 
 struct ProxyRule
@@ -56,6 +61,9 @@ struct ProxyRule
     // The command's own value when it is text (a find's collection); empty
     // for any.
     std::string m_collection;
+    // Which of the named commands the rule acts on, from 1; FREEZE, CLOSE
+    // and DROP act once, FAIL on every one from that on.
+    int m_nth = 1;
 };
 
 class StallProxy
@@ -270,6 +278,8 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
 {
     std::vector<Pair> pairs;
     bool frozen = false;
+    bool dropped = false;
+    int named = 0;
     for (;;)
     {
         std::vector<pollfd> fds{{in_listener, POLLIN, 0}};
@@ -328,18 +338,24 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                     }
                     const std::string message = pair.m_pending.substr(0, static_cast<size_t>(length));
                     pair.m_pending.erase(0, static_cast<size_t>(length));
-                    const bool named = Matches(in_rule, message);
-                    if (named && (PROXY_FAIL == in_rule.m_action))
+                    const bool isNamed = Matches(in_rule, message) && (++named >= in_rule.m_nth);
+                    if (isNamed && (PROXY_FAIL == in_rule.m_action))
                     {
                         const std::string reply = FailureReply(in_rule, message);
                         open = WriteAll(pair.m_client, reply.data(), reply.size());
                         continue;
                     }
-                    if (named && (PROXY_CLOSE == in_rule.m_action))
+                    if (isNamed && (PROXY_CLOSE == in_rule.m_action))
                     {
                         _exit(0);
                     }
-                    if (named && !frozen)
+                    if (isNamed && (PROXY_DROP == in_rule.m_action) && !dropped)
+                    {
+                        dropped = true;
+                        open = false;
+                        break;
+                    }
+                    if (isNamed && (PROXY_FREEZE == in_rule.m_action) && !frozen)
                     {
                         // Once: thawed, the proxy forwards again.
                         frozen = true;

@@ -4,6 +4,7 @@
 #include "md_server_support.h"
 #include "md_test_support.h"
 
+#include "DataStore/Metadata/MDElementAttributes.h"
 #include "DataStore/Metadata/MDMetadata.h"
 #include "DataStore/Metadata/MDSchemaMap.h"
 #include "DataStore/Metadata/MDSchemaMapLoader.h"
@@ -219,6 +220,39 @@ std::string MapOf(const std::string& in_catalog,
     return SchemaMap::JSONTools::WriteSMToJSON(schemaMap);
 }
 
+// The map of one table c (_id and n of the SQL type given) whose column n
+// holds the texts given as its attributes.
+std::string MapWithColumnText(const std::string& in_catalog, tolva_int16 in_type,
+                              const std::vector<std::pair<const char*, std::string>>& in_texts)
+{
+    const SchemaMap::SMDefinition& definition = MDSchemaMap::GetSchemaMapDefinition();
+    MDCatalogMetadata catalog;
+    catalog.m_name = in_catalog;
+    SchemaMap::SMCatalog element = MDSchemaMap::CreateSMCatalog(catalog);
+    const std::vector<MDColumnMetadata> columns = {MDTest::MakeColumn("_id", "_id", 12, KeyType::KEY_ID),
+                                                   MDTest::MakeColumn("n", "n", in_type, KeyType::KEY_NONE)};
+    const MDTableMetadata table = MDTest::MakeTable(in_catalog, "c", columns);
+    SchemaMap::SMTable tableElement(table.m_dsiiName, definition);
+    table.WriteAttributes(tableElement);
+    for (const MDColumnMetadata& column : table.m_columns)
+    {
+        SchemaMap::SMColumn columnElement(column.m_dsiiName, definition);
+        column.WriteAttributes(columnElement);
+        if ("n" == column.m_dsiiName)
+        {
+            for (const auto& text : in_texts)
+            {
+                MDElementAttributes::Set(columnElement.m_attributes, text.first, text.second);
+            }
+        }
+        tableElement.AddColumn(std::move(columnElement));
+    }
+    element.AddTable(tableElement);
+    SchemaMap::SMSchemaMap schemaMap = MDSchemaMap::CreateEmptySchemaMap();
+    schemaMap.AddCatalog(element);
+    return SchemaMap::JSONTools::WriteSMToJSON(schemaMap);
+}
+
 TEST(MDSchemaMapLoader, AMapWithColumnsThatCannotBeReadIsRefusedWhenLoaded)
 {
     MDTest::ScratchDatabase database(MDTest::FERRETDB, "connect");
@@ -238,6 +272,22 @@ TEST(MDSchemaMapLoader, AMapWithColumnsThatCannotBeReadIsRefusedWhenLoaded)
          "MDSchemaMapUnreadableType", {db, "c", "n", "7"}},
         {"a column named twice", MapOf(db, {{"c", {{"_id", 12}, {"n", 4}, {"n", 12}}}}), "MDSchemaMapDuplicateColumn",
          {db, "c", "n"}},
+        // Numbers out of their range, each refused with its column's name.
+        {"a negative length", MapWithColumnText(db, 12, {{"columnLength", "-1"}}), "MDSchemaMapNumberOutOfRange",
+         {db, "c", "n", "columnLength", "-1", "0", "2147483647"}},
+        {"a negative precision", MapWithColumnText(db, 3, {{"precision", "-5"}}), "MDSchemaMapNumberOutOfRange",
+         {db, "c", "n", "precision", "-5", "0", "32767"}},
+        {"a precision beyond 16 bits", MapWithColumnText(db, 3, {{"precision", "99999"}}),
+         "MDSchemaMapNumberOutOfRange",
+         {db, "c", "n", "precision", "99999", "0", "32767"}},
+        {"a scale of 40", MapWithColumnText(db, 3, {{"scale", "40"}}), "MDSchemaMapNumberOutOfRange",
+         {db, "c", "n", "scale", "40", "0", "38"}},
+        {"a source type beyond every kind", MapWithColumnText(db, 4, {{"sourceType", "999"}}),
+         "MDSchemaMapNumberOutOfRange", {db, "c", "n", "sourceType", "999", "0", "29"}},
+        {"an unknown key type", MapWithColumnText(db, 4, {{"keyType", "7"}}), "MDSchemaMapNumberOutOfRange",
+         {db, "c", "n", "keyType", "7", "0", "2"}},
+        {"more digits after the point than in all", MapWithColumnText(db, 3, {{"precision", "10"}, {"scale", "12"}}),
+         "MDSchemaMapScaleBeyondPrecision", {db, "c", "n", "12", "10"}},
     };
     for (const auto& c : cases)
     {

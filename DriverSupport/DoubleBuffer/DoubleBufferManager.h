@@ -35,7 +35,9 @@ void DBMSetUserData(DBMHandle in_handle, void* in_userData);
 void DBMBegin(DBMHandle in_handle, tolva_uint32 in_heldByConsumer = 0);
 // Waits for the next filled buffer; null when no more will come. When the
 // worker ended with an exception, the first null is replaced by that
-// exception, rethrown here.
+// exception, rethrown here. The wait ends with HY008 or HYT00 once the
+// statement at work on the calling thread is cancelled or out of time
+// (DSI::CancelScope).
 void* DBMGetNextBuffer(DBMHandle in_handle);
 // Stops the worker and frees the filled queue; the worker then ends within
 // one callback or one 50 ms wait.

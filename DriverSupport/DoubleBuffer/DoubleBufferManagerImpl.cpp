@@ -2,6 +2,7 @@
 // task or a thread of its own, and the queues of free and filled buffers.
 #include "DriverSupport/DoubleBuffer/DoubleBufferManagerImpl.h"
 
+#include "DSI/CancelScope.h"
 #include "Support/Exceptions/ProductException.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/PlatformAbstraction/Threading/ThreadPool.h"
@@ -123,7 +124,15 @@ void* DoubleBufferManagerImpl::GetNextBuffer()
         return nullptr;
     }
     void* buffer = nullptr;
-    m_filledBuffers->GetQueue().Dequeue(buffer);
+    // A statement cancelled or out of time stops waiting for the worker
+    // (which ends its batch by itself, or at DBMStop).
+    while (!m_filledBuffers->GetQueue().Dequeue(buffer, STOP_POLL_MS))
+    {
+        if (const DSI::CancelFlag* flag = DSI::CancelScope::Current())
+        {
+            flag->ThrowIfRaised();
+        }
+    }
     if (nullptr != buffer)
     {
         m_filledBuffers->ReleaseSlot();

@@ -18,6 +18,20 @@
 namespace Tolva {
 namespace ODBC {
 
+namespace {
+
+// An empty value may have no buffer at all: nothing to copy, and memcpy must
+// not see its null pointer.
+void CopyCodeUnits(tolva_byte* out_target, const void* in_source, size_t in_count)
+{
+    if (0 != in_count)
+    {
+        std::memcpy(out_target, in_source, in_count);
+    }
+}
+
+} // namespace
+
 template <int N>
 OutputDataCopyStrategy<N>::OutputDataCopyStrategy(OutputDataMultipartConverter& in_converter, tolva_int16 in_cType)
     : OutputDataMultipartStrategy(in_converter, in_cType, true), m_pending(0), m_moreInSource(true)
@@ -84,7 +98,7 @@ int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
         SqlData* data = m_adaptor.GetSqlData();
         const tolva_uint32 previous = m_pending;
         const tolva_uint32 take = static_cast<tolva_uint32>(std::min<tolva_signed_native>(room, m_pending));
-        std::memcpy(target, static_cast<const tolva_byte*>(data->GetBuffer()) + (data->GetLength() - m_pending), take);
+        CopyCodeUnits(target, static_cast<const tolva_byte*>(data->GetBuffer()) + (data->GetLength() - m_pending), take);
         m_pending -= take;
         room -= take;
         copied += take;
@@ -111,18 +125,14 @@ int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
         }
         if (got > room)
         {
-            std::memcpy(target + copied, data->GetBuffer(), static_cast<size_t>(room));
+            CopyCodeUnits(target + copied, data->GetBuffer(), static_cast<size_t>(room));
             m_pending = tolva_number_cast_throw<tolva_uint32>(got - room, __func__, __FILE__, __LINE__);
             copied += room;
             room = 0;
             m_moreData = true;
             break;
         }
-        if (0 < got)
-        {
-            // An empty value's holder may have no buffer at all.
-            std::memcpy(target + copied, data->GetBuffer(), static_cast<size_t>(got));
-        }
+        CopyCodeUnits(target + copied, data->GetBuffer(), static_cast<size_t>(got));
         copied += got;
         room -= got;
         m_moreData = m_moreInSource;

@@ -149,7 +149,14 @@ private:
     enum EntrySection
     {
         NON_CANCELABLE,
-        CANCELABLE
+        CANCELABLE,
+        // Cancelable, and bounded by the query time-out: a call that goes on
+        // with the statement's work (a fetch). A time-out or cancel an
+        // earlier call met still holds: the work was cut short.
+        CANCELABLE_TIMED,
+        // Cancelable and bounded, and starting new work (an execution, a
+        // catalog function): a cancel or time-out an earlier call met is over.
+        CANCELABLE_TIMED_START
     };
     class EntryFrame;
 

@@ -6,6 +6,7 @@
 
 #include "DSI/Exceptions/OperationCanceledException.h"
 
+#include "DSI/CancelScope.h"
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/IStatement.h"
 #include "DSI/ODBCSemantics.h"
@@ -56,9 +57,10 @@ public:
         }
         m_statementLock.emplace(in_statement.m_criticalSection);
         m_cancelLock.emplace(in_statement.m_cancelCriticalSection);
+        const bool cancelable = (NON_CANCELABLE != in_section);
         if (in_statement.m_isCancelPending && in_statement.m_isCancelPendingForTask)
         {
-            if (CANCELABLE == in_section)
+            if (cancelable)
             {
                 m_canceledBeforeStart = true;
                 in_statement.m_isCancelPending = false;
@@ -70,9 +72,10 @@ public:
             in_statement.m_dsiStatement->ClearCancel();
             in_statement.m_isCancelPending = false;
         }
-        in_statement.m_isInCancelableFunction = (CANCELABLE == in_section);
-        if (CANCELABLE == in_section)
+        in_statement.m_isInCancelableFunction = cancelable;
+        if (cancelable)
         {
+            OpenCancelScope(in_statement, in_section);
             m_cancelLock.reset();
         }
     }
@@ -83,11 +86,12 @@ public:
         {
             StepUtilities::SendStepMessage(m_freeLockStep);
         }
-        if (CANCELABLE == m_section)
+        if (NON_CANCELABLE != m_section)
         {
             CriticalSectionLock lock(m_statement.m_cancelCriticalSection);
             m_statement.m_isInCancelableFunction = false;
         }
+        m_cancelScope.reset();
         m_cancelLock.reset();
         m_statementLock.reset();
         m_connectionLock.reset();
@@ -96,6 +100,27 @@ public:
     bool WasCanceledBeforeStart() const { return m_canceledBeforeStart; }
 
 private:
+    // The engine's and the data store's cancel points find the statement's
+    // flag through the scope; a timed call arms the flag's deadline with the
+    // query time-out.
+    void OpenCancelScope(Statement& io_statement, EntrySection in_section)
+    {
+        DSI::CancelFlag& flag = io_statement.m_dsiStatement->GetCancelFlag();
+        tolva_uint64 timeout = 0;
+        if ((CANCELABLE_TIMED == in_section) || (CANCELABLE_TIMED_START == in_section))
+        {
+            const AttributeData* value = io_statement.m_dsiStatement->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT);
+            timeout = (nullptr == value) ? 0 : value->GetUIntNativeValue();
+        }
+        // New work: a cancel or time-out that ended an earlier call is over.
+        // Under the cancel lock, so that no cancel of this call comes first.
+        if (CANCELABLE_TIMED_START == in_section)
+        {
+            flag.Lower();
+        }
+        m_cancelScope.emplace(flag, timeout);
+    }
+
     Statement& m_statement;
     EntrySection m_section;
     const char* m_freeLockStep;
@@ -105,6 +130,7 @@ private:
     std::optional<CriticalSectionLock> m_connectionLock;
     std::optional<CriticalSectionLock> m_statementLock;
     std::optional<CriticalSectionLock> m_cancelLock;
+    std::optional<DSI::CancelScope> m_cancelScope;
 };
 
 void Statement::PostCaughtFailure(const char* in_function)
@@ -302,7 +328,7 @@ SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT in_parameter, SQLSMALLINT* ou
 
 SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length)
 {
-    return Enter("SQLExectDirectW", NO_CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLExectDirectW", NO_CONNECTION_LOCK, CANCELABLE_TIMED_START, nullptr, nullptr, [&]() -> SQLRETURN {
         StepUtilities::SendStepMessage("SetCancelable_SQLExecDirect");
         if ((0 >= in_length) && (SQL_NTS != in_length))
         {
@@ -316,7 +342,7 @@ SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length)
 
 SQLRETURN Statement::SQLExecute()
 {
-    return Enter("SQLExecute", NO_CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLExecute", NO_CONNECTION_LOCK, CANCELABLE_TIMED_START, nullptr, nullptr, [&]() -> SQLRETURN {
         StepUtilities::SendStepMessage("SetCancelable_SQLExecute");
         const StatementStateResult result = m_state->SQLExecute();
         TransitionState(result.m_next);
@@ -327,7 +353,7 @@ SQLRETURN Statement::SQLExecute()
 SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount,
                                       SQLUSMALLINT* out_rowStatus)
 {
-    return Enter("SQLExtendedFetch", NO_CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLExtendedFetch", NO_CONNECTION_LOCK, CANCELABLE_TIMED, nullptr, nullptr, [&]() -> SQLRETURN {
         const StatementStateResult result = m_state->SQLExtendedFetch(in_orientation, in_offset, out_rowCount,
                                                                        out_rowStatus);
         TransitionState(result.m_next);
@@ -337,7 +363,7 @@ SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_off
 
 SQLRETURN Statement::SQLFetch()
 {
-    return Enter("SQLFetch", NO_CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLFetch", NO_CONNECTION_LOCK, CANCELABLE_TIMED, nullptr, nullptr, [&]() -> SQLRETURN {
         const StatementStateResult result = m_state->SQLFetch();
         TransitionState(result.m_next);
         return result.m_code;
@@ -346,7 +372,7 @@ SQLRETURN Statement::SQLFetch()
 
 SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
 {
-    return Enter("SQLFetchScroll", NO_CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLFetchScroll", NO_CONNECTION_LOCK, CANCELABLE_TIMED, nullptr, nullptr, [&]() -> SQLRETURN {
         const StatementStateResult result = m_state->SQLFetchScroll(in_orientation, in_offset);
         TransitionState(result.m_next);
         return result.m_code;
@@ -430,7 +456,7 @@ SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_val
 
 SQLRETURN Statement::SQLMoreResults()
 {
-    return Enter("SQLMoreResults", CONNECTION_LOCK, CANCELABLE, "GetConnectionLock_SQLMoreResults",
+    return Enter("SQLMoreResults", CONNECTION_LOCK, CANCELABLE_TIMED, "GetConnectionLock_SQLMoreResults",
                  "FreeConnectionLock_SQLMoreResults", [&]() -> SQLRETURN {
                      const StatementStateResult result = m_state->SQLMoreResults();
                      TransitionState(result.m_next);
@@ -456,7 +482,7 @@ SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* out_count)
 
 SQLRETURN Statement::SQLParamData(SQLPOINTER* out_value)
 {
-    return Enter("SQLParamData", CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLParamData", CONNECTION_LOCK, CANCELABLE_TIMED, nullptr, nullptr, [&]() -> SQLRETURN {
         const StatementStateResult result = m_state->SQLParamData(out_value);
         TransitionState(result.m_next);
         return result.m_code;
@@ -475,7 +501,7 @@ SQLRETURN Statement::SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length)
 
 SQLRETURN Statement::SQLPutData(SQLPOINTER in_data, SQLLEN in_strLenOrInd)
 {
-    return Enter("SQLPutData", CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLPutData", CONNECTION_LOCK, CANCELABLE_TIMED, nullptr, nullptr, [&]() -> SQLRETURN {
         const StatementStateResult result = m_state->SQLPutData(in_data, in_strLenOrInd);
         TransitionState(result.m_next);
         return result.m_code;
@@ -500,7 +526,7 @@ SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_length)
 
 SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW in_row, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType)
 {
-    return Enter("SQLSetPos", NO_CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("SQLSetPos", NO_CONNECTION_LOCK, CANCELABLE_TIMED, nullptr, nullptr, [&]() -> SQLRETURN {
         const StatementStateResult result = m_state->SQLSetPos(in_row, in_operation, in_lockType);
         TransitionState(result.m_next);
         return result.m_code;
@@ -523,7 +549,7 @@ SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_valu
 
 SQLRETURN Statement::ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_arguments)
 {
-    return Enter("ExecuteCatalogFunction", NO_CONNECTION_LOCK, CANCELABLE, nullptr, nullptr, [&]() -> SQLRETURN {
+    return Enter("ExecuteCatalogFunction", NO_CONNECTION_LOCK, CANCELABLE_TIMED_START, nullptr, nullptr, [&]() -> SQLRETURN {
         const StatementStateResult result = m_state->ExecuteCatalogFunction(in_id, in_arguments);
         TransitionState(result.m_next);
         return result.m_code;

@@ -132,7 +132,7 @@ const AttributeData* DSIExtDataEngineContext::GetProperty(DSIStmtPropertyKey in_
     return ReadContextCachedProperty(m_statementProperties, in_key, *m_statement);
 }
 
-const volatile bool& DSIExtDataEngineContext::IsCanceled() const
+const DSI::CancelFlag& DSIExtDataEngineContext::IsCanceled() const
 {
     return m_memoryContext->IsCanceled();
 }

@@ -53,7 +53,7 @@ public:
     const Support::AttributeData* GetProperty(DSI::DSIConnPropertyKey in_key) const;
     const Support::AttributeData* GetProperty(DSI::DSIStmtPropertyKey in_key) const;
 
-    const volatile bool& IsCanceled() const override;
+    const DSI::CancelFlag& IsCanceled() const override;
     DSI::MemoryToken GetQuerySpecificID() const override;
     tolva_uint32 GetQueryTimeOut() const override;
     void SetIsCanceled(bool in_isCanceled);

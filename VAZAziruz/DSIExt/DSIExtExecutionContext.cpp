@@ -13,12 +13,13 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-#include "VAZAziruz/DSIExt/SEVazAziruzException.h"
 #include "VAZAziruz/ETree/ETResults.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -208,6 +209,7 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
     try
     {
         bool finished = false;
+        std::optional<ErrorException> stopError;
         for (;;)
         {
             if (0 == m_waitingSet)
@@ -220,11 +222,21 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
                 }
                 if (SET_CANCELED == next)
                 {
-                    PostError(m_currentSet, SEVazAziruzException(DIAG_OPER_CANCELED, tolva_wstring(L"OperationCanceled")));
+                    // HY008, or HYT00 for a call that ran out of time.
+                    try
+                    {
+                        CheckAndThrowIfCanceled(m_isCanceled);
+                        ThrowOperationCanceled();
+                    }
+                    catch (const ErrorException& e)
+                    {
+                        PostError(m_currentSet, e);
+                    }
                     break;
                 }
             }
             DiagState failure = DIAG_INVALID;
+            std::optional<ErrorException> error;
             try
             {
                 if (!ExecuteCurrentParameterSet())
@@ -235,18 +247,27 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
             }
             catch (const ErrorException& e)
             {
-                failure = e.GetStateKey();
-                PostError(m_currentSet, e);
+                error.emplace(e);
             }
             catch (...)
             {
-                const ErrorException e = ErrorException::GetCurrentExceptionAsErrorException(0);
-                failure = e.GetStateKey();
-                PostError(m_currentSet, e);
+                error.emplace(ErrorException::GetCurrentExceptionAsErrorException(0));
+            }
+            failure = error->GetStateKey();
+            if (m_stopRequested)
+            {
+                // The statement fails with it once its work is wound up.
+                NotifyError(m_currentSet);
+                error->SetRowNumber(ExecutionRowOf(m_currentSet), true);
+                stopError = error;
+            }
+            else
+            {
+                PostError(m_currentSet, *error);
             }
             m_waitingSet = 0;
             m_pushedData = nullptr;
-            if ((DIAG_OPER_CANCELED != failure) && m_continueAfterError)
+            if ((DIAG_OPER_CANCELED != failure) && m_continueAfterError && !m_stopRequested)
             {
                 // The failed set did not reach its output move; the next set's
                 // outputs are the iterator's next ones.
@@ -264,6 +285,10 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
         ReportFailedSets();
         m_results->AddResults(m_resultFactory->GetResults(m_execution, *m_statuses));
         m_results->Reset();
+        if (stopError)
+        {
+            TOLVA_THROW(*stopError);
+        }
     }
     catch (...)
     {

@@ -4,6 +4,7 @@
 // collects the results.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/IParameterSet.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/DSIExtParameterCacheManager.h"
@@ -53,6 +54,8 @@ public:
     void PostWarning(size_t in_parameterSet, const Support::ErrorException& in_warning) override;
     void RegisterListener(Listener& in_listener) override;
     void UnregisterListener(Listener& in_listener) override;
+    bool ContinuesAfterError() const override { return m_continueAfterError; }
+    void StopAfterCurrentSet() override { m_stopRequested = true; }
 
     // The parameters still to be pushed, and the set that waits for them.
     size_t GetNextNeededParams(std::vector<tolva_uint16>& out_parameters) const;
@@ -76,7 +79,8 @@ private:
     void FinishSet(size_t in_parameterSet);
 
     bool m_continueAfterError;
-    const volatile bool& m_isCanceled;
+    bool m_stopRequested = false;
+    const DSI::CancelFlag& m_isCanceled;
     size_t m_setCount;
     DSIExtSqlDataEngine& m_dataEngine;
     DSI::IParameterSetStatusSet* m_statuses;

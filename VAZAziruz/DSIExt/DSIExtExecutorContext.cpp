@@ -20,7 +20,7 @@ DSIExtExecutorContext::DSIExtExecutorContext(SharedPtr<DSIExtDataEngineContext> 
     TOLVA_ASSERT(m_executor);
 }
 
-const volatile bool& DSIExtExecutorContext::IsCanceled() const
+const DSI::CancelFlag& DSIExtExecutorContext::IsCanceled() const
 {
     return m_dataEngineContext->IsCanceled();
 }

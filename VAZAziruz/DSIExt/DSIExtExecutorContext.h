@@ -29,7 +29,7 @@ public:
     DSIExtExecutorContext(Support::SharedPtr<DSIExtDataEngineContext> in_dataEngineContext,
                           DSIExtQueryExecutor* in_executor);
 
-    const volatile bool& IsCanceled() const override;
+    const DSI::CancelFlag& IsCanceled() const override;
     DSI::MemoryToken GetQuerySpecificID() const override;
     tolva_uint32 GetQueryTimeOut() const override;
     void SetIsCanceled(bool in_isCanceled);

@@ -11,13 +11,13 @@ using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 DSIExtNoncancelableMemoryContext::DSIExtNoncancelableMemoryContext(IStatement* in_statement)
-    : m_wrapped(StatementMemoryContext::Create(in_statement)), m_neverCanceled(false)
+    : m_wrapped(StatementMemoryContext::Create(in_statement))
 {
     TOLVA_ASSERT(!m_wrapped.IsNull());
 }
 
 DSIExtNoncancelableMemoryContext::DSIExtNoncancelableMemoryContext(SharedPtr<DSIExtDataEngineContext> in_context)
-    : m_wrapped(in_context), m_neverCanceled(false)
+    : m_wrapped(in_context)
 {
     TOLVA_ASSERT(!m_wrapped.IsNull());
 }

@@ -21,13 +21,13 @@ public:
     explicit DSIExtNoncancelableMemoryContext(DSI::IStatement* in_statement);
     explicit DSIExtNoncancelableMemoryContext(Support::SharedPtr<DSIExtDataEngineContext> in_context);
 
-    const volatile bool& IsCanceled() const override { return m_neverCanceled; }
+    const DSI::CancelFlag& IsCanceled() const override { return m_neverCanceled; }
     DSI::MemoryToken GetQuerySpecificID() const override { return m_wrapped->GetQuerySpecificID(); }
     tolva_uint32 GetQueryTimeOut() const override { return 0; }
 
 private:
     Support::SharedPtr<const DSI::IMemoryContext> m_wrapped;
-    const volatile bool m_neverCanceled;
+    const DSI::CancelFlag m_neverCanceled;
 };
 
 } // namespace VAZAziruz

@@ -38,6 +38,13 @@ public:
     // One listener at a time.
     virtual void RegisterListener(Listener& in_listener) = 0;
     virtual void UnregisterListener(Listener& in_listener) = 0;
+    // Whether the sets after a failed one still run (errors may then be
+    // posted for any set up to the current one).
+    virtual bool ContinuesAfterError() const = 0;
+    // A failure that leaves the statement nothing to go on with (a lost
+    // connection): once the current set has failed no later set runs (those
+    // stay unused) and the statement fails with the set's error.
+    virtual void StopAfterCurrentSet() = 0;
 
 protected:
     ~IExecutionContext() {}

@@ -1,19 +1,40 @@
-// The engine's cancellation error (HY008, "OperationCanceled"), raised by
-// the operators and structures that read long stretches of rows once they
-// find the statement's cancel flag set.
+// The engine's cancel points. An operator that reads long stretches of rows
+// (joins, sorts, aggregations, caches, filters that keep few rows) calls
+// PollCancel once per row or per pass of its loop; one that holds the
+// statement's flag may test it with CheckAndThrowIfCanceled. Both are cheap
+// enough for every row (a relaxed load; the clock only now and then, see
+// DSI::CancelScope), and both end the statement with HY008
+// ("OperationCanceled") once it is cancelled and with HYT00 once the query
+// time-out of the call under way has passed.
 #pragma once
+
+#include "DSI/CancelFlag.h"
+#include "DSI/CancelScope.h"
 
 namespace Tolva {
 namespace VAZAziruz {
 
+// "OperationCanceled" (HY008) of the engine.
 [[noreturn]] void ThrowOperationCanceled();
 
-inline void CheckAndThrowIfCanceled(const volatile bool& in_isCanceled)
+// The cancel point of a loop over rows: the flag of the statement at work on
+// this thread.
+inline void PollCancel()
 {
-    if (in_isCanceled)
+    DSI::CancelScope::Poll();
+}
+
+inline void CheckAndThrowIfCanceled(const DSI::CancelFlag& in_isCanceled)
+{
+    if (in_isCanceled.HasReason())
     {
+        if (DSI::CancelFlag::CANCEL_TIMED_OUT == in_isCanceled.GetReason())
+        {
+            in_isCanceled.Throw();
+        }
         ThrowOperationCanceled();
     }
+    DSI::CancelScope::Poll();
 }
 
 } // namespace VAZAziruz

@@ -204,7 +204,7 @@ void ETDmlMaterializer::VisitInsert(AEInsert* in_node)
     AutoPtr<ETRelationalExpr> rows = MaterializeInsertValues(in_node);
     AutoPtr<IColumns> columns(in_node->GetTargetTable()->CreateResultSetColumns().Detach());
     AutoPtr<ETMemoryManager> memoryManager = m_materializer->GetMaterializerContext()->BuildETreeMemManager();
-    const volatile bool& isCanceled = m_materializer->GetExecutorContext()->IsCanceled();
+    const DSI::CancelFlag& isCanceled = m_materializer->GetExecutorContext()->IsCanceled();
     if (nullptr != m_returnedColumns)
     {
         m_etDmlStatement = new ETInsertModifiedRows(target, columns, insertColumns, rows, memoryManager, isCanceled,

@@ -111,8 +111,15 @@ char* PSScannerActions::UnsignedInteger(PSAbstractParseTreeBuilder& in_builder, 
 }
 
 char* PSScannerActions::QuotedIdentifier(PSAbstractParseTreeBuilder& in_builder, const char* in_text,
-                                         size_t in_length)
+                                         size_t in_length, int& out_token)
 {
+    // A delimited identifier holds at least one character: "" is a syntax error.
+    if (in_length <= 2)
+    {
+        out_token = T_INVALID_CHAR;
+        return nullptr;
+    }
+    out_token = T_QIDENTIFIER;
     char* name = CopyStringAndUnescape(in_builder, in_text, in_length);
     in_builder.GetLimitChecker().CheckMaxIdentifierLen(name);
     return name;

@@ -25,7 +25,9 @@ public:
     // Digits: the unsigned token below 2^63, else the decimal token.
     static char* UnsignedInteger(PSAbstractParseTreeBuilder& in_builder, const char* in_text, size_t in_length,
                                  int& out_token);
-    static char* QuotedIdentifier(PSAbstractParseTreeBuilder& in_builder, const char* in_text, size_t in_length);
+    // A delimited identifier without its quotes; an empty one is the invalid-character token.
+    static char* QuotedIdentifier(PSAbstractParseTreeBuilder& in_builder, const char* in_text, size_t in_length,
+                                  int& out_token);
     // A word: its keyword token, with its text for relaxed keywords only, or an identifier.
     static char* Word(PSAbstractParseTreeBuilder& in_builder, const char* in_text, size_t in_length, int& out_token);
     static char* Copy(PSAbstractParseTreeBuilder& in_builder, const char* in_text, size_t in_length);

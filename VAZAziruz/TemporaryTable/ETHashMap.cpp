@@ -165,7 +165,7 @@ void SortByHashAndKey(const tolva_byte* in_base, std::vector<tolva_uint32>& io_o
 
 ETHashMap::ETHashMap(const IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
                      MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize,
-                     const volatile bool* in_isCanceled, ETAggStateAllocator& in_allocator,
+                     const DSI::CancelFlag* in_isCanceled, ETAggStateAllocator& in_allocator,
                      const std::vector<size_t>& in_varCells)
     : m_context(const_cast<IMemoryContext&>(in_memoryContext)),
       m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_allocator(in_allocator),

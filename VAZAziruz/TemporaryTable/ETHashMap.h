@@ -50,7 +50,7 @@ public:
     // state has a fixed length); the cap bounds its memory too.
     ETHashMap(const DSI::IMemoryContext& in_memoryContext, size_t in_stateSize, InitStates in_init,
               MergeStates in_merge, size_t in_bufferCap, size_t in_initialBufferSize,
-              const volatile bool* in_isCanceled, ETAggStateAllocator& in_allocator,
+              const DSI::CancelFlag* in_isCanceled, ETAggStateAllocator& in_allocator,
               const std::vector<size_t>& in_varCells = std::vector<size_t>());
     ~ETHashMap();
     ETHashMap(const ETHashMap&) = delete;
@@ -137,7 +137,7 @@ private:
     tolva_uint64 m_flushes;
     tolva_uint64 m_mergePasses;
     size_t m_runBufferSize;
-    const volatile bool* m_isCanceled;
+    const DSI::CancelFlag* m_isCanceled;
     // Records on their way to the file, written in large pieces.
     std::vector<tolva_byte> m_out;
     // Iteration.

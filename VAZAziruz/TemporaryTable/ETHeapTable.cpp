@@ -98,7 +98,7 @@ void ETHeapTable::RetrieveAndSort()
             m_requests[i].SetMaxSize(RETRIEVE_ALL_DATA);
         }
     }
-    const volatile bool& cancel = m_context.IsCanceled();
+    const DSI::CancelFlag& cancel = m_context.IsCanceled();
     const ETMoveRequest next(DSI_DIR_NEXT, 1);
     while (m_rows.size() < m_heapSize)
     {

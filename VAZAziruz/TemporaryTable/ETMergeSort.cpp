@@ -68,7 +68,7 @@ void ETMergeSort::LogManager(const char* in_format, const SwapManager* in_manage
                         in_manager->GetMinimumNumberOwnedBlocks());
 }
 
-void ETMergeSort::Sort(AutoPtr<SwapManager>& io_swapManager, const volatile bool& in_isCanceled)
+void ETMergeSort::Sort(AutoPtr<SwapManager>& io_swapManager, const DSI::CancelFlag& in_isCanceled)
 {
     TOLVA_ASSERT_AS(!io_swapManager.IsNull(), "!io_swapManager.IsNull()");
     m_srcSwapMgr = io_swapManager.Detach();
@@ -191,7 +191,7 @@ void ETMergeSort::SortOneBlock()
     m_dstSwapMgr.Clear();
 }
 
-void ETMergeSort::MergeBlocks(const volatile bool& in_isCanceled)
+void ETMergeSort::MergeBlocks(const DSI::CancelFlag& in_isCanceled)
 {
     MergeInfo info;
     info.m_cancel = &in_isCanceled;

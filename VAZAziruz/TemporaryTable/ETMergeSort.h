@@ -6,6 +6,7 @@
 // budget. One object serves one Sort.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/TemporaryTable/ETRowComparator.h"
 
@@ -31,7 +32,7 @@ public:
     // holds them sorted (row 0 first in sort order), also when it fails. A
     // set cancel flag ends the sort with the cancellation error (HY008);
     // memory refused ends it with "DSIMemAllocErr".
-    void Sort(Support::AutoPtr<DSI::SwapManager>& io_swapManager, const volatile bool& in_isCanceled);
+    void Sort(Support::AutoPtr<DSI::SwapManager>& io_swapManager, const DSI::CancelFlag& in_isCanceled);
 
 private:
     // A run being merged, standing at its next row.
@@ -56,7 +57,7 @@ private:
         bool m_useRuns = false;
         tolva_uint64 m_chunkCount = 0;
         bool m_sortBlocks = true;
-        const volatile bool* m_cancel = nullptr;
+        const DSI::CancelFlag* m_cancel = nullptr;
     };
 
     // The heap's order: the chunk whose row sorts first on top.
@@ -78,7 +79,7 @@ private:
     ETMergeSort& operator=(const ETMergeSort&) = delete;
 
     void SortOneBlock();
-    void MergeBlocks(const volatile bool& in_isCanceled);
+    void MergeBlocks(const DSI::CancelFlag& in_isCanceled);
     void MakeChunks(MergeInfo& io_info, tolva_uint64 in_firstRun, tolva_uint64 in_startRow);
     tolva_uint64 MergeChunks(MergeInfo& io_info);
     void MoveToRow(Chunk& io_chunk, const MergeInfo& in_info);

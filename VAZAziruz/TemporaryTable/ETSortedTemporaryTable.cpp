@@ -42,7 +42,7 @@ ETSortedTemporaryTable::ETSortedTemporaryTable(const IMemoryContext& in_memoryCo
                                                const std::vector<SESortSpec>& in_sortSpecs,
                                                AutoPtr<TemporaryTableInfo> in_info, ETRelationalExpr* in_source,
                                                size_t in_hintBlockSize, size_t in_maxBlocks,
-                                               const volatile bool& in_isCanceled,
+                                               const DSI::CancelFlag& in_isCanceled,
                                                DSIExtCustomBehaviorProvider* in_provider,
                                                tolva_uint32 in_nullCollation, bool in_useCompression)
     : ETTemporaryTable(in_memoryContext, in_info, in_source, in_hintBlockSize, ET_SORTED_TABLE_MIN_BLOCKS,
@@ -177,7 +177,7 @@ void ETSortedTemporaryTable::Sort()
     }
     catch (...)
     {
-        m_sortCanceled = m_cancel;
+        m_sortCanceled = m_cancel.HasReason();
         throw;
     }
     m_isSorted = true;
@@ -222,6 +222,8 @@ bool ETSortedTemporaryTable::Move(DSIDirection in_direction, tolva_signed_native
 {
     if (m_sortCanceled)
     {
+        // A time-out stays HYT00.
+        CheckAndThrowIfCanceled(m_cancel);
         ThrowOperationCanceled();
     }
     switch (m_moveMode)

@@ -5,6 +5,7 @@
 // the source) of the rows compared.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/SESortSpec.h"
 #include "VAZAziruz/TemporaryTable/ETMoveMode.h"
@@ -27,7 +28,7 @@ public:
     // empty sort list is a broken invariant; the key set's errors pass on.
     ETSortedTemporaryTable(const DSI::IMemoryContext& in_memoryContext, const std::vector<SESortSpec>& in_sortSpecs,
                            Support::AutoPtr<DSI::TemporaryTableInfo> in_info, ETRelationalExpr* in_source,
-                           size_t in_hintBlockSize, size_t in_maxBlocks, const volatile bool& in_isCanceled,
+                           size_t in_hintBlockSize, size_t in_maxBlocks, const DSI::CancelFlag& in_isCanceled,
                            DSIExtCustomBehaviorProvider* in_provider, tolva_uint32 in_nullCollation,
                            bool in_useCompression);
     ~ETSortedTemporaryTable() override;
@@ -67,7 +68,7 @@ private:
     size_t m_maxBlocks;
     Support::AutoPtr<ETKeySet> m_keySet;
     ETRowComparator m_comparator;
-    const volatile bool& m_cancel;
+    const DSI::CancelFlag& m_cancel;
     bool m_isMoved;
     bool m_isSorted;
     bool m_sortCanceled;

@@ -25,7 +25,7 @@ const tolva_uint32 ET_SORT_MAX_BLOCKS = 256;
 SortedTemporaryTableWrapper::SortedTemporaryTableWrapper(const IMemoryContext& in_memoryContext,
                                                          ETRelationalExpr& in_operand, IColumns& in_columns,
                                                          const std::vector<SESortSpec>& in_sortSpecs,
-                                                         const volatile bool& in_isCanceled,
+                                                         const DSI::CancelFlag& in_isCanceled,
                                                          DSIExtDataEngineContext& in_context)
     : m_memoryContext(in_memoryContext),
       m_operand(in_operand),

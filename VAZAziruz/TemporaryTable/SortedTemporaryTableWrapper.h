@@ -5,6 +5,7 @@
 // the external merge sort, spilling as memory requires.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/DSITypes.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/SESortSpec.h"
@@ -32,7 +33,7 @@ public:
     // Everything is borrowed; the operand is opened by the caller.
     SortedTemporaryTableWrapper(const DSI::IMemoryContext& in_memoryContext, ETRelationalExpr& in_operand,
                                 DSI::IColumns& in_columns, const std::vector<SESortSpec>& in_sortSpecs,
-                                const volatile bool& in_isCanceled, DSIExtDataEngineContext& in_context);
+                                const DSI::CancelFlag& in_isCanceled, DSIExtDataEngineContext& in_context);
     virtual ~SortedTemporaryTableWrapper();
 
     // Chooses and creates the table; the context's row limit bounds the rows kept.
@@ -65,7 +66,7 @@ private:
     ETRelationalExpr& m_operand;
     DSI::IColumns& m_columns;
     std::vector<SESortSpec> m_sortSpecs;
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     DSIExtDataEngineContext& m_context;
     bool m_rowCountIsLimit;
     bool m_useHeapTable;

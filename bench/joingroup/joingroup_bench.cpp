@@ -11,6 +11,7 @@
 // the engine and SQLite gave the same rows (a digest); asserts nothing.
 //
 //   joingroup_bench [rounds, 5] [join payload bytes, 700] [limit MB, 64]
+//                   [runs: the run of this name, else those whose names hold it]
 #include "relational_test_support.h"
 
 #include "VAZAziruz/ETree/Relational/ETHashAggregation.h"
@@ -47,6 +48,7 @@ struct Options
     int m_rounds = 5;
     size_t m_payload = 700;
     tolva_uint64 m_limitMb = 64;
+    std::string m_only;
 };
 
 // The rows both engines read. Join: l(id, k) with k = id * 7919 mod 100,000,
@@ -578,6 +580,10 @@ int main(int argc, char** argv)
     {
         options.m_limitMb = static_cast<tolva_uint64>(std::max(1, std::atoi(argv[3])));
     }
+    if (argc > 4)
+    {
+        options.m_only = argv[4];
+    }
     const std::string limit = std::to_string(options.m_limitMb) + " MB";
     TextKeys();
     // The integer join first: the text join's ratio is to it.
@@ -596,10 +602,16 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(LEFT_ROWS), static_cast<unsigned long long>(RIGHT_ROWS),
                 options.m_payload, static_cast<unsigned long long>(GROUP_ROWS),
                 static_cast<unsigned long long>(GROUPS), options.m_rounds);
+    const bool exact = std::any_of(series.begin(), series.end(),
+                                   [&options](const Series& in_s) { return in_s.m_name == options.m_only; });
     for (int round = 0; round < options.m_rounds; ++round)
     {
         for (Series& s : series)
         {
+            if (exact ? (s.m_name != options.m_only) : (s.m_name.find(options.m_only) == std::string::npos))
+            {
+                continue;
+            }
             s.m_measures.push_back(InChild(s.m_run));
         }
         std::fprintf(stderr, "round %d done\n", round + 1);
@@ -609,17 +621,26 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < series.size(); ++i)
     {
         const Series& s = series[i];
+        if (s.m_measures.empty())
+        {
+            continue;
+        }
         // Each group of three: engine, SQLite, engine under the limit.
         const Series& sqlite = series[i - i % 3 + 1];
         const Series& integer = series[i % 3];
         const Measure& last = s.m_measures.back();
         const bool join = i < 6;
-        std::printf("%-26s %9.3f %9.3f %9.2f %9s %11llu %10ld %8ld %8llu %llu%s\n", s.m_name.c_str(), s.Best(),
-                    Median(s.Times()), s.Best() / sqlite.Best(),
-                    join ? std::to_string(s.Best() / integer.Best()).substr(0, 4).c_str() : "",
+        // A ratio to a run left out is not known.
+        auto ratio = [&s](const Series& in_base) {
+            return in_base.m_measures.empty() ? std::string("-")
+                                              : std::to_string(s.Best() / in_base.Best()).substr(0, 4);
+        };
+        const bool differs = !sqlite.m_measures.empty() && (last.m_digest != sqlite.m_measures.back().m_digest);
+        std::printf("%-26s %9.3f %9.3f %9s %9s %11llu %10ld %8ld %8llu %llu%s\n", s.m_name.c_str(), s.Best(),
+                    Median(s.Times()), ratio(sqlite).c_str(), join ? ratio(integer).c_str() : "",
                     static_cast<unsigned long long>(last.m_rows), s.StartMb(), s.PeakMb(),
                     static_cast<unsigned long long>(last.m_spills), static_cast<unsigned long long>(last.m_repartitions),
-                    (last.m_digest == sqlite.m_measures.back().m_digest) ? "" : "  ROWS DIFFER FROM SQLITE");
+                    differs ? "  ROWS DIFFER FROM SQLITE" : "");
     }
     return 0;
 }

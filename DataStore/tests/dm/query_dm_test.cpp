@@ -185,6 +185,21 @@ TEST_F(QueriesThroughTheDriverManager, AFilterOfTwoConjunctsWithBoundColumnsAndW
     EXPECT_EQ(expected, Sorted(statement.Fetch({1, 2})));
 }
 
+// An empty text, grouped, has no buffer behind it: SQLGetData still writes
+// the empty string (and UBSan sees no null pointer handed to memcpy).
+TEST_F(QueriesThroughTheDriverManager, AnEmptyTextReadsWithSQLGetData)
+{
+    MDDMTest::Statement statement(SQL_OV_ODBC3, Db(), "MD_DM_JAVA");
+    ASSERT_TRUE(statement.IsConnected());
+    ExecDirect(statement, "SELECT '' AS c, a FROM coll GROUP BY a");
+    const Rows rows = statement.Fetch({1, 2});
+    ASSERT_EQ(6u, rows.size());
+    for (const std::vector<std::string>& row : rows)
+    {
+        EXPECT_EQ("", row[0]);
+    }
+}
+
 TEST_F(QueriesThroughTheDriverManager, EveryColumnOfEveryRowAndTheirDescriptions)
 {
     MDDMTest::Statement statement(SQL_OV_ODBC3, Db(), "MD_DM_JAVA");

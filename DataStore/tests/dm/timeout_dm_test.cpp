@@ -1,11 +1,14 @@
 // Servers that stop answering, through unixODBC with the real driver: the
 // login timeout bounds the whole connect (handshake, version check,
+// Servers that stop answering, through unixODBC with the real driver: the
+// login timeout bounds the whole connect (handshake, version check,
 // sampling, the stored schema map), without one a server silent for the
 // connect time-out ends it, and the query timeout bounds a catalog function
-// that asks the server; each ends with HYT00 and leaves no connection
-// behind. A server that goes away fails the connect at once. The server is
-// a proxy in front of the plain test server that freezes (SIGSTOP) or ends
-// at a chosen command, or freezes when the test says so.
+// or a query that waits for the server (read ahead on a worker or not); each
+// ends with HYT00 and leaves no connection behind. A server that goes away
+// fails the connect at once. The server is a proxy in front of the plain
+// test server that freezes (SIGSTOP) or ends at a chosen command, or freezes
+// when the test says so.
 #include "md_dm_support.h"
 
 #include "DataStore/tests/md_stall_proxy.h"
@@ -203,6 +206,51 @@ TEST_F(TimeoutsThroughTheDriverManager, TheQueryTimeoutEndsACatalogFunctionOnAFr
     proxy.Thaw();
     EXPECT_EQ(SQL_SUCCESS, connection.Statistics(scratch.Name(), "people"))
         << MDDMTest::DiagText(SQL_HANDLE_STMT, connection.m_stmt);
+}
+
+TEST_F(TimeoutsThroughTheDriverManager, TheQueryTimeoutEndsAQueryOnAFrozenServer)
+{
+    MDTest::ScratchDatabase scratch(MDTest::FERRETDB, "mdquery");
+    ASSERT_TRUE(scratch.IsAvailable());
+    scratch.Insert("people", {R"({"_id": 1, "name": "Ada"})", R"({"_id": 2, "name": "Grace"})"});
+    for (const char* readAhead : {"1", "0"})
+    {
+        SCOPED_TRACE(std::string("EnableDoubleBuffer=") + readAhead);
+        const MDTest::StallProxy proxy(Env("MD_DM_PLAIN"));
+        ASSERT_TRUE(proxy.IsRunning());
+        TimedConnection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(
+            proxy, 0, "Database=" + scratch.Name() + ";EnableDoubleBuffer=" + readAhead + ";")))
+            << connection.Diagnostics();
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
+        proxy.Freeze();
+        const auto start = std::chrono::steady_clock::now();
+        SQLRETURN rc = SQLExecDirect(connection.m_stmt, Text("SELECT name FROM people"), SQL_NTS);
+        while (SQL_SUCCEEDED(rc))
+        {
+            rc = SQLFetch(connection.m_stmt);
+        }
+        const std::vector<DiagRecord> records = MDDMTest::DiagRecords(SQL_HANDLE_STMT, connection.m_stmt);
+        // Closing the cursor waits for no read of the frozen server.
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(connection.m_stmt, SQL_CLOSE));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(SQL_ERROR, rc);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ("HYT00", records[0].m_state) << MDDMTest::DiagText(SQL_HANDLE_STMT, connection.m_stmt);
+        EXPECT_LT(seconds, 1 + TIMEOUT_SLACK_SECONDS);
+
+        // Thawed, the server answers the same statement again.
+        proxy.Thaw();
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(connection.m_stmt, Text("SELECT COUNT(*) FROM people"), SQL_NTS))
+            << MDDMTest::DiagText(SQL_HANDLE_STMT, connection.m_stmt);
+        SQLINTEGER count = 0;
+        SQLLEN indicator = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(connection.m_stmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(connection.m_stmt, 1, SQL_C_SLONG, &count, 0, &indicator));
+        EXPECT_EQ(2, count);
+        SQLFreeStmt(connection.m_stmt, SQL_CLOSE);
+    }
 }
 
 } // namespace

@@ -116,7 +116,7 @@ void AEPivotBuilder::ValidateAggregateFunction(const AEValueExpr& in_expr)
     const AENodeType kind = in_expr.GetNodeType();
     if ((AE_NT_VX_AGGR_FN != kind) && (AE_NT_VX_COUNTSTAR != kind) && (AE_NT_VX_CUSTOM_AGGR_FN != kind))
     {
-        SETHROW_INVALID_PT(AE_PIVOT_BUILDER_UNIT);
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_PIVOT_ITEM_NOT_AGGR_FN)));
     }
 }
 

@@ -131,13 +131,15 @@ void AERelationalExprBuilder::BuildSortedSelectStatement(PSNonTerminalParseNode*
     {
         SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
     }
-    PSNonTerminalParseNode* select = GetNonTerminalChild(in_node, 0, PS_NT_SELECT_STATEMENT);
-    if (nullptr == select)
+    PSParseNode* sorted = GetChildOf(in_node, 0);
+    if (PS_DT_PARENT != sorted->GetDataType())
     {
         SETHROW_INVALID_PT(AE_RELATIONAL_BUILDER_UNIT);
     }
-    // An ORDER BY is accepted in a sub-query only together with TOP or LIMIT.
-    if (IsNull(GetChildOf(select, 1)))
+    PSNonTerminalParseNode* select = GetNonTerminalChild(in_node, 0, PS_NT_SELECT_STATEMENT);
+    // An ORDER BY is accepted in a sub-query only together with TOP or LIMIT;
+    // a set operation or a table value list has neither.
+    if ((nullptr == select) || IsNull(GetChildOf(select, 1)))
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_IN_SUBQUERY_WITHOUT_TOP)));
     }

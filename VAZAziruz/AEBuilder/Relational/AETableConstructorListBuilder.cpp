@@ -7,6 +7,8 @@
 #include "VAZAziruz/AEBuilder/Value/AERowValueListBuilder.h"
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
 #include "VAZAziruz/AETree/Relational/AEUnion.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -32,6 +34,37 @@ AETableConstructorListBuilder::AETableConstructorListBuilder(SharedPtr<AEQuerySc
     }
 }
 
+void AETableConstructorListBuilder::TypeMarkers(AutoVector<AEValueList>& io_rows)
+{
+    if (io_rows.size() < 2)
+    {
+        return;
+    }
+    for (size_t column = 0; column < io_rows[0]->GetChildCount(); ++column)
+    {
+        // The first value of the column that has a type of its own.
+        const SqlTypeMetadata* model = nullptr;
+        for (size_t i = 0; (i < io_rows.size()) && (nullptr == model); ++i)
+        {
+            const AEValueExpr& value = *io_rows[i]->GetNode(column);
+            const AENodeType kind = value.GetNodeType();
+            model = ((AE_NT_VX_PARAMETER == kind) || (AE_NT_VX_NULL == kind)) ? nullptr : value.GetMetadata();
+        }
+        for (size_t i = 0; i < io_rows.size(); ++i)
+        {
+            AEValueExpr& value = *io_rows[i]->GetNode(column);
+            if ((nullptr != model) && (AE_NT_VX_PARAMETER == value.GetNodeType()))
+            {
+                value.GetAsParameter()->TypeLike(*model);
+            }
+            // A marker types itself on first use from the nodes above it;
+            // the union that takes the row is not built yet when it asks,
+            // so each marker left is typed now, while its row stands alone.
+            value.GetMetadata();
+        }
+    }
+}
+
 void AETableConstructorListBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(in_node);
@@ -50,10 +83,16 @@ void AETableConstructorListBuilder::VisitNonTerminalParseNode(PSNonTerminalParse
     }
     ICoercionHandler* handler = GetQueryScope()->GetContext()->GetCustomBehaviorProvider()->GetCoercionHandler();
     AERowValueListBuilder rowBuilder(GetQueryScope());
-    AutoPtr<AERelationalExpr> result;
+    AutoVector<AEValueList> rows;
     for (size_t i = 0; i < in_node->GetChildCount(); ++i)
     {
-        AutoPtr<AERelationalExpr> row(new AETableConstructor(rowBuilder.Build(GetChildOf(in_node, i))));
+        rows.push_back(rowBuilder.Build(GetChildOf(in_node, i)).Detach());
+    }
+    TypeMarkers(rows);
+    AutoPtr<AERelationalExpr> result;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        AutoPtr<AERelationalExpr> row(new AETableConstructor(AutoPtr<AEValueList>(rows.Release(i))));
         result = result.IsNull() ? row : AutoPtr<AERelationalExpr>(new AEUnion(handler, result, row, true));
     }
     m_nodePtr = result;

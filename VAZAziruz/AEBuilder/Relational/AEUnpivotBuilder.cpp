@@ -7,6 +7,7 @@
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEValueExprBuilder.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEUnpivotGroupDefinition.h"
 #include "VAZAziruz/AETree/Relational/AEUnpivot.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
@@ -16,6 +17,9 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
 
+#include <algorithm>
+#include <set>
+
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
@@ -23,6 +27,57 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const char AE_UNPIVOT_BUILDER_UNIT[] = "AEBuilder/Relational/AEUnpivotBuilder";
+
+// A column of the label that is not of a query inside it: a label is one
+// value for every row, so it may not read the operand or an enclosing query.
+AEColumn* FindColumnOutsideLabel(AEValueExpr* in_label)
+{
+    std::set<const AENamedRelationalExpr*> inside;
+    AETreeWalker relations(in_label);
+    while (relations.HasMore())
+    {
+        AENode* node = relations.GetNext();
+        if (node->IsRelationalExpr() && node->GetAsRelationalExpr()->IsNamed())
+        {
+            inside.insert(node->GetAsRelationalExpr()->GetAsNamedRelationalExpr());
+        }
+    }
+    AETreeWalker columns(in_label);
+    while (columns.HasMore())
+    {
+        AENode* node = columns.GetNext();
+        if (AE_NT_VX_COLUMN != node->GetNodeType())
+        {
+            continue;
+        }
+        AEColumn* column = static_cast<AEValueExpr*>(node)->GetAsColumn();
+        if (0 == inside.count(column->GetNamedRelationalExpr()))
+        {
+            return column;
+        }
+    }
+    return nullptr;
+}
+
+// An aggregate of the label itself (not of a query inside it) has no rows to
+// aggregate over.
+bool HasAggregateOutsideQueries(AEValueExpr* in_label)
+{
+    AETreeWalker walker(in_label);
+    while (walker.HasMore())
+    {
+        AENode* node = walker.GetNext();
+        if (node->IsRelationalExpr())
+        {
+            walker.SkipCurSubTree();
+        }
+        else if ((AE_NT_VX_AGGR_FN == node->GetNodeType()) || (AE_NT_VX_CUSTOM_AGGR_FN == node->GetNodeType()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -153,6 +208,17 @@ SharedPtr<AEUnpivotGroupDefinition> AEUnpivotBuilder::BuildUnpivotGroupDefinitio
             AEValueExprBuilder labelBuilder(m_newQueryScope);
             SharedPtr<AEValueExpr> label(labelBuilder.Build(aliasList->GetChild(i)));
             m_joinedSource->Rebase(label.Get());
+            if (AEColumn* read = FindColumnOutsideLabel(label.Get()))
+            {
+                std::vector<tolva_wstring> names(2);
+                columns->GetNode(std::min(i, columns->GetChildCount() - 1))->GetName(names[0]);
+                read->GetName(names[1]);
+                TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_UNPIVOT_LABEL_NOT_CONSTANT), names));
+            }
+            if (HasAggregateOutsideQueries(label.Get()))
+            {
+                TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_AGGR_FN_NOT_IN_SELLIST_HAVING)));
+            }
             labels->AddNode(label);
         }
     }

@@ -47,6 +47,14 @@ TEST_F(Parameters, CountedOnceEachAndTypedFromTheirPlace)
         {"SELECT a FROM t WHERE ? BETWEEN ? AND ?", {{1, 0}, {2, 0}, {3, 0}}},
         {"SELECT a FROM t WHERE ? NOT BETWEEN a AND ?", {{1, SQL_INTEGER}, {2, SQL_INTEGER}}},
         {"SELECT a FROM t WHERE (?, ?) IS NOT NULL", {{1, 0}, {2, 0}}},
+        // A VALUES list of several rows: a marker takes the type of its
+        // column's first typed value, from any row (a marker once asked the
+        // half-built union above its row and aborted the host). This
+        // engine's small literals are SMALLINT, its texts wide.
+        {"VALUES (1), (?)", {{1, SQL_SMALLINT}}},
+        {"SELECT * FROM (VALUES (1), (?)) AS v(n)", {{1, SQL_SMALLINT}}},
+        {"VALUES (?, ?), (2.5, 'x')", {{1, SQL_DECIMAL}, {2, SQL_WCHAR}}},
+        {"VALUES (?), (?)", {{1, 0}, {2, 0}}},
     };
     for (const MarkerCase& c : cases)
     {

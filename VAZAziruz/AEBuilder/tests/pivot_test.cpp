@@ -147,8 +147,9 @@ TEST_F(PivotClauses, PivotErrors)
     };
     for (const Case& c : std::vector<Case>{
              // The aggregate must be a bare aggregate call.
-             {"t PIVOT (SUM(a) * 2 FOR b IN ('x')) AS p", "InvalidParseTree", {}},
-             {"t PIVOT (a FOR b IN ('x')) AS p", "InvalidParseTree", {}},
+             {"t PIVOT (SUM(a) * 2 FOR b IN ('x')) AS p", "PivotItemNotAggrFunction", {}},
+             {"t PIVOT (- MIN(a) FOR b IN ('x')) AS p", "PivotItemNotAggrFunction", {}},
+             {"t PIVOT (a FOR b IN ('x')) AS p", "PivotItemNotAggrFunction", {}},
              // Two aggregates need their aliases.
              {"t PIVOT (SUM(a), COUNT(*) FOR b IN ('x')) AS p", "AggrFunctionAliasInPivot", {}},
              {"t PIVOT (SUM(a) FOR b IN ('x', 'x')) AS p", "DuplicatedColumnName", {"x", "p"}},
@@ -157,7 +158,8 @@ TEST_F(PivotClauses, PivotErrors)
               {"p", "2", "3"}},
              {"t PIVOT (SUM(zz) FOR b IN ('x')) AS p", "ColumnNotFound", {"zz"}},
              {"t PIVOT (SUM(a) FOR zz IN ('x')) AS p", "ColumnNotFound", {"zz"}},
-             {"t PIVOT (SUM(a) FOR b IN ('x' AS \"\")) AS p", "InvalidArgument", {}},
+             // A delimited identifier holds at least one character.
+             {"t PIVOT (SUM(a) FOR b IN ('x' AS \"\")) AS p", "ParsingFailure", {}},
          })
     {
         const BuildError error = ErrorOf("SELECT * FROM " + c.m_from);
@@ -225,6 +227,15 @@ TEST_F(PivotClauses, UnpivotErrors)
               "ColumnNotReferToUnpivotOperand", {"a"}},
              // The operand's name is gone from the query.
              {"SELECT u.a FROM u UNPIVOT (m FOR q IN (a, c)) AS v", "MultiPartColNameNotBound", {"u.a"}},
+             // A label is one value for every row: it reads no column of the
+             // operand nor of an enclosing query, not even inside a sub-query.
+             {"SELECT * FROM u UNPIVOT (m FOR q IN (a AS a, c)) AS v", "UnpivotLabelNotConstant", {"a", "a"}},
+             {"SELECT * FROM u UNPIVOT (m FOR q IN (a, c AS a + 1)) AS v", "UnpivotLabelNotConstant", {"c", "a"}},
+             {"SELECT * FROM t WHERE EXISTS (SELECT * FROM u UNPIVOT (m FOR q IN (a AS (SELECT t.a), c)) AS v)",
+              "UnpivotLabelNotConstant", {"a", "a"}},
+             // Nor does it aggregate: it has no rows of its own.
+             {"SELECT * FROM u UNPIVOT (m FOR q IN (a AS COUNT(*), c AS MAX(1))) AS v",
+              "AggrFunctionNotInSelListOrHaving", {}},
          })
     {
         const BuildError error = ErrorOf(c.m_sql);

@@ -122,6 +122,12 @@ TEST_F(SearchConditions, RefusedPredicates)
              {"EXISTS (SELECT a FROM missing)", "TableOrViewNotFound"},
              // The sub-query of a predicate may not sort without a limit.
              {"a IN (SELECT a FROM u ORDER BY a)", "OrderByInSubQueryWithoutTop"},
+             {"a IN (SELECT a FROM u EXCEPT SELECT 1 ORDER BY 1)", "OrderByInSubQueryWithoutTop"},
+             // A value that cannot become the compared type fails at prepare,
+             // not on the first row.
+             {"a IN (689, DATE '2020-01-01', 37)", "IncompatibleTypeInPredicate"},
+             {"a = DATE '2020-01-01'", "IncompatibleTypeInPredicate"},
+             {"a = ANY (SELECT {ts '2020-01-01 00:00:00'} FROM u)", "IncompatibleTypeInPredicate"},
          })
     {
         EXPECT_EQ(c.m_key, ErrorOf(std::string("SELECT a FROM t WHERE ") + c.m_where).m_key) << c.m_where;

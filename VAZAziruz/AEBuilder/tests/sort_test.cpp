@@ -157,6 +157,10 @@ TEST_F(OrderBy, RefusedKeys)
              {"SELECT a FROM t ORDER BY z", "ColumnNotFound", {"z"}},
              // A sub-query sorts only to keep its first rows.
              {"SELECT x.a FROM (SELECT a FROM t ORDER BY a) AS x", "OrderByInSubQueryWithoutTop", {}},
+             // A set operation or a VALUES list has no TOP to sort for.
+             {"SELECT x.a FROM (SELECT a FROM t UNION SELECT a FROM t ORDER BY 1) AS x", "OrderByInSubQueryWithoutTop", {}},
+             {"SELECT (SELECT 1 UNION SELECT 1 ORDER BY 1) FROM t", "OrderByInSubQueryWithoutTop", {}},
+             {"SELECT x.n FROM (VALUES (1), (2) ORDER BY 1) AS x(n)", "OrderByInSubQueryWithoutTop", {}},
          })
     {
         const BuildError error = ErrorOf(c.m_sql);

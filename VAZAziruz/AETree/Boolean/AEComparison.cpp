@@ -135,6 +135,8 @@ void AEComparison::InitializeMetadata()
     if (type.IsNull())
     {
         type = AEMetadataUtils::CoerceComparisonType(&left, &right);
+        AEPredicateTyping::CheckOperandsConvert(m_context, type->GetSqlType(), type->IsUnsigned(),
+                                                {left.GetMetadata(), right.GetMetadata()});
     }
     AutoPtr<DSIColumnMetadata> columnMetadata(left.GetColumnMetadata().Clone());
     AEMetadataUtils::CoerceColumnMetadata(SE_OP_COMPARE, left.GetColumnMetadata(), right.GetColumnMetadata(),

@@ -5,6 +5,7 @@
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
+#include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/Boolean/AEPredicateTyping.h"
 #include "VAZAziruz/DSIExt/ICoercionHandler.h"
 
@@ -88,6 +89,11 @@ void AEInPredicate::InitializeMetadata()
         AESemantics::ValidatePredicateOperands(leftType.GetSqlType(), fold.m_type, PS_NT_COUNT_OF_TYPES);
         const tolva_int16 code = AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, leftType.GetSqlType(),
                                                                  leftType.IsUnsigned(), fold.m_type, fold.m_isUnsigned);
+        std::vector<const SqlTypeMetadata*> operandTypes(types.begin(), types.end());
+        operandTypes.push_back(&leftType);
+        AEPredicateTyping::CheckOperandsConvert(
+            m_context, code, AEUtils::IsCoercedTypeUnsigned(code, leftType.IsUnsigned(), fold.m_isUnsigned),
+            operandTypes);
         type = AEPredicateTyping::CreateFoldedType(code, leftType, fold.m_isUnsigned, candidates);
         source = fold.m_source;
     }

@@ -4,7 +4,9 @@
 #include "Support/NumberCast.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
 #include "VAZAziruz/AETree/AEUtils.h"
@@ -53,6 +55,31 @@ void AEPredicateTyping::CheckRowDegrees(size_t in_leftCount, size_t in_rightCoun
     if (in_leftCount != in_rightCount)
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_VALUE_IN_VALUE_LIST)));
+    }
+}
+
+void AEPredicateTyping::CheckOperandsConvert(DSIExtDataEngineContext* in_context, tolva_int16 in_comparedType,
+                                             bool in_comparedUnsigned,
+                                             const std::vector<const SqlTypeMetadata*>& in_operandTypes)
+{
+    TOLVA_ASSERT(in_context);
+    SqlDataTypeUtilities& types = in_context->GetSqlDataTypeUtilities();
+    const SqlConverterFactory& converters = in_context->GetSqlConverterFactory();
+    const TDWType compared = types.GetTDWTypeForSQLType(in_comparedType, !in_comparedUnsigned);
+    if (TDW_SQL_NOTYPE == compared)
+    {
+        return;
+    }
+    for (const SqlTypeMetadata* operand : in_operandTypes)
+    {
+        const TDWType source = types.GetTDWTypeForSQLType(operand->GetSqlType(), !operand->IsUnsigned());
+        if ((source != compared) && (TDW_SQL_NOTYPE != source) && !converters.CanConvert(source, compared))
+        {
+            std::vector<tolva_wstring> parameters;
+            parameters.push_back(types.GetStringForSqlType(operand->GetSqlType()));
+            parameters.push_back(types.GetStringForSqlType(in_comparedType));
+            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INCOMPATIBLE_TYPE_IN_PREDICATE), parameters));
+        }
     }
 }
 

@@ -46,6 +46,14 @@ public:
     // "InvalidValueInValueList".
     static void CheckRowDegrees(size_t in_leftCount, size_t in_rightCount);
 
+    // Every operand must convert to the type it is compared in; one that
+    // cannot (a number beside a date) would fail on the first row, so it is
+    // refused here with "IncompatibleTypeInPredicate". Types without a
+    // converter of their own are left to the execution.
+    static void CheckOperandsConvert(DSIExtDataEngineContext* in_context, tolva_int16 in_comparedType,
+                                     bool in_comparedUnsigned,
+                                     const std::vector<const Support::SqlTypeMetadata*>& in_operandTypes);
+
     // The relation under a sub-query node (its child 0). Without one, or
     // when it has no columns, the tree is malformed (AEInvalidAetException).
     static AERelationalExpr& SubQueryRelationOf(AENode& in_subQuery);

@@ -5,6 +5,7 @@
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
+#include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/Boolean/AEPredicateTyping.h"
 #include "VAZAziruz/DSIExt/ICoercionHandler.h"
 #include "VAZAziruz/DSIExt/SEEnumStrings.h"
@@ -82,6 +83,9 @@ void AEQuantifiedComparison::InitializeMetadata()
         // The lookup pairs the left value with the last column examined.
         const tolva_int16 code =
             AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, &leftType, columns.back()->GetMetadata());
+        AEPredicateTyping::CheckOperandsConvert(
+            m_context, code, AEUtils::IsCoercedTypeUnsigned(code, leftType.IsUnsigned(), fold.m_isUnsigned),
+            {&leftType, columns[0]->GetMetadata()});
         type = AEPredicateTyping::CreateFoldedType(code, leftType, fold.m_isUnsigned, columns);
         source = fold.m_source;
     }

@@ -60,10 +60,8 @@ AEIntervalLiteral::AEIntervalLiteral(PSLiteralType in_literalType, const tolva_w
                                      tolva_uint32 in_leadingPrecision, tolva_uint32 in_fractionalPrecision)
     : m_literalType(in_literalType), m_value(in_text), m_sqlType(0)
 {
-    if (in_text.IsEmpty())
-    {
-        SETHROW_INVALID_ARG(AE_INTERVAL_LITERAL_UNIT);
-    }
+    // An empty text ('' or blanks) is refused as any other text that is no
+    // interval: when the literal's value is made.
     m_sqlType = GetSqlTypeForLiteral(in_literalType);
     m_typeMetadata = SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(
         m_sqlType, false, TDW_BUFFER_OWNED);

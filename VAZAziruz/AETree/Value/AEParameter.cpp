@@ -131,6 +131,14 @@ void AEParameter::SetMetadata(SqlTypeMetadata* in_metadata)
         m_typeMetadata->GetLengthOrIntervalPrecision(), __func__, __FILE__, __LINE__);
 }
 
+void AEParameter::TypeLike(const SqlTypeMetadata& in_model)
+{
+    if (m_typeMetadata.IsNull())
+    {
+        AdoptType(MakeWidenedType(in_model, in_model.GetLengthOrIntervalPrecision(), in_model.GetOctetLength()));
+    }
+}
+
 void AEParameter::SetIndex(tolva_uint16 in_index)
 {
     if (0 == in_index)

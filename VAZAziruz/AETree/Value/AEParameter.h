@@ -53,6 +53,10 @@ public:
     // infer one).
     bool HasMetadata() const { return !m_typeMetadata.IsNull(); }
 
+    // Types a marker that has no type yet like a value beside it (in_model's
+    // type, lengths widened as the parameter's settings say).
+    void TypeLike(const Support::SqlTypeMetadata& in_model);
+
     tolva_uint16 GetIndex() const { return m_index; }
     // 0 throws SEInvalidArgumentException.
     void SetIndex(tolva_uint16 in_index);

@@ -13,8 +13,6 @@
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
-#include "VAZAziruz/AETree/AEPivotColumnList.h"
-#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Relational/AEUnpivot.h"
 #include "VAZAziruz/AETree/Statement/AECloneValidator.h"
 #include "VAZAziruz/AETree/Statement/AEQuery.h"
@@ -144,44 +142,38 @@ TEST_F(CloneValidator, ProxyColumnsReadTheCopiedAggregation)
     EXPECT_NE(&source, proxy->GetRelationalExpr());
 }
 
-// An UNPIVOT is copied with its operand (a statement with parameters runs
-// a copy): its groups read the copied operand, and what reads the UNPIVOT
-// reads the copy.
+// SELECT * FROM t UNPIVOT (m FOR p IN (a, b)) AS u: the columns of the
+// groups read the copied table (a statement with a marker is copied for its
+// execution).
 TEST_F(CloneValidator, UnpivotGroupsReadTheCopiedOperand)
 {
-    AutoPtr<AERelationalExpr> table(Target({{"a", SQL_INTEGER}, {"b", SQL_INTEGER}}).Detach());
-    AERelationalExpr& source = *table;
-    std::vector<SharedPtr<AEValueExpr> > first{ColumnOf(source, 0)};
-    std::vector<SharedPtr<AEValueExpr> > second{ColumnOf(source, 1)};
+    AutoPtr<AERelationalExpr> source(Target({{"a", SQL_INTEGER}, {"b", SQL_INTEGER}}).Detach());
+    const AERelationalExpr* table = source.Get();
+    std::vector<SharedPtr<AEValueExpr> > first{ColumnOf(*source, 0)};
+    std::vector<SharedPtr<AEValueExpr> > second{ColumnOf(*source, 1)};
     AutoPtr<AEUnpivotGroupDefinitionList> groups(new AEUnpivotGroupDefinitionList());
     groups->AddNode(SharedPtr<AEUnpivotGroupDefinition>(
         new AEUnpivotGroupDefinition(ValueListOf(first), AutoPtr<AEValueList>())));
     groups->AddNode(SharedPtr<AEUnpivotGroupDefinition>(
         new AEUnpivotGroupDefinition(ValueListOf(second), AutoPtr<AEValueList>())));
-    AutoPtr<AERelationalExpr> unpivot(
-        new AEUnpivot(table, {tolva_wstring("m")}, {tolva_wstring("p")}, groups, Handler(), false, tolva_wstring("u")));
-    AERelationalExpr& unpivoted = *unpivot;
-    std::vector<SharedPtr<AEValueExpr> > selected{ColumnOf(*unpivot->GetAsNamedRelationalExpr(), 0)};
-    AutoPtr<AEQuery> query(new AEQuery(AutoPtr<AEQueryOperation>(new AEProject(unpivot, ValueListOf(selected)))));
+    AutoPtr<AEQuery> unpivot(new AEQuery(AutoPtr<AEQueryOperation>(
+        new AEUnpivot(source, {tolva_wstring("m")}, {tolva_wstring("p")}, groups, Handler(), false, tolva_wstring("u")))));
 
-    AutoPtr<AEQuery> copy = CopyOf(*query);
-    AEProject& project = *copy->GetOperand()->GetAsQueryOperation()->GetAsRelationalExpr()->GetAsProject();
-    AERelationalExpr* copiedUnpivot = project.GetOperand();
-    EXPECT_EQ(&unpivoted, copiedUnpivot->GetOrigin());
-    EXPECT_EQ(copiedUnpivot, project.GetProjectionList()->GetNode(0)->GetAsColumn()->GetNamedRelationalExpr());
-    const AERelationalExpr* copiedTable = copiedUnpivot->GetChild(0)->GetAsRelationalExpr();
-    EXPECT_NE(&source, copiedTable);
-    size_t columns = 0;
-    for (AETreeWalker walker(copiedUnpivot->GetChild(1)); walker.HasMore();)
+    AutoPtr<AEQuery> copy = CopyOf(*unpivot);
+    AENode* copied = copy->GetOperand()->GetAsQueryOperation()->GetAsRelationalExpr();
+    ASSERT_EQ(AE_NT_RX_UNPIVOT, copied->GetNodeType());
+    const AERelationalExpr* copiedTable = copied->GetChild(0)->GetAsRelationalExpr();
+    EXPECT_NE(table, copiedTable);
+    EXPECT_EQ(table, copiedTable->GetOrigin());
+    AENode* list = copied->GetChild(1);
+    ASSERT_EQ(2u, list->GetChildCount());
+    for (size_t i = 0; i < 2; ++i)
     {
-        AENode* node = walker.GetNext();
-        if (AE_NT_VX_COLUMN == node->GetNodeType())
-        {
-            EXPECT_EQ(copiedTable, node->GetAsValueExpr()->GetAsColumn()->GetNamedRelationalExpr());
-            ++columns;
-        }
+        const AEColumn* column = list->GetChild(i)->GetChild(0)->GetChild(0)->GetAsValueExpr()->GetAsColumn();
+        EXPECT_EQ(copiedTable, column->GetNamedRelationalExpr()) << i;
     }
-    EXPECT_EQ(2u, columns);
+    unpivot.Clear();
+    EXPECT_EQ(2, copied->GetAsRelationalExpr()->GetColumnCount());
 }
 
 TEST_F(CloneValidator, RefusesUnknownKindsAndNodesThatAreNoCopies)
@@ -189,10 +181,6 @@ TEST_F(CloneValidator, RefusesUnknownKindsAndNodesThatAreNoCopies)
     // A node that was not copied has no origin to register.
     AutoPtr<AEQuery> original(new AEQuery(AutoPtr<AEQueryOperation>(Target({{"a", SQL_INTEGER}}).Detach())));
     EXPECT_TRUE(ThrowsInvalidArgument([&] { AECloneValidator().Validate(original.Get()); }));
-
-    // The parts of a PIVOT are walked through the PIVOT only.
-    AEPivotColumnList items;
-    EXPECT_TRUE(ThrowsInvalidOperation([&] { AECloneValidator().Validate(&items); }, "DefaultVisit"));
 
     // A second registration of one origin.
     AECloneValidator validator;

@@ -241,7 +241,9 @@ TEST_F(ValueNodes, IntervalLiteralsTakeTheirKindsType)
         EXPECT_EQ(DSI_COLLATING_COERCIBLE, literal.GetCollatingCoercibility());
     }
     EXPECT_TRUE(ThrowsInvalidArgument([] { AEIntervalLiteral literal(PS_LITERAL_USINT, W("5"), 2, 0); }));
-    EXPECT_TRUE(ThrowsInvalidArgument(
+    // An empty text is no internal fault: it is refused as any text that
+    // is no interval when the value is made (22007 there).
+    EXPECT_FALSE(ThrowsInvalidArgument(
         [] { AEIntervalLiteral literal(PS_LITERAL_INTERVAL_DAY, tolva_wstring(), 2, 0); }));
 
     AEIntervalLiteral day(PS_LITERAL_INTERVAL_DAY, W("3"), 2, 0);

@@ -134,7 +134,7 @@ TEST_F(EngineContext, ScopeIdsCountAndIdentifiersAreRegularNames)
 TEST_F(EngineContext, CancellationGoesThroughTheStatementsMemoryContext)
 {
     DSIExtDataEngineContext& context = *m_engine->GetContext();
-    const volatile bool& canceled = context.IsCanceled();
+    const DSI::CancelFlag& canceled = context.IsCanceled();
     EXPECT_FALSE(canceled);
     context.SetIsCanceled(true);
     EXPECT_TRUE(canceled);

@@ -57,7 +57,7 @@ void ETMemoryConsumer::Recycle()
     m_agent->RecycleMemory(static_cast<size_t>(granted));
 }
 
-const volatile bool& ETMemoryConsumer::IsCanceled() const
+const DSI::CancelFlag& ETMemoryConsumer::IsCanceled() const
 {
     return m_statementContext.IsCanceled();
 }

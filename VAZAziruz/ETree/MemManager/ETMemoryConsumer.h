@@ -44,7 +44,7 @@ public:
     size_t GetRequiredMemory() const override;
 
     // IMemoryContext: the statement's, with this budget once registered.
-    const volatile bool& IsCanceled() const override;
+    const DSI::CancelFlag& IsCanceled() const override;
     DSI::MemoryToken GetQuerySpecificID() const override;
     tolva_uint32 GetQueryTimeOut() const override;
     DSI::IMemoryBudget* GetMemoryBudget() const override;

@@ -18,7 +18,7 @@ const char* const ET_AGGREGATION_UNIT = "ETree/Relational/ETAggregation";
 } // namespace
 
 ETAggregation::ETAggregation(AutoPtr<ETRelationalExpr> in_input, AutoPtr<ETValueList> in_projectList,
-                             AEValueList* in_aggregationList, const volatile bool& in_cancelFlag, bool in_isGrouped)
+                             AEValueList* in_aggregationList, const DSI::CancelFlag& in_cancelFlag, bool in_isGrouped)
     : ETBinaryLeftRelationalExpr<ETValueList>(in_input, in_projectList), m_aggregationList(in_aggregationList),
       m_rowListener(m_rightOperand.Get()), m_isGrouped(in_isGrouped), m_cancelFlag(in_cancelFlag),
       m_rowProduced(false)

@@ -5,6 +5,7 @@
 // group; each move yields one group.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "VAZAziruz/ETree/Relational/ETBinaryLeftRelationalExpr.h"
 #include "VAZAziruz/ETree/Relational/ETDuplicatedRowListener.h"
 #include "VAZAziruz/ETree/Value/ETValueList.h"
@@ -22,7 +23,7 @@ public:
     // grouping distinct move. A null input, list or aggregation list throws
     // SEInvalidArgumentException.
     ETAggregation(Support::AutoPtr<ETRelationalExpr> in_input, Support::AutoPtr<ETValueList> in_projectList,
-                  AEValueList* in_aggregationList, const volatile bool& in_cancelFlag, bool in_isGrouped);
+                  AEValueList* in_aggregationList, const DSI::CancelFlag& in_cancelFlag, bool in_isGrouped);
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_AGGREGATION; }
@@ -56,7 +57,7 @@ private:
     AEValueList* m_aggregationList;
     ETDuplicatedRowListener m_rowListener;
     bool m_isGrouped;
-    const volatile bool& m_cancelFlag;
+    const DSI::CancelFlag& m_cancelFlag;
     bool m_rowProduced;
 };
 

@@ -1,6 +1,8 @@
 // Every pair of rows of two inputs, left-major.
 #include "VAZAziruz/ETree/Relational/ETCrossJoin.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 
@@ -60,6 +62,8 @@ bool ETCrossJoin::DoMove(const ETMoveRequest& in_request)
     }
     while (m_leftOperand->Move(in_request))
     {
+        // Left rows whose right side is empty give nothing back.
+        PollCancel();
         m_rightOperand->Reset();
         if (m_rightOperand->Move(in_request))
         {

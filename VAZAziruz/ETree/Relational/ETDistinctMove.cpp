@@ -1,5 +1,7 @@
 #include "VAZAziruz/ETree/Relational/ETDistinctMove.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "DSI/Client/DSIClientErrors.h"
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/IColumn.h"
@@ -171,6 +173,8 @@ bool ETDistinctMove::DoMove(const ETMoveRequest& in_request)
     tolva_uint64 groupRowCount = 0;
     for (;;)
     {
+        // A group of many duplicates gives one row.
+        PollCancel();
         m_moreRows = MoveAndFetchData(in_request);
         if (!m_moreRows)
         {

@@ -1,6 +1,8 @@
 // Full outer join: the left outer join, then the right rows without a pair.
 #include "VAZAziruz/ETree/Relational/ETFullOuterJoin.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
@@ -112,6 +114,7 @@ bool ETFullOuterJoin::DoMove(const ETMoveRequest& in_request)
         {
             while (m_rightOperand->Move(in_request))
             {
+                PollCancel();
                 ++m_rightRowIndex;
                 if (ET_TRUE == m_condition->Evaluate())
                 {
@@ -152,6 +155,7 @@ bool ETFullOuterJoin::MoveRightNonMatches(const ETMoveRequest& in_request)
 {
     while (m_rightOperand->Move(in_request))
     {
+        PollCancel();
         ++m_rightRowIndex;
         const size_t index = static_cast<size_t>(m_rightRowIndex);
         // A row beyond the flags was never reached by a scan: unmatched.

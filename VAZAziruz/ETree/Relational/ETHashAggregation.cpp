@@ -102,7 +102,7 @@ std::unique_ptr<ISortKeyGetter> MakeSortKeyGetter(IColumn& in_column, DSIExtSort
 
 } // namespace
 
-ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+ETHashAggregation::ETHashAggregation(const IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                                      AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColumns> in_columns,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_keys,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap,
@@ -340,15 +340,10 @@ void ETHashAggregation::Build()
         m_bufferCap, (0 == m_bufferCap) ? ETHashMap::DEFAULT_BUFFER_SIZE : m_bufferCap, &m_isCanceled, allocator,
         m_varCells));
     const ETMoveRequest next(DSI_DIR_NEXT, 1);
-    tolva_uint32 countdown = 1024;
     m_rowNumber = 0;
     while (m_operand->Move(next))
     {
-        if (0 == --countdown)
-        {
-            countdown = 1024;
-            CheckAndThrowIfCanceled(m_isCanceled);
-        }
+        CheckAndThrowIfCanceled(m_isCanceled);
         ++m_rowNumber;
         m_keyBytes.clear();
         for (size_t i = 0; i < m_keys.size(); ++i)

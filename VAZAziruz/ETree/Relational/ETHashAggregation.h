@@ -8,6 +8,7 @@
 // the map's allocator.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
@@ -40,7 +41,7 @@ public:
     // without a collation) "not supported". in_bufferCap: the most bytes of the
     // map's row buffer, 0 for what the memory manager grants. in_sortKeys:
     // the getters' factory (null: the engine's own).
-    ETHashAggregation(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+    ETHashAggregation(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_input, Support::AutoPtr<DSI::IColumns> in_columns,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_keys,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_aggregates, size_t in_bufferCap,
@@ -82,7 +83,7 @@ private:
     void KeepFirstText(size_t in_key, tolva_byte* io_states);
 
     ETMemoryConsumer m_memory;
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     Support::AutoPtr<DSI::IColumns> m_columns;
     std::vector<Support::SharedPtr<ETValueExpr>> m_keys;
     std::vector<Support::SharedPtr<ETValueExpr>> m_aggregates;

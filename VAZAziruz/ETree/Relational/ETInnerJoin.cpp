@@ -1,6 +1,8 @@
 // The pairs of rows of two inputs for which the join condition holds.
 #include "VAZAziruz/ETree/Relational/ETInnerJoin.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
@@ -68,6 +70,8 @@ bool ETInnerJoin::DoMove(const ETMoveRequest& in_request)
         }
         while (m_rightOperand->Move(in_request))
         {
+            // A nested loop over pairs the condition rejects.
+            PollCancel();
             if (ET_TRUE == m_condition->Evaluate())
             {
                 return true;

@@ -1,6 +1,8 @@
 // Left outer join: the left rows are preserved.
 #include "VAZAziruz/ETree/Relational/ETLeftOuterJoin.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
@@ -84,6 +86,7 @@ bool ETLeftOuterJoin::DoMove(const ETMoveRequest& in_request)
         {
             while (m_rightOperand->Move(in_request))
             {
+                PollCancel();
                 if (ET_TRUE == m_condition->Evaluate())
                 {
                     m_matched = true;

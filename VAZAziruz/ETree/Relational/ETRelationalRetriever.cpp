@@ -1,6 +1,8 @@
 // Makes the engine's temporary tables over a relation and copies rows into them.
 #include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
@@ -30,7 +32,7 @@ using namespace Tolva::VAZAziruz;
 AutoPtr<ETTemporaryTable> ETRelationalRetriever::CreateTable(IStatement& in_statement,
                                                              const IMemoryContext& in_memoryContext,
                                                              IColumns* in_columns, ETRelationalExpr* in_input,
-                                                             bool in_compress, const volatile bool&,
+                                                             bool in_compress, const DSI::CancelFlag&,
                                                              tolva_uint64 in_blockHint, tolva_uint32 in_swapBlockHint,
                                                              tolva_uint64 in_minBlocks, bool in_sourceRereadable)
 {
@@ -74,7 +76,7 @@ AutoPtr<ETSortedTemporaryTable> ETRelationalRetriever::CreateTable(const IMemory
                                                                    const std::vector<SESortSpec>& in_sortSpecs,
                                                                    IColumns* in_columns, ETRelationalExpr* in_input,
                                                                    tolva_uint64 in_blockHint, tolva_uint32 in_maxBlocks,
-                                                                   const volatile bool& in_cancelFlag,
+                                                                   const DSI::CancelFlag& in_cancelFlag,
                                                                    DSIExtDataEngineContext* in_context)
 {
     TOLVA_ASSERT_AS(in_context, "in_context");
@@ -109,7 +111,7 @@ void ETRelationalRetriever::InitDataRequests(IColumns* in_columns, std::vector<E
 }
 
 void ETRelationalRetriever::RetrieveAll(IColumns* in_columns, ETRelationalExpr* in_relExpr, ITemporaryTable* io_table,
-                                        const volatile bool& in_cancelFlag)
+                                        const DSI::CancelFlag& in_cancelFlag)
 {
     TOLVA_ASSERT_AS(in_relExpr, "in_relExpr");
     TOLVA_ASSERT_AS(in_relExpr->IsOpen(), "in_relExpr->IsOpen()");
@@ -117,8 +119,9 @@ void ETRelationalRetriever::RetrieveAll(IColumns* in_columns, ETRelationalExpr* 
     TOLVA_ASSERT_AS(io_table, "io_table");
     std::vector<ETDataRequest> requests(in_columns->GetColumnCount());
     InitDataRequests(in_columns, requests);
-    while (!in_cancelFlag)
+    for (;;)
     {
+        CheckAndThrowIfCanceled(in_cancelFlag);
         if (!in_relExpr->Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
         {
             return;
@@ -135,5 +138,4 @@ void ETRelationalRetriever::RetrieveAll(IColumns* in_columns, ETRelationalExpr* 
             }
         }
     }
-    TOLVA_THROW(SEVazAziruzException(DIAG_OPER_CANCELED, tolva_wstring(L"OperationCanceled")));
 }

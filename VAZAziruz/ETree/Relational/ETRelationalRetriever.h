@@ -2,6 +2,7 @@
 // them.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/SESortSpec.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
@@ -34,7 +35,7 @@ public:
     static Support::AutoPtr<ETTemporaryTable> CreateTable(DSI::IStatement& in_statement,
                                                           const DSI::IMemoryContext& in_memoryContext,
                                                           DSI::IColumns* in_columns, ETRelationalExpr* in_input,
-                                                          bool in_compress, const volatile bool& in_cancelFlag,
+                                                          bool in_compress, const DSI::CancelFlag& in_cancelFlag,
                                                           tolva_uint64 in_blockHint, tolva_uint32 in_swapBlockHint,
                                                           tolva_uint64 in_minBlocks, bool in_sourceRereadable);
 
@@ -56,7 +57,7 @@ public:
                                                                 const std::vector<SESortSpec>& in_sortSpecs,
                                                                 DSI::IColumns* in_columns, ETRelationalExpr* in_input,
                                                                 tolva_uint64 in_blockHint, tolva_uint32 in_maxBlocks,
-                                                                const volatile bool& in_cancelFlag,
+                                                                const DSI::CancelFlag& in_cancelFlag,
                                                                 DSIExtDataEngineContext* in_context);
 
     // The connection's ODBC null collation (0 when it gives none) and
@@ -71,7 +72,7 @@ public:
     // Every remaining row of the open relation into the table; the cancel
     // flag is tested before each row ("OperationCanceled").
     static void RetrieveAll(DSI::IColumns* in_columns, ETRelationalExpr* in_relExpr, DSI::ITemporaryTable* io_table,
-                            const volatile bool& in_cancelFlag);
+                            const DSI::CancelFlag& in_cancelFlag);
 
 private:
     ETRelationalRetriever() = delete;

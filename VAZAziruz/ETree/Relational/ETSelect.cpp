@@ -1,6 +1,8 @@
 // The filter: passes on the input rows whose condition is true.
 #include "VAZAziruz/ETree/Relational/ETSelect.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 
 using namespace Tolva;
@@ -81,6 +83,8 @@ bool ETSelect::DoMove(const ETMoveRequest& in_request)
 {
     while (m_leftOperand->Move(in_request))
     {
+        // A filter that keeps few rows reads long stretches for one.
+        PollCancel();
         if (ET_TRUE == m_rightOperand->Evaluate())
         {
             return true;

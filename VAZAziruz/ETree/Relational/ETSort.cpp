@@ -37,7 +37,7 @@ bool hasDuplicateSortKeys(const std::vector<SESortSpec>& in_sortSpecs)
 
 ETSort::ETSort(const IMemoryContext& in_memoryContext, AutoPtr<ETRelationalExpr> in_input, AutoPtr<IColumns> in_columns,
                const std::vector<SESortSpec>& in_sortSpecs, tolva_uint16 in_restrictedColCount,
-               const volatile bool& in_cancelFlag, DSIExtDataEngineContext* in_context)
+               const DSI::CancelFlag& in_cancelFlag, DSIExtDataEngineContext* in_context)
     : ETUnaryRelationalExpr(in_input),
       ETCacheInvalidationListener(true),
       m_memory(in_memoryContext, REQUIRED_MEMORY),

@@ -5,6 +5,7 @@
 // moved (its invalid flag, set by the listeners the materializer registers).
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/DSIExt/SESortSpec.h"
 #include "VAZAziruz/ETree/ETCacheInvalidationListener.h"
@@ -33,7 +34,7 @@ public:
     // output.
     ETSort(const DSI::IMemoryContext& in_memoryContext, Support::AutoPtr<ETRelationalExpr> in_input,
            Support::AutoPtr<DSI::IColumns> in_columns, const std::vector<SESortSpec>& in_sortSpecs,
-           tolva_uint16 in_restrictedColCount, const volatile bool& in_cancelFlag, DSIExtDataEngineContext* in_context);
+           tolva_uint16 in_restrictedColCount, const DSI::CancelFlag& in_cancelFlag, DSIExtDataEngineContext* in_context);
     ~ETSort() override;
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
@@ -73,7 +74,7 @@ private:
     Support::AutoPtr<DSI::IColumns> m_columns;
     std::vector<SESortSpec> m_sortSpecs;
     tolva_uint16 m_restrictedColCount;
-    const volatile bool& m_cancelFlag;
+    const DSI::CancelFlag& m_cancelFlag;
     // The last Open's context: a sort done again keeps its row limit.
     Context m_openContext;
     // Set by a Reset that keeps the sorted rows: the next move starts again

@@ -29,7 +29,7 @@ const char* const ET_SORTED_SET_OPERATION_UNIT = "ETree/Relational/ETSortedSetOp
 
 ETSortedSetOperation::ETSortedSetOperation(Kind in_kind, bool in_isAll, AutoPtr<ETRelationalExpr> in_left,
                                            AutoPtr<ETRelationalExpr> in_right, AutoPtr<IColumns> in_columns,
-                                           const volatile bool& in_cancelFlag, DSIExtDataEngineContext& in_context)
+                                           const DSI::CancelFlag& in_cancelFlag, DSIExtDataEngineContext& in_context)
     : ETBinaryRelationalExpr(in_left, in_right),
       m_kind(in_kind),
       m_isAll(in_isAll),
@@ -209,15 +209,18 @@ bool ETSortedSetOperation::DoMove(const ETMoveRequest& in_request)
         tolva_uint64 leftCount = 1;
         while ((m_leftHasRow = Advance(*m_leftOperand, m_left)) && Equal(m_left, m_group))
         {
+            PollCancel();
             ++leftCount;
         }
         while (m_rightHasRow && Less(m_right, m_group))
         {
+            PollCancel();
             m_rightHasRow = Advance(*m_rightOperand, m_right);
         }
         tolva_uint64 rightCount = 0;
         while (m_rightHasRow && Equal(m_right, m_group))
         {
+            PollCancel();
             ++rightCount;
             // Only the ALL forms need the whole count.
             if (!m_isAll)

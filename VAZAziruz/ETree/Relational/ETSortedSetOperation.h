@@ -7,6 +7,7 @@
 // and compared whole.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "VAZAziruz/ETree/Relational/ETBinaryRelationalExpr.h"
 #include "VAZAziruz/ETree/Relational/ETWholeRowCache.h"
@@ -36,7 +37,7 @@ public:
     // memory budget ("DSIMemAllocErr" when refused).
     ETSortedSetOperation(Kind in_kind, bool in_isAll, Support::AutoPtr<ETRelationalExpr> in_left,
                          Support::AutoPtr<ETRelationalExpr> in_right, Support::AutoPtr<DSI::IColumns> in_columns,
-                         const volatile bool& in_cancelFlag, DSIExtDataEngineContext& in_context);
+                         const DSI::CancelFlag& in_cancelFlag, DSIExtDataEngineContext& in_context);
     ~ETSortedSetOperation() override;
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
@@ -81,7 +82,7 @@ private:
     Kind m_kind;
     bool m_isAll;
     Support::AutoPtr<DSI::IColumns> m_columns;
-    const volatile bool& m_cancelFlag;
+    const DSI::CancelFlag& m_cancelFlag;
     Support::AutoPtr<ETKeySet> m_keySet;
     ETRowComparator m_comparator;
     // Every column, in order.

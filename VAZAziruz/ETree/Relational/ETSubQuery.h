@@ -4,6 +4,7 @@
 // reads NULL while it has no row.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "VAZAziruz/ETree/Relational/ETUnaryRelationalExpr.h"
 
 namespace Tolva {
@@ -41,7 +42,7 @@ public:
     // The statement's cancel flag, checked at every move: a correlated
     // subquery is read anew for each outer row and may read long without
     // reaching a cache or a sort that would notice a cancel.
-    void SetCancelFlag(const volatile bool& in_isCanceled) { m_isCanceled = &in_isCanceled; }
+    void SetCancelFlag(const DSI::CancelFlag& in_isCanceled) { m_isCanceled = &in_isCanceled; }
 
 private:
     DSI::DSICursorType m_cursorType;
@@ -50,7 +51,7 @@ private:
     bool m_isInFromClause;
     bool m_hasRow;
     MemScopeManager* m_scopeManager;
-    const volatile bool* m_isCanceled;
+    const DSI::CancelFlag* m_isCanceled;
 };
 
 } // namespace VAZAziruz

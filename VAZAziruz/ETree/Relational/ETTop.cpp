@@ -1,6 +1,8 @@
 // The window of TOP, TOP PERCENT and LIMIT over its input.
 #include "VAZAziruz/ETree/Relational/ETTop.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -194,6 +196,7 @@ bool ETTop::DoMove(const ETMoveRequest& in_request)
     case DSI_DIR_NEXT:
         while (m_position < m_skipCount)
         {
+            PollCancel();
             if (!m_operand->Move(in_request))
             {
                 return false;
@@ -215,6 +218,7 @@ bool ETTop::DoMove(const ETMoveRequest& in_request)
         m_position = 1;
         while (m_position <= m_skipCount)
         {
+            PollCancel();
             if (!m_operand->Move(ETMoveRequest(DSI_DIR_NEXT, 0)))
             {
                 return false;

@@ -1,6 +1,8 @@
 // UNPIVOT with EXCLUDE NULLS.
 #include "VAZAziruz/ETree/Relational/ETUnpivotNoNull.h"
 
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
+
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
@@ -38,6 +40,7 @@ bool ETUnpivotNoNull::DoMove(const ETMoveRequest& in_request)
 {
     while (ETUnpivot::DoMove(in_request))
     {
+        PollCancel();
         if (ShouldKeepRow())
         {
             return true;

@@ -13,7 +13,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
-#include "VAZAziruz/DSIExt/SECheckCanceled.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SEEnumStrings.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -30,7 +30,7 @@ ETCreateTableAsSelectStatement::ETCreateTableAsSelectStatement(DSIExtDataEngineC
                                                                SharedPtr<TableSpecification> in_specification,
                                                                AutoPtr<ETRelationalExpr> in_query,
                                                                AutoPtr<ETMemoryManager> in_memoryManager,
-                                                               const volatile bool& in_isCanceled)
+                                                               const DSI::CancelFlag& in_isCanceled)
     : m_deContext(in_context), m_tableSpecification(in_specification), m_relExp(in_query), m_rowCount(0),
       m_isCanceled(in_isCanceled), m_memoryManager(in_memoryManager)
 {

@@ -4,6 +4,7 @@
 // move in pieces. Reports the rows copied.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "Support/AutoVector.h"
 #include "Support/SharedPtr.h"
@@ -32,7 +33,7 @@ public:
                                    Support::SharedPtr<TableSpecification> in_specification,
                                    Support::AutoPtr<ETRelationalExpr> in_query,
                                    Support::AutoPtr<ETMemoryManager> in_memoryManager,
-                                   const volatile bool& in_isCanceled);
+                                   const DSI::CancelFlag& in_isCanceled);
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_CREATE_TABLE_STATEMENT; }
@@ -60,7 +61,7 @@ private:
     Support::AutoPtr<ETRelationalExpr> m_relExp;
     Support::AutoVector<ETDataRequest> m_dataRequests;
     tolva_uint64 m_rowCount;
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     Support::AutoPtr<ETMemoryManager> m_memoryManager;
 };
 

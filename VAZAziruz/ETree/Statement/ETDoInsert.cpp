@@ -7,7 +7,7 @@
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
-#include "VAZAziruz/DSIExt/SECheckCanceled.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/Statement/ETOnExit.h"

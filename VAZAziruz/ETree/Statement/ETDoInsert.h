@@ -7,6 +7,7 @@
 // come back when columns were requested.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/IColumns.h"
 #include "DSI/IResult.h"
 #include "Support/AutoPtr.h"
@@ -28,7 +29,7 @@ public:
     {
         Params(Support::AutoPtr<ETTable> in_target, Support::AutoPtr<DSI::IColumns> in_columns,
                Support::AutoPtr<ETValueList> in_insertColumns, Support::AutoPtr<ETRelationalExpr> in_rowSource,
-               Support::AutoPtr<ETMemoryManager> in_memoryManager, const volatile bool& in_isCanceled,
+               Support::AutoPtr<ETMemoryManager> in_memoryManager, const DSI::CancelFlag& in_isCanceled,
                bool in_batchAcrossSets, std::vector<tolva_uint16> in_requestedColumns)
             : m_target(in_target), m_columns(in_columns), m_insertColumns(in_insertColumns),
               m_rowSource(in_rowSource), m_memoryManager(in_memoryManager), m_isCanceled(in_isCanceled),
@@ -42,7 +43,7 @@ public:
         Support::AutoPtr<ETValueList> m_insertColumns;
         Support::AutoPtr<ETRelationalExpr> m_rowSource;
         Support::AutoPtr<ETMemoryManager> m_memoryManager;
-        const volatile bool& m_isCanceled;
+        const DSI::CancelFlag& m_isCanceled;
         bool m_batchAcrossSets;
         std::vector<tolva_uint16> m_requestedColumns;
     };
@@ -96,7 +97,7 @@ private:
     Support::AutoVector<ColumnRequest> m_dataRequests;
     tolva_uint64 m_rowCount;
     bool m_isStarted;
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
 };
 
 } // namespace VAZAziruz

@@ -10,7 +10,7 @@ using namespace Tolva::VAZAziruz;
 
 ETInsert::ETInsert(AutoPtr<ETTable> in_target, AutoPtr<IColumns> in_columns, AutoPtr<ETValueList> in_insertColumns,
                    AutoPtr<ETRelationalExpr> in_rowSource, AutoPtr<ETMemoryManager> in_memoryManager,
-                   const volatile bool& in_isCanceled)
+                   const DSI::CancelFlag& in_isCanceled)
     : ETDMLStatementWrapper(::Tolva::VAZAziruz::ETDoInsert::Params(in_target, in_columns, in_insertColumns, in_rowSource,
                                                in_memoryManager, in_isCanceled, true, std::vector<tolva_uint16>()))
 {

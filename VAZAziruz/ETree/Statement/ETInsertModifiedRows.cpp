@@ -13,7 +13,7 @@ ETInsertModifiedRows::ETInsertModifiedRows(AutoPtr<ETTable> in_target, AutoPtr<I
                                            AutoPtr<ETValueList> in_insertColumns,
                                            AutoPtr<ETRelationalExpr> in_rowSource,
                                            AutoPtr<ETMemoryManager> in_memoryManager,
-                                           const volatile bool& in_isCanceled, AEValueList& in_returnedValues,
+                                           const DSI::CancelFlag& in_isCanceled, AEValueList& in_returnedValues,
                                            bool in_coalesce)
     : ETModifiedRowsStatementWrapper(::Tolva::VAZAziruz::ETDoInsert::Params(in_target, in_columns, in_insertColumns, in_rowSource,
                                                         in_memoryManager, in_isCanceled, in_coalesce,

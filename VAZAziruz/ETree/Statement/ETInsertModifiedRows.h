@@ -2,6 +2,7 @@
 // rows it inserted: per parameter set, or, coalesced, for all sets at once.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "VAZAziruz/ETree/Statement/ETDoInsert.h"
 #include "VAZAziruz/ETree/Statement/ETModifiedRowsStatementWrapper.h"
 
@@ -16,7 +17,7 @@ public:
     // The returned values are references to the target's columns.
     ETInsertModifiedRows(Support::AutoPtr<ETTable> in_target, Support::AutoPtr<DSI::IColumns> in_columns,
                          Support::AutoPtr<ETValueList> in_insertColumns, Support::AutoPtr<ETRelationalExpr> in_rowSource,
-                         Support::AutoPtr<ETMemoryManager> in_memoryManager, const volatile bool& in_isCanceled,
+                         Support::AutoPtr<ETMemoryManager> in_memoryManager, const DSI::CancelFlag& in_isCanceled,
                          AEValueList& in_returnedValues, bool in_coalesce);
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;

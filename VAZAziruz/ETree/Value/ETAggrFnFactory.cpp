@@ -20,7 +20,7 @@ const char* const AGGR_FACTORY_UNIT = "ETree/Value/ETAggrFnFactory";
 } // namespace
 
 ETAggregateFn* ETAggrFnFactory::MakeNewAggrFn(AEAggrFunction* in_node, SharedPtr<ETValueExpr> in_operand,
-                                              const volatile bool& in_canceled, DSIExtExecutorContext*)
+                                              const DSI::CancelFlag& in_canceled, DSIExtExecutorContext*)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
     TOLVA_ASSERT_AS(SE_SQ_DISTINCT == in_node->GetSetQuantifier(), "SE_SQ_DISTINCT == quantifier");
@@ -34,7 +34,7 @@ ETAggregateFn* ETAggrFnFactory::MakeNewDistinctAggrFn(SEAggrFunctionID in_functi
                                                       SqlTypeMetadata& in_operandMetadata,
                                                       const SqlTypeMetadata& in_resultMetadata,
                                                       const DSIColumnMetadata& in_columnMetadata,
-                                                      const volatile bool& in_canceled)
+                                                      const DSI::CancelFlag& in_canceled)
 {
     switch (in_function)
     {

@@ -5,6 +5,7 @@
 // does not take are refused with SEInvalidArgumentException.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
@@ -31,7 +32,7 @@ public:
     // statement's, read while the distinct values are read back. The context
     // may be null.
     static ETAggregateFn* MakeNewAggrFn(AEAggrFunction* in_node, Support::SharedPtr<ETValueExpr> in_operand,
-                                        const volatile bool& in_canceled, DSIExtExecutorContext* in_context);
+                                        const DSI::CancelFlag& in_canceled, DSIExtExecutorContext* in_context);
 
     // The same from the types: the operand's (copied), the call's result
     // type, and the call's column, whose collation tells character values
@@ -40,7 +41,7 @@ public:
                                                 Support::SqlTypeMetadata& in_operandMetadata,
                                                 const Support::SqlTypeMetadata& in_resultMetadata,
                                                 const DSI::DSIColumnMetadata& in_columnMetadata,
-                                                const volatile bool& in_canceled);
+                                                const DSI::CancelFlag& in_canceled);
 
 private:
     ETAggrFnFactory() = delete;

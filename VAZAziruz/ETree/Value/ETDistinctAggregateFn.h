@@ -5,6 +5,7 @@
 // result over the distinct values, which it keeps until Reset.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -76,7 +77,7 @@ protected:
     // in_collation orders character operands (null: the default collation).
     ETDistinctAggregateFn(Support::SharedPtr<ETValueExpr> in_operand, Support::SqlTypeMetadata* in_metadata,
                           SEAggrFunctionID in_aggregationType, const Support::SharedPtr<DSI::ICollation>& in_collation,
-                          const volatile bool& in_isCanceled)
+                          const DSI::CancelFlag& in_isCanceled)
         : ETAggregateFn(in_operand, in_metadata, in_aggregationType, SE_SQ_DISTINCT),
           m_distinctValueStore(new ETDistinctValueStore(in_metadata, in_collation, in_isCanceled)),
           m_cachedValue(),

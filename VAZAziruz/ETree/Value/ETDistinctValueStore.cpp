@@ -49,7 +49,7 @@ int CompareBytes(const std::string& in_left, const std::string& in_right)
 
 ETDistinctValueStore::ETDistinctValueStore(const SqlTypeMetadata* in_metadata,
                                            const SharedPtr<ICollation>& in_collation,
-                                           const volatile bool& in_isCanceled)
+                                           const DSI::CancelFlag& in_isCanceled)
     : m_comparison(&CompareBytes),
       m_folded(0),
       m_position(0),

@@ -8,6 +8,7 @@
 // column's collation, anything else by its bytes.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/Client/ICollation.h"
 #include "Support/AutoPtr.h"
 #include "Support/SharedPtr.h"
@@ -35,7 +36,7 @@ public:
     // character data is ordered under in_collation (the default collation
     // when it is null). The cancellation flag is kept by reference.
     ETDistinctValueStore(const Support::SqlTypeMetadata* in_metadata,
-                         const Support::SharedPtr<DSI::ICollation>& in_collation, const volatile bool& in_isCanceled);
+                         const Support::SharedPtr<DSI::ICollation>& in_collation, const DSI::CancelFlag& in_isCanceled);
     ~ETDistinctValueStore();
 
     ETDistinctValueStore(const ETDistinctValueStore&) = delete;
@@ -80,7 +81,7 @@ private:
     size_t m_position;
     Mode m_mode;
     bool m_isSorted;
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
 };
 
 } // namespace VAZAziruz

@@ -30,7 +30,7 @@ bool IsOrderedWhole(const SqlTypeMetadata& in_operand)
 
 ETHashAggrFnWrapper* ETHashAggrFnFactory::MakeNewHashAggrFnWrapper(AEAggrFunction* in_node,
                                                                    SharedPtr<ETValueExpr> in_operand,
-                                                                   const volatile bool&, DSIExtExecutorContext*)
+                                                                   const DSI::CancelFlag&, DSIExtExecutorContext*)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
     AEValueExpr* operand = in_node->GetOperand();

@@ -5,6 +5,7 @@
 // SEInvalidArgumentException, before any row is read.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/SharedPtr.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
 #include "VAZAziruz/ETree/ETValueExpr.h"
@@ -32,7 +33,7 @@ public:
     // the context are not used by these forms.
     static ETHashAggrFnWrapper* MakeNewHashAggrFnWrapper(AEAggrFunction* in_node,
                                                          Support::SharedPtr<ETValueExpr> in_operand,
-                                                         const volatile bool& in_canceled,
+                                                         const DSI::CancelFlag& in_canceled,
                                                          DSIExtExecutorContext* in_context);
 
     // COUNT(*): a wrapper without operand.

@@ -176,7 +176,7 @@ public:
     SharedPtr<ETTestValueExpr> m_operand;
     SharedPtr<AEAggrFunction> m_node;
     SharedPtr<ETValueExpr> m_aggregate;
-    volatile bool m_canceled = false;
+    DSI::CancelFlag m_canceled;
 
 private:
     static std::string BytesOfHolder(SqlData& in_data)
@@ -519,7 +519,7 @@ TEST_F(ETAggregateTest, VarianceAndDeviationOfSamplesAndPopulations)
         {
             SharedPtr<ETTestValueExpr> value(new ETTestValueExpr(TestCell::Null()));
             SharedPtr<ETValueExpr> aggregate;
-            volatile bool canceled = false;
+            DSI::CancelFlag canceled;
             if (distinct)
             {
                 aggregate = ETAggrFnFactory::MakeNewDistinctAggrFn(c.m_function, SharedPtr<ETValueExpr>(value.Get()),
@@ -620,7 +620,7 @@ TEST_F(ETAggregateTest, DistinctAggregatesReadEachValueOnceAndOnlyAfterTheGroup)
     count.m_aggregate->Reset();
     count.m_operand->m_cell = TestCell::Of(tolva_int32(3));
     count.m_aggregate->Update();
-    count.m_canceled = true;
+    count.m_canceled.Raise();
     const ErrorException canceled = ErrorOf([&] { TextOfValue(*count.m_aggregate, count.ResultType()); });
     EXPECT_EQ("HY008", SqlStateOf(canceled));
     EXPECT_EQ("OperationCanceled", KeyOf(canceled));
@@ -650,7 +650,7 @@ TEST_F(ETAggregateTest, TheFactoriesRefuseOperandTypesBeforeAnyRow)
         {SE_FUNCT_MIN, DISTINCT, "INTEGER", "INTEGER"},
     };
     const DSIColumnMetadata column;
-    volatile bool canceled = false;
+    DSI::CancelFlag canceled;
     for (const Refusal& r : refusals)
     {
         AutoPtr<SqlTypeMetadata> operand(TypeNamed(r.m_operand));

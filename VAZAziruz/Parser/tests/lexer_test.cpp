@@ -84,6 +84,8 @@ TEST(Lexer, TokenTable)
         {"'it''s' ''", {{T_CHAR_STR_LIT, "'it's'"}, {T_CHAR_STR_LIT, "''"}}},
         {"[a]]b] `x``y` \"q\"\"r\"", {{T_QIDENTIFIER, "a]b"}, {T_QIDENTIFIER, "x`y"}, {T_QIDENTIFIER, "q\"r"}}},
         {"[a[b]", {{'[', ""}, {T_IDENTIFIER, "a"}, {T_QIDENTIFIER, "b"}}},
+        // A delimited identifier holds at least one character.
+        {"\"\" [] ``", {{T_INVALID_CHAR, ""}, {T_INVALID_CHAR, ""}, {T_INVALID_CHAR, ""}}},
         {"not\tLIKE", {{T_NOTLIKE, ""}}},
         {"NOT /* c */ LIKE", {{T_NOT, ""}, {T_LIKE, ""}}},
         // LIKE must end its word: NOT before a name that begins with LIKE stays NOT.

@@ -35,7 +35,7 @@ std::vector<ETValueExpr*> Borrowed(const std::vector<SharedPtr<ETValueExpr>>& in
 
 } // namespace
 
-ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                                      AutoPtr<ETRelationalExpr> in_left, AutoPtr<ETRelationalExpr> in_right,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_leftKeys,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_rightKeys,

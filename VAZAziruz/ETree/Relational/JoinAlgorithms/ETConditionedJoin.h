@@ -6,6 +6,7 @@
 // the operands stand. The condition decides each candidate pair.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/AutoPtr.h"
 #include "Support/AutoVector.h"
 #include "Support/SharedPtr.h"
@@ -35,7 +36,7 @@ public:
     // join, and with in_hilbertBlockBytes (inner joins only) the
     // Hilbert-order block join over blocks of that many bytes. The
     // condition comes later.
-    ETConditionedJoin(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+    ETConditionedJoin(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_leftKeys,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys,

@@ -20,7 +20,7 @@ using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(const IMemoryContext& in_memoryContext,
-                                                     const volatile bool& in_isCanceled, ETRelationalExpr& in_left,
+                                                     const DSI::CancelFlag& in_isCanceled, ETRelationalExpr& in_left,
                                                      ETRelationalExpr& in_right, tolva_uint64 in_blockBytes,
                                                      tolva_uint64 in_memoryCap)
     : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right),
@@ -210,6 +210,7 @@ bool HilbertBlockJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
             {
                 while (m_rightIndex < m_rightRecords.size())
                 {
+                    PollCancel();
                     m_rightRecord = m_rightRecords[m_rightIndex++];
                     m_onRow = true;
                     if (in_filter.Accept())

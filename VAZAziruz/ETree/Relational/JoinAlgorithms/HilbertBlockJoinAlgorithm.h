@@ -7,6 +7,7 @@
 // left row meets every right row; the caller's filter decides each pair.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ public:
     // The operands are borrowed. in_blockBytes: the rows of one block;
     // in_memoryCap as for the hash join. A curve that cannot be made is the
     // engine's memory error.
-    HilbertBlockJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+    HilbertBlockJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                               ETRelationalExpr& in_left, ETRelationalExpr& in_right, tolva_uint64 in_blockBytes,
                               tolva_uint64 in_memoryCap);
     ~HilbertBlockJoinAlgorithm() override;
@@ -57,7 +58,7 @@ private:
     // not read; false when there is none.
     bool SpillOneBlock();
 
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     ETRelationalExpr& m_left;
     ETRelationalExpr& m_right;
     tolva_uint64 m_blockBytes;

@@ -12,6 +12,7 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartition.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinProbeBatch.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
 
 #include <algorithm>
@@ -27,6 +28,21 @@ namespace {
 const tolva_uint32 CANCEL_POLL_ROWS = 1024;
 const tolva_uint64 MIN_BLOCKS = 12;
 const tolva_uint32 HASH_BITS = 64;
+// Left rows are read ahead in batches when the build rows in memory exceed
+// a level-2 cache. The larger a batch, the more often a partition's build
+// rows are met while they are in the cache: a batch takes a quarter of the
+// memory left, within bounds.
+const tolva_uint64 BATCH_MIN_BUILD_BYTES = 1024 * 1024;
+// Under a budget of a few megabytes the partitions and the statement's
+// other operators need every block: no batches and no deferred rows there.
+const tolva_uint64 BATCH_MIN_MEMORY = 12 * 1024 * 1024;
+const tolva_uint64 BATCH_MIN_BYTES = 2 * JoinProbeBatch::CHUNK_BYTES;
+const tolva_uint64 BATCH_MAX_BYTES = 64 * 1024 * 1024;
+// How far ahead of the probe the table is prefetched: bucket bounds and
+// the probe row's record, then entries, then build records.
+const size_t PREFETCH_BUCKETS = 16;
+const size_t PREFETCH_ENTRIES = 10;
+const size_t PREFETCH_RECORDS = 5;
 
 // The smallest power of two above in_value (2 for 0).
 tolva_uint64 SmallestLargerPowerOfTwo(tolva_uint64 in_value)
@@ -42,7 +58,7 @@ tolva_uint64 SmallestLargerPowerOfTwo(tolva_uint64 in_value)
 } // namespace
 
 HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memoryContext,
-                                                 const volatile bool& in_isCanceled, ETRelationalExpr& in_left,
+                                                 const DSI::CancelFlag& in_isCanceled, ETRelationalExpr& in_left,
                                                  ETRelationalExpr& in_right,
                                                  const std::vector<ETValueExpr*>& in_leftKeys,
                                                  const std::vector<ETValueExpr*>& in_rightKeys,
@@ -54,15 +70,17 @@ HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memory
       m_rightFormat(new JoinRowFormat(in_right, in_rightKeys, m_keys.get())), m_hasKeys(nullptr != m_keys),
       m_cancelCountdown(CANCEL_POLL_ROWS), m_firstSplitOffset(JoinPartition::HISTOGRAM_BITS), m_rescanAllowed(false), m_keep(false), m_replayReady(false),
       m_phase(PHASE_START), m_tracedPhase(PHASE_START), m_stageBits(0), m_stageOffset(JoinPartition::HISTOGRAM_BITS), m_stageGeneration(0),
-      m_probeLive(false), m_stageSourceRehash(false), m_fallBackLastBlock(false), m_probeFlagsCharge(0),
-      m_haveProbe(false), m_probeRecord(nullptr), m_probeHash(0), m_probeNullKey(false), m_probeMatched(false),
-      m_probeIndex(-1), m_candidate(NO_ROW), m_outerPosition(0), m_onRow(false), m_padLeft(false),
+      m_probeLive(false), m_deferProbes(false), m_stageSourceRehash(false), m_tableCharge(0), m_direct(m_hasKeys && m_keys->IsDirect()),
+      m_fallBackLastBlock(false), m_probeFlagsCharge(0), m_batchEnded(false), m_haveProbe(false), m_probeRecord(nullptr), m_probeHash(0),
+      m_probeTag(0), m_probeNullKey(false), m_probeMatched(false), m_probeIndex(-1), m_candidate(0), m_candidateEnd(0),
+      m_outerPosition(0), m_onRow(false), m_padLeft(false),
       m_padRight(false), m_buildRecord(nullptr)
 {
     TOLVA_ASSERT(in_leftKeys.size() == in_rightKeys.size());
+    m_batch.reset(new JoinProbeBatch(*m_account));
     // Buffers that must be had (a spill's write buffer, a read buffer) make
     // room by spilling partitions, never those of the table being probed.
-    m_account->SetReliever([this]() { return SpillLargest(m_table.m_records.empty() ? nullptr : &m_stageBuild); });
+    m_account->SetReliever([this]() { return SpillLargest(m_table.IsBuilt() ? &m_stageBuild : nullptr); });
 }
 
 HybridHashJoinAlgorithm::~HybridHashJoinAlgorithm()
@@ -125,6 +143,8 @@ void HybridHashJoinAlgorithm::SetRow(const tolva_byte* in_build, bool in_padLeft
 void HybridHashJoinAlgorithm::ReleaseStage()
 {
     ClearTable();
+    m_batch->Release();
+    m_deferProbes = false;
     m_stageBuild.clear();
     m_stageProbe.clear();
     m_stageSource.reset();
@@ -322,22 +342,16 @@ bool HybridHashJoinAlgorithm::SpillLargest(const PartitionSet* in_protect)
     return true;
 }
 
-tolva_uint64 HybridHashJoinAlgorithm::TableCharge(tolva_uint64 in_rows)
+tolva_uint64 HybridHashJoinAlgorithm::TableCharge(tolva_uint64 in_rows, size_t in_partitions) const
 {
-    const tolva_uint64 buckets = SmallestLargerPowerOfTwo(in_rows);
-    return in_rows * (sizeof(const tolva_byte*) + sizeof(tolva_uint64) + sizeof(tolva_uint32) + 1) +
-           buckets * sizeof(tolva_uint32);
+    return JoinHashTable::GetCharge(in_rows, in_partitions, BuildPreserved());
 }
 
 void HybridHashJoinAlgorithm::ClearTable()
 {
-    std::vector<const tolva_byte*>().swap(m_table.m_records);
-    std::vector<tolva_uint64>().swap(m_table.m_hashes);
-    std::vector<tolva_uint32>().swap(m_table.m_next);
-    std::vector<tolva_uint32>().swap(m_table.m_heads);
-    std::vector<char>().swap(m_table.m_matched);
-    m_account->Release(m_table.m_charge);
-    m_table.m_charge = 0;
+    m_table.Clear();
+    m_account->Release(m_tableCharge);
+    m_tableCharge = 0;
 }
 
 std::vector<JoinPartition*> HybridHashJoinAlgorithm::InMemory(const PartitionSet& in_parts)
@@ -345,27 +359,25 @@ std::vector<JoinPartition*> HybridHashJoinAlgorithm::InMemory(const PartitionSet
     std::vector<JoinPartition*> parts;
     for (const std::unique_ptr<JoinPartition>& part : in_parts)
     {
-        if (part && !part->IsSpilled())
-        {
-            parts.push_back(part.get());
-        }
+        parts.push_back((part && !part->IsSpilled()) ? part.get() : nullptr);
     }
     return parts;
 }
 
-bool HybridHashJoinAlgorithm::TryBuildTable(const std::vector<JoinPartition*>& in_parts, bool in_force)
+bool HybridHashJoinAlgorithm::TryBuildTable(const std::vector<JoinPartition*>& in_parts, tolva_uint32 in_offset,
+                                            tolva_uint32 in_bits, bool in_force)
 {
     ClearTable();
     tolva_uint64 rows = 0;
     for (const JoinPartition* part : in_parts)
     {
-        rows += part->GetRowCount();
+        rows += (nullptr == part) ? 0 : part->GetRowCount();
     }
     if (rows >= NO_ROW)
     {
         return false;
     }
-    const tolva_uint64 charge = TableCharge(rows);
+    const tolva_uint64 charge = TableCharge(rows, in_parts.size());
     if (in_force)
     {
         m_account->Charge(charge);
@@ -374,38 +386,14 @@ bool HybridHashJoinAlgorithm::TryBuildTable(const std::vector<JoinPartition*>& i
     {
         return false;
     }
-    m_table.m_charge = charge;
-    tolva_uint32 bits = 1;
-    while ((static_cast<tolva_uint64>(1) << bits) <= rows)
+    m_tableCharge = charge;
+    // A partition spilled to make room for the table itself has no rows here.
+    std::vector<JoinPartition*> parts(in_parts);
+    for (JoinPartition*& part : parts)
     {
-        ++bits;
+        part = ((nullptr == part) || part->IsSpilled()) ? nullptr : part;
     }
-    m_table.m_shift = 64 - bits;
-    m_table.m_heads.assign(static_cast<size_t>(1) << bits, NO_ROW);
-    m_table.m_records.reserve(static_cast<size_t>(rows));
-    m_table.m_hashes.reserve(static_cast<size_t>(rows));
-    m_table.m_next.reserve(static_cast<size_t>(rows));
-    m_table.m_matched.assign(static_cast<size_t>(rows), 0);
-    for (JoinPartition* part : in_parts)
-    {
-        if (part->IsSpilled())
-        {
-            // Spilled to make room for the table itself.
-            continue;
-        }
-        part->Rewind();
-        while (const tolva_byte* record = part->Next())
-        {
-            const tolva_uint32 row = static_cast<tolva_uint32>(m_table.m_records.size());
-            const tolva_uint64 hash = JoinRowFormat::HashOf(record);
-            m_table.m_records.push_back(record);
-            m_table.m_hashes.push_back(hash);
-            // The multiplicative bucket mixes every bit of the hash.
-            tolva_uint32& head = m_table.m_heads[static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> m_table.m_shift)];
-            m_table.m_next.push_back(head);
-            head = row;
-        }
-    }
+    m_table.Build(parts, in_offset, in_bits, m_direct, BuildPreserved());
     return true;
 }
 
@@ -520,6 +508,26 @@ void HybridHashJoinAlgorithm::FinishBuild()
     {
         part->FinishWriting();
     }
+    // The build side spilled and what stays of it is larger than a cache:
+    // probing it row by row would miss the cache at every row. Every left
+    // row goes to its partition instead, and each pair is joined with its
+    // build rows in the cache (pairs in memory first). Every partition may
+    // come to write its left rows: a write buffer each must be had, made
+    // room for by spilling.
+    const tolva_uint64 writeBuffers = (m_stageBuild.size() + 1) * JoinPartitionFile::BLOCK_SIZE;
+    bool defer = m_probeLive && m_stats.m_partitioned && WantsProbeBatches();
+    while (defer && !m_account->CanCharge(writeBuffers))
+    {
+        defer = SpillLargest(nullptr) && WantsProbeBatches();
+    }
+    if (defer)
+    {
+        m_deferProbes = true;
+        m_haveProbe = false;
+        m_probeIndex = -1;
+        m_phase = PHASE_PROBE;
+        return;
+    }
     // The partitions in memory form one table; while it does not fit, and
     // while it leaves no room for the write buffers of the probe partitions
     // the probe rows will need (one for each spilled build partition, or
@@ -527,13 +535,13 @@ void HybridHashJoinAlgorithm::FinishBuild()
     // largest of them spills.
     for (;;)
     {
-        if (!TryBuildTable(InMemory(m_stageBuild), false))
+        if (!TryBuildTable(InMemory(m_stageBuild), m_stageOffset, m_stageBits, false))
         {
             if (SpillLargest(nullptr))
             {
                 continue;
             }
-            TryBuildTable(InMemory(m_stageBuild), true);
+            TryBuildTable(InMemory(m_stageBuild), m_stageOffset, m_stageBits, true);
             break;
         }
         tolva_uint64 writers = 0;
@@ -541,14 +549,16 @@ void HybridHashJoinAlgorithm::FinishBuild()
         {
             writers += (m_keep || part->IsSpilled()) ? 1 : 0;
         }
-        if (m_account->CanCharge((writers + 1) * JoinPartitionFile::BLOCK_SIZE))
+        // The left rows' read-ahead batch too, where they will use one.
+        const tolva_uint64 batch = (m_probeLive && WantsProbeBatches()) ? BATCH_MIN_BYTES : 0;
+        if (m_account->CanCharge((writers + 1) * JoinPartitionFile::BLOCK_SIZE + batch))
         {
             break;
         }
         ClearTable();
         if (!SpillLargest(nullptr))
         {
-            TryBuildTable(InMemory(m_stageBuild), true);
+            TryBuildTable(InMemory(m_stageBuild), m_stageOffset, m_stageBits, true);
             break;
         }
     }
@@ -582,11 +592,13 @@ void HybridHashJoinAlgorithm::Start()
     ReadBuildSide();
     m_probeLive = true;
     FinishBuild();
+    StartProbeBatches();
 }
 
 void HybridHashJoinAlgorithm::EndStage()
 {
     ClearTable();
+    m_batch->Release();
     // Spilled pairs are joined next, in the order of their numbers; pairs
     // in memory are done, or kept. A stage of one partition keeps its pair
     // with the probe rows it read.
@@ -608,19 +620,25 @@ void HybridHashJoinAlgorithm::EndStage()
         {
             pair.m_probe->FinishWriting();
         }
-        if (pair.m_build->IsSpilled())
+        const bool rows =
+            (0 != pair.m_build->GetRowCount()) || (pair.m_probe && (0 != pair.m_probe->GetRowCount()));
+        if (pair.m_build->IsSpilled() || (m_deferProbes && rows))
         {
             spilled.push_back(std::move(pair));
         }
-        else if ((0 != pair.m_build->GetRowCount()) || (pair.m_probe && (0 != pair.m_probe->GetRowCount())))
+        else if (rows)
         {
             KeepPair(std::move(pair));
         }
     }
+    // Pairs held in memory first: they need no reading and free memory.
+    std::stable_partition(spilled.begin(), spilled.end(),
+                          [](const PartitionPair& in_pair) { return !in_pair.m_build->IsSpilled(); });
     for (size_t i = spilled.size(); i > 0; --i)
     {
         m_work.push_front(std::move(spilled[i - 1]));
     }
+    m_deferProbes = false;
     m_stageBuild.clear();
     m_stageProbe.clear();
     m_stageSource.reset();
@@ -657,7 +675,7 @@ bool HybridHashJoinAlgorithm::StartNextPair()
         bool fits = false;
         do
         {
-            fits = pair.m_build->TryLoad(!m_keep) && TryBuildTable({pair.m_build.get()}, false);
+            fits = pair.m_build->TryLoad(!m_keep) && TryBuildTable({pair.m_build.get()}, 0, 0, false);
         } while (!fits && SpillLargest(nullptr));
         if (fits)
         {
@@ -792,9 +810,9 @@ bool HybridHashJoinAlgorithm::LoadFallBackBlock()
         }
     }
     ++m_stats.m_fallBackBlocks;
-    if (!TryBuildTable({m_block.get()}, false))
+    if (!TryBuildTable({m_block.get()}, 0, 0, false))
     {
-        TryBuildTable({m_block.get()}, true);
+        TryBuildTable({m_block.get()}, 0, 0, true);
     }
     // The probe rows, once for this block; their last reading with the last block.
     m_fallBack.m_probe->Rewind(m_fallBackLastBlock && !m_keep);
@@ -822,10 +840,107 @@ void HybridHashJoinAlgorithm::FinishFallBack()
 
 // ---- probing ----
 
+bool HybridHashJoinAlgorithm::WantsProbeBatches() const
+{
+    // Long values would be copied to their cache only to be read once; a
+    // table in the cache lets the rows stream. A join kept for rescans
+    // writes every left row to its partition already, and needs the memory
+    // a batch would hold for them.
+    if (!m_hasKeys || m_keep || m_leftFormat->HasLongColumns() ||
+        (m_account->GetCharged() + m_account->GetManagerAvailable() < BATCH_MIN_MEMORY))
+    {
+        return false;
+    }
+    tolva_uint64 buildBytes = 0;
+    for (const std::unique_ptr<JoinPartition>& part : m_stageBuild)
+    {
+        buildBytes += part->IsSpilled() ? 0 : part->GetByteCount();
+    }
+    return buildBytes >= BATCH_MIN_BUILD_BYTES;
+}
+
+void HybridHashJoinAlgorithm::StartProbeBatches()
+{
+    m_batch->Release();
+    m_batchEnded = false;
+    if (!m_table.IsBuilt() || !WantsProbeBatches())
+    {
+        return;
+    }
+    const tolva_uint64 bytes = std::min(BATCH_MAX_BYTES, std::max(BATCH_MIN_BYTES, m_account->GetAvailable() / 4));
+    if (m_batch->Start(bytes, m_stageBits))
+    {
+        FillProbeBatch();
+    }
+}
+
+bool HybridHashJoinAlgorithm::FillProbeBatch()
+{
+    m_batch->Clear();
+    const ETMoveRequest next(DSI_DIR_NEXT, 1);
+    while (!m_batchEnded && !m_batch->IsFull())
+    {
+        CheckCanceled();
+        if (!m_left.Move(next))
+        {
+            m_batchEnded = true;
+            break;
+        }
+        JoinProbeBatch::Row row;
+        row.m_nullKey = !m_leftFormat->HashKeys(row.m_hash);
+        row.m_tag = (m_direct && !row.m_nullKey) ? m_leftFormat->DirectTag() : row.m_hash;
+        row.m_route = row.m_nullKey ? 0 : static_cast<tolva_uint16>(Route(row.m_hash, m_stageOffset, m_stageBits));
+        m_recordBuffer.clear();
+        m_leftFormat->AppendRecord(m_recordBuffer, row.m_hash, row.m_nullKey);
+        row.m_record = m_recordBuffer.data();
+        m_batch->Add(row);
+    }
+    m_batch->Order();
+    return !m_batch->IsEmpty();
+}
+
+void HybridHashJoinAlgorithm::PrefetchAhead()
+{
+    // Each step finds in the cache what the one before it fetched.
+    if (const JoinProbeBatch::Row* row = m_batch->Ahead(PREFETCH_BUCKETS))
+    {
+        m_table.PrefetchBucket(row->m_hash);
+        JoinHashTable::Prefetch(row->m_record);
+    }
+    if (const JoinProbeBatch::Row* row = m_batch->Ahead(PREFETCH_ENTRIES))
+    {
+        m_table.PrefetchEntries(row->m_hash);
+    }
+    const JoinProbeBatch::Row* row = m_batch->Ahead(PREFETCH_RECORDS);
+    if ((nullptr != row) && !row->m_nullKey)
+    {
+        m_table.PrefetchRecord(row->m_hash, row->m_tag);
+    }
+}
+
 bool HybridHashJoinAlgorithm::NextProbe()
 {
     CheckCanceled();
     m_probeRecord = nullptr;
+    if (m_probeLive && m_batch->IsStarted())
+    {
+        const JoinProbeBatch::Row* row = m_batch->Next();
+        if ((nullptr == row) && FillProbeBatch())
+        {
+            row = m_batch->Next();
+        }
+        if (nullptr == row)
+        {
+            return false;
+        }
+        PrefetchAhead();
+        m_probeRecord = row->m_record;
+        m_probeHash = row->m_hash;
+        m_probeTag = row->m_tag;
+        m_probeNullKey = row->m_nullKey;
+        ++m_probeIndex;
+        return true;
+    }
     if (m_probeLive)
     {
         if (!m_left.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
@@ -833,6 +948,7 @@ bool HybridHashJoinAlgorithm::NextProbe()
             return false;
         }
         m_probeNullKey = !m_leftFormat->HashKeys(m_probeHash);
+        m_probeTag = (m_direct && !m_probeNullKey) ? m_leftFormat->DirectTag() : m_probeHash;
         ++m_probeIndex;
         return true;
     }
@@ -851,6 +967,7 @@ bool HybridHashJoinAlgorithm::NextProbe()
     m_probeRecord = record;
     m_probeHash = JoinRowFormat::HashOf(record);
     m_probeNullKey = JoinRowFormat::HasNullKey(record);
+    m_probeTag = (m_direct && !m_probeNullKey) ? JoinRowFormat::DirectTagOf(record) : m_probeHash;
     ++m_probeIndex;
     return true;
 }
@@ -861,7 +978,8 @@ bool HybridHashJoinAlgorithm::NextProbe()
 void HybridHashJoinAlgorithm::BeginProbeRow()
 {
     m_probeMatched = false;
-    m_candidate = NO_ROW;
+    m_candidate = 0;
+    m_candidateEnd = 0;
     if (m_probeNullKey)
     {
         if (m_keep && m_probeLive && ProbePreserved())
@@ -870,9 +988,14 @@ void HybridHashJoinAlgorithm::BeginProbeRow()
             {
                 m_probeNulls.reset(new JoinPartition(*m_account, *m_file));
             }
-            m_recordBuffer.clear();
-            m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, true);
-            while (!m_probeNulls->TryAppend(m_recordBuffer.data()))
+            const tolva_byte* record = m_probeRecord;
+            if (nullptr == record)
+            {
+                m_recordBuffer.clear();
+                m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, true);
+                record = m_recordBuffer.data();
+            }
+            while (!m_probeNulls->TryAppend(record))
             {
                 if (!SpillLargest(&m_stageBuild))
                 {
@@ -886,7 +1009,7 @@ void HybridHashJoinAlgorithm::BeginProbeRow()
     {
         const size_t index = Route(m_probeHash, m_stageOffset, m_stageBits);
         JoinPartition& build = *m_stageBuild[index];
-        const bool spilled = build.IsSpilled();
+        const bool spilled = m_deferProbes || build.IsSpilled();
         if (spilled || (m_keep && (m_probeLive || (0 != m_stageBits))))
         {
             const tolva_byte* record = m_probeRecord;
@@ -896,10 +1019,12 @@ void HybridHashJoinAlgorithm::BeginProbeRow()
                 m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, false);
                 record = m_recordBuffer.data();
             }
+            // While the left rows are deferred no table holds the build
+            // partitions: they may spill too.
             JoinPartition& probe = ProbePartition(index);
             while (!probe.TryAppend(record))
             {
-                if (!SpillLargest(&m_stageBuild))
+                if (!SpillLargest(m_deferProbes ? nullptr : &m_stageBuild))
                 {
                     probe.Spill();
                 }
@@ -912,9 +1037,9 @@ void HybridHashJoinAlgorithm::BeginProbeRow()
             return;
         }
     }
-    if (!m_table.m_heads.empty())
+    if (m_table.IsBuilt())
     {
-        m_candidate = m_table.m_heads[static_cast<size_t>((m_probeHash * 0x9E3779B97F4A7C15ull) >> m_table.m_shift)];
+        m_table.Find(m_probeHash, m_candidate, m_candidateEnd);
     }
 }
 
@@ -935,19 +1060,21 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
             const bool fallBack = PHASE_FALLBACK_PROBE == m_phase;
             if (m_haveProbe)
             {
-                while (NO_ROW != m_candidate)
+                while (m_candidate < m_candidateEnd)
                 {
-                    const tolva_uint32 row = m_candidate;
-                    m_candidate = m_table.m_next[row];
-                    if ((m_table.m_hashes[row] != m_probeHash) || !ProbeKeysEqual(m_table.m_records[row]))
+                    // Without keys every build row is a candidate the filter may reject.
+                    PollCancel();
+                    const tolva_uint32 row = m_candidate++;
+                    const JoinHashTable::Entry& entry = m_table.GetEntry(row);
+                    if ((entry.m_tag != m_probeTag) || (!m_direct && !ProbeKeysEqual(entry.m_record)))
                     {
                         continue;
                     }
-                    SetRow(m_table.m_records[row], false, false);
+                    SetRow(entry.m_record, false, false);
                     if (in_filter.Accept())
                     {
                         m_probeMatched = true;
-                        m_table.m_matched[row] = 1;
+                        m_table.Mark(row);
                         return true;
                     }
                     m_onRow = false;
@@ -982,12 +1109,12 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
         {
             if (BuildPreserved())
             {
-                while (m_outerPosition < m_table.m_records.size())
+                while (m_outerPosition < m_table.GetSize())
                 {
                     const size_t row = m_outerPosition++;
-                    if (!m_table.m_matched[row])
+                    if (!m_table.IsMarked(row))
                     {
-                        SetRow(m_table.m_records[row], true, false);
+                        SetRow(m_table.GetEntry(row).m_record, true, false);
                         return true;
                     }
                 }

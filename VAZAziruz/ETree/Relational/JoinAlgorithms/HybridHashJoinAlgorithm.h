@@ -21,10 +21,12 @@
 // replay them without reading the operands.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "DSI/DSITypes.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
 #include "VAZAziruz/ETree/ETDataRequest.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/IJoinAlgorithm.h"
+#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinHashTable.h"
 
 #include <deque>
 #include <memory>
@@ -42,6 +44,7 @@ class JoinKeys;
 class JoinMemoryAccount;
 class JoinPartition;
 class JoinPartitionFile;
+class JoinProbeBatch;
 class JoinRowFormat;
 
 class HybridHashJoinAlgorithm : public IJoinAlgorithm
@@ -66,7 +69,7 @@ public:
     // keys are taken, null for none (the nested block join). in_memoryCap:
     // the most bytes of rows and tables the join keeps in memory, 0 for
     // whatever the memory manager (or the context's budget) grants.
-    HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const volatile bool& in_isCanceled,
+    HybridHashJoinAlgorithm(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                             ETRelationalExpr& in_left, ETRelationalExpr& in_right,
                             const std::vector<ETValueExpr*>& in_leftKeys,
                             const std::vector<ETValueExpr*>& in_rightKeys, std::unique_ptr<JoinKeys> in_keys,
@@ -125,17 +128,6 @@ private:
     };
     typedef std::vector<std::unique_ptr<JoinPartition>> PartitionSet;
 
-    // The hash table over the build rows held in memory: chains by bucket.
-    struct Table
-    {
-        std::vector<const tolva_byte*> m_records;
-        std::vector<tolva_uint64> m_hashes;
-        std::vector<tolva_uint32> m_next;
-        std::vector<tolva_uint32> m_heads;
-        std::vector<char> m_matched;
-        tolva_uint32 m_shift = 64;
-        tolva_uint64 m_charge = 0;
-    };
     static constexpr tolva_uint32 NO_ROW = 0xFFFFFFFFu;
 
     // Stages.
@@ -153,12 +145,20 @@ private:
     bool SpillLargest(const PartitionSet* in_protect);
 
     // Tables.
-    static tolva_uint64 TableCharge(tolva_uint64 in_rows);
-    bool TryBuildTable(const std::vector<JoinPartition*>& in_parts, bool in_force);
+    tolva_uint64 TableCharge(tolva_uint64 in_rows, size_t in_partitions = 1) const;
+    // A table over the partitions by their route numbers (null: none)
+    // routed at in_offset over in_bits bits.
+    bool TryBuildTable(const std::vector<JoinPartition*>& in_parts, tolva_uint32 in_offset, tolva_uint32 in_bits,
+                       bool in_force);
+    // The partitions held in memory by their numbers, null for the others.
     static std::vector<JoinPartition*> InMemory(const PartitionSet& in_parts);
     void ClearTable();
 
     // Probing.
+    bool WantsProbeBatches() const;
+    void StartProbeBatches();
+    bool FillProbeBatch();
+    void PrefetchAhead();
     bool NextProbe();
     void BeginProbeRow();
     bool ProbeKeysEqual(const tolva_byte* in_buildRecord) const;
@@ -175,7 +175,7 @@ private:
     void CheckCanceled();
     void SetRow(const tolva_byte* in_build, bool in_padLeft, bool in_padRight);
 
-    const volatile bool& m_isCanceled;
+    const DSI::CancelFlag& m_isCanceled;
     ETRelationalExpr& m_left;
     ETRelationalExpr& m_right;
     AEJoinType m_joinType;
@@ -212,12 +212,18 @@ private:
     tolva_uint32 m_stageOffset;
     tolva_uint32 m_stageGeneration;
     bool m_probeLive;
+    // Every left row of the stage goes to its partition; the pairs are
+    // joined after it.
+    bool m_deferProbes;
     std::unique_ptr<JoinPartition> m_stageSource;
     bool m_stageSourceRehash;
     // The pair a repartitioning splits, kept whole while the join keeps
     // partitions (its split replaces it once the stage ends).
     PartitionPair m_stageInput;
-    Table m_table;
+    JoinHashTable m_table;
+    tolva_uint64 m_tableCharge;
+    // One integer key: a table entry's tag is the key itself.
+    bool m_direct;
 
     // The nested block fall-back: the build partition read block by block,
     // the probe partition once per block.
@@ -228,15 +234,22 @@ private:
     std::vector<bool> m_probeMatchedFlags;
     tolva_uint64 m_probeFlagsCharge;
 
+    // Left rows read ahead in batches grouped by partition, when the table
+    // of the first stage is larger than a cache.
+    std::unique_ptr<JoinProbeBatch> m_batch;
+    bool m_batchEnded;
+
     // The current probe row and its scan.
     bool m_haveProbe;
     const tolva_byte* m_probeRecord;
     std::vector<tolva_byte> m_probeCopy;
     tolva_uint64 m_probeHash;
+    tolva_uint64 m_probeTag;
     bool m_probeNullKey;
     bool m_probeMatched;
     tolva_int64 m_probeIndex;
     tolva_uint32 m_candidate;
+    tolva_uint32 m_candidateEnd;
     size_t m_outerPosition;
 
     // What the current row is made of.

@@ -36,6 +36,25 @@ tolva_int16 FloatingWidth(const SqlTypeMetadata& in_type)
     }
 }
 
+// Whether values of the type are equal exactly when their bytes are, under
+// the engine's own comparator (the provider's may see it otherwise).
+bool IsByteComparable(const SqlTypeMetadata& in_type, const ETColumnKey& in_key)
+{
+    if (0 == in_key.m_encoding)
+    {
+        return false;
+    }
+    switch (in_type.GetSqlType())
+    {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: return true;
+    default: return false;
+    }
+}
+
 // Seeds of later generations: every key's seed moves by the same odd step.
 tolva_uint32 SeedOf(tolva_uint32 in_seed, tolva_uint32 in_generation)
 {
@@ -72,6 +91,14 @@ JoinKeys::JoinKeys(AutoVector<SqlTypeMetadata>& io_types, AutoVector<DSIColumnMe
     }
     m_values.resize(m_columns.size());
     m_keySet.reset(new ETKeySet(keyInfos, in_provider, 0));
+    for (size_t i = 0; i < m_columns.size(); ++i)
+    {
+        const SqlTypeMetadata& type = *m_columns[i]->GetMetadata();
+        m_equality.push_back(IsByteComparable(type, m_keySet->GetKeys()[i])
+                                 ? Equality::BYTES
+                                 : ((0 == m_floatingWidth[i]) ? Equality::BYTES_FIRST : Equality::COMPARATOR));
+    }
+    m_direct = (1 == m_equality.size()) && (Equality::BYTES == m_equality[0]);
 }
 
 JoinKeys::~JoinKeys()
@@ -157,8 +184,8 @@ tolva_uint64 JoinKeys::Hash(const tolva_byte* const* in_values, const tolva_uint
                             static_cast<tolva_uint32>(count * sizeof(tolva_uint64)));
 }
 
-bool JoinKeys::AreEqual(size_t in_key, const tolva_byte* in_left, tolva_uint32 in_leftLength,
-                        const tolva_byte* in_right, tolva_uint32 in_rightLength) const
+bool JoinKeys::CompareEqual(size_t in_key, const tolva_byte* in_left, tolva_uint32 in_leftLength,
+                            const tolva_byte* in_right, tolva_uint32 in_rightLength) const
 {
     const ICellComparator* comparator = m_keySet->GetKeys()[in_key].m_cellComparator;
     return 0 == comparator->Compare(in_left, in_leftLength, in_right, in_rightLength);

@@ -61,11 +61,15 @@ void JoinMemoryAccount::Release(tolva_uint64 in_bytes)
     m_charged -= in_bytes;
 }
 
-tolva_uint64 JoinMemoryAccount::GetAvailable() const
+tolva_uint64 JoinMemoryAccount::GetManagerAvailable() const
 {
     const IMemoryBudget* budget = m_context.GetMemoryBudget();
-    tolva_uint64 available =
-        (nullptr != budget) ? budget->GetAvailable() : MemoryManager::GetInstance()->AvailableMemory();
+    return (nullptr != budget) ? budget->GetAvailable() : MemoryManager::GetInstance()->AvailableMemory();
+}
+
+tolva_uint64 JoinMemoryAccount::GetAvailable() const
+{
+    tolva_uint64 available = GetManagerAvailable();
     if (0 != m_cap)
     {
         available = std::min(available, (m_charged < m_cap) ? m_cap - m_charged : 0);

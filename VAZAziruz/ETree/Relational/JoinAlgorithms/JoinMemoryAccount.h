@@ -38,6 +38,9 @@ public:
     void Release(tolva_uint64 in_bytes);
     // The bytes TryCharge could give now.
     tolva_uint64 GetAvailable() const;
+    // The bytes the memory manager (or the budget) could give now, the cap
+    // not counted.
+    tolva_uint64 GetManagerAvailable() const;
     // Whether Charge could give in_bytes now (the cap not counted).
     bool CanCharge(tolva_uint64 in_bytes);
     tolva_uint64 GetCharged() const { return m_charged; }

@@ -95,6 +95,18 @@ JoinRowFormat::~JoinRowFormat()
 {
 }
 
+bool JoinRowFormat::HasLongColumns() const
+{
+    for (size_t i = 0; i < m_needed.size(); ++i)
+    {
+        if (m_needed[i] && m_isLong[i])
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void JoinRowFormat::ResetLongData()
 {
     m_longData.reset();
@@ -173,12 +185,12 @@ tolva_uint64 JoinRowFormat::Rehash(tolva_byte* io_record, JoinKeys& io_keys, tol
     return hash;
 }
 
-void JoinRowFormat::ReadCell(tolva_uint16 in_column)
+bool JoinRowFormat::AppendCell(tolva_uint16 in_column, std::vector<tolva_byte>& io_out)
 {
     // Whole values, long ones piece by piece.
     ETDataRequest& request = m_cellRequests[in_column];
     SqlData* value = request.GetSqlData();
-    m_cell.clear();
+    const size_t start = io_out.size();
     tolva_signed_native offset = 0;
     for (;;)
     {
@@ -188,18 +200,18 @@ void JoinRowFormat::ReadCell(tolva_uint16 in_column)
         const bool more = m_relation.RetrieveData(in_column, request);
         if (value->IsNull())
         {
-            m_cell.clear();
-            return;
+            io_out.resize(start);
+            return false;
         }
         const tolva_uint32 length = value->GetLength();
         const tolva_byte* bytes = static_cast<const tolva_byte*>(value->GetBuffer());
         if ((0 != length) && (nullptr != bytes))
         {
-            m_cell.insert(m_cell.end(), bytes, bytes + length);
+            io_out.insert(io_out.end(), bytes, bytes + length);
         }
         if (!more || (0 == length))
         {
-            return;
+            return true;
         }
         offset += length;
     }
@@ -215,8 +227,10 @@ void JoinRowFormat::AppendRecord(std::vector<tolva_byte>& io_out, tolva_uint64 i
     const tolva_uint16 flags = in_nullKey ? FLAG_NULL_KEY : 0;
     std::memcpy(io_out.data() + start + 12, &flags, sizeof(flags));
     std::memcpy(io_out.data() + start + 14, &columns, sizeof(columns));
-    for (size_t i = 0; i < cells; ++i)
+    // The keys' cells first, next to the header, where a probe compares them.
+    for (size_t n = 0; n < cells; ++n)
     {
+        const size_t i = (n < cells - columns) ? columns + n : n - (cells - columns);
         PutU32(io_out, start + HEADER_SIZE + 4 * i, static_cast<tolva_uint32>(io_out.size() - start));
         const size_t cellAt = io_out.size();
         io_out.resize(cellAt + 4);
@@ -246,12 +260,26 @@ void JoinRowFormat::AppendRecord(std::vector<tolva_byte>& io_out, tolva_uint64 i
         }
         else if (m_needed[i])
         {
-            ReadCell(static_cast<tolva_uint16>(i));
-            if (!m_cellRequests[i].GetSqlData()->IsNull())
+            // The value goes straight behind its length, unless a key's
+            // cell holds the same bytes: the column then reads that cell.
+            if (!AppendCell(static_cast<tolva_uint16>(i), io_out))
             {
-                bytes = m_cell.data();
-                length = static_cast<tolva_uint32>(m_cell.size());
+                PutU32(io_out, cellAt, NULL_LENGTH);
+                continue;
             }
+            length = static_cast<tolva_uint32>(io_out.size() - cellAt - 4);
+            PutU32(io_out, cellAt, length);
+            for (size_t k = 0; k < cells - columns; ++k)
+            {
+                if ((m_keyLengths[k] == length) && (0 == std::memcmp(m_keyBytes[k], io_out.data() + cellAt + 4, length)))
+                {
+                    std::memcpy(io_out.data() + start + HEADER_SIZE + 4 * i,
+                                io_out.data() + start + HEADER_SIZE + 4 * (columns + k), 4);
+                    io_out.resize(cellAt);
+                    break;
+                }
+            }
+            continue;
         }
         PutU32(io_out, cellAt, length);
         if ((NULL_LENGTH != length) && (0 != length))
@@ -260,6 +288,18 @@ void JoinRowFormat::AppendRecord(std::vector<tolva_byte>& io_out, tolva_uint64 i
         }
     }
     PutU32(io_out, start, static_cast<tolva_uint32>(io_out.size() - start));
+}
+
+tolva_uint64 JoinRowFormat::DirectTagOf(const tolva_byte* in_record)
+{
+    tolva_uint32 length = 0;
+    const tolva_byte* bytes = KeyOf(in_record, 0, length);
+    return JoinKeys::DirectTag(bytes, length);
+}
+
+tolva_uint64 JoinRowFormat::DirectTag() const
+{
+    return JoinKeys::DirectTag(m_keyBytes[0], m_keyLengths[0]);
 }
 
 tolva_uint32 JoinRowFormat::SizeOf(const tolva_byte* in_record)

@@ -24,7 +24,9 @@ public:
     // Record layout: total size (32 bits), key hash (64), flags (16), the
     // number of the relation's columns (16), then a 32-bit offset per
     // column and per key of its cell (a 32-bit length, -1 for NULL, then
-    // the bytes); key i is cell (column count + i).
+    // the bytes); key i is cell (column count + i). The keys' cells come
+    // first, the columns' after them; a column whose value has the bytes
+    // of a key's (the key column itself, mostly) shares the key's cell.
     static constexpr tolva_uint32 HEADER_SIZE = 16;
     static constexpr tolva_uint16 FLAG_NULL_KEY = 1;
 
@@ -45,6 +47,11 @@ public:
     // Whether the keys HashKeys read last equal those of a record.
     bool KeysEqualTo(const tolva_byte* in_record) const;
 
+    // The direct tag (JoinKeys::DirectTag) of the keys HashKeys read last,
+    // and of a record's keys (none NULL).
+    tolva_uint64 DirectTag() const;
+    static tolva_uint64 DirectTagOf(const tolva_byte* in_record);
+
     static tolva_uint32 SizeOf(const tolva_byte* in_record);
     static tolva_uint64 HashOf(const tolva_byte* in_record);
     static bool HasNullKey(const tolva_byte* in_record);
@@ -56,11 +63,14 @@ public:
     // The piece of a cell of a record of this format the request asks for;
     // true while more remains.
     bool RetrieveCell(const tolva_byte* in_record, tolva_uint16 in_column, ETDataRequest& io_request);
+    // Whether a record holds a long value (which goes to the long-data cache).
+    bool HasLongColumns() const;
     // No record of this format is kept any more: the long values go too.
     void ResetLongData();
 
 private:
-    void ReadCell(tolva_uint16 in_column);
+    // Appends the whole value of a column's cell to io_out; false for NULL.
+    bool AppendCell(tolva_uint16 in_column, std::vector<tolva_byte>& io_out);
 
     ETRelationalExpr& m_relation;
     JoinKeys* m_keys;
@@ -73,7 +83,6 @@ private:
     std::vector<bool> m_isLong;
     std::unique_ptr<JoinLongDataCache> m_longData;
     std::unique_ptr<ETDataRequest> m_reference;
-    std::vector<tolva_byte> m_cell;
 };
 
 } // namespace VAZAziruz

@@ -189,26 +189,36 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
     RelObjects objects;
     const JoinSide left = SpreadKeys(400, 211, 37);
     const JoinSide right = SpreadKeys(5000, 307, 41);
+    // Beyond a cache: the left rows are read ahead in batches grouped by
+    // partition, and once some partitions spill every left row goes to its
+    // pair first.
+    const JoinSide largeLeft = SpreadKeys(30000, 30011, 37);
+    const JoinSide largeRight = SpreadKeys(30000, 30011, 41);
     struct Case
     {
         const char* m_name;
+        const JoinSide& m_left;
+        const JoinSide& m_right;
         tolva_uint64 m_cap;
         bool m_partitioned;
         bool m_repartitioned;
     };
     // About 75 bytes a row: the build side (the right, 375 KB) splits eight
     // ways under 200 KB, into partitions of some 47 KB which it holds one at
-    // a time, and four ways under 16 KB, which holds no such partition.
-    const Case cases[] = {{"in memory", 0, false, false},
-                          {"partitioned", 200 * 1024, true, false},
-                          {"repartitioned", 16 * 1024, true, true}};
+    // a time, and four ways under 16 KB, which holds no such partition. The
+    // large build side (2.4 MB) keeps more than a cache under 2 MB.
+    const Case cases[] = {{"in memory", left, right, 0, false, false},
+                          {"partitioned", left, right, 200 * 1024, true, false},
+                          {"repartitioned", left, right, 16 * 1024, true, true},
+                          {"beyond a cache", largeLeft, largeRight, 0, false, false},
+                          {"beyond a cache, partitioned", largeLeft, largeRight, 2 * 1024 * 1024, true, false}};
     for (const Case& c : cases)
     {
         for (AEJoinType type : ALL_TYPES)
         {
             SCOPED_TRACE(std::string(c.m_name) + " join type " + std::to_string(type));
-            const JoinOutcome outcome = RunJoin(objects, left, right, type, c.m_cap, true);
-            EXPECT_EQ(ExpectedJoin(left, right, type), outcome.m_rows);
+            const JoinOutcome outcome = RunJoin(objects, c.m_left, c.m_right, type, c.m_cap, true);
+            EXPECT_EQ(ExpectedJoin(c.m_left, c.m_right, type), outcome.m_rows);
             EXPECT_EQ(c.m_partitioned, outcome.m_stats.m_partitioned);
             EXPECT_EQ(c.m_partitioned, 0 != outcome.m_stats.m_spills);
             EXPECT_EQ(c.m_repartitioned, 0 != outcome.m_stats.m_repartitions);

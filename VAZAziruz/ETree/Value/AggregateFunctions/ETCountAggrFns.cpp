@@ -87,7 +87,7 @@ template class Tolva::VAZAziruz::ETCountHashAggrFn<SE_FUNCT_COUNT_STAR>;
 
 ETCountDistinctAggrFn::ETCountDistinctAggrFn(SharedPtr<ETValueExpr> in_operand, SqlTypeMetadata* in_metadata,
                                              const SharedPtr<DSI::ICollation>& in_collation,
-                                             const volatile bool& in_isCanceled)
+                                             const DSI::CancelFlag& in_isCanceled)
     : ETDistinctAggregateFn<tolva_uint64, tolva_uint64>(in_operand, in_metadata, SE_FUNCT_COUNT, in_collation,
                                                         in_isCanceled)
 {

@@ -4,6 +4,7 @@
 // is written as a 64-bit integer.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "VAZAziruz/ETree/Value/ETDistinctAggregateFn.h"
 #include "VAZAziruz/ETree/Value/ETHashAggregateFn.h"
 #include "VAZAziruz/ETree/Value/ETNull.h"
@@ -39,7 +40,7 @@ public:
     // Character values are compared under in_collation (null: the default
     // collation). It reports COUNT as its function, also for COUNT(*).
     ETCountDistinctAggrFn(Support::SharedPtr<ETValueExpr> in_operand, Support::SqlTypeMetadata* in_metadata,
-                          const Support::SharedPtr<DSI::ICollation>& in_collation, const volatile bool& in_isCanceled);
+                          const Support::SharedPtr<DSI::ICollation>& in_collation, const DSI::CancelFlag& in_isCanceled);
 
     Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETCountDistinctAggrFn"); }
 

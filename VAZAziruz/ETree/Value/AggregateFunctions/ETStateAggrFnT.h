@@ -12,6 +12,7 @@
 // two forms compute alike.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/ETree/Value/ETDistinctAggregateFn.h"
@@ -160,7 +161,7 @@ public:
     // precision the result keeps.
     ETDistinctAggrFnT(Support::SharedPtr<ETValueExpr> in_operand, Support::SqlTypeMetadata* in_metadata,
                       SEAggrFunctionID in_aggregationType, const Support::SqlTypeMetadata& in_result,
-                      const volatile bool& in_isCanceled, bool in_isPopulation = false)
+                      const DSI::CancelFlag& in_isCanceled, bool in_isPopulation = false)
         : ETDistinctAggregateFn<Result, Operand>(in_operand, in_metadata, in_aggregationType,
                                                  Support::SharedPtr<DSI::ICollation>(), in_isCanceled),
           m_params(ETResultParams(ETOperandParams(*in_metadata, in_isPopulation), in_result))

@@ -5,6 +5,7 @@
 // and readers that pull rows as a result set does.
 #pragma once
 
+#include "DSI/CancelFlag.h"
 #include "engine_test_support.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -50,7 +51,7 @@ struct RelObjects
     DSIExtDataEngineContext& EngineContext() { return *m_engine->GetContext(); }
     const IMemoryContext& Memory() { return Context().GetMemoryContext(); }
     IStatement& Statement() { return *m_objects.m_statement; }
-    const volatile bool& Cancel() { return Context().IsCanceled(); }
+    const DSI::CancelFlag& Cancel() { return Context().IsCanceled(); }
     void SetCanceled(bool in_isCanceled) { Context().SetIsCanceled(in_isCanceled); }
 
     EngineTestObjects m_objects;
