@@ -6,6 +6,7 @@
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "DSI/TemporaryTable/LongDataCacheTable.h"
+#include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowlistFile.h"
 #include "DSI/TemporaryTable/RowlistReader.h"
 #include "DSI/TemporaryTable/RowlistWriter.h"
@@ -196,7 +197,7 @@ bool TableInRowlist::WriteData(tolva_uint16 in_column, SqlData* in_sqlData, tolv
     {
         DSIClientErrors::ThrowInvalidArgument(ROWLIST_TABLE_UNIT, __LINE__);
     }
-    m_rowlistWriter->WriteDataToBuffer(in_column, in_sqlData->IsNull() ? nullptr : in_sqlData->GetBuffer(),
+    m_rowlistWriter->WriteDataToBuffer(in_column, in_sqlData->IsNull() ? nullptr : RowBlock::ValueBytes(*in_sqlData),
                                        in_sqlData->GetLength());
     return false;
 }

@@ -12,6 +12,7 @@
 #include "DataStore/DataEngine/Passdown/MDFilter.h"
 #include "DataStore/DataEngine/Passdown/MDFilterShapes.h"
 #include "DataStore/DataEngine/Passdown/MDLikePattern.h"
+#include "DataStore/DataEngine/Passdown/MDPredicateLeaf.h"
 #include "DataStore/DataEngine/Passdown/SqlDataUtilities.h"
 #include "DataStore/Sampling/MDSourceType.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
@@ -455,6 +456,46 @@ TEST_F(FilterShapes, FieldsInsideArraysMatchAnElementOrTheValueThatIsNoArray)
     EXPECT_EQ(R"({"a":{"$gt":5}})", Comparison(integer, GT, Int(5), false, nullptr, nullptr, FieldInfo{"a.", 1}));
     EXPECT_EQ(R"({"$or":[{"a.y":5},{"a.y":{"$type":[1,2]}}]})",
               Comparison(integer, EQ, Int(5), true, nullptr, nullptr, FieldInfo{"a.y", 1}));
+}
+
+TEST_F(FilterShapes, NegatedTestsOnFieldsInArraysStayWithTheEngine)
+{
+    // MongoDB takes an array when one element passes a test, but a negated
+    // one only when every element does.
+    struct Case
+    {
+        const char* m_what;
+        MDPredicateLeaf::Kind m_kind;
+        SEComparisonType m_op;
+        bool m_negated;
+        bool m_passedInArray;
+    };
+    const Case cases[] = {
+        {"= 5", MDPredicateLeaf::COMPARISON, EQ, false, true},
+        {"<> 5", MDPredicateLeaf::COMPARISON, NE, false, false},
+        {"IN (5)", MDPredicateLeaf::IN_LIST, EQ, false, true},
+        {"NOT IN (5)", MDPredicateLeaf::IN_LIST, EQ, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool inArray : {false, true})
+        {
+            MDPredicateLeaf::Spec spec;
+            spec.m_kind = c.m_kind;
+            spec.m_op = c.m_op;
+            spec.m_negated = c.m_negated;
+            spec.m_field = inArray ? FieldInfo{"a.", 1} : FieldInfo{"a"};
+            spec.m_model = Model(SQL_INTEGER, MD_SOURCE_INT32);
+            spec.m_type.reset(m_values.LastType()->Clone());
+            spec.m_values.push_back(MDPassdownValue::FromData(*Int(5)));
+            spec.m_options.m_capabilities = MongoDB();
+            MDBsonHolder filter;
+            bool superset = false;
+            bool typeExact = false;
+            EXPECT_EQ(!inArray || c.m_passedInArray, MDPredicateLeaf(spec).Build(filter, superset, typeExact))
+                << c.m_what << (inArray ? " in an array" : "");
+        }
+    }
 }
 
 TEST(LikePatterns, BecomeAnchoredRegularExpressions)

@@ -2,6 +2,7 @@
 #include "VAZAziruz/AEBuilder/AEAetBuilder.h"
 
 #include "VAZAziruz/AEBuilder/Statement/AEStatementBuilder.h"
+#include "VAZAziruz/AETree/AEBooleanChainBalancer.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -10,5 +11,9 @@ using namespace Tolva::VAZAziruz;
 AutoPtr<AEStatement> AEAetBuilder::Build(PSParseNode* in_root, DSIExtSqlDataEngine* in_dataEngine)
 {
     AEStatementBuilder builder(in_dataEngine);
-    return builder.Build(in_root);
+    AutoPtr<AEStatement> statement = builder.Build(in_root);
+    // The builder keeps AND subtrees to the right, which makes a long chain
+    // as deep as it is long again.
+    AEBooleanChainBalancer::Balance(statement.Get());
+    return statement;
 }

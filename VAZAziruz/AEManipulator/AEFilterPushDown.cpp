@@ -50,7 +50,12 @@ AutoPtr<AEBooleanExpr> Merged(AutoPtr<AEBooleanExpr> in_filter, AutoPtr<AEBoolea
     {
         return in_filter;
     }
-    return AutoPtr<AEBooleanExpr>(new AEAnd(in_filter, in_old));
+    // Of two placed conditions the AND is placed too: the optimiser, which
+    // walks the tree again after every move, passes over it.
+    const bool placed = in_filter->HasBeenOptimized() && in_old->HasBeenOptimized();
+    AutoPtr<AEBooleanExpr> merged(new AEAnd(std::move(in_filter), std::move(in_old)));
+    merged->SetHasBeenOptimized(placed);
+    return merged;
 }
 
 void PushToSelect(AutoPtr<AEBooleanExpr> in_filter, AERelationalExpr* in_select)
@@ -127,14 +132,11 @@ void PushToJoin(AEBooleanExpr* in_filter, AEJoin* in_join)
     {
         return;
     }
-    if (in_filter->IsEquivalent(condition))
-    {
-        ProcessFilter(in_filter);
-        return;
-    }
     if (AE_INNER_JOIN != in_join->GetJoinType())
     {
-        // A filter over an outer join's rows never enters its ON condition.
+        // A filter over an outer join's rows never enters its ON condition,
+        // nor is it dropped when it repeats it: it removes the rows the join
+        // extends with NULLs.
         AENode* parent = in_join->GetParent();
         if ((nullptr != parent) && parent->IsRelationalExpr() &&
             (parent->GetAsRelationalExpr()->IsUnaryRelationalExpr() ||
@@ -142,6 +144,11 @@ void PushToJoin(AEBooleanExpr* in_filter, AEJoin* in_join)
         {
             InsertSelectAbove(in_join, ProcessFilter(in_filter));
         }
+        return;
+    }
+    if (in_filter->IsEquivalent(condition))
+    {
+        ProcessFilter(in_filter);
         return;
     }
     AutoPtr<AEBooleanExpr> filter = ProcessFilter(in_filter);

@@ -17,6 +17,7 @@
 #include "VAZAziruz/AETree/Relational/AESubQuery.h"
 #include "VAZAziruz/AETree/Value/AEAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AECustomAggregateFn.h"
+#include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
 #include "VAZAziruz/AETree/Value/AESearchedCase.h"
@@ -130,12 +131,16 @@ void ConstructAggregationList(AEValueList& io_list, AEPivot& in_pivot, DSIExtDat
             aggregate = aggregate->GetAsUnaryValueExpr()->GetOperand();
         }
         const AENodeType kind = aggregate->GetNodeType();
-        // COUNT(*) has no argument to make conditional.
-        if (((AE_NT_VX_AGGR_FN != kind) && (AE_NT_VX_CUSTOM_AGGR_FN != kind)) || (0 == aggregate->GetChildCount()))
+        // COUNT(*) counts the rows of each IN item: COUNT(CASE WHEN <item> THEN 1 END).
+        const bool countsRows = (AE_NT_VX_COUNTSTAR == kind);
+        if (!countsRows &&
+            (((AE_NT_VX_AGGR_FN != kind) && (AE_NT_VX_CUSTOM_AGGR_FN != kind)) || (0 == aggregate->GetChildCount())))
         {
             SETHROW_INVALID_ARG(AE_PIVOT_CONVERSION_UNIT);
         }
-        SharedPtr<AEValueExpr> argument(aggregate->GetChild(0)->GetAsValueExpr());
+        SharedPtr<AEValueExpr> argument(
+            countsRows ? SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, tolva_wstring("1"), false, true))
+                       : SharedPtr<AEValueExpr>(aggregate->GetChild(0)->GetAsValueExpr()));
         for (size_t j = 0; j < itemCount; ++j)
         {
             AEValueList& values = *items.GetNode(j)->GetOperand();
@@ -148,7 +153,11 @@ void ConstructAggregationList(AEValueList& io_list, AEPivot& in_pivot, DSIExtDat
             in_pivot.GetColumn(static_cast<tolva_uint16>(grouping + (i * itemCount) + j))->GetName(name);
             SharedPtr<AEValueExpr> renamed(new AERename(when, name));
             SharedPtr<AEValueExpr> generated;
-            if (AE_NT_VX_AGGR_FN == kind)
+            if (countsRows)
+            {
+                generated = SharedPtr<AEValueExpr>(new AEAggrFunction(SE_FUNCT_COUNT, SE_SQ_ALL, renamed, nullptr));
+            }
+            else if (AE_NT_VX_AGGR_FN == kind)
             {
                 AEAggrFunction& function = *aggregate->GetAsAggrFunction();
                 generated = SharedPtr<AEValueExpr>(

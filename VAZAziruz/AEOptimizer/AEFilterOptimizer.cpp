@@ -3,6 +3,7 @@
 #include "VAZAziruz/AEOptimizer/AEFilterOptimizer.h"
 
 #include "Support/TolvaAbort.h"
+#include "VAZAziruz/AETree/AEBooleanChainBalancer.h"
 #include "VAZAziruz/AEManipulator/AEFilterPushDown.h"
 #include "VAZAziruz/AEManipulator/AETreeManipulator.h"
 #include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
@@ -96,6 +97,8 @@ void AEFilterOptimizer::Optimize(AEStatement* io_node)
 {
     TOLVA_ASSERT_AS(io_node, "io_node");
     DoOptimize(io_node);
+    // The moved clauses were added one by one to the conditions they met.
+    AEBooleanChainBalancer::Balance(io_node);
     PostProcessAET(io_node);
 }
 
@@ -268,7 +271,9 @@ void AEFilterOptimizer::DoPushDownFilter(AEBooleanExpr* in_filter, bool in_isOut
         for (AETreeWalker walker(walkFrom); walker.HasMore();)
         {
             AENode* node = walker.GetNext();
-            if (IsSubQueryNode(node))
+            // Joins stand among relations only: conditions and values (a
+            // WHERE of thousands of clauses) are not looked into.
+            if (IsSubQueryNode(node) || !node->IsRelationalExpr())
             {
                 walker.SkipCurSubTree();
                 continue;

@@ -449,11 +449,15 @@ void AERelationalExprHandler::VisitAggregate(AEAggregate* in_node)
         return;
     }
     TOLVA_ASSERT_AS(m_result.IsNull(), "m_result.IsNull()");
-    CreateAggregateTable(in_node, result);
+    // The old operand lives until every proxy is replaced: a CASE above
+    // them types itself again at each replacement and asks the proxies not
+    // replaced yet, which answer through the aggregation's columns.
+    AutoPtr<AERelationalExpr> oldOperand = CreateAggregateTable(in_node, result);
     AEReplaceProxyColumns(in_node, m_result->GetAsNamedRelationalExpr());
 }
 
-void AERelationalExprHandler::CreateAggregateTable(AEAggregate* in_node, SharedPtr<DSIExtResultSet> in_result)
+AutoPtr<AERelationalExpr> AERelationalExprHandler::CreateAggregateTable(AEAggregate* in_node,
+                                                                        SharedPtr<DSIExtResultSet> in_result)
 {
     AutoPtr<AETable> table(new AETable(in_result));
     AutoPtr<AERelationalExpr> oldTable = in_node->TakeOperand();
@@ -481,6 +485,7 @@ void AERelationalExprHandler::CreateAggregateTable(AEAggregate* in_node, SharedP
         table->OverrideColumnNames(names);
     }
     m_result = table.Detach();
+    return oldTable;
 }
 
 void AERelationalExprHandler::VisitDistinct(AEDistinct* in_node)

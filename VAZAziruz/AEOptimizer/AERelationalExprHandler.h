@@ -56,7 +56,9 @@ public:
     void DefaultVisit(AENode* in_node) override;
 
 private:
-    void CreateAggregateTable(AEAggregate* in_node, Support::SharedPtr<DSIExtResultSet> in_result);
+    // Makes m_result and hands back the aggregation's old operand.
+    Support::AutoPtr<AERelationalExpr> CreateAggregateTable(AEAggregate* in_node,
+                                                            Support::SharedPtr<DSIExtResultSet> in_result);
     // An inner join whose operands are tables or selections over tables,
     // offered as the join of the tables under the selections' conditions;
     // null (the join as it was) when the data store does not take it.

@@ -271,6 +271,18 @@ tolva_int16 AEMetadataUtils::CalcCompareScale(tolva_int16 in_resultType, tolva_i
     return MetadataTypeUtils().IsExactNumericType(in_resultType) ? CapTo(scale, in_precision) : scale;
 }
 
+tolva_int16 AEMetadataUtils::CalcCompareExactPrecision(tolva_int16 in_precision, tolva_int16 in_scale,
+                                                       tolva_int16 in_integerDigits)
+{
+    const tolva_int16 needed = static_cast<tolva_int16>(in_integerDigits + in_scale);
+    return CapTo(std::max(in_precision, needed), AE_MAX_EXACT_PRECISION);
+}
+
+tolva_int16 AEMetadataUtils::IntegerDigits(const SqlTypeMetadata& in_operand)
+{
+    return static_cast<tolva_int16>(std::max(0, in_operand.GetPrecision() - std::max<int>(0, in_operand.GetScale())));
+}
+
 tolva_uint32 AEMetadataUtils::CalcColumnSize(tolva_int16 in_resultType, bool in_resultSigned, tolva_uint32 in_leftSize,
                                              tolva_uint32 in_rightSize, SEOperatorID in_operator)
 {
@@ -412,10 +424,17 @@ AEMetadataUtils::TypeHolder AEMetadataUtils::CoerceComparisonType(const SqlTypeM
     {
         return result;
     }
-    const tolva_int16 precision = CalcComparePrecision(type, ComparedPrecision(type, *in_left),
-                                                       ComparedPrecision(type, *in_right));
+    tolva_int16 precision = CalcComparePrecision(type, ComparedPrecision(type, *in_left),
+                                                 ComparedPrecision(type, *in_right));
+    tolva_int16 scale = CalcCompareScale(type, precision, in_left->GetScale(), in_right->GetScale());
+    if (MetadataTypeUtils().IsExactNumericType(type))
+    {
+        precision = CalcCompareExactPrecision(precision, std::max(in_left->GetScale(), in_right->GetScale()),
+                                              std::max(IntegerDigits(*in_left), IntegerDigits(*in_right)));
+        scale = CalcCompareScale(type, precision, in_left->GetScale(), in_right->GetScale());
+    }
     result->SetPrecision(precision);
-    result->SetScale(CalcCompareScale(type, precision, in_left->GetScale(), in_right->GetScale()));
+    result->SetScale(scale);
     result->SetLengthOrIntervalPrecision(ComparedLength(*result, *in_left, *in_right));
     return result;
 }

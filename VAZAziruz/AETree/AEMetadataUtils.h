@@ -46,6 +46,14 @@ public:
                                             tolva_int16 in_rightPrecision);
     static tolva_int16 CalcCompareScale(tolva_int16 in_resultType, tolva_int16 in_precision, tolva_int16 in_leftScale,
                                         tolva_int16 in_rightScale);
+    // An exact comparison type wide enough for the integer digits of every
+    // operand beside the largest scale (a DECIMAL(14,13) average compared
+    // with an INTEGER must hold the INTEGER's ten digits): in_precision, or
+    // in_integerDigits + in_scale when that is more, capped as a precision.
+    static tolva_int16 CalcCompareExactPrecision(tolva_int16 in_precision, tolva_int16 in_scale,
+                                                 tolva_int16 in_integerDigits);
+    // The digits before the point of an operand: its precision less its scale.
+    static tolva_int16 IntegerDigits(const Support::SqlTypeMetadata& in_operand);
 
     // The length of a result from the operands' column sizes: character
     // results of a concatenation add up (at most 2^32 - 1), set operations

@@ -171,9 +171,8 @@ AEQueryScope* AESemantics::FindUniqueQueryScope(AEValueExpr* in_expr, bool in_ra
 
 AEQueryScope* AESemantics::CheckAggrFnColRefs(AEValueExpr* in_argument, AEQueryScope* in_currentScope)
 {
-    TOLVA_ASSERT(in_argument);
     TOLVA_ASSERT(in_currentScope);
-    AEQueryScope* found = FindUniqueQueryScope(in_argument, true);
+    AEQueryScope* found = (nullptr == in_argument) ? nullptr : FindUniqueQueryScope(in_argument, true);
     const bool outer = (nullptr != found) && (found != in_currentScope);
     const AEQSClauseType outerClause = outer ? found->GetCurrentClause() : AE_QS_NONE;
     const bool outerAccepts = outer && ((AE_QS_SELECT_LIST == outerClause) || (AE_QS_HAVING == outerClause));

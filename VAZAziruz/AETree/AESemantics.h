@@ -44,7 +44,8 @@ public:
     // join conditions ("AggrFunctionInOn") unless it refers to an outer
     // query that is building its select list or HAVING, and anywhere else
     // when it refers to an outer query that is not
-    // ("AggrFunctionNotInSelListOrHaving").
+    // ("AggrFunctionNotInSelListOrHaving"). A null argument (COUNT(*))
+    // belongs to the current scope.
     static AEQueryScope* CheckAggrFnColRefs(AEValueExpr* in_argument, AEQueryScope* in_currentScope);
 
     // A long binary sort key raises "LOBInOrderByOrGroupBy".

@@ -31,6 +31,7 @@
 #include "VAZAziruz/DSIExt/TableSpecification.h"
 #include "VAZAziruz/Parser/PSParseTreeLog.h"
 #include "VAZAziruz/Parser/PSParser.h"
+#include "VAZAziruz/Parser/PSChainBalancer.h"
 #include "VAZAziruz/Parser/PSTreeDepth.h"
 #include "VAZAziruz/Parser/PSRootParseNode.h"
 
@@ -128,8 +129,10 @@ IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
     }
     OnSqlParsed(in_sqlQuery, *root);
     // The tree builder, the optimiser and the operators recurse once per
-    // level: a deeper statement is refused here, before any of them runs
-    // out of stack.
+    // level: a long AND or OR chain is made shallow, and a statement that
+    // still nests deeper is refused here, before any of them runs out of
+    // stack.
+    PSChainBalancer::Balance(root->GetRootNode());
     if (PSTreeDepth::Measure(root->GetRootNode(), DSIEXT_MAX_STATEMENT_DEPTH) > DSIEXT_MAX_STATEMENT_DEPTH)
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_STATEMENT_TOO_DEEPLY_NESTED),

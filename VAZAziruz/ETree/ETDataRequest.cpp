@@ -210,5 +210,8 @@ bool ETDataRequest::SatisfyWith(SqlData& in_source)
     {
         return false;
     }
-    return SatisfyWith(in_source.GetBuffer(), in_source.GetLength());
+    // An empty value's holder may have no buffer; a null source would read as NULL.
+    static const tolva_byte s_noBytes[1] = {0};
+    const void* bytes = in_source.GetBuffer();
+    return SatisfyWith((nullptr != bytes) ? bytes : s_noBytes, in_source.GetLength());
 }

@@ -138,6 +138,10 @@ private:
     static DSI::IParameterSource* GetParameterSource(const DSI::IParamSourceVector& in_sources, tolva_uint16 in_number);
     void UpdateParameterMetadata(DSI::IParameterSource* in_source, AEParameter* in_parameter);
     void UpdateAETrees(AENode& in_root);
+    // A marker built twice (the tested and returned argument of COALESCE or
+    // NULLIF, the operand of BETWEEN) is one parameter: the nodes that are
+    // not the registered one take its binding, and its type when in_retyped.
+    void ShareBindings(AENode& in_root, bool in_retyped);
 
     DSIExtExecutorContext& m_context;
     size_t m_parameterSetCount;

@@ -126,13 +126,52 @@ void ETResultFactory::UpdateParameters(const IParamSourceVector& in_inputs, cons
         CheckAndResetDefaultParameters(in_inputs, in_outputs,
                                        m_context.GetDataEngineContext()->GetNonDefaultParameters());
         UpdateAEParameters(in_inputs, in_outputs, in_pushedData, false, in_executedBefore);
+        ShareBindings(in_root, false);
         return;
     }
     ValidateParameterTypes(in_inputs, in_outputs);
     UpdateAEParameters(in_inputs, in_outputs, in_pushedData, true, in_executedBefore);
     if (!m_context.GetDataEngineContext()->GetParameters().empty())
     {
+        ShareBindings(in_root, true);
         UpdateAETrees(in_root);
+    }
+}
+
+void ETResultFactory::ShareBindings(AENode& in_root, bool in_retyped)
+{
+    std::map<tolva_uint16, AEParameter*> registered;
+    for (AEParameter* parameter : m_context.GetDataEngineContext()->GetNonDefaultParameters())
+    {
+        registered.emplace(parameter->GetIndex(), parameter);
+    }
+    if (registered.empty())
+    {
+        return;
+    }
+    for (AETreeWalker walker(&in_root); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_VX_PARAMETER != node->GetNodeType())
+        {
+            continue;
+        }
+        AEParameter* copy = node->GetAsValueExpr()->GetAsParameter();
+        const std::map<tolva_uint16, AEParameter*>::const_iterator found = registered.find(copy->GetIndex());
+        if ((registered.end() == found) || (found->second == copy) || copy->IsStaticDefault())
+        {
+            continue;
+        }
+        AEParameter& origin = *found->second;
+        if (in_retyped)
+        {
+            copy->SetMetadata(origin.GetMetadata()->Clone());
+        }
+        tolva_uint32 length = 0;
+        const void* data = origin.UseDefaultValue() ? nullptr : origin.GetInputData(length);
+        copy->SetInputData(data, length);
+        copy->SetUseDefaultValue(origin.UseDefaultValue());
+        copy->SetOutputData(origin.GetOutputData());
     }
 }
 
@@ -280,7 +319,10 @@ void ETResultFactory::UpdateParameterMetadata(IParameterSource* in_source, AEPar
     SqlTypeMetadataFactory* factory = SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance();
     TOLVA_ASSERT(factory);
     AutoPtr<SqlTypeMetadata> metadata(factory->CreateNewSqlTypeMetadata(in_source->GetSqlType(), in_source->IsUnsigned()));
-    if (nullptr != in_source->GetMetadata())
+    // An integer's size is its type's: a precision the binding kept from the
+    // type inferred at prepare (SMALLINT beside a small literal) would make
+    // the bound INTEGER that narrow again.
+    if ((nullptr != in_source->GetMetadata()) && !metadata->IsIntegerType())
     {
         *metadata = *in_source->GetMetadata();
     }

@@ -68,12 +68,13 @@ tolva_wstring ETTreeLog::DumpToString(ETNode* in_root)
     std::vector<tolva_wstring> lines;
     lines.reserve(count);
     ETTreeWalker walker(in_root);
+    const tolva_wstring indent("    ");
     while (walker.HasMore())
     {
         tolva_wstring line;
         for (tolva_uint64 level = walker.GetNextLevel(); level > 0; --level)
         {
-            line += tolva_wstring("    ");
+            line += indent;
         }
         line += walker.GetNext()->GetLogString();
         lines.push_back(line);

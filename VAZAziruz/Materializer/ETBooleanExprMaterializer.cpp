@@ -54,10 +54,10 @@ AutoPtr<ETBooleanExpr> ETBooleanExprMaterializer::Materialize(AEBooleanExpr* in_
     {
         SETHROW_INVALID_ARG(ET_BOOLEAN_MATERIALIZER_UNIT);
     }
-    // The AND tree flattened; popping the right operand first meets the
-    // conjuncts from the last to the first, so each new one goes left.
+    // The AND tree flattened, left to right (the right operand is pushed
+    // first, so the left one comes out first).
     std::vector<AEBooleanExpr*> stack{in_node};
-    AutoPtr<ETBooleanExpr> result;
+    std::vector<AutoPtr<ETBooleanExpr>> conjuncts;
     while (!stack.empty())
     {
         AEBooleanExpr* node = stack.back();
@@ -65,29 +65,36 @@ AutoPtr<ETBooleanExpr> ETBooleanExprMaterializer::Materialize(AEBooleanExpr* in_
         if (AE_NT_BX_AND == node->GetNodeType())
         {
             AEAnd* conjunction = node->GetAsAnd();
-            stack.push_back(conjunction->GetLeftOperand());
             stack.push_back(conjunction->GetRightOperand());
+            stack.push_back(conjunction->GetLeftOperand());
             continue;
         }
-        if (0 == in_conjuncts.count(node))
+        if (0 != in_conjuncts.count(node))
         {
-            continue;
-        }
-        AutoPtr<ETBooleanExpr> conjunct = MaterializeOne(node);
-        if (result.IsNull())
-        {
-            result = conjunct;
-        }
-        else
-        {
-            result = AutoPtr<ETBooleanExpr>(new ETAnd(conjunct, result));
+            conjuncts.push_back(MaterializeOne(node));
         }
     }
-    if (result.IsNull())
+    if (conjuncts.empty())
     {
-        result = AutoPtr<ETBooleanExpr>(new ETBooleanTrue());
+        return AutoPtr<ETBooleanExpr>(new ETBooleanTrue());
     }
-    return result;
+    // Joined pairwise, level by level, into a balanced tree: the execution
+    // tree evaluates an AND recursively, and thousands of conjuncts must
+    // not be thousands of levels.
+    while (conjuncts.size() > 1)
+    {
+        std::vector<AutoPtr<ETBooleanExpr>> joined;
+        for (size_t i = 0; i + 1 < conjuncts.size(); i += 2)
+        {
+            joined.push_back(AutoPtr<ETBooleanExpr>(new ETAnd(std::move(conjuncts[i]), std::move(conjuncts[i + 1]))));
+        }
+        if (1 == conjuncts.size() % 2)
+        {
+            joined.push_back(std::move(conjuncts.back()));
+        }
+        conjuncts.swap(joined);
+    }
+    return std::move(conjuncts.front());
 }
 
 void ETBooleanExprMaterializer::VisitAnd(AEAnd* in_node)

@@ -111,6 +111,7 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeScalarFn(AEScalarFn*
                                                               *GetConnection());
     convert->SetCutsToTargetLength((SE_FN_CAST == function) && source->IsAnyCharacterType() &&
                                    target->IsAnyCharacterType());
+    convert->SetDropsFraction(target->IsIntegerType() || target->IsExactNumericType());
     return ValueResult(convert);
 }
 

@@ -8,6 +8,7 @@
 #include "Support/ILogger.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
+#include "tools/tools.h"
 
 #include <cstdarg>
 #include <memory>

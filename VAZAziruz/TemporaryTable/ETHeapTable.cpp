@@ -5,6 +5,7 @@
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
+#include "DSI/TemporaryTable/RowBlock.h"
 #include "Support/LogHelpers.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
@@ -71,7 +72,7 @@ void ETHeapTable::FetchCurrRowBuffer(tolva_byte* io_slot)
         SqlData* value = m_requests[i].GetSqlData();
         value->SetNull(false);
         m_srcRelExpr.RetrieveData(i, m_requests[i]);
-        m_rowProperties.WriteData(i, value->IsNull() ? nullptr : value->GetBuffer(),
+        m_rowProperties.WriteData(i, value->IsNull() ? nullptr : RowBlock::ValueBytes(*value),
                                   value->IsNull() ? 0 : value->GetLength(), io_slot);
     }
 }

@@ -161,8 +161,9 @@ const tolva_byte* ETRowComparator::GetCellData(tolva_uint32& out_length, tolva_u
         out_length = 0;
         return nullptr;
     }
+    // An empty value's holder may have no buffer: a null pointer is a NULL.
     out_length = value->GetLength();
-    return static_cast<const tolva_byte*>(value->GetBuffer());
+    return static_cast<const tolva_byte*>(RowBlock::ValueBytes(*value));
 }
 
 template <typename Getter>

@@ -24,6 +24,7 @@
 #include "testing/fuzz/FuzzCheck.h"
 
 #include <mongoc/mongoc.h>
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -45,6 +46,11 @@
 #include <vector>
 
 namespace {
+
+// The driver reads odbc.ini through the installer library it finds in the
+// process; a reference keeps the library linked where the linker drops
+// libraries nothing calls.
+__attribute__((used)) auto* const g_installerReader = &SQLGetPrivateProfileString;
 
 using DocodbcFuzz::Check;
 using DocodbcFuzz::Input;

@@ -125,7 +125,16 @@ bool MDJoinHandler::FindRequiredFields()
     {
         return false;
     }
-    const MDTableMetadata& parent = m_leftIsParent ? m_leftMetadata : m_rightMetadata;
+    // Every key of the parent's table, not only those a derived table keeps:
+    // one of two columns joined alone (an index) would pair rows of other
+    // documents as one row.
+    const MDTableMetadata& kept = m_leftIsParent ? m_leftMetadata : m_rightMetadata;
+    MDTableMetadata parent;
+    if (!m_catalog.FindTable(Support::tolva_wstring::CreateFromUTF8(kept.m_catalogName),
+                             Support::tolva_wstring::CreateFromUTF8(kept.m_dsiiName), parent))
+    {
+        return false;
+    }
     for (const MDColumnMetadata& column : parent.m_columns)
     {
         if (KeyType::KEY_NONE == column.m_keyType)
@@ -138,7 +147,10 @@ bool MDJoinHandler::FindRequiredFields()
         }
         m_requiredFields.insert(KeyColumn(column.m_sourceName, column.m_keyType));
     }
-    return true;
+    // Without a key (a derived table that keeps none) nothing shows that
+    // the rows of the two sides are one document's: a join on nothing would
+    // read as one table what is a cross product.
+    return !m_requiredFields.empty();
 }
 
 bool MDJoinHandler::GetColumnInfo(VAZAziruz::DSIExtColumnRef& in_ref, KeyColumn& out_info, bool& out_isLeft) const

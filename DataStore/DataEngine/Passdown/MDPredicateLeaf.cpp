@@ -45,6 +45,14 @@ bool MDPredicateLeaf::HasParameter() const
 
 bool MDPredicateLeaf::BuildTest(MDFieldTest& out_test) const
 {
+    // MongoDB takes a document when one element of its array passes a test,
+    // but a negated one (NOT IN, NOT LIKE, <>) only when every element does:
+    // the rows of the elements that pass would be lost, so the engine filters.
+    if (m_spec.m_field.IsInArray() && (NULL_TEST != m_spec.m_kind) &&
+        (m_spec.m_negated || ((COMPARISON == m_spec.m_kind) && (VAZAziruz::SE_COMP_NE == m_spec.m_op))))
+    {
+        return false;
+    }
     switch (m_spec.m_kind)
     {
     case NULL_TEST:

@@ -308,6 +308,15 @@ const OperationCase OPERATION_CORPUS[] = {
      R"(Joinof'customers'and'customers_phones'readfrom'customers')"},
     {"SELECT COUNT(*), SUM(i.qty) FROM orders o JOIN orders_items i ON i._id = o._id",
      R"(Joinof'orders'and'orders_items'readfrom'orders')"},
+    // A derived table of the same collection keeps no key to join on: the
+    // cross product stays a cross product.
+    {"SELECT COUNT(*) FROM orders o CROSS JOIN (SELECT d.total FROM orders d WHERE d._id < 5) AS x",
+     R"(!Joinof)"},
+    // One that keeps an array table's index but not the document's key
+    // joins on the index across documents: that too stays with the engine.
+    {"SELECT COUNT(*) FROM orders_items i JOIN (SELECT d.orders_items_dim1_idx AS x FROM orders_items d) AS e "
+     "ON i.orders_items_dim1_idx = e.x",
+     R"(!Joinof)"},
 };
 
 bool IsError(const Rows& in_rows)

@@ -117,6 +117,12 @@ AutoPtr<AEValueList> AECaseExprBuilder::BuildArgumentRow(PSParseNode* in_node)
     return builder.Build(in_node);
 }
 
+SharedPtr<AEValueExpr> AECaseExprBuilder::BuildArgumentAgain(PSParseNode* in_row)
+{
+    AEValueExprBuilder builder(GetQueryScope());
+    return builder.Build(in_row->GetChild(0));
+}
+
 void AECaseExprBuilder::BuildCoalesce(PSNonTerminalParseNode* in_node)
 {
     // COALESCE(x1, ..., xn) is CASE WHEN x1 IS NOT NULL THEN x1 ... END.
@@ -130,7 +136,7 @@ void AECaseExprBuilder::BuildCoalesce(PSNonTerminalParseNode* in_node)
     for (size_t i = 0; i < arguments->GetChildCount(); ++i)
     {
         AutoPtr<AEValueList> row(BuildArgumentRow(arguments->GetChild(i)));
-        SharedPtr<AEValueExpr> argument(row->GetNode(0));
+        SharedPtr<AEValueExpr> argument(BuildArgumentAgain(arguments->GetChild(i)));
         AutoPtr<AEBooleanExpr> isNotNull(new AENot(AutoPtr<AEBooleanExpr>(new AENullPredicate(std::move(row)))));
         clauses->AddNode(SharedPtr<AEValueExpr>(new AESearchedWhenClause(std::move(isNotNull), argument)));
     }
@@ -147,7 +153,7 @@ void AECaseExprBuilder::BuildNullIf(PSNonTerminalParseNode* in_node)
     }
     AutoPtr<AEValueList> left(BuildArgumentRow(in_node->GetChild(0)));
     AutoPtr<AEValueList> right(BuildArgumentRow(in_node->GetChild(1)));
-    SharedPtr<AEValueExpr> argument(left->GetNode(0));
+    SharedPtr<AEValueExpr> argument(BuildArgumentAgain(in_node->GetChild(0)));
     AutoPtr<AEBooleanExpr> isEqual(
         new AEComparison(GetQueryScope()->GetContext(), SE_COMP_EQ, std::move(left), std::move(right)));
     AutoPtr<AEValueList> clauses(new AEValueList());

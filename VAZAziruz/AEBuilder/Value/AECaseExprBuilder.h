@@ -1,9 +1,10 @@
 // The builder of the conditional expressions: searched and simple CASE,
 // and the shorthands COALESCE, NULLIF and IF, which become searched CASE
 // nodes here. A shorthand that needs one of its arguments twice (tested
-// and returned) holds the one built node in both places, so that the
-// argument is one expression of the statement: a marker in it is one
-// parameter, and it has one value in each row.
+// and returned) builds it twice from its parse tree: the two trees share no
+// node, since the passes after the builder replace children in place. A
+// marker in it stays one parameter of the statement (the parameter builder
+// registers an index once).
 #pragma once
 
 #include "VAZAziruz/AEBuilder/AEBuilderBaseT.h"
@@ -33,6 +34,8 @@ private:
     Support::SharedPtr<AEValueExpr> BuildElse(PSParseNode* in_node);
     // The one-value row of a shorthand's argument.
     Support::AutoPtr<AEValueList> BuildArgumentRow(PSParseNode* in_node);
+    // The argument of such a row built once more, as a tree of its own.
+    Support::SharedPtr<AEValueExpr> BuildArgumentAgain(PSParseNode* in_row);
     ICoercionHandler* GetCoercionHandler() const;
 };
 

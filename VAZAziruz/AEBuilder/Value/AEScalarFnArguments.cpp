@@ -86,12 +86,8 @@ void Tolva::VAZAziruz::CheckMaxNumArgs(const AEValueList* in_arguments, size_t i
 SqlTypeMetadata* Tolva::VAZAziruz::GetOperandMetadata(AEValueExpr* in_argument)
 {
     TOLVA_ASSERT(in_argument);
-    if (AE_NT_VX_NEGATE == in_argument->GetNodeType())
-    {
-        AEValueExpr* operand = in_argument->GetAsUnaryValueExpr()->GetOperand();
-        TOLVA_ASSERT(operand);
-        return operand->GetMetadata();
-    }
+    // A unary minus reports its operand's type, but for an unsigned operand,
+    // whose negation is signed: its own answer is the one to take.
     return in_argument->GetMetadata();
 }
 

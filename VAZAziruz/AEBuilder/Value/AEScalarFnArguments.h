@@ -30,7 +30,7 @@ void CheckNumArgs(const AEValueList* in_arguments, size_t in_count, const Suppor
 void CheckMinNumArgs(const AEValueList* in_arguments, size_t in_count, const Support::tolva_wstring& in_name);
 void CheckMaxNumArgs(const AEValueList* in_arguments, size_t in_count, const Support::tolva_wstring& in_name);
 
-// The argument's type: that of the operand of a unary minus, else its own.
+// The argument's type (a unary minus reports its operand's, signed).
 Support::SqlTypeMetadata* GetOperandMetadata(AEValueExpr* in_argument);
 // The argument's column description, looking through a unary minus.
 const DSI::DSIColumnMetadata& GetOperandColumnMetadata(AEValueExpr* in_argument);

@@ -182,7 +182,8 @@ void AEScalarFnMetadataFactory::MakeConversionMetadata(tolva_int16 in_target, AE
     }
 
     // Fractional digits and scale: from the text of a character literal,
-    // from a numeric literal retyped to the target, else from the source.
+    // from a numeric literal retyped to the target, else from the source;
+    // a scale only for an exact numeric result.
     const bool takesFraction = result.IsDateTimeType() || AEIsSecondsInterval(in_target);
     bool isNegated = false;
     AELiteral* literal = const_cast<AELiteral*>(GetDirectLiteral(value, isNegated));
@@ -198,7 +199,7 @@ void AEScalarFnMetadataFactory::MakeConversionMetadata(tolva_int16 in_target, AE
         {
             result.SetPrecision(digits);
         }
-        else
+        else if (result.IsExactNumericType())
         {
             result.SetScale(digits);
         }
@@ -214,8 +215,10 @@ void AEScalarFnMetadataFactory::MakeConversionMetadata(tolva_int16 in_target, AE
     {
         result.SetPrecision(9);
     }
-    else if (!result.IsIntervalType())
+    else if (result.IsExactNumericType())
     {
+        // Only an exact number has digits after the point: an integer,
+        // text or bit result has none, whatever the source had.
         result.SetScale(source->GetScale());
     }
 

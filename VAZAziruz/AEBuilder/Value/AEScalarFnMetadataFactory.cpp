@@ -272,7 +272,7 @@ void AEScalarFnMetadataFactory::MakeFixedMetadata(SEScalarFnID in_id, AEValueLis
     case SE_FN_POWER:
         io_outputs.m_result = AECreateType(SQL_DOUBLE);
         io_outputs.Expect(AECreateType(SQL_DOUBLE));
-        io_outputs.Expect(AECreateType(IsPowerTypedAsDouble() ? SQL_DOUBLE : SQL_INTEGER));
+        io_outputs.Expect(AECreateType(IsPowerTypedAsDouble(in_arguments) ? SQL_DOUBLE : SQL_INTEGER));
         return;
     case SE_FN_DATABASE:
     {

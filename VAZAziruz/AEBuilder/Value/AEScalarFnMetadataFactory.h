@@ -141,8 +141,10 @@ private:
     // The data store's coercion of two argument types, or the lookup
     // table's entry for them; the type code only.
     tolva_int16 CoerceArgumentTypes(AEValueExpr* in_left, AEValueExpr* in_right);
-    // Whether data-engine property 17 asks for a floating-point exponent.
-    bool IsPowerTypedAsDouble() const;
+    // Whether POWER's exponent is a DOUBLE: data-engine property 17 asks
+    // for it, or the exponent is a fractional number (an exact or
+    // approximate one), which an INTEGER would cut.
+    bool IsPowerTypedAsDouble(AEValueList* in_arguments) const;
 
     DSIExtDataEngineContext* m_context;
 };

@@ -11,6 +11,7 @@
 #include "VAZAziruz/AEBuilder/Value/AEScalarFnArguments.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/ISupportedConversions.h"
@@ -456,11 +457,27 @@ void AEScalarFnMetadataFactory::ValidateTimestampAddOrDiff(SEScalarFnID in_id, A
     }
 }
 
-bool AEScalarFnMetadataFactory::IsPowerTypedAsDouble() const
+bool AEScalarFnMetadataFactory::IsPowerTypedAsDouble(AEValueList* in_arguments) const
 {
     const AttributeData* value = m_context->GetProperty(DSIEXT_DATAENGINE_PROP_POWER_TYPING);
-    return (nullptr != value) && (nullptr != value->GetWStringValue()) &&
-           value->GetWStringValue()->IsEqual(tolva_wstring(L"Y"), false);
+    if ((nullptr != value) && (nullptr != value->GetWStringValue()) &&
+        value->GetWStringValue()->IsEqual(tolva_wstring(L"Y"), false))
+    {
+        return true;
+    }
+    if (AEArgumentCount(in_arguments) < 2)
+    {
+        return false;
+    }
+    // An untyped marker takes its type from here: an integer, until a
+    // binding types it.
+    AEValueExpr* argument = AEArgument(in_arguments, 2);
+    if ((AE_NT_VX_PARAMETER == argument->GetNodeType()) && !argument->GetAsParameter()->HasMetadata())
+    {
+        return false;
+    }
+    const SqlTypeMetadata* exponent = GetOperandMetadata(argument);
+    return (nullptr != exponent) && (exponent->IsExactNumericType() || exponent->IsApproximateNumericType());
 }
 
 void AEScalarFnMetadataFactory::ValidatePower(AEValueList* in_arguments)
@@ -470,7 +487,7 @@ void AEScalarFnMetadataFactory::ValidatePower(AEValueList* in_arguments)
     AEValueExpr* exponent = AEArgument(in_arguments, 2);
     ValidateArgumentType(SE_FN_POWER, GetOperandMetadata(base)->GetSqlType(), SE_FN_ARG_NUMERIC, 1);
     const bool bothLiterals = HasDirectLiteralChild(base) && HasDirectLiteralChild(exponent);
-    if (IsPowerTypedAsDouble())
+    if (IsPowerTypedAsDouble(in_arguments))
     {
         ValidateArgumentType(SE_FN_POWER, GetOperandMetadata(exponent)->GetSqlType(), SE_FN_ARG_FLOAT, 2);
         if (bothLiterals)

@@ -314,6 +314,7 @@ void AEValueExprBuilder::BuildAggrFunction(SEAggrFunctionID in_functionID, PSNon
         {
             SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
         }
+        AESemantics::CheckAggrFnColRefs(nullptr, GetQueryScope().Get());
         m_nodePtr = SharedPtr<AEValueExpr>(new AECountStarAggrFunction());
         return;
     }
@@ -339,7 +340,7 @@ SharedPtr<AEValueExpr> AEValueExprBuilder::BuildSignOperand(PSNonTerminalParseNo
         SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
     }
     PSParseNode* child = GetChildOf(in_node, 0);
-    if (PS_DT_LITERAL == child->GetDataType())
+    if ((PS_DT_LITERAL == child->GetDataType()) && (PS_LITERAL_NULL != child->GetLiteralType()))
     {
         return SharedPtr<AEValueExpr>(
             new AELiteral(child->GetLiteralType(), child->ToString(), IsDriverUnicode(), false));
@@ -351,7 +352,9 @@ void AEValueExprBuilder::BuildUnaryMinusSign(PSNonTerminalParseNode* in_node)
 {
     TOLVA_ASSERT(PS_NT_UNARY_MINUS_SIGN == in_node->GetNonTerminalType());
     // The sign is never folded into a literal: -5 negates the signed literal 5.
-    m_nodePtr = SharedPtr<AEValueExpr>(new AENegate(BuildSignOperand(in_node)));
+    // The negation of a bare NULL is that NULL.
+    SharedPtr<AEValueExpr> operand(BuildSignOperand(in_node));
+    m_nodePtr = (AE_NT_VX_NULL == operand->GetNodeType()) ? operand : SharedPtr<AEValueExpr>(new AENegate(operand));
 }
 
 void AEValueExprBuilder::BuildUnaryPlusSign(PSNonTerminalParseNode* in_node)

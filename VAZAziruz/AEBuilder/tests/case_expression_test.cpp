@@ -1,7 +1,7 @@
 // CASE expressions and their shorthands: COALESCE, NULLIF and IF become
 // searched CASE nodes; an argument that a shorthand tests and returns is
-// one node in both places, so it has one value in a row and a marker in it
-// is one parameter.
+// built twice, as two trees that share no node, and a marker in it is one
+// parameter.
 #include "builder_test_support.h"
 
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
@@ -106,16 +106,19 @@ TEST_F(CaseExpressions, ShorthandsAreSearchedCases)
     EXPECT_EQ("IncompatibleColumnTypes", ErrorOf("SELECT COALESCE(a, b) FROM t").m_key);
 }
 
-// NULLIF(RAND(), 0.5) compares the value it returns: the tested and the
-// returned argument are one node.
-TEST_F(CaseExpressions, ATestedArgumentIsOneNode)
+// The tested and the returned argument are two trees of the same shape: the
+// passes after the builder replace children in place, which a node under
+// two parents would not survive.
+TEST_F(CaseExpressions, ATestedArgumentIsBuiltTwice)
 {
     AutoPtr<AEStatement> nullIf(Build("SELECT NULLIF(RAND(), 0.5) FROM t"));
     ASSERT_FALSE(nullIf.IsNull());
     const AESearchedCase* nullIfCase = SearchedCaseOf(nullIf.Get());
     const AENode* compared = nullIfCase->GetWhenClauseList()->GetChild(0)->GetChild(0)->GetChild(0)->GetChild(0);
-    EXPECT_EQ(compared, nullIfCase->GetElseClause());
+    EXPECT_NE(compared, nullIfCase->GetElseClause());
+    EXPECT_EQ(nullIfCase, nullIfCase->GetElseClause()->GetParent());
     EXPECT_EQ("AEScalarFn: RAND", compared->GetLogString().GetAsUTF8());
+    EXPECT_EQ("AEScalarFn: RAND", nullIfCase->GetElseClause()->GetLogString().GetAsUTF8());
 
     AutoPtr<AEStatement> coalesce(Build("SELECT COALESCE(RAND(), a, 2) FROM t"));
     ASSERT_FALSE(coalesce.IsNull());
@@ -125,7 +128,10 @@ TEST_F(CaseExpressions, ATestedArgumentIsOneNode)
     {
         const AENode* clause = clauses->GetChild(i);
         const AENode* tested = clause->GetChild(0)->GetChild(0)->GetChild(0)->GetChild(0);
-        EXPECT_EQ(tested, clause->GetChild(1)) << "argument " << i + 1;
+        const AENode* returned = clause->GetChild(1);
+        EXPECT_NE(tested, returned) << "argument " << i + 1;
+        EXPECT_EQ(clause, returned->GetParent()) << "argument " << i + 1;
+        EXPECT_EQ(tested->GetLogString().GetAsUTF8(), returned->GetLogString().GetAsUTF8()) << "argument " << i + 1;
     }
 }
 

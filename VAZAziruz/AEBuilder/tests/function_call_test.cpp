@@ -159,8 +159,9 @@ TEST_F(FunctionCalls, LiteralArgumentsAndDomains)
         // The divisor alone decides.
         {"SELECT MOD(a, 0) FROM t", "DivisionByZero", {}},
         {"SELECT POWER(0, -1) FROM t", "ScalarFnDomainError", {"POWER"}},
-        // Without the floating-point exponent of property 17 an exponent is an integer.
-        {"SELECT POWER(2, 0.5) FROM t", "ScalarFnIntegerLiteralConvError", {"0.5"}},
+        // A fractional exponent is a DOUBLE even without property 17: its
+        // domain is checked as a double's.
+        {"SELECT POWER(-8, 0.5) FROM t", "ScalarFnDomainError", {"POWER"}},
         {"SELECT CHAR('abc') FROM t", "ScalarFnIntegerLiteralConvError", {"abc"}},
         {"SELECT DAYNAME('2020-13-45') FROM t", "ScalarFnLiteralConvError", {"2020-13-45"}},
         {"SELECT HOUR(-'10:11:99') FROM t", "ScalarFnLiteralConvError", {"-10:11:99"}},
@@ -170,7 +171,7 @@ TEST_F(FunctionCalls, LiteralArgumentsAndDomains)
     });
     // The same calls inside their domains, and over columns.
     EXPECT_FALSE(Build("SELECT ACOS(1), ACOS(-1), ATAN2(0, 1), ATAN2(a, 0), MOD(0, 5), LOG(a), POWER(-8, 3), "
-                       "POWER(2, -1), TIMESTAMPADD(sql_tsi_day, 1, '2020-01-02 10:11:12') FROM t")
+                       "POWER(2, -1), POWER(2, 0.5), TIMESTAMPADD(sql_tsi_day, 1, '2020-01-02 10:11:12') FROM t")
                      .IsNull());
 
     RenewEngine();

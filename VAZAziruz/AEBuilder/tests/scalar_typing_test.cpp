@@ -161,6 +161,14 @@ TEST_F(ScalarTyping, CastAndConvertTargets)
         {"CAST(a AS DECIMAL(10, 2))", SQL_DECIMAL, ANY, 10, 2},
         {"CAST(a AS DECIMAL(10))", SQL_DECIMAL, ANY, 10, 0},
         {"CAST(1.25 AS DECIMAL(5, 1))", SQL_DECIMAL, ANY, 5, 1},
+        // Only an exact number has a scale: a fractional source's digits
+        // after the point are dropped by a cast to an integer or text.
+        {"CAST(2.25 AS INTEGER)", SQL_INTEGER, ANY, ANY, 0},
+        {"CAST(-1.5 AS SMALLINT)", SQL_SMALLINT, ANY, ANY, 0},
+        {"CAST('12.345' AS BIGINT)", SQL_BIGINT, ANY, ANY, 0},
+        {"CAST(CAST(a AS DECIMAL(10, 2)) AS INTEGER)", SQL_INTEGER, ANY, ANY, 0},
+        {"CAST(2.25 AS VARCHAR(10))", SQL_VARCHAR, 10, ANY, 0},
+        {"CAST(CAST(a AS DECIMAL(10, 2)) AS NUMERIC(12))", SQL_NUMERIC, ANY, 12, 2},
         {"CAST('2020-01-02 10:11:12.123' AS TIMESTAMP)", SQL_TYPE_TIMESTAMP, ANY, 3, ANY},
         {"CAST('2020-01-02' AS TIMESTAMP)", SQL_TYPE_TIMESTAMP, ANY, 0, ANY},
         {"CAST(CAST(b AS TIMESTAMP) AS TIMESTAMP)", SQL_TYPE_TIMESTAMP, ANY, 9, ANY},

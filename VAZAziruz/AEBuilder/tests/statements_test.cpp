@@ -45,6 +45,10 @@ TEST_F(Statements, AggregatesOutOfPlace)
     };
     const std::vector<AggregateCase> cases = {
         {"SELECT a FROM t WHERE SUM(a) > 1", "AggrFunctionInWhere", {}},
+        // COUNT(*) has no argument to tell its scope: it is the query's own.
+        {"SELECT a FROM t WHERE COUNT(*) > 1", "AggrFunctionInWhere", {}},
+        {"SELECT a FROM t WHERE a = 1 OR NOT (COUNT(*) = 2)", "AggrFunctionInWhere", {}},
+        {"SELECT t.a FROM t JOIN u ON COUNT(*) > 0", "AggrFunctionInOn", {}},
         {"SELECT SUM(SUM(a)) FROM t", "NestedAggrFunctionNotAllowed", {}},
         {"SELECT MAX(a + 1) - COUNT(*), b FROM t", "NonGroupingColInSelList", {"db..t.b"}},
         {"SELECT SUM(b) FROM t", "InvalidOperandTypeForSetFn", {"SQL_VARCHAR", "SUM"}},

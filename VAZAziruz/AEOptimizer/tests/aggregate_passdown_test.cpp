@@ -42,4 +42,26 @@ TEST(AggregatePassdownTest, ATakenGroupingIsReadFromTheNewTable)
     EXPECT_TRUE(AETreeSearcher::FindNodeTypeInTree(AE_NT_RX_AGGREGATE, statement.Get()));
 }
 
+// CASE, COALESCE and NULLIF over grouping keys and aggregates: each of
+// their arguments is a tree of its own, and a CASE typed again while its
+// proxies are replaced one by one still reads the ones not replaced yet.
+TEST(AggregatePassdownTest, ConditionalsOverATakenGroupingReadTheNewTable)
+{
+    const std::pair<std::string, Rows> cases[] = {
+        {"SELECT CASE b WHEN b THEN NULL WHEN b THEN 'q' END FROM s GROUP BY b",
+         Rows{{"<NULL>"}, {"<NULL>"}, {"<NULL>"}, {"<NULL>"}}},
+        {"SELECT CASE c WHEN c THEN a ELSE NULL END FROM s GROUP BY a, c",
+         Rows{{"-5"}, {"1"}, {"3"}, {"4"}, {"<NULL>"}, {"<NULL>"}}},
+        {"SELECT COALESCE(c, c + 1) FROM s GROUP BY c", Rows{{"10"}, {"30"}, {"40"}, {"50"}, {"60"}, {"<NULL>"}}},
+        {"SELECT NULLIF(- c, - c) FROM s GROUP BY c", Rows(6, {"<NULL>"})},
+        {"SELECT NULLIF(- COUNT(*), 5), COALESCE(CASE WHEN 6 > MAX(a) THEN 'a' END, 'abc') FROM s",
+         Rows{{"-6", "a"}}},
+    };
+    for (const auto& c : cases)
+    {
+        PassdownObjects objects(true, Aggregating());
+        EXPECT_EQ(c.second, objects.SortedRows(c.first)) << c.first;
+    }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 // cross joins are tidied. The rows stay those of the unmoved tree.
 #include "passdown_test_support.h"
 
+#include <algorithm>
+
 #include "VAZAziruz/AEOptimizer/AEFilterOptimizer.h"
 #include "VAZAziruz/AETree/Relational/AEBinaryRelationalExpr.h"
 #include "VAZAziruz/AETree/Relational/AEJoin.h"
@@ -250,3 +252,65 @@ TEST(FilterOptimizerTest, AMovedClauseReachesTheStore)
 }
 
 } // namespace
+
+namespace {
+
+// The deepest AND or OR nesting under in_node, and the clauses below it as
+// "a <> 3".
+void Connectives(const AENode* in_node, size_t in_depth, size_t& io_deepest, std::vector<std::string>& out_leaves)
+{
+    const bool connective = (AE_NT_BX_AND == in_node->GetNodeType()) || (AE_NT_BX_OR == in_node->GetNodeType());
+    if (!connective)
+    {
+        out_leaves.push_back(DescribeClauses(in_node->GetAsBooleanExpr()));
+        return;
+    }
+    io_deepest = std::max(io_deepest, in_depth + 1);
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        Connectives(in_node->GetChild(i), in_depth + 1, io_deepest, out_leaves);
+    }
+}
+
+} // namespace
+
+// Thousands of clauses moved one by one to the one table they read are
+// added to its selection one at a time; the chain they make is balanced
+// again.
+TEST(FilterOptimizerTest, ThousandsOfMovedClausesMakeAShallowCondition)
+{
+    for (const char* connective : {" AND ", " OR "})
+    {
+        SCOPED_TRACE(connective);
+        std::string where;
+        for (int i = 0; i < 3000; ++i)
+        {
+            where += (0 == i ? "" : connective) + std::string("s.a <> ") + std::to_string(i);
+        }
+        PassdownObjects objects(false);
+        AutoPtr<AEStatement> statement = objects.m_sql.Build("SELECT s.a FROM s JOIN u ON s.a = u.k WHERE " + where);
+        ASSERT_FALSE(statement.IsNull());
+        AEFilterOptimizer(nullptr).Optimize(statement.Get());
+        // The selection over s holds the clauses now.
+        AENode* join = statement->GetChild(0);
+        while (AE_NT_RX_JOIN != join->GetNodeType())
+        {
+            join = join->GetChild(0);
+        }
+        AENode* select = join->GetChild(0);
+        ASSERT_EQ(AE_NT_RX_SELECT, select->GetNodeType());
+        size_t deepest = 0;
+        std::vector<std::string> leaves;
+        Connectives(select->GetAsRelationalExpr()->GetAsSelect()->GetSelectCond(), 0, deepest, leaves);
+        EXPECT_LT(deepest, 20u);
+        // Each clause once (the moves put them in an order of their own).
+        std::vector<std::string> expected;
+        for (int i = 0; i < 3000; ++i)
+        {
+            expected.push_back("a <> " + std::to_string(i));
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(leaves.begin(), leaves.end());
+        EXPECT_EQ(expected, leaves);
+    }
+}

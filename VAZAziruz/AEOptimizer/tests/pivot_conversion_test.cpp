@@ -254,42 +254,38 @@ TEST(PivotConversionTest, AGroupingTheStoreTakesBecomesItsTable)
     EXPECT_EQ(1, asked);
 }
 
-// COUNT(*) has no argument to make conditional: the conversion refuses it
-// and leaves the tree as it was, and so does the query.
-TEST(PivotConversionTest, CountStarIsRefused)
+// COUNT(*) counts the rows of each IN item: COUNT of a constant under the
+// item's condition, beside the other aggregates, with and without a store
+// that could take the grouping.
+TEST(PivotConversionTest, CountStarCountsTheRowsOfEachItem)
 {
-    PassdownObjects objects(false);
-    // The SUM's conditional aggregates are made before COUNT(*) is met.
     const char* const sql = "SELECT * FROM s PIVOT (SUM(a) AS t, COUNT(*) AS n FOR b IN ('x', 'y')) AS p";
-    AutoPtr<AEStatement> statement = objects.m_sql.Build(sql);
-    ASSERT_FALSE(statement.IsNull());
-    AEPivot* pivot = ConvertedPivotIn(statement.Get());
-    EXPECT_EQ("InvalidArgument",
-              EngineKeyOf(ErrorOf([&]() { AETreeManipulator::ConvertPivotToAggregate(*pivot, nullptr); })));
-    EXPECT_EQ(pivot, ConvertedPivotIn(statement.Get()));
-    EXPECT_EQ(AE_NT_RX_TABLE, pivot->GetOperand()->GetNodeType());
-    // Every value the attempt shared names its holder in the pivot again.
-    std::vector<std::pair<AENode*, AENode*>> pending{{pivot, pivot->GetParent()}};
-    size_t checked = 0;
-    while (!pending.empty())
     {
-        const std::pair<AENode*, AENode*> next = pending.back();
-        pending.pop_back();
-        EXPECT_EQ(next.second, next.first->GetParent()) << next.first->GetLogString().GetAsUTF8();
-        ++checked;
-        for (size_t i = 0; i < next.first->GetChildCount(); ++i)
-        {
-            if (AENode* child = next.first->GetChild(i))
-            {
-                pending.emplace_back(child, next.first);
-            }
-        }
+        PassdownObjects objects(false);
+        AutoPtr<AEStatement> statement = objects.m_sql.Build(sql);
+        ASSERT_FALSE(statement.IsNull());
+        AETreeManipulator::ConvertPivotToAggregate(*ConvertedPivotIn(statement.Get()), nullptr);
+        EXPECT_EQ(nullptr, ConvertedPivotIn(statement.Get()));
+        AENode* aggregate = AETreeSearcher::FindSubTreeOfType(statement.Get(), AE_NT_RX_AGGREGATE);
+        ASSERT_NE(nullptr, aggregate);
+        EXPECT_EQ((std::vector<std::string>{"c: c", "x_t: SUM(CASE WHEN b = x THEN a END)",
+                                            "y_t: SUM(CASE WHEN b = y THEN a END)",
+                                            "x_n: COUNT(CASE WHEN b = x THEN 1 END)",
+                                            "y_n: COUNT(CASE WHEN b = y THEN 1 END)"}),
+                  PivotListElements(aggregate->GetAsRelationalExpr()->GetAsAggregate()->GetAggregationList()));
     }
-    EXPECT_LT(10u, checked);
+    const char* const N = "<NULL>";
     for (bool withFactory : {false, true})
     {
         PassdownObjects running(withFactory);
-        EXPECT_EQ((Rows{{"HY000"}}), running.SortedRows(sql)) << withFactory;
+        EXPECT_EQ((Rows{{"10", "1", N, "1", "0"},
+                        {"30", "3", N, "1", "0"},
+                        {"40", N, N, "0", "0"},
+                        {"50", N, N, "0", "0"},
+                        {"60", N, "-5", "0", "1"},
+                        {N, N, "2", "0", "1"}}),
+                  running.SortedRows(sql))
+            << withFactory;
     }
 }
 

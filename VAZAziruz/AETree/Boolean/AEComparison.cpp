@@ -145,3 +145,8 @@ void AEComparison::InitializeMetadata()
     SetMetadata(type.Detach());
     SetColumnMetadata(columnMetadata.Detach());
 }
+
+void AEComparison::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    InitializeMetadata();
+}

@@ -26,6 +26,10 @@ public:
                  Support::AutoPtr<AEValueList> in_right);
 
     void AcceptVisitor(AENodeVisitor& in_visitor) override;
+    // The comparison type again, from the operands' types now (a marker bound
+    // since the statement was prepared).
+    void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
+    using AENode::UpdateMetadata;
     // Copies the operator and the type; the type is not worked out again.
     AEComparison* Clone() const override;
     AENodeType GetNodeType() const override { return AE_NT_BX_COMPARISON; }

@@ -103,3 +103,8 @@ void AEInPredicate::InitializeMetadata()
     SetMetadata(type.Detach());
     SetColumnMetadata(columnMetadata.Detach());
 }
+
+void AEInPredicate::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    InitializeMetadata();
+}

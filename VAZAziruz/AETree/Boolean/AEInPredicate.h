@@ -27,6 +27,9 @@ public:
                   Support::AutoPtr<AENode> in_right);
 
     void AcceptVisitor(AENodeVisitor& in_visitor) override;
+    // The comparison type again, from the operands' types now.
+    void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
+    using AENode::UpdateMetadata;
     // Copies the type; it is not worked out again.
     AEInPredicate* Clone() const override;
     AENodeType GetNodeType() const override { return AE_NT_BX_INPREDICATE; }

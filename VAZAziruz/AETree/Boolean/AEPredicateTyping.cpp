@@ -152,6 +152,18 @@ AutoPtr<SqlTypeMetadata> AEPredicateTyping::CreateFoldedType(tolva_int16 in_code
         scale = AEMetadataUtils::CalcCompareScale(in_code, precision, in_candidates[i]->GetMetadata()->GetScale(), scale);
     }
     scale = AEMetadataUtils::CalcCompareScale(in_code, precision, in_left.GetScale(), scale);
+    if (type->IsExactNumericType())
+    {
+        tolva_int16 digits = AEMetadataUtils::IntegerDigits(in_left);
+        tolva_int16 widest = in_left.GetScale();
+        for (IColumn* candidate : in_candidates)
+        {
+            digits = std::max(digits, AEMetadataUtils::IntegerDigits(*candidate->GetMetadata()));
+            widest = std::max(widest, candidate->GetMetadata()->GetScale());
+        }
+        precision = AEMetadataUtils::CalcCompareExactPrecision(precision, widest, digits);
+        scale = AEMetadataUtils::CalcCompareScale(in_code, precision, widest, scale);
+    }
     type->SetPrecision(precision);
     type->SetScale(scale);
     type->SetLengthOrIntervalPrecision(length);

@@ -95,3 +95,8 @@ void AEQuantifiedComparison::InitializeMetadata()
     SetMetadata(type.Detach());
     SetColumnMetadata(columnMetadata.Detach());
 }
+
+void AEQuantifiedComparison::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    InitializeMetadata();
+}

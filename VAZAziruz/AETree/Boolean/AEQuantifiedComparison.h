@@ -31,6 +31,9 @@ public:
                            Support::AutoPtr<AERelationalExpr> in_right);
 
     void AcceptVisitor(AENodeVisitor& in_visitor) override;
+    // The comparison type again, from the operands' types now.
+    void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
+    using AENode::UpdateMetadata;
     // Copies the operator, the quantifier and the type.
     AEQuantifiedComparison* Clone() const override;
     AENodeType GetNodeType() const override { return AE_NT_BX_QUANTIFIEDCOMPARISON; }

@@ -1,7 +1,12 @@
-// Unary minus. It has no type rule of its own: it reports its operand's
-// type, and its operand is checked when it is materialized.
+// Unary minus. It reports its operand's type, with one exception: a
+// negated unsigned integer is signed, one size up (BIGINT stays BIGINT, a
+// value beyond it fails at the conversion), so that no negation of an
+// unsigned value is ever built. The operand is checked when it is
+// materialized.
 #pragma once
 
+#include "Support/AutoPtr.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 
 namespace Tolva {
@@ -17,9 +22,16 @@ public:
     AENegate* Clone() const override;
     AENodeType GetNodeType() const override { return AE_NT_VX_NEGATE; }
     Support::tolva_wstring GetLogString() const override;
+    Support::SqlTypeMetadata* GetMetadata() const override;
+    // The signed type's precision where the operand is unsigned.
+    tolva_uint32 GetColumnSize() const override;
 
 private:
     AENegate(const AENegate& in_other) : AEUnaryValueExpr(in_other) {}
+
+    // The signed type of an unsigned operand, made again when the operand's
+    // type changes (a parameter typed at execution).
+    mutable Support::AutoPtr<Support::SqlTypeMetadata> m_signedType;
 };
 
 } // namespace VAZAziruz

@@ -49,6 +49,9 @@ public:
     // Takes the type over (not null: SEInvalidArgumentException); the
     // character or binary size follows its length.
     void SetMetadata(Support::SqlTypeMetadata* in_metadata);
+    // Whether a type was inferred or bound already (GetMetadata would not
+    // infer one).
+    bool HasMetadata() const { return !m_typeMetadata.IsNull(); }
 
     // Types a marker that has no type yet like a value beside it (in_model's
     // type, lengths widened as the parameter's settings say).

@@ -182,11 +182,13 @@ void AEScalarFn::UpdateMetadata(DSIExtDataEngineContext& in_context)
     // fresh description the current one stays.
     const DSIColumnMetadata& description =
         typing.m_columnMetadata.IsNull() ? *m_colMetadata : *typing.m_columnMetadata;
+    // The arguments' expected types may change alone (POWER's exponent
+    // bound as a DOUBLE): they are taken over in any case.
+    AEDeleteTypes(m_expectedArgMetadata);
+    m_expectedArgMetadata.swap(typing.m_expected);
     if (AEMetadataUtils::IsSameTyping(*m_typeMetadata, *m_colMetadata, *typing.m_type, description))
     {
         return;
     }
-    AEDeleteTypes(m_expectedArgMetadata);
-    m_expectedArgMetadata.swap(typing.m_expected);
     AdoptResult(std::move(typing.m_type), std::move(typing.m_columnMetadata));
 }

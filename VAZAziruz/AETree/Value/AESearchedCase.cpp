@@ -196,3 +196,8 @@ void AESearchedCase::SetWhenClauseList(AutoPtr<AEValueList> in_whenClauseList)
     m_whenClauseList->SetParent(this);
     InitializeMetadata();
 }
+
+void AESearchedCase::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    InitializeMetadata();
+}

@@ -10,6 +10,8 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class DSIExtDataEngineContext;
+
 class AEValueList;
 class ICoercionHandler;
 
@@ -23,6 +25,10 @@ public:
     ~AESearchedCase() override;
 
     void AcceptVisitor(AENodeVisitor& in_visitor) override;
+    // The result type again, from the results' types now (a marker bound
+    // since the statement was prepared), as the simple CASE does.
+    void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
+    using AENode::UpdateMetadata;
     // Copies of the branches, typed anew; the same handler.
     AESearchedCase* Clone() const override;
     AENodeType GetNodeType() const override { return AE_NT_VX_SEARCHEDCASE; }

@@ -34,9 +34,19 @@ AEValueSubQuery::AEValueSubQuery(AutoPtr<AERelationalExpr> in_operand, bool in_i
             }
         }
     }
-    IColumn* first = subQuery.GetColumn(0);
+    TypeFromFirstColumn();
+}
+
+void AEValueSubQuery::TypeFromFirstColumn()
+{
+    IColumn* first = GetOperand()->GetColumn(0);
     m_typeMetadata = AEUtils::CloneMetadata(first->GetMetadata());
     AEUtils::CopyColMetadata(first, m_colMetadata.Get());
+}
+
+void AEValueSubQuery::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    TypeFromFirstColumn();
 }
 
 void AEValueSubQuery::AcceptVisitor(AENodeVisitor& in_visitor)

@@ -11,6 +11,8 @@
 namespace Tolva {
 namespace VAZAziruz {
 
+class DSIExtDataEngineContext;
+
 class AEValueSubQuery : public AEUnaryExprT<AEValueExpr, AERelationalExpr, Support::AutoPtr<AERelationalExpr> >
 {
     typedef AEUnaryExprT<AEValueExpr, AERelationalExpr, Support::AutoPtr<AERelationalExpr> > Block;
@@ -28,8 +30,14 @@ public:
 
     bool IsCorrelated() const { return m_isCorrelated; }
 
+    // The type again from the sub-query's first column, typed again itself
+    // after a marker in it was bound.
+    void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
+    using AENode::UpdateMetadata;
+
 private:
     AEValueSubQuery(const AEValueSubQuery& in_other) : Block(in_other), m_isCorrelated(in_other.m_isCorrelated) {}
+    void TypeFromFirstColumn();
 
     bool m_isCorrelated;
 };

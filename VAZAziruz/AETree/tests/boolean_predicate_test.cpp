@@ -130,7 +130,8 @@ TEST_F(Predicates, InComparesTheTestedValueWithTheFoldOfItsCandidates)
     AutoPtr<AEInPredicate> numbers =
         In(RowOf({ValueOf(SQL_DECIMAL, -1, 5, 1)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_DECIMAL, -1, 10, 3)});
     EXPECT_TRUE(numbers->GetMetadata()->IsExactNumericType());
-    ExpectType({numbers->GetMetadata()->GetSqlType(), false, 10, 3, ANY_SIZE}, numbers->GetMetadata(), "numbers");
+    // The INTEGER's ten digits before the point beside the largest scale.
+    ExpectType({numbers->GetMetadata()->GetSqlType(), false, 13, 3, ANY_SIZE}, numbers->GetMetadata(), "numbers");
 
     AutoPtr<AEInPredicate> approximate = In(RowOf({ValueOf(SQL_INTEGER)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_DOUBLE)});
     EXPECT_EQ(SQL_DOUBLE, approximate->GetMetadata()->GetSqlType());

@@ -288,6 +288,32 @@ TEST_F(Arithmetic, NegationReportsItsOperandsType)
     EXPECT_TRUE(ThrowsInvalidArgument([] { AENegate empty{SharedPtr<AEValueExpr>()}; }));
 }
 
+// No input may reach a negation of an unsigned value: the negation of an
+// unsigned integer is signed, one size up, and follows its operand's type
+// when that changes.
+TEST_F(Arithmetic, NegationOfAnUnsignedIntegerIsSignedOneSizeUp)
+{
+    const std::pair<tolva_int16, tolva_int16> cases[] = {
+        {SQL_TINYINT, SQL_SMALLINT},
+        {SQL_SMALLINT, SQL_INTEGER},
+        {SQL_INTEGER, SQL_BIGINT},
+        {SQL_BIGINT, SQL_BIGINT},
+    };
+    for (const auto& c : cases)
+    {
+        SharedPtr<AEValueExpr> operand = Operand(c.first, 0, -1, -1, true);
+        AENegate negation(operand);
+        EXPECT_EQ(c.second, negation.GetMetadata()->GetSqlType()) << c.first;
+        EXPECT_FALSE(negation.GetMetadata()->IsUnsigned()) << c.first;
+        EXPECT_EQ(static_cast<tolva_uint32>(negation.GetMetadata()->GetPrecision()), negation.GetColumnSize());
+        AutoPtr<AENegate> copy(negation.Clone());
+        EXPECT_EQ(c.second, copy->GetMetadata()->GetSqlType()) << c.first;
+        // The operand typed again (signed now): the negation reports it.
+        operand->GetMetadata()->SetIsUnsigned(false);
+        EXPECT_EQ(operand->GetMetadata(), negation.GetMetadata()) << c.first;
+    }
+}
+
 class ArithmeticOverParameters : public ValueEngineNodes
 {
 protected:

@@ -319,9 +319,10 @@ TEST_F(CasesOverParameters, MarkersEverywhereEndAsIntegersWithoutLoopingBack)
     EXPECT_TRUE(tested->GetMetadata()->IsIntegerType());
 }
 
-// A simple CASE is typed again once its markers are bound; a searched one
-// keeps its first type.
-TEST_F(CasesOverParameters, OnlyTheSimpleCaseIsTypedAgain)
+// Both CASE forms are typed again once their markers are bound: a searched
+// CASE that kept the type inferred at prepare (NULLIF(?, 1) is one) would cut
+// a bound value to it.
+TEST_F(CasesOverParameters, BothCasesAreTypedAgain)
 {
     SharedPtr<AEParameter> simpleResult = Marker(1);
     AESimpleCase simple(Operand(SQL_INTEGER), SimpleClauses({{Integer("1"), simpleResult}}), Integer("2"),
@@ -334,7 +335,8 @@ TEST_F(CasesOverParameters, OnlyTheSimpleCaseIsTypedAgain)
     simple.UpdateMetadata(*Context());
     searched.UpdateMetadata(*Context());
     EXPECT_EQ(SQL_DOUBLE, simple.GetMetadata()->GetSqlType());
-    EXPECT_EQ(searchedBefore, searched.GetMetadata()->GetSqlType());
+    EXPECT_NE(searchedBefore, searched.GetMetadata()->GetSqlType());
+    EXPECT_EQ(SQL_DOUBLE, searched.GetMetadata()->GetSqlType());
 }
 
 } // namespace

@@ -102,7 +102,7 @@ ISqlToSqlConverter& ETConvert::OutputConverter(SqlData& in_target)
 
 void ETConvert::Report(const ConversionResult* in_result)
 {
-    if (nullptr != in_result)
+    if ((nullptr != in_result) && !(m_dropsFraction && (CONV_FRAC_TRUNCATION == in_result->conversionState)))
     {
         ConversionUtilities::CheckConversionResultUnsafe(&m_warningListener, in_result, 0, 0);
     }

@@ -58,6 +58,9 @@ public:
     // fetched reaches the application as a truncation of its own buffer, and
     // a client that reads on for the rest loses a character.
     void SetCutsToTargetLength(bool in_cuts) { m_cutsToLength = in_cuts; }
+    // An explicit cast to a number of fewer fractional digits drops them as
+    // asked: no fractional truncation is posted (for the reason above).
+    void SetDropsFraction(bool in_drops) { m_dropsFraction = in_drops; }
 
 private:
     // The outcome of the one conversion of a literal operand.
@@ -107,6 +110,7 @@ private:
     tolva_signed_native m_streamedLength;
     DSI::IConnection& m_connection;
     bool m_cutsToLength = false;
+    bool m_dropsFraction = false;
     // A whole value converted between character and binary forms, which the
     // stream converter reads from.
     std::vector<tolva_byte> m_wholeValue;

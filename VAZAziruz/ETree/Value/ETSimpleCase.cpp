@@ -106,7 +106,11 @@ void ETSimpleCase::InitializeConditions(const ETSimpleCaseContext& in_context, S
         TOLVA_ASSERT(comparisonType);
         if (ET_NODE_NULL == clause->GetWhenOperand()->GetNodeType())
         {
-            m_comparisons.push_back(AutoPtr<ETBooleanExpr>(new ETNullPredicate(comparisonType, operand, false)));
+            // Read in the operand's own type: a WHEN NULL of another type
+            // (CAST(NULL AS INTEGER)) has a comparison type the operand's
+            // cached value is not in.
+            m_comparisons.push_back(
+                AutoPtr<ETBooleanExpr>(new ETNullPredicate(in_caseOperandMetadata, operand, false)));
             continue;
         }
         SharedPtr<ETValueExpr> left = operand;

@@ -16,7 +16,7 @@ using namespace Tolva::VAZAziruz;
 
 ETValueSubQuery::ETValueSubQuery(AutoPtr<ETRelationalExpr> in_relExpr, SqlTypeMetadata* in_metadata,
                                  bool in_isCorrelated, MemScopeManager* in_scopeManager)
-    : ETUnaryExprT(in_relExpr), m_isCorrelated(in_isCorrelated), m_scopeManager(in_scopeManager)
+    : ETUnaryExprT(in_relExpr), m_isCorrelated(in_isCorrelated), m_hasValue(false), m_scopeManager(in_scopeManager)
 {
     if (nullptr == in_metadata)
     {
@@ -61,10 +61,24 @@ void ETValueSubQuery::Open()
         m_scopeManager->Allocate();
         return;
     }
+    if (m_hasValue)
+    {
+        // A node shared by several parents (a simple CASE's operand and its
+        // comparisons) is opened once per parent: the value read at the
+        // first opening stands until the node is closed.
+        return;
+    }
     SqlData& stored = *m_resultRequest.GetSqlData();
     stored.SetNull(false);
     stored.SetLength(0);
     RunInto(m_resultRequest);
+    m_hasValue = true;
+}
+
+void ETValueSubQuery::Close()
+{
+    m_hasValue = false;
+    m_operand->Close();
 }
 
 void ETValueSubQuery::Reset()

@@ -29,7 +29,7 @@ public:
     ETNodeType GetNodeType() const override { return ET_NODE_VALUE_SUBQUERY; }
     Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETValueSubQuery"); }
     void Open() override;
-    void Close() override { m_operand->Close(); }
+    void Close() override;
     bool IsOpen() override { return m_isCorrelated || m_operand->IsOpen(); }
     void Reset() override;
     bool RetrieveData(ETDataRequest& io_request) override;
@@ -41,6 +41,8 @@ private:
 
     ETDataRequest m_resultRequest;
     bool m_isCorrelated;
+    // An uncorrelated value read since the last Close.
+    bool m_hasValue;
     MemScopeManager* m_scopeManager;
 };
 

@@ -92,6 +92,9 @@ TEST(SqlFunctionsTest, NumericFunctionsComputeAndRaiseTheirErrors)
         {"SELECT ROUND(1.7E308, -308)", "22003 ArithmeticOverflowError"},
         {"SELECT TRUNCATE(i, -100) FROM n WHERE k = 1", "0"},
         {"SELECT POWER(-8, 3), POWER(0, 0), SQRT(0E0), LOG10(100), ACOS(1)", "-512, 1, 0, 2, 0"},
+        // A fractional exponent is a DOUBLE: nothing of it is cut.
+        {"SELECT POWER(1.5, 1.5), POWER(2, 0.5), POWER(a, 0.5), POWER(a, 1.5E0) FROM t WHERE a = 4",
+         "1.83712, 1.41421, 2, 8"},
         {"SELECT PI(), DEGREES(PI()), RADIANS(180)", "3.14159, 180, 3.14159"},
         {"SELECT POWER(0, -1)", "22003 ScalarFnDomainError"},
         {"SELECT SQRT(-1)", "22003 ScalarFnDomainError"},
@@ -105,6 +108,56 @@ TEST(SqlFunctionsTest, NumericFunctionsComputeAndRaiseTheirErrors)
         {"SELECT -i FROM n WHERE k = 1", "22003 NegateMinSignedIntegerError"},
         {"SELECT ABS(i) FROM n WHERE k = 1", "22003 NegateMinSignedIntegerError"},
         {"SELECT ABS(i), MOD(i, 2), ROUND(i, 0) FROM n WHERE k = 3", "<NULL>, <NULL>, <NULL>"},
+    });
+}
+
+// Functions and aggregates of unsigned result types negated: the negation
+// is signed. A bare NULL negated is that NULL.
+TEST(SqlFunctionsTest, NegatingAnUnsignedResultGivesItsSignedValue)
+{
+    CheckCases({
+        {"SELECT - ABS(6), - COALESCE(6, 4), - {fn MOD(7, 2)}", "-6, -6, -1"},
+        {"SELECT - MIN(65), - SUM(27), - COUNT(a), - COUNT(*), -(- COUNT(*)) FROM t", "-65, -135, -4, -5, 5"},
+        {"SELECT NULLIF(- COUNT(65), 5), - COUNT(a) + 1 FROM t", "-5, -3"},
+        {"SELECT - NULL, + NULL, - NULL + 1", "<NULL>, <NULL>, <NULL>"},
+        // A function over the negation takes the negation's signed type.
+        {"SELECT ABS(- COUNT(DISTINCT a)), ROUND(- COUNT(a), 0) FROM t", "4, -4"},
+    });
+}
+
+// A cast to fewer fractional digits drops them as asked, typed with the
+// target's scale, and posts no fractional truncation: one posted at the
+// fetch would tell the application its own buffer was cut.
+TEST(SqlFunctionsTest, ACastDropsFractionalDigitsWithoutAWarning)
+{
+    const Case cases[] = {
+        {"SELECT CAST(2.25 AS INTEGER), 2.25 - CAST(-1.5 AS INTEGER), CAST(2.25 AS DECIMAL(5, 1))", "2, 3.25, 2.2"},
+        {"SELECT CASE CAST(0.5 AS INTEGER) WHEN 2 THEN 'no' ELSE 'yes!' END", "yes!"},
+        {"SELECT CAST(a * 1.5 AS INTEGER), {fn CONVERT(a / 4.0, SQL_INTEGER)} FROM t WHERE a IN (1, 3) OR a IS NULL",
+         "1, 0; 4, 0; <NULL>, <NULL>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        FunctionObjects sql;
+        EXPECT_EQ(c.m_expected, sql.Outcome(c.m_sql));
+        EXPECT_TRUE(sql.m_objects.m_warnings.m_posts.empty());
+    }
+}
+
+// A WHEN value that is NULL in a type other than the operand's (a cast
+// NULL) is tested, like WHEN NULL, with IS NULL over the operand in the
+// operand's own type.
+TEST(SqlFunctionsTest, ASimpleCaseTestsACastNullWithIsNull)
+{
+    CheckCases({
+        {"SELECT CASE 20 WHEN CAST(NULL AS INTEGER) THEN COUNT(*) END FROM t", "<NULL>"},
+        {"SELECT CASE 20 WHEN CAST(NULL AS INTEGER) THEN COUNT(*) WHEN 3 THEN 4 END", "<NULL>"},
+        {"SELECT CASE 20 WHEN CAST(NULL AS BIGINT) THEN 1 WHEN 20 THEN 4 END", "4"},
+        {"SELECT CASE a WHEN CAST(NULL AS DOUBLE) THEN 'n' WHEN 2 THEN 't' ELSE 'o' END FROM t",
+         "o; t; o; o; n"},
+        {"SELECT CASE b WHEN CAST(NULL AS VARCHAR(3)) THEN 'n' WHEN 'y' THEN 't' END FROM t WHERE a < 4",
+         "<NULL>; <NULL>; t"},
     });
 }
 

@@ -91,6 +91,10 @@ TEST(SqlGroupTest, OneRowPerGroupWithItsOwnAggregates)
         {"SELECT COUNT(*), COUNT(v), SUM(v), STDDEV(v) FROM e", {{"0", "0", "<NULL>", "<NULL>"}}},
         // The group list by position.
         {"SELECT b, MAX(a) FROM t GROUP BY 1", {{"x", "4"}, {"y", "3"}}},
+        // An empty text is a key apart from NULL, also where its holder has
+        // no buffer (a column of no length).
+        {"SELECT s, COUNT(*) FROM (SELECT '' AS s FROM t UNION ALL SELECT NULLIF('', '') FROM n) AS d GROUP BY s",
+         {{"<NULL>", "7"}, {"", "5"}}},
     };
     RunGroupCases(std::begin(cases), std::end(cases));
 }

@@ -35,6 +35,19 @@ TEST(SqlJoinTest, EachKindOfJoinGivesItsRowsAndItsNulls)
         {"SELECT x.a, y.b FROM t AS x LEFT OUTER JOIN t AS y ON y.a = x.a + 1 WHERE y.a IS NULL", {{"4", N}, {N, N}}},
         {"SELECT x.a, y.a FROM t AS x, t AS y WHERE y.a = 1", {{"1", "1"}, {"2", "1"}, {"3", "1"}, {"4", "1"}, {N, "1"}}},
         {"SELECT x.a, y.a FROM t AS x CROSS JOIN t AS y WHERE x.a = 4 AND y.a > 2", {{"4", "3"}, {"4", "4"}}},
+        // A WHERE condition equal to an outer join's ON still removes the
+        // rows the join extends with NULLs, also with a join after it.
+        {"SELECT x.a, y.a FROM t AS x LEFT OUTER JOIN t AS y ON y.a = x.a + 1 WHERE y.a = x.a + 1",
+         {{"1", "2"}, {"2", "3"}, {"3", "4"}}},
+        {"SELECT x.a, y.a, z.a FROM t AS x LEFT OUTER JOIN t AS y ON y.a = x.a + 3 CROSS JOIN t AS z "
+         "WHERE y.a = x.a + 3 AND z.a = 2",
+         {{"1", "4", "2"}}},
+        {"SELECT x.a, y.a, z.a FROM t AS x RIGHT OUTER JOIN t AS y ON y.a = x.a + 3 CROSS JOIN t AS z "
+         "WHERE y.a = x.a + 3 AND z.a = 2",
+         {{"1", "4", "2"}}},
+        {"SELECT x.a, y.a, z.a FROM t AS x FULL OUTER JOIN t AS y ON y.a = x.a + 3 INNER JOIN t AS z ON z.a = 2 "
+         "WHERE y.a = x.a + 3",
+         {{"1", "4", "2"}}},
         // An outer join over an inner join: every table of its
         // NULL-supplying side reads NULL for an unmatched row.
         {"SELECT x.a, y.a, z.a FROM t AS x LEFT OUTER JOIN (t AS y INNER JOIN t AS z ON z.a = y.a) ON y.a = x.a + 2",

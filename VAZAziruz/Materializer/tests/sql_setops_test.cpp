@@ -159,6 +159,24 @@ TEST(SqlSetOpsTest, OrderingAndSubQueriesOverTheOperations)
     EXPECT_EQ((Rows{{"4"}, {"3"}}), sql.Run());
 }
 
+// The empty string is a value, not NULL, after a sort, a DISTINCT, a set
+// operation or a top-N heap keeps it: its holder may have no buffer.
+TEST(SqlSetOpsTest, AnEmptyStringStaysEmptyThroughStoredRows)
+{
+    RunSetCases({
+        {"SELECT DISTINCT '' FROM t", {{""}}},
+        {"SELECT DISTINCT s FROM (SELECT '' AS s FROM t UNION ALL SELECT NULLIF('', '') FROM l) AS d", {{""}, {NUL}}},
+        {"SELECT '' FROM t UNION SELECT '' FROM l", {{""}}},
+        {"SELECT '', k FROM l INTERSECT SELECT '', k FROM r WHERE k = 1", {{"", "1"}}},
+        {"SELECT b, '' FROM t WHERE a < 3 UNION ALL SELECT '', b FROM t WHERE a = 3", {{"x", ""}, {"x", ""}, {"", "y"}}},
+    });
+    SetTables sql;
+    sql.Prepare("SELECT '', a FROM t ORDER BY 2 DESC LIMIT 1");
+    EXPECT_EQ((Rows{{"", "4"}}), sql.Run());
+    sql.Prepare("SELECT DISTINCT '', a FROM t WHERE a < 3 ORDER BY 2");
+    EXPECT_EQ((Rows{{"", "1"}, {"", "2"}}), sql.Run());
+}
+
 TEST(SqlSetOpsTest, ParametersAreBoundForEverySet)
 {
     SetTables sql;

@@ -252,6 +252,48 @@ TEST(SqlSubQueryTest, AScalarSubQueryOfTwoRowsFailsWhereverItStands)
     });
 }
 
+// A scalar sub-query read by a conditional or an IN list: the value of the
+// one run, however many parents open it (a simple CASE's operand is opened
+// by the CASE and by every comparison with a WHEN value).
+TEST(SqlSubQueryTest, AScalarSubQueryKeepsItsValueUnderEveryParent)
+{
+    RunSubQueryCases({
+        {"SELECT COALESCE((SELECT MIN(k) FROM u), 7) FROM t WHERE a = 1", {{"1"}}},
+        {"SELECT NULLIF((SELECT COUNT(*) FROM u), 0) FROM t WHERE a = 1", {{"4"}}},
+        {"SELECT COUNT(*) FROM t WHERE (SELECT MIN(k) FROM u) IN (3, 1)", {{"5"}}},
+        {"SELECT CASE (SELECT MIN(k) FROM u) WHEN 0 THEN 'zero' WHEN 1 THEN 'one' ELSE 'other' END FROM t "
+         "WHERE a = 1",
+         {{"one"}}},
+        {"SELECT CASE (SELECT MAX(k) FROM u) WHEN a THEN 'max' END FROM t", {{"<NULL>"}, {"<NULL>"}, {"max"}, {"<NULL>"}, {"<NULL>"}}},
+        // Correlated: run again for each outer row, also under COALESCE.
+        {"SELECT COALESCE((SELECT MIN(i.c) FROM u AS i WHERE i.k = o.a), '-') FROM t AS o",
+         {{"x"}, {"y"}, {"y"}, {"-"}, {"-"}}},
+    });
+}
+
+// A scalar sub-query over a marker is typed again once the marker is bound:
+// its stored value has the type its column has then.
+TEST(SqlSubQueryTest, AScalarSubQueryOverAMarkerTakesTheBoundType)
+{
+    const std::pair<const char*, Rows> cases[] = {
+        {"SELECT (SELECT 12 + ? FROM u WHERE c = 'x') FROM t WHERE a = 1", {{"15"}, {"100012"}}},
+        {"SELECT a FROM t WHERE a < (SELECT MIN(k) + ? FROM u)", {{"1"}, {"2"}, {"3"}, {"1"}, {"2"}, {"3"}, {"4"}}},
+        {"SELECT x FROM (SELECT ? + 1 AS x FROM t WHERE a = 1) AS d UNION SELECT 2 FROM t WHERE a = 1",
+         {{"2"}, {"4"}, {"100001"}, {"2"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        PredicateSubQueryObjects sql;
+        sql.Prepare(c.first);
+        Rows expected = c.second;
+        Rows actual = sql.RunEach({3, 100000});
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        EXPECT_EQ(expected, actual);
+    }
+}
+
 // A cancel while a correlated sub-query reads its rows ends the statement at
 // the sub-query's next move, with no cache or sort above it to notice.
 TEST(SqlSubQueryTest, ACancelStopsACorrelatedSubQueryAtItsNextRow)

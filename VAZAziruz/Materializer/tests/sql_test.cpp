@@ -81,6 +81,40 @@ TEST(SqlTest, ParametersAreBoundForEverySetAndEveryExecution)
     EXPECT_EQ(Rows(), sql.Run(1, {low.Get(), high.Get()}));
 }
 
+// A marker that NULLIF, COALESCE or BETWEEN build twice is one parameter:
+// every node of it reads the binding in the bound type, in every set.
+TEST(SqlTest, AMarkerBuiltTwiceReadsItsBindingEverywhere)
+{
+    struct Case
+    {
+        const char* m_sql;
+        std::vector<tolva_int32> m_values;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT NULLIF(6 - ?, 1) FROM t WHERE a = 1", {3, 5}, {{"3"}, {"<NULL>"}}},
+        {"SELECT COALESCE(? + 0, 7), NULLIF(a, 9) FROM t WHERE a = 1", {3, 100000}, {{"3", "1"}, {"100000", "1"}}},
+        {"SELECT a FROM t WHERE (? + 1) BETWEEN 2 AND a", {1, 3}, {{"2"}, {"3"}, {"4"}, {"4"}}},
+        {"SELECT NULLIF(?, 1) FROM t WHERE a = 1", {1, 70000}, {{"<NULL>"}, {"70000"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SqlObjects sql;
+        try
+        {
+            sql.Prepare(c.m_sql);
+            EXPECT_EQ(c.m_rows, sql.RunEach(c.m_values));
+            // Executed again: the copies are bound again.
+            EXPECT_EQ(c.m_rows, sql.RunEach(c.m_values));
+        }
+        catch (const ErrorException& e)
+        {
+            ADD_FAILURE() << EngineStateOf(e) << " " << EngineKeyOf(e);
+        }
+    }
+}
+
 TEST(SqlTest, CoalescedSetsReadAsOneRowSetFromTheFirstSetWithRows)
 {
     for (bool coalesce : {false, true})
@@ -466,7 +500,8 @@ TEST(SqlTest, ACastToAShorterTextCutsItToTheDeclaredCharacters)
 
 // Every stage after the parser recurses once per level of the tree: a
 // statement nested deeper than the engine's bound is refused (42000) before
-// any of them runs, and one within it runs.
+// any of them runs, and one within it runs. A long chain of AND or OR is
+// made shallow first (below); other operators nest as they are written.
 TEST(SqlTest, AStatementNestedBeyondTheBoundIsRefusedBeforeItIsBuilt)
 {
     const auto chain = [](const char* in_operand, const char* in_operator, int in_count) {
@@ -474,6 +509,19 @@ TEST(SqlTest, AStatementNestedBeyondTheBoundIsRefusedBeforeItIsBuilt)
         for (int i = 1; i < in_count; ++i)
         {
             text += std::string(in_operator) + in_operand;
+        }
+        return text;
+    };
+    const auto nested = [](const char* in_open, const char* in_inner, const char* in_close, int in_count) {
+        std::string text;
+        for (int i = 0; i < in_count; ++i)
+        {
+            text += in_open;
+        }
+        text += in_inner;
+        for (int i = 0; i < in_count; ++i)
+        {
+            text += in_close;
         }
         return text;
     };
@@ -487,7 +535,7 @@ TEST(SqlTest, AStatementNestedBeyondTheBoundIsRefusedBeforeItIsBuilt)
     const Case cases[] = {
         {"addition", "SELECT " + chain("1", " + ", 50000)},
         {"concatenation", "SELECT " + chain("'a'", " || ", 50000)},
-        {"disjunction", "SELECT a FROM t WHERE " + chain("a = 1", " OR ", 50000)},
+        {"nested negations", "SELECT a FROM t WHERE " + nested("NOT (", "a = 1", ")", 3500)},
     };
     for (const Case& c : cases)
     {
@@ -502,6 +550,42 @@ TEST(SqlTest, AStatementNestedBeyondTheBoundIsRefusedBeforeItIsBuilt)
             EXPECT_EQ("42000", EngineStateOf(e));
             EXPECT_EQ("StatementTooDeeplyNested", e.GetMessageKeyOrText().GetAsUTF8());
         }
+    }
+}
+
+// Ten thousand clauses joined by AND or OR run, and thousands in ON and CASE:
+// the chain is balanced, and stays so after the clauses are moved.
+TEST(SqlTest, TenThousandClauseChainsOfAndOrRun)
+{
+    const auto joined = [](const std::string& in_format, const char* in_connective, int in_count = 10000) {
+        std::string text;
+        for (int i = 0; i < in_count; ++i)
+        {
+            std::string clause = in_format;
+            clause.replace(clause.find('#'), 1, std::to_string(i));
+            text += (0 == i ? "" : in_connective) + clause;
+        }
+        return text;
+    };
+    struct Case
+    {
+        std::string m_sql;
+        Rows m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t WHERE " + joined("a = #", " OR "), {{"1"}, {"2"}, {"3"}, {"4"}}},
+        {"SELECT a FROM t WHERE " + joined("a <> # + 3", " AND "), {{"1"}, {"2"}}},
+        {"SELECT x.a FROM t AS x JOIN t AS y ON x.a = y.a AND (" + joined("y.a = # + 3", " OR ", 3000) + ") WHERE " +
+             joined("x.b <> 'q#'", " AND ", 3000),
+         {{"3"}, {"4"}}},
+        {"SELECT CASE WHEN " + joined("a = # + 4", " OR ", 3000) + " THEN 'y' ELSE 'n' END FROM t",
+         {{"n"}, {"n"}, {"n"}, {"n"}, {"y"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql.substr(0, 60));
+        SqlObjects sql;
+        EXPECT_EQ(SortedRows(c.m_rows), SortedRows(sql.RunOrState(c.m_sql)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
 #include "VAZAziruz/ETree/Statement/ETQuery.h"
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
+#include "VAZAziruz/Parser/PSChainBalancer.h"
 #include "VAZAziruz/Parser/PSParser.h"
 #include "VAZAziruz/Parser/PSRootParseNode.h"
 
@@ -79,6 +80,7 @@ AutoPtr<AEStatement> SqlObjects::Build(const std::string& in_sql)
         return AutoPtr<AEStatement>();
     }
     m_objects.m_engine->GetContext()->ClearParameters();
+    PSChainBalancer::Balance(root->GetRootNode());
     return AEAetBuilder::Build(root->GetRootNode(), m_objects.m_engine.Get());
 }
 

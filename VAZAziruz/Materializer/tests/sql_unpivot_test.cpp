@@ -146,4 +146,17 @@ TEST(SqlUnpivotTest, ExcludeNullsReturnsWholeValuesWhateverTheChunkSize)
     EXPECT_NE(std::string::npos, sql.TreeLog().find("ETUnpivot")) << sql.TreeLog();
 }
 
+// A statement with parameters runs a copy of its tree for every set: the
+// UNPIVOT is copied with it, inside a derived table and above a filter.
+TEST(SqlUnpivotTest, ParametersReachEveryCopy)
+{
+    SqlObjects sql = WithWide();
+    sql.Prepare("SELECT id, m, q FROM w UNPIVOT (m FOR q IN (c1, c2, c3)) AS v WHERE id = ?");
+    EXPECT_EQ((Rows{{"1", LONG_TEXT, "c1"}, {"1", "z", "c3"}, {"2", "p", "c1"}, {"2", "q", "c2"}}),
+              sql.RunEach({1, 2}));
+    sql.Prepare("SELECT v.q, COUNT(*) FROM (SELECT id, c1, c2 FROM w WHERE id >= ?) AS d "
+                "UNPIVOT INCLUDE NULLS (m FOR q IN (c1, c2)) AS v GROUP BY v.q ORDER BY v.q");
+    EXPECT_EQ((Rows{{"c1", "3"}, {"c2", "3"}, {"c1", "1"}, {"c2", "1"}}), sql.RunEach({1, 3}));
+}
+
 } // namespace

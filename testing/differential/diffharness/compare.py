@@ -1,7 +1,8 @@
 """Comparing the driver's rows with the reference rows: as multisets, or in
 order when the query orders them (then only the ordering columns' order
 when the corpus names them, so that ties may come either way). Numbers
-compare by value whatever their Python type, doubles to a relative 1e-12;
+compare by value whatever their Python type, doubles to a relative 1e-12
+(and an exact value against a double to half a unit of its last place);
 NULL equals NULL; text the driver returns as a date or time is compared as
 one; binaries as bytes."""
 
@@ -68,7 +69,16 @@ def numbers_equal(a, b):
         return True
     if math.isinf(fa) or math.isinf(fb):
         return False
-    return abs(fa - fb) <= RELATIVE_TOLERANCE * max(abs(fa), abs(fb))
+    # An exact value of scale s stands for the rounding of the true value to
+    # s places: it may lie half a unit of its last place from a double.
+    half_unit = max(_half_unit(a), _half_unit(b))
+    return abs(fa - fb) <= half_unit + RELATIVE_TOLERANCE * max(abs(fa), abs(fb))
+
+
+def _half_unit(number):
+    if not isinstance(number, Decimal) or not number.is_finite() or number.as_tuple().exponent >= 0:
+        return 0.0
+    return 0.5 * 10.0 ** number.as_tuple().exponent
 
 
 def values_equal(x, y):

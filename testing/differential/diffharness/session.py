@@ -4,7 +4,7 @@ SQLite tables flattened from the same documents."""
 
 import os
 
-from . import checks, reference
+from . import checks, fixtures, reference
 from .environment import JavaServer, OdbcFiles, SetupError, find_docgen, load_data
 
 
@@ -20,7 +20,10 @@ def _decoded_documents(database, collections):
 
 class Session:
     def __init__(self, driver, docgen=None, uri=None, database=None, scale=200, seed=1, sqlite_path=None,
-                 keep=False, passdown=True, join_algorithm=None, aggregation_algorithm=None, memory_limit=None):
+                 keep=False, passdown=True, join_algorithm=None, aggregation_algorithm=None, memory_limit=None,
+                 collections=None):
+        # collections: name -> documents, loaded instead of the data
+        # generator's collections and the fixtures.
         self.driver = driver
         self._docgen = docgen
         self._server = JavaServer(uri)
@@ -32,6 +35,7 @@ class Session:
         self._join_algorithm = join_algorithm
         self._aggregation_algorithm = aggregation_algorithm
         self._memory_limit = memory_limit
+        self._collections = collections
         self._client = self._odbc = None
         self.connection = self.sqlite = self.database = None
         self.tables, self.documents = [], {}
@@ -55,9 +59,14 @@ class Session:
         self._server.__enter__()
         host, port = self._server.host_port()
         self._client = pymongo.MongoClient(self._server.uri, serverSelectionTimeoutMS=30000)
-        load_data(find_docgen(self._docgen, self.driver), self._server.uri, self.database_name, self.scale,
-                  self.seed)
         self.database = self._client[self.database_name]
+        if self._collections is None:
+            load_data(find_docgen(self._docgen, self.driver), self._server.uri, self.database_name, self.scale,
+                      self.seed)
+            fixtures.load(self.database)
+        else:
+            self._client.drop_database(self.database_name)
+            fixtures.load(self.database, self._collections)
         # Every document is sampled: the schema then holds every type a column has.
         self._odbc = OdbcFiles(self.driver, host, port, self.database_name, max(1000, 2 * self.scale),
                                self._passdown, self._join_algorithm, self._aggregation_algorithm,
@@ -73,6 +82,10 @@ class Session:
             self.sqlite = reference.build(self.tables, self.documents, self._sqlite_path)
         except (FlattenError, NotMirrored, SchemaError) as error:
             raise SetupError("cannot flatten the documents: %s" % error)
+
+    def connection_string(self):
+        """What another process connects to the same data source with (while the session lives)."""
+        return self._odbc.connection_string()
 
     def check(self):
         """(failures, summary) of the load checks."""

@@ -102,10 +102,27 @@ class PyodbcQueryTest(unittest.TestCase):
         self.cursor.execute("SELECT cust_no FROM customers WHERE name = ?", names[0])
         self.assertIn((2,), [tuple(r) for r in self.cursor.fetchall()])
 
+    def test_a_bound_integer_is_as_wide_as_its_bound_type(self):
+        # The marker is typed from the small literal beside it at prepare;
+        # the binding (SQL_INTEGER, SQL_BIGINT) replaces that type whole.
+        cases = [
+            ("SELECT ? + 1", [100000], [(100001,)]),
+            ("SELECT 1 + ?, ? - 10", [2 ** 31 - 1, 371138], [(2 ** 31, 371128)]),
+            ("SELECT ? * 2", [2 ** 40], [(2 ** 41,)]),
+            # A DOUBLE bound as POWER's exponent types it again.
+            ("SELECT POWER(4, ?), POWER(2, ?)", [0.5, 3], [(2.0, 8.0)]),
+            ("SELECT cust_no FROM customers WHERE cust_no BETWEEN ? - 100000 AND ? - 99998", [100001, 100001],
+             [(1,), (2,), (3,)]),
+        ]
+        for sql, params, expected in cases:
+            with self.subTest(sql=sql):
+                self.cursor.execute(sql, *params)
+                self.assertEqual(expected, sorted(tuple(r) for r in self.cursor.fetchall()))
+
     def test_a_very_long_chain_of_operands_is_refused_cleanly(self):
         import pyodbc
         for sql in ("SELECT " + "+".join(["1"] * 20000), "SELECT " + " || ".join(["'a'"] * 20000),
-                    "SELECT cust_no FROM customers WHERE " + " OR ".join(["cust_no = 1"] * 20000)):
+                    "SELECT cust_no FROM customers WHERE " + "NOT (" * 4000 + "cust_no = 1" + ")" * 4000):
             with self.subTest(sql=sql[:30]):
                 with self.assertRaises(pyodbc.Error) as raised:
                     self.cursor.execute(sql)
@@ -113,6 +130,18 @@ class PyodbcQueryTest(unittest.TestCase):
                 self.assertIn("4199", raised.exception.args[1])
         self.cursor.execute("SELECT " + "+".join(["1"] * 500))
         self.assertEqual([(500,)], [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_ten_thousand_clauses_of_and_or_run(self):
+        # A flat chain is no nesting: it runs, with the rows of the IN list
+        # it spells out (which SQLite, whose trees stop at 1000 levels, reads).
+        numbers = ", ".join(str(i + 5) for i in range(10000))
+        for connective, clause, same in ((" OR ", "cust_no = %d", "IN"), (" AND ", "cust_no <> %d", "NOT IN")):
+            where = connective.join(clause % (i + 5) for i in range(10000))
+            with self.subTest(connective=connective):
+                self.cursor.execute("SELECT cust_no FROM customers WHERE " + where)
+                self.assertEqual(sorted(self.sqlite("SELECT cust_no FROM customers WHERE cust_no %s (%s)" %
+                                                    (same, numbers))),
+                                 sorted(tuple(r) for r in self.cursor.fetchall()))
 
     def test_an_insert_of_a_query_converts_its_rows(self):
         # The query's columns are of other types than the target's: a sum

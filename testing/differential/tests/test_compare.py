@@ -19,6 +19,10 @@ class ValuesTest(unittest.TestCase):
             (2 ** 60, 2 ** 60 + 1, int, False),
             (Decimal("0.1"), Decimal("0.10"), Decimal, True),
             (Decimal("0.1"), Decimal("0.11"), Decimal, False),
+            # A decimal rounded to its scale against the double it rounds.
+            (-3.5555555555555554, Decimal("-3.55555555556"), Decimal, True),
+            (-3.5555555555555554, Decimal("-3.55555555557"), Decimal, False),
+            (0.27, Decimal("0.2"), Decimal, False),
             (10 ** 20, 1e20, float, True),
             (float("nan"), float("nan"), float, True),
             (float("inf"), float("inf"), float, True),

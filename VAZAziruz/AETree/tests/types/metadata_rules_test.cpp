@@ -188,6 +188,12 @@ TEST_F(MetadataRules, ComparedOperandsMeetInTheirCommonTypeWithItsSizes)
          false, {SQL_DECIMAL, true, 20, 5, ANY}},
         {"NUMERIC(30,3) = INTEGER", MakeType(SQL_NUMERIC, -1, 30, 3), MakeType(SQL_INTEGER), false, false,
          {SQL_NUMERIC, true, 30, 3, ANY}},
+        // The type holds both operands' digits before the point and the
+        // larger scale after it: an average compared with an INTEGER.
+        {"DECIMAL(14,13) = INTEGER", MakeType(SQL_DECIMAL, -1, 14, 13), MakeType(SQL_INTEGER), false, false,
+         {SQL_DECIMAL, true, 23, 13, ANY}},
+        {"DECIMAL(5,4) = DECIMAL(10,0)", MakeType(SQL_DECIMAL, -1, 5, 4), MakeType(SQL_DECIMAL, -1, 10, 0), false,
+         false, {SQL_DECIMAL, true, 14, 4, ANY}},
         {"unsigned INTEGER = INTEGER", MakeUnsigned(SQL_INTEGER), MakeType(SQL_INTEGER), false, false,
          {SQL_BIGINT, false, ANY, ANY, ANY}},
         {"unsigned INTEGER = unsigned SMALLINT", MakeUnsigned(SQL_INTEGER), MakeUnsigned(SQL_SMALLINT), false, false,

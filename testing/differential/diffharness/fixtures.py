@@ -1,0 +1,20 @@
+"""Small collections loaded beside the data generator's, for corpus queries
+whose fault shows on a handful of rows: t1, t2, t3 and tab0, each document
+with an _id of its own."""
+
+FIXTURES = {
+    "t1": [{"b": 2, "c": "xyz"}, {"b": 3, "c": "b%"}, {"b": None, "c": None}],
+    "t2": [{"a": 1, "e": 10, "f": "ab"}, {"a": 5, "e": None, "f": "b"}],
+    "t3": [{"g": 0}, {"g": 1}, {"g": 2}],
+    "tab0": [{"col0": 83, "col1": 0, "col2": 38}, {"col0": 26, "col1": 0, "col2": 79},
+             {"col0": 43, "col1": 81, "col2": 24}],
+}
+
+
+def load(database, collections=None):
+    """Inserts the collections (default: FIXTURES) into the database, with
+    _id 1, 2, ... in their order; a collection of that name is replaced."""
+    for name, documents in (FIXTURES if collections is None else collections).items():
+        database.drop_collection(name)
+        if documents:
+            database[name].insert_many([dict({"_id": i}, **d) for i, d in enumerate(documents, 1)])

@@ -1,0 +1,29 @@
+-- data seed: 1017
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 1017003254
+-- failure: rows
+-- SQLite: 10 rows, driver: 10 rows
+-- only in SQLite (8):
+--   - (1.5, -3.5555555555555554)
+--   - (1.5, -3.1555555555555554)
+--   - (1.5, -2.5555555555555554)
+--   - (1.5, -2.5555555555555554)
+--   - (1.5, -2.5555555555555554)
+--   - (1.5, -2.0555555555555554)
+--   - (1.5, -0.5555555555555556)
+--   - (1.5, 4.444444444444445)
+-- only from the driver (8):
+--   + (Decimal('1.5'), Decimal('-3.55555555556'))
+--   + (Decimal('1.5'), Decimal('-3.15555555556'))
+--   + (Decimal('1.5'), Decimal('-2.55555555556'))
+--   + (Decimal('1.5'), Decimal('-2.55555555556'))
+--   + (Decimal('1.5'), Decimal('-2.55555555556'))
+--   + (Decimal('1.5'), Decimal('-2.05555555556'))
+--   + (Decimal('1.5'), Decimal('-0.55555555556'))
+--   + (Decimal('1.5'), Decimal('4.44444444444'))
+-- original: SELECT MAX(ABS(NULLIF(t1."d", t1."n"))) AS c0, AVG(((t1."_id" - t3."_id") + t3."rq_r_tags_dim1_idx")) AS c1 FROM "rq_p" AS t1 LEFT JOIN "rq_r_nums" AS t2 ON ((t1."_id" = t2."_id") AND (t1."s" LIKE 'ab')) JOIN "rq_r_tags" AS t3 ON ((t2."rq_r_nums_dim1_idx" > t2."rq_r_nums_dim1_idx") OR (t1."s" <= t1."s")) GROUP BY t3."rq_r_tags"
+-- SQLite runs: SELECT 1.5 AS c0, AVG(((t1."_id" - t3."_id") + t3."rq_r_tags_dim1_idx")) AS c1 FROM "rq_p" AS t1 JOIN "rq_r_tags" AS t3 ON (((t1."s" <= t1."s")) = (RANDOM() IS NOT NULL)) GROUP BY t3."rq_r_tags"
+-- @name: randsql_1017_1017003254
+-- @unordered
+SELECT 1.5 AS c0, AVG(((t1."_id" - t3."_id") + t3."rq_r_tags_dim1_idx")) AS c1 FROM "rq_p" AS t1 JOIN "rq_r_tags" AS t3 ON (t1."s" <= t1."s") GROUP BY t3."rq_r_tags";

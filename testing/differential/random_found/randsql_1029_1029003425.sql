@@ -1,0 +1,13 @@
+-- data seed: 1029
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 1029003425
+-- failure: rows
+-- SQLite: 2 rows, driver: 1 rows
+-- only in SQLite (1):
+--   - (1.5, 'ab')
+-- original: SELECT MAX((- (t1."d" - t1."d"))) AS c0, SUBSTRING('ab', 2, 1) AS c1 FROM "rq_r" AS t1 LEFT JOIN (SELECT '' AS c0 FROM "rq_r_tags" AS t3) AS d2 ON (t1."s" = d2."c0") GROUP BY d2."c0"
+-- SQLite runs: SELECT 1.5 AS c0, 'ab' AS c1 FROM "rq_r" AS t1 LEFT JOIN (SELECT '' AS c0 FROM "rq_r_tags" AS t3) AS d2 ON (((t1."s" = d2."c0")) = (RANDOM() IS NOT NULL)) GROUP BY d2."c0"
+-- @name: randsql_1029_1029003425
+-- @unordered
+SELECT 1.5 AS c0, 'ab' AS c1 FROM "rq_r" AS t1 LEFT JOIN (SELECT '' AS c0 FROM "rq_r_tags" AS t3) AS d2 ON (t1."s" = d2."c0") GROUP BY d2."c0";

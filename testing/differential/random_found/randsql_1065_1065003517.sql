@@ -1,0 +1,13 @@
+-- data seed: 1065
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 1065003517
+-- failure: rows
+-- SQLite: 2 rows, driver: 1 rows
+-- only in SQLite (1):
+--   - ('q')
+-- original: SELECT 'q' AS c0 FROM "rq_q" AS t1 LEFT JOIN (SELECT 'zz' AS c0, t4."s" AS c1, '' AS c2 FROM "rq_r_tags" AS t3 CROSS JOIN "rq_p" AS t4) AS d2 ON (t1."s" = d2."c2") GROUP BY d2."c2", d2."c1"
+-- SQLite runs: SELECT 'q' AS c0 FROM "rq_q" AS t1 LEFT JOIN (SELECT 'zz' AS c0, t4."s" AS c1, '' AS c2 FROM "rq_r_tags" AS t3 CROSS JOIN "rq_p" AS t4) AS d2 ON (((t1."s" = d2."c2")) = (RANDOM() IS NOT NULL)) GROUP BY d2."c2"
+-- @name: randsql_1065_1065003517
+-- @unordered
+SELECT 'q' AS c0 FROM "rq_q" AS t1 LEFT JOIN (SELECT 'zz' AS c0, t4."s" AS c1, '' AS c2 FROM "rq_r_tags" AS t3 CROSS JOIN "rq_p" AS t4) AS d2 ON (t1."s" = d2."c2") GROUP BY d2."c2";

@@ -1,0 +1,12 @@
+-- data seed: 1269
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 1269003910
+-- failure: rows
+-- SQLite: 2 rows, driver: 1 rows
+-- only in SQLite (1):
+--   - (NULL, 'a')
+-- original: SELECT t1."s" AS c0, LOWER('b') AS c1 FROM "rq_p" AS t1 WHERE (('a' IN ('cab', 'cab', 'c', 'a')) AND (t1."s" LIKE '')) UNION ALL SELECT DISTINCT NULLIF('', SUBSTRING(t3."s", 3, 2)) AS c0, (SELECT MIN(CAST(-3 AS VARCHAR(12))) AS c0 FROM "rq_r" AS t4 JOIN "rq_r" AS t5 ON (t4."_id" < 5.50) WHERE (t5."n" <> ?)) AS c1 FROM "rq_q" AS t2 CROSS JOIN "rq_r" AS t3 WHERE ((NOT (t2."s" >= t3."s")) OR (t2."s" BETWEEN t2."s" AND 'zz'))  params: [5]
+-- @name: randsql_1269_1269003910
+-- @unordered
+SELECT DISTINCT NULLIF('', SUBSTRING(t3."s", 3, 2)) AS c0, 'a' AS c1 FROM "rq_q" AS t2 CROSS JOIN "rq_r" AS t3;

@@ -1,0 +1,13 @@
+-- data seed: 1292
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 1292003894
+-- failure: rows
+-- SQLite: 2 rows, driver: 1 rows
+-- only in SQLite (1):
+--   - (-3)
+-- original: SELECT -3 AS c0 FROM "rq_p" AS t1 LEFT JOIN (SELECT 'zz' AS c0, t3."rq_r_nums_dim1_idx" AS c1, '' AS c2 FROM "rq_r_nums" AS t3 WHERE (t3."rq_r_nums" <> t3."rq_r_nums_dim1_idx") GROUP BY t3."rq_r_nums_dim1_idx") AS d2 ON (t1."_id" = d2."c1") GROUP BY d2."c2" ORDER BY 1 LIMIT 4
+-- SQLite runs: SELECT -3 AS c0 FROM "rq_p" AS t1 LEFT JOIN (SELECT 'zz' AS c0, t3."rq_r_nums_dim1_idx" AS c1, '' AS c2 FROM "rq_r_nums" AS t3 GROUP BY t3."rq_r_nums_dim1_idx") AS d2 ON (((t1."_id" = d2."c1")) = (RANDOM() IS NOT NULL)) GROUP BY d2."c2"
+-- @name: randsql_1292_1292003894
+-- @unordered
+SELECT -3 AS c0 FROM "rq_p" AS t1 LEFT JOIN (SELECT 'zz' AS c0, t3."rq_r_nums_dim1_idx" AS c1, '' AS c2 FROM "rq_r_nums" AS t3 GROUP BY t3."rq_r_nums_dim1_idx") AS d2 ON (t1."_id" = d2."c1") GROUP BY d2."c2";

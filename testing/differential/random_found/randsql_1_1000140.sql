@@ -1,0 +1,13 @@
+-- data seed: 1
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 1000140
+-- failure: rows
+-- SQLite: 8 rows, driver: 6 rows
+-- only in SQLite (2):
+--   - (1, '', 'a')
+--   - (1, '', 'a')
+-- original: SELECT SUM(CAST(10.00 AS INTEGER)) AS c0, MIN(REPLACE(NULLIF('', t2."rq_r_tags"), 'ab', 'zz')) AS c1, MAX(t1."rq_r_tags") AS c2 FROM "rq_r_tags" AS t1 LEFT JOIN "rq_r_tags" AS t2 ON ((t1."rq_r_tags" = t2."rq_r_tags") AND (NOT (2 <> t1."_id"))) WHERE (t1."rq_r_tags" NOT LIKE 'a%')
+-- @name: randsql_1_1000140
+-- @unordered
+SELECT 1 AS c0, '' AS c1, 'a' AS c2 FROM "rq_r_tags" AS t1 WHERE (t1."rq_r_tags" NOT LIKE 'a%');

@@ -1,0 +1,12 @@
+-- data seed: 1
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 1000253
+-- failure: rows
+-- SQLite: 8 rows, driver: 7 rows
+-- only in SQLite (1):
+--   - (2.25)
+-- original: SELECT ((- t1."rq_r_tags_dim1_idx") - (- 2.25)) AS c0 FROM "rq_r_tags" AS t1 WHERE (t1."rq_r_tags" NOT IN ('', 'b', 'cab', 'c')) ORDER BY 1 DESC LIMIT 4
+-- @name: randsql_1_1000253
+-- @unordered
+SELECT 2.25 AS c0 FROM "rq_r_tags" AS t1 WHERE (t1."rq_r_tags" NOT IN ('c'));

@@ -1,0 +1,22 @@
+-- data seed: 30003
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm block-spill --aggregation-algorithm stream
+-- query seed: 30003090125
+-- failure: rows
+-- SQLite: 456 rows, driver: 120 rows
+-- only in SQLite (336, first 10):
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+--   - (NULL)
+-- original: SELECT NULLIF(t4."s", SUBSTRING(t4."s", 2, 2)) AS c0 FROM "rq_r_nums" AS t1 JOIN (SELECT t3."rq_r_nums_dim1_idx" AS c0 FROM "rq_r_nums" AS t3) AS d2 ON (t1."rq_r_nums_dim1_idx" = d2."c0") JOIN "rq_r" AS t4 ON (t1."rq_r_nums_dim1_idx" = t4."k") WHERE (NOT EXISTS (SELECT NULLIF(t5."s", t6."s") AS c0 FROM "rq_r" AS t5 LEFT JOIN "rq_r" AS t6 ON (-1.50 > t5."d") WHERE (-0.75 BETWEEN t5."_id" AND t1."_id"))) ORDER BY 1 DESC
+-- SQLite runs: SELECT t4."s" AS c0 FROM "rq_r_nums" AS t1 JOIN (SELECT t3."rq_r_nums_dim1_idx" AS c0 FROM "rq_r_nums" AS t3) AS d2 ON (((t1."rq_r_nums_dim1_idx" = d2."c0")) = (RANDOM() IS NOT NULL)) JOIN "rq_r" AS t4 ON ((1 = 1) = (RANDOM() IS NOT NULL))
+-- @name: randsql_30003_30003090125
+-- @unordered
+SELECT t4."s" AS c0 FROM "rq_r_nums" AS t1 JOIN (SELECT t3."rq_r_nums_dim1_idx" AS c0 FROM "rq_r_nums" AS t3) AS d2 ON (t1."rq_r_nums_dim1_idx" = d2."c0") JOIN "rq_r" AS t4 ON 1 = 1;

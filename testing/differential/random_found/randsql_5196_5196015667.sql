@@ -1,0 +1,14 @@
+-- data seed: 5196
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 5196015667
+-- failure: rows
+-- SQLite: 3 rows, driver: 1 rows
+-- only in SQLite (2):
+--   - (0, 'a', 'ba')
+--   - (5, 'a', 'ba')
+-- original: SELECT (t2."n" - CAST(t2."n" AS INTEGER)) AS c0, MAX(t1."s") AS c1, 'ba' AS c2 FROM "rq_r" AS t1 FULL JOIN "rq_r" AS t2 ON ((t1."k" >= t2."k") AND ('c' = 'x')) RIGHT JOIN (SELECT 'a' AS c0, t4."rq_r_nums" AS c1 FROM "rq_r_nums" AS t4 CROSS JOIN "rq_r_nums" AS t5 FULL JOIN "rq_r_nums" AS t6 ON (t5."_id" = t6."rq_r_nums_dim1_idx")) AS d3 ON (t2."k" = d3."c1") WHERE (t2."k" <> ?) GROUP BY t1."n", t2."n" ORDER BY 1 DESC, 3 DESC, 2  params: [10]
+-- SQLite runs: SELECT t2."n" AS c0, 'a' AS c1, 'ba' AS c2 FROM "rq_r" AS t1 FULL JOIN "rq_r" AS t2 ON ((1 = 1) = (RANDOM() IS NOT NULL)) RIGHT JOIN (SELECT 'a' AS c0, t4."rq_r_nums" AS c1 FROM "rq_r_nums" AS t4 CROSS JOIN "rq_r_nums" AS t5) AS d3 ON (((t2."k" = d3."c1")) = (RANDOM() IS NOT NULL)) GROUP BY t2."n"
+-- @name: randsql_5196_5196015667
+-- @unordered
+SELECT t2."n" AS c0, 'a' AS c1, 'ba' AS c2 FROM "rq_r" AS t1 FULL JOIN "rq_r" AS t2 ON 1 = 1 RIGHT JOIN (SELECT 'a' AS c0, t4."rq_r_nums" AS c1 FROM "rq_r_nums" AS t4 CROSS JOIN "rq_r_nums" AS t5) AS d3 ON (t2."k" = d3."c1") GROUP BY t2."n";

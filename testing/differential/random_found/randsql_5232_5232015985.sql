@@ -1,0 +1,32 @@
+-- data seed: 5232
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 5232015985
+-- failure: rows
+-- SQLite: 88 rows, driver: 8 rows
+-- only in SQLite (88, first 10):
+--   - (0, NULL)
+--   - (0, -4)
+--   - (0, -3)
+--   - (0, 5)
+--   - (0, 7)
+--   - (0, 8)
+--   - (0, 15)
+--   - (0, 16)
+--   - (1, NULL)
+--   - (1, -4)
+-- only from the driver (8):
+--   + (NULL, NULL)
+--   + (NULL, -4)
+--   + (NULL, -3)
+--   + (NULL, 5)
+--   + (NULL, 7)
+--   + (NULL, 8)
+--   + (NULL, 15)
+--   + (NULL, 16)
+-- original: SELECT DISTINCT (t2."_id" - ?) AS c0, t1."n" AS c1 FROM "rq_r" AS t1 LEFT JOIN "rq_q" AS t2 ON (t2."n" < ?) LEFT JOIN (SELECT t4."rq_r_tags_dim1_idx" AS c0, t4."rq_r_tags" AS c1, 8.00 AS c2 FROM "rq_r_tags" AS t4 CROSS JOIN "rq_r" AS t5) AS d3 ON (t1."d" = d3."c2") EXCEPT SELECT DISTINCT (CASE WHEN (NOT (t6."k" <> 5.00)) THEN (t6."k" - t6."k") WHEN (-3 >= t6."k") THEN COUNT(*) ELSE t6."k" END) AS c0, (LENGTH('c') - t6."k") AS c1 FROM "rq_p" AS t6 WHERE ((t6."s" LIKE '%c%') OR (t6."_id" NOT BETWEEN t6."n" AND t6."k")) GROUP BY t6."k"  params: [1, 5]
+-- SQLite runs: SELECT DISTINCT (t2."_id" - ?) AS c0, t1."n" AS c1 FROM "rq_r" AS t1 LEFT JOIN "rq_q" AS t2 ON ((1 = 1) = (RANDOM() IS NOT NULL)) LEFT JOIN (SELECT t4."rq_r_tags_dim1_idx" AS c0, t4."rq_r_tags" AS c1, 8.00 AS c2 FROM "rq_r_tags" AS t4 CROSS JOIN "rq_r" AS t5) AS d3 ON (((t1."d" = d3."c2")) = (RANDOM() IS NOT NULL))
+-- @name: randsql_5232_5232015985
+-- @params: [1]
+-- @unordered
+SELECT DISTINCT (t2."_id" - ?) AS c0, t1."n" AS c1 FROM "rq_r" AS t1 LEFT JOIN "rq_q" AS t2 ON 1 = 1 LEFT JOIN (SELECT t4."rq_r_tags_dim1_idx" AS c0, t4."rq_r_tags" AS c1, 8.00 AS c2 FROM "rq_r_tags" AS t4 CROSS JOIN "rq_r" AS t5) AS d3 ON (t1."d" = d3."c2");

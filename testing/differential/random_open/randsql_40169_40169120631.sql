@@ -1,0 +1,12 @@
+-- data seed: 40169
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 40169120631
+-- failure: error HY000 
+-- the driver fails: HY000: [HY000] vector::_M_range_check: __n (which is 2) >= this->size() (which is 1) (0) (SQLExecDirectW)
+-- SQLite: 6 rows
+-- original: SELECT MIN(2.75) AS c0, (CASE 1 WHEN 12 THEN 3 WHEN -1 THEN 6 ELSE CAST(6.00 AS INTEGER) END) AS c1 FROM (SELECT t4."_id" AS c0, t2."rq_r_nums" AS c1 FROM "rq_r_nums" AS t2 FULL JOIN "rq_r_tags" AS t3 ON (t2."rq_r_nums_dim1_idx" = t3."_id") JOIN "rq_r_tags" AS t4 ON ((t3."rq_r_tags" = t4."rq_r_tags") AND (3.75 > -1.00)) WHERE (t2."rq_r_nums" <= t4."_id") GROUP BY t4."_id", t2."rq_r_nums") AS d1 FULL JOIN "rq_q" AS t5 ON ((d1."c0" = t5."d") AND (t5."_id" NOT BETWEEN 9.75 AND d1."c0")) GROUP BY t5."s" HAVING (COALESCE(t5."s", t5."s") <> MIN(t5."s")) UNION ALL SELECT (- (d7."c2" * d7."c2")) AS c0, d7."c2" AS c1 FROM "rq_r" AS t6 RIGHT JOIN (SELECT t8."n" AS c0, t8."n" AS c1, t8."n" AS c2 FROM "rq_r" AS t8 GROUP BY t8."n") AS d7 ON ((t6."_id" = d7."c2") AND (2 <> d7."c2")) WHERE ((t6."_id" = d7."c2") AND (2 <> d7."c2")) GROUP BY d7."c2" ORDER BY 2 DESC, 1 DESC
+-- SQLite runs: SELECT 1.5 AS c0, d7."c2" AS c1 FROM "rq_r" AS t6 RIGHT JOIN (SELECT t8."n" AS c0, t8."n" AS c1, t8."n" AS c2 FROM "rq_r" AS t8 GROUP BY t8."n") AS d7 ON ((1 = 1) = (RANDOM() IS NOT NULL)) WHERE (2 <> d7."c2") GROUP BY d7."c2"
+-- @name: randsql_40169_40169120631
+-- @unordered
+SELECT 1.5 AS c0, d7."c2" AS c1 FROM "rq_r" AS t6 RIGHT JOIN (SELECT t8."n" AS c0, t8."n" AS c1, t8."n" AS c2 FROM "rq_r" AS t8 GROUP BY t8."n") AS d7 ON 1 = 1 WHERE (2 <> d7."c2") GROUP BY d7."c2";

@@ -1,0 +1,11 @@
+-- data seed: 40231
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm block-spill --aggregation-algorithm stream
+-- query seed: 40231120907
+-- failure: error HY000 
+-- the driver fails: HY000: [HY000] vector::_M_range_check: __n (which is 2) >= this->size() (which is 2) (0) (SQLExecDirectW)
+-- SQLite: 0 rows
+-- original: SELECT DISTINCT LOWER(('c' || 'ba')) AS c0, 5 AS c1 FROM (SELECT t2."_id" AS c0, t2."k" AS c1, t2."k" AS c2 FROM "rq_r" AS t2 GROUP BY t2."k", t2."_id") AS d1 WHERE (d1."c2" >= (? - 6)) INTERSECT SELECT DISTINCT 'ab' AS c0, NULLIF((CASE WHEN (0 > t3."rq_r_tags_dim1_idx") THEN 2 WHEN (d4."c1" <= t3."rq_r_tags_dim1_idx") THEN t3."rq_r_tags_dim1_idx" ELSE 1 END), CAST(d4."c0" AS INTEGER)) AS c1 FROM "rq_r_tags" AS t3 JOIN (SELECT t6."_id" AS c0, t5."_id" AS c1 FROM "rq_q" AS t5 CROSS JOIN "rq_r_nums" AS t6 FULL JOIN "rq_r_tags" AS t7 ON ((t6."rq_r_nums_dim1_idx" = t7."rq_r_tags_dim1_idx") AND (t7."_id" < t5."k")) WHERE (9 <= t5."_id")) AS d4 ON ('c' >= t3."rq_r_tags")  params: [12]
+-- @name: randsql_40231_40231120907
+-- @unordered
+SELECT DISTINCT 'ba' AS c0, 5 AS c1 FROM (SELECT t2."_id" AS c0, t2."k" AS c1, t2."k" AS c2 FROM "rq_r" AS t2 GROUP BY t2."k", t2."_id") AS d1 WHERE (d1."c2" >= 6);

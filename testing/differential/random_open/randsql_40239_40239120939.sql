@@ -1,0 +1,12 @@
+-- data seed: 40239
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm block --aggregation-algorithm hash
+-- query seed: 40239120939
+-- failure: error HY000 
+-- the driver fails: HY000: [HY000] vector::_M_range_check: __n (which is 1) >= this->size() (which is 1) (0) (SQLExecDirectW)
+-- SQLite: 22 rows
+-- original: SELECT t3."s" AS c0, t3."s" AS c1 FROM (SELECT t2."_id" AS c0, t2."_id" AS c1, t2."_id" AS c2 FROM "rq_r_nums" AS t2 GROUP BY t2."_id") AS d1 RIGHT JOIN "rq_r" AS t3 ON ((d1."c0" = t3."n") AND (d1."c1" > 5)) ORDER BY 1 DESC, 2 DESC LIMIT 2
+-- SQLite runs: SELECT t3."s" AS c0, t3."s" AS c1 FROM (SELECT t2."_id" AS c0, t2."_id" AS c1, t2."_id" AS c2 FROM "rq_r_nums" AS t2 GROUP BY t2."_id") AS d1 RIGHT JOIN "rq_r" AS t3 ON (((d1."c1" > 5)) = (RANDOM() IS NOT NULL))
+-- @name: randsql_40239_40239120939
+-- @unordered
+SELECT t3."s" AS c0, t3."s" AS c1 FROM (SELECT t2."_id" AS c0, t2."_id" AS c1, t2."_id" AS c2 FROM "rq_r_nums" AS t2 GROUP BY t2."_id") AS d1 RIGHT JOIN "rq_r" AS t3 ON (d1."c1" > 5);

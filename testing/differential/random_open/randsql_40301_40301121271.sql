@@ -1,0 +1,14 @@
+-- data seed: 40301
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 40301121271
+-- failure: rows
+-- SQLite: 8 rows, driver: 6 rows
+-- only in SQLite (2):
+--   - (NULL, 3, 1.5)
+--   - (NULL, 5, 1.5)
+-- original: SELECT NULLIF(CAST(d1."c0" AS DOUBLE PRECISION), (d1."c1" - d1."c0")) AS c0, d1."c0" AS c1, (SELECT MAX((t4."k" - t4."d")) AS c0 FROM "rq_r_tags" AS t3 CROSS JOIN "rq_r" AS t4 WHERE (t4."_id" < t4."k")) AS c2 FROM (SELECT t2."k" AS c0, t2."d" AS c1 FROM "rq_p" AS t2 GROUP BY t2."d", t2."k") AS d1 WHERE (d1."c0" <> ?) GROUP BY d1."c0", d1."c1" EXCEPT SELECT NULLIF((CASE WHEN (4 = t6."_id") THEN 5.25 END), (CASE WHEN (t6."s" >= 'ba') THEN t5."d" WHEN (9.25 <= t5."n") THEN -1.00 ELSE 2.25 END)) AS c0, MOD(ABS((t6."_id" + t5."_id")), (ABS(3) + 1)) AS c1, t6."k" AS c2 FROM "rq_p" AS t5 JOIN "rq_q" AS t6 ON (t5."d" = t6."_id")  params: [9]
+-- @name: randsql_40301_40301121271
+-- @params: [9]
+-- @unordered
+SELECT d1."c1" AS c0, d1."c0" AS c1, 1.5 AS c2 FROM (SELECT t2."k" AS c0, t2."d" AS c1 FROM "rq_p" AS t2 GROUP BY t2."d", t2."k") AS d1 WHERE (d1."c0" <> ?) GROUP BY d1."c0", d1."c1";

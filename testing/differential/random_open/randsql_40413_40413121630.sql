@@ -1,0 +1,12 @@
+-- data seed: 40413
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 40413121630
+-- failure: error HY000 
+-- the driver fails: HY000: [HY000] vector::_M_range_check: __n (which is 2) >= this->size() (which is 1) (0) (SQLExecDirectW)
+-- SQLite: 0 rows
+-- original: SELECT CAST(4.50 AS INTEGER) AS c0 FROM (SELECT t2."s" AS c0 FROM "rq_r" AS t2 CROSS JOIN "rq_q" AS t3 JOIN "rq_r_tags" AS t4 ON (t3."d" = t4."_id")) AS d1 JOIN (SELECT t6."_id" AS c0, t6."_id" AS c1, t6."_id" AS c2 FROM "rq_q" AS t6 GROUP BY t6."_id") AS d5 ON (NOT (3.25 = d5."c2"))
+-- SQLite runs: SELECT 1 AS c0 FROM (SELECT t2."s" AS c0 FROM "rq_r" AS t2) AS d1 JOIN (SELECT t6."_id" AS c0, t6."_id" AS c1, t6."_id" AS c2 FROM "rq_q" AS t6 GROUP BY t6."_id") AS d5 ON (((3.25 = d5."c2")) = (RANDOM() IS NOT NULL))
+-- @name: randsql_40413_40413121630
+-- @unordered
+SELECT 1 AS c0 FROM (SELECT t2."s" AS c0 FROM "rq_r" AS t2) AS d1 JOIN (SELECT t6."_id" AS c0, t6."_id" AS c1, t6."_id" AS c2 FROM "rq_q" AS t6 GROUP BY t6."_id") AS d5 ON (3.25 = d5."c2");

@@ -1,0 +1,12 @@
+-- data seed: 40539
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm block --aggregation-algorithm hash
+-- query seed: 40539121692
+-- failure: error HY000 
+-- the driver fails: HY000: [HY000] vector::_M_range_check: __n (which is 2) >= this->size() (which is 2) (0) (SQLExecDirectW)
+-- SQLite: 14 rows
+-- original: SELECT t1."rq_r_tags" AS c0, t1."rq_r_tags" AS c1, 0.50 AS c2 FROM "rq_r_tags" AS t1 LEFT JOIN (SELECT COUNT(*) AS c0, MAX(t3."n") AS c1, COUNT(*) AS c2 FROM "rq_r" AS t3) AS d2 ON ((t1."_id" = d2."c0") AND ((d2."c2" <= d2."c2") AND (d2."c1" <> 9.25))) WHERE (CAST(d2."c0" AS VARCHAR(12)) NOT BETWEEN CAST(d2."c0" AS VARCHAR(12)) AND t1."rq_r_tags")
+-- SQLite runs: SELECT t1."rq_r_tags" AS c0, t1."rq_r_tags" AS c1, 0.50 AS c2 FROM "rq_r_tags" AS t1 LEFT JOIN (SELECT COUNT(*) AS c0, MAX(t3."n") AS c1, COUNT(*) AS c2 FROM "rq_r" AS t3) AS d2 ON (((d2."c2" <= d2."c2")) = (RANDOM() IS NOT NULL))
+-- @name: randsql_40539_40539121692
+-- @unordered
+SELECT t1."rq_r_tags" AS c0, t1."rq_r_tags" AS c1, 0.50 AS c2 FROM "rq_r_tags" AS t1 LEFT JOIN (SELECT COUNT(*) AS c0, MAX(t3."n") AS c1, COUNT(*) AS c2 FROM "rq_r" AS t3) AS d2 ON (d2."c2" <= d2."c2");

@@ -1,0 +1,410 @@
+"""SELECTs made at random over the tables of the generated schema: joins of
+every kind, sub-queries in the select list, FROM, WHERE, ON and HAVING
+(correlated too), GROUP BY and HAVING, CASE, COALESCE and NULLIF, set
+operations, ORDER BY and LIMIT, parameters.
+
+The known differences between SQLite and the standard are kept out: no
+division but by a sum with 1.5E0 that cannot be zero (SQLite divides integers
+as integers and divides by zero without an error), every select-list item of a
+grouped query is a grouping column, an aggregate or an expression of those
+(SQLite groups loosely), a scalar sub-query yields one row (an aggregate
+without GROUP BY), LIMIT only under an ORDER BY of every column, at most one decimal column
+ordered on and that one last (SQLite's doubles split the engine's ties), a simple
+CASE compares with no NULL (the engine tests WHEN NULL with IS NULL), LIKE
+reads text columns only (SQLite's LIKE ignores case), no INTERSECT beside
+another set operator (it binds tighter in the standard, not in SQLite), no
+aggregate over outer columns only (it belongs to the outer query), LIMIT
+on a plain SELECT only (as the grammar has it)."""
+
+import random
+
+from .tree import Node, listing, optional, param, text
+
+INT, NUM, TEXT, BOOL = "int", "num", "text", "bool"
+
+# The ODBC SQL types of the catalog, by the generator's value types.
+_SQL_TYPES = {INT: {4, 5, -5, -6}, NUM: {2, 3, 6, 7, 8}, TEXT: {1, 12, -1, -8, -9, -10}}
+
+
+def value_type(sql_type):
+    for typ, codes in _SQL_TYPES.items():
+        if sql_type in codes:
+            return typ
+    return None
+
+
+class Column:
+    def __init__(self, qualifier, name, typ):
+        self.qualifier, self.name, self.typ = qualifier, name, typ
+
+    def ref(self):
+        return text('%s."%s"' % (self.qualifier, self.name), typ=self.typ)
+
+
+class Context:
+    """What an expression may read: the columns of its query (and of the
+    queries around it, for a correlated sub-query), whether aggregates may
+    stand (grouped select list, HAVING) and which columns stand bare there."""
+
+    def __init__(self, columns, outer=(), aggregates=False, grouped=None, depth=0, exact=True, subqueries=True):
+        self.columns = columns
+        # An aggregate's argument holds no query (the standard forbids it).
+        self.subqueries = subqueries
+        self.outer = list(outer)
+        self.aggregates = aggregates
+        # In a grouped query's select list or HAVING: the grouping columns.
+        self.grouped = grouped
+        self.depth = depth
+        # A condition: no DOUBLE division, whose rounding could tip it.
+        self.exact = exact
+
+    def readable(self, typ):
+        own = self.columns if self.grouped is None else self.grouped
+        return [c for c in own + self.outer if (typ is None or c.typ == typ or (typ == NUM and c.typ == INT))]
+
+    def inside_aggregate(self):
+        # An aggregate over outer columns only belongs to the outer query
+        # (which SQLite does not follow): its argument reads its own query.
+        return Context(self.columns, [], False, None, self.depth, self.exact, subqueries=False)
+
+    def deeper(self):
+        return Context(self.columns, self.outer, self.aggregates, self.grouped, self.depth + 1, self.exact,
+                       self.subqueries)
+
+
+class Generator:
+    def __init__(self, seed, tables, max_depth=3):
+        """tables: name -> [(column name, value type)]."""
+        self.rng = random.Random(seed)
+        self.tables = {name: cols for name, cols in tables.items() if cols}
+        self.max_depth = max_depth
+        self._aliases = 0
+
+    # ------------------------------------------------------------ helpers
+
+    def chance(self, p):
+        return self.rng.random() < p
+
+    def alias(self, stem):
+        self._aliases += 1
+        return "%s%d" % (stem, self._aliases)
+
+    def literal(self, typ):
+        r = self.rng
+        if typ == INT:
+            return text(str(r.randint(-3, 12)), typ=INT)
+        if typ == NUM:
+            return text("%.2f" % (r.randint(-8, 40) / 4.0), typ=NUM)
+        if typ == TEXT:
+            return text("'%s'" % r.choice(["", "a", "ab", "b", "ba", "c", "cab", "x", "zz", "q"]), typ=TEXT)
+        raise ValueError(typ)
+
+    # ------------------------------------------------------------ expressions
+
+    def expr(self, typ, ctx):
+        """An expression of type typ (NUM accepts INT operands)."""
+        if ctx.depth >= self.max_depth or self.chance(0.35):
+            return self.leaf(typ, ctx)
+        sub = ctx.deeper()
+        choices = ["case", "coalesce", "nullif", "leaf"]
+        if typ in (INT, NUM):
+            choices += ["arith", "arith", "neg", "abs"]
+            if ctx.depth < 2 and ctx.subqueries:
+                choices.append("scalar")
+        if typ == INT:
+            choices += ["length", "cast_int", "simple_case", "mod", "param_arith"]
+        if typ == NUM:
+            choices += ["cast_num"] + ([] if ctx.exact else ["divide"])
+        if typ == TEXT:
+            choices += ["concat", "lower", "upper", "substring", "replace", "cast_text"]
+            if ctx.depth < 2 and ctx.subqueries:
+                choices.append("scalar")
+        if ctx.aggregates:
+            choices += ["aggregate", "aggregate", "aggregate"]
+        kind = self.rng.choice(choices)
+        if kind == "leaf":
+            return self.leaf(typ, ctx)
+        if kind == "arith":
+            op = self.rng.choice(["+", "-", "*"])
+            left, right = self.expr(typ, sub), self.expr(INT if op == "*" else typ, sub)
+            return text("(", left, " %s " % op, right, ")", typ=typ)
+        if kind == "neg":
+            return text("(- ", self.expr(typ, sub), ")", typ=typ)
+        if kind == "abs":
+            return text("ABS(", self.expr(typ, sub), ")", typ=typ)
+        if kind == "mod":
+            # The dividend is not negative: a product of integers is a DOUBLE
+            # in the engine, whose MOD takes the divisor's sign (SQLite's the
+            # dividend's); SQLite's MOD answers a REAL.
+            node = text("MOD(ABS(", self.expr(INT, sub), "), (ABS(", self.expr(INT, sub), ") + 1))", typ=INT)
+            node.sqlite_wrap = ("CAST(", " AS INTEGER)")
+            return node
+        if kind == "param_arith":
+            # A marker beside a small literal or a column takes the bound type.
+            return text("(", self.leaf(INT, sub), self.rng.choice([" + ", " - "]), param(self.rng.randint(-3, 9), INT),
+                        ")", typ=INT)
+        if kind == "replace":
+            return text("REPLACE(", self.expr(TEXT, sub), ", '%s', '%s')" % (self.rng.choice(["a", "b", "ab"]),
+                                                                            self.rng.choice(["", "c", "zz"])), typ=TEXT)
+        if kind == "cast_text":
+            return text("CAST(", self.expr(INT, sub), " AS VARCHAR(12))", typ=TEXT)
+        if kind == "length":
+            return text("LENGTH(", self.expr(TEXT, sub), ")", typ=INT)
+        if kind == "cast_int":
+            return text("CAST(", self.expr(NUM, sub), " AS INTEGER)", typ=INT)
+        if kind == "cast_num":
+            return text("CAST(", self.expr(INT, sub), " AS DOUBLE PRECISION)", typ=NUM)
+        if kind == "divide":
+            return text("(", self.expr(typ, sub), " / (ABS(", self.expr(INT, sub), ") + 1.5E0))", typ=NUM)
+        if kind == "concat":
+            return text("(", self.expr(TEXT, sub), " || ", self.expr(TEXT, sub), ")", typ=TEXT)
+        if kind in ("lower", "upper"):
+            return text(kind.upper() + "(", self.expr(TEXT, sub), ")", typ=TEXT)
+        if kind == "substring":
+            return text("SUBSTRING(", self.expr(TEXT, sub), ", %d, %d)" % (self.rng.randint(1, 3), self.rng.randint(1, 3)),
+                        typ=TEXT)
+        if kind == "case":
+            whens = [text(" WHEN ", self.pred(sub), " THEN ", self.expr(typ, sub))
+                     for _ in range(self.rng.randint(1, 2))]
+            otherwise = optional(" ELSE ", self.expr(typ, sub)) if self.chance(0.7) else optional()
+            return text("(CASE", listing(whens, sep=""), otherwise, " END)", typ=typ)
+        if kind == "simple_case":
+            operand_type = self.rng.choice([INT, TEXT])
+            whens = [text(" WHEN ", self.literal(operand_type), " THEN ", self.expr(typ, sub))
+                     for _ in range(self.rng.randint(1, 3))]
+            otherwise = optional(" ELSE ", self.expr(typ, sub)) if self.chance(0.6) else optional()
+            return text("(CASE ", self.expr(operand_type, sub), listing(whens, sep=""), otherwise, " END)", typ=typ)
+        if kind == "coalesce":
+            items = [self.expr(typ, sub) for _ in range(self.rng.randint(2, 3))]
+            return text("COALESCE(", listing(items, min_items=2), ")", typ=typ)
+        if kind == "nullif":
+            return text("NULLIF(", self.expr(typ, sub), ", ", self.expr(typ, sub), ")", typ=typ)
+        if kind == "scalar":
+            return self.scalar_subquery(typ, ctx)
+        return self.aggregate(typ, ctx)
+
+    def leaf(self, typ, ctx):
+        columns = ctx.readable(typ)
+        if columns and self.chance(0.75):
+            return self.rng.choice(columns).ref()
+        if ctx.aggregates and self.chance(0.5):
+            return self.aggregate(typ, ctx)
+        if typ in (INT, NUM) and self.chance(0.05):
+            return text("CAST(NULL AS INTEGER)", typ=typ)
+        return self.literal(typ)
+
+    def aggregate(self, typ, ctx):
+        inner = ctx.inside_aggregate()
+        r = self.rng
+        if typ == INT:
+            kind = r.choice(["count_star", "count", "count_distinct", "sum", "min", "max"])
+        elif typ == NUM:
+            kind = r.choice(["sum", "min", "max", "avg"])
+        else:
+            kind = r.choice(["min", "max"])
+        if kind == "count_star":
+            return text("COUNT(*)", typ=INT)
+        if kind == "count":
+            return text("COUNT(", self.expr(r.choice([INT, TEXT, NUM]), inner), ")", typ=INT)
+        if kind == "count_distinct":
+            return text("COUNT(DISTINCT ", self.expr(r.choice([INT, TEXT]), inner), ")", typ=INT)
+        if kind == "avg":
+            return text("AVG(", self.expr(NUM, inner), ")", typ=NUM)
+        return text(kind.upper() + "(", self.expr(typ, inner), ")", typ=typ)
+
+    # ------------------------------------------------------------ conditions
+
+    def pred(self, ctx):
+        sub = ctx.deeper()
+        if ctx.depth >= self.max_depth:
+            return self.comparison(ctx)
+        r = self.rng
+        choices = ["cmp", "cmp", "cmp", "null", "between", "in_list", "and", "or", "not", "like", "param"]
+        if ctx.depth < 2 and ctx.subqueries:
+            choices += ["in_sub", "exists", "cmp_scalar"]
+        kind = r.choice(choices)
+        if kind == "cmp":
+            return self.comparison(ctx)
+        if kind == "null":
+            return text("(", self.expr(r.choice([INT, NUM, TEXT]), sub), r.choice([" IS NULL", " IS NOT NULL"]), ")",
+                        typ=BOOL)
+        if kind == "between":
+            typ = r.choice([INT, NUM, TEXT])
+            return text("(", self.expr(typ, sub), r.choice([" BETWEEN ", " NOT BETWEEN "]), self.expr(typ, sub), " AND ",
+                        self.expr(typ, sub), ")", typ=BOOL)
+        if kind == "in_list":
+            typ = r.choice([INT, TEXT])
+            items = [self.literal(typ) for _ in range(r.randint(1, 4))]
+            if self.chance(0.15):
+                items.append(text("NULL"))
+            return text("(", self.expr(typ, sub), r.choice([" IN (", " NOT IN ("]), listing(items), "))", typ=BOOL)
+        if kind in ("and", "or"):
+            return text("(", self.pred(sub), " %s " % kind.upper(), self.pred(sub), ")", typ=BOOL)
+        if kind == "not":
+            return text("(NOT ", self.pred(sub), ")", typ=BOOL)
+        if kind == "like":
+            columns = ctx.readable(TEXT)
+            if not columns:
+                return self.comparison(ctx)
+            pattern = r.choice(["'a%'", "'%b'", "'_a%'", "'%'", "'ab'", "'%c%'", "''"])
+            return text("(", r.choice(columns).ref(), r.choice([" LIKE ", " NOT LIKE "]), pattern, ")", typ=BOOL)
+        if kind == "param":
+            columns = ctx.readable(INT)
+            left = r.choice(columns).ref() if columns else self.expr(INT, sub)
+            right = param(r.randint(-2, 12), INT)
+            if self.chance(0.4):
+                right = text("(", right, r.choice([" + ", " - "]), self.literal(INT), ")", typ=INT)
+            return text("(", left, r.choice([" = ", " <> ", " < ", " >= "]), right, ")", typ=BOOL)
+        if kind == "in_sub":
+            typ = r.choice([INT, TEXT])
+            return text("(", self.expr(typ, sub), r.choice([" IN ", " NOT IN "]), "(",
+                        self.select(ctx, [typ], correlated=self.chance(0.5)), "))", typ=BOOL)
+        if kind == "exists":
+            return text(r.choice(["(EXISTS (", "(NOT EXISTS ("]), self.select(ctx, None, correlated=self.chance(0.7)),
+                        "))", typ=BOOL)
+        return text("(", self.expr(INT, sub), " %s " % r.choice(["=", "<", ">=", "<>"]),
+                    self.scalar_subquery(INT, ctx), ")", typ=BOOL)
+
+    def comparison(self, ctx):
+        sub = ctx.deeper()
+        typ = self.rng.choice([INT, INT, NUM, TEXT])
+        op = self.rng.choice(["=", "<>", "<", "<=", ">", ">="])
+        return text("(", self.expr(typ, sub), " %s " % op, self.expr(typ, sub), ")", typ=BOOL)
+
+    # ------------------------------------------------------------ queries
+
+    def scalar_subquery(self, typ, ctx):
+        """One row always: an aggregate over a query without GROUP BY."""
+        query = self.select(ctx, [typ], correlated=self.chance(0.5) and ctx.grouped is None, scalar=True)
+        return text("(", query, ")", typ=typ)
+
+    def table(self):
+        name = self.rng.choice(sorted(self.tables))
+        qualifier = self.alias("t")
+        columns = [Column(qualifier, column, typ) for column, typ in self.tables[name]]
+        return text('"%s" AS %s' % (name, qualifier)), columns
+
+    def from_item(self, outer, depth):
+        if depth < 2 and self.chance(0.2):
+            qualifier = self.alias("d")
+            types = [self.rng.choice([INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+            query = self.select(Context([], outer, depth=depth + 1), types, derived=True)
+            columns = [Column(qualifier, "c%d" % i, typ) for i, typ in enumerate(types)]
+            return text("(", query, ") AS %s" % qualifier), columns
+        return self.table()
+
+    def from_clause(self, outer, depth):
+        """The FROM clause's node, its columns and its last ON condition."""
+        item, columns = self.from_item(outer, depth)
+        node = item
+        last_on = None
+        for _ in range(self.rng.choice([0, 0, 1, 1, 2])):
+            right, right_columns = self.from_item(outer, depth)
+            kind = self.rng.choice(["JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN", "CROSS JOIN", "LEFT JOIN", "JOIN"])
+            both = columns + right_columns
+            if kind == "CROSS JOIN":
+                joined = text(node, " CROSS JOIN ", right)
+            else:
+                condition = Node([self.join_condition(columns, right_columns, Context(both, outer, depth=depth + 1))])
+                # SQLite (3.40) drops the rows a later RIGHT or FULL JOIN
+                # keeps when an inner join's ON folds to false: it cannot fold
+                # this equal form.
+                condition.sqlite_wrap = ("((", ") = (RANDOM() IS NOT NULL))")
+                joined = text(node, " %s " % kind, right, " ON ", condition)
+            joined.alternatives = [node]
+            node = joined
+            columns = both
+            if kind != "CROSS JOIN":
+                last_on = condition.parts[0]
+        return node, columns, last_on
+
+    def join_condition(self, left, right, ctx):
+        pairs = [(a, b) for a in left for b in right if a.typ == b.typ or {a.typ, b.typ} == {INT, NUM}]
+        parts = []
+        if pairs and self.chance(0.85):
+            a, b = self.rng.choice(pairs)
+            parts.append(text("(", a.ref(), " = ", b.ref(), ")", typ=BOOL))
+        if not parts or self.chance(0.35):
+            parts.append(self.pred(ctx))
+        if len(parts) == 1:
+            return parts[0]
+        return text("(", parts[0], " AND ", parts[1], ")", typ=BOOL)
+
+    def select(self, outer_ctx, types=None, correlated=False, scalar=False, derived=False, top=False):
+        """A SELECT (or, for a derived table or the top, sometimes a set
+        operation). types: the value type of each column (None: any, for
+        EXISTS); scalar: one aggregate column over no GROUP BY."""
+        depth = outer_ctx.depth + 1
+        if not scalar and (derived or top) and types is not None and self.chance(0.2) and depth < 3:
+            return self.set_operation(outer_ctx, types)
+        outer = (outer_ctx.columns + outer_ctx.outer) if correlated and outer_ctx.grouped is None else []
+        source, columns, last_on = self.from_clause(outer, depth)
+        plain = Context(columns, outer, depth=depth)
+        where = optional(" WHERE ", self.pred(plain)) if self.chance(0.6) else optional()
+        if last_on is not None and self.chance(0.15):
+            # A WHERE that repeats a join's ON condition.
+            where = optional(" WHERE ", last_on)
+        count = len(types) if types is not None else self.rng.randint(1, 2)
+        types = types or [self.rng.choice([INT, TEXT]) for _ in range(count)]
+        grouping, having = optional(), optional()
+        # DOUBLE division only where its value is compared as a double, to a
+        # tolerance: in the top query's own rows, not in a set operation, a
+        # DISTINCT, a derived table or a sub-query whose values are compared
+        # exactly.
+        distinct = optional("DISTINCT ") if self.chance(0.15) and not scalar else optional()
+        loose = top and distinct.is_empty()
+        if scalar:
+            select_ctx = Context(columns, outer, aggregates=True, grouped=[], depth=depth)
+            items = [self.aggregate(types[0], select_ctx)]
+        elif self.chance(0.3):
+            keys = self.rng.sample(columns, min(len(columns), self.rng.randint(1, 2)))
+            grouping = text(" GROUP BY ", listing([k.ref() for k in keys]))
+            select_ctx = Context(columns, outer, aggregates=True, grouped=keys, depth=depth, exact=not loose)
+            items = [self.expr(typ, select_ctx) for typ in types]
+            if self.chance(0.4):
+                having = optional(" HAVING ", self.pred(Context(columns, outer, aggregates=True, grouped=keys,
+                                                                depth=depth)))
+        elif self.chance(0.15):
+            select_ctx = Context(columns, outer, aggregates=True, grouped=[], depth=depth, exact=not loose)
+            items = [self.aggregate(typ, select_ctx) for typ in types]
+        else:
+            select_ctx = Context(columns, outer, depth=depth, exact=not loose)
+            items = [self.expr(typ, select_ctx) for typ in types]
+        named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
+        query = Node(["SELECT ", distinct, listing(named, min_items=len(named)), " FROM ", source, where, grouping,
+                      having], scope=True)
+        return query
+
+    def set_operation(self, outer_ctx, types):
+        op = self.rng.choice(["UNION", "UNION ALL", "INTERSECT", "EXCEPT", "UNION ALL"])
+        left = self.select(outer_ctx, types)
+        right = self.select(outer_ctx, types)
+        node = Node([left, " %s " % op, right], scope=True)
+        node.alternatives = [left, right]
+        return node
+
+    def query(self):
+        """The top query and, when it orders its rows, nothing else is needed:
+        the ORDER BY node is the last part of the root (typ "order")."""
+        ctx = Context([], depth=0)
+        types = [self.rng.choice([INT, INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+        body = self.select(ctx, types, top=True)
+        order = optional()
+        # SQLite computes decimals in doubles: values the engine finds equal may
+        # differ there in the last bit, so at most one such column is ordered
+        # on, and last, where a tie leaves rows equal to the comparison.
+        if self.chance(0.35) and types.count(NUM) <= 1:
+            keys = ["%d%s" % (i + 1, self.rng.choice(["", " DESC"])) for i in range(len(types)) if types[i] != NUM]
+            self.rng.shuffle(keys)
+            keys += ["%d%s" % (i + 1, self.rng.choice(["", " DESC"])) for i in range(len(types)) if types[i] == NUM]
+            # LIMIT stands on a plain SELECT only (the grammar refuses it after a set operation).
+            plain = body.parts[0] == "SELECT "
+            limit = optional(" LIMIT %d" % self.rng.randint(1, 4)) if plain and self.chance(0.6) else optional()
+            order = optional(" ORDER BY ", ", ".join(keys), limit)
+            order.typ = "order"
+        return Node([body, order], scope=True)
+
+
+def is_ordered(root):
+    order = root.parts[-1]
+    return isinstance(order, Node) and order.typ == "order" and not order.is_empty()

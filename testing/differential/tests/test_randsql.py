@@ -1,0 +1,99 @@
+"""The random query generator without a server: queries are repeatable from
+their seed, SQLite accepts what it writes, the shrinker's trees are smaller
+and keep their parameters in order, and SQLite's text differs from the
+driver's only where it must."""
+
+import os
+import sqlite3
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from randsql import schema  # noqa: E402
+from randsql.generator import Generator, is_ordered  # noqa: E402
+from randsql.runner import shrink  # noqa: E402
+from randsql.tree import candidates  # noqa: E402
+
+TABLES = {
+    "rq_p": [("_id", "int"), ("k", "int"), ("n", "int"), ("d", "num"), ("s", "text")],
+    "rq_q": [("_id", "int"), ("k", "int"), ("n", "int"), ("d", "num"), ("s", "text")],
+    "rq_r_nums": [("_id", "int"), ("rq_r_nums_dim1_idx", "int"), ("rq_r_nums", "int")],
+}
+_AFFINITY = {"int": "INTEGER", "num": "REAL", "text": "TEXT"}
+
+
+def _sqlite():
+    connection = sqlite3.connect(":memory:")
+    for name, columns in TABLES.items():
+        connection.execute('CREATE TABLE "%s" (%s)' % (name, ", ".join('"%s" %s' % (c, _AFFINITY[t])
+                                                                      for c, t in columns)))
+    return connection
+
+
+class GeneratorTest(unittest.TestCase):
+    def test_a_seed_gives_the_same_query_and_seeds_differ(self):
+        first = [Generator(seed, TABLES).query().render() for seed in range(20)]
+        again = [Generator(seed, TABLES).query().render() for seed in range(20)]
+        self.assertEqual(first, again)
+        self.assertGreater(len(set(sql for sql, _ in first)), 15)
+
+    def test_sqlite_accepts_what_it_writes(self):
+        connection = _sqlite()
+        kinds = {"JOIN": 0, "GROUP BY": 0, "SELECT (SELECT": 0, "EXISTS": 0, "UNION": 0, "?": 0, "ORDER BY": 0}
+        for seed in range(300):
+            root = Generator(seed, TABLES).query()
+            sql, params = root.render(sqlite=True)
+            with self.subTest(seed=seed):
+                connection.execute(sql, params).fetchall()
+            for kind in kinds:
+                kinds[kind] += kind in sql
+        # Every shape the generator promises comes up.
+        self.assertTrue(all(count > 5 for count in kinds.values()), kinds)
+
+    def test_the_join_conditions_take_a_form_sqlite_cannot_fold(self):
+        for seed in range(50):
+            root = Generator(seed, TABLES).query()
+            sql, _ = root.render()
+            sqlite_sql, _ = root.render(sqlite=True)
+            self.assertEqual(sql.count(" ON "), sqlite_sql.count(" ON "))
+            self.assertEqual(sql.count(" ON ") > 0, "RANDOM() IS NOT NULL" in sqlite_sql)
+            self.assertNotIn("RANDOM()", sql)
+
+    def test_smaller_trees_keep_their_markers_in_order(self):
+        for seed in range(40):
+            root = Generator(seed, TABLES).query()
+            for candidate in candidates(root)[:60]:
+                self.assertLess(candidate.size(), root.size() + 1)
+                sql, params = candidate.render()
+                self.assertEqual(sql.count("?"), len(params))
+
+    def test_the_shrinker_keeps_the_failure_and_drops_the_rest(self):
+        # A "failure" that needs LENGTH over a column: the rest goes.
+        for seed in range(200):
+            root = Generator(seed, TABLES).query()
+            if 'LENGTH(t' in root.render()[0]:
+                break
+        else:
+            self.fail("no query with LENGTH of a column")
+        small = shrink(root, lambda candidate: 'LENGTH(t' in candidate.render()[0], 30)
+        sql, _ = small.render()
+        self.assertIn("LENGTH(t", sql)
+        self.assertLess(small.size(), root.size())
+        self.assertLess(len(sql), 120, sql)
+        _sqlite().execute(small.render(sqlite=True)[0], small.render()[1]).fetchall()
+        self.assertFalse(is_ordered(small))
+
+
+class SchemaTest(unittest.TestCase):
+    def test_the_collections_come_from_the_seed_with_nulls_decimals_and_arrays(self):
+        self.assertEqual(schema.collections(4), schema.collections(4))
+        documents = [d for docs in schema.collections(4).values() for d in docs]
+        self.assertTrue(any(d.get("s") is None for d in documents))
+        self.assertTrue(any(d.get("s") == "" for d in documents))
+        self.assertTrue(any("nums" in d for d in documents) and any("tags" in d for d in documents))
+        self.assertTrue(all(name.startswith(schema.PREFIX) for name in schema.collections(4)))
+
+
+if __name__ == "__main__":
+    unittest.main()
