@@ -139,16 +139,30 @@ SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT StatementHandle, SQLSMALLINT FetchOrie
                                                     });
 }
 
+namespace {
+
+// SQLGetData as a task of the statement, when the driver lets it be
+// cancelled or run asynchronously.
+__attribute__((noinline)) SQLRETURN GetDataAsTask(SQLHSTMT in_handle, SQLUSMALLINT in_column, SQLSMALLINT in_targetType,
+                                                  SQLPOINTER out_target, SQLLEN in_bufferLength,
+                                                  SQLLEN* out_strLenOrInd)
+{
+    return StatementsTask<SQL_API_SQLGETDATA>("SQLGetData", in_handle, [=](Statement& in_statement) {
+        return in_statement.SQLGetData(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
+    });
+}
+
+} // namespace
+
 SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber, SQLSMALLINT TargetType,
                              SQLPOINTER TargetValue, SQLLEN BufferLength, SQLLEN* StrLen_or_IndPtr)
 {
     if (Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously)
     {
-        return StatementsTask<SQL_API_SQLGETDATA>("SQLGetData", StatementHandle, [=](Statement& in_statement) {
-            return in_statement.SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_IndPtr);
-        });
+        return GetDataAsTask(StatementHandle, ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_IndPtr);
     }
-    if (!CInterfaceFrame::CheckDriverAlive("SQLGetData", __LINE__))
+    if ((CInterfaceFrame::ALIVE != CInterfaceFrame::GetDriverState()) &&
+        !CInterfaceFrame::CheckDriverAlive("SQLGetData", __LINE__))
     {
         return SQL_ERROR;
     }

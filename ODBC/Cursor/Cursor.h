@@ -10,6 +10,7 @@
 #include "Support/AutoPtr.h"
 #include "tools/uuid.h"
 
+#include <sqlext.h>
 #include <sqltypes.h>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     Location GetLocation() const { return m_location; }
     // 07006 "DataConvNotSupported" for a pair without a converter.
     void CheckForIllegalConversion(SQLSMALLINT in_sqlType, SQLSMALLINT in_cType, tolva_uint16 in_column);
+
+    // Off, every SQLGetData takes the general way (for the tests, which
+    // compare the two).
+    static bool s_getDataPlans;
 
 protected:
     struct ColumnInfo
@@ -117,7 +122,18 @@ protected:
         // Chosen with the holder: valid while the holder's type stands.
         DirectOutput m_direct;
         bool m_directChosen = false;
+        // The column's multipart converter follows a value written direct.
+        bool m_directMultipart = false;
     };
+
+    // The plan of a column's further SQLGetData calls: a call of the plain C
+    // type of the column's last call, whose cells go direct, on a row whose
+    // value of that column was not started, with every check of GetData
+    // passed, writes the cell at once. False when the call needs the
+    // general way (bookmarks, parts of a value, a probe, another C type,
+    // ARD types, any refusal): then nothing observable was done.
+    bool GetDataByPlan(tolva_uint16 in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                       SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd, SQLRETURN& out_code);
 
     virtual SQLRETURN DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, tolva_uint64 in_rowsetSize,
                                     AppDescriptor& in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched) = 0;
@@ -179,6 +195,19 @@ private:
     Cursor& operator=(const Cursor&) = delete;
 
     void ComputeGetDataPermissions();
+    // The column's cache holds the plan for in_targetType (see GetDataByPlan).
+    bool HasGetDataPlan(const GetDataCache& in_cache, tolva_uint16 in_column, SQLSMALLINT in_targetType) const
+    {
+        return s_getDataPlans && in_cache.m_initialized && !in_cache.m_usesArd && (in_cache.m_previousType == in_targetType) &&
+               (SQL_ARD_TYPE != in_targetType) && (SQL_C_DEFAULT != in_targetType) && in_cache.m_directChosen &&
+               in_cache.m_direct.IsChosen() && !(m_getDataOnThisRow && (m_lastGetDataColumn == in_column));
+    }
+    // The planned write of a call GetData's checks passed; false for a probe.
+    // Its rare turns (a value the write leaves to the converter, a warning)
+    // are apart.
+    bool WriteGetDataByPlan(GetDataCache& io_cache, tolva_uint16 in_column, SQLSMALLINT in_targetType,
+                            SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd,
+                            SQLRETURN& out_code);
     // The GetData steps: the value holder for the call, then the retrieval.
     bool SetUpGetDataHolder(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
                             SQLLEN in_bufferLength);
@@ -193,6 +222,10 @@ private:
     // and its diagnostics.
     SQLRETURN FinishGetData(int in_outcome, tolva_uint16 in_column);
     SQLRETURN FinishGetDataOutcome(int in_outcome, tolva_uint16 in_column);
+    // The converter's state after a value written direct.
+    void MarkDirectValueDone(GetDataCache& io_cache, tolva_uint16 in_column, bool in_rebuild);
+    // A planned value the write left: the converter takes it from its start.
+    SQLRETURN ConvertPlannedValue(tolva_uint16 in_column, SQLLEN* io_strLenOrInd);
     // The column's multipart converter, made when missing, set for a new
     // value into the holder.
     OutputDataMultipartConverter& PrepareGetDataMultipart(GetDataCache& io_cache, tolva_uint16 in_column,

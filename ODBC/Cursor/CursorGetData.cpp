@@ -33,6 +33,8 @@ namespace {
 
 } // namespace
 
+bool Cursor::s_getDataPlans = true;
+
 void Cursor::CheckForGetDataErrors(tolva_uint16 in_column)
 {
     if (0 == in_column)
@@ -205,53 +207,57 @@ OutputDataMultipartConverter& Cursor::PrepareGetDataMultipart(GetDataCache& io_c
     }
 }
 
+void Cursor::MarkDirectValueDone(GetDataCache& io_cache, tolva_uint16 in_column, bool in_rebuild)
+{
+    // No part of an earlier value may follow, and a later call knows the column.
+    if (!io_cache.m_directMultipart)
+    {
+        if (!io_cache.m_multipart.IsNull())
+        {
+            io_cache.m_multipart = nullptr;
+        }
+        return;
+    }
+    if (io_cache.m_multipart.IsNull())
+    {
+        PrepareGetDataMultipart(io_cache, in_column, io_cache.m_data->GetMetadata()->GetSqlCType(), in_rebuild);
+    }
+    io_cache.m_multipart->GetStrategy()->MarkValueDone();
+}
+
 int Cursor::WriteGetDataDirect(GetDataCache& cache, tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd)
 {
     SqlCData& holder = *cache.m_data;
-    const SQLSMALLINT holderType = holder.GetMetadata()->GetSqlCType();
     if (in_rebuild || !cache.m_directChosen)
     {
         cache.m_direct = ChooseDirectOutput(in_column, holder, false);
         cache.m_directChosen = true;
+        cache.m_directMultipart =
+            m_columns[in_column - 1].m_isCharOrBinary && IsTextualCType(holder.GetMetadata()->GetSqlCType());
     }
-    const bool multipart = m_columns[in_column - 1].m_isCharOrBinary && IsTextualCType(holderType);
-    if (cache.m_direct.IsChosen())
+    if (!cache.m_direct.IsChosen())
     {
-        int outcome = -1;
-        try
-        {
-            outcome = cache.m_direct.m_write(*this, cache.m_direct, holder, in_column, 1, io_strLenOrInd,
-                                             io_strLenOrInd);
-        }
-        catch (...)
-        {
-            // As a converter that failed: made anew for the next value.
-            if (multipart)
-            {
-                cache.m_multipart = nullptr;
-            }
-            throw;
-        }
-        if (-1 != outcome)
-        {
-            // The converter's state as after a whole value: no part of an
-            // earlier value may follow, and a later call knows the column.
-            if (!multipart)
-            {
-                cache.m_multipart = nullptr;
-            }
-            else
-            {
-                if (cache.m_multipart.IsNull())
-                {
-                    PrepareGetDataMultipart(cache, in_column, holderType, in_rebuild);
-                }
-                cache.m_multipart->GetStrategy()->MarkValueDone();
-            }
-            return outcome;
-        }
+        return -1;
     }
-    return -1;
+    int outcome = -1;
+    try
+    {
+        outcome = cache.m_direct.m_write(*this, cache.m_direct, holder, in_column, 1, io_strLenOrInd, io_strLenOrInd);
+    }
+    catch (...)
+    {
+        // As a converter that failed: made anew for the next value.
+        if (cache.m_directMultipart)
+        {
+            cache.m_multipart = nullptr;
+        }
+        throw;
+    }
+    if (-1 != outcome)
+    {
+        MarkDirectValueDone(cache, in_column, in_rebuild);
+    }
+    return outcome;
 }
 
 int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_strLenOrInd, bool in_directTried)
@@ -314,7 +320,8 @@ int Cursor::RetrieveGetData(tolva_uint16 in_column, bool in_rebuild, SQLLEN* io_
     return cache.m_fixedWidth->ConvertFixedWidthType(io_strLenOrInd, io_strLenOrInd, 1);
 }
 
-void Cursor::AimGetDataHolder(SqlCData& io_holder, tolva_uint16 in_column, SQLPOINTER out_target, SQLLEN in_bufferLength)
+// In line: every SQLGetData passes here.
+inline void Cursor::AimGetDataHolder(SqlCData& io_holder, tolva_uint16 in_column, SQLPOINTER out_target, SQLLEN in_bufferLength)
 {
     io_holder.SetBuffer(out_target);
     io_holder.SetOffset(0);
@@ -351,44 +358,93 @@ SQLRETURN Cursor::FinishGetDataOutcome(int in_outcome, tolva_uint16 in_column)
     }
 }
 
+SQLRETURN Cursor::ConvertPlannedValue(tolva_uint16 in_column, SQLLEN* io_strLenOrInd)
+{
+    const int outcome = RetrieveGetData(in_column, false, io_strLenOrInd, true);
+    if (-1 == outcome)
+    {
+        return SQL_NO_DATA;
+    }
+    return FinishGetData(outcome, in_column);
+}
+
+inline bool Cursor::WriteGetDataByPlan(GetDataCache& io_cache, tolva_uint16 in_column, SQLSMALLINT in_targetType,
+                                SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd,
+                                SQLRETURN& out_code)
+{
+    // SetUpGetDataHolder would leave the holder as it is.
+    SqlCData& holder = *io_cache.m_data;
+    if (SQL_C_CHAR == in_targetType)
+    {
+        holder.SetLength(in_bufferLength);
+    }
+    AimGetDataHolder(holder, in_column, out_target, in_bufferLength);
+    const bool probe = (0 == holder.GetMetadata()->GetOctetLength()) && !holder.GetMetadata()->HasFixedCapacity() &&
+                       io_cache.m_multipart.IsNull();
+    if (probe)
+    {
+        return false;
+    }
+    int outcome = -1;
+    try
+    {
+        outcome = io_cache.m_direct.m_write(*this, io_cache.m_direct, holder, in_column, 1, out_strLenOrInd,
+                                            out_strLenOrInd);
+    }
+    catch (...)
+    {
+        // As a converter that failed: made anew for the next value.
+        if (io_cache.m_directMultipart)
+        {
+            io_cache.m_multipart = nullptr;
+        }
+        throw;
+    }
+    if (-1 == outcome)
+    {
+        // Cut: the converter takes the value from its start.
+        out_code = ConvertPlannedValue(in_column, out_strLenOrInd);
+        return true;
+    }
+    if (io_cache.m_directMultipart || !io_cache.m_multipart.IsNull())
+    {
+        MarkDirectValueDone(io_cache, in_column, false);
+    }
+    m_lastGetDataColumn = in_column;
+    m_inOrder = true;
+    m_getDataOnThisRow = true;
+    out_code = (CONVERTER_OUTPUT_DONE == outcome) ? SQL_SUCCESS : FinishGetDataOutcome(outcome, in_column);
+    return true;
+}
+
+bool Cursor::GetDataByPlan(tolva_uint16 in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                           SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd, SQLRETURN& out_code)
+{
+    // CheckForGetDataErrors' refusals, as conditions: any of them sends the
+    // call the general way, which refuses it.
+    if ((0 == in_column) || (in_column > m_columnCount) || (IN_RESULT_SET != m_location) ||
+        (in_column >= m_getDataPermissions.size()) || (0 == m_getDataPermissions[in_column]) ||
+        (m_restrictedOrder && (in_column < m_lastGetDataColumn)))
+    {
+        return false;
+    }
+    GetDataCache& cache = m_getDataCaches[in_column - 1];
+    return HasGetDataPlan(cache, in_column, in_targetType) &&
+           WriteGetDataByPlan(cache, in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd, out_code);
+}
+
 SQLRETURN Cursor::GetData(AppDescriptor& in_ard, tolva_uint16 in_column, SQLSMALLINT in_targetType,
                           SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
 {
     CheckForGetDataErrors(in_column);
     GetDataCache& cache = m_getDataCaches[in_column - 1];
-    // Every cell of a column read by SQLGetData comes here: a further call
-    // of the plain C type of the column's last call, whose cells go direct,
-    // keeps its holder (SetUpGetDataHolder would leave it as it is) and
-    // writes the cell at once; a part after the first of a value, a probe
-    // and a value that does not fit go the general way.
-    const bool again = cache.m_initialized && !cache.m_usesArd && (cache.m_previousType == in_targetType) &&
-                       (SQL_ARD_TYPE != in_targetType) && (SQL_C_DEFAULT != in_targetType) && cache.m_directChosen &&
-                       cache.m_direct.IsChosen() && !(m_getDataOnThisRow && (m_lastGetDataColumn == in_column));
-    if (again)
+    // A part after the first of a value, a probe and a value that does not
+    // fit go the general way.
+    SQLRETURN planned = SQL_SUCCESS;
+    if (HasGetDataPlan(cache, in_column, in_targetType) &&
+        WriteGetDataByPlan(cache, in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd, planned))
     {
-        SqlCData& holder = *cache.m_data;
-        if (SQL_C_CHAR == in_targetType)
-        {
-            holder.SetLength(in_bufferLength);
-        }
-        AimGetDataHolder(holder, in_column, out_target, in_bufferLength);
-        const bool probe = (0 == holder.GetMetadata()->GetOctetLength()) &&
-                           !holder.GetMetadata()->HasFixedCapacity() && cache.m_multipart.IsNull();
-        if (!probe)
-        {
-            const int outcome = WriteGetDataDirect(cache, in_column, false, out_strLenOrInd);
-            if (-1 != outcome)
-            {
-                return FinishGetData(outcome, in_column);
-            }
-            // Cut: the converter takes the value from its start.
-            const int converted = RetrieveGetData(in_column, false, out_strLenOrInd, true);
-            if (-1 == converted)
-            {
-                return SQL_NO_DATA;
-            }
-            return FinishGetData(converted, in_column);
-        }
+        return planned;
     }
     const bool rebuild = SetUpGetDataHolder(in_ard, in_column, in_targetType, in_bufferLength);
     SqlCData& holder = *cache.m_data;

@@ -23,6 +23,14 @@ public:
     // 24000 unless the cursor is on a rowset.
     tolva_uint64 GetCurrentRow() override;
 
+    // SQLGetData by the column's plan (GetDataByPlan), on a rowset of one row.
+    bool TryGetDataByPlan(tolva_uint16 in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                          SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd, SQLRETURN& out_code)
+    {
+        return (m_lastRowsetSize < 2) &&
+               GetDataByPlan(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd, out_code);
+    }
+
     static const size_t TRUNCATION_BUFFER_SIZE = 100;
 
 protected:

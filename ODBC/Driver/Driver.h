@@ -66,7 +66,12 @@ public:
     Environment* GetEnvironment(SQLHANDLE in_handle) const { return m_environmentMap->MapHandle(in_handle); }
     HandleMap<Connection>& GetConnectionMap() const { return *m_connectionMap; }
     HandleMap<Statement>& GetStatementMap() const { return *m_statementMap; }
-    Statement* GetStatement(SQLHANDLE in_handle) const { return m_statementMap->MapHandle(in_handle); }
+    // Without handle validation a handle is the statement's address (the
+    // map's own answer, without its virtual call: every SQLGetData asks).
+    Statement* GetStatement(SQLHANDLE in_handle) const
+    {
+        return m_isHandleValidationEnabled ? m_statementMap->MapHandle(in_handle) : static_cast<Statement*>(in_handle);
+    }
     // An application descriptor, implicit or explicit; null for any other
     // handle.
     AppDescriptor* GetAppDescriptor(SQLHANDLE in_handle) const;

@@ -48,6 +48,14 @@ public:
     bool IsCursorOnValidRow() const;
     SQLRETURN GetData(AppDescriptor& in_ard, SQLUSMALLINT in_column, SQLSMALLINT in_targetType,
                       SQLPOINTER out_target, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
+    // A call the cursor's plan of the column serves at once; false when it
+    // needs GetData.
+    bool TryGetDataByPlan(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                          SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd, SQLRETURN& out_code)
+    {
+        return !m_cursor.IsNull() && m_cursor->TryGetDataByPlan(in_column, in_targetType, out_target, in_bufferLength,
+                                                                out_strLenOrInd, out_code);
+    }
 
 protected:
     Statement& GetStatement() const { return m_statement; }

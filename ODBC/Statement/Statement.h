@@ -172,6 +172,11 @@ private:
     // The exception in flight as one record.
     void PostCaughtFailure(const char* in_function);
     SQLRETURN Finish(SQLRETURN in_code);
+    // SQLGetData inside its lock: the column's plan, else the state's way.
+    SQLRETURN GetDataLocked(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                            SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
+    SQLRETURN GetDataByState(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                             SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
 
     StatementState* m_state;
     DSI::IStatement* m_dsiStatement;

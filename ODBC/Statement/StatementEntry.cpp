@@ -396,29 +396,47 @@ SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_name, SQLSMALLINT in_buffer
     });
 }
 
+// Apart from the planned cell, so that the hot path keeps a small frame.
+__attribute__((noinline)) SQLRETURN Statement::GetDataByState(SQLUSMALLINT in_column, SQLSMALLINT in_targetType,
+                                                              SQLPOINTER out_target, SQLLEN in_bufferLength,
+                                                              SQLLEN* out_strLenOrInd)
+{
+    // What a state on a cursor row does (no transition follows), but for
+    // an entrance log that would write nothing.
+    if (m_state->IsOnCursorRow() && !Impl::WillLogOrTr4ceInline(m_log, LOG_TRACE, 4))
+    {
+        return Finish(
+            m_queryManager->GetData(*m_currentARD, in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd));
+    }
+    const StatementStateResult result =
+        m_state->SQLGetData(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
+    TransitionState(result.m_next);
+    return Finish(result.m_code);
+}
+
+inline SQLRETURN Statement::GetDataLocked(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
+                                          SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+{
+    m_diagManager.Clear();
+    SQLRETURN planned = SQL_SUCCESS;
+    if (m_state->IsOnCursorRow() && !Impl::WillLogOrTr4ceInline(m_log, LOG_TRACE, 4) &&
+        m_queryManager->TryGetDataByPlan(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd,
+                                         planned))
+    {
+        return ((SQL_SUCCESS == planned) && m_diagManager.HasWarning()) ? SQL_SUCCESS_WITH_INFO : planned;
+    }
+    return GetDataByState(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
+}
+
 SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
                                 SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
 {
-    auto body = [&]() -> SQLRETURN {
-        m_diagManager.Clear();
-        // What a state on a cursor row does (no transition follows), but for
-        // an entrance log that would write nothing.
-        if (m_state->IsOnCursorRow() && !Impl::WillLogOrTr4ceInline(m_log, LOG_TRACE, 4))
-        {
-            return Finish(m_queryManager->GetData(*m_currentARD, in_column, in_targetType, out_target, in_bufferLength,
-                                                  out_strLenOrInd));
-        }
-        const StatementStateResult result =
-            m_state->SQLGetData(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
-        TransitionState(result.m_next);
-        return Finish(result.m_code);
-    };
     if (Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously)
     {
         EntryFrame frame(*this, NO_CONNECTION_LOCK, CANCELABLE, nullptr);
         try
         {
-            return body();
+            return GetDataLocked(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
         }
         catch (...)
         {
@@ -430,7 +448,7 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetTyp
     CriticalSectionLock lock(m_criticalSection);
     try
     {
-        return body();
+        return GetDataLocked(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);
     }
     catch (...)
     {

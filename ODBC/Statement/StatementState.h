@@ -76,7 +76,8 @@ public:
     // True when SQLGetData does nothing but ask the query manager: the state
     // has a cursor standing on a rowset. The statement then calls it so
     // itself, without the state's entrance log when that writes nothing.
-    virtual bool IsOnCursorRow() const { return false; }
+    // Not virtual: every SQLGetData asks.
+    bool IsOnCursorRow() const { return m_isOnCursorRow; }
     virtual StatementStateResult SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
                                             SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
     virtual void SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
@@ -103,6 +104,8 @@ public:
 
 protected:
     Statement& GetStatement() const { return *m_statement; }
+    // Only the states with a cursor set it: the last fetch left it on a rowset.
+    bool m_isOnCursorRow = false;
     void LogEntrance(const char* in_class, const char* in_function) const;
 
     // The base preparation: the new query manager is installed; the caller

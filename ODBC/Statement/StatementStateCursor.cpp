@@ -21,12 +21,14 @@ namespace Tolva {
 namespace ODBC {
 
 StatementStateCursor::StatementStateCursor(Statement* in_statement, bool in_isPositioned)
-    : StatementState(in_statement, true), m_isPositioned(in_isPositioned)
-{}
+    : StatementState(in_statement, true)
+{
+    m_isOnCursorRow = in_isPositioned;
+}
 
 SQLRETURN StatementStateCursor::DoFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
 {
-    m_isPositioned = false;
+    m_isOnCursorRow = false;
     Statement& statement = GetStatement();
     QueryManager* queryManager = statement.GetQueryManager();
     TOLVA_ASSERT_AS(nullptr != queryManager, "queryManager");
@@ -48,14 +50,14 @@ SQLRETURN StatementStateCursor::DoFetchScroll(SQLSMALLINT in_orientation, SQLLEN
         statement.GetIRD()->GetHeader().m_arrayStatusPtr, statement.GetIRD()->GetHeader().m_rowsProcessedPtr);
     TOLVA_ASSERT((SQL_SUCCESS == result) || (SQL_SUCCESS_WITH_INFO == result) || (SQL_NO_DATA == result) ||
                  (SQL_ERROR == result));
-    m_isPositioned = SQL_SUCCEEDED(result);
+    m_isOnCursorRow = SQL_SUCCEEDED(result);
     return result;
 }
 
 SQLRETURN StatementStateCursor::DoExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount,
                                                 SQLUSMALLINT* out_rowStatus)
 {
-    m_isPositioned = false;
+    m_isOnCursorRow = false;
     Statement& statement = GetStatement();
     QueryManager* queryManager = statement.GetQueryManager();
     if (nullptr == queryManager)
@@ -75,7 +77,7 @@ SQLRETURN StatementStateCursor::DoExtendedFetch(SQLUSMALLINT in_orientation, SQL
     }
     TOLVA_ASSERT((SQL_SUCCESS == result) || (SQL_SUCCESS_WITH_INFO == result) || (SQL_NO_DATA == result) ||
                  (SQL_ERROR == result));
-    m_isPositioned = SQL_SUCCEEDED(result);
+    m_isOnCursorRow = SQL_SUCCEEDED(result);
     return result;
 }
 
@@ -234,7 +236,7 @@ StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_column, SQ
                                                       SQLLEN* out_strLenOrInd)
 {
     LogEntrance("StatementStateCursor", "SQLGetData");
-    if (!m_isPositioned)
+    if (!m_isOnCursorRow)
     {
         RefuseCursorState();
     }

@@ -19,7 +19,6 @@ public:
     StatementStateResult SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) override;
     StatementStateResult SQLExecute() override;
     StatementState* SQLFreeStmt(SQLUSMALLINT in_option) override;
-    bool IsOnCursorRow() const override { return m_isPositioned; }
     StatementStateResult SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetType, SQLPOINTER out_target,
                                     SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd) override;
     StatementStateResult SQLMoreResults() override;
@@ -38,16 +37,13 @@ protected:
                               SQLUSMALLINT* out_rowStatus);
     // Closes the cursor: S3 for a prepared query, else S1.
     StatementState* CloseCursorState();
-    bool IsPositioned() const { return m_isPositioned; }
+    bool IsPositioned() const { return m_isOnCursorRow; }
     // SQLGetStmtAttrW on a positioned cursor: SQL_ATTR_ROW_NUMBER is the
     // cursor's row.
     void DoGetStmtAttrPositioned(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
                                  SQLINTEGER* out_stringLength);
     // SQLSetPos on a positioned cursor: a forward-only cursor refuses it.
     [[noreturn]] void DoSetPositioned();
-
-private:
-    bool m_isPositioned;
 };
 
 } // namespace ODBC

@@ -5,6 +5,7 @@
 // and once without ("NODIRECT"), and the two transcripts must match.
 #include "odbc_test_helpers.h"
 
+#include "ODBC/Cursor/Cursor.h"
 #include "ODBC/tests/store/odbc_test_result.h"
 
 #include <cstring>
@@ -387,4 +388,88 @@ TEST(DirectCells, ThePairsAConverterMustMakeAreNotReadDirectly)
             }
         },
         {}, false);
+}
+
+namespace {
+
+// One SQLGetData of a pass: the column, the C type, the buffer's length and
+// whether the length and the indicator are given.
+struct PlanRead
+{
+    SQLUSMALLINT m_column;
+    SQLSMALLINT m_cType;
+    SQLLEN m_bufferLength;
+    bool m_withLength;
+};
+
+// Every row of the result read call by call, one pass per C type mix: from
+// the second row on a call of the column's last C type takes its plan.
+void PlanReadPasses(SQLHSTMT in_stmt, const std::string& in_query, DirectTranscript& io_transcript)
+{
+    const std::vector<std::vector<PlanRead>> passes = {
+        // Each column's own C type; a text that fits, NULL, an empty text.
+        {{1, SQL_C_SLONG, 0, true}, {2, SQL_C_DOUBLE, 0, true}, {3, SQL_C_CHAR, 32, true}, {4, SQL_C_CHAR, 10, true},
+         {5, SQL_C_SLONG, 0, true}, {6, SQL_C_TYPE_TIMESTAMP, 16, true}, {7, SQL_C_CHAR, 32, true},
+         {8, SQL_C_CHAR, 4, true}, {9, SQL_C_SLONG, 0, true}, {10, SQL_C_DOUBLE, 8, true}},
+        // Cut texts (01004), NULL without an indicator (22002), a probe, room
+        // for the terminator only, a converter's pair.
+        {{3, SQL_C_CHAR, 8, true}, {4, SQL_C_CHAR, 10, false}, {5, SQL_C_SLONG, 0, false}, {7, SQL_C_CHAR, 1, true},
+         {8, SQL_C_CHAR, 0, true}, {9, SQL_C_SLONG, 0, false}, {10, SQL_C_CHAR, 32, true}},
+        // Other C types: wider, narrower, wide characters, bytes, text of a
+        // timestamp, a double cut to an integer (01S07).
+        {{1, SQL_C_SBIGINT, 0, true}, {2, SQL_C_FLOAT, 0, true}, {3, SQL_C_WCHAR, 64, true},
+         {5, SQL_C_CHAR, 16, true}, {6, SQL_C_CHAR, 32, true}, {7, SQL_C_BINARY, 32, true},
+         {9, SQL_C_DOUBLE, 0, true}, {10, SQL_C_SLONG, 0, true}},
+        // The default C type and the small integer types.
+        {{1, SQL_C_DEFAULT, 4, true}, {2, SQL_C_DEFAULT, 8, true}, {3, SQL_C_DEFAULT, 32, true},
+         {6, SQL_C_DEFAULT, 16, true}, {9, SQL_C_SSHORT, 0, true}, {10, SQL_C_BIT, 0, true}},
+    };
+    for (const std::vector<PlanRead>& pass : passes)
+    {
+        DirectExecute(in_stmt, in_query, io_transcript);
+        while (SQL_SUCCEEDED(io_transcript.Call("SQLFetch", SQLFetch(in_stmt))))
+        {
+            for (const PlanRead& read : pass)
+            {
+                unsigned char buffer[72];
+                std::memset(buffer, 0x5a, sizeof(buffer));
+                SQLLEN length = 77;
+                const std::string what = "column " + std::to_string(read.m_column) + " as " + std::to_string(read.m_cType);
+                io_transcript.Call(what.c_str(), SQLGetData(in_stmt, read.m_column, read.m_cType, buffer,
+                                                            read.m_bufferLength, read.m_withLength ? &length : nullptr));
+                io_transcript.Bytes("buffer", buffer, sizeof(buffer));
+                io_transcript.Bytes("length", &length, sizeof(length));
+            }
+        }
+        io_transcript.Call("SQLCloseCursor", SQLCloseCursor(in_stmt));
+    }
+}
+
+} // namespace
+
+TEST(DirectCells, GetDataPlansGiveWhatTheGeneralWayGives)
+{
+    // The same calls with the columns' plans, without them, and without the
+    // readers at all.
+    std::string transcripts[3];
+    for (int run = 0; run < 3; ++run)
+    {
+        Tolva::ODBC::Cursor::s_getDataPlans = (0 == run);
+        Handles handles;
+        ASSERT_EQ(SQL_SUCCESS, handles.Connect());
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &stmt));
+        DirectTranscript transcript(stmt);
+        PlanReadPasses(stmt, std::string(DIRECT_COLUMNS) + ((2 == run) ? " NODIRECT" : ""), transcript);
+        transcripts[run] = transcript.Text();
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+    Tolva::ODBC::Cursor::s_getDataPlans = true;
+    EXPECT_EQ(transcripts[1], transcripts[0]);
+    EXPECT_EQ(transcripts[2], transcripts[0]);
+    for (const char* state : {"01004", "01S07", "22002"})
+    {
+        EXPECT_NE(std::string::npos, transcripts[0].find(std::string("  ") + state + " ")) << state << "\n"
+                                                                                          << transcripts[0];
+    }
 }
