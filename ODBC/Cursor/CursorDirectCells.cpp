@@ -117,7 +117,10 @@ int CursorDirectWrites::Timestamp(Cursor& io_cursor, const Output& in_output, Sq
     Support::TDWTimestamp value;
     std::memcpy(static_cast<void*>(&value), cell.m_fixed, sizeof(value));
     SQL_TIMESTAMP_STRUCT timestamp = Support::DateTimeTypesConversion::ToTimestampStructure(value);
-    const bool dropped = Support::DateTimeTypesConversion::ReduceFraction(timestamp.fraction, in_output.m_precision);
+    // SQLUINTEGER is unsigned long on some platforms.
+    tolva_uint32 fraction = static_cast<tolva_uint32>(timestamp.fraction);
+    const bool dropped = Support::DateTimeTypesConversion::ReduceFraction(fraction, in_output.m_precision);
+    timestamp.fraction = fraction;
     std::memcpy(io_target.GetBufferAtOffset(), &timestamp, sizeof(timestamp));
     io_target.SetConvertedLength(static_cast<tolva_signed_native>(sizeof(timestamp)));
     if (dropped)

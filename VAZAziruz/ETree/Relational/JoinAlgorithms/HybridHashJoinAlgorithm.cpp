@@ -1062,7 +1062,7 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
             {
                 while (m_candidate < m_candidateEnd)
                 {
-                    // Without keys every build row is a candidate the filter may reject.
+                    // A bucket may hold many candidates the keys or filter reject.
                     PollCancel();
                     const tolva_uint32 row = m_candidate++;
                     const JoinHashTable::Entry& entry = m_table.GetEntry(row);

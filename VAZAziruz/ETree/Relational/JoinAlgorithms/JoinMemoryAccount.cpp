@@ -14,13 +14,16 @@ using namespace Tolva::DSI;
 using namespace Tolva::VAZAziruz;
 
 JoinMemoryAccount::JoinMemoryAccount(const IMemoryContext& in_context, tolva_uint64 in_cap)
-    : m_context(const_cast<IMemoryContext&>(in_context)),
-      m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_cap(((0 == in_cap) || (in_cap >= MIN_CAP)) ? in_cap : MIN_CAP), m_charged(0)
+    : m_context(const_cast<IMemoryContext&>(in_context)), m_unbudgeted(in_context),
+      m_token(MemoryManager::GetInstance()->GetUniqueMemoryToken()),
+      m_overflowToken(MemoryManager::GetInstance()->GetUniqueMemoryToken()), m_overflow(0),
+      m_cap(((0 == in_cap) || (in_cap >= MIN_CAP)) ? in_cap : MIN_CAP), m_charged(0)
 {
 }
 
 JoinMemoryAccount::~JoinMemoryAccount()
 {
+    MemoryManager::GetInstance()->ReleaseMemoryToken(m_overflowToken);
     MemoryManager::GetInstance()->ReleaseMemoryToken(m_token);
 }
 
@@ -40,14 +43,39 @@ bool JoinMemoryAccount::TryCharge(tolva_uint64 in_bytes)
 
 void JoinMemoryAccount::Charge(tolva_uint64 in_bytes)
 {
+    if (0 == in_bytes)
+    {
+        return;
+    }
     while (!MemoryManager::GetInstance()->AllocateUnreservedBlock(m_context, m_token, in_bytes))
     {
-        if (!m_reliever || !m_reliever())
+        if (m_reliever && m_reliever())
+        {
+            continue;
+        }
+        if (!ChargeBeyondBudget(in_bytes))
         {
             DSIClientErrors::ThrowMemManagementError();
         }
+        m_overflow += in_bytes;
+        break;
     }
     m_charged += in_bytes;
+}
+
+bool JoinMemoryAccount::ChargeBeyondBudget(tolva_uint64 in_bytes)
+{
+    MemoryManager& manager = *MemoryManager::GetInstance();
+    // The process's free memory below the threshold, once the share of the
+    // statement's memory dealt to the join is spent; then the headroom
+    // between the threshold and the limit, which unreserved requests never
+    // reach.
+    if ((nullptr != m_context.GetMemoryBudget()) &&
+        manager.AllocateUnreservedBlock(m_unbudgeted, m_overflowToken, in_bytes))
+    {
+        return true;
+    }
+    return 1 == manager.AllocateBlocks(m_unbudgeted, m_overflowToken, 1, in_bytes, false);
 }
 
 void JoinMemoryAccount::Release(tolva_uint64 in_bytes)
@@ -57,7 +85,17 @@ void JoinMemoryAccount::Release(tolva_uint64 in_bytes)
     {
         return;
     }
-    MemoryManager::GetInstance()->ReleaseBlock(m_token, in_bytes);
+    // What was charged beyond the budget goes back first.
+    const tolva_uint64 overflow = std::min(in_bytes, m_overflow);
+    if (0 != overflow)
+    {
+        MemoryManager::GetInstance()->ReleaseBlock(m_overflowToken, overflow);
+        m_overflow -= overflow;
+    }
+    if (in_bytes > overflow)
+    {
+        MemoryManager::GetInstance()->ReleaseBlock(m_token, in_bytes - overflow);
+    }
     m_charged -= in_bytes;
 }
 

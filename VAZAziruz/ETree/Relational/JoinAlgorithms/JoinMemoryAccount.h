@@ -29,8 +29,9 @@ public:
     // False, charging nothing, when the cap or the memory manager refuses.
     bool TryCharge(tolva_uint64 in_bytes);
     // Charges even past the cap; while the memory manager refuses, the
-    // reliever is asked to free memory, and when it frees none the refusal
-    // is the engine's memory error.
+    // reliever is asked to free memory, and when it frees none the charge
+    // takes the manager's headroom above its threshold; only a refusal
+    // there is the engine's memory error.
     void Charge(tolva_uint64 in_bytes);
     // What frees memory for Charge (spilling a partition, say): true when
     // it freed some. None at first.
@@ -47,8 +48,31 @@ public:
     tolva_uint64 GetCap() const { return m_cap; }
 
 private:
+    // The join's context without its budget: what a buffer the join must
+    // have takes from the process's memory once the budget is spent.
+    class UnbudgetedContext : public DSI::IMemoryContext
+    {
+    public:
+        explicit UnbudgetedContext(const DSI::IMemoryContext& in_context) : m_context(in_context) {}
+        ~UnbudgetedContext() override {}
+        const DSI::CancelFlag& IsCanceled() const override { return m_context.IsCanceled(); }
+        DSI::MemoryToken GetQuerySpecificID() const override { return m_context.GetQuerySpecificID(); }
+        tolva_uint32 GetQueryTimeOut() const override { return m_context.GetQueryTimeOut(); }
+
+    private:
+        const DSI::IMemoryContext& m_context;
+    };
+
+    // The fall-backs of Charge once the reliever frees nothing: false when
+    // the process's memory is spent up to the limit.
+    bool ChargeBeyondBudget(tolva_uint64 in_bytes);
+
     DSI::IMemoryContext& m_context;
+    UnbudgetedContext m_unbudgeted;
     DSI::MemoryToken m_token;
+    // Charged beyond the context's budget (part of m_charged).
+    DSI::MemoryToken m_overflowToken;
+    tolva_uint64 m_overflow;
     tolva_uint64 m_cap;
     tolva_uint64 m_charged;
     std::function<bool()> m_reliever;

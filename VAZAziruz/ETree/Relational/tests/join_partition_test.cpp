@@ -10,6 +10,10 @@
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
 
+#include "DSI/IMemoryBudget.h"
+#include "DSI/MemoryManager.h"
+#include "Support/Exceptions/ErrorException.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,4 +144,107 @@ TEST(JoinPartitionTest, OneHistogramEntryOfThreeQuartersOfTheBytesRefusesASplit)
         }
         EXPECT_EQ(c.m_canRepartition, partition.CanRepartition());
     }
+}
+
+// Optional charges stop at the manager's threshold; a buffer the join must
+// have takes the headroom above it, and only the limit itself refuses.
+TEST(JoinMemoryAccountTest, AChargeTheJoinMustHaveTakesTheHeadroomAboveTheThreshold)
+{
+    const tolva_uint64 limit = 64 * JoinPartitionFile::BLOCK_SIZE;
+    MemoryManager::SetInstance(new MemoryManager(limit, 50));
+    {
+        RelObjects objects;
+        JoinMemoryAccount other(objects.Memory(), 0);
+        JoinMemoryAccount join(objects.Memory(), 0);
+        // Another operator's unreserved blocks up to the threshold.
+        while (other.TryCharge(JoinPartitionFile::BLOCK_SIZE))
+        {
+        }
+        EXPECT_FALSE(join.TryCharge(JoinPartitionFile::BLOCK_SIZE));
+        tolva_uint64 mandatory = 0;
+        while (MemoryManager::GetInstance()->GetAllocatedMemorySize() + JoinPartitionFile::BLOCK_SIZE <= limit)
+        {
+            join.Charge(JoinPartitionFile::BLOCK_SIZE);
+            mandatory += JoinPartitionFile::BLOCK_SIZE;
+        }
+        EXPECT_LE(limit / 2 - JoinPartitionFile::BLOCK_SIZE, mandatory);
+        EXPECT_EQ(mandatory, join.GetCharged());
+        EXPECT_THROW(join.Charge(JoinPartitionFile::BLOCK_SIZE), ErrorException);
+        // Given back, the headroom serves the next buffer again.
+        join.Release(JoinPartitionFile::BLOCK_SIZE);
+        join.Charge(JoinPartitionFile::BLOCK_SIZE);
+        join.Release(join.GetCharged());
+        other.Release(other.GetCharged());
+        EXPECT_EQ(0u, MemoryManager::GetInstance()->GetAllocatedMemorySize());
+    }
+    MemoryManager::SetInstance(nullptr);
+}
+
+namespace {
+
+// A budget of a fixed size, as a statement's scope deals one to an operator.
+class FixedBudget : public IMemoryBudget
+{
+public:
+    explicit FixedBudget(tolva_uint64 in_bytes) : m_left(in_bytes) {}
+    bool Take(tolva_uint64 in_bytes) override
+    {
+        if (in_bytes > m_left)
+        {
+            return false;
+        }
+        m_left -= in_bytes;
+        return true;
+    }
+    void Give(tolva_uint64 in_bytes) override { m_left += in_bytes; }
+    tolva_uint64 GetAvailable() const override { return m_left; }
+
+private:
+    tolva_uint64 m_left;
+};
+
+class BudgetedContext : public IMemoryContext
+{
+public:
+    BudgetedContext(const IMemoryContext& in_context, IMemoryBudget& in_budget)
+        : m_context(in_context), m_budget(in_budget)
+    {
+    }
+    ~BudgetedContext() override {}
+    const CancelFlag& IsCanceled() const override { return m_context.IsCanceled(); }
+    MemoryToken GetQuerySpecificID() const override { return m_context.GetQuerySpecificID(); }
+    tolva_uint32 GetQueryTimeOut() const override { return m_context.GetQueryTimeOut(); }
+    IMemoryBudget* GetMemoryBudget() const override { return &m_budget; }
+
+private:
+    const IMemoryContext& m_context;
+    IMemoryBudget& m_budget;
+};
+
+} // namespace
+
+// Once the join's share of the statement's memory is spent, a buffer it must
+// have comes from the process's free memory, and goes back there.
+TEST(JoinMemoryAccountTest, AChargeTheJoinMustHaveGoesBeyondItsBudget)
+{
+    RelObjects objects;
+    const tolva_uint64 block = JoinPartitionFile::BLOCK_SIZE;
+    FixedBudget budget(2 * block);
+    BudgetedContext context(objects.Memory(), budget);
+    const tolva_uint64 before = MemoryManager::GetInstance()->GetAllocatedMemorySize();
+    {
+        JoinMemoryAccount join(context, 0);
+        EXPECT_TRUE(join.TryCharge(2 * block));
+        EXPECT_FALSE(join.TryCharge(block));
+        join.Charge(3 * block);
+        EXPECT_EQ(5 * block, join.GetCharged());
+        EXPECT_EQ(0u, budget.GetAvailable());
+        EXPECT_EQ(before + 3 * block, MemoryManager::GetInstance()->GetAllocatedMemorySize());
+        join.Release(4 * block);
+        EXPECT_EQ(before, MemoryManager::GetInstance()->GetAllocatedMemorySize());
+        EXPECT_EQ(block, budget.GetAvailable());
+        join.Release(block);
+        EXPECT_EQ(2 * block, budget.GetAvailable());
+    }
+    EXPECT_EQ(before, MemoryManager::GetInstance()->GetAllocatedMemorySize());
 }
