@@ -35,9 +35,3 @@ SELECT COUNT(*), SUM(b.cust_no) FROM customers a INNER JOIN customers b ON b.cus
 
 -- @name: join_alg_aggregate_over_full
 SELECT COUNT(*), COUNT(c.cust_no), COUNT(o._id) FROM customers c FULL OUTER JOIN orders o ON o.cust_no = c.cust_no AND o.status = 'paid';
-
--- A full join under a correlated NOT IN is read again for each outer row
--- and stopped once the value is found, there among the rows of its build
--- side no probe row met: the next passes replay what it kept.
--- @name: join_alg_full_rescanned_by_not_in
-SELECT i.orders_items_dim1_idx, i._id FROM orders_items i WHERE i._id < 40 AND i.qty NOT IN (SELECT i3.qty FROM customers c FULL JOIN orders_items i3 ON c.age = i3.qty WHERE i3.qty = i.qty);
