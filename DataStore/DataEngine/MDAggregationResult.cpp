@@ -357,7 +357,14 @@ tolva_uint16 MDAggregationResult::GetOriginalColIndex(tolva_uint16 in_column) co
 void MDAggregationResult::GetSourceName(tolva_uint16 in_column, std::string& out_sourceName) const
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "GetSourceName");
-    out_sourceName = m_sourceNames.at(in_column);
+    // By this result's own column, as every table names its columns: a
+    // projection may repeat or reorder the pipeline's outputs.
+    const tolva_uint16 original = UnprojectedColumn(in_column);
+    if (original >= m_sourceNames.size())
+    {
+        Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDAggregationResult", __LINE__);
+    }
+    out_sourceName = m_sourceNames[original];
 }
 
 KeyType::Value MDAggregationResult::GetKeyType(tolva_uint16) const
@@ -391,7 +398,9 @@ void MDAggregationResult::SetFilter(const MDFilter& in_filter)
 bool MDAggregationResult::StartFilterPassdown()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "StartFilterPassdown");
-    return true;
+    // An ungrouped aggregation's row is this result's own once the pipeline
+    // gives none: a filter that dropped the server's row would bring it back.
+    return m_grouped;
 }
 
 bool MDAggregationResult::SupportsAggregationPipeline() const

@@ -46,6 +46,7 @@ public:
     bool HasProjectionMap() const override;
     // One more {"$match": filter} at the end of the pipeline.
     void SetFilter(const MDFilter& in_filter) override;
+    // Only for a grouped aggregation (an ungrouped one may give its own row).
     bool StartFilterPassdown() override;
     bool SupportsAggregationPipeline() const override;
     // io_stages is emptied, then holds copies of this result's stages.

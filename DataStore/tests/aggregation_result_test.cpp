@@ -170,4 +170,36 @@ TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
     EXPECT_EQ((MDTest::Rows{{"4"}, {"6"}}), MDTest::ReadAllRows(*projected));
 }
 
+
+TEST_F(MDAggregationReading, AProjectionNamesTheOutputEachOfItsColumnsReads)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_database.Insert("sales", {R"({"k": 5, "v": 4})", R"({"k": 7, "v": 6})"});
+    std::unique_ptr<MDAggregationResult> result =
+        Open("sales", {{"_id", 4}, {"a", 4}}, {static_cast<VAZAziruz::SEAggrFunctionID>(-1), VAZAziruz::SE_FUNCT_SUM},
+             {R"({"$group": {"_id": "$k", "a": {"$sum": "$v"}}})", R"({"$sort": {"_id": 1}})"}, true);
+    EXPECT_TRUE(result->StartFilterPassdown());
+    // A select list that repeats and reorders the outputs: each column of
+    // the projection is named by the output it reads (a filter on it is
+    // sent on that field).
+    std::vector<std::string> unused;
+    Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns({{"c0", 4}, {"c1", 4}, {"c2", 4}}, unused);
+    Support::SharedPtr<MDAggregationResult> projected = result->CreateProjectionPassdownResult(columns, {1, 0, 0});
+    std::vector<std::string> names(3);
+    for (tolva_uint16 column = 0; column < 3; ++column)
+    {
+        projected->GetSourceName(column, names[column]);
+    }
+    EXPECT_EQ((std::vector<std::string>{"a", "_id", "_id"}), names);
+    EXPECT_TRUE(MDTest::ErrorOf([&] { projected->GetSourceName(3, names[0]); }).m_thrown);
+    projected->SetFilter(MDFilter::Fixed(AggregationJson(R"({"_id": {"$gt": 5}})")));
+    EXPECT_EQ((MDTest::Rows{{"6", "7", "7"}}), MDTest::ReadAllRows(*projected));
+
+    // An ungrouped aggregation gives its own row where the pipeline gives
+    // none: a filter after the pipeline could bring that row back.
+    std::unique_ptr<MDAggregationResult> ungrouped = Open("sales", {{"c", -5}}, {VAZAziruz::SE_FUNCT_COUNT_STAR},
+                                                          {R"({"$group": {"_id": null, "c": {"$sum": 1}}})"}, false);
+    EXPECT_FALSE(ungrouped->StartFilterPassdown());
+}
+
 } // namespace

@@ -306,9 +306,8 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
         {
             continue;
         }
-        const bool projected = m_table->IsAggregationResult() && m_table->HasProjectionMap();
         std::string source;
-        m_table->GetSourceName(projected ? m_table->GetOriginalColIndex(column) : column, source);
+        m_table->GetSourceName(column, source);
         DSI::IColumn* sqlColumn = m_table->GetSelectColumns()->GetColumn(column);
         const std::string path = m_table->IsAggregationResult() ? source : PipelinePath(source, array);
         if (path.empty() || (nullptr == sqlColumn) || (nullptr == sqlColumn->GetMetadata()) ||

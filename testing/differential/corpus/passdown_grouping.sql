@@ -62,3 +62,31 @@ SELECT age, SUM(age) FROM customers GROUP BY age HAVING SUM(age) > 300;
 
 -- @name: pdg_two_keys
 SELECT active, age, COUNT(*) FROM customers WHERE cust_no < 60 GROUP BY active, age;
+
+-- A condition on a column of a grouped derived table passed onto the
+-- pipeline: the column of the select list names the pipeline output it
+-- reads, also where the list repeats or reorders the grouping's outputs.
+
+-- @name: pdg_filter_on_a_repeated_key
+SELECT d.c0, d.c1 FROM (SELECT age AS c0, age AS c1, age AS c2 FROM customers GROUP BY age) d WHERE d.c2 >= 40;
+
+-- @name: pdg_filter_on_keys_listed_in_another_order
+SELECT d.c0, d.c1 FROM (SELECT age AS c0, cust_no AS c1 FROM customers GROUP BY cust_no, age) d WHERE d.c0 > 40;
+
+-- @name: pdg_filter_on_a_repeated_count_beside_its_key
+SELECT d.c0, d.c3 FROM (SELECT age AS c0, COUNT(*) AS c1, age AS c2, COUNT(*) AS c3 FROM customers GROUP BY age) d WHERE d.c2 > 30 AND d.c3 > 1;
+
+-- @name: pdg_outer_join_on_a_repeated_key
+SELECT c.cust_no, d.c1 FROM (SELECT age AS c0, age AS c1, age AS c2 FROM customers GROUP BY age) d RIGHT JOIN customers c ON d.c1 > 50 AND d.c0 = c.age WHERE c.cust_no < 30;
+
+-- @name: pdg_filter_on_a_repeated_ungrouped_count
+SELECT d.c0, d.c1 FROM (SELECT COUNT(*) AS c0, MAX(age) AS c1, COUNT(*) AS c2 FROM customers) d WHERE d.c2 >= 1;
+
+-- An ungrouped aggregation keeps its condition with the engine: a filter
+-- that drops the server's one row must not bring back the row of no input.
+
+-- @name: pdg_filter_dropping_the_ungrouped_row
+SELECT d.c0 FROM (SELECT COUNT(*) AS c0 FROM customers) d WHERE d.c0 < 2;
+
+-- @name: pdg_null_test_dropping_the_ungrouped_row
+SELECT d.c0 FROM (SELECT COUNT(*) AS c0, MAX(age) AS c1 FROM customers) d WHERE d.c1 IS NULL;

@@ -282,3 +282,11 @@ SELECT _id, sku FROM orders_items WHERE qty <> 5;
 
 -- @name: reg_array_not_over_or
 SELECT _id, sku FROM orders_items WHERE NOT (sku = 'SKU-0120' OR qty = 9);
+
+-- A full join under a correlated NOT IN is read again for each outer row
+-- and stopped once the value is found, there among the rows of its build
+-- side no probe row met: the next passes replay what it kept. (Not a join_ entry:
+-- its many-to-many join is refused with 4188 under the memory test's 8 MB
+-- at fifteen times the documents.)
+-- @name: reg_full_join_rescanned_by_not_in
+SELECT i.orders_items_dim1_idx, i._id FROM orders_items i WHERE i._id < 40 AND i.qty NOT IN (SELECT i3.qty FROM customers c FULL JOIN orders_items i3 ON c.age = i3.qty WHERE i3.qty = i.qty);

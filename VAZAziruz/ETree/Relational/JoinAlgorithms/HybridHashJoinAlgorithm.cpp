@@ -240,7 +240,13 @@ void HybridHashJoinAlgorithm::KeepUnfinishedPass()
         pair.m_probe = std::move(m_stageSource);
         KeepPair(std::move(pair));
     }
-    else if ((PHASE_PROBE == m_phase) || (PHASE_BUILD_OUTER == m_phase) || (PHASE_STAGE_END == m_phase))
+    else if (((PHASE_BUILD_OUTER == m_phase) || (PHASE_STAGE_END == m_phase)) && !m_stageBuild.empty())
+    {
+        // The probe rows are all read: the stage's pairs are kept as at its
+        // end (the first stage's probe rows are in its probe partitions).
+        EndStage();
+    }
+    else if (PHASE_PROBE == m_phase)
     {
         if (1 == m_stageBuild.size() && m_stageSource)
         {

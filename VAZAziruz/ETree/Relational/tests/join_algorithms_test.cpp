@@ -504,6 +504,20 @@ TEST(HybridHashJoinTest, AReadingPassStoppedEarlyStillKeepsEveryRow)
         k.m_join->SetRescanAllowed(false);
         k.m_join->Close(false);
         EXPECT_TRUE(k.Rewind());
+
+        // A full join stopped among the rows of its build side no probe row
+        // met (a NOT IN that found its value): the stage's pairs are kept.
+        // Keys up to 610: a third of the right rows meet none, and come
+        // before its 22 of NULL key.
+        const JoinSide wide = SpreadKeys(900, 611, 41);
+        const JoinedRows full = ExpectedJoin(left, wide, AE_FULL_OUTER_JOIN);
+        KeyedJoin f(objects, left, wide, AE_FULL_OUTER_JOIN, cap);
+        f.m_join->SetRescanAllowed(true);
+        EXPECT_EQ(full, f.Rows());
+        ASSERT_TRUE(f.Rewind());
+        EXPECT_EQ(full.size() - 30, f.Rows(full.size() - 30).size());
+        EXPECT_FALSE(f.Rewind());
+        EXPECT_EQ(full, f.Rows());
     }
 }
 

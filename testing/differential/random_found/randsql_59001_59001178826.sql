@@ -1,0 +1,17 @@
+-- data seed: 59001
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 59001178826
+-- failure: rows
+-- SQLite: 0 rows, driver: 5 rows
+-- only from the driver (5):
+--   + (0, 6, 6)
+--   + (0, 8, 8)
+--   + (1, 5, 5)
+--   + (1, 6, 6)
+--   + (1, 8, 8)
+-- original: SELECT (t1."_id" + NULLIF(t1."_id", t1."rq_r_tags_dim1_idx")) AS c0, t1."_id" AS c1, t1."_id" AS c2 FROM "rq_r_tags" AS t1 WHERE (NULLIF(t1."rq_r_tags", t1."rq_r_tags") NOT IN (SELECT UPPER(t3."rq_r_tags") AS c0 FROM "rq_p" AS t2 FULL JOIN "rq_r_tags" AS t3 ON (t2."s" = t3."rq_r_tags") WHERE (t3."rq_r_tags" = t1."rq_r_tags")))
+-- SQLite runs: SELECT t1."rq_r_tags_dim1_idx" AS c0, t1."_id" AS c1, t1."_id" AS c2 FROM "rq_r_tags" AS t1 WHERE (t1."rq_r_tags" NOT IN (SELECT t3."rq_r_tags" AS c0 FROM "rq_p" AS t2 FULL JOIN "rq_r_tags" AS t3 ON (((t2."s" = t3."rq_r_tags")) = (RANDOM() IS NOT NULL)) WHERE (t3."rq_r_tags" = t1."rq_r_tags")))
+-- @name: randsql_59001_59001178826
+-- @unordered
+SELECT t1."rq_r_tags_dim1_idx" AS c0, t1."_id" AS c1, t1."_id" AS c2 FROM "rq_r_tags" AS t1 WHERE (t1."rq_r_tags" NOT IN (SELECT t3."rq_r_tags" AS c0 FROM "rq_p" AS t2 FULL JOIN "rq_r_tags" AS t3 ON (t2."s" = t3."rq_r_tags") WHERE (t3."rq_r_tags" = t1."rq_r_tags")));
