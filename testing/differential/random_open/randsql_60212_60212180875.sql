@@ -1,0 +1,14 @@
+-- data seed: 60212
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm loop
+-- query seed: 60212180875
+-- failure: rows
+-- SQLite: 5 rows, driver: 5 rows
+-- only in SQLite (1):
+--   - (2.7755575615628914e-17, 3, 1.5)
+-- only from the driver (1):
+--   + (Decimal('1E-37'), 3, Decimal('1.5'))
+-- original: SELECT (SUM((t1."rq_r_nums" / (ABS(6) + 1.5E0))) + MIN(t1."rq_r_nums_dim1_idx")) AS c0, MOD(ABS(SUM(t1."rq_r_nums")), (ABS(t1."_id") + 1)) AS c1, (CAST(t1."_id" AS DOUBLE PRECISION) / (ABS(SUM(COALESCE(t1."_id", t1."_id"))) + 1.5E0)) AS c2 FROM "rq_r_nums" AS t1 GROUP BY t1."_id"
+-- @name: randsql_60212_60212180875
+-- @unordered
+SELECT SUM((t1."rq_r_nums" / (ABS(6) + 1.5E0))) AS c0, t1."_id" AS c1, 1.5 AS c2 FROM "rq_r_nums" AS t1 GROUP BY t1."_id";
