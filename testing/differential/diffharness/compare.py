@@ -2,7 +2,8 @@
 order when the query orders them (then only the ordering columns' order
 when the corpus names them, so that ties may come either way). Numbers
 compare by value whatever their Python type, doubles to a relative 1e-12
-(and an exact value against a double to half a unit of its last place);
+or an absolute 1e-12 near zero (and an exact value against a double to half
+a unit of its last place besides);
 NULL equals NULL; text the driver returns as a date or time is compared as
 one; binaries as bytes."""
 
@@ -14,6 +15,10 @@ from decimal import Decimal
 from typing import List
 
 RELATIVE_TOLERANCE = 1e-12
+# A sum whose exact value is 0 comes out of doubles as a residue of the
+# summation order (2.8e-17 in one engine, 0 or -2.8e-17 in another), which no
+# relative tolerance covers.
+ABSOLUTE_TOLERANCE = 1e-12
 # Rows of each side shown on a mismatch.
 SHOWN_ROWS = 10
 
@@ -72,7 +77,7 @@ def numbers_equal(a, b):
     # An exact value of scale s stands for the rounding of the true value to
     # s places: it may lie half a unit of its last place from a double.
     half_unit = max(_half_unit(a), _half_unit(b))
-    return abs(fa - fb) <= half_unit + RELATIVE_TOLERANCE * max(abs(fa), abs(fb))
+    return abs(fa - fb) <= half_unit + max(ABSOLUTE_TOLERANCE, RELATIVE_TOLERANCE * max(abs(fa), abs(fb)))
 
 
 def _half_unit(number):

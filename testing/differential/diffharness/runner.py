@@ -30,7 +30,10 @@ names and columns, values converted as the driver converts them, and checked
 against the server (row counts, non-null counts, sums) before any query.
 
 Rows must agree as multisets, or in order for an ordered query; numbers
-compare by value (int, Decimal, float alike), doubles to a relative 1e-12.
+compare by value (int, Decimal, float alike), doubles to a relative 1e-12,
+or an absolute 1e-12 near zero: a sum whose exact value is 0 is left as a
+residue of the summation order (2.8e-17 in SQLite, 0 or a decimal 1E-37 in
+the driver), a departure of the comparison rather than of a query.
 
 Exit status: 0 when everything agrees, 1 when a query or a check fails,
 2 for a bad corpus or setup."""

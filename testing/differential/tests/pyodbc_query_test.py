@@ -119,6 +119,42 @@ class PyodbcQueryTest(unittest.TestCase):
                 self.cursor.execute(sql, *params)
                 self.assertEqual(expected, sorted(tuple(r) for r in self.cursor.fetchall()))
 
+    def test_the_result_type_of_arithmetic_over_exact_and_approximate_operands(self):
+        # An approximate operand makes the result approximate, on either
+        # side and under every operator and aggregate; only exact operands
+        # give an exact result, with the precision rules' digits. A literal
+        # written with an exponent is read as the exact number it names.
+        from decimal import Decimal
+        double, real = (float, 53, 0), (float, 24, 0)
+        cases = [
+            ("cust_no * balance", double), ("balance / cust_no", double), ("cust_no - balance", double),
+            ("lifetime_value + balance", double), ("balance / lifetime_value", double),
+            ("1.5 * balance", double), ("balance - 2", double), ("3 / balance", double),
+            ("lifetime_value / CAST(7.5 AS DOUBLE PRECISION)", double),
+            ("CAST(cust_no AS REAL) + 1", double), ("lifetime_value * CAST(2 AS REAL)", double),
+            ("CAST(cust_no AS REAL)", real), ("- balance", double),
+            ("cust_no / (ABS(6) + CAST(1.5 AS DOUBLE PRECISION))", double),
+            ("SUM(cust_no / balance)", double), ("SUM(lifetime_value / CAST(7.5 AS FLOAT))", double),
+            ("AVG(1.5 * balance)", double), ("MIN(balance - 1)", double), ("MAX(lifetime_value + balance)", double),
+            ("SUM(balance) + SUM(lifetime_value)", double), ("SUM(lifetime_value) / SUM(balance)", double),
+            ("CASE WHEN cust_no > 2 THEN balance ELSE lifetime_value END", double),
+            ("COALESCE(lifetime_value, balance)", double),
+            # lifetime_value is DECIMAL(8, 2); a literal is DECIMAL(38, s).
+            ("lifetime_value + 1", (Decimal, 41, 2)), ("lifetime_value * 1.5", (Decimal, 47, 3)),
+            ("lifetime_value / (ABS(6) + 1.5E0)", (Decimal, 49, 37)),
+            ("SUM(lifetime_value / (ABS(6) + 1.5E0))", (Decimal, 134, 37)),
+            ("1.5E0", (Decimal, 38, 1)),
+        ]
+        for expression, expected in cases:
+            with self.subTest(expression=expression):
+                self.cursor.execute("SELECT %s FROM customers" % expression +
+                                    (" GROUP BY cust_no" if expression.startswith(("SUM", "AVG", "MIN", "MAX"))
+                                     else ""))
+                description = self.cursor.description[0]
+                self.assertEqual(expected, (description[1], description[4], description[5]))
+                values = [r[0] for r in self.cursor.fetchall()]
+                self.assertTrue(all(v is None or isinstance(v, expected[0]) for v in values), values[:3])
+
     def test_a_very_long_chain_of_operands_is_refused_cleanly(self):
         import pyodbc
         for sql in ("SELECT " + "+".join(["1"] * 20000), "SELECT " + " || ".join(["'a'"] * 20000),

@@ -16,6 +16,15 @@ class ValuesTest(unittest.TestCase):
             (0.3, 0.1 + 0.2, float, True),
             (1.0, 1.0 + 1e-11, float, False),
             (1e-300, 1e-300 * (1 + 1e-13), float, True),
+            # Sums whose exact value is 0, as each engine's summation order
+            # leaves them; a small value that is not a residue still differs.
+            (2.7755575615628914e-17, 0.0, float, True),
+            (2.7755575615628914e-17, -2.7755575615628914e-17, float, True),
+            (2.7755575615628914e-17, Decimal("1E-37"), Decimal, True),
+            (0.0, Decimal("-1E-37"), Decimal, True),
+            (1e-9, 0.0, float, False),
+            (1e-9, Decimal("0"), Decimal, False),
+            (Decimal("1E-37"), Decimal("0"), Decimal, False),
             (2 ** 60, 2 ** 60 + 1, int, False),
             (Decimal("0.1"), Decimal("0.10"), Decimal, True),
             (Decimal("0.1"), Decimal("0.11"), Decimal, False),
