@@ -51,6 +51,7 @@ void DSIStatement::SetDefaultPropertyValuesAndLimitations()
 
 void DSIStatement::ClearPropertyValues()
 {
+    KeepQueryTimeout(nullptr);
     DSIPropertyUtilities::DeletePropertyValues(m_statementProperties);
 }
 
@@ -123,6 +124,10 @@ void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_valu
         delete slot;
     }
     slot = in_value;
+    if (DSI_STMT_QUERY_TIMEOUT == in_key)
+    {
+        KeepQueryTimeout(in_value);
+    }
 }
 
 void DSIStatement::NotifyCursorNameChange(const tolva_wstring& in_cursorName)

@@ -57,7 +57,20 @@ public:
     // time-out), which lives as long as the statement.
     CancelFlag& GetCancelFlag() { return m_cancelFlag; }
 
+    // The query time-out in seconds as SetProperty last stored it, so that
+    // a timed call need not look the property up; false where no plain
+    // number was stored (GetProperty then tells, or refuses).
+    bool GetKeptQueryTimeout(tolva_uint64& out_seconds) const
+    {
+        out_seconds = m_queryTimeout;
+        return m_isQueryTimeoutKept;
+    }
+
 protected:
+    // Called by SetProperty with every value it stores for the time-out,
+    // and with null when the stored values go.
+    void KeepQueryTimeout(const AttributeData* in_value);
+
     // Made by the first batch and kept for the later ones.
     InterceptingWarningListener* m_interceptingWarningListener;
 
@@ -66,6 +79,8 @@ protected:
 
 private:
     CancelFlag m_cancelFlag;
+    tolva_uint64 m_queryTimeout;
+    bool m_isQueryTimeoutKept;
 };
 
 } // namespace DSI

@@ -69,6 +69,11 @@ void ODBCSemantics::SqlGetDataPreHook(IStatement& in_statement, tolva_uint16 in_
 {
 }
 
+bool ODBCSemantics::HasSqlGetDataPreHook() const
+{
+    return false;
+}
+
 bool ODBCSemantics::AllowFakeTransactions(IConnection& in_connection)
 {
     return false;

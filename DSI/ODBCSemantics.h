@@ -61,6 +61,9 @@ public:
                                          tolva_signed_native*& io_lengthIndicator);
     virtual void SqlGetDataPreHook(IStatement& in_statement, tolva_uint16 in_column,
                                    const SqlTypeMetadata& in_sqlMetadata, SqlCData& io_target);
+    // False: SqlGetDataPreHook does nothing, and a cursor (asking once) skips
+    // it on every call. Must be overridden together with SqlGetDataPreHook.
+    virtual bool HasSqlGetDataPreHook() const;
     virtual bool AllowFakeTransactions(IConnection& in_connection);
     // The connection's current catalog, whatever the table.
     virtual tolva_wstring GetFilterForNullCatalog(DSIMetadataTableID in_tableId, IStatement& in_statement);

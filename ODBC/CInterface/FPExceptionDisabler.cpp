@@ -10,7 +10,7 @@ namespace Tolva {
 namespace ODBC {
 
 std::atomic<bool> FPExceptionDisabler::s_enabled{true};
-std::atomic_flag FPExceptionDisabler::s_behaviourLogged = ATOMIC_FLAG_INIT;
+std::atomic<bool> FPExceptionDisabler::s_behaviourLogged{false};
 
 bool FPExceptionDisabler::AnyTrapEnabled()
 {
@@ -24,7 +24,7 @@ bool FPExceptionDisabler::AnyTrapEnabled()
 FPExceptionDisabler::FPExceptionDisabler()
     : m_isActive(s_enabled.load(std::memory_order_relaxed)), m_mustRestore(false)
 {
-    std::memset(&m_savedEnvironment, 0, sizeof(m_savedEnvironment));
+    // The environment is read only where it was saved.
     if (m_isActive && (0 != fetestexcept(FE_ALL_EXCEPT)) && AnyTrapEnabled())
     {
         errno = 0;
@@ -37,7 +37,8 @@ FPExceptionDisabler::FPExceptionDisabler()
             TR4CE(1, "feholdexcept failed: %s", std::strerror(errno));
         }
     }
-    if (m_isActive && !s_behaviourLogged.test_and_set())
+    // A plain read first: the exchange, a locked write, happens once.
+    if (m_isActive && !s_behaviourLogged.load(std::memory_order_relaxed) && !s_behaviourLogged.exchange(true))
     {
         TR4CE(1, "FPExceptionDisabler enabled.");
     }

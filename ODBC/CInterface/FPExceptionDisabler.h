@@ -32,7 +32,7 @@ private:
     bool m_isActive;
     bool m_mustRestore;
 
-    static std::atomic_flag s_behaviourLogged;
+    static std::atomic<bool> s_behaviourLogged;
 };
 
 } // namespace ODBC

@@ -18,7 +18,7 @@ ProfileLogger::~ProfileLogger()
 {
     try
     {
-        if (Impl::WillLogOrTr4ce(m_log, LOG_TRACE))
+        if (Impl::WillLogOrTr4ceInline(m_log, LOG_TRACE, 4))
         {
             Impl::LogAndOrTr4ce(m_log, Impl::LOG_AND_TR4CE_TRACE, true, __FILE__, "", "CInterface", m_function, __LINE__,
                                 "----- exit -----");
@@ -34,7 +34,7 @@ void ProfileLogger::LogEntrance(ILogger* in_log, const char* in_function)
 {
     try
     {
-        if (Impl::WillLogOrTr4ce(in_log, LOG_TRACE))
+        if (Impl::WillLogOrTr4ceInline(in_log, LOG_TRACE, 4))
         {
             Impl::LogAndOrTr4ce(in_log, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, true, __FILE__, "", "CInterface",
                                 in_function, __LINE__, "unused");

@@ -6,6 +6,7 @@
 #include "DSI/IConnection.h"
 #include "DSI/IResult.h"
 #include "DSI/IStatement.h"
+#include "DSI/ODBCSemantics.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Exceptions/DataWarningOrError.h"
@@ -31,6 +32,7 @@ Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in
       m_location(BEFORE_RESULT_SET), m_useBookmarks(in_useBookmarks), m_restrictedOrder(in_restrictedOrder),
       m_typeConversionInfo(m_connection.GetTypeConversionInfo()), m_cDataPool(m_connection.GetSqlCDataPool()),
       m_semantics(Driver::GetDriverUnchecked()->GetODBCSemantics()),
+      m_hasGetDataPreHook((nullptr == m_semantics) || m_semantics->HasSqlGetDataPreHook()),
       m_hasArdSnapshot(false), m_ardIdentity(), m_ardChangeCounter(0), m_lastGetDataColumn(0), m_inOrder(true),
       m_getDataOnThisRow(false), m_boundColumnsValidatedForFetch(false), m_convertersStale(true)
 {

@@ -177,6 +177,8 @@ protected:
     SqlCDataPool& m_cDataPool;
     // The driver's, which lives longer than any cursor.
     DSI::ODBCSemantics* m_semantics;
+    // Whether the semantics' SQLGetData hook does anything (asked once).
+    bool m_hasGetDataPreHook;
     bool m_hasArdSnapshot;
     UUID m_ardIdentity;
     tolva_uint64 m_ardChangeCounter;

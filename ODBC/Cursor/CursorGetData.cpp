@@ -326,9 +326,12 @@ inline void Cursor::AimGetDataHolder(SqlCData& io_holder, tolva_uint16 in_column
     io_holder.SetBuffer(out_target);
     io_holder.SetOffset(0);
     io_holder.GetMetadata()->SetOctetLength(in_bufferLength);
-    TOLVA_ASSERT_AS(nullptr != m_semantics, "m_odbcSemantics");
-    m_semantics->SqlGetDataPreHook(*m_statement.GetDSIStatement(), in_column, *m_columns[in_column - 1].m_metadata,
-                                   io_holder);
+    if (m_hasGetDataPreHook)
+    {
+        TOLVA_ASSERT_AS(nullptr != m_semantics, "m_odbcSemantics");
+        m_semantics->SqlGetDataPreHook(*m_statement.GetDSIStatement(), in_column,
+                                       *m_columns[in_column - 1].m_metadata, io_holder);
+    }
 }
 
 SQLRETURN Cursor::FinishGetData(int in_outcome, tolva_uint16 in_column)

@@ -109,8 +109,11 @@ private:
         tolva_uint64 timeout = 0;
         if ((CANCELABLE_TIMED == in_section) || (CANCELABLE_TIMED_START == in_section))
         {
-            const AttributeData* value = io_statement.m_dsiStatement->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT);
-            timeout = (nullptr == value) ? 0 : value->GetUIntNativeValue();
+            if (!io_statement.m_dsiStatement->GetKeptQueryTimeout(timeout))
+            {
+                const AttributeData* value = io_statement.m_dsiStatement->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT);
+                timeout = (nullptr == value) ? 0 : value->GetUIntNativeValue();
+            }
         }
         // New work: a cancel or time-out that ended an earlier call is over.
         // Under the cancel lock, so that no cancel of this call comes first.
@@ -188,8 +191,11 @@ SQLRETURN Statement::Enter(const char* in_label, EntryLock in_lock, EntrySection
     EntryFrame frame(*this, in_lock, in_section, in_freeLockStep);
     try
     {
-        TOLVA_LOG_AND_TR4CE(m_log, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, ENTRY_NS, ENTRY_CLASS, in_label,
-                            "unused");
+        if (Impl::WillLogOrTr4ceInline(m_log, LOG_TRACE, 4))
+        {
+            TOLVA_LOG_AND_TR4CE(m_log, Impl::LOG_AND_TR4CE_FUNCTION_ENTRANCE, LOG_TRACE, ENTRY_NS, ENTRY_CLASS,
+                                in_label, "unused");
+        }
         m_diagManager.Clear();
         if (frame.WasCanceledBeforeStart())
         {

@@ -182,6 +182,86 @@ TEST(StatementAttributes, TheConnectionsQueryTimeoutIsTheDefault)
     EXPECT_EQ(30u, StmtTestAttribute(handles.m_stmt, SQL_ATTR_QUERY_TIMEOUT));
 }
 
+namespace {
+
+// The milliseconds left of the deadline SQLFetch ran under, as the test
+// store saw them on reaching the row; -1 without a deadline.
+SQLINTEGER StmtTestFetchDeadline(SQLHSTMT in_stmt)
+{
+    EXPECT_EQ(SQL_SUCCESS, SQLFetch(in_stmt));
+    SQLINTEGER milliseconds = -2;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(in_stmt, 1, SQL_C_SLONG, &milliseconds, 0, &indicator));
+    return milliseconds;
+}
+
+void StmtTestExpectDeadline(SQLULEN in_timeoutSeconds, SQLINTEGER in_milliseconds, const char* in_what)
+{
+    if (0 == in_timeoutSeconds)
+    {
+        EXPECT_EQ(-1, in_milliseconds) << in_what;
+        return;
+    }
+    EXPECT_LT(0, in_milliseconds) << in_what;
+    EXPECT_GE(static_cast<SQLINTEGER>(in_timeoutSeconds * 1000), in_milliseconds) << in_what;
+}
+
+} // namespace
+
+TEST(StatementAttributes, EveryFetchRunsUnderTheQueryTimeoutLastSet)
+{
+    struct Step
+    {
+        const char* m_what;
+        // Closed and executed again before the fetch.
+        bool m_execute;
+        // Set before the fetch (and the execution), else as it was.
+        bool m_set;
+        SQLULEN m_timeout;
+    };
+    const Step steps[] = {
+        {"the default", true, false, 0},
+        {"set while the cursor is open", false, true, 100},
+        {"kept by the next fetch", false, false, 100},
+        {"raised while open", false, true, 300},
+        {"taken back while open", false, true, 0},
+        {"set between executions", true, true, 50},
+        {"kept by the next execution", true, false, 50},
+        {"taken back between executions", true, true, 0},
+    };
+    StmtTestHandles handles;
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(handles.m_stmt,
+                                      reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT d:DEADLINE ROWS 20")),
+                                      SQL_NTS));
+    SQLULEN timeout = 0;
+    for (const Step& step : steps)
+    {
+        if (step.m_execute)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(handles.m_stmt, SQL_CLOSE)) << step.m_what;
+        }
+        if (step.m_set)
+        {
+            timeout = step.m_timeout;
+            EXPECT_EQ(SQL_SUCCESS, SQLSetStmtAttr(handles.m_stmt, SQL_ATTR_QUERY_TIMEOUT,
+                                                  reinterpret_cast<SQLPOINTER>(timeout), 0))
+                << step.m_what;
+        }
+        if (step.m_execute)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLExecute(handles.m_stmt)) << step.m_what;
+        }
+        StmtTestExpectDeadline(timeout, StmtTestFetchDeadline(handles.m_stmt), step.m_what);
+    }
+
+    // A statement's default comes from the connection.
+    StmtTestHandles inherited("QUERYTIMEOUT=30;");
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(inherited.m_stmt,
+                                         reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT d:DEADLINE ROWS 2")),
+                                         SQL_NTS));
+    StmtTestExpectDeadline(30, StmtTestFetchDeadline(inherited.m_stmt), "the connection's time-out");
+}
+
 TEST(StatementBinding, ColumnsAndParameters)
 {
     StmtTestHandles handles;

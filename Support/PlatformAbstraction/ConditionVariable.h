@@ -5,6 +5,8 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TolvaTypes.h"
 
+#include <atomic>
+
 namespace Tolva {
 namespace Support {
 
@@ -39,7 +41,15 @@ public:
 
 private:
     mutable tolva_condition_variable m_condVariable;
-    mutable tolva_uint32 m_waitCount;
+#if !defined(_WIN32)
+    // A waiter counts itself under this mutex before it leaves the section
+    // and sleeps on it; a notifier (holding the section) takes it to count
+    // and signal, so no notification falls between leaving and sleeping.
+    mutable pthread_mutex_t m_waitMutex;
+#endif
+    // Raised only with the section held, so a notifier (holding it) that
+    // finds 0 has nobody to wake.
+    mutable std::atomic<tolva_uint32> m_waitCount;
     mutable tolva_uint32 m_notifyCount;
 };
 

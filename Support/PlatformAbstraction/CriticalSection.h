@@ -13,15 +13,12 @@ struct tolva_critical_section
 } // namespace Support
 } // namespace Tolva
 #else
+#include <atomic>
 #include <pthread.h>
 #endif
 
 namespace Tolva {
 namespace Support {
-
-#if !defined(_WIN32)
-typedef pthread_mutex_t tolva_critical_section;
-#endif
 
 // The holding thread may enter again and must leave as often as it entered.
 class CriticalSection
@@ -30,24 +27,78 @@ public:
     CriticalSection();
     virtual ~CriticalSection();
 
-    // In line where it is a pthread mutex: every ODBC call enters some.
 #if defined(_WIN32)
     void Enter() const;
     void Leave() const;
 #else
-    void Enter() const { pthread_mutex_lock(&m_criticalSection); }
-    void Leave() const { pthread_mutex_unlock(&m_criticalSection); }
+    // In line: every ODBC call enters some, SQLGetData once per cell. A
+    // re-entry is the owner test alone; a first entry one compare-and-swap
+    // when nobody holds the section (a three-state mutex: free, held, held
+    // with sleepers; only a sleeper costs a system lock).
+    void Enter() const
+    {
+        const pthread_t self = pthread_self();
+        if (pthread_equal(m_owner.load(std::memory_order_relaxed), self))
+        {
+            ++m_depth;
+            return;
+        }
+        int expected = FREE;
+        if (!m_state.compare_exchange_strong(expected, HELD, std::memory_order_acquire, std::memory_order_relaxed))
+        {
+            EnterContended();
+        }
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+
+    void Leave() const
+    {
+        if (0 != --m_depth)
+        {
+            return;
+        }
+        m_owner.store(pthread_t(), std::memory_order_relaxed);
+        if (SLEEPERS == m_state.exchange(FREE, std::memory_order_release))
+        {
+            WakeOne();
+        }
+    }
 #endif
 
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
 
+#if defined(_WIN32)
 protected:
-    // The system mutex, for the condition variable's wait.
+    // The system section, for the condition variable's wait.
     tolva_critical_section* GetMutex() const { return &m_criticalSection; }
 
 private:
     mutable tolva_critical_section m_criticalSection;
+#else
+private:
+    enum : int
+    {
+        FREE = 0,
+        HELD = 1,
+        SLEEPERS = 2
+    };
+
+    void EnterContended() const;
+    void WakeOne() const;
+
+    mutable std::atomic<int> m_state;
+    // Written only by the holder: no other thread ever reads its own id here.
+    mutable std::atomic<pthread_t> m_owner;
+    mutable unsigned m_depth;
+#if !defined(__linux__)
+    // Where a thread that found the section held sleeps (on Linux a futex
+    // on the state).
+    mutable pthread_mutex_t m_sleepMutex;
+    mutable pthread_cond_t m_sleepCondition;
+#endif
+#endif
 };
 
 // Enters the section for the guard's lifetime.

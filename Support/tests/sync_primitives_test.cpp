@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -136,6 +137,65 @@ TEST(CriticalSection, HolderMayEnterAgain)
     });
     other.join();
     EXPECT_TRUE(entered);
+}
+
+TEST(CriticalSection, ContendedEntriesAreSerialized)
+{
+    // Threads that enter once and again at once (a re-entry) and threads
+    // that wait on a variable of the same section while others contend:
+    // every increment of the unguarded counters is kept.
+    ConditionVariable cv;
+    const int THREADS = 4;
+    const int ROUNDS = 20000;
+    long outer = 0;
+    long inner = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+    {
+        threads.emplace_back([&] {
+            for (int r = 0; r < ROUNDS; ++r)
+            {
+                CriticalSectionLock first(cv);
+                ++outer;
+                CriticalSectionLock again(cv);
+                ++inner;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(THREADS * ROUNDS, outer);
+    EXPECT_EQ(THREADS * ROUNDS, inner);
+
+    // A holder that waits gives the section up: a contender enters, counts
+    // and notifies, and the waiter holds the section again afterwards.
+    Waiter waiter(cv);
+    std::thread waiting([&] { waiter.WaitOnce(0); });
+    waiter.AwaitInside();
+    std::vector<std::thread> contenders;
+    for (int t = 0; t < THREADS; ++t)
+    {
+        contenders.emplace_back([&] {
+            for (int r = 0; r < ROUNDS / 10; ++r)
+            {
+                CriticalSectionLock lock(cv);
+                ++outer;
+            }
+        });
+    }
+    for (std::thread& contender : contenders)
+    {
+        contender.join();
+    }
+    {
+        CriticalSectionLock lock(cv);
+        cv.Notify();
+    }
+    waiting.join();
+    EXPECT_EQ(1, waiter.m_returns);
+    EXPECT_EQ(THREADS * ROUNDS + THREADS * (ROUNDS / 10), outer);
 }
 
 TEST(RWLock, ReadersShareTheLock)

@@ -81,6 +81,7 @@ StoreColumnKind EngineColumn(const std::string& in_text)
                       : ("DOUBLE" == type) ? StoreColumnKind::ROW_DOUBLE
                       : ("TIMESTAMP" == type) ? StoreColumnKind::ROW_TIMESTAMP
                       : ("BADLEN" == type) ? StoreColumnKind::BAD_LENGTH_INTEGER
+                      : ("DEADLINE" == type) ? StoreColumnKind::DEADLINE_MS
                                            : StoreColumnKind::TEXT20;
     }
     return column;

@@ -2,6 +2,7 @@
 #include "odbc_test_result.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/CancelScope.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/DataLengthColumnSegment.h"
 #include "DSI/FixedRowSizeColumnSegment.h"
@@ -33,7 +34,12 @@ StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<Sto
         {
         case StoreColumnKind::ROW_INTEGER:
         case StoreColumnKind::SPARSE_INTEGER:
-        case StoreColumnKind::BAD_LENGTH_INTEGER: type = SQL_INTEGER; size = 10; break;
+        case StoreColumnKind::BAD_LENGTH_INTEGER:
+        case StoreColumnKind::DEADLINE_MS:
+            m_hasDeadlineColumn = m_hasDeadlineColumn || (StoreColumnKind::DEADLINE_MS == kind.m_kind);
+            type = SQL_INTEGER;
+            size = 10;
+            break;
         case StoreColumnKind::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
         case StoreColumnKind::ROW_TIMESTAMP: type = SQL_TYPE_TIMESTAMP; size = 26; break;
         case StoreColumnKind::TEXT20: size = 20; break;
@@ -69,6 +75,11 @@ bool StoreResultSet::MoveToNextRow()
         return false;
     }
     ++m_row;
+    if (m_hasDeadlineColumn)
+    {
+        const tolva_int64 remaining = CancelScope::RemainingMs();
+        m_rowDeadlineMs = static_cast<tolva_int32>(std::min<tolva_int64>(remaining, TOLVA_INT32_MAX));
+    }
     return true;
 }
 
@@ -185,6 +196,9 @@ bool StoreResultSet::ReadDirectCell(void* in_result, tolva_uint16 in_column, Dir
         std::memcpy(out_cell.m_fixed, &row, sizeof(row));
         return true;
     case StoreColumnKind::ROW_INTEGER: std::memcpy(out_cell.m_fixed, &row, sizeof(row)); return true;
+    case StoreColumnKind::DEADLINE_MS:
+        std::memcpy(out_cell.m_fixed, &result.m_rowDeadlineMs, sizeof(result.m_rowDeadlineMs));
+        return true;
     case StoreColumnKind::ROW_DOUBLE:
     {
         const double value = static_cast<double>(result.m_row) + 0.5;
@@ -273,6 +287,10 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         io_data.SetNull(0 == m_row % 3);
         *static_cast<tolva_int32*>(io_data.GetBuffer()) = static_cast<tolva_int32>(m_row);
         return io_data.IsNull() ? 0 : 4;
+    case StoreColumnKind::DEADLINE_MS:
+        io_data.SetNull(false);
+        *static_cast<tolva_int32*>(io_data.GetBuffer()) = m_rowDeadlineMs;
+        return 4;
     case StoreColumnKind::BAD_LENGTH_INTEGER:
         io_data.SetNull(false);
         *static_cast<tolva_int32*>(io_data.GetBuffer()) = 1;

@@ -52,7 +52,10 @@ struct StoreColumnKind
         // INTEGER: the row number, NULL in every third row.
         SPARSE_INTEGER,
         // INTEGER whose cells come with a length no data source may give.
-        BAD_LENGTH_INTEGER
+        BAD_LENGTH_INTEGER,
+        // INTEGER: the milliseconds left of the calling function's deadline
+        // when the row was reached, -1 without one.
+        DEADLINE_MS
     };
 
     std::string m_name;
@@ -110,6 +113,9 @@ private:
     std::vector<StoreColumnKind> m_kinds;
     tolva_unsigned_native m_rowCount;
     tolva_unsigned_native m_row;
+    // Only a result with a DEADLINE_MS column looks at the deadline.
+    bool m_hasDeadlineColumn = false;
+    tolva_int32 m_rowDeadlineMs = -1;
     std::vector<std::vector<std::string>> m_cells;
     std::vector<std::vector<bool>> m_nullCells;
     std::string m_scratch;
