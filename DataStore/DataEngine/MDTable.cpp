@@ -239,11 +239,14 @@ void MDTable::InitCursor()
         BSON_APPEND_INT64(options.Get(), "batchSize", batchSize);
     }
     BSON_APPEND_BOOL(options.Get(), "noCursorTimeout", m_settings.m_noCursorTimeout);
+    // The JSON of the filter and projection is written only for a debug log:
+    // rendering it costs more than the rest of an execution's set-up.
+    const bool debugLogged = Support::Impl::WillLogOrTr4ce(m_logger, Support::LOG_DEBUG);
     if (!wholeDocument)
     {
         MDBsonHolder projection = m_walk.BuildProjection();
         BSON_APPEND_DOCUMENT(options.Get(), "projection", projection.Get());
-        if (IsProjected())
+        if (IsProjected() && debugLogged)
         {
             char* json = bson_as_relaxed_extended_json(projection.Get(), nullptr);
             MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find projection on '%s': %s",
@@ -262,7 +265,7 @@ void MDTable::InitCursor()
     bson_init(&empty);
     // A filter over dynamic parameters takes their values of this execution.
     const MDBsonHolder filter = m_filter.Render();
-    if (!filter.IsNull())
+    if (!filter.IsNull() && debugLogged)
     {
         char* json = bson_as_relaxed_extended_json(filter.Get(), nullptr);
         MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata.m_sourceName.c_str(),

@@ -13,6 +13,7 @@
 #include <random>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unicode/ucnv.h>
 #include <vector>
 
 using namespace Tolva;
@@ -157,6 +158,58 @@ TEST(WideStringConverter, IntoWideStrings)
             EXPECT_EQ("ICUCreateUConverterErr", U8(e.GetMessageKeyOrText()));
         }
         EXPECT_EQ("before", U8(text));
+    }
+}
+
+// UTF-32LE (wide-character literals, an iODBC application's SQLWCHAR) gives
+// the UTF-16 units ICU gives, valid or not: valid code points by the
+// converter's own loop, anything else through ICU's substitutions.
+TEST(WideStringConverter, Utf32LEGivesWhatIcuGives)
+{
+    struct Case
+    {
+        const char* m_name;
+        std::vector<tolva_uint32> m_codePoints;
+        int m_cutBytes;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII", {'S', 'E', 'L', 'E', 'C', 'T'}, 0},
+        {"BMP", {0xE9, 0x4E2D, 0xFFFD, 0xFFFF, 0xE000, 0xD7FF}, 0},
+        {"supplementary", {'a', 0x1F600, 0x10000, 0x10FFFF, 'z'}, 0},
+        {"lone high surrogate", {'a', 0xD800, 'b'}, 0},
+        {"lone low surrogate", {0xDFFF}, 0},
+        {"beyond U+10FFFF", {'x', 0x110000, 0xFFFFFFFF}, 0},
+        {"cut inside a unit", {'a', 'b'}, 2},
+        {"NUL inside", {'a', 0, 'b'}, 0},
+    };
+    WideStringConverter converter(GetTlconvDirectConverters());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        std::vector<unsigned char> bytes;
+        for (tolva_uint32 cp : c.m_codePoints)
+        {
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                bytes.push_back(static_cast<unsigned char>(cp >> shift));
+            }
+        }
+        const int32_t length = static_cast<int32_t>(bytes.size()) - c.m_cutBytes;
+
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* icu = ucnv_open("UTF-32LE", &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        std::vector<UChar> expected(2 * bytes.size() + 4);
+        const int32_t units = ucnv_toUChars(icu, expected.data(), static_cast<int32_t>(expected.size()),
+                                            reinterpret_cast<const char*>(bytes.data()), length, &status);
+        ucnv_close(icu);
+        ASSERT_TRUE(U_SUCCESS(status));
+        expected.resize(static_cast<size_t>(units));
+
+        tolva_wstring text;
+        converter.ConvertToWString(bytes.data(), length, ENC_UTF32_LE, text);
+        const UChar* got = reinterpret_cast<const UChar*>(text.GetConstBuffer());
+        EXPECT_EQ(expected, std::vector<UChar>(got, got + text.GetLength()));
     }
 }
 

@@ -25,6 +25,15 @@ bool DataEnginePropertyDefaultIsSet(DSIExtDataEnginePropertyKey in_key)
     }
 }
 
+// The switches' two texts, made once: every statement's engine reads and
+// sets a dozen of them.
+const tolva_wstring& SwitchText(bool in_set)
+{
+    static const tolva_wstring s_yes(L"Y");
+    static const tolva_wstring s_no(L"N");
+    return in_set ? s_yes : s_no;
+}
+
 } // namespace
 
 bool IsValidDataEngineProperty(tolva_int32 in_key)
@@ -55,7 +64,7 @@ AttributeData* MakeDefaultDataEnginePropertyValue(DSIExtDataEnginePropertyKey in
     {
         return AttributeData::MakeNewUInt32AttributeData(0);
     }
-    return AttributeData::MakeNewWStringAttributeData(tolva_wstring(DataEnginePropertyDefaultIsSet(in_key) ? L"Y" : L"N"));
+    return AttributeData::MakeNewWStringAttributeData(SwitchText(DataEnginePropertyDefaultIsSet(in_key)));
 }
 
 bool DSIExtIsPropertySet(const AttributeData* in_value)
@@ -65,7 +74,7 @@ bool DSIExtIsPropertySet(const AttributeData* in_value)
         return false;
     }
     const tolva_wstring* text = in_value->GetWStringValue();
-    return (nullptr != text) && (*text == tolva_wstring(L"Y"));
+    return (nullptr != text) && (*text == SwitchText(true));
 }
 
 } // namespace VAZAziruz

@@ -132,7 +132,10 @@ IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
     // level: a long AND or OR chain is made shallow, and a statement that
     // still nests deeper is refused here, before any of them runs out of
     // stack.
-    PSChainBalancer::Balance(root->GetRootNode());
+    if (PSChainBalancer::MayHoldChain(static_cast<tolva_size_t>(in_sqlQuery.GetLength())))
+    {
+        PSChainBalancer::Balance(root->GetRootNode());
+    }
     if (PSTreeDepth::Measure(root->GetRootNode(), DSIEXT_MAX_STATEMENT_DEPTH) > DSIEXT_MAX_STATEMENT_DEPTH)
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_STATEMENT_TOO_DEEPLY_NESTED),

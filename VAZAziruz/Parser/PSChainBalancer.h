@@ -19,6 +19,11 @@ public:
     // the shape the grammar gave them.
     static const tolva_size_t MIN_OPERANDS = 64;
 
+    // Whether a statement text of in_length characters can hold such a
+    // chain: each operand and each connective takes at least one character.
+    // A shorter text needs no walk.
+    static bool MayHoldChain(tolva_size_t in_length) { return in_length >= 2 * MIN_OPERANDS - 1; }
+
     // Balances every chain of AND or OR nodes below in_root, in place and
     // without recursion; no node is made or freed.
     static void Balance(PSParseNode* in_root);

@@ -36,6 +36,63 @@ struct AsciiUnit
     tolva_signed_native m_carrier;
 };
 
+// UTF-32LE of valid code points only, written as UTF-16 into io_text; false
+// (io_text unchanged) for any other input, which ICU then converts with its
+// substitutions. Wide-character literals come this way: the ICU converter
+// costs some thousands of instructions per call, this loop a few per unit.
+bool ConvertValidUtf32LE(const void* in_data, tolva_int32 in_lengthInBytes, tolva_wstring& io_text)
+{
+    if (0 != (in_lengthInBytes % 4))
+    {
+        return false;
+    }
+    const unsigned char* bytes = static_cast<const unsigned char*>(in_data);
+    const tolva_int32 count = in_lengthInBytes / 4;
+    const auto codePoint = [bytes](tolva_int32 in_index) {
+        const unsigned char* unit = bytes + 4 * static_cast<size_t>(in_index);
+        return static_cast<tolva_uint32>(unit[0]) | (static_cast<tolva_uint32>(unit[1]) << 8) |
+               (static_cast<tolva_uint32>(unit[2]) << 16) | (static_cast<tolva_uint32>(unit[3]) << 24);
+    };
+    tolva_int64 units = 0;
+    for (tolva_int32 i = 0; i < count; ++i)
+    {
+        const tolva_uint32 cp = codePoint(i);
+        if ((cp < 0xD800) || ((cp >= 0xE000) && (cp <= 0xFFFF)))
+        {
+            units += 1;
+        }
+        else if ((cp >= 0x10000) && (cp <= 0x10FFFF))
+        {
+            units += 2;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    if (2 * units > 0x7FFFFFFF)
+    {
+        return false;
+    }
+    const tolva_int32 bytesOut = static_cast<tolva_int32>(2 * units);
+    char16_t* target = reinterpret_cast<char16_t*>(io_text.GetWritableBuffer(bytesOut));
+    for (tolva_int32 i = 0; i < count; ++i)
+    {
+        const tolva_uint32 cp = codePoint(i);
+        if (cp < 0x10000)
+        {
+            *target++ = static_cast<char16_t>(cp);
+        }
+        else
+        {
+            *target++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *target++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+    }
+    io_text.ReleaseWritableBuffer(bytesOut);
+    return true;
+}
+
 AsciiUnit AsciiUnitOf(EncodingType in_encoding)
 {
     switch (in_encoding)
@@ -199,6 +256,12 @@ void WideStringConverter::ConvertToWString(const void* in_data, tolva_int32 in_l
     {
         tolva_memcpy(text.GetWritableBuffer(length), length, in_data, length);
         text.ReleaseWritableBuffer(length);
+        io_dest.Swap(text);
+        return;
+    }
+
+    if ((ENC_UTF32_LE == in_encoding) && ConvertValidUtf32LE(in_data, length, text))
+    {
         io_dest.Swap(text);
         return;
     }
