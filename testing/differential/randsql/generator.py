@@ -71,6 +71,12 @@ class Context:
         return Context(self.columns, self.outer, self.aggregates, self.grouped, self.depth + 1, self.exact,
                        self.subqueries)
 
+    def exactly(self):
+        # Where a value is cut to an integer: SQLite divides in binary
+        # doubles, the engine in exact decimals (an exponent literal is an
+        # exact number there), and 175.99999999999997 and 176.0 truncate apart.
+        return Context(self.columns, self.outer, self.aggregates, self.grouped, self.depth, True, self.subqueries)
+
 
 class Generator:
     def __init__(self, seed, tables, max_depth=3):
@@ -151,7 +157,7 @@ class Generator:
         if kind == "length":
             return text("LENGTH(", self.expr(TEXT, sub), ")", typ=INT)
         if kind == "cast_int":
-            return text("CAST(", self.expr(NUM, sub), " AS INTEGER)", typ=INT)
+            return text("CAST(", self.expr(NUM, sub.exactly()), " AS INTEGER)", typ=INT)
         if kind == "cast_num":
             return text("CAST(", self.expr(INT, sub), " AS DOUBLE PRECISION)", typ=NUM)
         if kind == "divide":
