@@ -68,6 +68,9 @@ public:
     // "MDViewlistRetrievalError" when the listing breaks off part way.
     void GetViews(const std::string& in_database, std::vector<std::string>& out_views);
 
+    // The libmongoc client itself, for its command monitoring callbacks.
+    mongoc_client_t* GetRawClient() { return m_client; }
+
     void RetrieveServerVersion();
     int GetVersionMajor() const { return m_major; }
     int GetVersionMinor() const { return m_minor; }

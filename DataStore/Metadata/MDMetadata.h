@@ -106,6 +106,8 @@ private:
     // False with out_error when the server refuses the listing.
     bool TryListCollections(const std::string& in_database, std::vector<std::string>& out_names,
                             bson_error_t& out_error, std::vector<std::string>* out_views = nullptr);
+    // Whether the collection is no longer listed (dropped since it was).
+    bool CollectionVanished(const std::string& in_database, const std::string& in_collection);
     // Logs why the database cannot be read. For the connection's own
     // database it throws: "MDUnauthorizedDatabaseField" when the user lacks
     // the right, else "MDDatabaseReadError" with the server's message and code.

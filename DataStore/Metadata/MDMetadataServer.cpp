@@ -8,6 +8,7 @@
 #include "DataStore/Metadata/MDMetadata.h"
 #include "DataStore/Sampling/MDSchemaGen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tolva {
@@ -200,6 +201,18 @@ bool MDMetadata::IsAuthorizedDatabase(const std::string& in_database, std::vecto
     return true;
 }
 
+bool MDMetadata::CollectionVanished(const std::string& in_database, const std::string& in_collection)
+{
+    std::vector<std::string> names;
+    bson_error_t error;
+    // The listing leaves the special collections out: it cannot tell.
+    if (IsSpecialCollection(in_collection) || !TryListCollections(in_database, names, error, nullptr))
+    {
+        return false;
+    }
+    return std::find(names.begin(), names.end(), in_collection) == names.end();
+}
+
 void MDMetadata::SampleMetadata()
 {
     static const char* const FUNCTION = "SampleMetadata";
@@ -271,8 +284,25 @@ bool MDMetadata::SampleCollection(const std::string& in_database, const std::str
         }
     }
     std::vector<MDTableMetadata> tables;
-    MDSchemaGen::GenerateSchema(m_client, in_database, in_collection, m_settings, in_filter, m_log, isView, tables,
-                                &taken);
+    try
+    {
+        MDSchemaGen::GenerateSchema(m_client, in_database, in_collection, m_settings, in_filter, m_log, isView,
+                                    tables, &taken);
+    }
+    catch (const Support::ErrorException& e)
+    {
+        // A collection dropped while it was read (another application's
+        // database going away during a connect) is no table any more, and
+        // no reason to refuse the connect; any other failure stands.
+        if (!CollectionVanished(in_database, in_collection))
+        {
+            throw;
+        }
+        MD_LOG_WARNING(m_log, METADATA_SERVER_CLASS, "SampleCollection",
+                       "The collection %s.%s was dropped while it was sampled and is left out: %s",
+                       in_database.c_str(), in_collection.c_str(), e.GetMessageKeyOrText().GetAsUTF8().c_str());
+        return false;
+    }
     if (tables.empty())
     {
         return false;

@@ -10,6 +10,7 @@
 #include "testing/datagen/DatasetLoader.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
@@ -229,3 +230,50 @@ TEST(MDMetadata, SchemaMapsExportLoadAndRoundTripThroughAFile)
 }
 
 } // namespace
+
+// Drops the database when the client asks for the next batch of a cursor:
+// the collection goes away while it is read, as when another application
+// drops it during a connect.
+void DropOnGetMore(const mongoc_apm_command_started_t* in_event)
+{
+    if (0 == strcmp("getMore", mongoc_apm_command_started_get_command_name(in_event)))
+    {
+        MDTest::ScratchDatabase* database =
+            static_cast<MDTest::ScratchDatabase*>(mongoc_apm_command_started_get_context(in_event));
+        mongoc_database_t* handle = mongoc_client_get_database(database->RawClient(), database->Name().c_str());
+        mongoc_database_drop(handle, nullptr);
+        mongoc_database_destroy(handle);
+    }
+}
+
+// Sampling reads every database of the server: a collection dropped while
+// it is read (FerretDB then fails the next batch) is left out, and the
+// connect goes on; a collection still there that cannot be read still fails.
+TEST(MDMetadata, ACollectionDroppedWhileSampledIsLeftOut)
+{
+    MDTest::ScratchDatabase database(MDTest::FERRETDB, "catalog");
+    MD_REQUIRE_SERVER(database);
+    for (int i = 0; i < 150; ++i)
+    {
+        database.Insert("c", {"{\"a\": " + std::to_string(i) + "}"});
+    }
+    MDTest::StoreClient store(database);
+    // More than a first batch holds: the rest comes with a getMore.
+    store.m_settings.m_samplingLimit = 1000;
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    mongoc_apm_callbacks_t* callbacks = mongoc_apm_callbacks_new();
+    mongoc_apm_set_command_started_cb(callbacks, DropOnGetMore);
+    mongoc_client_set_apm_callbacks(store.m_client->GetRawClient(), callbacks, &database);
+    const MDTest::ThrownError error = MDTest::ErrorOf([&] { metadata.SampleCollection(database.Name(), "c", "", {}); });
+    mongoc_client_set_apm_callbacks(store.m_client->GetRawClient(), nullptr, nullptr);
+    mongoc_apm_callbacks_destroy(callbacks);
+    EXPECT_FALSE(error.m_thrown) << error.m_key << (error.m_params.empty() ? "" : ": " + error.m_params[0]);
+    EXPECT_TRUE(store.m_log.Saw("was dropped while it was sampled and is left out"));
+    EXPECT_TRUE(TablesOf(metadata, database.Name()).empty());
+
+    // Still listed, the same failure (an unknown operator) is the caller's.
+    database.Insert("d", {R"({"a": 1})"});
+    EXPECT_EQ("MDNativeError",
+              MDTest::ErrorOf([&] { metadata.SampleCollection(database.Name(), "d", R"({"a": {"$bogus": 1}})", {}); })
+                  .m_key);
+}

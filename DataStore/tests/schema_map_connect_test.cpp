@@ -30,7 +30,22 @@ struct ConnectRun
     }
 
     // Runs the steps at connect; the key of what it threw, empty when nothing.
-    std::string Connect() { return ConnectError().m_key; }
+    // A server's refusal is shown with its message and code, so that a
+    // failure in a loaded run says what the server said.
+    std::string Connect()
+    {
+        const MDTest::ThrownError error = ConnectError();
+        if ("MDNativeError" == error.m_key)
+        {
+            std::string said;
+            for (const std::string& param : error.m_params)
+            {
+                said += " [" + param + "]";
+            }
+            std::fprintf(stderr, "connect threw %s%s\n", error.m_key.c_str(), said.c_str());
+        }
+        return error.m_key;
+    }
 
     MDTest::ThrownError ConnectError()
     {
