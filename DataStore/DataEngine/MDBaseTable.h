@@ -18,6 +18,7 @@
 
 #include <mongoc/mongoc.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,7 +175,10 @@ private:
 
     Support::tolva_wstring m_catalogName;
     Support::tolva_wstring m_tableName;
-    MongoBuffer m_buffers[2];
+    // Made when a result needs more than its first batch: a table is made
+    // at every prepare, and with the buffers in place it is a block too large
+    // for the allocator's fast path.
+    std::unique_ptr<std::array<MongoBuffer, 2>> m_buffers;
     mongoc_cursor_t* m_cursor;
     DriverSupport::DBMHandle m_doubleBuffer;
     // The cancel flag of the statement the worker reads for (its call's

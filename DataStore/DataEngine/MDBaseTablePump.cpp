@@ -55,18 +55,23 @@ void MDBaseTable::StartDoubleBuffer()
                          "The result fits in the first batch: read without a worker");
             return;
         }
-        m_buffers[0].Clear();
-        bson_set_error(&m_buffers[0].m_error, 0, 0, "%s", "No error");
-        m_buffers[0].Append(first);
+        if (nullptr == m_buffers)
+        {
+            m_buffers.reset(new std::array<MongoBuffer, 2>());
+        }
+        MongoBuffer& held = (*m_buffers)[0];
+        held.Clear();
+        bson_set_error(&held.m_error, 0, 0, "%s", "No error");
+        held.Append(first);
     }
     // More batches wait on the server: the worker reads them ahead into the
     // other buffer while the consumer holds the first.
     m_doubleBuffer = DriverSupport::DBMCreate();
-    DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, &m_buffers[1]);
+    DriverSupport::DBMAllowBufferToBePopulated(m_doubleBuffer, &(*m_buffers)[1]);
     DriverSupport::DBMSetRequestBufferCallback(m_doubleBuffer, &MDBaseTable::fetchData);
     DriverSupport::DBMSetUserData(m_doubleBuffer, this);
     DriverSupport::DBMBegin(m_doubleBuffer, 1);
-    m_currentBuffer = &m_buffers[0];
+    m_currentBuffer = &(*m_buffers)[0];
     MD_LOG_DEBUG(m_logger, PUMP_CLASS, "StartDoubleBuffer", "%s", "More batches follow: a worker reads them ahead");
 }
 

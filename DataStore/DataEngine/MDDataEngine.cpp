@@ -54,14 +54,17 @@ MDConnection& DataEngineConnection(DSI::IStatement* in_statement)
 } // namespace
 
 MDDataEngine::MDDataEngine(DSI::IStatement* in_statement, MDSettings& in_settings)
-    : VAZAziruz::DSIExtSqlDataEngine(in_statement, true),
+    : VAZAziruz::DSIExtSqlDataEngine(in_statement, false),
       m_client(*DataEngineConnection(in_statement).GetClient()),
       m_catalog(*DataEngineConnection(in_statement).GetMetadata()), m_settings(in_settings),
       m_tracker(std::make_shared<MDExecutionTracker>())
 {
     MD_LOG_ENTRANCE(GetLog(), DATA_ENGINE_CLASS, "MDDataEngine");
-    SetProperty(VAZAziruz::DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING,
-                Support::AttributeData::MakeNewWStringAttributeData(tolva_wstring("Y")));
+    // The same for every engine: made once, shared until one changes.
+    static const VAZAziruz::DSIExtSharedPropertyMap s_properties = MakeDefaultProperties(
+        {{VAZAziruz::DSIEXT_DATAENGINE_PROP_USE_RESULT_CACHING,
+          Support::AttributeData::MakeNewWStringAttributeData(tolva_wstring("Y"))}});
+    UseProperties(s_properties);
 }
 
 MDDataEngine::~MDDataEngine()

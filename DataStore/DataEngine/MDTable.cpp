@@ -10,8 +10,14 @@
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
+#include <cstddef>
+
 namespace Tolva {
 namespace DocODBC {
+
+// A table is made at every prepare: an over-aligned one (a bson_t member
+// brings 128) would take the allocator's slow aligned path each time.
+static_assert(alignof(MDTable) <= alignof(std::max_align_t), "MDTable must not be over-aligned");
 
 namespace {
 

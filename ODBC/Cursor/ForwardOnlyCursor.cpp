@@ -87,6 +87,10 @@ void ForwardOnlyCursor::CheckForGetDataErrors(tolva_uint16 in_column)
 
 void ForwardOnlyCursor::OnTruncation(tolva_uint64 in_row, tolva_uint16 in_column)
 {
+    if (m_truncations.empty())
+    {
+        m_truncations.resize(TRUNCATION_BUFFER_SIZE);
+    }
     if (TRUNCATION_BUFFER_SIZE == m_truncationCount)
     {
         FlushTruncationWarnings();
@@ -98,7 +102,7 @@ void ForwardOnlyCursor::OnTruncation(tolva_uint64 in_row, tolva_uint16 in_column
 
 void ForwardOnlyCursor::FlushTruncationWarnings()
 {
-    m_diagManager->PostTruncationWarnings(m_truncations, m_truncationCount);
+    m_diagManager->PostTruncationWarnings(m_truncations.data(), m_truncationCount);
     m_truncationCount = 0;
 }
 

@@ -54,7 +54,9 @@ private:
     // Sets the statuses of the n rows delivered and posts their truncations.
     SQLRETURN FinishBulkRowset(tolva_uint64 in_fetched, SQLUSMALLINT* io_rowStatus);
 
-    DiagManager::CellCoordinate m_truncations[TRUNCATION_BUFFER_SIZE];
+    // Made at the first truncation: an inline array made the cursor, made at
+    // every execution, a block too large for the allocator's fast path.
+    std::vector<DiagManager::CellCoordinate> m_truncations;
     size_t m_truncationCount;
     tolva_uint64 m_currentRow;
     tolva_uint64 m_rowLimit;

@@ -86,6 +86,43 @@ void CheckBehaviour(tolva_wstring::CaseInsensitiveBehaviour in_behaviour)
     }
 }
 
+// ICU's order of the folded texts while both are ASCII up to where they
+// differ: default folding maps A-Z to a-z one for one there, and folding
+// what follows cannot reorder them. False, with nothing decided, at the
+// first non-ASCII unit. Names are nearly always ASCII, and each column
+// reference compares a few.
+bool CompareAsciiFolded(const icu::UnicodeString& in_first, const icu::UnicodeString& in_second, tolva_int32& out_sign)
+{
+    const char16_t* first = in_first.getBuffer();
+    const char16_t* second = in_second.getBuffer();
+    if ((nullptr == first) || (nullptr == second))
+    {
+        return false;
+    }
+    const int32_t firstLength = in_first.length();
+    const int32_t secondLength = in_second.length();
+    const int32_t common = (firstLength < secondLength) ? firstLength : secondLength;
+    for (int32_t i = 0; i < common; ++i)
+    {
+        char16_t a = first[i];
+        char16_t b = second[i];
+        if ((a >= 0x80) || (b >= 0x80))
+        {
+            return false;
+        }
+        a = ((a >= u'A') && (a <= u'Z')) ? static_cast<char16_t>(a + 0x20) : a;
+        b = ((b >= u'A') && (b <= u'Z')) ? static_cast<char16_t>(b + 0x20) : b;
+        if (a != b)
+        {
+            out_sign = (a < b) ? -1 : 1;
+            return true;
+        }
+    }
+    // No character folds to nothing: the longer text stays the greater.
+    out_sign = (firstLength == secondLength) ? 0 : ((firstLength < secondLength) ? -1 : 1);
+    return true;
+}
+
 } // namespace
 
 tolva_int32 tolva_wstring::DoCaseInsensitiveCompare(const tolva_wstring& in_string,
@@ -94,6 +131,13 @@ tolva_int32 tolva_wstring::DoCaseInsensitiveCompare(const tolva_wstring& in_stri
     TOLVA_ASSERT(m_string);
     TOLVA_ASSERT(in_string.m_string);
     CheckBehaviour(in_behaviour);
+    // Turkic folding takes 'I' to dotless i: only the default folding is ASCII's.
+    tolva_int32 sign = 0;
+    if (((CIB_DEFAULT != in_behaviour) || !IsTurkishLocale()) &&
+        CompareAsciiFolded(*m_string, *in_string.m_string, sign))
+    {
+        return sign;
+    }
     if (CIB_DEFAULT == in_behaviour)
     {
         return Sign(m_string->caseCompare(*in_string.m_string, FoldOptions()));

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -108,6 +110,30 @@ TEST(WStringCompare, CaseInsensitiveFolding)
 
     EXPECT_EXIT(upperI.Compare(lowerI, static_cast<S::CaseInsensitiveBehaviour>(7)), KilledBySignal(SIGABRT),
                 "Invalid enum value 7");
+}
+
+// Case-insensitive order is ICU's folded order, also where ASCII text takes
+// a shorter path: letters against the punctuation between the cases,
+// prefixes, and non-ASCII before or after the first difference.
+TEST(WStringCompare, CaseInsensitiveOrderIsIcuFoldedOrder)
+{
+    const char* const texts[] = {"", "a", "A", "ab", "AB", "aB_", "a_", "A[", "a{", "Z", "z", "zz", "_id", "_ID",
+                                 "Seq", "SEQ2", "seq10", "caf\xC3\xA9", "CAF\xC3\x89", "cafe", "stra\xC3\x9F" "e",
+                                 "STRASSE", "strassen", "x\xC3\xA9a", "X\xC3\xA9B", "@", "`", "~"};
+    for (const char* left : texts)
+    {
+        for (const char* right : texts)
+        {
+            const S first = W(left);
+            const S second = W(right);
+            const icu::UnicodeString icuFirst = icu::UnicodeString::fromUTF8(left);
+            const icu::UnicodeString icuSecond = icu::UnicodeString::fromUTF8(right);
+            const int icuOrder = icuFirst.caseCompare(icuSecond, U_FOLD_CASE_DEFAULT);
+            const tolva_int32 expected = (icuOrder < 0) ? -1 : ((icuOrder > 0) ? 1 : 0);
+            EXPECT_EQ(expected, first.Compare(second, false)) << left << " / " << right;
+            EXPECT_EQ(expected, first.Compare(second, S::CIB_EQUATE_DOTTED_AND_DOTLESS_I)) << left << " / " << right;
+        }
+    }
 }
 
 TEST(WStringCompare, TurkishDefaultLocaleFoldsTheTurkishWay)

@@ -14,6 +14,8 @@ AETreeWalker::AETreeWalker(AENode* in_root) : m_curNode(nullptr), m_nextNode(in_
     {
         SETHROW_INVALID_ARG("AETree/AETreeWalker");
     }
+    // One block for the usual depth, where a deque took two.
+    m_iterators.reserve(16);
 }
 
 AENode* AETreeWalker::GetNext()

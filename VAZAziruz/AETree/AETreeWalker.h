@@ -7,7 +7,7 @@
 #include "VAZAziruz/AETree/AENodeIterator.h"
 
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -36,7 +36,7 @@ private:
     // The next non-null child along the stack, popping exhausted iterators.
     void FindNext();
 
-    std::deque<AENodeIterator> m_iterators;
+    std::vector<AENodeIterator> m_iterators;
     AENode* m_curNode;
     AENode* m_nextNode;
 };

@@ -81,17 +81,14 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(IStatement* in_statement, DSIEx
     {
         TOLVA_ASSERT(GetProperty(DSI_CONN_CURRENT_CATALOG));
     }
-    for (const DSIExtDataEnginePropertyMap::value_type& property : m_dataEngine->GetPropertyMap())
-    {
-        m_dataEngineProperties[property.first] = property.second->Clone();
-    }
+    m_dataEngineProperties = m_dataEngine->ShareProperties();
     m_warningListener = m_statement->GetWarningListener();
     const AttributeData* ansiApp = GetProperty(DSI_CONN_ANSI_APP);
     m_isDriverUnicode = (nullptr != ansiApp) && (0 == ansiApp->GetInt32Value());
     DSIExtDataEnginePropertyMap::const_iterator emptyIsNull =
-        m_dataEngineProperties.find(DSIEXT_DATAENGINE_PROP_EMPTY_STRING_IS_NULL);
+        m_dataEngineProperties->find(DSIEXT_DATAENGINE_PROP_EMPTY_STRING_IS_NULL);
     m_isEmptyStringNull =
-        (m_dataEngineProperties.end() != emptyIsNull) && DSIExtIsPropertySet(emptyIsNull->second);
+        (m_dataEngineProperties->end() != emptyIsNull) && DSIExtIsPropertySet(emptyIsNull->second);
 
     m_customBehaviorProvider = m_dataEngine->CreateCustomBehaviorProvider();
     TOLVA_ASSERT(!m_customBehaviorProvider.IsNull());
@@ -108,13 +105,12 @@ DSIExtDataEngineContext::~DSIExtDataEngineContext()
 {
     DSIPropertyUtilities::DeletePropertyValues(m_connectionProperties);
     DSIPropertyUtilities::DeletePropertyValues(m_statementProperties);
-    DSIPropertyUtilities::DeletePropertyValues(m_dataEngineProperties);
 }
 
 const AttributeData* DSIExtDataEngineContext::GetProperty(DSIExtDataEnginePropertyKey in_key) const
 {
-    DSIExtDataEnginePropertyMap::const_iterator found = m_dataEngineProperties.find(in_key);
-    if (m_dataEngineProperties.end() == found)
+    DSIExtDataEnginePropertyMap::const_iterator found = m_dataEngineProperties->find(in_key);
+    if (m_dataEngineProperties->end() == found)
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_DATAENGINE_PROP),
                                         std::vector<tolva_wstring>(1, NumberConverter::ConvertInt32ToWString(in_key))));

@@ -13,6 +13,7 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEnginePropertyKey.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Tolva {
@@ -38,6 +39,8 @@ class DSIExtCustomBehaviorProvider;
 class DSIExtSqlDataEngine;
 
 typedef std::map<DSIExtDataEnginePropertyKey, Support::AttributeData*> DSIExtDataEnginePropertyMap;
+// A property map that owns its values, shared while nobody changes it.
+typedef std::shared_ptr<DSIExtDataEnginePropertyMap> DSIExtSharedPropertyMap;
 
 class DSIExtDataEngineContext : public DSI::IMemoryContext
 {
@@ -106,7 +109,8 @@ private:
 
     mutable std::map<DSI::DSIConnPropertyKey, Support::AttributeData*> m_connectionProperties;
     mutable std::map<DSI::DSIStmtPropertyKey, Support::AttributeData*> m_statementProperties;
-    DSIExtDataEnginePropertyMap m_dataEngineProperties;
+    // The engine's properties as they were when the context was made.
+    std::shared_ptr<const DSIExtDataEnginePropertyMap> m_dataEngineProperties;
     std::map<Support::tolva_wstring, tolva_int16, Support::tolva_wstring::CaseInsensitiveComparator> m_typeNames;
     std::vector<AEParameter*> m_parameters;
     std::vector<AEParameter*> m_nonDefaultParameters;

@@ -6,13 +6,13 @@
 using namespace Tolva::VAZAziruz;
 
 DSIExtRNG::DSIExtRNG(double in_low, double in_high)
-    : m_engine(std::mt19937::default_seed), m_low(in_low), m_high(in_high), m_isSeeded(false)
+    : m_low(in_low), m_high(in_high), m_isSeeded(false)
 {
 }
 
 void DSIExtRNG::Seed(int in_seed)
 {
-    m_engine.seed(static_cast<std::mt19937::result_type>(in_seed));
+    m_engine.reset(new std::mt19937(static_cast<std::mt19937::result_type>(in_seed)));
     m_isSeeded = true;
 }
 
@@ -20,10 +20,10 @@ double DSIExtRNG::GetNext()
 {
     if (!m_isSeeded)
     {
-        m_engine = GetRandomlySeededGenerator();
+        m_engine.reset(new std::mt19937(GetRandomlySeededGenerator()));
         m_isSeeded = true;
     }
-    return m_low + (m_high - m_low) * std::generate_canonical<double, 53>(m_engine);
+    return m_low + (m_high - m_low) * std::generate_canonical<double, 53>(*m_engine);
 }
 
 std::mt19937 DSIExtRNG::GetRandomlySeededGenerator()

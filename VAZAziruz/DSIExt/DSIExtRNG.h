@@ -3,6 +3,7 @@
 // device on first use unless Seed was called. One thread at a time.
 #pragma once
 
+#include <memory>
 #include <random>
 
 namespace Tolva {
@@ -11,7 +12,8 @@ namespace VAZAziruz {
 class DSIExtRNG
 {
 public:
-    // The twister's default seed (5489), not yet seeded.
+    // Not yet seeded: the twister (5 KB of state) is made by Seed or the
+    // first GetNext, so an executor that draws nothing never builds one.
     DSIExtRNG(double in_low = 0.0, double in_high = 1.0);
 
     void Seed(int in_seed);
@@ -24,7 +26,7 @@ public:
     static std::mt19937 GetRandomlySeededGenerator();
 
 private:
-    std::mt19937 m_engine;
+    std::unique_ptr<std::mt19937> m_engine;
     double m_low;
     double m_high;
     bool m_isSeeded;

@@ -46,10 +46,21 @@ namespace {
 // long chain, so 3,000 stays within a few megabytes of any thread's stack.
 const tolva_size_t DSIEXT_MAX_STATEMENT_DEPTH = 3000;
 
+void DeletePropertyMap(DSIExtDataEnginePropertyMap* in_map)
+{
+    DSIPropertyUtilities::DeletePropertyValues(*in_map);
+    delete in_map;
+}
+
+DSIExtSharedPropertyMap NewPropertyMap()
+{
+    return DSIExtSharedPropertyMap(new DSIExtDataEnginePropertyMap(), DeletePropertyMap);
+}
+
 } // namespace
 
 DSIExtSqlDataEngine::DSIExtSqlDataEngine(IStatement* in_statement, bool in_setDefaults)
-    : DSIDataEngine(CheckedEngineStatement(in_statement))
+    : DSIDataEngine(CheckedEngineStatement(in_statement)), m_properties(NewPropertyMap())
 {
     if (in_setDefaults)
     {
@@ -68,22 +79,42 @@ IStatement* DSIExtSqlDataEngine::CheckedEngineStatement(IStatement* in_statement
 
 DSIExtSqlDataEngine::~DSIExtSqlDataEngine()
 {
-    DSIPropertyUtilities::DeletePropertyValues(m_properties);
     m_context.Reset();
+    m_properties.reset();
 }
 
 void DSIExtSqlDataEngine::SetDefaultPropertyValues()
 {
+    static const DSIExtSharedPropertyMap s_defaults = MakeDefaultProperties({});
+    UseProperties(s_defaults);
+}
+
+DSIExtSharedPropertyMap DSIExtSqlDataEngine::MakeDefaultProperties(
+    const std::vector<std::pair<DSIExtDataEnginePropertyKey, AttributeData*>>& in_overrides)
+{
+    DSIExtSharedPropertyMap properties = NewPropertyMap();
+    for (const auto& entry : in_overrides)
+    {
+        AutoPtr<AttributeData> value(entry.second);
+        AttributeData*& slot = (*properties)[entry.first];
+        delete slot;
+        slot = value.Detach();
+    }
     for (DSIExtDataEnginePropertyKey key : GetAllDataEngineProperties())
     {
-        SetProperty(key, MakeDefaultDataEnginePropertyValue(key));
+        AttributeData*& slot = (*properties)[key];
+        if (nullptr == slot)
+        {
+            slot = MakeDefaultDataEnginePropertyValue(key);
+        }
     }
+    return properties;
 }
 
 const AttributeData* DSIExtSqlDataEngine::GetProperty(DSIExtDataEnginePropertyKey in_key)
 {
-    DSIExtDataEnginePropertyMap::const_iterator found = m_properties.find(in_key);
-    if (m_properties.end() == found)
+    DSIExtDataEnginePropertyMap::const_iterator found = m_properties->find(in_key);
+    if (m_properties->end() == found)
     {
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_DATAENGINE_PROP),
                                         std::vector<tolva_wstring>(1, NumberConverter::ConvertInt32ToWString(in_key))));
@@ -93,13 +124,20 @@ const AttributeData* DSIExtSqlDataEngine::GetProperty(DSIExtDataEnginePropertyKe
 
 const DSIExtDataEnginePropertyMap& DSIExtSqlDataEngine::GetPropertyMap()
 {
-    return m_properties;
+    return *m_properties;
 }
 
 void DSIExtSqlDataEngine::SetProperty(DSIExtDataEnginePropertyKey in_key, AttributeData* in_value)
 {
     AutoPtr<AttributeData> value(in_value);
-    AttributeData*& slot = m_properties[in_key];
+    if (1 != m_properties.use_count())
+    {
+        // Shared with a context or other engines: they keep what they saw.
+        DSIExtSharedPropertyMap copy = NewPropertyMap();
+        DSIPropertyUtilities::ClonePropertyValues(*m_properties, *copy);
+        m_properties = copy;
+    }
+    AttributeData*& slot = (*m_properties)[in_key];
     delete slot;
     slot = value.Detach();
 }
@@ -151,9 +189,9 @@ IQueryExecutor* DSIExtSqlDataEngine::Prepare(const tolva_wstring& in_sqlQuery)
         {
             parameter->GetMetadata();
         }
-        DSIExtDataEnginePropertyMap::const_iterator mask = m_properties.find(DSIEXT_DATAENGINE_PROP_AETREE_LOG_MASK);
+        DSIExtDataEnginePropertyMap::const_iterator mask = m_properties->find(DSIEXT_DATAENGINE_PROP_AETREE_LOG_MASK);
         const tolva_uint32 logMask =
-            ((m_properties.end() != mask) && (nullptr != mask->second)) ? mask->second->GetUInt32Value() : 0;
+            ((m_properties->end() != mask) && (nullptr != mask->second)) ? mask->second->GetUInt32Value() : 0;
         if (0 != (logMask & DSIEXT_AETREE_LOG_PRE_OPTIMIZE))
         {
             AETreeLog log(tolva_wstring(L"AETree.log"));

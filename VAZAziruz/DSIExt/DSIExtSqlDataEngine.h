@@ -100,9 +100,13 @@ public:
     // SE_ERR_INVALID_DATAENGINE_PROP.
     virtual const Support::AttributeData* GetProperty(DSIExtDataEnginePropertyKey in_key);
     virtual const DSIExtDataEnginePropertyMap& GetPropertyMap();
-    // Takes the value over, replacing the key's value. The context copies the
-    // properties once: a later change reaches only Prepare and OnSqlParsed.
+    // Takes the value over, replacing the key's value. The context takes the
+    // properties as they are when it is made: a later change reaches only
+    // Prepare and OnSqlParsed. A set shared with a context or with other
+    // engines is copied before it changes.
     virtual void SetProperty(DSIExtDataEnginePropertyKey in_key, Support::AttributeData* in_value);
+    // The properties as they are now, unchanged for as long as they are held.
+    std::shared_ptr<const DSIExtDataEnginePropertyMap> ShareProperties() const { return m_properties; }
 
     // Null: the data store has no such function or procedure.
     virtual Support::SharedPtr<DSIExtAggregateFunction> OpenAggregateFunction(const Support::tolva_wstring& in_name,
@@ -155,6 +159,13 @@ protected:
     // stores the default of every property.
     DSIExtSqlDataEngine(DSI::IStatement* in_statement, bool in_setDefaults);
 
+    // Every property's default, then in_overrides (taken over): built once
+    // by an engine class and shared by all its engines (UseProperties), as
+    // an engine is made at every prepare.
+    static DSIExtSharedPropertyMap
+    MakeDefaultProperties(const std::vector<std::pair<DSIExtDataEnginePropertyKey, Support::AttributeData*>>& in_overrides);
+    void UseProperties(const DSIExtSharedPropertyMap& in_properties) { m_properties = in_properties; }
+
 private:
     DSI::IResult* MakeSortedMetadataResult(DSI::DSIMetadataTableID in_metadataTableID,
                                            const DSI::DSIMetadataRestrictions& in_restrictions,
@@ -163,7 +174,7 @@ private:
                                            std::vector<DSI::DSIMetadataFilter*>& io_filters);
     static DSI::IStatement* CheckedEngineStatement(DSI::IStatement* in_statement);
 
-    DSIExtDataEnginePropertyMap m_properties;
+    DSIExtSharedPropertyMap m_properties;
     Support::SharedPtr<DSIExtDataEngineContext> m_context;
 };
 

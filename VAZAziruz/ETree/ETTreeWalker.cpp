@@ -13,6 +13,8 @@ ETTreeWalker::ETTreeWalker(ETNode* in_root) : m_next(in_root)
     {
         SETHROW_INVALID_ARG("ETree/ETTreeWalker");
     }
+    // One block for the usual depth, where a deque took two.
+    m_iterators.reserve(16);
 }
 
 tolva_uint64 ETTreeWalker::GetNextLevel() const

@@ -5,7 +5,7 @@
 #include "Support/TolvaTypes.h"
 #include "VAZAziruz/ETree/ETNodeIterator.h"
 
-#include <deque>
+#include <vector>
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -27,7 +27,7 @@ public:
     ETNode* GetNext();
 
 private:
-    std::deque<ETNodeIterator> m_iterators;
+    std::vector<ETNodeIterator> m_iterators;
     ETNode* m_next;
 };
 

@@ -42,6 +42,11 @@ void PSNonTerminalParseNode::AddChild(PSParseNode* in_child)
     {
         SETHROW_INVALID_ARG("PSNonTerminalParseNode");
     }
+    // Most nodes get two to four children: one block, not a doubling per child.
+    if (0 == m_children.capacity())
+    {
+        m_children.reserve(4);
+    }
     m_children.push_back(in_child);
 }
 

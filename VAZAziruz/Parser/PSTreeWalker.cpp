@@ -13,6 +13,8 @@ PSTreeWalker::PSTreeWalker(PSParseNode* in_root) : m_nextNode(in_root)
     {
         SETHROW_INVALID_ARG("PSTreeWalker");
     }
+    // One block for the usual depth, where a deque took two.
+    m_iteratorStack.reserve(16);
 }
 
 PSTreeWalker::~PSTreeWalker()

@@ -6,7 +6,7 @@
 
 #include "VAZAziruz/Parser/PSNodeIterator.h"
 
-#include <deque>
+#include <vector>
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -31,7 +31,7 @@ public:
 private:
     void AdvanceToNextChild();
 
-    std::deque<PSNodeIterator> m_iteratorStack;
+    std::vector<PSNodeIterator> m_iteratorStack;
     PSParseNode* m_nextNode;
 };
 

@@ -93,6 +93,17 @@ TEST_F(EngineContext, TheContextCopiesThePropertiesOnce)
     EXPECT_EQ("N", ContextText(DSIEXT_DATAENGINE_PROP_PUSHED_PARAMS)) << "set after the context was made";
     EXPECT_TRUE(DSIExtIsPropertySet(m_engine->GetProperty(DSIEXT_DATAENGINE_PROP_PUSHED_PARAMS)));
     EXPECT_EQ(m_engine->GetContext(), m_engine->GetContext());
+
+    // Engines share one set of defaults: what one changes, the next one and
+    // its context do not see.
+    EngineTestDataEngine other(m_objects.m_statement.Get());
+    for (DSIExtDataEnginePropertyKey key : {DSIEXT_DATAENGINE_PROP_OPTIMIZE, DSIEXT_DATAENGINE_PROP_PUSHED_PARAMS})
+    {
+        AutoPtr<AttributeData> fallback(MakeDefaultDataEnginePropertyValue(key));
+        EXPECT_EQ(*fallback->GetWStringValue(), *other.GetProperty(key)->GetWStringValue()) << key;
+        EXPECT_EQ(*fallback->GetWStringValue(), *other.GetContext()->GetProperty(key)->GetWStringValue()) << key;
+    }
+    EXPECT_EQ("N", ContextText(DSIEXT_DATAENGINE_PROP_OPTIMIZE));
 }
 
 TEST_F(EngineContext, TypeNamesAreFoundWithoutRegardToCase)
