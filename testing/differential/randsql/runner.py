@@ -384,7 +384,8 @@ def replay(args, driver):
         data = DataSet(algorithms, driver, data_seed, passdown)
         try:
             for entry in corpus.load([path]):
-                outcome = judge_text(entry.sql, sqlite_sql or entry.sql, entry.params, entry.ordered,
+                # A listed departure gives SQLite a query it answers the standard's way.
+                outcome = judge_text(entry.sql, entry.sqlite or sqlite_sql or entry.sql, entry.params, entry.ordered,
                                      data.session.sqlite, data.worker)
                 print("%s %s" % ("ok  " if outcome.verdict == "ok" else outcome.verdict.upper(), entry.name))
                 for line in outcome.lines:

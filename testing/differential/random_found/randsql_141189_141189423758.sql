@@ -1,0 +1,20 @@
+-- data seed: 141189
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm hilbert-spill --aggregation-algorithm stream
+-- query seed: 141189423758
+-- failure: rows
+-- SQLite: 1 rows, driver: 0 rows
+-- only in SQLite (1):
+--   - (3, NULL)
+-- original: SELECT DISTINCT (d6."c2" + 3) AS c0, d1."c0" AS c1 FROM (SELECT 0.25 AS c0, t2."n" AS c1 FROM "rq_r" AS t2 WHERE (t2."d" <> 6.25)) AS d1 FULL JOIN (SELECT t4."_id" AS c0, t4."_id" AS c1 FROM "rq_r" AS t4 FULL JOIN "rq_r_tags" AS t5 ON ((t4."k" = t5."_id") AND (-1 <= t5."rq_r_tags_dim1_idx")) GROUP BY t5."rq_r_tags", t4."_id") AS d3 ON ((d1."c1" = d3."c0") AND (d3."c1" <> ?)) JOIN (SELECT 'b' AS c0, t7."rq_r_tags_dim1_idx" AS c1, t7."rq_r_tags_dim1_idx" AS c2 FROM "rq_r_tags" AS t7 LEFT JOIN "rq_p" AS t8 ON (t7."_id" = t8."_id") WHERE (t7."rq_r_tags_dim1_idx" < 6.50)) AS d6 ON (NOT ('c' <> d6."c0"))  params: [7]
+-- SQLite runs: SELECT DISTINCT 3 AS c0, d1."c0" AS c1 FROM (SELECT 0.25 AS c0, t2."n" AS c1 FROM "rq_r" AS t2) AS d1 FULL JOIN (SELECT t4."_id" AS c0, t4."_id" AS c1 FROM "rq_r" AS t4 GROUP BY t4."_id") AS d3 ON ((1 = 1) = (RANDOM() IS NOT NULL)) JOIN (SELECT 'b' AS c0, t7."rq_r_tags_dim1_idx" AS c1, t7."rq_r_tags_dim1_idx" AS c2 FROM "rq_r_tags" AS t7 LEFT JOIN "rq_p" AS t8 ON ((1 = 1) = (RANDOM() IS NOT NULL))) AS d6 ON (((NOT 1 = 1)) = (RANDOM() IS NOT NULL))
+-- @name: randsql_141189_141189423758
+-- @unordered
+-- @departure: SQLite 3.40 keeps a row of the FULL JOIN under an inner JOIN whose ON is false when the ON\
+-- reads RANDOM(), as the harness writes constant conditions for it; the same ON without RANDOM() gives\
+-- the standard's answer: no row
+-- @sqlite: SELECT DISTINCT 3 AS c0, d1."c0" AS c1 FROM (SELECT 0.25 AS c0, t2."n" AS c1 FROM "rq_r" AS t2) AS d1\
+-- FULL JOIN (SELECT t4."_id" AS c0, t4."_id" AS c1 FROM "rq_r" AS t4 GROUP BY t4."_id") AS d3 ON 1 = 1 JOIN\
+-- (SELECT 'b' AS c0, t7."rq_r_tags_dim1_idx" AS c1, t7."rq_r_tags_dim1_idx" AS c2 FROM "rq_r_tags" AS t7\
+-- LEFT JOIN "rq_p" AS t8 ON 1 = 1) AS d6 ON (NOT 1 = 1)
+SELECT DISTINCT 3 AS c0, d1."c0" AS c1 FROM (SELECT 0.25 AS c0, t2."n" AS c1 FROM "rq_r" AS t2) AS d1 FULL JOIN (SELECT t4."_id" AS c0, t4."_id" AS c1 FROM "rq_r" AS t4 GROUP BY t4."_id") AS d3 ON 1 = 1 JOIN (SELECT 'b' AS c0, t7."rq_r_tags_dim1_idx" AS c1, t7."rq_r_tags_dim1_idx" AS c2 FROM "rq_r_tags" AS t7 LEFT JOIN "rq_p" AS t8 ON 1 = 1) AS d6 ON (NOT 1 = 1);
