@@ -57,6 +57,15 @@ DSIExtSharedPropertyMap NewPropertyMap()
     return DSIExtSharedPropertyMap(new DSIExtDataEnginePropertyMap(), DeletePropertyMap);
 }
 
+// Takes in_value over in place of the key's value.
+void PutPropertyValue(DSIExtDataEnginePropertyMap& io_map, DSIExtDataEnginePropertyKey in_key, AttributeData* in_value)
+{
+    AutoPtr<AttributeData> value(in_value);
+    AttributeData*& slot = io_map[in_key];
+    delete slot;
+    slot = value.Detach();
+}
+
 } // namespace
 
 DSIExtSqlDataEngine::DSIExtSqlDataEngine(IStatement* in_statement, bool in_setDefaults)
@@ -95,10 +104,7 @@ DSIExtSharedPropertyMap DSIExtSqlDataEngine::MakeDefaultProperties(
     DSIExtSharedPropertyMap properties = NewPropertyMap();
     for (const auto& entry : in_overrides)
     {
-        AutoPtr<AttributeData> value(entry.second);
-        AttributeData*& slot = (*properties)[entry.first];
-        delete slot;
-        slot = value.Detach();
+        PutPropertyValue(*properties, entry.first, entry.second);
     }
     for (DSIExtDataEnginePropertyKey key : GetAllDataEngineProperties())
     {
@@ -137,9 +143,7 @@ void DSIExtSqlDataEngine::SetProperty(DSIExtDataEnginePropertyKey in_key, Attrib
         DSIPropertyUtilities::ClonePropertyValues(*m_properties, *copy);
         m_properties = copy;
     }
-    AttributeData*& slot = (*m_properties)[in_key];
-    delete slot;
-    slot = value.Detach();
+    PutPropertyValue(*m_properties, in_key, value.Detach());
 }
 
 DSIExtDataEngineContext* DSIExtSqlDataEngine::GetContext()
