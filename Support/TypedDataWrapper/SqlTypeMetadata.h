@@ -47,11 +47,11 @@ public:
     tolva_unsigned_native GetLengthOrIntervalPrecision() const { return m_lengthOrIntervalPrecision; }
     tolva_int16 GetScale() const { return m_scale; }
     tolva_int16 GetPrecision() const { return m_precision; }
-    const tolva_wstring& GetCreateParams() const { return m_createParams; }
-    const tolva_wstring& GetLiteralPrefix() const { return m_literalPrefix; }
-    const tolva_wstring& GetLiteralSuffix() const { return m_literalSuffix; }
-    const tolva_wstring& GetLocalTypeName() const { return m_localTypeName; }
-    const tolva_wstring& GetTypeName() const { return m_typeName; }
+    const tolva_wstring& GetCreateParams() const { return m_createParams.Get(); }
+    const tolva_wstring& GetLiteralPrefix() const { return m_literalPrefix.Get(); }
+    const tolva_wstring& GetLiteralSuffix() const { return m_literalSuffix.Get(); }
+    const tolva_wstring& GetLocalTypeName() const { return m_localTypeName.Get(); }
+    const tolva_wstring& GetTypeName() const { return m_typeName.Get(); }
     TDWBufferOwnership GetBufferOwnership() const { return m_bufferOwned; }
     bool IsFixedPrecScale() const { return m_isFixedPrecScale; }
     bool IsUnsigned() const { return m_isUnsigned; }
@@ -66,17 +66,39 @@ public:
     void SetVerboseType(tolva_int16 in_type) { m_verboseType = in_type; }
     void SetDataTypeVersion(tolva_int16 in_version) { m_dataTypeVersion = in_version; }
     void SetIntervalCode(tolva_int16 in_code) { m_intervalCode = in_code; }
-    void SetCreateParams(const tolva_wstring& in_text) { m_createParams = in_text; }
-    void SetLiteralPrefix(const tolva_wstring& in_text) { m_literalPrefix = in_text; }
-    void SetLiteralSuffix(const tolva_wstring& in_text) { m_literalSuffix = in_text; }
-    void SetLocalTypeName(const tolva_wstring& in_text) { m_localTypeName = in_text; }
-    void SetTypeName(const tolva_wstring& in_text) { m_typeName = in_text; }
+    void SetCreateParams(const tolva_wstring& in_text) { m_createParams.Set(in_text); }
+    void SetLiteralPrefix(const tolva_wstring& in_text) { m_literalPrefix.Set(in_text); }
+    void SetLiteralSuffix(const tolva_wstring& in_text) { m_literalSuffix.Set(in_text); }
+    void SetLocalTypeName(const tolva_wstring& in_text) { m_localTypeName.Set(in_text); }
+    void SetTypeName(const tolva_wstring& in_text) { m_typeName.Set(in_text); }
     void SetBufferOwnership(TDWBufferOwnership in_owned) { m_bufferOwned = in_owned; }
     void SetIsFixedPrecScale(bool in_flag) { m_isFixedPrecScale = in_flag; }
     void SetIsWideType(bool in_flag) { m_isWideType = in_flag; }
 
 private:
     friend class SqlTypeMetadataFactory;
+
+    // A text member: a string of static storage that is shared, not copied
+    // (the factory's per-type defaults), until a setter gives it its own copy.
+    class Text
+    {
+    public:
+        const tolva_wstring& Get() const { return (nullptr != m_shared) ? *m_shared : m_own; }
+        void Set(const tolva_wstring& in_text)
+        {
+            m_own = in_text;
+            m_shared = nullptr;
+        }
+        void Share(const tolva_wstring& in_static)
+        {
+            m_shared = &in_static;
+            m_own.Clear();
+        }
+
+    private:
+        const tolva_wstring* m_shared = nullptr;
+        tolva_wstring m_own;
+    };
 
     // The DECIMAL of the store itself keeps the full exact-numeric width.
     bool IsFullWidthDecimal() const;
@@ -93,11 +115,11 @@ private:
     tolva_unsigned_native m_lengthOrIntervalPrecision = 0;
     tolva_int16 m_scale = 0;
     tolva_int16 m_precision = 0;
-    tolva_wstring m_createParams;
-    tolva_wstring m_literalPrefix;
-    tolva_wstring m_literalSuffix;
-    tolva_wstring m_localTypeName;
-    tolva_wstring m_typeName;
+    Text m_createParams;
+    Text m_literalPrefix;
+    Text m_literalSuffix;
+    Text m_localTypeName;
+    Text m_typeName;
     TDWBufferOwnership m_bufferOwned = TDW_BUFFER_OWNED;
     bool m_isFixedPrecScale = false;
     bool m_isUnsigned = false;

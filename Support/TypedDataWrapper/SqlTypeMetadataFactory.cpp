@@ -10,6 +10,7 @@
 #include <memory>
 #include <sqlext.h>
 #include <string>
+#include <vector>
 
 namespace Tolva {
 namespace Support {
@@ -45,7 +46,8 @@ struct SqlDefaults
     unsigned m_flags;
 };
 
-const SqlDefaults* FindDefaults(tolva_int16 in_sqlType)
+// The row of a type and the type name it reports, or null.
+const SqlDefaults* FindDefaults(tolva_int16 in_sqlType, const tolva_wstring*& out_shownName)
 {
     const NumericPrecisionRadix NA = NUMPREC_NOTAPPLICABLE;
     const NumericPrecisionRadix EX = NUMPREC_EXACT;
@@ -99,10 +101,22 @@ const SqlDefaults* FindDefaults(tolva_int16 in_sqlType)
         {SQL_GUID, TDW_SQL_GUID, &TN_GUID, &LTN_GUID, 36, 36, 16, 16, 36, NA, E, E, E, SIGN_UNSIGNED, 0},
         {0, TDW_SQL_NOTYPE, E, E, KEEP, KEEP, KEEP, 1, 1, NA, E, E, E, SIGN_UNSIGNED, 0},
     };
+    // The type names as metadata reports them, without the "SQL_" prefix; made once.
+    static const std::vector<tolva_wstring> s_shownNames = [] {
+        const tolva_wstring prefix("SQL_");
+        std::vector<tolva_wstring> names;
+        for (const SqlDefaults& row : s_rows)
+        {
+            const tolva_wstring& name = *row.m_typeName;
+            names.push_back(name.StartsWith(prefix) ? name.Substr(prefix.GetLength()) : name);
+        }
+        return names;
+    }();
     for (const SqlDefaults& row : s_rows)
     {
         if (row.m_sqlType == in_sqlType)
         {
+            out_shownName = &s_shownNames[static_cast<size_t>(&row - s_rows)];
             return &row;
         }
     }
@@ -156,8 +170,6 @@ RestoreRule RestoreRuleFor(tolva_int16 in_sqlType)
         return RESTORE_INVALID;
     }
 }
-
-const tolva_wstring SQL_PREFIX("SQL_");
 
 } // namespace
 
@@ -248,7 +260,8 @@ bool SqlTypeMetadataFactory::GetStandardSignednessDefaults(tolva_int16 in_sqlTyp
 void SqlTypeMetadataFactory::SetupStandardMetadata(SqlTypeMetadata& io_metadata, tolva_int16 in_sqlType,
                                                    bool in_isUnsigned, TDWBufferOwnership in_bufferOwned)
 {
-    const SqlDefaults* row = FindDefaults(in_sqlType);
+    const tolva_wstring* shownName = nullptr;
+    const SqlDefaults* row = FindDefaults(in_sqlType, shownName);
     if (nullptr == row)
     {
         std::vector<tolva_wstring> params;
@@ -267,13 +280,14 @@ void SqlTypeMetadataFactory::SetupStandardMetadata(SqlTypeMetadata& io_metadata,
     io_metadata.SetTypeFlags(row->m_flags);
     io_metadata.SetIsFixedPrecScale(false);
     io_metadata.SetScale(0);
-    io_metadata.SetTypeName(*row->m_typeName);
-    io_metadata.SetLiteralPrefix(*row->m_prefix);
-    io_metadata.SetLiteralSuffix(*row->m_suffix);
-    io_metadata.SetCreateParams(*row->m_createParams);
+    // The defaults are shared, not copied: each metadata would otherwise copy five strings.
+    io_metadata.m_typeName.Share(*shownName);
+    io_metadata.m_literalPrefix.Share(*row->m_prefix);
+    io_metadata.m_literalSuffix.Share(*row->m_suffix);
+    io_metadata.m_createParams.Share(*row->m_createParams);
     io_metadata.SetNumPrecRadix(row->m_radix);
     io_metadata.SetTDWType(row->m_tdwType);
-    io_metadata.SetLocalTypeName(*row->m_localTypeName);
+    io_metadata.m_localTypeName.Share(*row->m_localTypeName);
     if (SIGN_ARGUMENT == row->m_sign)
     {
         SetStandardTypeSign(io_metadata, in_isUnsigned);
@@ -306,11 +320,6 @@ void SqlTypeMetadataFactory::SetupStandardMetadata(SqlTypeMetadata& io_metadata,
     io_metadata.SetBufferOwnership(io_metadata.IsCharacterOrBinaryType() ? in_bufferOwned : TDW_BUFFER_OWNED);
 
     io_metadata.OnSqlTypeSet();
-    const tolva_wstring& name = io_metadata.GetTypeName();
-    if (name.StartsWith(SQL_PREFIX))
-    {
-        io_metadata.SetTypeName(name.Substr(SQL_PREFIX.GetLength()));
-    }
 }
 
 void SqlTypeMetadataFactory::SetStandardTypeDefaults(tolva_int16 in_sqlType, SqlTypeMetadata& io_metadata)
@@ -378,7 +387,7 @@ void SqlTypeMetadataFactory::SetStandardTypeSign(SqlTypeMetadata& io_metadata, b
         {
             io_metadata.SetDisplaySize(row.m_size[form]);
         }
-        io_metadata.SetLocalTypeName(*row.m_localTypeName[form]);
+        io_metadata.m_localTypeName.Share(*row.m_localTypeName[form]);
         return;
     }
 }
