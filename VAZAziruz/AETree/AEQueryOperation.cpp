@@ -75,9 +75,10 @@ bool AEQueryOperation::FindColumn(const tolva_wstring& in_name, tolva_uint16& ou
     bool found = false;
     tolva_uint16 match = 0;
     const tolva_uint16 count = GetColumnCount();
+    // One string for every column's name: each name is copied into its buffer.
+    tolva_wstring name;
     for (tolva_uint16 i = 0; i < count; ++i)
     {
-        tolva_wstring name;
         GetColumn(i)->GetName(name);
         if (!name.IsEqual(in_name, in_isCaseSensitive))
         {

@@ -30,15 +30,24 @@ namespace {
 
 const char AE_UTILS_UNIT[] = "AETree/AEUtils";
 
-// The connection property as text; empty when it has none.
-tolva_wstring AEConnectionText(DSIExtDataEngineContext& in_context, DSIConnPropertyKey in_key)
+// The connection property as text; the null string when it has none. Read in
+// place: column resolution asks for it at every column reference.
+const tolva_wstring& AEConnectionText(DSIExtDataEngineContext& in_context, DSIConnPropertyKey in_key)
 {
+    static const tolva_wstring s_none;
     const AttributeData* value = in_context.GetProperty(in_key);
     if ((nullptr == value) || (nullptr == value->GetWStringValue()))
     {
-        return tolva_wstring();
+        return s_none;
     }
     return *value->GetWStringValue();
+}
+
+// Whether a connection property reads "Y".
+bool AEConnectionSaysYes(DSIExtDataEngineContext& in_context, DSIConnPropertyKey in_key)
+{
+    static const tolva_wstring s_yes(L"Y");
+    return AEConnectionText(in_context, in_key) == s_yes;
 }
 
 // A part of a column reference: an identifier's text and quoting, else empty.
@@ -345,7 +354,7 @@ void AEUtils::AdjustCatalogAndSchema(DSIExtDataEngineContext* in_context, tolva_
                                      tolva_wstring& io_schema, bool in_useCurrentCatalog)
 {
     TOLVA_ASSERT(in_context);
-    const bool catalogsSupported = (AEConnectionText(*in_context, DSI_CONN_CATALOG_NAME) == tolva_wstring(L"Y"));
+    const bool catalogsSupported = AEConnectionSaysYes(*in_context, DSI_CONN_CATALOG_NAME);
     const bool catalogGiven = !io_catalog.IsEmpty();
     if (!catalogsSupported && catalogGiven)
     {
@@ -378,7 +387,7 @@ void AEUtils::CheckReadOnly(DSIExtDataEngineContext* in_context, const tolva_wst
 {
     TOLVA_ASSERT(in_context);
     const AttributeData* accessMode = in_context->GetProperty(DSI_CONN_ACCESS_MODE);
-    const bool readOnly = (AEConnectionText(*in_context, DSI_CONN_DATA_SOURCE_READ_ONLY) == tolva_wstring(L"Y")) ||
+    const bool readOnly = AEConnectionSaysYes(*in_context, DSI_CONN_DATA_SOURCE_READ_ONLY) ||
                           ((nullptr != accessMode) && (SQL_MODE_READ_ONLY == accessMode->GetUInt32Value()));
     if (readOnly)
     {
