@@ -7,13 +7,15 @@
 #include "VAZAziruz/Parser/PSParseTypeStrings.h"
 #include "VAZAziruz/Parser/PSSqlSyntax.h"
 
+#include <utility>
+
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
-PSIdentifierParseNode::PSIdentifierParseNode(const tolva_wstring& in_text, bool in_quoted) : m_quoted(in_quoted)
+PSIdentifierParseNode::PSIdentifierParseNode(tolva_wstring in_text, bool in_quoted) : m_quoted(in_quoted)
 {
-    m_text = in_text;
+    m_text = std::move(in_text);
 }
 
 PSIdentifierParseNode::PSIdentifierParseNode(const PSIdentifierParseNode& in_other) : PSParseNode(in_other), m_quoted(in_other.m_quoted)

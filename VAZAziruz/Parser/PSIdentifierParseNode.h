@@ -10,7 +10,7 @@ namespace VAZAziruz {
 class PSIdentifierParseNode : public PSParseNode
 {
 public:
-    PSIdentifierParseNode(const Support::tolva_wstring& in_text, bool in_quoted);
+    PSIdentifierParseNode(Support::tolva_wstring in_text, bool in_quoted);
     PSIdentifierParseNode(const PSIdentifierParseNode& in_other);
     ~PSIdentifierParseNode() override;
 

@@ -7,13 +7,15 @@
 #include "VAZAziruz/Parser/PSParseTypeStrings.h"
 #include "VAZAziruz/Parser/PSSqlSyntax.h"
 
+#include <utility>
+
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
-PSLiteralParseNode::PSLiteralParseNode(const tolva_wstring& in_text, PSLiteralType in_type) : m_type(in_type)
+PSLiteralParseNode::PSLiteralParseNode(tolva_wstring in_text, PSLiteralType in_type) : m_type(in_type)
 {
-    m_text = in_text;
+    m_text = std::move(in_text);
 }
 
 PSLiteralParseNode::PSLiteralParseNode(const PSLiteralParseNode& in_other) : PSParseNode(in_other), m_type(in_other.m_type)

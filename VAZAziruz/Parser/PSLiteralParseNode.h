@@ -10,7 +10,7 @@ namespace VAZAziruz {
 class PSLiteralParseNode : public PSParseNode
 {
 public:
-    PSLiteralParseNode(const Support::tolva_wstring& in_text, PSLiteralType in_type);
+    PSLiteralParseNode(Support::tolva_wstring in_text, PSLiteralType in_type);
     PSLiteralParseNode(const PSLiteralParseNode& in_other);
     ~PSLiteralParseNode() override;
 

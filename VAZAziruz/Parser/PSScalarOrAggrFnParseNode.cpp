@@ -7,11 +7,13 @@
 #include "VAZAziruz/Parser/PSParseTypeStrings.h"
 #include "VAZAziruz/Parser/PSSqlSyntax.h"
 
+#include <utility>
+
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
-PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(const tolva_wstring& in_name) : m_name(in_name)
+PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(tolva_wstring in_name) : m_name(std::move(in_name))
 {
 }
 

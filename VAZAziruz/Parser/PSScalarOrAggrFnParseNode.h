@@ -10,7 +10,7 @@ namespace VAZAziruz {
 class PSScalarOrAggrFnParseNode : public PSParseNode
 {
 public:
-    explicit PSScalarOrAggrFnParseNode(const Support::tolva_wstring& in_name);
+    explicit PSScalarOrAggrFnParseNode(Support::tolva_wstring in_name);
     PSScalarOrAggrFnParseNode(const PSScalarOrAggrFnParseNode& in_other);
     ~PSScalarOrAggrFnParseNode() override;
 
