@@ -6,6 +6,7 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 #include <cstddef>
+#include <type_traits>
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -21,6 +22,16 @@ public:
 protected:
     AETerminalExprT() {}
     AETerminalExprT(const AETerminalExprT& in_other) : BaseT(in_other) {}
+    // A base constructor's tag (an enumerator) passed on; only enumerations
+    // match, so that copying a derived node still takes the copy constructor.
+    template <typename TagT, typename = std::enable_if_t<std::is_enum<TagT>::value>>
+    explicit AETerminalExprT(TagT in_tag) : BaseT(in_tag)
+    {
+    }
+    template <typename TagT, typename = std::enable_if_t<std::is_enum<TagT>::value>>
+    AETerminalExprT(const AETerminalExprT& in_other, TagT in_tag) : BaseT(in_other, in_tag)
+    {
+    }
 };
 
 } // namespace VAZAziruz

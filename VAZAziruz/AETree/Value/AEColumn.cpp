@@ -61,7 +61,8 @@ void AEAppendQuotedPart(tolva_wstring& io_text, const tolva_wstring& in_part)
 
 } // namespace
 
-AEColumn::AEColumn(AEColumnInfo& in_colInfo) : m_colInfo(in_colInfo), m_hasNamedRelation(true)
+AEColumn::AEColumn(AEColumnInfo& in_colInfo)
+    : AETerminalExprT<AEValueExpr>(NO_OWN_DESCRIPTION), m_colInfo(in_colInfo), m_hasNamedRelation(true)
 {
     if (!m_colInfo.IsValid())
     {
@@ -78,13 +79,15 @@ AEColumn::AEColumn(AENamedRelationalExpr* in_namedRelationalExpr, tolva_uint16 i
 }
 
 AEColumn::AEColumn(AENamedRelationalExpr* in_namedRelationalExpr, tolva_uint16 in_colNum)
-    : m_colInfo(in_namedRelationalExpr, in_colNum), m_hasNamedRelation(true)
+    : AETerminalExprT<AEValueExpr>(NO_OWN_DESCRIPTION),
+      m_colInfo(in_namedRelationalExpr, in_colNum),
+      m_hasNamedRelation(true)
 {
     m_colInfo.GetNamedRelationalExpr()->AddReferencedColumn(this);
 }
 
 AEColumn::AEColumn(const AEColumn& in_other)
-    : AETerminalExprT<AEValueExpr>(in_other),
+    : AETerminalExprT<AEValueExpr>(in_other, NO_OWN_DESCRIPTION),
       m_colInfo(in_other.m_colInfo),
       m_hasNamedRelation(in_other.m_hasNamedRelation)
 {

@@ -39,6 +39,22 @@ AEValueExpr::AEValueExpr(const AEValueExpr& in_other)
 {
 }
 
+AEValueExpr::AEValueExpr(NoOwnDescriptionTag)
+    : m_hasDynamicParameterExpr(false), m_isUntypedNull(false), m_materializedExpr(nullptr)
+{
+}
+
+AEValueExpr::AEValueExpr(const AEValueExpr& in_other, NoOwnDescriptionTag)
+    : AENode(in_other),
+      IColumn(),
+      UnsafeSharedObject(),
+      m_typeMetadata(in_other.m_typeMetadata.IsNull() ? nullptr : in_other.m_typeMetadata->Clone()),
+      m_hasDynamicParameterExpr(in_other.m_hasDynamicParameterExpr),
+      m_isUntypedNull(in_other.m_isUntypedNull),
+      m_materializedExpr(nullptr)
+{
+}
+
 AEValueExpr::~AEValueExpr()
 {
 }

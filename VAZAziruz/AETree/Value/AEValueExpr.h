@@ -172,10 +172,19 @@ protected:
     // A detached copy with its own clones of the type and the description,
     // count 0, the flags copied and no materialized expression.
     AEValueExpr(const AEValueExpr& in_other);
+    // For a node that answers every description question itself (a column):
+    // it and its copies keep no description of its own, which spares making,
+    // copying and freeing one per column reference.
+    enum NoOwnDescriptionTag
+    {
+        NO_OWN_DESCRIPTION
+    };
+    explicit AEValueExpr(NoOwnDescriptionTag);
+    AEValueExpr(const AEValueExpr& in_other, NoOwnDescriptionTag);
 
     // Owned; may be null until the node is typed.
     Support::AutoPtr<Support::SqlTypeMetadata> m_typeMetadata;
-    // Owned; never null after construction.
+    // Owned; never null after construction but for NO_OWN_DESCRIPTION.
     Support::AutoPtr<DSI::DSIColumnMetadata> m_colMetadata;
     // The expression is or holds a dynamic parameter.
     bool m_hasDynamicParameterExpr;
