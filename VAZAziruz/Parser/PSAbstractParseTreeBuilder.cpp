@@ -74,6 +74,7 @@ void PSAbstractParseTreeBuilder::Parse()
     }
     m_nextParameterIndex = 1;
     m_outOfMemory = false;
+    m_null = nullptr;
     const int result = PSRunParseTreeGrammar(this);
     m_textBuffers.clear();
     if (m_outOfMemory)
@@ -174,7 +175,11 @@ PSParseNode* PSAbstractParseTreeBuilder::BuildFlagNode(PSNonTerminalType in_type
 
 PSParseNode* PSAbstractParseTreeBuilder::BuildNullNode()
 {
-    return Make<PSNullParseNode>();
+    if (nullptr == m_null)
+    {
+        m_null = Make<PSNullParseNode>();
+    }
+    return m_null;
 }
 
 PSParseNode* PSAbstractParseTreeBuilder::BuildParameterNode()

@@ -42,7 +42,8 @@ public:
     PSAbstractParseTreeBuilder(const PSAbstractParseTreeBuilder&) = delete;
     PSAbstractParseTreeBuilder& operator=(const PSAbstractParseTreeBuilder&) = delete;
 
-    // Hands the node over to the caller; an empty pointer when it is not held.
+    // Hands the node over to the caller; an empty pointer when it is not held
+    // or is the shared null leaf.
     virtual Support::AutoPtr<PSParseNode> Remove(PSParseNode& in_node) = 0;
     // Registers a node; if that fails the node is destroyed and the failure propagates.
     virtual void Add(PSParseNode* in_node) = 0;
@@ -110,6 +111,9 @@ private:
     tolva_uint16 m_nextParameterIndex;
     PSErrorInfo m_errorInfo;
     bool m_outOfMemory;
+    // The one null leaf of this parse: it has no state, so every absent part
+    // shares it (a node may have several parents); the collection owns it.
+    PSParseNode* m_null = nullptr;
     std::vector<std::unique_ptr<char[]>> m_textBuffers;
 };
 

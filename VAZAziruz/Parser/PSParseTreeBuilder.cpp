@@ -23,6 +23,11 @@ PSParseTreeBuilder::~PSParseTreeBuilder()
 
 AutoPtr<PSParseNode> PSParseTreeBuilder::Remove(PSParseNode& in_node)
 {
+    // The null leaf is shared by every absent part: it stays with the collection.
+    if (PS_DT_NULL == in_node.GetDataType())
+    {
+        return AutoPtr<PSParseNode>();
+    }
     // Replaced nodes are recent ones, so the search runs from the end.
     for (size_t i = m_nodes.size(); i > 0; --i)
     {
