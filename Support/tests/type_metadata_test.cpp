@@ -298,6 +298,45 @@ TEST_F(TypeDefaults, TypeDefaultsKeepWhatTheApplicationSetByType)
     EXPECT_EQ(TDW_SQL_VARCHAR, m->GetTDWType()) << "a refused code leaves the record";
 }
 
+TEST_F(TypeDefaults, ATextSetOnOneRecordStaysItsOwn)
+{
+    // Each text of a VARCHAR record: its default, a setter and a getter.
+    struct TextCase
+    {
+        const char* m_default;
+        void (SqlTypeMetadata::*m_set)(const tolva_wstring&);
+        const tolva_wstring& (SqlTypeMetadata::*m_get)() const;
+    };
+    const TextCase cases[] = {
+        {"VARCHAR", &SqlTypeMetadata::SetTypeName, &SqlTypeMetadata::GetTypeName},
+        {"VARCHAR", &SqlTypeMetadata::SetLocalTypeName, &SqlTypeMetadata::GetLocalTypeName},
+        {"'", &SqlTypeMetadata::SetLiteralPrefix, &SqlTypeMetadata::GetLiteralPrefix},
+        {"'", &SqlTypeMetadata::SetLiteralSuffix, &SqlTypeMetadata::GetLiteralSuffix},
+        {"length", &SqlTypeMetadata::SetCreateParams, &SqlTypeMetadata::GetCreateParams},
+    };
+    for (const TextCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_default);
+        std::unique_ptr<SqlTypeMetadata> changed(m_factory.CreateNewSqlTypeMetadata(SQL_VARCHAR));
+        std::unique_ptr<SqlTypeMetadata> untouched(m_factory.CreateNewSqlTypeMetadata(SQL_VARCHAR));
+        ((*changed).*c.m_set)(tolva_wstring("mine"));
+        std::unique_ptr<SqlTypeMetadata> copy(changed->Clone());
+        SqlTypeMetadata assigned(&m_factory);
+        assigned = *changed;
+        ((*changed).*c.m_set)(((*changed).*c.m_get)());
+        EXPECT_EQ("mine", U8(((*changed).*c.m_get)()));
+        EXPECT_EQ("mine", U8(((*copy).*c.m_get)()));
+        EXPECT_EQ("mine", U8(((assigned).*c.m_get)()));
+        EXPECT_EQ(c.m_default, U8(((*untouched).*c.m_get)()));
+        std::unique_ptr<SqlTypeMetadata> fresh(m_factory.CreateNewSqlTypeMetadata(SQL_VARCHAR));
+        EXPECT_EQ(c.m_default, U8(((*fresh).*c.m_get)()));
+        // The defaults come back over the record's own text.
+        m_factory.SetTypeDefaults(SQL_VARCHAR, *copy);
+        EXPECT_EQ(c.m_default, U8(((*copy).*c.m_get)()));
+        EXPECT_EQ("mine", U8(((*changed).*c.m_get)()));
+    }
+}
+
 TEST_F(TypeDefaults, DerivedSizesOfTimesTimestampsAndIntervals)
 {
     struct Case { tolva_int16 m_code; tolva_unsigned_native m_lead; tolva_int16 m_precision; tolva_uint32 m_column; tolva_uint32 m_display; };
