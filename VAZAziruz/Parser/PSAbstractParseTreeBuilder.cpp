@@ -38,9 +38,27 @@ const char* const ERROR_MARKER = "<<< ??? >>>";
 // Bytes of the statement shown on each side of the marker.
 const size_t MARKED_CONTEXT_BYTES = 1000;
 
+// Names and numbers are mostly short ASCII: widened here, they are copied as
+// UTF-16 instead of going through the UTF-8 converter.
 tolva_wstring FromUTF8(const char* in_text)
 {
-    return tolva_wstring::CreateFromUTF8(in_text, TOLVA_NTS);
+    const size_t ASCII_UNITS = 64;
+    char16_t units[ASCII_UNITS];
+    size_t length = 0;
+    for (; ('\0' != in_text[length]) && (length < ASCII_UNITS); ++length)
+    {
+        const unsigned char byte = static_cast<unsigned char>(in_text[length]);
+        if (byte >= 0x80)
+        {
+            return tolva_wstring::CreateFromUTF8(in_text, TOLVA_NTS);
+        }
+        units[length] = static_cast<char16_t>(byte);
+    }
+    if ('\0' != in_text[length])
+    {
+        return tolva_wstring::CreateFromUTF8(in_text, TOLVA_NTS);
+    }
+    return tolva_wstring(units, static_cast<tolva_int32>(2 * length), ENC_UTF16_LE);
 }
 
 } // namespace

@@ -130,6 +130,26 @@ TEST(GrammarQuery, SelectListItemsValuesAndTable)
     EXPECT_EQ("syntax error", ErrorKey("SELECT a WHERE a = 1"));
 }
 
+TEST(GrammarQuery, NamesKeepTheirTextWhateverTheirLengthAndCharacters)
+{
+    // Short ASCII names take a shortcut into UTF-16: each side of it and its bounds.
+    const std::string names[] = {"a",
+                                 "_x9",
+                                 std::string(63, 'n'),
+                                 std::string(64, 'n'),
+                                 std::string(65, 'n'),
+                                 "caf\xC3\xA9",
+                                 "\xE4\xB8\xAD" "a",
+                                 std::string(63, 'n') + "\xC3\xA9"};
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Select(Item(Col(name)), Table("t")), ShapeOf("SELECT " + name + " FROM t"));
+        EXPECT_EQ(Select(Item("COLUMN_REFERENCE(null, null, null, qid:" + name + " x)"), Table("t")),
+                  ShapeOf("SELECT \"" + name + " x\" FROM t"));
+    }
+}
+
 TEST(GrammarQuery, ParametersAreNumberedInTheOrderReduced)
 {
     EXPECT_EQ(Select(Item("?1") + ", " + Item("?2"), Table("t"), Where(Eq(Col("a"), "?3"))),
