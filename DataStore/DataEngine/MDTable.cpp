@@ -28,10 +28,19 @@ const char* const TABLE_CLASS = "MDTable";
 MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
                  Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const MDTableMetadata& in_tableMetadata,
                  Support::ILogger* in_logger, Support::IWarningListener* in_listener)
-    : MDBaseTable(in_settings, in_client, Support::tolva_wstring::CreateFromUTF8(in_tableMetadata.m_catalogName),
+    : MDTable(in_settings, in_client, in_tableName, io_columns, std::make_shared<const MDTableMetadata>(in_tableMetadata),
+              in_logger, in_listener)
+{
+}
+
+MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
+                 Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns,
+                 std::shared_ptr<const MDTableMetadata> in_tableMetadata, Support::ILogger* in_logger,
+                 Support::IWarningListener* in_listener)
+    : MDBaseTable(in_settings, in_client, Support::tolva_wstring::CreateFromUTF8(in_tableMetadata->m_catalogName),
                   in_tableName, io_columns, in_logger, in_listener),
-      m_metadata(in_tableMetadata),
-      m_walk(in_logger, in_tableMetadata.m_isBasaltTable, in_settings.m_enableRelaxedExtendedJson,
+      m_metadata(std::move(in_tableMetadata)),
+      m_walk(in_logger, m_metadata->m_isBasaltTable, in_settings.m_enableRelaxedExtendedJson,
              in_settings.m_enableIdxIndicatorForEmptyVT, in_settings.m_enableIdxIndicatorForNullVT),
       m_started(false),
       m_finished(false)
@@ -41,7 +50,7 @@ MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Suppo
         Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDTable", __LINE__);
     }
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "MDTable");
-    m_metadata.MapColumns(m_columnMap);
+    m_metadata->MapColumns(m_columnMap);
 }
 
 MDTable::~MDTable()
@@ -51,7 +60,7 @@ MDTable::~MDTable()
 
 const MDColumnMetadata& MDTable::ColumnMetadata(tolva_uint16 in_column) const
 {
-    return m_metadata.m_columns[m_columnMap.at(in_column)];
+    return m_metadata->m_columns[m_columnMap.at(in_column)];
 }
 
 bool MDTable::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
@@ -87,7 +96,7 @@ KeyType::Value MDTable::GetKeyType(tolva_uint16 in_column) const
 bool MDTable::GetTableMetadata(MDTableMetadata& out_metadata) const
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetTableMetadata");
-    out_metadata = m_metadata;
+    out_metadata = *m_metadata;
     return true;
 }
 
@@ -115,14 +124,14 @@ bool MDTable::StartFilterPassdown()
 bool MDTable::SupportsAggregationPipeline() const
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SupportsAggregationPipeline");
-    if (!m_metadata.IsVirtual())
+    if (!m_metadata->IsVirtual())
     {
-        return m_metadata.m_parent.empty();
+        return m_metadata->m_parent.empty();
     }
     // An array of the collection's documents, one level down, read the way
     // "$unwind" reads it (a legacy schema reads no value that is no array).
-    const std::string& array = m_metadata.m_sourceField;
-    return !m_metadata.m_isBasaltTable && !array.empty() && (std::string::npos == array.find_first_of("*$")) &&
+    const std::string& array = m_metadata->m_sourceField;
+    return !m_metadata->m_isBasaltTable && !array.empty() && (std::string::npos == array.find_first_of("*$")) &&
            ('.' != array.front()) && ('.' != array.back());
 }
 
@@ -133,7 +142,7 @@ void MDTable::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
     {
         io_stages.push_back(MDFilter::Wrap("$match", m_filter));
     }
-    if (m_metadata.IsVirtual())
+    if (m_metadata->IsVirtual())
     {
         AppendUnwind(io_stages);
     }
@@ -145,7 +154,7 @@ void MDTable::AppendUnwind(std::vector<MDFilter>& io_stages) const
     // no array (null included), none for a missing field and, unless empty
     // arrays are to show, none for an empty one. "$unwind" keeping nulls and
     // empty arrays does the same after this "$match".
-    const std::string& array = m_metadata.m_sourceField;
+    const std::string& array = m_metadata->m_sourceField;
     MDBsonHolder match(bson_new());
     {
         MDBSONBuilder::SubDocument body(match.Get(), "$match");
@@ -211,7 +220,7 @@ void MDTable::InitCursor()
     if (anyNew && !m_requested.empty())
     {
         m_walk.ClearColumnMap();
-        m_walk.Initialize(m_metadata);
+        m_walk.Initialize(*m_metadata);
         m_requested.clear();
     }
     if (m_requested.empty())
@@ -256,12 +265,12 @@ void MDTable::InitCursor()
         {
             char* json = bson_as_relaxed_extended_json(projection.Get(), nullptr);
             MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find projection on '%s': %s",
-                         m_metadata.m_sourceName.c_str(), (nullptr != json) ? json : "");
+                         m_metadata->m_sourceName.c_str(), (nullptr != json) ? json : "");
             bson_free(json);
         }
     }
 
-    mongoc_collection_t* collection = m_client.GetCollection(m_metadata.m_catalogName, m_metadata.m_sourceName);
+    mongoc_collection_t* collection = m_client.GetCollection(m_metadata->m_catalogName, m_metadata->m_sourceName);
     if (nullptr == collection)
     {
         ThrowKey("MDFileOpenError", {tableName});
@@ -274,7 +283,7 @@ void MDTable::InitCursor()
     if (!filter.IsNull() && debugLogged)
     {
         char* json = bson_as_relaxed_extended_json(filter.Get(), nullptr);
-        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata.m_sourceName.c_str(),
+        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata->m_sourceName.c_str(),
                      (nullptr != json) ? json : "");
         bson_free(json);
     }
@@ -303,7 +312,7 @@ bool MDTable::MoveToNextRow()
     }
     if (!m_started)
     {
-        m_walk.Initialize(m_metadata);
+        m_walk.Initialize(*m_metadata);
         InitCursor();
         if (m_settings.m_enableDoubleBuffer)
         {
