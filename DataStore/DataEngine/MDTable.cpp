@@ -210,14 +210,18 @@ void MDTable::InitCursor()
     const tolva_uint16 columnCount = GetColumnCount();
     std::vector<bool> needed(columnCount, false);
     bool anyNew = false;
+    bool anyDropped = false;
     for (tolva_uint16 column = 0; column < columnCount; ++column)
     {
         needed[column] = GetDataNeeded(column) || IsColumnRequested(column) || IsProjected();
-        anyNew = anyNew || (needed[column] && ((column >= m_requested.size()) || !m_requested[column]));
+        const bool requested = (column < m_requested.size()) && m_requested[column];
+        anyNew = anyNew || (needed[column] && !requested);
+        anyDropped = anyDropped || (!needed[column] && requested);
     }
     // A rewound scan reads the same columns with the requests it has; only
-    // a column needed anew lays the walk out again.
-    if (anyNew && !m_requested.empty())
+    // a column needed anew lays the walk out again. A new execution keeps
+    // the layout only for exactly the columns it had.
+    if ((anyNew || (m_keptLayout && anyDropped)) && !m_requested.empty())
     {
         m_walk.ClearColumnMap();
         m_walk.Initialize(*m_metadata);
@@ -242,6 +246,7 @@ void MDTable::InitCursor()
                         (m_requested[column] && (MDSourceName::DOCUMENT_AS_JSON == ColumnMetadata(column).m_sourceName));
     }
     m_walk.ResolveColumnMap();
+    m_keptLayout = false;
 
     MDBsonHolder options(bson_new());
     BSON_APPEND_INT64(options.Get(), "skip", 0);
@@ -352,6 +357,14 @@ void MDTable::DoCloseCursor()
     ForgetValuesReadAsNull();
     m_started = false;
     m_finished = false;
+    // A prepared statement executes again with the same columns: a
+    // collection's table keeps its walk's layout for them. The walk of an
+    // array table keeps markers inside a document, and starts anew.
+    if (m_metadata->m_parent.empty())
+    {
+        m_keptLayout = true;
+        return;
+    }
     m_walk.ClearColumnMap();
     m_requested.clear();
 }

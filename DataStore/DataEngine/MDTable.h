@@ -81,6 +81,8 @@ private:
     std::vector<tolva_uint32> m_columnMap;
     // The columns the walk holds requests for.
     std::vector<bool> m_requested;
+    // The cursor was closed since the requests were made.
+    bool m_keptLayout = false;
     MDFilter m_filter;
     bool m_started;
     bool m_finished;
