@@ -227,7 +227,8 @@ void MDTable::InitCursor()
         m_walk.Initialize(*m_metadata);
         m_requested.clear();
     }
-    if (m_requested.empty())
+    const bool laidOut = m_requested.empty();
+    if (laidOut)
     {
         m_requested.assign(columnCount, false);
         for (tolva_uint16 column = 0; column < columnCount; ++column)
@@ -248,31 +249,44 @@ void MDTable::InitCursor()
     m_walk.ResolveColumnMap();
     m_keptLayout = false;
 
-    MDBsonHolder options(bson_new());
-    BSON_APPEND_INT64(options.Get(), "skip", 0);
-    BSON_APPEND_INT64(options.Get(), "limit", 0);
     tolva_int64 batchSize = 0;
-    // Without a batch size the server uses its own; a batchSize of 0 would
-    // make its first batch empty.
-    if (GetBatchSizeOption(batchSize))
+    const bool batched = GetBatchSizeOption(batchSize);
+    // The options stay those of the last execution until the requests or
+    // the settings they follow change.
+    if (laidOut || m_findOptions.IsNull() || (batched != m_findBatched) || (batchSize != m_findBatchSize) ||
+        (m_settings.m_noCursorTimeout != m_findNoCursorTimeout))
     {
-        BSON_APPEND_INT64(options.Get(), "batchSize", batchSize);
+        MDBsonHolder options(bson_new());
+        BSON_APPEND_INT64(options.Get(), "skip", 0);
+        BSON_APPEND_INT64(options.Get(), "limit", 0);
+        // Without a batch size the server uses its own; a batchSize of 0 would
+        // make its first batch empty.
+        if (batched)
+        {
+            BSON_APPEND_INT64(options.Get(), "batchSize", batchSize);
+        }
+        BSON_APPEND_BOOL(options.Get(), "noCursorTimeout", m_settings.m_noCursorTimeout);
+        MDBsonHolder projection;
+        if (!wholeDocument)
+        {
+            projection = m_walk.BuildProjection();
+            BSON_APPEND_DOCUMENT(options.Get(), "projection", projection.Get());
+        }
+        m_findOptions = std::move(options);
+        m_findProjection = std::move(projection);
+        m_findBatched = batched;
+        m_findBatchSize = batchSize;
+        m_findNoCursorTimeout = m_settings.m_noCursorTimeout;
     }
-    BSON_APPEND_BOOL(options.Get(), "noCursorTimeout", m_settings.m_noCursorTimeout);
     // The JSON of the filter and projection is written only for a debug log:
     // rendering it costs more than the rest of an execution's set-up.
     const bool debugLogged = Support::Impl::WillLogOrTr4ce(m_logger, Support::LOG_DEBUG);
-    if (!wholeDocument)
+    if (!m_findProjection.IsNull() && IsProjected() && debugLogged)
     {
-        MDBsonHolder projection = m_walk.BuildProjection();
-        BSON_APPEND_DOCUMENT(options.Get(), "projection", projection.Get());
-        if (IsProjected() && debugLogged)
-        {
-            char* json = bson_as_relaxed_extended_json(projection.Get(), nullptr);
-            MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find projection on '%s': %s",
-                         m_metadata->m_sourceName.c_str(), (nullptr != json) ? json : "");
-            bson_free(json);
-        }
+        char* json = bson_as_relaxed_extended_json(m_findProjection.Get(), nullptr);
+        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find projection on '%s': %s",
+                     m_metadata->m_sourceName.c_str(), (nullptr != json) ? json : "");
+        bson_free(json);
     }
 
     mongoc_collection_t* collection = m_client.GetCollection(m_metadata->m_catalogName, m_metadata->m_sourceName);
@@ -292,7 +306,7 @@ void MDTable::InitCursor()
                      (nullptr != json) ? json : "");
         bson_free(json);
     }
-    mongoc_cursor_t* cursor = m_client.Query(collection, filter.IsNull() ? &empty : filter.Get(), options.Get());
+    mongoc_cursor_t* cursor = m_client.Query(collection, filter.IsNull() ? &empty : filter.Get(), m_findOptions.Get());
     bson_destroy(&empty);
     mongoc_collection_destroy(collection);
     SetCursor(cursor);

@@ -83,6 +83,12 @@ private:
     std::vector<bool> m_requested;
     // The cursor was closed since the requests were made.
     bool m_keptLayout = false;
+    // The find's options for the requests, and the settings they were made with.
+    MDBsonHolder m_findOptions;
+    MDBsonHolder m_findProjection;
+    tolva_int64 m_findBatchSize = 0;
+    bool m_findBatched = false;
+    bool m_findNoCursorTimeout = false;
     MDFilter m_filter;
     bool m_started;
     bool m_finished;

@@ -157,8 +157,9 @@ TEST_P(MDTableReading, AColumnNeededAfterARewindIsReadToo)
 
 // Each execution of a prepared statement reads through the same table,
 // closed between them: the find names exactly the columns the execution
-// needs, whether the walk's layout was kept or laid out again.
-TEST_P(MDTableReading, ExecutionsAfterACloseProjectExactlyTheirColumns)
+// needs and the batch size of the settings, whether the walk's layout and
+// the options were kept or made again.
+TEST_P(MDTableReading, ExecutionsAfterACloseFindWithTheirOwnColumnsAndSettings)
 {
     MD_REQUIRE_SERVER(m_database);
     MDTest::InsertNumbered(m_database, "numbers", 3);
@@ -168,20 +169,23 @@ TEST_P(MDTableReading, ExecutionsAfterACloseProjectExactlyTheirColumns)
     {
         bool m_needN;
         bool m_needS;
+        tolva_uint32 m_batchSize;
         MDTest::Row m_first;
         const char* m_projection;
     } executions[] = {
-        {false, true, {"NULL", "NULL", "s0"}, "{ \"s\" : true }"},
-        {false, true, {"NULL", "NULL", "s0"}, "{ \"s\" : true }"},
-        {true, false, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
-        {true, true, {"NULL", "0", "s0"}, "{ \"n\" : true, \"s\" : true }"},
-        {true, false, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
-        {true, false, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+        {false, true, 2, {"NULL", "NULL", "s0"}, "{ \"s\" : true }"},
+        {false, true, 2, {"NULL", "NULL", "s0"}, "{ \"s\" : true }"},
+        {true, false, 2, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+        {true, true, 2, {"NULL", "0", "s0"}, "{ \"n\" : true, \"s\" : true }"},
+        {true, false, 2, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+        {true, false, 5, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+        {true, false, 0, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
     };
     int number = 0;
     for (const auto& e : executions)
     {
         SCOPED_TRACE(++number);
+        store->m_settings.m_batchSize = e.m_batchSize;
         table->SetDataNeeded(0, false);
         table->SetDataNeeded(1, e.m_needN);
         table->SetDataNeeded(2, e.m_needS);
@@ -200,6 +204,9 @@ TEST_P(MDTableReading, ExecutionsAfterACloseProjectExactlyTheirColumns)
             }
         }
         EXPECT_NE(std::string::npos, findLine.find(std::string("\"projection\" : ") + e.m_projection)) << findLine;
+        const std::string batch = "\"batchSize\" : { \"$numberLong\" : \"" + std::to_string(e.m_batchSize) + "\" }";
+        EXPECT_EQ(0 != e.m_batchSize, std::string::npos != findLine.find(batch)) << findLine;
+        EXPECT_EQ(0 != e.m_batchSize, std::string::npos != findLine.find("batchSize")) << findLine;
         table->CloseCursor();
     }
 }
