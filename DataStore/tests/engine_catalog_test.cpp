@@ -5,8 +5,6 @@
 // type-information source.
 #include "md_engine_support.h"
 
-#include "DSI/EmptyParamSetIter.h"
-#include "DSI/EmptyParamSetStatusSet.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "DSI/IEnvironment.h"
@@ -169,15 +167,8 @@ TEST_F(EngineCatalog, APrepareAfterASchemaMapChangeSeesTheNewColumns)
     // The names of the result columns of a prepare and execute, each
     // prepare with an engine of its own as after SQLPrepare.
     const auto resultColumns = [&](const std::string& in_sql) {
-        m_session.RenewEngine();
-        Support::AutoPtr<DSI::IQueryExecutor> executor(
-            m_session.Engine().Prepare(Support::tolva_wstring::CreateFromUTF8(in_sql)));
-        DSI::EmptyParamSetStatusSet statuses(DSI::DSI_PARAMSET_UNUSED);
-        DSI::EmptyParamSetIter inputs;
-        DSI::EmptyParamSetIter outputs;
-        executor->FinalizePushedParamData();
         SupportTest::RecordingWarningListener warnings;
-        executor->Execute(&warnings, &inputs, &outputs, &statuses);
+        Support::AutoPtr<DSI::IQueryExecutor> executor = m_session.PrepareAndExecute(in_sql, warnings);
         DSI::IResult* result = executor->GetResults()->GetCurrentResult();
         DSI::IColumns& columns = *result->GetSelectColumns();
         std::string names;
