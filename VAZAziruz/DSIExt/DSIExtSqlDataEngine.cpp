@@ -146,6 +146,15 @@ void DSIExtSqlDataEngine::SetProperty(DSIExtDataEnginePropertyKey in_key, Attrib
     PutPropertyValue(*m_properties, in_key, value.Detach());
 }
 
+bool DSIExtSqlDataEngine::ForgetQuery()
+{
+    // Whoever still holds the old context keeps it; it names this engine,
+    // which lives on.
+    m_context.Reset();
+    ClearDirectExecute();
+    return true;
+}
+
 DSIExtDataEngineContext* DSIExtSqlDataEngine::GetContext()
 {
     if (m_context.IsNull())

@@ -76,6 +76,11 @@ public:
                                                   std::vector<DSI::DSIOutputMetadataColumn*>& io_columns,
                                                   std::vector<DSI::DSIMetadataFilter*>& io_filters) override;
 
+    // Drops the context: the next prepare or catalog call reads the
+    // connection and statement afresh in a new one, and is not an
+    // execute-direct unless told so again.
+    bool ForgetQuery() override;
+
     virtual void OnBeginExecution(IExecutionContext& in_context);
     virtual void OnExecutionComplete();
     // Moves whenever the tables the data store opens may have changed (a
@@ -161,7 +166,7 @@ protected:
 
     // Every property's default, then in_overrides (taken over): built once
     // by an engine class and shared by all its engines (UseProperties), as
-    // an engine is made at every prepare.
+    // every statement makes one.
     static DSIExtSharedPropertyMap
     MakeDefaultProperties(const std::vector<std::pair<DSIExtDataEnginePropertyKey, Support::AttributeData*>>& in_overrides);
     void UseProperties(const DSIExtSharedPropertyMap& in_properties) { m_properties = in_properties; }
