@@ -89,6 +89,7 @@ IStatement* DSIExtSqlDataEngine::CheckedEngineStatement(IStatement* in_statement
 DSIExtSqlDataEngine::~DSIExtSqlDataEngine()
 {
     m_context.Reset();
+    m_spareContext.Reset();
     m_properties.reset();
 }
 
@@ -150,6 +151,11 @@ bool DSIExtSqlDataEngine::ForgetQuery()
 {
     // Whoever still holds the old context keeps it; it names this engine,
     // which lives on.
+    m_spareContext.Reset();
+    if (!m_context.IsNull() && m_context->CanServeAnotherQuery(m_properties))
+    {
+        m_spareContext = m_context;
+    }
     m_context.Reset();
     ClearDirectExecute();
     return true;
@@ -159,7 +165,19 @@ DSIExtDataEngineContext* DSIExtSqlDataEngine::GetContext()
 {
     if (m_context.IsNull())
     {
-        m_context = new DSIExtDataEngineContext(GetStatement(), this);
+        SharedPtr<DSIExtDataEngineContext> spare(m_spareContext);
+        m_spareContext.Reset();
+        if (!spare.IsNull() && spare->CanServeAnotherQuery(m_properties))
+        {
+            // Its copies of the properties are current: only the query's
+            // own state starts anew.
+            spare->StartAnotherQuery();
+            m_context = spare;
+        }
+        else
+        {
+            m_context = new DSIExtDataEngineContext(GetStatement(), this);
+        }
     }
     return m_context.Get();
 }

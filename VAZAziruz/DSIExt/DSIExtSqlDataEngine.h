@@ -76,9 +76,10 @@ public:
                                                   std::vector<DSI::DSIOutputMetadataColumn*>& io_columns,
                                                   std::vector<DSI::DSIMetadataFilter*>& io_filters) override;
 
-    // Drops the context: the next prepare or catalog call reads the
-    // connection and statement afresh in a new one, and is not an
-    // execute-direct unless told so again.
+    // Drops the context: the next prepare or catalog call is not an
+    // execute-direct unless told so again, and runs in a new context, or in
+    // this one again when nobody else holds it and none of the connection's,
+    // statement's and engine's properties changed since it was made.
     bool ForgetQuery() override;
 
     virtual void OnBeginExecution(IExecutionContext& in_context);
@@ -181,6 +182,8 @@ private:
 
     DSIExtSharedPropertyMap m_properties;
     Support::SharedPtr<DSIExtDataEngineContext> m_context;
+    // The context of the query forgotten last, for the next one.
+    Support::SharedPtr<DSIExtDataEngineContext> m_spareContext;
 };
 
 } // namespace VAZAziruz
