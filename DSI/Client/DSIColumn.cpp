@@ -27,10 +27,27 @@ DSIColumn::DSIColumn(AutoPtr<SqlTypeMetadata> in_metadata, AutoPtr<DSIColumnMeta
 {
 }
 
+DSIColumn::DSIColumn(AutoPtr<SqlTypeMetadata> in_metadata, std::shared_ptr<const DSIColumnMetadata> in_columnMetadata)
+    : m_metadata(in_metadata.Detach()),
+      m_dsiColumnMetadata(const_cast<DSIColumnMetadata*>(in_columnMetadata.get())),
+      m_sharedColumnMetadata(std::move(in_columnMetadata))
+{
+    TOLVA_ASSERT(m_metadata);
+    TOLVA_ASSERT(m_dsiColumnMetadata);
+    if (m_dsiColumnMetadata->m_collation.IsNull())
+    {
+        delete m_metadata;
+        DSIClientErrors::ThrowInvalidArgument("DSIColumn", __LINE__);
+    }
+}
+
 DSIColumn::~DSIColumn()
 {
     delete m_metadata;
-    delete m_dsiColumnMetadata;
+    if (nullptr == m_sharedColumnMetadata)
+    {
+        delete m_dsiColumnMetadata;
+    }
 }
 
 tolva_uint32 DSIColumn::GetColumnSize()

@@ -6,6 +6,8 @@
 #include "DSI/IColumn.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <memory>
+
 namespace Tolva {
 namespace DSI {
 
@@ -16,6 +18,9 @@ public:
     // collation throws InvalidArgumentException.
     DSIColumn(SqlTypeMetadata* in_metadata, DSIColumnMetadata* in_columnMetadata);
     DSIColumn(AutoPtr<SqlTypeMetadata> in_metadata, AutoPtr<DSIColumnMetadata> in_columnMetadata);
+    // The descriptive attributes shared with other columns (they are only
+    // read through GetColumnMetadata); the type is the column's own.
+    DSIColumn(AutoPtr<SqlTypeMetadata> in_metadata, std::shared_ptr<const DSIColumnMetadata> in_columnMetadata);
     ~DSIColumn() override;
 
     tolva_uint32 GetColumnSize() override;
@@ -46,6 +51,9 @@ protected:
     DSIColumnMetadata* m_dsiColumnMetadata;
 
 private:
+    // Holds m_dsiColumnMetadata when it is shared; empty when owned.
+    std::shared_ptr<const DSIColumnMetadata> m_sharedColumnMetadata;
+
     DSIColumn(const DSIColumn&) = delete;
     DSIColumn& operator=(const DSIColumn&) = delete;
 };

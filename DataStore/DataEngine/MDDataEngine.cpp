@@ -19,6 +19,7 @@
 #include "DataStore/DataEngine/Passdown/MDOperationHandlerFactory.h"
 #include "DataStore/DataEngine/Procedures/MDCollectionCopyProcedure.h"
 #include "DataStore/Metadata/MDMetadata.h"
+#include "DataStore/Sampling/MDTableDescription.h"
 #include "DriverSupport/Metadata/DSCatalogOnlyMetadataSource.h"
 #include "Support/AttributeData.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -176,20 +177,24 @@ SharedPtr<VAZAziruz::DSIExtResultSet> MDDataEngine::OpenTable(const tolva_wstrin
         return SharedPtr<VAZAziruz::DSIExtResultSet>();
     }
     const tolva_wstring& catalog = in_catalog.IsEmpty() ? m_settings.m_database : in_catalog;
-    MDTableMetadata metadata;
-    AutoPtr<DSI::DSIResultSetColumns> columns(m_catalog.GetTableMetadata(catalog, in_table, metadata));
-    if (columns.IsNull() || (0 == columns->GetColumnCount()))
+    // The catalog's description of the table is made once and shared; each
+    // opening has columns of its own.
+    const std::shared_ptr<const MDTableDescription> description = m_catalog.DescribeTable(catalog, in_table);
+    if ((nullptr == description) || (0 == description->GetColumnCount()))
     {
         return SharedPtr<VAZAziruz::DSIExtResultSet>();
     }
+    AutoPtr<DSI::DSIResultSetColumns> columns(description->MakeColumns());
+    const MDTableMetadata& metadata = *description->GetTable();
     const tolva_wstring name = tolva_wstring::CreateFromUTF8(metadata.m_dsiiName);
     if (VAZAziruz::TABLE_OPEN_READ_ONLY != in_openType)
     {
         return SharedPtr<VAZAziruz::DSIExtResultSet>(new MDReadWriteTable(
             m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener(), m_tracker));
     }
-    return SharedPtr<VAZAziruz::DSIExtResultSet>(
-        new MDTable(m_settings, m_client, name, columns, metadata, GetLog(), GetStatement()->GetWarningListener()));
+    return SharedPtr<VAZAziruz::DSIExtResultSet>(new MDTable(m_settings, m_client, name, columns,
+                                                             description->GetTable(), GetLog(),
+                                                             GetStatement()->GetWarningListener()));
 }
 
 AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> MDDataEngine::CreateOperationHandlerFactory()

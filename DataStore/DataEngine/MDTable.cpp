@@ -28,10 +28,19 @@ const char* const TABLE_CLASS = "MDTable";
 MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
                  Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const MDTableMetadata& in_tableMetadata,
                  Support::ILogger* in_logger, Support::IWarningListener* in_listener)
-    : MDBaseTable(in_settings, in_client, Support::tolva_wstring::CreateFromUTF8(in_tableMetadata.m_catalogName),
+    : MDTable(in_settings, in_client, in_tableName, io_columns, std::make_shared<const MDTableMetadata>(in_tableMetadata),
+              in_logger, in_listener)
+{
+}
+
+MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
+                 Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns,
+                 std::shared_ptr<const MDTableMetadata> in_tableMetadata, Support::ILogger* in_logger,
+                 Support::IWarningListener* in_listener)
+    : MDBaseTable(in_settings, in_client, Support::tolva_wstring::CreateFromUTF8(in_tableMetadata->m_catalogName),
                   in_tableName, io_columns, in_logger, in_listener),
-      m_metadata(in_tableMetadata),
-      m_walk(in_logger, in_tableMetadata.m_isBasaltTable, in_settings.m_enableRelaxedExtendedJson,
+      m_metadata(std::move(in_tableMetadata)),
+      m_walk(in_logger, m_metadata->m_isBasaltTable, in_settings.m_enableRelaxedExtendedJson,
              in_settings.m_enableIdxIndicatorForEmptyVT, in_settings.m_enableIdxIndicatorForNullVT),
       m_started(false),
       m_finished(false)
@@ -41,7 +50,7 @@ MDTable::MDTable(const MDSettings& in_settings, MDClient& in_client, const Suppo
         Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDTable", __LINE__);
     }
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "MDTable");
-    m_metadata.MapColumns(m_columnMap);
+    m_metadata->MapColumns(m_columnMap);
 }
 
 MDTable::~MDTable()
@@ -51,7 +60,7 @@ MDTable::~MDTable()
 
 const MDColumnMetadata& MDTable::ColumnMetadata(tolva_uint16 in_column) const
 {
-    return m_metadata.m_columns[m_columnMap.at(in_column)];
+    return m_metadata->m_columns[m_columnMap.at(in_column)];
 }
 
 bool MDTable::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
@@ -87,7 +96,7 @@ KeyType::Value MDTable::GetKeyType(tolva_uint16 in_column) const
 bool MDTable::GetTableMetadata(MDTableMetadata& out_metadata) const
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "GetTableMetadata");
-    out_metadata = m_metadata;
+    out_metadata = *m_metadata;
     return true;
 }
 
@@ -115,14 +124,14 @@ bool MDTable::StartFilterPassdown()
 bool MDTable::SupportsAggregationPipeline() const
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "SupportsAggregationPipeline");
-    if (!m_metadata.IsVirtual())
+    if (!m_metadata->IsVirtual())
     {
-        return m_metadata.m_parent.empty();
+        return m_metadata->m_parent.empty();
     }
     // An array of the collection's documents, one level down, read the way
     // "$unwind" reads it (a legacy schema reads no value that is no array).
-    const std::string& array = m_metadata.m_sourceField;
-    return !m_metadata.m_isBasaltTable && !array.empty() && (std::string::npos == array.find_first_of("*$")) &&
+    const std::string& array = m_metadata->m_sourceField;
+    return !m_metadata->m_isBasaltTable && !array.empty() && (std::string::npos == array.find_first_of("*$")) &&
            ('.' != array.front()) && ('.' != array.back());
 }
 
@@ -133,7 +142,7 @@ void MDTable::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
     {
         io_stages.push_back(MDFilter::Wrap("$match", m_filter));
     }
-    if (m_metadata.IsVirtual())
+    if (m_metadata->IsVirtual())
     {
         AppendUnwind(io_stages);
     }
@@ -145,7 +154,7 @@ void MDTable::AppendUnwind(std::vector<MDFilter>& io_stages) const
     // no array (null included), none for a missing field and, unless empty
     // arrays are to show, none for an empty one. "$unwind" keeping nulls and
     // empty arrays does the same after this "$match".
-    const std::string& array = m_metadata.m_sourceField;
+    const std::string& array = m_metadata->m_sourceField;
     MDBsonHolder match(bson_new());
     {
         MDBSONBuilder::SubDocument body(match.Get(), "$match");
@@ -201,20 +210,25 @@ void MDTable::InitCursor()
     const tolva_uint16 columnCount = GetColumnCount();
     std::vector<bool> needed(columnCount, false);
     bool anyNew = false;
+    bool anyDropped = false;
     for (tolva_uint16 column = 0; column < columnCount; ++column)
     {
         needed[column] = GetDataNeeded(column) || IsColumnRequested(column) || IsProjected();
-        anyNew = anyNew || (needed[column] && ((column >= m_requested.size()) || !m_requested[column]));
+        const bool requested = (column < m_requested.size()) && m_requested[column];
+        anyNew = anyNew || (needed[column] && !requested);
+        anyDropped = anyDropped || (!needed[column] && requested);
     }
     // A rewound scan reads the same columns with the requests it has; only
-    // a column needed anew lays the walk out again.
-    if (anyNew && !m_requested.empty())
+    // a column needed anew lays the walk out again. A new execution keeps
+    // the layout only for exactly the columns it had.
+    if ((anyNew || (m_keptLayout && anyDropped)) && !m_requested.empty())
     {
         m_walk.ClearColumnMap();
-        m_walk.Initialize(m_metadata);
+        m_walk.Initialize(*m_metadata);
         m_requested.clear();
     }
-    if (m_requested.empty())
+    const bool laidOut = m_requested.empty();
+    if (laidOut)
     {
         m_requested.assign(columnCount, false);
         for (tolva_uint16 column = 0; column < columnCount; ++column)
@@ -233,35 +247,49 @@ void MDTable::InitCursor()
                         (m_requested[column] && (MDSourceName::DOCUMENT_AS_JSON == ColumnMetadata(column).m_sourceName));
     }
     m_walk.ResolveColumnMap();
+    m_keptLayout = false;
 
-    MDBsonHolder options(bson_new());
-    BSON_APPEND_INT64(options.Get(), "skip", 0);
-    BSON_APPEND_INT64(options.Get(), "limit", 0);
     tolva_int64 batchSize = 0;
-    // Without a batch size the server uses its own; a batchSize of 0 would
-    // make its first batch empty.
-    if (GetBatchSizeOption(batchSize))
+    const bool batched = GetBatchSizeOption(batchSize);
+    // The options stay those of the last execution until the requests or
+    // the settings they follow change.
+    if (laidOut || m_findOptions.IsNull() || (batched != m_findBatched) || (batchSize != m_findBatchSize) ||
+        (m_settings.m_noCursorTimeout != m_findNoCursorTimeout))
     {
-        BSON_APPEND_INT64(options.Get(), "batchSize", batchSize);
+        MDBsonHolder options(bson_new());
+        BSON_APPEND_INT64(options.Get(), "skip", 0);
+        BSON_APPEND_INT64(options.Get(), "limit", 0);
+        // Without a batch size the server uses its own; a batchSize of 0 would
+        // make its first batch empty.
+        if (batched)
+        {
+            BSON_APPEND_INT64(options.Get(), "batchSize", batchSize);
+        }
+        BSON_APPEND_BOOL(options.Get(), "noCursorTimeout", m_settings.m_noCursorTimeout);
+        MDBsonHolder projection;
+        if (!wholeDocument)
+        {
+            projection = m_walk.BuildProjection();
+            BSON_APPEND_DOCUMENT(options.Get(), "projection", projection.Get());
+        }
+        m_findOptions = std::move(options);
+        m_findProjection = std::move(projection);
+        m_findBatched = batched;
+        m_findBatchSize = batchSize;
+        m_findNoCursorTimeout = m_settings.m_noCursorTimeout;
     }
-    BSON_APPEND_BOOL(options.Get(), "noCursorTimeout", m_settings.m_noCursorTimeout);
     // The JSON of the filter and projection is written only for a debug log:
     // rendering it costs more than the rest of an execution's set-up.
     const bool debugLogged = Support::Impl::WillLogOrTr4ce(m_logger, Support::LOG_DEBUG);
-    if (!wholeDocument)
+    if (!m_findProjection.IsNull() && IsProjected() && debugLogged)
     {
-        MDBsonHolder projection = m_walk.BuildProjection();
-        BSON_APPEND_DOCUMENT(options.Get(), "projection", projection.Get());
-        if (IsProjected() && debugLogged)
-        {
-            char* json = bson_as_relaxed_extended_json(projection.Get(), nullptr);
-            MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find projection on '%s': %s",
-                         m_metadata.m_sourceName.c_str(), (nullptr != json) ? json : "");
-            bson_free(json);
-        }
+        char* json = bson_as_relaxed_extended_json(m_findProjection.Get(), nullptr);
+        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find projection on '%s': %s",
+                     m_metadata->m_sourceName.c_str(), (nullptr != json) ? json : "");
+        bson_free(json);
     }
 
-    mongoc_collection_t* collection = m_client.GetCollection(m_metadata.m_catalogName, m_metadata.m_sourceName);
+    mongoc_collection_t* collection = m_client.GetCollection(m_metadata->m_catalogName, m_metadata->m_sourceName);
     if (nullptr == collection)
     {
         ThrowKey("MDFileOpenError", {tableName});
@@ -274,11 +302,11 @@ void MDTable::InitCursor()
     if (!filter.IsNull() && debugLogged)
     {
         char* json = bson_as_relaxed_extended_json(filter.Get(), nullptr);
-        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata.m_sourceName.c_str(),
+        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "InitCursor", "Find filter on '%s': %s", m_metadata->m_sourceName.c_str(),
                      (nullptr != json) ? json : "");
         bson_free(json);
     }
-    mongoc_cursor_t* cursor = m_client.Query(collection, filter.IsNull() ? &empty : filter.Get(), options.Get());
+    mongoc_cursor_t* cursor = m_client.Query(collection, filter.IsNull() ? &empty : filter.Get(), m_findOptions.Get());
     bson_destroy(&empty);
     mongoc_collection_destroy(collection);
     SetCursor(cursor);
@@ -303,7 +331,7 @@ bool MDTable::MoveToNextRow()
     }
     if (!m_started)
     {
-        m_walk.Initialize(m_metadata);
+        m_walk.Initialize(*m_metadata);
         InitCursor();
         if (m_settings.m_enableDoubleBuffer)
         {
@@ -343,6 +371,14 @@ void MDTable::DoCloseCursor()
     ForgetValuesReadAsNull();
     m_started = false;
     m_finished = false;
+    // A prepared statement executes again with the same columns: a
+    // collection's table keeps its walk's layout for them. The walk of an
+    // array table keeps markers inside a document, and starts anew.
+    if (m_metadata->m_parent.empty())
+    {
+        m_keptLayout = true;
+        return;
+    }
     m_walk.ClearColumnMap();
     m_requested.clear();
 }

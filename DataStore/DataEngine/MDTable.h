@@ -8,6 +8,7 @@
 #include "DataStore/DataEngine/MDQueryContext.h"
 #include "DataStore/Metadata/MDTableMetadata.h"
 
+#include <memory>
 #include <vector>
 
 namespace Tolva {
@@ -21,6 +22,11 @@ public:
     MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
             Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns, const MDTableMetadata& in_tableMetadata,
             Support::ILogger* in_logger, Support::IWarningListener* in_listener);
+    // The same over a catalog table shared with other openings (immutable).
+    MDTable(const MDSettings& in_settings, MDClient& in_client, const Support::tolva_wstring& in_tableName,
+            Support::AutoPtr<DSI::DSIResultSetColumns>& io_columns,
+            std::shared_ptr<const MDTableMetadata> in_tableMetadata, Support::ILogger* in_logger,
+            Support::IWarningListener* in_listener);
     ~MDTable() override;
 
     bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
@@ -59,7 +65,7 @@ protected:
     void MoveToBeforeFirstRow() override;
     bool MoveToNextRow() override;
 
-    const MDTableMetadata& GetMetadata() const { return m_metadata; }
+    const MDTableMetadata& GetMetadata() const { return *m_metadata; }
     const MDQueryContext& GetWalk() const { return m_walk; }
 
 private:
@@ -70,11 +76,19 @@ private:
     void InitCursor();
     bool RetrieveAndHandleNewSourceRow();
 
-    MDTableMetadata m_metadata;
+    std::shared_ptr<const MDTableMetadata> m_metadata;
     MDQueryContext m_walk;
     std::vector<tolva_uint32> m_columnMap;
     // The columns the walk holds requests for.
     std::vector<bool> m_requested;
+    // The cursor was closed since the requests were made.
+    bool m_keptLayout = false;
+    // The find's options for the requests, and the settings they were made with.
+    MDBsonHolder m_findOptions;
+    MDBsonHolder m_findProjection;
+    tolva_int64 m_findBatchSize = 0;
+    bool m_findBatched = false;
+    bool m_findNoCursorTimeout = false;
     MDFilter m_filter;
     bool m_started;
     bool m_finished;

@@ -5,6 +5,7 @@
 #include "DataStore/Metadata/MDSchemaMap.h"
 #include "DataStore/Sampling/MDResultSetMetadata.h"
 #include "DataStore/Sampling/MDSourceType.h"
+#include "DataStore/Sampling/MDTableDescription.h"
 
 namespace Tolva {
 namespace DocODBC {
@@ -101,15 +102,10 @@ bool MDMetadata::GetParentTable(const tolva_wstring& in_catalog, const tolva_wst
     return false;
 }
 
-Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::GetTableMetadata(const tolva_wstring& in_catalog,
-                                                                       const tolva_wstring& in_table,
-                                                                       MDTableMetadata& out_metadata) const
+MDTableMetadata MDMetadata::PresentedTable(const MDTableMetadata& in_table) const
 {
-    if (!FindTable(in_catalog, in_table, out_metadata))
-    {
-        return Support::AutoPtr<DSI::DSIResultSetColumns>();
-    }
-    if (m_settings.m_useJsonColumn && !out_metadata.IsVirtual())
+    MDTableMetadata presented = in_table;
+    if (m_settings.m_useJsonColumn && !presented.IsVirtual())
     {
         MDColumnMetadata json;
         json.m_dsiiName = "DocumentAsJson";
@@ -121,9 +117,77 @@ Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::GetTableMetadata(const to
         json.m_keyType = KeyType::KEY_NONE;
         json.m_nullable = false;
         json.m_hidden = false;
-        out_metadata.m_columns.push_back(json);
+        presented.m_columns.push_back(json);
     }
+    return presented;
+}
+
+Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::GetTableMetadata(const tolva_wstring& in_catalog,
+                                                                       const tolva_wstring& in_table,
+                                                                       MDTableMetadata& out_metadata) const
+{
+    const MDTableMetadata* table = FindAny(in_catalog, in_table);
+    if ((nullptr == table) || table->m_hidden)
+    {
+        return Support::AutoPtr<DSI::DSIResultSetColumns>();
+    }
+    out_metadata = PresentedTable(*table);
     return MDResultSetMetadata::Create(out_metadata.m_catalogName, out_metadata, m_settings);
+}
+
+bool MDMetadata::DescriptionSettings::operator==(const DescriptionSettings& in_other) const
+{
+    return (m_defaultBinaryColumnLength == in_other.m_defaultBinaryColumnLength) &&
+           (m_jsonColumnSize == in_other.m_jsonColumnSize) &&
+           (m_defaultContainerColumnLength == in_other.m_defaultContainerColumnLength) &&
+           (m_defaultTimestampPrecision == in_other.m_defaultTimestampPrecision) &&
+           (m_isOdbc3Application == in_other.m_isOdbc3Application) && (m_useSqlWVarchar == in_other.m_useSqlWVarchar) &&
+           (m_useJsonColumn == in_other.m_useJsonColumn) && (m_useSqlLongVarbinary == in_other.m_useSqlLongVarbinary) &&
+           (m_promoteVarcharToLongVarchar == in_other.m_promoteVarcharToLongVarchar) &&
+           (m_ignoreTimestampPrecisionFromSchemaMap == in_other.m_ignoreTimestampPrecisionFromSchemaMap) &&
+           (m_collation.Get() == in_other.m_collation.Get());
+}
+
+MDMetadata::DescriptionSettings MDMetadata::CurrentDescriptionSettings() const
+{
+    DescriptionSettings current;
+    current.m_defaultBinaryColumnLength = m_settings.m_defaultBinaryColumnLength;
+    current.m_jsonColumnSize = m_settings.m_jsonColumnSize;
+    current.m_defaultContainerColumnLength = m_settings.m_defaultContainerColumnLength;
+    current.m_defaultTimestampPrecision = m_settings.m_defaultTimestampPrecision;
+    current.m_isOdbc3Application = m_settings.m_isOdbc3Application;
+    current.m_useSqlWVarchar = m_settings.m_useSqlWVarchar;
+    current.m_useJsonColumn = m_settings.m_useJsonColumn;
+    current.m_useSqlLongVarbinary = m_settings.m_useSqlLongVarbinary;
+    current.m_promoteVarcharToLongVarchar = m_settings.m_promoteVarcharToLongVarchar;
+    current.m_ignoreTimestampPrecisionFromSchemaMap = m_settings.m_ignoreTimestampPrecisionFromSchemaMap;
+    current.m_collation = DSI::DSIColumnMetadata::GetDefaultCollation();
+    return current;
+}
+
+std::shared_ptr<const MDTableDescription> MDMetadata::DescribeTable(const tolva_wstring& in_catalog,
+                                                                   const tolva_wstring& in_table) const
+{
+    const MDTableMetadata* table = FindAny(in_catalog, in_table);
+    if ((nullptr == table) || table->m_hidden)
+    {
+        return std::shared_ptr<const MDTableDescription>();
+    }
+    const DescriptionSettings settings = CurrentDescriptionSettings();
+    std::lock_guard<std::mutex> lock(m_descriptionsLock);
+    if ((m_descriptionsGeneration != m_generation) || !(m_descriptionsSettings == settings))
+    {
+        m_descriptions.clear();
+        m_descriptionsGeneration = m_generation;
+        m_descriptionsSettings = settings;
+    }
+    std::shared_ptr<const MDTableDescription>& description = m_descriptions[table];
+    if (nullptr == description)
+    {
+        description = MDResultSetMetadata::Describe(std::make_shared<const MDTableMetadata>(PresentedTable(*table)),
+                                                    m_settings);
+    }
+    return description;
 }
 
 Support::AutoPtr<DSI::DSIResultSetColumns> MDMetadata::CreateResultSetMetadata(const MDTableMetadata& in_table) const

@@ -5,14 +5,18 @@
 #pragma once
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/ICollation.h"
 #include "DataStore/Metadata/MDCatalogMetadata.h"
 #include "SchemaMap/SMSchemaMap.h"
 #include "Support/AutoPtr.h"
 #include "Support/ILogger.h"
+#include "Support/SharedPtr.h"
 
 #include <bson/bson.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@ namespace Tolva {
 namespace DocODBC {
 
 class MDClient;
+class MDTableDescription;
 struct MDSettings;
 
 // Databases by name, compared case-sensitively.
@@ -53,9 +58,16 @@ public:
     Support::AutoPtr<DSI::DSIResultSetColumns> GetTableMetadata(const Support::tolva_wstring& in_catalog,
                                                                const Support::tolva_wstring& in_table,
                                                                MDTableMetadata& out_metadata) const;
+    // The table and its result-set columns as GetTableMetadata gives them,
+    // built once per generation of the catalog (and per value of the
+    // settings they follow) and shared; null when FindTable fails.
+    std::shared_ptr<const MDTableDescription> DescribeTable(const Support::tolva_wstring& in_catalog,
+                                                           const Support::tolva_wstring& in_table) const;
     Support::AutoPtr<DSI::DSIResultSetColumns> CreateResultSetMetadata(const MDTableMetadata& in_table) const;
     const MDCatalogMap& GetCatalogMap() const { return m_catalogs; }
-    // A caller that changes the map through it moves the generation too.
+    // A caller that changes the map through it moves the generation too
+    // (before its change: it changes the map right away, not after asking
+    // for tables).
     MDCatalogMap& GetCatalogMap()
     {
         ++m_generation;
@@ -114,9 +126,36 @@ private:
     void RefuseUnreadableDatabase(const std::string& in_database, const bson_error_t& in_error) const;
     // No table keeps more columns than a result can number.
     void LimitColumns(MDCatalogMetadata& io_catalog) const;
+    // The catalog table with the whole-document column when it applies.
+    MDTableMetadata PresentedTable(const MDTableMetadata& in_table) const;
+
+    // The settings a description follows; one made under others is made anew.
+    struct DescriptionSettings
+    {
+        bool operator==(const DescriptionSettings& in_other) const;
+        tolva_uint32 m_defaultBinaryColumnLength = 0;
+        tolva_uint32 m_jsonColumnSize = 0;
+        tolva_int32 m_defaultContainerColumnLength = 0;
+        tolva_uint16 m_defaultTimestampPrecision = 0;
+        bool m_isOdbc3Application = false;
+        bool m_useSqlWVarchar = false;
+        bool m_useJsonColumn = false;
+        bool m_useSqlLongVarbinary = false;
+        bool m_promoteVarcharToLongVarchar = false;
+        bool m_ignoreTimestampPrecisionFromSchemaMap = false;
+        Support::SharedPtr<DSI::ICollation> m_collation;
+    };
+    DescriptionSettings CurrentDescriptionSettings() const;
 
     MDCatalogMap m_catalogs;
     tolva_uint64 m_generation = 0;
+    // The descriptions made, by the catalog table they describe; all of one
+    // generation and one set of settings. Statements of one connection may
+    // prepare on several threads.
+    mutable std::mutex m_descriptionsLock;
+    mutable std::map<const MDTableMetadata*, std::shared_ptr<const MDTableDescription>> m_descriptions;
+    mutable tolva_uint64 m_descriptionsGeneration = 0;
+    mutable DescriptionSettings m_descriptionsSettings;
     MDClient& m_client;
     const MDSettings& m_settings;
     Support::ILogger* m_log;

@@ -65,16 +65,15 @@ tolva_int16 MDResultSetMetadata::PresentedSqlType(tolva_int16 in_dsiiType, tolva
     return in_dsiiType;
 }
 
-Support::AutoPtr<DSI::DSIResultSetColumns> MDResultSetMetadata::Create(const std::string& in_catalogName,
-                                                                       const MDTableMetadata& in_table,
-                                                                       const MDSettings& in_settings)
+void MDResultSetMetadata::BuildColumns(const std::string& in_catalogName, const MDTableMetadata& in_table,
+                                       const MDSettings& in_settings, const ColumnSink& in_sink)
 {
     Support::SqlTypeMetadataFactory* factory = Support::SingletonWrapperT<Support::SqlTypeMetadataFactory>::GetInstance();
     Support::SqlDataTypeUtilities* utilities = Support::SingletonWrapperT<Support::SqlDataTypeUtilities>::GetInstance();
-    Support::AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
     const tolva_uint32 tableLevel = in_table.IsVirtual() ? MDSourcePath::ArrayLevel(in_table.m_sourceField) : 0;
     const tolva_wstring catalogName = tolva_wstring::CreateFromUTF8(in_catalogName);
     const tolva_wstring tableName = tolva_wstring::CreateFromUTF8(in_table.m_dsiiName);
+    const Support::SharedPtr<DSI::ICollation> collation = DSI::DSIColumnMetadata::GetDefaultCollation();
     for (const MDColumnMetadata& column : in_table.m_columns)
     {
         if (column.m_hidden)
@@ -83,7 +82,7 @@ Support::AutoPtr<DSI::DSIResultSetColumns> MDResultSetMetadata::Create(const std
         }
         const tolva_int16 sqlType = PresentedSqlType(column.m_dsiiType, column.m_columnLength, in_settings);
         Support::AutoPtr<Support::SqlTypeMetadata> type(factory->CreateNewSqlTypeMetadata(sqlType));
-        Support::AutoPtr<DSI::DSIColumnMetadata> description(new DSI::DSIColumnMetadata());
+        Support::AutoPtr<DSI::DSIColumnMetadata> description(new DSI::DSIColumnMetadata(collation));
         if (utilities->IsCharacterOrBinaryType(sqlType))
         {
             tolva_uint32 length = utilities->IsBinaryType(sqlType) ? in_settings.m_defaultBinaryColumnLength
@@ -113,20 +112,45 @@ Support::AutoPtr<DSI::DSIResultSetColumns> MDResultSetMetadata::Create(const std
                                    ? static_cast<tolva_int16>(in_settings.m_defaultTimestampPrecision)
                                    : column.m_precision);
         }
-        const tolva_wstring name = tolva_wstring::CreateFromUTF8(column.m_dsiiName);
-        description->m_name = name;
-        description->m_label = name;
+        description->m_name = tolva_wstring::CreateFromUTF8(column.m_dsiiName);
+        description->m_label = description->m_name;
         description->m_catalogName = catalogName;
-        description->m_schemaName = tolva_wstring::Empty();
         description->m_tableName = tableName;
         description->m_unnamed = false;
         description->m_nullable = (KeyType::KEY_NONE == column.m_keyType) ? DSI::DSI_NULLABLE : DSI::DSI_NO_NULLS;
         const bool readOnlyIndex =
             (KeyType::KEY_INDEX == column.m_keyType) && (MDSourcePath::ArrayLevel(column.m_sourceName) >= tableLevel);
         description->m_updatable = readOnlyIndex ? DSI::DSI_READ_ONLY : DSI::DSI_WRITE;
-        columns->AddColumn(new DSI::DSIResultSetColumn(type.Detach(), description.Detach()));
+        in_sink(type, description);
     }
+}
+
+Support::AutoPtr<DSI::DSIResultSetColumns> MDResultSetMetadata::Create(const std::string& in_catalogName,
+                                                                       const MDTableMetadata& in_table,
+                                                                       const MDSettings& in_settings)
+{
+    Support::AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
+    BuildColumns(in_catalogName, in_table, in_settings,
+                 [&](Support::AutoPtr<Support::SqlTypeMetadata>& io_type,
+                     Support::AutoPtr<DSI::DSIColumnMetadata>& io_description) {
+                     columns->AddColumn(new DSI::DSIResultSetColumn(io_type.Detach(), io_description.Detach()));
+                 });
     return columns;
+}
+
+std::shared_ptr<const MDTableDescription> MDResultSetMetadata::Describe(std::shared_ptr<const MDTableMetadata> in_table,
+                                                                       const MDSettings& in_settings)
+{
+    std::vector<MDTableDescription::Column> columns;
+    BuildColumns(in_table->m_catalogName, *in_table, in_settings,
+                 [&](Support::AutoPtr<Support::SqlTypeMetadata>& io_type,
+                     Support::AutoPtr<DSI::DSIColumnMetadata>& io_description) {
+                     MDTableDescription::Column column;
+                     column.m_type.reset(io_type.Detach());
+                     column.m_description.reset(io_description.Detach());
+                     columns.push_back(std::move(column));
+                 });
+    return std::make_shared<const MDTableDescription>(std::move(in_table), std::move(columns));
 }
 
 } // namespace DocODBC

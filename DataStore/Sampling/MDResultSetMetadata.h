@@ -3,9 +3,14 @@
 // application's ODBC version), and key columns are never nullable.
 #pragma once
 
+#include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DataStore/Sampling/MDTableDescription.h"
 #include "Support/AutoPtr.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace Tolva {
@@ -29,6 +34,16 @@ public:
     static Support::AutoPtr<DSI::DSIResultSetColumns> Create(const std::string& in_catalogName,
                                                              const MDTableMetadata& in_table,
                                                              const MDSettings& in_settings);
+    // The same columns, made once to be shared by every opening of the table.
+    static std::shared_ptr<const MDTableDescription> Describe(std::shared_ptr<const MDTableMetadata> in_table,
+                                                              const MDSettings& in_settings);
+
+private:
+    typedef std::function<void(Support::AutoPtr<Support::SqlTypeMetadata>&, Support::AutoPtr<DSI::DSIColumnMetadata>&)>
+        ColumnSink;
+    // The type and the attributes of each visible column, in column order.
+    static void BuildColumns(const std::string& in_catalogName, const MDTableMetadata& in_table,
+                             const MDSettings& in_settings, const ColumnSink& in_sink);
 };
 
 } // namespace DocODBC

@@ -6,10 +6,13 @@
 #include "DSI/IColumn.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "DataStore/Metadata/MDMetadata.h"
+#include "DataStore/Sampling/MDTableDescription.h"
 #include "SchemaMap/JSONTools.h"
 #include "testing/datagen/DatasetLoader.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <cstring>
 
 using namespace Tolva;
@@ -249,6 +252,92 @@ void DropOnGetMore(const mongoc_apm_command_started_t* in_event)
 // Sampling reads every database of the server: a collection dropped while
 // it is read (FerretDB then fails the next batch) is left out, and the
 // connect goes on; a collection still there that cannot be read still fails.
+// Column names with their presented SQL types; "none" for no columns.
+std::string ColumnsText(DSI::DSIResultSetColumns* in_columns)
+{
+    if (nullptr == in_columns)
+    {
+        return "none";
+    }
+    std::string text;
+    for (tolva_uint16 c = 0; c < in_columns->GetColumnCount(); ++c)
+    {
+        Support::tolva_wstring name;
+        in_columns->GetColumn(c)->GetName(name);
+        text += name.GetAsUTF8() + ":" + std::to_string(in_columns->GetColumn(c)->GetMetadata()->GetSqlType()) + " ";
+    }
+    return text;
+}
+
+std::string DescriptionText(const std::shared_ptr<const MDTableDescription>& in_description)
+{
+    return (nullptr == in_description) ? "none" : ColumnsText(in_description->MakeColumns().Get());
+}
+
+TEST(MDMetadata, TableDescriptionsAreSharedUntilTheirSourceChanges)
+{
+    MDTest::TypeServicesScope types;
+    MDTest::ScratchDatabase database(MDTest::JAVA_SERVER, "catalog");
+    MD_REQUIRE_SERVER(database);
+    database.Insert("c", {R"({"_id": 1, "a": "x"})"});
+    MDTest::StoreClient store(database);
+    MDMetadata metadata(*store.m_client, store.m_settings, &store.m_log);
+    ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", {}));
+    const Support::tolva_wstring catalog = Support::tolva_wstring::CreateFromUTF8(database.Name());
+    const Support::tolva_wstring table("c");
+    const SchemaMap::SMSchemaMap sampled = metadata.ExportSchemaMap();
+
+    const std::shared_ptr<const MDTableDescription> first = metadata.DescribeTable(catalog, table);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, metadata.DescribeTable(catalog, table));
+    EXPECT_EQ(nullptr, metadata.DescribeTable(catalog, Support::tolva_wstring("nosuch")));
+    const std::string firstText = DescriptionText(first);
+    EXPECT_EQ("_id:4 a:-9 ", firstText);
+
+    // Each change, made after a description was taken, shows in the next one;
+    // the description taken before stays as it was for whoever holds it.
+    const struct
+    {
+        const char* m_change;
+        std::function<void()> m_apply;
+        const char* m_expected;
+    } cases[] = {
+        {"a narrow text setting", [&] { store.m_settings.m_useSqlWVarchar = false; }, "_id:4 a:12 "},
+        {"the whole-document column", [&] { store.m_settings.m_useJsonColumn = true; },
+         "_id:4 a:12 DocumentAsJson:12 "},
+        {"the settings back", [&] {
+             store.m_settings.m_useSqlWVarchar = true;
+             store.m_settings.m_useJsonColumn = false;
+         },
+         "_id:4 a:-9 "},
+        {"the catalog cleared", [&] { metadata.Clear(); }, "none"},
+        {"sampled again with a new field", [&] {
+             database.Insert("c", {R"({"_id": 2, "a": "y", "b": 3})"});
+             ASSERT_TRUE(metadata.SampleCollection(database.Name(), "c", "", {}));
+         },
+         "_id:4 a:-9 b:4 "},
+        {"the earlier schema map loaded over it", [&] { metadata.LoadSchemaMap(sampled, true); }, "_id:4 a:-9 "},
+        {"a column dropped through the map", [&] {
+             metadata.GetCatalogMap()[catalog].m_tables[table].m_columns.resize(1);
+         },
+         "_id:4 "},
+    };
+    std::shared_ptr<const MDTableDescription> before = first;
+    for (const auto& c : cases)
+    {
+        c.m_apply();
+        const std::shared_ptr<const MDTableDescription> after = metadata.DescribeTable(catalog, table);
+        EXPECT_EQ(c.m_expected, DescriptionText(after)) << c.m_change;
+        // The same as the columns made afresh from the catalog.
+        MDTableMetadata fresh;
+        EXPECT_EQ(ColumnsText(metadata.GetTableMetadata(catalog, table, fresh).Get()), DescriptionText(after))
+            << c.m_change;
+        EXPECT_NE(before, after) << c.m_change;
+        before = after;
+    }
+    EXPECT_EQ(firstText, DescriptionText(first));
+}
+
 TEST(MDMetadata, ACollectionDroppedWhileSampledIsLeftOut)
 {
     MDTest::ScratchDatabase database(MDTest::FERRETDB, "catalog");

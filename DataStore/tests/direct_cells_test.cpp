@@ -5,8 +5,6 @@
 #include "md_engine_support.h"
 #include "md_result_set_support.h"
 
-#include "DSI/EmptyParamSetIter.h"
-#include "DSI/EmptyParamSetStatusSet.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "DSI/IQueryExecutor.h"
@@ -58,15 +56,8 @@ protected:
     Reading Read(MDTest::EngineSession& io_session, const std::string& in_sql)
     {
         Reading reading;
-        io_session.RenewEngine();
-        Support::AutoPtr<DSI::IQueryExecutor> executor(
-            io_session.Engine().Prepare(Support::tolva_wstring::CreateFromUTF8(in_sql)));
-        DSI::EmptyParamSetStatusSet statuses(DSI::DSI_PARAMSET_UNUSED);
-        DSI::EmptyParamSetIter inputs;
-        DSI::EmptyParamSetIter outputs;
-        executor->FinalizePushedParamData();
         SupportTest::RecordingWarningListener warnings;
-        executor->Execute(&warnings, &inputs, &outputs, &statuses);
+        Support::AutoPtr<DSI::IQueryExecutor> executor = io_session.PrepareAndExecute(in_sql, warnings);
         DSI::IResult* result = executor->GetResults()->GetCurrentResult();
         reading.m_tree = static_cast<VAZAziruz::DSIExtQueryExecutor&>(*executor).GetExecutionTreeLog().GetAsUTF8();
         DSI::IColumns& columns = *result->GetSelectColumns();

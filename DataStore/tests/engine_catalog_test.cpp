@@ -5,7 +5,11 @@
 // type-information source.
 #include "md_engine_support.h"
 
+#include "DSI/IColumn.h"
+#include "DSI/IColumns.h"
 #include "DSI/IEnvironment.h"
+#include "DSI/IQueryExecutor.h"
+#include "DSI/IResults.h"
 #include "DataStore/DataEngine/MDDataEngine.h"
 #include "DataStore/DataEngine/MDReadWriteTable.h"
 #include "DataStore/DataEngine/Metadata/MDColumnsMetadataSource.h"
@@ -24,6 +28,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Tolva;
@@ -155,6 +160,50 @@ TEST_F(EngineCatalog, OpenTableFindsNoSchemaNoUnknownNameAndRefusesWriting)
             catalog, Support::tolva_wstring(), Support::tolva_wstring("people"), VAZAziruz::TABLE_OPEN_READ_WRITE);
         EXPECT_NE(nullptr, dynamic_cast<DocODBC::MDReadWriteTable*>(table.Get())) << catalog.GetAsUTF8();
     }
+}
+
+TEST_F(EngineCatalog, APrepareAfterASchemaMapChangeSeesTheNewColumns)
+{
+    // The names of the result columns of a prepare and execute, each
+    // prepare with an engine of its own as after SQLPrepare.
+    const auto resultColumns = [&](const std::string& in_sql) {
+        SupportTest::RecordingWarningListener warnings;
+        Support::AutoPtr<DSI::IQueryExecutor> executor = m_session.PrepareAndExecute(in_sql, warnings);
+        DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+        DSI::IColumns& columns = *result->GetSelectColumns();
+        std::string names;
+        for (tolva_uint16 c = 0; c < columns.GetColumnCount(); ++c)
+        {
+            Support::tolva_wstring name;
+            columns.GetColumn(c)->GetName(name);
+            names += name.GetAsUTF8() + " ";
+        }
+        result->CloseCursor();
+        return names;
+    };
+    DocODBC::MDMetadata& catalog = m_session.Catalog();
+    const SchemaMap::SMSchemaMap sampled = catalog.ExportSchemaMap();
+    // The same map without the column "name" of "people".
+    std::vector<DocODBC::MDColumnMetadata>& people =
+        catalog.GetCatalogMap()[Support::tolva_wstring::CreateFromUTF8(Db())].m_tables[Support::tolva_wstring("people")]
+            .m_columns;
+    const size_t before = people.size();
+    people.erase(std::remove_if(people.begin(), people.end(),
+                                [](const DocODBC::MDColumnMetadata& in_column) { return "name" == in_column.m_dsiiName; }),
+                 people.end());
+    ASSERT_EQ(before - 1, people.size());
+    const SchemaMap::SMSchemaMap narrowed = catalog.ExportSchemaMap();
+    catalog.LoadSchemaMap(sampled, true);
+
+    const std::string all = resultColumns("SELECT * FROM people");
+    EXPECT_NE(std::string::npos, all.find("name ")) << all;
+    EXPECT_EQ(all, resultColumns("SELECT * FROM people"));
+    catalog.LoadSchemaMap(narrowed, true);
+    const std::string fewer = resultColumns("SELECT * FROM people");
+    EXPECT_EQ(std::string::npos, fewer.find("name ")) << fewer;
+    EXPECT_EQ(std::count(all.begin(), all.end(), ' ') - 1, std::count(fewer.begin(), fewer.end(), ' ')) << fewer;
+    catalog.LoadSchemaMap(sampled, true);
+    EXPECT_EQ(all, resultColumns("SELECT * FROM people"));
 }
 
 TEST_F(EngineCatalog, SQLTablesListsTheSampledTablesWithoutSchema)

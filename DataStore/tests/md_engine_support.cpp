@@ -3,10 +3,13 @@
 
 #include "DSI/DSIDriverSingleton.h"
 #include "DSI/DSITypeUtilities.h"
+#include "DSI/EmptyParamSetIter.h"
+#include "DSI/EmptyParamSetStatusSet.h"
 #include "DSI/IDriver.h"
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "DSI/IEnvironment.h"
+#include "DSI/IQueryExecutor.h"
 #include "DSI/IStatement.h"
 #include "DSI/SharedSingletonManager.h"
 #include "DataStore/Core/MDConnection.h"
@@ -101,6 +104,19 @@ void EngineSession::RenewEngine()
     m_engine.reset();
     m_engine.reset(dynamic_cast<DocODBC::MDDataEngine*>(m_statement->CreateDataEngine()));
     EXPECT_TRUE(m_engine) << "the statement's data engine is not the data store's";
+}
+
+Support::AutoPtr<DSI::IQueryExecutor> EngineSession::PrepareAndExecute(const std::string& in_sql,
+                                                                     Support::IWarningListener& io_warnings)
+{
+    RenewEngine();
+    Support::AutoPtr<DSI::IQueryExecutor> executor(Engine().Prepare(Support::tolva_wstring::CreateFromUTF8(in_sql)));
+    DSI::EmptyParamSetStatusSet statuses(DSI::DSI_PARAMSET_UNUSED);
+    DSI::EmptyParamSetIter inputs;
+    DSI::EmptyParamSetIter outputs;
+    executor->FinalizePushedParamData();
+    executor->Execute(&io_warnings, &inputs, &outputs, &statuses);
+    return executor;
 }
 
 Support::AutoPtr<DSI::IResult> EngineSession::CatalogResult(DSI::DSIMetadataTableID in_table,

@@ -20,6 +20,7 @@
 namespace Tolva {
 namespace DSI {
 class IEnvironment;
+class IQueryExecutor;
 class IStatement;
 } // namespace DSI
 namespace DocODBC {
@@ -55,6 +56,10 @@ public:
     Tolva::DocODBC::MDDataEngine& Engine();
     // A fresh engine for the statement, as after a new prepare.
     void RenewEngine();
+    // A fresh engine's prepare of the SQL, executed once without parameters;
+    // its current result is the query's.
+    Tolva::Support::AutoPtr<Tolva::DSI::IQueryExecutor> PrepareAndExecute(const std::string& in_sql,
+                                                                          Tolva::Support::IWarningListener& io_warnings);
 
     // The catalog function's result; "<NULL>" stands for a null argument.
     // Statistics take their unique and reserved numbers after the names.

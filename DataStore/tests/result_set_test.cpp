@@ -155,6 +155,62 @@ TEST_P(MDTableReading, AColumnNeededAfterARewindIsReadToo)
     }
 }
 
+// Each execution of a prepared statement reads through the same table,
+// closed between them: the find names exactly the columns the execution
+// needs and the batch size of the settings, whether the walk's layout and
+// the options were kept or made again.
+TEST_P(MDTableReading, ExecutionsAfterACloseFindWithTheirOwnColumnsAndSettings)
+{
+    MD_REQUIRE_SERVER(m_database);
+    MDTest::InsertNumbered(m_database, "numbers", 3);
+    std::unique_ptr<MDTest::StoreClient> store = Store(2);
+    std::unique_ptr<MDTable> table = MDTest::OpenTable(*store, NumberedTable("numbers"), m_listener);
+    const struct
+    {
+        bool m_needN;
+        bool m_needS;
+        tolva_uint32 m_batchSize;
+        MDTest::Row m_first;
+        const char* m_projection;
+    } executions[] = {
+        {false, true, 2, {"NULL", "NULL", "s0"}, "{ \"s\" : true }"},
+        {false, true, 2, {"NULL", "NULL", "s0"}, "{ \"s\" : true }"},
+        {true, false, 2, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+        {true, true, 2, {"NULL", "0", "s0"}, "{ \"n\" : true, \"s\" : true }"},
+        {true, false, 2, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+        {true, false, 5, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+        {true, false, 0, {"NULL", "0", "NULL"}, "{ \"n\" : true }"},
+    };
+    int number = 0;
+    for (const auto& e : executions)
+    {
+        SCOPED_TRACE(++number);
+        store->m_settings.m_batchSize = e.m_batchSize;
+        table->SetDataNeeded(0, false);
+        table->SetDataNeeded(1, e.m_needN);
+        table->SetDataNeeded(2, e.m_needS);
+        MDTest::Row row;
+        ASSERT_TRUE(MDTest::ReadRow(*table, row));
+        EXPECT_EQ(e.m_first, row);
+        ASSERT_TRUE(MDTest::ReadRow(*table, row));
+        ASSERT_TRUE(MDTest::ReadRow(*table, row));
+        EXPECT_FALSE(MDTest::ReadRow(*table, row));
+        std::string findLine;
+        for (const auto& entry : store->m_log.Entries())
+        {
+            if (0 == entry.m_message.find("db.numbers.find("))
+            {
+                findLine = entry.m_message;
+            }
+        }
+        EXPECT_NE(std::string::npos, findLine.find(std::string("\"projection\" : ") + e.m_projection)) << findLine;
+        const std::string batch = "\"batchSize\" : { \"$numberLong\" : \"" + std::to_string(e.m_batchSize) + "\" }";
+        EXPECT_EQ(0 != e.m_batchSize, std::string::npos != findLine.find(batch)) << findLine;
+        EXPECT_EQ(0 != e.m_batchSize, std::string::npos != findLine.find("batchSize")) << findLine;
+        table->CloseCursor();
+    }
+}
+
 // A result inside the first batch is read without a worker; one that leaves
 // batches on the server is read ahead, and comes whole either way.
 TEST_P(MDTableReading, OnlyAResultBeyondTheFirstBatchIsReadAhead)
