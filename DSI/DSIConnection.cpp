@@ -88,6 +88,7 @@ void DSIConnection::CreateTypeSystem()
 
 void DSIConnection::ClearPropertyValues()
 {
+    ++m_propertyGeneration;
     DSIPropertyUtilities::DeletePropertyValues(m_connectionProperties);
 }
 
@@ -311,6 +312,7 @@ void DSIConnection::SetProperty(DSIConnPropertyKey in_key, AttributeData* in_val
                                                 std::vector<tolva_wstring>(1, catalog)));
         }
     }
+    ++m_propertyGeneration;
     AttributeData*& slot = m_connectionProperties[in_key];
     delete slot;
     slot = value.Detach();

@@ -36,6 +36,7 @@ public:
     const IMetadataFilterFactory& GetMetadataFilterFactory() override;
     IEnvironment* GetParentEnvironment() override;
     const AttributeData* GetProperty(DSIConnPropertyKey in_key) override;
+    tolva_uint64 GetPropertyGeneration() const override { return m_propertyGeneration; }
     const ISqlToCBulkConverterFactory& GetSqlToCBulkConverterFactory() override;
     SqlConverterFactory& GetSqlConverterFactory() override;
     SqlDataFactory& GetSqlDataFactory() override;
@@ -116,6 +117,7 @@ private:
 
     DSIConnSettingRequestMap m_connectionSettingsMap;
     DSIConnPropertyKeyValueMap m_connectionProperties;
+    tolva_uint64 m_propertyGeneration = 1;
     IEnvironment* m_environment;
     ITransactionStateListener* m_transactionStateListener;
     tolva_string m_locale;

@@ -100,6 +100,8 @@ public:
 protected:
     void DetermineODBCVer();
     bool IsDirectExecute() const { return m_isDirectExecute; }
+    // The next prepare is not an execute-direct, as on a new engine.
+    void ClearDirectExecute() { m_isDirectExecute = false; }
     IStatement* GetStatement() const { return m_statement; }
 
 private:

@@ -51,6 +51,7 @@ void DSIStatement::SetDefaultPropertyValuesAndLimitations()
 
 void DSIStatement::ClearPropertyValues()
 {
+    ++m_propertyGeneration;
     KeepQueryTimeout(nullptr);
     DSIPropertyUtilities::DeletePropertyValues(m_statementProperties);
 }
@@ -118,6 +119,7 @@ const AttributeData* DSIStatement::GetProperty(DSIStmtPropertyKey in_key)
 
 void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value)
 {
+    ++m_propertyGeneration;
     AttributeData*& slot = m_statementProperties[in_key];
     if (slot != in_value)
     {

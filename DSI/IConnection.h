@@ -62,6 +62,9 @@ public:
     virtual IEnvironment* GetParentEnvironment() = 0;
     // Borrowed.
     virtual const AttributeData* GetProperty(DSIConnPropertyKey in_key) = 0;
+    // Moves whenever a property's value may have changed; 0: not counted,
+    // so a copy of a value is never known to be current.
+    virtual tolva_uint64 GetPropertyGeneration() const { return 0; }
     virtual const ISqlToCBulkConverterFactory& GetSqlToCBulkConverterFactory() = 0;
     virtual SqlConverterFactory& GetSqlConverterFactory() = 0;
     virtual SqlDataFactory& GetSqlDataFactory() = 0;

@@ -28,6 +28,11 @@ public:
     virtual AutoPtr<IQueryExecutor> Prepare(const tolva_wstring& in_sqlQuery, bool in_flag);
     // The next prepare is an execute-direct.
     virtual void SetDirectExecute() = 0;
+    // Called once the statement freed everything the engine handed out
+    // (executors, results, sources). True: the engine has forgotten the
+    // query and starts the next prepare or catalog call as a new engine
+    // would, so the statement keeps it; false: the statement deletes it.
+    virtual bool ForgetQuery() { return false; }
 };
 
 } // namespace DSI

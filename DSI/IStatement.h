@@ -44,6 +44,9 @@ public:
     virtual IConnection* GetParentConnection() = 0;
     // Borrowed.
     virtual const AttributeData* GetProperty(DSIStmtPropertyKey in_key) = 0;
+    // Moves whenever a property's value may have changed; 0: not counted,
+    // so a copy of a value is never known to be current.
+    virtual tolva_uint64 GetPropertyGeneration() const { return 0; }
     virtual bool IsCustomProperty(tolva_int32 in_key) = 0;
     virtual bool IsValueSupported(DSIStmtPropertyKey in_key, AttributeData* in_value) = 0;
     virtual void NotifyCursorNameChange(const tolva_wstring& in_cursorName) = 0;

@@ -26,6 +26,8 @@ protected:
     virtual void OnFinalRelease() const;
 
     bool HasReferences() const { return 0 != m_refCount.load(std::memory_order_relaxed); }
+    // One holder only: nobody else can see a change made through it.
+    bool HasOneReference() const { return 1 == m_refCount.load(std::memory_order_acquire); }
 
     // For an object nobody holds yet.
     void OverrideInitialReferenceCount(tolva_uint32 in_count);

@@ -73,6 +73,12 @@ MDDataEngine::~MDDataEngine()
     m_tracker->Detach();
 }
 
+bool MDDataEngine::ForgetQuery()
+{
+    m_tracker->Detach();
+    return VAZAziruz::DSIExtSqlDataEngine::ForgetQuery();
+}
+
 void MDDataEngine::OnBeginExecution(VAZAziruz::IExecutionContext& io_context)
 {
     m_tracker->Attach(io_context);

@@ -52,6 +52,8 @@ public:
     Support::AutoPtr<VAZAziruz::DSIExtOperationHandlerFactory> CreateOperationHandlerFactory() override;
     Support::AutoPtr<VAZAziruz::DSIExtMetadataHelper> CreateMetadataHelper() override;
 
+    bool ForgetQuery() override;
+
     // The tables written through learn of the execution from the tracker.
     void OnBeginExecution(VAZAziruz::IExecutionContext& io_context) override;
     void OnExecutionComplete() override;

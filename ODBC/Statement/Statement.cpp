@@ -307,6 +307,17 @@ void Statement::ReplaceQueryManager(QueryManager* in_queryManager)
         }
     }
     delete oldQueryManager;
+    // An engine that forgot the query serves the next one: one engine per
+    // statement rather than one per prepare.
+    if ((nullptr != oldDataEngine) && oldDataEngine->ForgetQuery())
+    {
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        if (nullptr == m_dataEngine)
+        {
+            m_dataEngine = oldDataEngine;
+            oldDataEngine = nullptr;
+        }
+    }
     delete oldDataEngine;
 }
 

@@ -111,8 +111,8 @@ protected:
     // The base preparation: the new query manager is installed; the caller
     // picks S2 or S3. SQL_ERROR when the connection refuses a transaction.
     SQLRETURN DoPrepare(SQLWCHAR* in_text, SQLINTEGER in_length);
-    // The new query manager for the text, not yet installed.
-    SQLQueryManager* InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_isExecDirect);
+    // The new query manager for the converted text, not yet installed.
+    SQLQueryManager* InternalPrepare(Support::tolva_wstring in_text, bool in_isExecDirect);
     SQLRETURN DoExecDirect(SQLWCHAR* in_text, SQLINTEGER in_length);
     SQLRETURN InternalExecute(QueryManager& io_queryManager);
     // The IRD and the diagnostic header follow the current result.

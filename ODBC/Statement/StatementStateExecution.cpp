@@ -35,6 +35,7 @@
 
 #include <limits>
 #include <new>
+#include <utility>
 #include <sqlext.h>
 
 namespace Tolva {
@@ -73,10 +74,10 @@ bool ExecutionAttributeIsOn(Statement& in_statement, SQLINTEGER in_attribute)
 
 } // namespace
 
-SQLQueryManager* StatementState::InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_isExecDirect)
+SQLQueryManager* StatementState::InternalPrepare(tolva_wstring in_text, bool in_isExecDirect)
 {
     Statement& statement = GetStatement();
-    tolva_wstring text = ExecutionConvertText(in_text, in_length);
+    tolva_wstring text = std::move(in_text);
     DSI::IDriver* driver = DSI::DSIDriverSingleton::GetDSIDriver();
     const AttributeData* logQuery = driver->GetProperty(DSI::DSI_DRIVER_LOG_QUERY_AT_PREPARE);
     if ((nullptr != logQuery) && (4 == logQuery->GetInt32Value()))
@@ -117,9 +118,9 @@ SQLRETURN StatementState::DoPrepare(SQLWCHAR* in_text, SQLINTEGER in_length)
         return SQL_ERROR;
     }
     // A text that cannot be read leaves the previous query in place.
-    ExecutionConvertText(in_text, in_length);
+    tolva_wstring text = ExecutionConvertText(in_text, in_length);
     statement.ReplaceQueryManager(nullptr);
-    SQLQueryManager* queryManager = InternalPrepare(in_text, in_length, false);
+    SQLQueryManager* queryManager = InternalPrepare(std::move(text), false);
     statement.ReplaceQueryManager(queryManager);
     statement.SetPreparedBySQLPrepare(true);
     return SQL_SUCCESS;
@@ -132,7 +133,7 @@ SQLRETURN StatementState::DoExecDirect(SQLWCHAR* in_text, SQLINTEGER in_length)
     statement.ReplaceQueryManager(nullptr);
     try
     {
-        SQLQueryManager* queryManager = InternalPrepare(in_text, in_length, true);
+        SQLQueryManager* queryManager = InternalPrepare(ExecutionConvertText(in_text, in_length), true);
         statement.ReplaceQueryManager(queryManager);
         const SQLRETURN result = InternalExecute(*queryManager);
         if (SQL_ERROR == result)

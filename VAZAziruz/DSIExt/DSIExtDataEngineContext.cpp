@@ -64,14 +64,17 @@ const AttributeData* ReadContextCachedProperty(std::map<Key, AttributeData*>& io
 
 DSIExtDataEngineContext::DSIExtDataEngineContext(IStatement* in_statement, DSIExtSqlDataEngine* in_dataEngine)
     : m_dataEngine(in_dataEngine), m_warningListener(nullptr), m_statement(in_statement), m_nextWithScopeID(1),
-      m_isDriverUnicode(false), m_isEmptyStringNull(false), m_isTypeNameMapBuilt(false)
+      m_isDriverUnicode(false), m_isEmptyStringNull(false), m_isTypeNameMapBuilt(false), m_connectionGeneration(0),
+      m_statementGeneration(0)
 {
     if (nullptr == in_statement)
     {
         SETHROW_INVALID_ARG("DSIExt/DSIExtDataEngineContext");
     }
     TOLVA_ASSERT(in_dataEngine);
-    ContextConnectionOf(*m_statement);
+    // Before any value is copied: a change after this moves them on.
+    m_connectionGeneration = ContextConnectionOf(*m_statement).GetPropertyGeneration();
+    m_statementGeneration = m_statement->GetPropertyGeneration();
     m_memoryContext = StatementMemoryContext::Create(m_statement);
     TOLVA_ASSERT(!m_memoryContext.IsNull());
 
@@ -165,6 +168,23 @@ void DSIExtDataEngineContext::ClearParameters()
     m_parameters.clear();
     m_nonDefaultParameters.clear();
     m_defaultParameters.clear();
+}
+
+bool DSIExtDataEngineContext::CanServeAnotherQuery(
+    const std::shared_ptr<const DSIExtDataEnginePropertyMap>& in_properties) const
+{
+    return HasOneReference() && (0 != m_connectionGeneration) && (0 != m_statementGeneration) &&
+           (ContextConnectionOf(*m_statement).GetPropertyGeneration() == m_connectionGeneration) &&
+           (m_statement->GetPropertyGeneration() == m_statementGeneration) && (in_properties == m_dataEngineProperties);
+}
+
+void DSIExtDataEngineContext::StartAnotherQuery()
+{
+    ClearParameters();
+    m_nextWithScopeID = 1;
+    m_warningListener = m_statement->GetWarningListener();
+    m_memoryContext = StatementMemoryContext::Create(m_statement);
+    TOLVA_ASSERT(!m_memoryContext.IsNull());
 }
 
 bool DSIExtDataEngineContext::IsODBC2() const

@@ -75,6 +75,15 @@ public:
     // Forgets every parameter: each new text registers its own.
     void ClearParameters();
 
+    // Nobody but its engine holds the context, and what it copied is still
+    // what the connection, the statement and in_properties (the engine's
+    // now) hold: it can serve the engine's next query.
+    bool CanServeAnotherQuery(const std::shared_ptr<const DSIExtDataEnginePropertyMap>& in_properties) const;
+    // Starts the next query as a new context would: no parameters, the
+    // first scope identifier, the statement's warning listener and memory
+    // context as they are now.
+    void StartAnotherQuery();
+
     // The connection is not an ANSI application.
     bool IsDriverUnicode() const { return m_isDriverUnicode; }
     // Data-engine property 0 is "Y": the one reading every stage uses.
@@ -124,6 +133,10 @@ private:
     bool m_isDriverUnicode;
     bool m_isEmptyStringNull;
     bool m_isTypeNameMapBuilt;
+    // The property generations of the connection and statement when the
+    // context was made.
+    tolva_uint64 m_connectionGeneration;
+    tolva_uint64 m_statementGeneration;
 };
 
 } // namespace VAZAziruz

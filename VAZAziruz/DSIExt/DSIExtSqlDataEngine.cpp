@@ -89,6 +89,7 @@ IStatement* DSIExtSqlDataEngine::CheckedEngineStatement(IStatement* in_statement
 DSIExtSqlDataEngine::~DSIExtSqlDataEngine()
 {
     m_context.Reset();
+    m_spareContext.Reset();
     m_properties.reset();
 }
 
@@ -146,11 +147,37 @@ void DSIExtSqlDataEngine::SetProperty(DSIExtDataEnginePropertyKey in_key, Attrib
     PutPropertyValue(*m_properties, in_key, value.Detach());
 }
 
+bool DSIExtSqlDataEngine::ForgetQuery()
+{
+    // Whoever still holds the old context keeps it; it names this engine,
+    // which lives on.
+    m_spareContext.Reset();
+    if (!m_context.IsNull() && m_context->CanServeAnotherQuery(m_properties))
+    {
+        m_spareContext = m_context;
+    }
+    m_context.Reset();
+    ClearDirectExecute();
+    return true;
+}
+
 DSIExtDataEngineContext* DSIExtSqlDataEngine::GetContext()
 {
     if (m_context.IsNull())
     {
-        m_context = new DSIExtDataEngineContext(GetStatement(), this);
+        SharedPtr<DSIExtDataEngineContext> spare(m_spareContext);
+        m_spareContext.Reset();
+        if (!spare.IsNull() && spare->CanServeAnotherQuery(m_properties))
+        {
+            // Its copies of the properties are current: only the query's
+            // own state starts anew.
+            spare->StartAnotherQuery();
+            m_context = spare;
+        }
+        else
+        {
+            m_context = new DSIExtDataEngineContext(GetStatement(), this);
+        }
     }
     return m_context.Get();
 }

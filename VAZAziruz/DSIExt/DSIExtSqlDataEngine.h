@@ -76,6 +76,12 @@ public:
                                                   std::vector<DSI::DSIOutputMetadataColumn*>& io_columns,
                                                   std::vector<DSI::DSIMetadataFilter*>& io_filters) override;
 
+    // Drops the context: the next prepare or catalog call is not an
+    // execute-direct unless told so again, and runs in a new context, or in
+    // this one again when nobody else holds it and none of the connection's,
+    // statement's and engine's properties changed since it was made.
+    bool ForgetQuery() override;
+
     virtual void OnBeginExecution(IExecutionContext& in_context);
     virtual void OnExecutionComplete();
     // Moves whenever the tables the data store opens may have changed (a
@@ -161,7 +167,7 @@ protected:
 
     // Every property's default, then in_overrides (taken over): built once
     // by an engine class and shared by all its engines (UseProperties), as
-    // an engine is made at every prepare.
+    // every statement makes one.
     static DSIExtSharedPropertyMap
     MakeDefaultProperties(const std::vector<std::pair<DSIExtDataEnginePropertyKey, Support::AttributeData*>>& in_overrides);
     void UseProperties(const DSIExtSharedPropertyMap& in_properties) { m_properties = in_properties; }
@@ -176,6 +182,8 @@ private:
 
     DSIExtSharedPropertyMap m_properties;
     Support::SharedPtr<DSIExtDataEngineContext> m_context;
+    // The context of the query forgotten last, for the next one.
+    Support::SharedPtr<DSIExtDataEngineContext> m_spareContext;
 };
 
 } // namespace VAZAziruz

@@ -185,6 +185,7 @@ public:
 
     bool IsConnected() const { return m_connected; }
     SQLHSTMT Handle() const { return m_stmt; }
+    SQLHDBC ConnectionHandle() const { return m_dbc; }
 
     std::string Diagnostics() const { return DiagText(SQL_HANDLE_STMT, m_stmt); }
 

@@ -106,6 +106,62 @@ TEST_F(EngineContext, TheContextCopiesThePropertiesOnce)
     EXPECT_EQ("N", ContextText(DSIEXT_DATAENGINE_PROP_OPTIMIZE));
 }
 
+// Once the statement let go of a query, the engine's next one runs in the
+// same context only while that context's copies are current: a change to
+// the connection, the statement or the engine, or another holder, gives a
+// new context that reads the change.
+TEST_F(EngineContext, ANewQueryKeepsTheContextOnlyWhileItsCopiesAreCurrent)
+{
+    struct Case
+    {
+        const char* m_change;
+        std::function<void()> m_apply;
+        bool m_isKept;
+    };
+    SharedPtr<DSIExtDataEngineContext> holder;
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, true},
+        {"catalog",
+         [&] {
+             m_objects.m_connection->SetProperty(DSI_CONN_CURRENT_CATALOG,
+                                                 AttributeData::MakeNewWStringAttributeData(tolva_wstring("other")));
+         },
+         false},
+        {"statement",
+         [&] { m_objects.m_statement->SetProperty(DSI_STMT_MAX_ROWS, AttributeData::MakeNewUIntNativeAttributeData(7)); },
+         false},
+        {"engine", [&] { SetText(DSIEXT_DATAENGINE_PROP_OPTIMIZE, "N"); }, false},
+        {"held", [&] { holder = m_engine->GetContext(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        DSIExtDataEngineContext* before = m_engine->GetContext();
+        // What the last query read is copied and must follow the change.
+        before->GetProperty(DSI_CONN_CURRENT_CATALOG);
+        before->GetProperty(DSI_STMT_MAX_ROWS);
+        before->GenerateCommonTableExprScopeID();
+        c.m_apply();
+        ASSERT_TRUE(m_engine->ForgetQuery()) << c.m_change;
+        DSIExtDataEngineContext* after = m_engine->GetContext();
+        EXPECT_EQ(c.m_isKept, before == after) << c.m_change;
+        EXPECT_EQ(1, after->GenerateCommonTableExprScopeID()) << c.m_change;
+        EXPECT_TRUE(after->GetParameters().empty()) << c.m_change;
+        EXPECT_EQ(*m_objects.m_connection->GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue(),
+                  *after->GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue())
+            << c.m_change;
+        EXPECT_EQ(m_objects.m_statement->GetProperty(DSI_STMT_MAX_ROWS)->GetUIntNativeValue(),
+                  after->GetProperty(DSI_STMT_MAX_ROWS)->GetUIntNativeValue())
+            << c.m_change;
+        EXPECT_EQ(m_engine->ShareProperties(), m_engine->ShareProperties());
+        EXPECT_EQ(ContextText(DSIEXT_DATAENGINE_PROP_OPTIMIZE),
+                  m_engine->GetProperty(DSIEXT_DATAENGINE_PROP_OPTIMIZE)->GetWStringValue()->GetAsUTF8())
+            << c.m_change;
+    }
+    // The context still held lives on, naming the engine.
+    ASSERT_FALSE(holder.IsNull());
+    EXPECT_EQ(m_engine.get(), holder->GetDataEngine());
+}
+
 TEST_F(EngineContext, TypeNamesAreFoundWithoutRegardToCase)
 {
     AutoPtr<SqlTypeMetadata> varchar(NewTypeMetadata(SQL_VARCHAR));
