@@ -88,7 +88,7 @@ void DSIConnection::CreateTypeSystem()
 
 void DSIConnection::ClearPropertyValues()
 {
-    ++m_propertyGeneration;
+    m_propertyGeneration.fetch_add(1, std::memory_order_acq_rel);
     DSIPropertyUtilities::DeletePropertyValues(m_connectionProperties);
 }
 
@@ -312,7 +312,7 @@ void DSIConnection::SetProperty(DSIConnPropertyKey in_key, AttributeData* in_val
                                                 std::vector<tolva_wstring>(1, catalog)));
         }
     }
-    ++m_propertyGeneration;
+    m_propertyGeneration.fetch_add(1, std::memory_order_acq_rel);
     AttributeData*& slot = m_connectionProperties[in_key];
     delete slot;
     slot = value.Detach();

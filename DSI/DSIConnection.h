@@ -11,6 +11,7 @@
 #include "Support/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Tolva {
@@ -36,7 +37,7 @@ public:
     const IMetadataFilterFactory& GetMetadataFilterFactory() override;
     IEnvironment* GetParentEnvironment() override;
     const AttributeData* GetProperty(DSIConnPropertyKey in_key) override;
-    tolva_uint64 GetPropertyGeneration() const override { return m_propertyGeneration; }
+    tolva_uint64 GetPropertyGeneration() const override { return m_propertyGeneration.load(std::memory_order_acquire); }
     const ISqlToCBulkConverterFactory& GetSqlToCBulkConverterFactory() override;
     SqlConverterFactory& GetSqlConverterFactory() override;
     SqlDataFactory& GetSqlDataFactory() override;
@@ -117,7 +118,8 @@ private:
 
     DSIConnSettingRequestMap m_connectionSettingsMap;
     DSIConnPropertyKeyValueMap m_connectionProperties;
-    tolva_uint64 m_propertyGeneration = 1;
+    // Read by statements preparing on other threads.
+    std::atomic<tolva_uint64> m_propertyGeneration{1};
     IEnvironment* m_environment;
     ITransactionStateListener* m_transactionStateListener;
     tolva_string m_locale;

@@ -51,7 +51,7 @@ void DSIStatement::SetDefaultPropertyValuesAndLimitations()
 
 void DSIStatement::ClearPropertyValues()
 {
-    ++m_propertyGeneration;
+    m_propertyGeneration.fetch_add(1, std::memory_order_acq_rel);
     KeepQueryTimeout(nullptr);
     DSIPropertyUtilities::DeletePropertyValues(m_statementProperties);
 }
@@ -119,7 +119,7 @@ const AttributeData* DSIStatement::GetProperty(DSIStmtPropertyKey in_key)
 
 void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value)
 {
-    ++m_propertyGeneration;
+    m_propertyGeneration.fetch_add(1, std::memory_order_acq_rel);
     AttributeData*& slot = m_statementProperties[in_key];
     if (slot != in_value)
     {

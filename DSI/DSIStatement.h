@@ -5,6 +5,8 @@
 
 #include "DSI/IStatement.h"
 
+#include <atomic>
+
 namespace Tolva {
 namespace DSI {
 
@@ -25,7 +27,7 @@ public:
     AttributeData* GetNewSimilarValue(DSIStmtPropertyKey in_key, AttributeData* in_requestedValue) override;
     IConnection* GetParentConnection() override;
     const AttributeData* GetProperty(DSIStmtPropertyKey in_key) override;
-    tolva_uint64 GetPropertyGeneration() const override { return m_propertyGeneration; }
+    tolva_uint64 GetPropertyGeneration() const override { return m_propertyGeneration.load(std::memory_order_acquire); }
     bool IsCustomProperty(tolva_int32 in_key) override;
     bool IsValueSupported(DSIStmtPropertyKey in_key, AttributeData* in_value) override;
     void NotifyCursorNameChange(const tolva_wstring& in_cursorName) override;
@@ -43,7 +45,8 @@ private:
     bool ReadLimits(DSIStmtPropertyKey in_key, const AttributeData*& out_max, const AttributeData*& out_min) const;
 
     DSIStmtPropertyKeyValueMap m_statementProperties;
-    tolva_uint64 m_propertyGeneration = 1;
+    // Read by statements preparing on other threads.
+    std::atomic<tolva_uint64> m_propertyGeneration{1};
     IWarningListener* m_warningListener;
     IConnection* m_connection;
 };

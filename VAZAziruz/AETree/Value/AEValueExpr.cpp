@@ -353,6 +353,11 @@ bool AEValueExpr::MatchName(const AEQColumnName& in_qColName, bool in_caseSensit
 
 void AEValueExpr::SetName(const tolva_wstring& in_name)
 {
+    if (m_colMetadata.IsNull())
+    {
+        // A column answers for its name from the column it refers to.
+        SETHROW_INVALID_OPR(AE_VALUE_EXPR_UNIT, "SetName");
+    }
     TOLVA_ASSERT(m_colMetadata->m_unnamed);
     m_colMetadata->m_name = in_name;
     m_colMetadata->m_baseName.Clear();
