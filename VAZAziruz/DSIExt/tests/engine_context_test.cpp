@@ -143,7 +143,17 @@ TEST_F(EngineContext, ANewQueryKeepsTheContextOnlyWhileItsCopiesAreCurrent)
         c.m_apply();
         ASSERT_TRUE(m_engine->ForgetQuery()) << c.m_change;
         DSIExtDataEngineContext* after = m_engine->GetContext();
-        EXPECT_EQ(c.m_isKept, before == after) << c.m_change;
+        // A context let go may be freed and the next one made at its address:
+        // only a kept one is known by its address. A replaced one shows by
+        // the current values it reads below.
+        if (c.m_isKept)
+        {
+            EXPECT_EQ(before, after) << c.m_change;
+        }
+        if (!holder.IsNull())
+        {
+            EXPECT_NE(holder.Get(), after) << c.m_change;
+        }
         EXPECT_EQ(1, after->GenerateCommonTableExprScopeID()) << c.m_change;
         EXPECT_TRUE(after->GetParameters().empty()) << c.m_change;
         EXPECT_EQ(*m_objects.m_connection->GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue(),
