@@ -15,9 +15,14 @@ client = pymongo.MongoClient(sys.argv[1], serverSelectionTimeoutMS=10000)
 client[sys.argv[2]].coll.insert_many([{"_id": i, "a": i, "b": "x" if i % 3 else "y"} for i in range(1, 8)])
 PY
 errors=$(mktemp)
-# shellcheck disable=SC2064
-trap "rm -f '$errors' '$errors.segment'; /usr/bin/python3 -c 'import pymongo,sys; pymongo.MongoClient(sys.argv[1]).drop_database(sys.argv[2])' \
-  'mongodb://$MD_DM_JAVA/' '$db' >/dev/null 2>&1 || true" EXIT
+# Also run before the exec at the end, which skips the EXIT trap.
+cleanup() {
+  cat "$errors" >&2 2>/dev/null || true
+  rm -f "$errors" "$errors.segment"
+  /usr/bin/python3 -c 'import pymongo,sys; pymongo.MongoClient(sys.argv[1]).drop_database(sys.argv[2])' \
+    "mongodb://$MD_DM_JAVA/" "$db" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
 
 connection="DRIVER=DocODBC;Server=${MD_DM_JAVA%:*};Port=${MD_DM_JAVA##*:};Database=$db"
 
@@ -47,4 +52,5 @@ printf '%s\n' "$out"
 grep -q 'S0002\|42S02' <<<"$out" || fail "a missing table was not refused with its state"
 
 echo "isql_query: ok"
+cleanup; trap - EXIT
 [ $# -eq 0 ] || exec "$@"
