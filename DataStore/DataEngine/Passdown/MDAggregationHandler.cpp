@@ -777,6 +777,13 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
         tableStages.push_back(stage.Render());
     }
     const bool typed = built && FieldsHoldTheirTypes(tableStages);
+    // A group key or an aggregate of a column reads that column's values;
+    // the others (COUNT(*), an aggregate of a literal) are the result's own.
+    std::vector<MDColumnOrigins::Origin> origins;
+    for (const Item& item : m_items)
+    {
+        origins.push_back(item.m_isColumn ? m_table->GetColumnOrigin(item.m_column) : MDColumnOrigins::Origin());
+    }
     m_items.clear();
     if (!typed)
     {
@@ -802,9 +809,11 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
         m_table->GetCatalogName(catalog);
         m_table->GetTableName(collection);
     }
-    return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(
+    Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalog, collection, columns, m_logger,
                                 m_table->GetWarningListener(), names, ids, stages, grouped, nullGuards));
+    result->SetColumnOrigins(std::move(origins));
+    return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(result.Get());
 }
 
 } // namespace DocODBC
