@@ -342,11 +342,14 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
 bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const
 {
     MDTableMetadata metadata;
-    if (!m_settings.m_enableMixedTypeFilter || m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
+    if (m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
     {
-        // Trusted, or a result the server computed itself.
+        // A result the server computed itself.
         return true;
     }
+    // Trusted to hold their columns' types; an exact column's NaN is of its
+    // type all the same.
+    const bool trusted = !m_settings.m_enableMixedTypeFilter;
     MDValueTypeProbe probe;
     std::vector<bool> added(m_fieldPaths.size(), false);
     for (const Item& item : m_items)
@@ -357,6 +360,14 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
             continue;
         }
         added[item.m_column] = true;
+        if (ValueKind::DECIMAL == m_kinds[item.m_column])
+        {
+            probe.AddExactField(m_fieldPaths[item.m_column]);
+        }
+        if (trusted)
+        {
+            continue;
+        }
         const ReadTypes& types = m_readTypes[item.m_column];
         if (!types.m_known)
         {
