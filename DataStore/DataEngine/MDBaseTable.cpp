@@ -73,7 +73,7 @@ bool MDBaseTable::WarnOfRowValues()
         for (tolva_uint16 column = 0; column < count; ++column)
         {
             Support::SqlTypeMetadata* type = m_columns->GetColumn(column)->GetMetadata();
-            if ((nullptr != type) && MDValueConverter::IsReadInPieces(type->GetTDWType()))
+            if ((nullptr != type) && MDValueConverter::IsReadInPieces(*type))
             {
                 m_rowCheckHolders[column].reset(factory.CreateNewSqlData(type));
             }

@@ -930,25 +930,10 @@ bool MDValueConverter::WarnedOf(tolva_uint16 in_column, WarnedKind in_kind) cons
     return (nullptr != m_warned) && (in_column < m_warned->size()) && (0 != ((*m_warned)[in_column] & in_kind));
 }
 
-bool MDValueConverter::IsReadInPieces(Support::TDWType in_type)
+bool MDValueConverter::IsReadInPieces(const Support::SqlTypeMetadata& in_type)
 {
-    switch (in_type)
-    {
-    case Support::TDW_SQL_CHAR:
-    case Support::TDW_SQL_VARCHAR:
-    case Support::TDW_SQL_LONGVARCHAR:
-    case Support::TDW_SQL_WCHAR:
-    case Support::TDW_SQL_WVARCHAR:
-    case Support::TDW_SQL_WLONGVARCHAR:
-    case Support::TDW_SQL_BINARY:
-    case Support::TDW_SQL_VARBINARY:
-    case Support::TDW_SQL_LONGVARBINARY:
-    case Support::TDW_SQL_NUMERIC:
-    case Support::TDW_SQL_DECIMAL:
-        return true;
-    default:
-        return false;
-    }
+    return in_type.IsCharacterOrBinaryType() || (Support::TDW_SQL_NUMERIC == in_type.GetTDWType()) ||
+           (Support::TDW_SQL_DECIMAL == in_type.GetTDWType());
 }
 
 bool MDValueConverter::MayWarnOnce(tolva_uint16 in_column, const bson_value_t* in_value,
@@ -964,14 +949,8 @@ bool MDValueConverter::MayWarnOnce(tolva_uint16 in_column, const bson_value_t* i
     const bson_value_t& value = *in_value;
     // The longest text of a number, an ObjectId, a boolean or a date-time.
     const std::size_t SHORT_TEXT = 64;
-    switch (in_target.GetTDWType())
+    if (in_target.IsAnyCharacterType())
     {
-    case Support::TDW_SQL_CHAR:
-    case Support::TDW_SQL_VARCHAR:
-    case Support::TDW_SQL_LONGVARCHAR:
-    case Support::TDW_SQL_WCHAR:
-    case Support::TDW_SQL_WVARCHAR:
-    case Support::TDW_SQL_WLONGVARCHAR:
         switch (value.value_type)
         {
         case BSON_TYPE_UTF8:
@@ -1004,9 +983,9 @@ bool MDValueConverter::MayWarnOnce(tolva_uint16 in_column, const bson_value_t* i
         default:
             return mayBeNull;
         }
-    case Support::TDW_SQL_BINARY:
-    case Support::TDW_SQL_VARBINARY:
-    case Support::TDW_SQL_LONGVARBINARY:
+    }
+    if (in_target.IsBinaryType())
+    {
         if (BSON_TYPE_OID == value.value_type)
         {
             return mayCut && (0 != cap) && (cap < 12);
@@ -1017,21 +996,18 @@ bool MDValueConverter::MayWarnOnce(tolva_uint16 in_column, const bson_value_t* i
             return mayBeNull || (mayCut && (0 != cap) && (value.value.v_binary.data_len > cap));
         }
         return mayBeNull;
-    case Support::TDW_SQL_NUMERIC:
-    case Support::TDW_SQL_DECIMAL:
-        switch (value.value_type)
-        {
-        case BSON_TYPE_DOUBLE:
-            return mayBeNull && !std::isfinite(value.value.v_double);
-        case BSON_TYPE_BOOL:
-        case BSON_TYPE_INT32:
-        case BSON_TYPE_INT64:
-            return false;
-        default:
-            return mayBeNull;
-        }
-    default:
+    }
+    switch (value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        return mayBeNull && !std::isfinite(value.value.v_double);
+    case BSON_TYPE_BOOL:
+    case BSON_TYPE_INT32:
+    case BSON_TYPE_INT64:
         return false;
+    default:
+        // Exact numbers; no other type is read in pieces.
+        return mayBeNull && IsReadInPieces(in_target);
     }
 }
 

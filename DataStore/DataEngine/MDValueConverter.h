@@ -66,7 +66,7 @@ public:
     // binary data, exact numbers as text), so that a warning of a cell must
     // come with the row's fetch: SQLGetData answering SQL_SUCCESS_WITH_INFO
     // would tell it that more of the value remains.
-    static bool IsReadInPieces(Support::TDWType in_type);
+    static bool IsReadInPieces(const Support::SqlTypeMetadata& in_type);
     // False when converting in_value (none: NULL) into in_target gives
     // certainly no warning of those given once per column (read as NULL,
     // cut) that the column was not warned of yet; true when it may.

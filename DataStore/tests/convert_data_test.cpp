@@ -119,6 +119,22 @@ protected:
         return result;
     }
 
+    // Whether the converter's quick check at a row's move says that the
+    // case's value may give a once-per-column warning.
+    bool MayWarnOnce(const ConvertCase& in_case)
+    {
+        const std::string json = (nullptr == in_case.m_value) ? std::string("{}")
+                                                              : std::string("{\"v\": ") + in_case.m_value + "}";
+        MDBsonHolder document(bson_new_from_json(reinterpret_cast<const uint8_t*>(json.c_str()), -1, nullptr));
+        bson_iter_t iterator;
+        const bson_value_t* value = (!document.IsNull() && bson_iter_init_find(&iterator, document.Get(), "v"))
+                                        ? bson_iter_value(&iterator)
+                                        : nullptr;
+        const MDColumnOrigins origins(m_table->GetSelectColumns(), Support::tolva_wstring("c"));
+        const std::vector<tolva_uint32> sizes = {3, 255};
+        return MDValueConverter(origins, sizes, nullptr).MayWarnOnce(in_case.m_column, value, *m_metadata.back());
+    }
+
     void Check(const std::vector<ConvertCase>& in_cases)
     {
         for (const ConvertCase& c : in_cases)
@@ -129,6 +145,14 @@ protected:
             std::string typeName;
             EXPECT_EQ(c.m_expected, Convert(c, warning, typeName));
             EXPECT_EQ(c.m_warning, warning);
+            // Such a warning of a column read in pieces comes with the row's
+            // move: the quick check there must not miss it.
+            const bool once = (std::string::npos != warning.find("MDValueReadAsNull")) ||
+                              (std::string::npos != warning.find("Truncated"));
+            if (once && MDValueConverter::IsReadInPieces(*m_metadata.back()))
+            {
+                EXPECT_TRUE(MayWarnOnce(c)) << "the check at the row's move";
+            }
             if (nullptr != c.m_typeName)
             {
                 EXPECT_EQ(c.m_typeName, typeName);
