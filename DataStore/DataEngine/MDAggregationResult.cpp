@@ -311,7 +311,7 @@ bool MDAggregationResult::MoveToNextRow()
     }
     if (NewSourceRow(*this))
     {
-        return true;
+        return WarnOfRowValues();
     }
     m_state = STATE_FINISHED;
     ThrowPendingCursorError();
@@ -335,7 +335,7 @@ void MDAggregationResult::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "DoCloseCursor");
     ReleaseCursor();
-    ForgetValuesReadAsNull();
+    ForgetWarnedColumns();
     m_document = nullptr;
     m_state = STATE_NOT_STARTED;
     m_locators.clear();

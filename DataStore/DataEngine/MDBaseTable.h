@@ -7,6 +7,7 @@
 #include "DSI/CancelFlag.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/MDColumnOrigins.h"
 #include "DataStore/DataEngine/Passdown/MDFilter.h"
 #include "DataStore/DataEngine/MongoBuffer.h"
 #include "DataStore/Metadata/MDMetadataEnums.h"
@@ -24,6 +25,10 @@
 #include <vector>
 
 namespace Tolva {
+namespace Support {
+class SqlData;
+} // namespace Support
+
 namespace DocODBC {
 
 class MDClient;
@@ -73,9 +78,10 @@ public:
 
     // Writes in_value (none: NULL) into io_data as the column's SQL type; true
     // when more of a text or binary value remains beyond the delivered piece
-    // (MDValueConverter). A value the type cannot read is NULL, with one
-    // warning per column until the cursor is closed (the statement's
-    // execution ends), naming the current document's _id.
+    // (MDValueConverter). A value the type cannot read is NULL, and a text
+    // longer than the column is cut to it, each with one warning per column
+    // until the cursor is closed (the statement's execution ends), naming
+    // the column's origin and the current document's _id.
     bool ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                      tolva_signed_native in_offset, tolva_signed_native in_maxSize);
 
@@ -84,6 +90,11 @@ public:
     MDClient& GetClient() const { return m_client; }
     Support::ILogger* GetLogger() const { return m_logger; }
     Support::IWarningListener* GetWarningListener() const { return m_listener; }
+
+    // The table column each column reads, named by the warnings about its
+    // values; a result the pass-down makes sets those of the columns it reads.
+    MDColumnOrigins::Origin GetColumnOrigin(tolva_uint16 in_column) const { return m_origins.Get(in_column); }
+    void SetColumnOrigins(std::vector<MDColumnOrigins::Origin> in_origins) { m_origins.Set(std::move(in_origins)); }
 
     void SetProjected(bool in_projected) { m_projected = in_projected; }
     bool IsProjected() const { return m_projected; }
@@ -122,9 +133,19 @@ protected:
     // Stops the worker, then releases the cursor and the held document.
     void ReleaseCursor();
     void ClearExhausted() { m_exhausted = false; }
-    // The execution ended: its values read as NULL are forgotten, the next
-    // one warns of them again.
-    void ForgetValuesReadAsNull() { m_warnedColumns.clear(); }
+    // The execution ended: its warnings are forgotten, the next one warns of
+    // its values again.
+    void ForgetWarnedColumns()
+    {
+        m_warnedColumns.clear();
+        m_rowWarningsDone = false;
+    }
+    // A move gave a row: the warnings (once per column) of its cells in the
+    // columns an application reads in pieces are given now, with the row's
+    // fetch, and not while the application reads the cell, where SQLGetData
+    // answering SQL_SUCCESS_WITH_INFO tells it that more of the value
+    // remains (MDValueConverter::IsReadInPieces). Answers true.
+    bool WarnOfRowValues();
 
     // Makes the next document current and hands it to
     // in_resultSet.HandleNewSourceRow; false when none is left.
@@ -175,6 +196,7 @@ private:
 
     Support::tolva_wstring m_catalogName;
     Support::tolva_wstring m_tableName;
+    MDColumnOrigins m_origins;
     // Made when a result needs more than its first batch: a table is made
     // at every prepare, and with the buffers in place it is a block too large
     // for the allocator's fast path.
@@ -191,8 +213,14 @@ private:
     // Written by the producer, read after the buffers changed hands.
     bool m_exhausted;
     std::vector<tolva_uint32> m_columnSizes;
-    // The columns a warning told of values read as NULL.
-    std::vector<bool> m_warnedColumns;
+    // The columns a warning told of (values read as NULL, values cut).
+    std::vector<tolva_uint8> m_warnedColumns;
+    // By column, a holder of its type where its cells are checked at the
+    // row's move (made at the first move), else null.
+    std::vector<std::unique_ptr<Support::SqlData>> m_rowCheckHolders;
+    bool m_rowChecksMade = false;
+    // Every checked column was warned of all it can be.
+    bool m_rowWarningsDone = false;
     // The document of the current row, or none.
     const bson_t* m_sourceDocument;
     bool m_projected;

@@ -347,7 +347,7 @@ bool MDTable::MoveToNextRow()
     {
         if (m_walk.Move())
         {
-            return true;
+            return WarnOfRowValues();
         }
         if (!RetrieveAndHandleNewSourceRow())
         {
@@ -368,7 +368,7 @@ void MDTable::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "DoCloseCursor");
     ReleaseCursor();
-    ForgetValuesReadAsNull();
+    ForgetWarnedColumns();
     m_started = false;
     m_finished = false;
     // A prepared statement executes again with the same columns: a

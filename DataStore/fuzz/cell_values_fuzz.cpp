@@ -74,7 +74,8 @@ public:
             m_sizes.push_back(in_size);
         }
         m_columns = MDResultSetMetadata::Create(table.m_catalogName, table, m_settings);
-        m_converter.reset(new MDValueConverter(*m_columns, m_sizes, nullptr));
+        m_origins.reset(new MDColumnOrigins(m_columns.Get(), Support::tolva_wstring("c")));
+        m_converter.reset(new MDValueConverter(*m_origins, m_sizes, nullptr));
     }
 
     MDValueConverter& Converter() { return *m_converter; }
@@ -83,6 +84,7 @@ private:
     MDSettings m_settings;
     std::vector<tolva_uint32> m_sizes;
     Support::AutoPtr<DSI::DSIResultSetColumns> m_columns;
+    std::unique_ptr<MDColumnOrigins> m_origins;
     std::unique_ptr<MDValueConverter> m_converter;
 };
 

@@ -342,11 +342,14 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
 bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const
 {
     MDTableMetadata metadata;
-    if (!m_settings.m_enableMixedTypeFilter || m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
+    if (m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
     {
-        // Trusted, or a result the server computed itself.
+        // A result the server computed itself.
         return true;
     }
+    // Trusted to hold their columns' types; an exact column's NaN is of its
+    // type all the same.
+    const bool trusted = !m_settings.m_enableMixedTypeFilter;
     MDValueTypeProbe probe;
     std::vector<bool> added(m_fieldPaths.size(), false);
     for (const Item& item : m_items)
@@ -357,6 +360,14 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
             continue;
         }
         added[item.m_column] = true;
+        if (ValueKind::DECIMAL == m_kinds[item.m_column])
+        {
+            probe.AddExactField(m_fieldPaths[item.m_column]);
+        }
+        if (trusted)
+        {
+            continue;
+        }
         const ReadTypes& types = m_readTypes[item.m_column];
         if (!types.m_known)
         {
@@ -777,6 +788,13 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
         tableStages.push_back(stage.Render());
     }
     const bool typed = built && FieldsHoldTheirTypes(tableStages);
+    // A group key or an aggregate of a column reads that column's values;
+    // the others (COUNT(*), an aggregate of a literal) are the result's own.
+    std::vector<MDColumnOrigins::Origin> origins;
+    for (const Item& item : m_items)
+    {
+        origins.push_back(item.m_isColumn ? m_table->GetColumnOrigin(item.m_column) : MDColumnOrigins::Origin());
+    }
     m_items.clear();
     if (!typed)
     {
@@ -802,9 +820,11 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
         m_table->GetCatalogName(catalog);
         m_table->GetTableName(collection);
     }
-    return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(
+    Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalog, collection, columns, m_logger,
                                 m_table->GetWarningListener(), names, ids, stages, grouped, nullGuards));
+    result->SetColumnOrigins(std::move(origins));
+    return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(result.Get());
 }
 
 } // namespace DocODBC

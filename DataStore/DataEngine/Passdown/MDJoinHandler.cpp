@@ -245,10 +245,17 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDJoinHandler::TakeResult()
     Support::SharedPtr<MDJoinTable> table(new MDJoinTable(m_settings, m_client, columns, joined, m_left, m_right,
                                                           m_logger, m_left->GetWarningListener()));
     std::vector<MDFilter> filters;
+    std::vector<MDColumnOrigins::Origin> origins;
     for (MDBaseTable* operand : {m_left, m_right})
     {
         filters.push_back(operand->TakeFilter());
+        for (tolva_uint16 column = 0; column < operand->GetColumnCount(); ++column)
+        {
+            origins.push_back(operand->GetColumnOrigin(column));
+        }
     }
+    // The operands' columns in order, as the joined table holds them.
+    table->SetColumnOrigins(std::move(origins));
     table->SetFilter(MDFilterTranslator::AndFilters(filters));
     MD_LOG_DEBUG(m_logger, JOIN_HANDLER_CLASS, "TakeResult", "Join of '%s' and '%s' read from '%s' as one table",
                  m_leftMetadata.m_dsiiName.c_str(), m_rightMetadata.m_dsiiName.c_str(), joined.m_sourceName.c_str());

@@ -5,6 +5,8 @@
 #include "DataStore/Core/MDLog.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <limits>
+
 namespace Tolva {
 namespace DocODBC {
 
@@ -81,6 +83,21 @@ void MDValueTypeProbe::AddTextField(const std::string& in_field)
     bson_t inner;
     BSON_APPEND_DOCUMENT_BEGIN(suspects.Get(), in_field.c_str(), &inner);
     BSON_APPEND_INT32(&inner, "$type", PROBE_BINARY_TYPE);
+    bson_append_document_end(suspects.Get(), &inner);
+    m_conditions.push_back(std::move(suspects));
+}
+
+void MDValueTypeProbe::AddExactField(const std::string& in_field)
+{
+    MDBsonHolder suspects(bson_new());
+    bson_t inner;
+    bson_t list;
+    BSON_APPEND_DOCUMENT_BEGIN(suspects.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_ARRAY_BEGIN(&inner, "$in", &list);
+    BSON_APPEND_DOUBLE(&list, "0", std::numeric_limits<double>::quiet_NaN());
+    BSON_APPEND_DOUBLE(&list, "1", std::numeric_limits<double>::infinity());
+    BSON_APPEND_DOUBLE(&list, "2", -std::numeric_limits<double>::infinity());
+    bson_append_array_end(&inner, &list);
     bson_append_document_end(suspects.Get(), &inner);
     m_conditions.push_back(std::move(suspects));
 }

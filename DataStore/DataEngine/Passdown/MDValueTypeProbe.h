@@ -1,7 +1,7 @@
 // Whether the documents an aggregation pipeline reads hold values that the
 // engine reads otherwise than the server's accumulators and group keys take
 // them: text the engine reads as a number, and every value a column's type
-// cannot read, which the engine reads as NULL. Such a value can be anywhere,
+// cannot read, which the engine reads as NULL (a NaN in an exact column too). Such a value can be anywhere,
 // also where sampling did not look: before an aggregation goes to the server
 // one query asks for a document that holds one, in the fields the pipeline
 // uses, behind the stages the table already needs.
@@ -27,6 +27,9 @@ public:
     void AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead);
     // A text column: it reads everything but binary data.
     void AddTextField(const std::string& in_field);
+    // An exact column: it reads a NaN or an infinity as NULL, where the
+    // server's accumulators and group keys take the number.
+    void AddExactField(const std::string& in_field);
     // A field whose readable values cannot be said: the probe always finds.
     void AddUnknownField();
 
