@@ -57,6 +57,14 @@ public:
         return rc;
     }
 
+    // Through the proxy to the database, the first batch of a query read
+    // ahead on a worker ("1") or not ("0").
+    SQLRETURN ConnectReadingAhead(const MDTest::StallProxy& in_proxy, const std::string& in_database,
+                                  const char* in_readAhead)
+    {
+        return Connect(in_proxy, 0, "Database=" + in_database + ";EnableDoubleBuffer=" + in_readAhead + ";");
+    }
+
     // How long the last timed call took.
     double Seconds() const { return m_seconds; }
 
@@ -213,8 +221,7 @@ TEST_F(TimeoutsThroughTheDriverManager, AServerGoneMidSessionFailsEachStatementW
         MDTest::StallProxy proxy(Env("MD_DM_PLAIN"));
         ASSERT_TRUE(proxy.IsRunning());
         TimedConnection connection;
-        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(
-            proxy, 0, "Database=" + scratch.Name() + ";EnableDoubleBuffer=" + readAhead + ";")))
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.ConnectReadingAhead(proxy, scratch.Name(), readAhead)))
             << connection.Diagnostics();
         ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(connection.m_stmt, Text("SELECT name FROM people"), SQL_NTS));
         SQLFreeStmt(connection.m_stmt, SQL_CLOSE);
@@ -291,8 +298,7 @@ TEST_F(TimeoutsThroughTheDriverManager, TheQueryTimeoutEndsAQueryOnAFrozenServer
         const MDTest::StallProxy proxy(Env("MD_DM_PLAIN"));
         ASSERT_TRUE(proxy.IsRunning());
         TimedConnection connection;
-        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(
-            proxy, 0, "Database=" + scratch.Name() + ";EnableDoubleBuffer=" + readAhead + ";")))
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.ConnectReadingAhead(proxy, scratch.Name(), readAhead)))
             << connection.Diagnostics();
         ASSERT_EQ(SQL_SUCCESS,
                   SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
