@@ -79,6 +79,12 @@ struct ExecutorTestScript
     std::set<size_t> m_failingSets;
     // The executor is cancelled once this set has run.
     size_t m_cancelAfter = 0;
+    // This set tells the execution that the outcomes of m_untold cannot be
+    // told (a write whose answer was lost); with m_untoldStops it then fails,
+    // stopping the statement.
+    size_t m_untoldAt = 0;
+    std::vector<size_t> m_untold;
+    bool m_untoldStops = false;
     DSIExtQueryExecutor* m_executor = nullptr;
     std::vector<size_t> m_ran;
     std::vector<std::string> m_pushed;
@@ -96,8 +102,9 @@ public:
     class Run : public Execution
     {
     public:
-        Run(ETResultFactory& in_factory, size_t in_count, ExecutorTestScript& in_script)
-            : Execution(in_factory, in_count), m_script(in_script)
+        Run(ETResultFactory& in_factory, size_t in_count, ExecutorTestScript& in_script,
+            DSIExtExecutionContext& in_context)
+            : Execution(in_factory, in_count), m_script(in_script), m_context(in_context)
         {
         }
 
@@ -115,6 +122,18 @@ public:
                                                             piece.m_length));
                 }
             }
+            if (in_set == m_script.m_untoldAt)
+            {
+                for (size_t set : m_script.m_untold)
+                {
+                    m_context.NotifyOutcomeUnknown(set);
+                }
+                if (m_script.m_untoldStops)
+                {
+                    m_context.StopAfterCurrentSet();
+                    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)));
+                }
+            }
             if (m_script.m_failingSets.count(in_set) > 0)
             {
                 TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)));
@@ -127,14 +146,15 @@ public:
         }
 
         ExecutorTestScript& m_script;
+        DSIExtExecutionContext& m_context;
         std::vector<size_t> m_done;
     };
 
     tolva_wstring GetETreeLog() override { return tolva_wstring("tree"); }
-    AutoPtr<Execution> Execute(size_t in_count, bool, DSIExtExecutionContext&) override
+    AutoPtr<Execution> Execute(size_t in_count, bool, DSIExtExecutionContext& io_context) override
     {
         ++m_script.m_executions;
-        return AutoPtr<Execution>(new Run(*this, in_count, m_script));
+        return AutoPtr<Execution>(new Run(*this, in_count, m_script, io_context));
     }
     AutoPtr<IResults> GetResults(AutoPtr<Execution> in_execution, IParameterSetStatusSet&) override
     {
@@ -299,6 +319,46 @@ TEST_F(Executor, ACancelBetweenSetsFailsTheNextSetWithHY008)
     EXPECT_EQ("HY008", EngineStateOf(refused));
     m_executor->ClearCancel();
     EXPECT_EQ((std::vector<std::string>{"1"}), Run(1));
+}
+
+// Sets whose outcome cannot be told are SQL_PARAM_DIAG_UNAVAILABLE: the set
+// that learnt it too, when the statement stops with it and when it goes on;
+// a set that had failed stays failed.
+TEST_F(Executor, SetsWhoseOutcomeCannotBeToldStayUntold)
+{
+    const DSIParamSetStatus OK = DSI_PARAMSET_SUCCESS, UNTOLD = DSI_PARAMSET_DIAG_UNAVAILABLE,
+                            FAILED = DSI_PARAMSET_ERROR, UNUSED = DSI_PARAMSET_UNUSED;
+    const struct
+    {
+        bool m_stops;
+        std::vector<size_t> m_ran;
+        std::vector<DSIParamSetStatus> m_statuses;
+    } cases[] = {
+        {true, {1, 2, 3}, {FAILED, UNTOLD, UNTOLD, UNUSED}},
+        {false, {1, 2, 3, 4}, {FAILED, UNTOLD, UNTOLD, OK}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_stops ? "the statement stops" : "the statement goes on");
+        m_executor.reset();
+        m_script = ExecutorTestScript();
+        MakeExecutor();
+        m_script.m_failingSets = {1};
+        m_script.m_untoldAt = 3;
+        m_script.m_untold = {1, 2, 3};
+        m_script.m_untoldStops = c.m_stops;
+        if (c.m_stops)
+        {
+            // The statement fails with the set's error.
+            EXPECT_EQ("22012", EngineStateOf(ErrorOf([&] { Run(4); })));
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<std::string>{"2", "3", "4"}), Run(4));
+        }
+        EXPECT_EQ(c.m_ran, m_script.m_ran);
+        EXPECT_EQ(c.m_statuses, m_statuses->m_statuses);
+    }
 }
 
 TEST_F(Executor, NoParameterSetsGiveEmptyResultsWithoutRunning)
