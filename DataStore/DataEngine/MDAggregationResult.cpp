@@ -429,9 +429,12 @@ Support::SharedPtr<MDAggregationResult> MDAggregationResult::CreateProjectionPas
     Support::tolva_wstring tableName;
     GetCatalogName(catalogName);
     GetTableName(tableName);
+    // The stages are copied: this result may be read again (a grouping's
+    // operand is offered as a copy and put back for the next execution).
+    std::vector<MDFilter> stages(m_stages);
     Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalogName, tableName, io_columns, m_logger, m_listener,
-                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped, m_nullGuards));
+                                m_sourceNames, m_aggregateFunctions, stages, m_grouped, m_nullGuards));
     result->SetProjectionMap(in_map);
     result->SetProjected(true);
     return result;

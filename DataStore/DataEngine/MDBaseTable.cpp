@@ -144,6 +144,12 @@ MDFilter MDBaseTable::TakeFilter()
     SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "TakeFilter");
 }
 
+MDFilter MDBaseTable::CopyFilter() const
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "CopyFilter");
+    SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "CopyFilter");
+}
+
 bool MDBaseTable::IsAggregationResult() const
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "IsAggregationResult");

@@ -67,6 +67,8 @@ public:
     virtual void GetAggregationPipeline(std::vector<MDFilter>& io_stages) = 0;
     // Refuses here ("TakeFilter").
     virtual MDFilter TakeFilter();
+    // The filter held, which stays; refuses here ("CopyFilter").
+    virtual MDFilter CopyFilter() const;
     virtual bool IsAggregationResult() const;
     // Whether a filter may name the column's field.
     virtual bool CanFilterOn(tolva_uint16 in_column) const;

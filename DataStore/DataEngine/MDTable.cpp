@@ -114,6 +114,12 @@ MDFilter MDTable::TakeFilter()
     return filter;
 }
 
+MDFilter MDTable::CopyFilter() const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "CopyFilter");
+    return m_filter;
+}
+
 bool MDTable::StartFilterPassdown()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "StartFilterPassdown");

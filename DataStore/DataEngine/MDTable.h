@@ -40,6 +40,7 @@ public:
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
     void SetFilter(const MDFilter& in_filter) override;
     MDFilter TakeFilter() override;
+    MDFilter CopyFilter() const override;
     // Drops the held filter.
     bool StartFilterPassdown() override;
     // A collection's table, or an array table one level down.
