@@ -144,6 +144,11 @@ MDFilter MDBaseTable::TakeFilter()
     SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "TakeFilter");
 }
 
+bool MDBaseTable::PipelineKeepsEveryRow()
+{
+    return true;
+}
+
 MDFilter MDBaseTable::CopyFilter() const
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "CopyFilter");

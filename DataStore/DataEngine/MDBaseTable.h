@@ -65,6 +65,9 @@ public:
     // Appends the stages equivalent to this result set; a stage may wait
     // for the values of the execution (MDFilter).
     virtual void GetAggregationPipeline(std::vector<MDFilter>& io_stages) = 0;
+    // Whether the pipeline GetAggregationPipeline gives yields every row
+    // this result set yields; true here.
+    virtual bool PipelineKeepsEveryRow();
     // Refuses here ("TakeFilter").
     virtual MDFilter TakeFilter();
     // The filter held, which stays; refuses here ("CopyFilter").

@@ -776,7 +776,7 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     {
         tableStages.push_back(stage.Render());
     }
-    const bool typed = built && FieldsHoldTheirTypes(tableStages);
+    const bool typed = built && m_table->PipelineKeepsEveryRow() && FieldsHoldTheirTypes(tableStages);
     m_items.clear();
     if (!typed)
     {
