@@ -149,6 +149,8 @@ protected:
     // After NewSourceRow answered false: throws MDNativeError when the
     // cursor or the last buffer ended with an error.
     void ThrowPendingCursorError();
+    // Throws the cursor's error (not a cancel): MDNativeError here.
+    [[noreturn]] virtual void RaiseCursorError(const bson_error_t& in_error);
 
     // The find or aggregate option "batchSize": false when the server's
     // default is to be used (BatchSize 0).

@@ -9,6 +9,7 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AESort.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
@@ -117,11 +118,11 @@ public:
     // same columns; whatever the pass-down rewrites is the copy's.
     void OfferToDataStore(DSIExtOperationHandlerFactory& in_factory)
     {
-        if (!m_overTable)
+        AEProject* own = OwnProject(m_top);
+        if (!m_overTable || ReadsRelations(*own->GetProjectionList()))
         {
             return;
         }
-        AEProject* own = OwnProject(m_top);
         AutoPtr<AERelationalExpr> tableCopy(own->GetOperand()->Clone());
         const AERelationalExpr* offeredTable = tableCopy.Get();
         AutoPtr<AEValueList> items(own->GetProjectionList()->Clone());
@@ -218,6 +219,21 @@ private:
         m_top = sort.Get();
         m_node.SetOperand(std::move(sort));
         ETMaterializerUtils::UpdateProxyColRefs(aggregates, m_top, scope);
+    }
+
+    // An expression holds a relation of its own (a sub-query), which a copy
+    // of the expression would not make its own.
+    static bool ReadsRelations(AEValueList& in_items)
+    {
+        for (AETreeWalker walker(&in_items); walker.HasMore();)
+        {
+            AENode* node = walker.GetNext();
+            if (node->IsRelationalExpr() || (AE_NT_VX_VALUESUBQUERY == node->GetNodeType()))
+            {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Ascending on each key, in grouping order.
