@@ -103,8 +103,7 @@ TEST(GroupingProjectionTest, LongDataKeysAndSubQueriesAreNotOffered)
                                    {TestCell::Text("a"), TestCell::Int(3)}});
     };
     store.m_sql.m_objects.m_engine->m_tables.push_back(documents);
-    const Rows grouped = store.SortedRows("SELECT doc, COUNT(DISTINCT n) FROM w GROUP BY doc");
-    EXPECT_TRUE((Rows{{"a", "2"}, {"b", "1"}} == grouped) || (Rows{{"HYC00"}} == grouped)) << grouped[0][0];
+    EXPECT_EQ((Rows{{"a", "2"}, {"b", "1"}}), store.SortedRows("SELECT doc, COUNT(DISTINCT n) FROM w GROUP BY doc"));
     EXPECT_EQ(std::vector<std::string>(), Projections(store.m_log));
 
     // A sub-query inside an operand is no expression the copy offered to
