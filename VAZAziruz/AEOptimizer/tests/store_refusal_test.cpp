@@ -35,6 +35,8 @@ const char* const REFUSAL_QUERIES[] = {
     "SELECT t.b, t.n FROM (SELECT b, COUNT(*) AS n FROM s GROUP BY b) t WHERE t.n > 1",
     "SELECT n, COUNT(*) FROM (SELECT b, COUNT(*) AS n FROM s GROUP BY b) t GROUP BY n",
     "SELECT u.k, t.n FROM u JOIN (SELECT a, COUNT(*) AS n FROM s GROUP BY a) t ON t.a = u.k",
+    "SELECT u.k, t.n FROM u LEFT JOIN (SELECT a, COUNT(*) AS n FROM s WHERE a > 1 GROUP BY a) t ON t.a = u.k",
+    "SELECT DISTINCT t.n FROM (SELECT b, COUNT(*) AS n FROM s GROUP BY b) t",
 };
 
 TEST(StoreRefusalTest, TheEngineComputesAGroupingTheServerRefusesBeforeItsFirstRow)
