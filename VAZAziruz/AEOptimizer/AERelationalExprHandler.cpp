@@ -118,6 +118,20 @@ void PassdownSubQueries(AENode* in_node, bool in_predicates, DSIExtOperationHand
     }
 }
 
+// A sub-query (a relation of its own) somewhere under in_node.
+bool HoldsRelations(AENode* in_node)
+{
+    for (AETreeWalker walker(in_node); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (node->IsRelationalExpr() || (AE_NT_VX_VALUESUBQUERY == node->GetNodeType()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Both operands of a join or set operation; true when both are tables.
 bool PassdownOperands(AEBinaryRelationalExpr* io_node, DSIExtOperationHandlerFactory* in_opHandlerFactory)
 {
@@ -370,15 +384,21 @@ void AERelationalExprHandler::VisitSelect(AESelect* in_node)
         return;
     }
     AETable* table = AEGetOperandAsTable(in_node);
+    // Over a table with a fallback the whole condition stays above it: the
+    // engine's plan reads the rows before the data store's filter. A
+    // condition holding a relation of its own is not copied: it stays
+    // whole with the engine.
+    const bool keepFallback = nullptr != table->GetFallback();
+    if (keepFallback && HoldsRelations(in_node->GetSelectCond()))
+    {
+        return;
+    }
     AutoPtr<IBooleanExprHandler> handler = m_opHandlerFactory->CreateFilterHandler(table->GetTable());
     if (handler.IsNull())
     {
         return;
     }
     AutoPtr<AEBooleanExpr> condition = in_node->TakeSelectCond();
-    // Over a table with a fallback the whole condition stays above it: the
-    // engine's plan reads the rows before the data store's filter.
-    const bool keepFallback = nullptr != table->GetFallback();
     AutoPtr<AEBooleanExpr> whole;
     if (keepFallback)
     {

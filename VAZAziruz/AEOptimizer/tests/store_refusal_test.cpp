@@ -37,6 +37,7 @@ const char* const REFUSAL_QUERIES[] = {
     "SELECT u.k, t.n FROM u JOIN (SELECT a, COUNT(*) AS n FROM s GROUP BY a) t ON t.a = u.k",
     "SELECT u.k, t.n FROM u LEFT JOIN (SELECT a, COUNT(*) AS n FROM s WHERE a > 1 GROUP BY a) t ON t.a = u.k",
     "SELECT DISTINCT t.n FROM (SELECT b, COUNT(*) AS n FROM s GROUP BY b) t",
+    "SELECT b, SUM(c) FROM s GROUP BY b HAVING SUM(c) > (SELECT MIN(k) * 20 FROM u)",
 };
 
 TEST(StoreRefusalTest, TheEngineComputesAGroupingTheServerRefusesBeforeItsFirstRow)
