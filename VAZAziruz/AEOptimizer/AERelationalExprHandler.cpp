@@ -10,6 +10,7 @@
 #include "VAZAziruz/AEOptimizer/AEPassdownJoin.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownSetOperations.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownSubQuery.h"
+#include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
@@ -116,20 +117,6 @@ void PassdownSubQueries(AENode* in_node, bool in_predicates, DSIExtOperationHand
             AEPassdownSubQuery(in_opHandlerFactory).Passdown(node->GetAsRelationalExpr()->GetAsSubQuery());
         }
     }
-}
-
-// A sub-query (a relation of its own) somewhere under in_node.
-bool HoldsRelations(AENode* in_node)
-{
-    for (AETreeWalker walker(in_node); walker.HasMore();)
-    {
-        AENode* node = walker.GetNext();
-        if (node->IsRelationalExpr() || (AE_NT_VX_VALUESUBQUERY == node->GetNodeType()))
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Both operands of a join or set operation; true when both are tables.
@@ -389,7 +376,7 @@ void AERelationalExprHandler::VisitSelect(AESelect* in_node)
     // condition holding a relation of its own is not copied: it stays
     // whole with the engine.
     const bool keepFallback = nullptr != table->GetFallback();
-    if (keepFallback && HoldsRelations(in_node->GetSelectCond()))
+    if (keepFallback && AETreeSearcher::HoldsRelation(in_node->GetSelectCond()))
     {
         return;
     }

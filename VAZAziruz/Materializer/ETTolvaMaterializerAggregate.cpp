@@ -9,13 +9,13 @@
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AESort.h"
-#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Value/AEAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
 #include "VAZAziruz/AEOptimizer/AERelationalExprHandler.h"
+#include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/ETree/Relational/ETAggregation.h"
@@ -115,11 +115,13 @@ public:
     // the data store; what it takes stands in for the statement's own,
     // which stays aside to be put back. The copy's expressions read the
     // table's result set as the statement's do, so the store meets the
-    // same columns; whatever the pass-down rewrites is the copy's.
+    // same columns; whatever the pass-down rewrites is the copy's. Not
+    // offered when an expression holds a sub-query, whose copy would still
+    // read the original's relations.
     void OfferToDataStore(DSIExtOperationHandlerFactory& in_factory)
     {
         AEProject* own = OwnProject(m_top);
-        if (!m_overTable || ReadsRelations(*own->GetProjectionList()))
+        if (!m_overTable || AETreeSearcher::HoldsRelation(own->GetProjectionList()))
         {
             return;
         }
@@ -219,21 +221,6 @@ private:
         m_top = sort.Get();
         m_node.SetOperand(std::move(sort));
         ETMaterializerUtils::UpdateProxyColRefs(aggregates, m_top, scope);
-    }
-
-    // An expression holds a relation of its own (a sub-query), which a copy
-    // of the expression would not make its own.
-    static bool ReadsRelations(AEValueList& in_items)
-    {
-        for (AETreeWalker walker(&in_items); walker.HasMore();)
-        {
-            AENode* node = walker.GetNext();
-            if (node->IsRelationalExpr() || (AE_NT_VX_VALUESUBQUERY == node->GetNodeType()))
-            {
-                return true;
-            }
-        }
-        return false;
     }
 
     // Ascending on each key, in grouping order.
