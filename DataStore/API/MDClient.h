@@ -4,6 +4,7 @@
 // data store makes, logging them at debug level.
 #pragma once
 
+#include "DataStore/API/MDPipelineSupport.h"
 #include "DataStore/API/MDServerCapabilities.h"
 #include "DataStore/Core/MDSettings.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -78,6 +79,12 @@ public:
     bool IsServerHigherThanOrEqualTo(int in_major, int in_minor) const;
     // Learnt with the version.
     const MDServerCapabilities& GetCapabilities() const { return m_capabilities; }
+    // Whether the server takes a pipeline stage or option, asked of it once
+    // per connection (MDPipelineSupport) in in_database.
+    bool TakesPipeline(MDPipelineSupport::Feature in_feature, const std::string& in_database)
+    {
+        return m_pipelineSupport.Takes(*this, in_database, in_feature, m_log);
+    }
     bool IsWriteAcknowledged() const;
 
     // The URI of the settings; it holds the password, so it is never logged.
@@ -119,6 +126,7 @@ private:
     int m_minor;
     int m_build;
     MDServerCapabilities m_capabilities;
+    MDPipelineSupport m_pipelineSupport;
 };
 
 } // namespace DocODBC

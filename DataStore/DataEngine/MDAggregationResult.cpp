@@ -2,11 +2,13 @@
 #include "DataStore/DataEngine/MDAggregationResult.h"
 
 #include "DataStore/API/MDClient.h"
+#include "DataStore/API/MDPipelineSupport.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
+#include "VAZAziruz/DSIExt/DSIExtStoreRefusalException.h"
 
 #include <string_view>
 
@@ -43,6 +45,7 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
       m_stages(std::move(io_stages)),
       m_grouped(in_grouped),
       m_state(STATE_NOT_STARTED),
+      m_delivered(false),
       m_document(nullptr),
       m_zero()
 {
@@ -307,10 +310,12 @@ bool MDAggregationResult::MoveToNextRow()
             StartDoubleBuffer();
         }
         m_state = STATE_READING;
+        m_delivered = false;
         first = true;
     }
     if (NewSourceRow(*this))
     {
+        m_delivered = true;
         return WarnOfRowValues();
     }
     m_state = STATE_FINISHED;
@@ -321,6 +326,18 @@ bool MDAggregationResult::MoveToNextRow()
         return true;
     }
     return false;
+}
+
+void MDAggregationResult::RaiseCursorError(const bson_error_t& in_error)
+{
+    if (m_delivered || !MDPipelineSupport::IsRefusal(in_error))
+    {
+        MDBaseTable::RaiseCursorError(in_error);
+    }
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "RaiseCursorError",
+                 "The server did not run the pipeline (%s): the engine computes its rows where it can",
+                 in_error.message);
+    TOLVA_THROW(VAZAziruz::DSIExtStoreRefusalException(MDClient::CreateApiError(in_error)));
 }
 
 void MDAggregationResult::MoveToBeforeFirstRow()
@@ -429,9 +446,12 @@ Support::SharedPtr<MDAggregationResult> MDAggregationResult::CreateProjectionPas
     Support::tolva_wstring tableName;
     GetCatalogName(catalogName);
     GetTableName(tableName);
+    // The stages are copied: this result may be read again (a grouping's
+    // operand is offered as a copy and put back for the next execution).
+    std::vector<MDFilter> stages(m_stages);
     Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalogName, tableName, io_columns, m_logger, m_listener,
-                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped, m_nullGuards));
+                                m_sourceNames, m_aggregateFunctions, stages, m_grouped, m_nullGuards));
     result->SetProjectionMap(in_map);
     result->SetProjected(true);
     return result;

@@ -72,6 +72,9 @@ public:
     }
 
 protected:
+    // A server that refuses the pipeline before this scan's first row:
+    // DSIExtStoreRefusalException, for the engine to compute the rows.
+    [[noreturn]] void RaiseCursorError(const bson_error_t& in_error) override;
     void DoCloseCursor() override;
     void MoveToBeforeFirstRow() override;
     bool MoveToNextRow() override;
@@ -113,6 +116,8 @@ private:
     std::vector<MDFilter> m_stages;
     bool m_grouped;
     State m_state;
+    // A row came since the cursor was opened.
+    bool m_delivered;
     std::vector<tolva_uint16> m_projectionMap;
     std::vector<ColumnLocator> m_locators;
     std::vector<DocumentInfo> m_levels;

@@ -207,6 +207,17 @@ MDFilter MDBaseTable::TakeFilter()
     SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "TakeFilter");
 }
 
+bool MDBaseTable::PipelineKeepsEveryRow()
+{
+    return true;
+}
+
+MDFilter MDBaseTable::CopyFilter() const
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "CopyFilter");
+    SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "CopyFilter");
+}
+
 bool MDBaseTable::IsAggregationResult() const
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "IsAggregationResult");

@@ -70,8 +70,13 @@ public:
     // Appends the stages equivalent to this result set; a stage may wait
     // for the values of the execution (MDFilter).
     virtual void GetAggregationPipeline(std::vector<MDFilter>& io_stages) = 0;
+    // Whether the pipeline GetAggregationPipeline gives yields every row
+    // this result set yields; true here.
+    virtual bool PipelineKeepsEveryRow();
     // Refuses here ("TakeFilter").
     virtual MDFilter TakeFilter();
+    // The filter held, which stays; refuses here ("CopyFilter").
+    virtual MDFilter CopyFilter() const;
     virtual bool IsAggregationResult() const;
     // Whether a filter may name the column's field.
     virtual bool CanFilterOn(tolva_uint16 in_column) const;
@@ -165,6 +170,8 @@ protected:
     // After NewSourceRow answered false: throws MDNativeError when the
     // cursor or the last buffer ended with an error.
     void ThrowPendingCursorError();
+    // Throws the cursor's error (not a cancel): MDNativeError here.
+    [[noreturn]] virtual void RaiseCursorError(const bson_error_t& in_error);
 
     // The find or aggregate option "batchSize": false when the server's
     // default is to be used (BatchSize 0).

@@ -40,6 +40,7 @@ public:
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
     void SetFilter(const MDFilter& in_filter) override;
     MDFilter TakeFilter() override;
+    MDFilter CopyFilter() const override;
     // Drops the held filter.
     bool StartFilterPassdown() override;
     // A collection's table, or an array table one level down.
@@ -47,6 +48,10 @@ public:
     // {"$match": filter} when a filter is held; for an array table the
     // stages that unwind the array as the document walk reads it.
     void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
+    // False for an array table whose array the server can unwind only in
+    // its plain form (which drops a null and an empty array) while a
+    // document behind the filter holds one the walk reads as a row.
+    bool PipelineKeepsEveryRow() override;
     bool IsAggregationResult() const override;
     // Columns a subclass must read although the engine does not ask for them.
     virtual bool IsColumnRequested(tolva_uint16 in_column) const;
@@ -70,7 +75,9 @@ protected:
 
 private:
     const MDColumnMetadata& ColumnMetadata(tolva_uint16 in_column) const;
-    void AppendUnwind(std::vector<MDFilter>& io_stages) const;
+    void AppendUnwind(std::vector<MDFilter>& io_stages);
+    // The server takes "$unwind" with its options.
+    bool UnwindKeepsNulls();
     // Requests the needed columns (again only when new ones are needed) and
     // opens the find cursor.
     void InitCursor();

@@ -787,7 +787,7 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     {
         tableStages.push_back(stage.Render());
     }
-    const bool typed = built && FieldsHoldTheirTypes(tableStages);
+    const bool typed = built && m_table->PipelineKeepsEveryRow() && FieldsHoldTheirTypes(tableStages);
     // A group key or an aggregate of a column reads that column's values;
     // the others (COUNT(*), an aggregate of a literal) are the result's own.
     std::vector<MDColumnOrigins::Origin> origins;

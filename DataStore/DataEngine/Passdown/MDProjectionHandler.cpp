@@ -111,7 +111,9 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDProjectionHandler::TakeResult()
     Support::SharedPtr<MDTable> table(new MDTable(m_table->GetSettings(), m_table->GetClient(),
                                                   Support::tolva_wstring::CreateFromUTF8(metadata.m_dsiiName),
                                                   m_columns, metadata, m_logger, m_table->GetWarningListener()));
-    table->SetFilter(m_table->TakeFilter());
+    // A copy: the old table may be read again (a grouping's operand is
+    // offered as a copy and put back for the next execution).
+    table->SetFilter(m_table->CopyFilter());
     table->SetColumnOrigins(m_origins);
     // The engine may read only some of the columns later; the narrower
     // table is what the select list asked of the server.

@@ -118,6 +118,22 @@ bool MDValueTypeProbe::Finds(MDClient& in_client, const std::string& in_database
     {
         return false;
     }
+    std::vector<MDBsonHolder> stages;
+    for (const MDBsonHolder& stage : in_stages)
+    {
+        stages.emplace_back(bson_copy(stage.Get()));
+    }
+    MDBsonHolder match(bson_new());
+    const MDBsonHolder any = ProbeAny(m_conditions);
+    BSON_APPEND_DOCUMENT(match.Get(), "$match", any.Get());
+    stages.push_back(std::move(match));
+    return FindsDocument(in_client, in_database, in_collection, stages, in_logger);
+}
+
+bool MDValueTypeProbe::FindsDocument(MDClient& in_client, const std::string& in_database,
+                                     const std::string& in_collection, const std::vector<MDBsonHolder>& in_stages,
+                                     Support::ILogger* in_logger)
+{
     MDBsonHolder pipeline(bson_new());
     bson_t stages;
     BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
@@ -129,14 +145,8 @@ bool MDValueTypeProbe::Finds(MDClient& in_client, const std::string& in_database
         const std::string key = nextKey();
         BSON_APPEND_DOCUMENT(&stages, key.c_str(), stage.Get());
     }
-    const std::string matchKey = nextKey();
     const std::string limitKey = nextKey();
     const std::string projectKey = nextKey();
-    bson_t match;
-    BSON_APPEND_DOCUMENT_BEGIN(&stages, matchKey.c_str(), &match);
-    const MDBsonHolder any = ProbeAny(m_conditions);
-    BSON_APPEND_DOCUMENT(&match, "$match", any.Get());
-    bson_append_document_end(&stages, &match);
     bson_t limit;
     BSON_APPEND_DOCUMENT_BEGIN(&stages, limitKey.c_str(), &limit);
     BSON_APPEND_INT32(&limit, "$limit", 1);
@@ -173,7 +183,7 @@ bool MDValueTypeProbe::Finds(MDClient& in_client, const std::string& in_database
     mongoc_collection_destroy(collection);
     if (failed)
     {
-        MD_LOG_DEBUG(in_logger, PROBE_CLASS, "Finds", "The server cannot say which types the fields hold: %s",
+        MD_LOG_DEBUG(in_logger, PROBE_CLASS, "FindsDocument", "The server cannot say what the documents hold: %s",
                      error.message);
     }
     return found || failed;

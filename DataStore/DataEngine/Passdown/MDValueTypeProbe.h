@@ -40,6 +40,11 @@ public:
     bool Finds(MDClient& in_client, const std::string& in_database, const std::string& in_collection,
                const std::vector<MDBsonHolder>& in_stages, Support::ILogger* in_logger) const;
 
+    // True when a document comes out of in_stages, and when the server
+    // cannot answer.
+    static bool FindsDocument(MDClient& in_client, const std::string& in_database, const std::string& in_collection,
+                              const std::vector<MDBsonHolder>& in_stages, Support::ILogger* in_logger);
+
 private:
     std::vector<MDBsonHolder> m_conditions;
     bool m_unknown = false;

@@ -50,8 +50,16 @@ TEST_F(Aggregate, ColumnsFollowTheAggregationListOnly)
     EXPECT_EQ(2u, whole->GetChildCount());
     EXPECT_EQ(2, whole->GetColumnCount());
     EXPECT_TRUE(ThrowsInvalidArgument([&] { whole->GetChild(2); }));
-    whole->SetDataNeeded(1, true);
-    EXPECT_EQ(1, AsTestTable(*whole->GetOperand()).m_needed.at(0).first);
+
+    // Column i is the aggregation list's entry i: the columns it reads are
+    // needed, not the operand's column of the same number.
+    AutoPtr<AERelationalExpr> source = Table("t", {"a", "b", "c"});
+    AERelationalExpr& table = *source;
+    AutoPtr<AEAggregate> reading(new AEAggregate(source, AutoPtr<AEValueList>(), {},
+                                                 ValueListOf({NamedValue("count"), ColumnOf(table, 2)}), scope.Get()));
+    reading->SetDataNeeded(0, true);
+    reading->SetDataNeeded(1, true);
+    EXPECT_EQ((std::vector<std::pair<tolva_uint16, bool>>{{2, true}}), AsTestTable(table).m_needed);
 }
 
 TEST_F(Aggregate, MissingPartsAndParametersAreRefused)
