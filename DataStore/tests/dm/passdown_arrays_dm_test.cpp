@@ -106,15 +106,15 @@ protected:
             data.TryInsert("o2", R"({"_id": "5f0000000000000000000001", "arr": [{"v": 99}]})");
             if (MDTest::JAVA_SERVER == server.m_kind)
             {
-                // Exact numbers, one of them NaN, which the java server's
-                // "$sum" refuses.
+                // Exact numbers, one of them so small that the java server's
+                // "$sum" refuses to round the total to a decimal.
                 std::vector<std::string> decimals;
                 for (int k = 1; k <= 12; ++k)
                 {
                     decimals.push_back(R"({"_id": )" + std::to_string(k) + R"(, "g": )" + std::to_string(k % 3) +
                                        R"(, "d": {"$numberDecimal": ")" + std::to_string(k) + R"(.5"}})");
                 }
-                decimals.push_back(R"({"_id": 40, "g": 1, "d": {"$numberDecimal": "NaN"}})");
+                decimals.push_back(R"({"_id": 40, "g": 1, "d": {"$numberDecimal": "1E-6176"}})");
                 data.Insert("dn", decimals);
             }
         }
@@ -315,9 +315,9 @@ TEST_P(ArrayPassdownThroughTheDriverManager, AJoinWithItsArrayTableIsReadAsOneOn
     EXPECT_EQ((Rows{{"1", "1"}}), SortedRows(cases[0].m_sql, ARRAYS_ON_EXACT_TYPES));
 }
 
-// The java server fails "$sum" over a decimal NaN: the engine computes the
-// grouping, and the application sees what the engine gives alone, never the
-// server's refusal.
+// The java server fails a "$sum" whose decimal total needs rounding: the
+// engine computes the grouping, and the application sees what the engine
+// gives alone, never the server's refusal.
 TEST_P(ArrayPassdownThroughTheDriverManager, APipelineTheServerRefusesIsTheEnginesToCompute)
 {
     if (MDTest::JAVA_SERVER != GetParam().m_kind)
