@@ -114,10 +114,27 @@ MDFilter MDTable::TakeFilter()
     return filter;
 }
 
-bool MDTable::StartFilterPassdown()
+void MDTable::MoveFilterFrom(MDTable& io_source)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "MoveFilterFrom");
+    m_filter = io_source.TakeFilter();
+    m_filterPass = io_source.m_filterPass;
+}
+
+void MDTable::AddFilter(const MDFilter& in_filter)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "AddFilter");
+    m_filter = MDFilter::And({m_filter, in_filter});
+}
+
+bool MDTable::StartFilterPassdown(tolva_uint64 in_pass)
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "StartFilterPassdown");
-    m_filter = MDFilter();
+    if (in_pass != m_filterPass)
+    {
+        m_filter = MDFilter();
+    }
+    m_filterPass = in_pass;
     return true;
 }
 

@@ -104,12 +104,17 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDProjectionHandler::TakeResult()
             aggregation->CreateProjectionPassdownResult(m_columns, m_projectedIndexes);
         return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(result.Get());
     }
+    MDTable* source = dynamic_cast<MDTable*>(m_table);
+    if (nullptr == source)
+    {
+        return Support::SharedPtr<VAZAziruz::DSIExtResultSet>();
+    }
     MDTableMetadata metadata(m_tableMetadata);
     metadata.m_columns = m_projectedColumns;
     Support::SharedPtr<MDTable> table(new MDTable(m_table->GetSettings(), m_table->GetClient(),
                                                   Support::tolva_wstring::CreateFromUTF8(metadata.m_dsiiName),
                                                   m_columns, metadata, m_logger, m_table->GetWarningListener()));
-    table->SetFilter(m_table->TakeFilter());
+    table->MoveFilterFrom(*source);
     // The engine may read only some of the columns later; the narrower
     // table is what the select list asked of the server.
     table->SetProjected(true);
