@@ -342,6 +342,17 @@ class Generator:
         self.rng.shuffle(items)
         return text("(", left, self.rng.choice([" NOT IN (", " NOT IN (", " IN ("]), listing(items), "))", typ=BOOL)
 
+    def column_filter(self, ctx):
+        """A comparison of a column with a literal: what moves into a derived table."""
+        typ = self.rng.choice([INT, TEXT])
+        columns = ctx.readable(typ)
+        if not columns:
+            return self.comparison(ctx)
+        column = self.rng.choice(columns).ref()
+        if self.chance(0.2):
+            return text("(", column, " IS NOT NULL)", typ=BOOL)
+        return text("(", column, " %s " % self.rng.choice(["=", "<>", "<", ">="]), self.literal(typ), ")", typ=BOOL)
+
     def comparison(self, ctx):
         sub = ctx.deeper()
         typ = self.rng.choice([INT, INT, NUM, TEXT])
@@ -364,21 +375,40 @@ class Generator:
         return text('"%s" AS %s' % (name, qualifier)), columns
 
     def from_item(self, outer, depth):
+        """The item's node, its columns and whether it is a derived table
+        filtered by a list with NULL."""
+        if depth < 2 and self.chance(0.06):
+            return self.null_listed_table()
         if depth < 2 and self.chance(0.2):
             qualifier = self.alias("d")
             types = [self.rng.choice([INT, NUM, TEXT, TEXT, INT, NUM, BIN]) for _ in range(self.rng.randint(1, 3))]
-            query = self.select(Context([], outer, depth=depth + 1), types, derived=True)
+            null_list = self.chance(0.3)
+            query = self.select(Context([], outer, depth=depth + 1), types, derived=True, null_list=null_list)
             columns = [Column(qualifier, "c%d" % i, typ) for i, typ in enumerate(types)]
-            return text("(", query, ") AS %s" % qualifier), columns
-        return self.table()
+            return text("(", query, ") AS %s" % qualifier), columns, null_list
+        return self.table() + (False,)
+
+    def null_listed_table(self):
+        """Columns of one table under a list with NULL: a derived table that
+        the data store may take whole, filter and all."""
+        qualifier = self.alias("d")
+        source, table_columns = self.table()
+        chosen = self.rng.sample(table_columns, min(len(table_columns), self.rng.randint(1, 2)))
+        where = optional(" WHERE ", self.list_with_null(Context(table_columns)))
+        items = [text(column.ref(), " AS c%d" % i) for i, column in enumerate(chosen)]
+        query = Node(["SELECT ", listing(items, min_items=len(items)), " FROM ", source, where], scope=True)
+        columns = [Column(qualifier, "c%d" % i, column.typ) for i, column in enumerate(chosen)]
+        return text("(", query, ") AS %s" % qualifier), columns, True
 
     def from_clause(self, outer, depth):
-        """The FROM clause's node, its columns and its last ON condition."""
-        item, columns = self.from_item(outer, depth)
+        """The FROM clause's node, its columns, its last ON condition and
+        whether it is one derived table filtered by a list with NULL."""
+        item, columns, null_listed = self.from_item(outer, depth)
         node = item
         last_on = None
         for _ in range(self.rng.choice([0, 0, 1, 1, 2])):
-            right, right_columns = self.from_item(outer, depth)
+            null_listed = False
+            right, right_columns, _ = self.from_item(outer, depth)
             kind = self.rng.choice(["JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN", "CROSS JOIN", "LEFT JOIN", "JOIN"])
             both = columns + right_columns
             if kind == "CROSS JOIN":
@@ -395,7 +425,7 @@ class Generator:
             columns = both
             if kind != "CROSS JOIN":
                 last_on = condition.parts[0]
-        return node, columns, last_on
+        return node, columns, last_on, null_listed
 
     def join_condition(self, left, right, ctx):
         # Binary values are not compared (22018 in the engine).
@@ -411,7 +441,8 @@ class Generator:
             return parts[0]
         return text("(", parts[0], " AND ", parts[1], ")", typ=BOOL)
 
-    def select(self, outer_ctx, types=None, correlated=False, scalar=False, derived=False, top=False):
+    def select(self, outer_ctx, types=None, correlated=False, scalar=False, derived=False, top=False,
+               null_list=False):
         """A SELECT (or, for a derived table or the top, sometimes a set
         operation). types: the value type of each column (None: any, for
         EXISTS); scalar: one aggregate column over no GROUP BY."""
@@ -419,13 +450,15 @@ class Generator:
         if not scalar and (derived or top) and types is not None and self.chance(0.2) and depth < 3:
             return self.set_operation(outer_ctx, types)
         outer = (outer_ctx.columns + outer_ctx.outer) if correlated and outer_ctx.grouped is None else []
-        source, columns, last_on = self.from_clause(outer, depth)
+        source, columns, last_on, null_listed = self.from_clause(outer, depth)
         plain = Context(columns, outer, depth=depth)
         where = optional(" WHERE ", self.pred(plain)) if self.chance(0.6) else optional()
-        if derived and self.chance(0.2):
+        if null_list:
             # A list with NULL, which the data store may take whole, under
             # the filter that the outer query moves down to the same table.
             where = optional(" WHERE ", self.list_with_null(plain))
+        elif null_listed and self.chance(0.7):
+            where = optional(" WHERE ", self.column_filter(plain))
         if last_on is not None and self.chance(0.15):
             # A WHERE that repeats a join's ON condition.
             where = optional(" WHERE ", last_on)

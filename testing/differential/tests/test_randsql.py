@@ -117,7 +117,17 @@ class GeneratorTest(unittest.TestCase):
                 break
         else:
             self.fail("no query with LENGTH of a column")
-        small = shrink(root, lambda candidate: 'LENGTH(t' in candidate.render()[0], 30)
+        connection = _sqlite()
+
+        def still_fails(candidate):
+            # As in a run, a tree SQLite refuses is no reproduction.
+            try:
+                connection.execute(candidate.render(sqlite=True)[0], candidate.render()[1]).fetchall()
+            except sqlite3.Error:
+                return False
+            return 'LENGTH(t' in candidate.render()[0]
+
+        small = shrink(root, still_fails, 30)
         sql, _ = small.render()
         self.assertIn("LENGTH(t", sql)
         self.assertLess(small.size(), root.size())
