@@ -412,7 +412,12 @@ void MDAggregationResult::SetFilter(const MDFilter& in_filter)
     m_stages.push_back(MDFilter::Wrap("$match", in_filter));
 }
 
-bool MDAggregationResult::StartFilterPassdown()
+void MDAggregationResult::AddFilter(const MDFilter& in_filter)
+{
+    SetFilter(in_filter);
+}
+
+bool MDAggregationResult::StartFilterPassdown(tolva_uint64)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "StartFilterPassdown");
     // An ungrouped aggregation's row is this result's own once the pipeline

@@ -46,8 +46,11 @@ public:
     bool HasProjectionMap() const override;
     // One more {"$match": filter} at the end of the pipeline.
     void SetFilter(const MDFilter& in_filter) override;
-    // Only for a grouped aggregation (an ungrouped one may give its own row).
-    bool StartFilterPassdown() override;
+    // The same: the stages already filter.
+    void AddFilter(const MDFilter& in_filter) override;
+    // Only for a grouped aggregation (an ungrouped one may give its own
+    // row); the filters of its stages stay.
+    bool StartFilterPassdown(tolva_uint64 in_pass) override;
     bool SupportsAggregationPipeline() const override;
     // io_stages is emptied, then holds copies of this result's stages.
     void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;

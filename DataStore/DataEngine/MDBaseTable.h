@@ -65,7 +65,14 @@ public:
     virtual bool HasProjectionMap() const;
     // Installs the filter in place of the one held (a null one removes it).
     virtual void SetFilter(const MDFilter& in_filter) = 0;
-    virtual bool StartFilterPassdown() = 0;
+    // Adds the filter to what is held: rows must pass both.
+    virtual void AddFilter(const MDFilter& in_filter) = 0;
+    // Whether a filter handler may be made for the pass-down pass in_pass
+    // (each pass of the optimiser has a number of its own). What an earlier
+    // pass left goes; what this pass handed over stays, for a filter over
+    // the same rows to be added to it (a derived table's condition, then
+    // the condition above it).
+    virtual bool StartFilterPassdown(tolva_uint64 in_pass) = 0;
     virtual bool SupportsAggregationPipeline() const = 0;
     // Appends the stages equivalent to this result set; a stage may wait
     // for the values of the execution (MDFilter).

@@ -122,10 +122,27 @@ MDFilter MDTable::CopyFilter() const
     return m_filter;
 }
 
-bool MDTable::StartFilterPassdown()
+void MDTable::CopyFilterFrom(const MDTable& in_source)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "CopyFilterFrom");
+    m_filter = in_source.m_filter;
+    m_filterPass = in_source.m_filterPass;
+}
+
+void MDTable::AddFilter(const MDFilter& in_filter)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "AddFilter");
+    m_filter = MDFilter::And({m_filter, in_filter});
+}
+
+bool MDTable::StartFilterPassdown(tolva_uint64 in_pass)
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "StartFilterPassdown");
-    m_filter = MDFilter();
+    if (in_pass != m_filterPass)
+    {
+        m_filter = MDFilter();
+    }
+    m_filterPass = in_pass;
     return true;
 }
 

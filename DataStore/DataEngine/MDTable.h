@@ -39,10 +39,15 @@ public:
     KeyType::Value GetKeyType(tolva_uint16 in_column) const override;
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
     void SetFilter(const MDFilter& in_filter) override;
+    void AddFilter(const MDFilter& in_filter) override;
     MDFilter TakeFilter() override;
     MDFilter CopyFilter() const override;
-    // Drops the held filter.
-    bool StartFilterPassdown() override;
+    // Drops a filter not handed over in this pass.
+    bool StartFilterPassdown(tolva_uint64 in_pass) override;
+    // The source's filter, with the pass that handed it over, is copied
+    // here (the source may be read again: a grouping's operand is offered as
+    // a copy and put back for the next execution).
+    void CopyFilterFrom(const MDTable& in_source);
     // A collection's table, or an array table one level down.
     bool SupportsAggregationPipeline() const override;
     // {"$match": filter} when a filter is held; for an array table the
@@ -97,6 +102,8 @@ private:
     bool m_findBatched = false;
     bool m_findNoCursorTimeout = false;
     MDFilter m_filter;
+    // The pass-down pass that last started on this table (0: none).
+    tolva_uint64 m_filterPass = 0;
     bool m_started;
     bool m_finished;
 };

@@ -181,7 +181,7 @@ TEST_F(MDAggregationReading, AProjectionNamesTheOutputEachOfItsColumnsReads)
     std::unique_ptr<MDAggregationResult> result =
         Open("sales", {{"_id", 4}, {"a", 4}}, {static_cast<VAZAziruz::SEAggrFunctionID>(-1), VAZAziruz::SE_FUNCT_SUM},
              {R"({"$group": {"_id": "$k", "a": {"$sum": "$v"}}})", R"({"$sort": {"_id": 1}})"}, true);
-    EXPECT_TRUE(result->StartFilterPassdown());
+    EXPECT_TRUE(result->StartFilterPassdown(1));
     // A select list that repeats and reorders the outputs: each column of
     // the projection is named by the output it reads (a filter on it is
     // sent on that field).
@@ -202,7 +202,7 @@ TEST_F(MDAggregationReading, AProjectionNamesTheOutputEachOfItsColumnsReads)
     // none: a filter after the pipeline could bring that row back.
     std::unique_ptr<MDAggregationResult> ungrouped = Open("sales", {{"c", -5}}, {VAZAziruz::SE_FUNCT_COUNT_STAR},
                                                           {R"({"$group": {"_id": null, "c": {"$sum": 1}}})"}, false);
-    EXPECT_FALSE(ungrouped->StartFilterPassdown());
+    EXPECT_FALSE(ungrouped->StartFilterPassdown(1));
 }
 
 } // namespace

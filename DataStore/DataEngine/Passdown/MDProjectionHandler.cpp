@@ -106,14 +106,17 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDProjectionHandler::TakeResult()
         result->SetColumnOrigins(m_origins);
         return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(result.Get());
     }
+    MDTable* source = dynamic_cast<MDTable*>(m_table);
+    if (nullptr == source)
+    {
+        return Support::SharedPtr<VAZAziruz::DSIExtResultSet>();
+    }
     MDTableMetadata metadata(m_tableMetadata);
     metadata.m_columns = m_projectedColumns;
     Support::SharedPtr<MDTable> table(new MDTable(m_table->GetSettings(), m_table->GetClient(),
                                                   Support::tolva_wstring::CreateFromUTF8(metadata.m_dsiiName),
                                                   m_columns, metadata, m_logger, m_table->GetWarningListener()));
-    // A copy: the old table may be read again (a grouping's operand is
-    // offered as a copy and put back for the next execution).
-    table->SetFilter(m_table->CopyFilter());
+    table->CopyFilterFrom(*source);
     table->SetColumnOrigins(m_origins);
     // The engine may read only some of the columns later; the narrower
     // table is what the select list asked of the server.

@@ -4,14 +4,16 @@ and keep their parameters in order, and SQLite's text differs from the
 driver's only where it must."""
 
 import os
+import re
 import sqlite3
+import struct
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from randsql import schema  # noqa: E402
-from randsql.generator import Generator, is_ordered  # noqa: E402
+from randsql.generator import Context, Generator, is_ordered  # noqa: E402
 from randsql.runner import shrink  # noqa: E402
 from randsql.tree import candidates  # noqa: E402
 
@@ -51,6 +53,45 @@ class GeneratorTest(unittest.TestCase):
         # Every shape the generator promises comes up.
         self.assertTrue(all(count > 5 for count in kinds.values()), kinds)
 
+    def test_the_shapes_of_past_faults_come_up_and_sqlite_accepts_them(self):
+        connection = _sqlite()
+        shapes = {
+            # A correlated scalar sub-query left of an IN list of two or more, or a simple CASE's operand.
+            "IN list of a sub-query": r"\(\(SELECT [^;]*\) (NOT )?IN \([^()]*,",
+            "CASE of a sub-query": r"\(CASE \(SELECT ",
+            "NOT IN with NULL in a derived table": r"FROM \(SELECT [^;]* NOT IN \([^()]*NULL",
+            "interval sum": r"SUM\(\S+ \* INTERVAL '1' ",
+            "interval mean": r"AVG\(\S+ \* INTERVAL '1' ",
+            "sized binary": r"AS (VAR)?BINARY\(\d\)\) AS c\d",
+        }
+        counts = dict.fromkeys(shapes, 0)
+        for seed in range(600):
+            root = Generator(seed, TABLES).query()
+            sql, params = root.render()
+            sqlite_sql, sqlite_params = root.render(sqlite=True)
+            self.assertEqual(params, sqlite_params)
+            self.assertNotIn("INTERVAL", sqlite_sql)
+            self.assertNotIn("BINARY", sqlite_sql)
+            with self.subTest(seed=seed):
+                connection.execute(sqlite_sql, sqlite_params).fetchall()
+            for shape, pattern in shapes.items():
+                counts[shape] += re.search(pattern, sql) is not None
+        self.assertTrue(all(count > 5 for count in counts.values()), counts)
+
+    def test_sqlite_reads_a_sized_binary_cast_as_the_hexadecimal_text_of_its_bytes(self):
+        connection = _sqlite()
+        generator = Generator(1, TABLES)
+        for value in [-3, 0, 1, 255, 256, 70000, -2147483648, 2147483647, None]:
+            for _ in range(12):
+                node = generator.binary_cast(Context([]))
+                node.parts[1] = Generator(0, TABLES).literal("int")
+                node.parts[1].parts = ["CAST(NULL AS INTEGER)" if value is None else str(value)]
+                sql, _ = node.render()
+                width = int(re.search(r"BINARY\((\d)\)", sql).group(1))
+                expected = None if value is None else struct.pack("<i", value).hex().upper()[:2 * width]
+                with self.subTest(sql=sql):
+                    self.assertEqual(expected, connection.execute("SELECT " + node.render(sqlite=True)[0]).fetchone()[0])
+
     def test_the_join_conditions_take_a_form_sqlite_cannot_fold(self):
         for seed in range(50):
             root = Generator(seed, TABLES).query()
@@ -76,7 +117,17 @@ class GeneratorTest(unittest.TestCase):
                 break
         else:
             self.fail("no query with LENGTH of a column")
-        small = shrink(root, lambda candidate: 'LENGTH(t' in candidate.render()[0], 30)
+        connection = _sqlite()
+
+        def still_fails(candidate):
+            # As in a run, a tree SQLite refuses is no reproduction.
+            try:
+                connection.execute(candidate.render(sqlite=True)[0], candidate.render()[1]).fetchall()
+            except sqlite3.Error:
+                return False
+            return 'LENGTH(t' in candidate.render()[0]
+
+        small = shrink(root, still_fails, 30)
         sql, _ = small.render()
         self.assertIn("LENGTH(t", sql)
         self.assertLess(small.size(), root.size())
