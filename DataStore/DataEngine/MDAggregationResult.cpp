@@ -6,6 +6,8 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
 #include <string_view>
@@ -35,20 +37,25 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
                                          const std::vector<std::string>& in_sourceNames,
                                          const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
                                          std::vector<MDFilter>& io_stages, bool in_grouped,
-                                         const std::vector<std::string>& in_nullGuards)
+                                         const std::vector<std::string>& in_nullGuards,
+                                         std::shared_ptr<const MDGroupMerge::Plan> in_merge,
+                                         const std::vector<MDBsonValue>& in_constants)
     : MDBaseTable(in_settings, in_client, in_catalogName, in_tableName, io_columns, in_logger, in_listener),
       m_sourceNames(in_sourceNames),
       m_aggregateFunctions(in_aggregateFunctions),
       m_nullGuards(in_nullGuards),
+      m_constants(in_constants),
       m_stages(std::move(io_stages)),
       m_grouped(in_grouped),
       m_state(STATE_NOT_STARTED),
       m_document(nullptr),
-      m_zero()
+      m_zero(),
+      m_mergePlan(std::move(in_merge))
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MDAggregationResult");
     io_stages.clear();
     m_nullGuards.resize(m_sourceNames.size());
+    m_constants.resize(m_sourceNames.size());
 }
 
 MDAggregationResult::~MDAggregationResult()
@@ -64,7 +71,23 @@ tolva_uint16 MDAggregationResult::UnprojectedColumn(tolva_uint16 in_column) cons
 bool MDAggregationResult::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data,
                                        tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
-    return ConvertData(in_column, CellValue(in_column), io_data, in_offset, in_maxSize);
+    const bool more = ConvertData(in_column, CellValue(in_column), io_data, in_offset, in_maxSize);
+    const tolva_uint16 original = UnprojectedColumn(in_column);
+    const Support::TDWType type = io_data->GetMetadata()->GetTDWType();
+    if (!io_data->IsNull() && (original < m_aggregateFunctions.size()) &&
+        (VAZAziruz::SE_FUNCT_AVG == m_aggregateFunctions[original]) &&
+        ((Support::TDW_SQL_NUMERIC == type) || (Support::TDW_SQL_DECIMAL == type)))
+    {
+        // An exact average has the digits of its type, as the engine's
+        // quotient has them; the server's keeps those of its operand.
+        Support::TDWExactNumericType* exact = static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer());
+        const tolva_int16 scale = io_data->GetMetadata()->GetScale();
+        if (exact->GetScale() < scale)
+        {
+            exact->SetScale(scale);
+        }
+    }
+    return more;
 }
 
 const bson_value_t* MDAggregationResult::CellValue(tolva_uint16 in_column)
@@ -84,8 +107,12 @@ const bson_value_t* MDAggregationResult::CellValue(tolva_uint16 in_column)
         m_zero.value.v_int64 = 0;
         return &m_zero;
     }
-    // A guard of the grouping that is absent or NULL makes the cell NULL.
     const tolva_uint16 original = UnprojectedColumn(in_column);
+    if ((original < m_constants.size()) && m_constants[original].m_present)
+    {
+        return &m_constants[original].m_value;
+    }
+    // A guard of the grouping that is absent or NULL makes the cell NULL.
     if ((original < m_guardLocators.size()) && (AGGREGATION_NO_LEVEL != m_guardLocators[original].m_level))
     {
         const ColumnLocator& guard = m_guardLocators[original];
@@ -105,7 +132,8 @@ const bson_value_t* MDAggregationResult::CellValue(tolva_uint16 in_column)
 bool MDAggregationResult::CanFilterOn(tolva_uint16 in_column) const
 {
     const tolva_uint16 original = UnprojectedColumn(in_column);
-    return (original >= m_nullGuards.size()) || m_nullGuards[original].empty();
+    return ((original >= m_nullGuards.size()) || m_nullGuards[original].empty()) &&
+           ((original >= m_constants.size()) || !m_constants[original].m_present);
 }
 
 void MDAggregationResult::HandleNewSourceRow(const bson_t& in_document)
@@ -219,7 +247,7 @@ void MDAggregationResult::InitCursor()
     const std::size_t prefixLength = std::char_traits<char>::length(AGGREGATION_GROUP_KEY_PREFIX);
     for (std::size_t i = 0; i < m_sourceNames.size(); ++i)
     {
-        if (!IsProjected() && !GetDataNeeded(static_cast<tolva_uint16>(i)))
+        if ((!IsProjected() && !GetDataNeeded(static_cast<tolva_uint16>(i))) || m_constants[i].m_present)
         {
             continue;
         }
@@ -309,6 +337,21 @@ bool MDAggregationResult::MoveToNextRow()
         m_state = STATE_READING;
         first = true;
     }
+    if (MergesGroups())
+    {
+        if (first)
+        {
+            MergeServerGroups();
+        }
+        const bson_t* group = m_merge->Next();
+        if (nullptr != group)
+        {
+            HandleNewSourceRow(*group);
+            return true;
+        }
+        m_state = STATE_FINISHED;
+        return false;
+    }
     if (NewSourceRow(*this))
     {
         return true;
@@ -323,10 +366,32 @@ bool MDAggregationResult::MoveToNextRow()
     return false;
 }
 
+void MDAggregationResult::MergeServerGroups()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MergeServerGroups");
+    struct Collector
+    {
+        MDGroupMerge& m_merge;
+        void HandleNewSourceRow(const bson_t& in_document) { m_merge.Add(in_document); }
+    };
+    m_merge.reset(new MDGroupMerge(m_mergePlan, m_listener));
+    Collector collector{*m_merge};
+    size_t groups = 0;
+    while (NewSourceRow(collector))
+    {
+        ++groups;
+    }
+    ThrowPendingCursorError();
+    ReleaseCursor();
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "MergeServerGroups",
+                 "%zu groups of the server merged as the engine groups their keys", groups);
+}
+
 void MDAggregationResult::MoveToBeforeFirstRow()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MoveToBeforeFirstRow");
     ReleaseCursor();
+    m_merge.reset();
     m_document = nullptr;
     m_state = STATE_NOT_STARTED;
 }
@@ -335,6 +400,7 @@ void MDAggregationResult::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "DoCloseCursor");
     ReleaseCursor();
+    m_merge.reset();
     ForgetValuesReadAsNull();
     m_document = nullptr;
     m_state = STATE_NOT_STARTED;
@@ -364,7 +430,8 @@ void MDAggregationResult::GetSourceName(tolva_uint16 in_column, std::string& out
     {
         Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDAggregationResult", __LINE__);
     }
-    out_sourceName = m_sourceNames[original];
+    // A constant is in no field of the output.
+    out_sourceName = m_constants[original].m_present ? std::string() : m_sourceNames[original];
 }
 
 KeyType::Value MDAggregationResult::GetKeyType(tolva_uint16) const
@@ -399,14 +466,15 @@ bool MDAggregationResult::StartFilterPassdown()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "StartFilterPassdown");
     // An ungrouped aggregation's row is this result's own once the pipeline
-    // gives none: a filter that dropped the server's row would bring it back.
-    return m_grouped;
+    // gives none: a filter that dropped the server's row would bring it back;
+    // merged groups are not the server's.
+    return m_grouped && !MergesGroups();
 }
 
 bool MDAggregationResult::SupportsAggregationPipeline() const
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SupportsAggregationPipeline");
-    return m_grouped;
+    return m_grouped && !MergesGroups();
 }
 
 void MDAggregationResult::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
@@ -431,7 +499,8 @@ Support::SharedPtr<MDAggregationResult> MDAggregationResult::CreateProjectionPas
     GetTableName(tableName);
     Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalogName, tableName, io_columns, m_logger, m_listener,
-                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped, m_nullGuards));
+                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped, m_nullGuards, m_mergePlan,
+                                m_constants));
     result->SetProjectionMap(in_map);
     result->SetProjected(true);
     return result;

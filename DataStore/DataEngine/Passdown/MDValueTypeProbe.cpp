@@ -14,6 +14,46 @@ const char* const PROBE_CLASS = "MDValueTypeProbe";
 const int PROBE_ARRAY_TYPE = 4;
 const int PROBE_BINARY_TYPE = 5;
 const int PROBE_NULL_TYPE = 10;
+const int PROBE_DOUBLE_TYPE = 1;
+const int PROBE_DOCUMENT_TYPE = 3;
+const int PROBE_UNDEFINED_TYPE = 6;
+const int PROBE_DECIMAL_TYPE = 19;
+// From here doubles read with an exponent, integers with their digits.
+const double PROBE_EXPONENT_BOUND = 1e17;
+
+// { field: { "$type": type } }.
+MDBsonHolder ProbeType(const std::string& in_field, int in_type)
+{
+    MDBsonHolder test(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_INT32(&inner, "$type", in_type);
+    bson_append_document_end(test.Get(), &inner);
+    return test;
+}
+
+// { field: { "$type": 1, operator: bound } }.
+MDBsonHolder ProbeDoubleBeyond(const std::string& in_field, const char* in_operator, double in_bound)
+{
+    MDBsonHolder test(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_INT32(&inner, "$type", PROBE_DOUBLE_TYPE);
+    BSON_APPEND_DOUBLE(&inner, in_operator, in_bound);
+    bson_append_document_end(test.Get(), &inner);
+    return test;
+}
+
+// { field: { "$regex": pattern } }.
+MDBsonHolder ProbeRegex(const std::string& in_field, const char* in_pattern)
+{
+    MDBsonHolder test(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_UTF8(&inner, "$regex", in_pattern);
+    bson_append_document_end(test.Get(), &inner);
+    return test;
+}
 
 // {"$or": [...]} of the documents, in order.
 MDBsonHolder ProbeAny(const std::vector<MDBsonHolder>& in_documents)
@@ -77,12 +117,35 @@ void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<i
 
 void MDValueTypeProbe::AddTextField(const std::string& in_field)
 {
-    MDBsonHolder suspects(bson_new());
-    bson_t inner;
-    BSON_APPEND_DOCUMENT_BEGIN(suspects.Get(), in_field.c_str(), &inner);
-    BSON_APPEND_INT32(&inner, "$type", PROBE_BINARY_TYPE);
-    bson_append_document_end(suspects.Get(), &inner);
-    m_conditions.push_back(std::move(suspects));
+    m_conditions.push_back(ProbeType(in_field, PROBE_BINARY_TYPE));
+}
+
+void MDValueTypeProbe::AddTextKeyField(const std::string& in_field, bool in_decimalType, bool in_undefinedType)
+{
+    std::vector<MDBsonHolder> suspects;
+    suspects.push_back(ProbeType(in_field, PROBE_BINARY_TYPE));
+    suspects.push_back(ProbeType(in_field, PROBE_DOCUMENT_TYPE));
+    suspects.push_back(ProbeType(in_field, PROBE_ARRAY_TYPE));
+    suspects.push_back(ProbeDoubleBeyond(in_field, "$gte", PROBE_EXPONENT_BOUND));
+    suspects.push_back(ProbeDoubleBeyond(in_field, "$lte", -PROBE_EXPONENT_BOUND));
+    if (in_decimalType)
+    {
+        suspects.push_back(ProbeType(in_field, PROBE_DECIMAL_TYPE));
+    }
+    if (in_undefinedType)
+    {
+        suspects.push_back(ProbeType(in_field, PROBE_UNDEFINED_TYPE));
+    }
+    m_conditions.push_back(ProbeAny(suspects));
+}
+
+void MDValueTypeProbe::AddOrderedTextField(const std::string& in_field, bool in_supplementary)
+{
+    m_conditions.push_back(ProbeRegex(in_field, "[\\x00-\\x1f]"));
+    if (in_supplementary)
+    {
+        m_conditions.push_back(ProbeRegex(in_field, "[\\x{10000}-\\x{10FFFF}]"));
+    }
 }
 
 void MDValueTypeProbe::AddUnknownField()

@@ -1,0 +1,106 @@
+// The groups of a "$group" stage keyed by stored values, merged into the
+// groups the engine forms over the same rows: the server tells apart values
+// that the engine reads as one key (text with trailing blanks or tabs, text
+// cut at the column size, a number and the text of its digits), so every
+// server group's key is read as its column reads it and keyed as the
+// engine's hash aggregation keys it; groups with equal keys are one. Counts
+// and sums add, minimums and maximums compare in the engine's order of the
+// column, an average is the merged sum over the merged count. All groups
+// are read before the first one is given back.
+#pragma once
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DataStore/DataEngine/MDBsonHolder.h"
+#include "Support/AutoPtr.h"
+#include "Support/IWarningListener.h"
+#include "Support/TypedDataWrapper/ISortKeyGetter.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tolva {
+namespace DocODBC {
+
+class MDGroupMerge
+{
+public:
+    enum class Operation
+    {
+        ADD,      // counts and sums
+        MIN,      // the least value in the column's order
+        MAX,      // the greatest value in the column's order
+        ANY,      // equal in every group, or null in some: a non-null one
+        AVERAGE   // the merged sum member over the merged count member
+    };
+
+    struct Member
+    {
+        // The top-level field of the server's output, or for AVERAGE the
+        // field written into the merged group.
+        std::string m_name;
+        Operation m_operation = Operation::ADD;
+        // MIN and MAX: the column of the plan whose type orders the values.
+        tolva_uint16 m_column = 0;
+        // AVERAGE: the members divided.
+        std::string m_sum;
+        std::string m_count;
+    };
+
+    struct Key
+    {
+        // The field inside "_id", empty when "_id" is the key itself.
+        std::string m_field;
+        // The column of the plan that reads it.
+        tolva_uint16 m_column = 0;
+    };
+
+    // What a result merges by; shared by the results made from one another.
+    struct Plan
+    {
+        // Copies of the aggregation's output columns.
+        Support::AutoPtr<DSI::DSIResultSetColumns> m_columns;
+        std::vector<Key> m_keys;
+        std::vector<Member> m_members;
+    };
+
+    // in_listener (may be null) hears of values a column cannot read.
+    MDGroupMerge(std::shared_ptr<const Plan> in_plan, Support::IWarningListener* in_listener);
+    ~MDGroupMerge();
+
+    // One output document of the server.
+    void Add(const bson_t& in_group);
+    // The merged groups one by one after every Add, in the order their
+    // first server group came; null after the last.
+    const bson_t* Next();
+
+private:
+    struct OwnedValue;
+    struct Group;
+
+    // The column's value read as the engine reads it, in the column's
+    // scratch holder (NULL for none).
+    Support::SqlData& Read(tolva_uint16 in_column, const bson_value_t* in_value);
+    // Bytes that compare as the column's values do in the engine's order
+    // (NULL first), for the value read.
+    void OrderKey(tolva_uint16 in_column, const bson_value_t* in_value, std::vector<tolva_byte>& out_key);
+    void MergeMember(size_t in_member, OwnedValue& io_merged, const bson_value_t* in_value);
+    MDBsonHolder Render(const Group& in_group) const;
+
+    std::shared_ptr<const Plan> m_plan;
+    Support::IWarningListener* m_listener;
+    std::vector<tolva_uint32> m_columnSizes;
+    std::vector<bool> m_warned;
+    std::vector<std::unique_ptr<Support::ISortKeyGetter>> m_sortKeys;
+    std::vector<Support::AutoPtr<Support::SqlData>> m_scratch;
+    std::vector<std::unique_ptr<Group>> m_groups;
+    std::unordered_map<std::string, size_t> m_index;
+    std::vector<tolva_byte> m_keyBytes;
+    size_t m_next;
+    MDBsonHolder m_current;
+};
+
+} // namespace DocODBC
+} // namespace Tolva
