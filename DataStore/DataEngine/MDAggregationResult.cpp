@@ -282,11 +282,15 @@ void MDAggregationResult::InitCursor()
     m_guardLocators.swap(guards);
     m_levels.swap(levels);
     m_document = nullptr;
+    OpenCursor(m_stages.size());
+}
 
+void MDAggregationResult::OpenCursor(std::size_t in_stageCount)
+{
     MDBsonHolder pipeline(bson_new());
     bson_t stages;
     BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
-    for (std::size_t i = 0; i < m_stages.size(); ++i)
+    for (std::size_t i = 0; i < in_stageCount; ++i)
     {
         // A "$match" over dynamic parameters takes their values of this execution.
         const MDBsonHolder stage = m_stages[i].Render();
@@ -385,6 +389,33 @@ void MDAggregationResult::MergeServerGroups()
     ReleaseCursor();
     MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "MergeServerGroups",
                  "%zu groups of the server merged as the engine groups their keys", groups);
+    if (!m_merge->NeedsDocuments() || m_stages.empty())
+    {
+        return;
+    }
+    // A key the server holds equal to keys of other texts: the documents
+    // the "$group" stage reads, each a group of its own.
+    struct DocumentCollector
+    {
+        MDGroupMerge& m_merge;
+        void HandleNewSourceRow(const bson_t& in_document) { m_merge.AddDocument(in_document); }
+    };
+    m_merge.reset(new MDGroupMerge(m_mergePlan, m_listener));
+    OpenCursor(m_stages.size() - 1);
+    if (m_settings.m_enableDoubleBuffer)
+    {
+        StartDoubleBuffer();
+    }
+    DocumentCollector documents{*m_merge};
+    size_t read = 0;
+    while (NewSourceRow(documents))
+    {
+        ++read;
+    }
+    ThrowPendingCursorError();
+    ReleaseCursor();
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "MergeServerGroups",
+                 "A key the server holds equal to keys of other texts: %zu documents grouped here", read);
 }
 
 void MDAggregationResult::MoveToBeforeFirstRow()

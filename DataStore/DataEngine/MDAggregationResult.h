@@ -114,6 +114,8 @@ private:
     void MergeServerGroups();
     tolva_uint32 FieldSlot(DocumentInfo& io_level, const std::string& in_field);
     void InitCursor();
+    // The aggregate cursor over the first in_stageCount stages.
+    void OpenCursor(std::size_t in_stageCount);
     void ResolveLevel(tolva_uint32 in_level);
 
     std::vector<std::string> m_sourceNames;

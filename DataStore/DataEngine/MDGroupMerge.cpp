@@ -182,6 +182,52 @@ void MergeAppend(bson_t* io_document, const char* in_name, const bson_value_t& i
     bson_append_value(io_document, in_name, -1, &in_value);
 }
 
+// From here doubles read with an exponent, integers with their digits.
+const double MERGE_EXPONENT_BOUND = 1e17;
+
+// Whether a text key's stored value may be held equal by the server to
+// values that read as other texts, or reads as NULL with a warning that
+// names its document: decimals of other scales, documents and arrays whose
+// numbers differ so, numbers that read with an exponent beside integers
+// that read with their digits, undefined beside null, binary data.
+bool MergeMayHideGroups(const bson_value_t* in_value)
+{
+    if (nullptr == in_value)
+    {
+        return false;
+    }
+    switch (in_value->value_type)
+    {
+    case BSON_TYPE_DECIMAL128:
+    case BSON_TYPE_DOCUMENT:
+    case BSON_TYPE_ARRAY:
+    case BSON_TYPE_UNDEFINED:
+    case BSON_TYPE_BINARY:
+        return true;
+    case BSON_TYPE_INT64:
+        return (in_value->value.v_int64 >= static_cast<tolva_int64>(MERGE_EXPONENT_BOUND)) ||
+               (in_value->value.v_int64 <= -static_cast<tolva_int64>(MERGE_EXPONENT_BOUND));
+    case BSON_TYPE_DOUBLE:
+        return std::fabs(in_value->value.v_double) >= MERGE_EXPONENT_BOUND;
+    default:
+        return false;
+    }
+}
+
+// The value of a dotted field of a document, or null.
+bool MergeField(const bson_t& in_document, const std::string& in_path, bson_value_t& out_value)
+{
+    bson_iter_t iterator;
+    bson_iter_t field;
+    if (in_path.empty() || !bson_iter_init(&iterator, &in_document) ||
+        !bson_iter_find_descendant(&iterator, in_path.c_str(), &field))
+    {
+        return false;
+    }
+    out_value = *bson_iter_value(&field);
+    return true;
+}
+
 } // namespace
 
 MDGroupMerge::MDGroupMerge(std::shared_ptr<const Plan> in_plan, Support::IWarningListener* in_listener)
@@ -206,7 +252,7 @@ Support::SqlData& MDGroupMerge::Read(tolva_uint16 in_column, const bson_value_t*
 {
     Support::SqlData& data = *m_scratch[in_column];
     data.SetNull(false);
-    MDValueConverter(*m_plan->m_columns, m_columnSizes, m_listener, &m_warned)
+    MDValueConverter(*m_plan->m_columns, m_columnSizes, m_listener, &m_warned, m_document)
         .Convert(in_column, in_value, &data, 0, DSI::RETRIEVE_ALL_DATA);
     return data;
 }
@@ -286,7 +332,82 @@ void MDGroupMerge::MergeMember(size_t in_member, OwnedValue& io_merged, const bs
 
 void MDGroupMerge::Add(const bson_t& in_group)
 {
+    Merge(in_group, nullptr);
+}
+
+void MDGroupMerge::AddDocument(const bson_t& in_document)
+{
+    // What the "$group" stage makes of this document alone.
     const Plan& plan = *m_plan;
+    m_fromDocuments = true;
+    MDBsonHolder group(bson_new());
+    bson_value_t value;
+    const bool single = !plan.m_keys.empty() && plan.m_keys[0].m_field.empty();
+    if (single)
+    {
+        if (MergeField(in_document, plan.m_keys[0].m_path, value))
+        {
+            MergeAppend(group.Get(), "_id", value);
+        }
+    }
+    else
+    {
+        bson_t keys;
+        bson_append_document_begin(group.Get(), "_id", -1, &keys);
+        for (const Key& key : plan.m_keys)
+        {
+            if (MergeField(in_document, key.m_path, value))
+            {
+                MergeAppend(&keys, key.m_field.c_str(), value);
+            }
+        }
+        bson_append_document_end(group.Get(), &keys);
+    }
+    for (const Member& member : plan.m_members)
+    {
+        const bool present = MergeField(in_document, member.m_path, value) && (BSON_TYPE_NULL != value.value_type);
+        const bool number = present && MergeIsNumber(value);
+        switch (member.m_source)
+        {
+        case Source::ROWS:
+            MergeAppend(group.Get(), member.m_name.c_str(), member.m_literal);
+            break;
+        case Source::VALUES:
+            bson_append_int32(group.Get(), member.m_name.c_str(), -1, present ? 1 : 0);
+            break;
+        case Source::SUM:
+            if (number)
+            {
+                MergeAppend(group.Get(), member.m_name.c_str(), value);
+            }
+            else
+            {
+                bson_append_int32(group.Get(), member.m_name.c_str(), -1, 0);
+            }
+            break;
+        case Source::AVERAGE:
+            if (number)
+            {
+                MergeAppend(group.Get(), member.m_name.c_str(), value);
+            }
+            break;
+        case Source::VALUE:
+            if (present)
+            {
+                MergeAppend(group.Get(), member.m_name.c_str(), value);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    Merge(*group.Get(), &in_document);
+}
+
+void MDGroupMerge::Merge(const bson_t& in_group, const bson_t* in_document)
+{
+    const Plan& plan = *m_plan;
+    m_document = in_document;
     bson_iter_t iterator;
     const bson_value_t* id = MergeFind(in_group, "_id", iterator);
     bson_t keys;
@@ -313,6 +434,11 @@ void MDGroupMerge::Add(const bson_t& in_group)
                 keyCopies[i] = *found;
                 keyValues[i] = &keyCopies[i];
             }
+        }
+        if (!m_fromDocuments && MergeMayHideGroups(keyValues[i]) &&
+            m_plan->m_columns->GetColumn(key.m_column)->GetMetadata()->IsAnyCharacterType())
+        {
+            m_needsDocuments = true;
         }
         VAZAziruz::DSIExtGroupKey::Append(m_sortKeys[key.m_column].get(), Read(key.m_column, keyValues[i]),
                                           m_keyBytes);

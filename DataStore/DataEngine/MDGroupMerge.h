@@ -6,7 +6,12 @@
 // engine's hash aggregation keys it; groups with equal keys are one. Counts
 // and sums add, minimums and maximums compare in the engine's order of the
 // column, an average is the merged sum over the merged count. All groups
-// are read before the first one is given back.
+// are read before the first one is given back. A server group whose text
+// key is a value the server holds equal to values of other texts (a
+// decimal, a document or an array, a number of 1E17 and more, binary data,
+// which reads as NULL with a warning naming its document) may hide several
+// of the engine's groups: then the groups are made again from the
+// documents themselves, each one a group of its own (AddDocument).
 #pragma once
 
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -36,6 +41,17 @@ public:
         AVERAGE   // the merged sum member over the merged count member
     };
 
+    // The accumulator of a member, as one document alone gives it.
+    enum class Source
+    {
+        NONE,         // AVERAGE: computed here
+        ROWS,         // { "$sum": literal }: the literal
+        VALUES,       // the count of the field's values that are not null
+        SUM,          // { "$sum": field }: a number, else 0
+        AVERAGE,      // { "$avg": field }: a number, else null
+        VALUE         // { "$min" or "$max": field }: the value
+    };
+
     struct Member
     {
         // The top-level field of the server's output, or for AVERAGE the
@@ -47,6 +63,11 @@ public:
         // AVERAGE: the members divided.
         std::string m_sum;
         std::string m_count;
+        Source m_source = Source::NONE;
+        // The dotted field the accumulator reads.
+        std::string m_path;
+        // ROWS: a number.
+        bson_value_t m_literal{};
     };
 
     struct Key
@@ -55,6 +76,8 @@ public:
         std::string m_field;
         // The column of the plan that reads it.
         tolva_uint16 m_column = 0;
+        // The dotted field the server groups by.
+        std::string m_path;
     };
 
     // What a result merges by; shared by the results made from one another.
@@ -72,6 +95,11 @@ public:
 
     // One output document of the server.
     void Add(const bson_t& in_group);
+    // Whether a server group's key may hide several of the engine's: the
+    // groups are then to be made again with AddDocument, in a new merge.
+    bool NeedsDocuments() const { return m_needsDocuments; }
+    // One document the "$group" stage would read, as a group of its own.
+    void AddDocument(const bson_t& in_document);
     // The merged groups one by one after every Add, in the order their
     // first server group came; null after the last.
     const bson_t* Next();
@@ -89,7 +117,15 @@ private:
     void MergeMember(size_t in_member, OwnedValue& io_merged, const bson_value_t* in_value);
     MDBsonHolder Render(const Group& in_group) const;
 
+    // The group of in_group; in_document: the document it was made from.
+    void Merge(const bson_t& in_group, const bson_t* in_document);
+
     std::shared_ptr<const Plan> m_plan;
+    bool m_needsDocuments = false;
+    // Made from documents: no key hides another.
+    bool m_fromDocuments = false;
+    // The document a value read comes from (for a warning), or null.
+    const bson_t* m_document = nullptr;
     Support::IWarningListener* m_listener;
     std::vector<tolva_uint32> m_columnSizes;
     std::vector<bool> m_warned;

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(GroupMerge, KeysThatReadAsOneTextAreOneGroup)
 {
-    const auto plan = NewPlan({{"", 0}}, {Member("a", Operation::ADD)});
+    const auto plan = NewPlan({{"", 0, "k"}}, {Member("a", Operation::ADD)});
     const std::vector<std::string> merged = Merge(
         plan, {R"({"_id": "ab ", "a": 2})", R"({"_id": "ab", "a": 1})", R"({"_id": "ab\t", "a": 3})",
                // Cut at the column size of 4.
@@ -194,6 +194,65 @@ TEST_F(GroupMerge, AveragesComeFromTheMergedSumsAndCounts)
                   R"({"_id":"b","s":{"$numberInt":"0"},"c":{"$numberInt":"0"},"z":null})"}),
               Merge(plan, {R"({"_id": "a", "s": 3, "c": 2, "g": null})", R"({"_id": "a  ", "s": 4, "c": 2, "g": 2.5})",
                            R"({"_id": "b", "s": 0, "c": 0, "g": null})"}));
+}
+
+TEST_F(GroupMerge, AKeyThatMayHideGroupsMakesThemFromTheDocuments)
+{
+    // A number of 1E17 and more, a decimal, a document, binary data: the
+    // server may hold equal what reads as other texts.
+    const char* const hiding[] = {R"({"_id": 1e18, "a": 1})", R"({"_id": {"$numberLong": "100000000000000000"}, "a": 1})",
+                                  R"({"_id": {"$numberDecimal": "1.0"}, "a": 1})", R"({"_id": {"x": 1}, "a": 1})",
+                                  R"({"_id": {"$binary": {"base64": "AQI=", "subType": "00"}}, "a": 1})"};
+    for (const char* group : hiding)
+    {
+        MDGroupMerge merge(NewPlan({{"", 0, "k"}}, {Member("a", Operation::ADD)}), &m_listener);
+        merge.Add(*MergeJson(R"({"_id": "x", "a": 1})").Get());
+        EXPECT_FALSE(merge.NeedsDocuments());
+        merge.Add(*MergeJson(group).Get());
+        EXPECT_TRUE(merge.NeedsDocuments()) << group;
+    }
+    MDGroupMerge plain(NewPlan({{"", 0, "k"}}, {Member("a", Operation::ADD)}), &m_listener);
+    for (const char* group : {R"({"_id": 99999999999999999, "a": 1})", R"({"_id": 5.5, "a": 1})", R"({"_id": true})"})
+    {
+        plain.Add(*MergeJson(group).Get());
+    }
+    EXPECT_FALSE(plain.NeedsDocuments());
+
+    // Each document is a group of its own, its members as the stage makes
+    // them of it alone.
+    auto members = std::vector<MDGroupMerge::Member>{Member("a", Operation::ADD), Member("b", Operation::ADD),
+                                                     Member("c", Operation::ADD), Member("e", Operation::ANY),
+                                                     Member("f", Operation::MAX, 2)};
+    members[0].m_source = MDGroupMerge::Source::ROWS;
+    members[0].m_literal.value_type = BSON_TYPE_INT32;
+    members[0].m_literal.value.v_int32 = 1;
+    members[1].m_source = MDGroupMerge::Source::VALUES;
+    members[2].m_source = MDGroupMerge::Source::SUM;
+    members[3].m_source = MDGroupMerge::Source::AVERAGE;
+    members[4].m_source = MDGroupMerge::Source::VALUE;
+    for (size_t i = 1; i < members.size(); ++i)
+    {
+        members[i].m_path = "p.v";
+    }
+    const auto plan = NewPlan({{"", 0, "p.k"}}, members);
+    MDGroupMerge merge(plan, &m_listener);
+    for (const char* document : {R"({"p": {"k": "1.0", "v": 3}})", R"({"p": {"k": {"$numberDecimal": "1.0"}, "v": "x"}})",
+                                 R"({"p": {"k": {"$numberDecimal": "1.00"}, "v": 4}})", R"({"p": {"v": null}})", "{}"})
+    {
+        merge.AddDocument(*MergeJson(document).Get());
+    }
+    EXPECT_FALSE(merge.NeedsDocuments());
+    std::vector<std::string> merged;
+    while (const bson_t* document = merge.Next())
+    {
+        merged.push_back(MergeText(document));
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            R"({"_id":"1.0","a":{"$numberInt":"2"},"b":{"$numberInt":"2"},"c":{"$numberInt":"3"},"e":{"$numberInt":"3"},"f":{"$numberInt":"3"}})",
+            R"({"_id":{"$numberDecimal":"1.00"},"a":{"$numberInt":"1"},"b":{"$numberInt":"1"},"c":{"$numberInt":"4"},"e":{"$numberInt":"4"},"f":{"$numberInt":"4"}})",
+            R"({"_id":null,"a":{"$numberInt":"2"},"b":{"$numberInt":"0"},"c":{"$numberInt":"0"}})"}),
+        merged);
 }
 
 } // namespace

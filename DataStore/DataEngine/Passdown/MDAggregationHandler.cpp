@@ -178,15 +178,6 @@ void AppendAccumulator(bson_t* io_document, const char* in_key, const char* in_a
     bson_append_document_end(io_document, &value);
 }
 
-// { "$sum": 1 }.
-void AppendCountStar(bson_t* io_document, const char* in_key)
-{
-    bson_t count;
-    bson_append_document_begin(io_document, in_key, -1, &count);
-    bson_append_int32(&count, SUM_ACCUMULATOR, -1, 1);
-    bson_append_document_end(io_document, &count);
-}
-
 // { "$ifNull": [ "$field", null ] }: null for a missing field too.
 void AppendIfNull(bson_t* io_document, const char* in_key, const std::string& in_field)
 {
@@ -347,13 +338,12 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
     }
     const MDServerCapabilities& server = m_client.GetCapabilities();
     const bool typesTrusted = !m_settings.m_enableMixedTypeFilter;
-    // What each column was probed for: its type as any operand, as a
-    // grouping key, as the operand of MIN or MAX.
+    // What each column was probed for: its type as an operand, its text
+    // as the operand of MIN or MAX.
     enum : unsigned
     {
         AS_OPERAND = 1,
-        AS_KEY = 2,
-        AS_EXTREME = 4
+        AS_EXTREME = 2
     };
     MDValueTypeProbe probe;
     std::vector<unsigned> added(m_fieldPaths.size(), 0);
@@ -385,12 +375,9 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
         {
             continue;
         }
-        if (text && item.m_isGrouping && (0 == (done & AS_KEY)))
-        {
-            done |= AS_KEY;
-            probe.AddTextKeyField(path, server.m_decimal128, server.m_everyTypeNumber);
-        }
-        if (0 != (done & AS_OPERAND))
+        // A text key reads every value: the merge of the groups finds the
+        // keys whose groups it must make from the documents.
+        if ((text && item.m_isGrouping) || (0 != (done & AS_OPERAND)))
         {
             continue;
         }
@@ -681,7 +668,10 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
     using Operation = MDGroupMerge::Operation;
     std::map<std::string, std::string> accumulators;
     size_t next = 0;
-    const auto member = [&](bson_t& in_made, Operation in_operation, tolva_uint16 in_column) {
+    // What a merge needs of each: how to combine two, what one document
+    // gives.
+    using Source = MDGroupMerge::Source;
+    const auto member = [&](bson_t& in_made, MDGroupMerge::Member in_merge) {
         const std::string identity(reinterpret_cast<const char*>(bson_get_data(&in_made)), in_made.len);
         const auto found = accumulators.find(identity);
         if (accumulators.end() != found)
@@ -697,23 +687,57 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
         }
         bson_destroy(&in_made);
         accumulators.emplace(identity, name);
-        MDGroupMerge::Member merge;
-        merge.m_name = name;
-        merge.m_operation = in_operation;
-        merge.m_column = in_column;
-        out_members.push_back(merge);
+        in_merge.m_name = name;
+        out_members.push_back(in_merge);
         return name;
+    };
+    const auto rowsMember = [&](const Support::SqlData* in_literal, tolva_uint16 in_output) {
+        bson_t made = BSON_INITIALIZER;
+        bson_t value;
+        bson_append_document_begin(&made, "x", -1, &value);
+        if (nullptr == in_literal)
+        {
+            bson_append_int32(&value, SUM_ACCUMULATOR, -1, 1);
+        }
+        else
+        {
+            AppendNumber(&value, SUM_ACCUMULATOR, *in_literal);
+        }
+        bson_append_document_end(&made, &value);
+        MDGroupMerge::Member merge;
+        merge.m_operation = Operation::ADD;
+        merge.m_column = in_output;
+        merge.m_source = Source::ROWS;
+        bson_iter_t top;
+        bson_iter_t literal;
+        if (bson_iter_init(&top, &made) && bson_iter_find_descendant(&top, "x.$sum", &literal))
+        {
+            // A number: nothing the value points to.
+            merge.m_literal = *bson_iter_value(&literal);
+        }
+        return member(made, merge);
     };
     const auto fieldMember = [&](const char* in_accumulator, tolva_uint16 in_column, Operation in_operation,
                                  tolva_uint16 in_output) {
         bson_t made = BSON_INITIALIZER;
         AppendAccumulator(&made, "x", in_accumulator, m_fieldPaths[in_column]);
-        return member(made, in_operation, in_output);
+        MDGroupMerge::Member merge;
+        merge.m_operation = in_operation;
+        merge.m_column = in_output;
+        merge.m_source = (0 == std::strcmp(SUM_ACCUMULATOR, in_accumulator))   ? Source::SUM
+                         : (0 == std::strcmp(AVG_ACCUMULATOR, in_accumulator)) ? Source::AVERAGE
+                                                                               : Source::VALUE;
+        merge.m_path = m_fieldPaths[in_column];
+        return member(made, merge);
     };
     const auto countMember = [&](tolva_uint16 in_column) {
         bson_t made = BSON_INITIALIZER;
         AppendCountField(&made, "x", m_fieldPaths[in_column]);
-        return member(made, Operation::ADD, 0);
+        MDGroupMerge::Member merge;
+        merge.m_operation = Operation::ADD;
+        merge.m_source = Source::VALUES;
+        merge.m_path = m_fieldPaths[in_column];
+        return member(made, merge);
     };
     size_t nextGrouping = 0;
     for (size_t index = 0; index < m_items.size(); ++index)
@@ -737,9 +761,7 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
             if (!item.m_isColumn || (VAZAziruz::SE_FUNCT_COUNT_STAR == item.m_id))
             {
                 // COUNT(*) and COUNT of a literal, which no row makes NULL.
-                bson_t made = BSON_INITIALIZER;
-                AppendCountStar(&made, "x");
-                name = member(made, Operation::ADD, output);
+                name = rowsMember(nullptr, output);
             }
             else
             {
@@ -753,12 +775,7 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
             if (!item.m_isColumn && isSum)
             {
                 // Every row adds the literal.
-                bson_t made = BSON_INITIALIZER;
-                bson_t value;
-                bson_append_document_begin(&made, "x", -1, &value);
-                AppendNumber(&value, SUM_ACCUMULATOR, *item.m_literal);
-                bson_append_document_end(&made, &value);
-                name = member(made, Operation::ADD, output);
+                name = rowsMember(item.m_literal.get(), output);
                 break;
             }
             if (!item.m_isColumn)
@@ -869,6 +886,7 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
                 // "_id" itself, or "_id." and the key's name inside it.
                 MDGroupMerge::Key key;
                 key.m_field = ("_id" == names[i]) ? std::string() : names[i].substr(4);
+                key.m_path = m_fieldPaths[m_items[i].m_column];
                 key.m_column = static_cast<tolva_uint16>(i);
                 plan->m_keys.push_back(key);
             }

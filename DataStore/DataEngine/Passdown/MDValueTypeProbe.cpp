@@ -14,12 +14,6 @@ const char* const PROBE_CLASS = "MDValueTypeProbe";
 const int PROBE_ARRAY_TYPE = 4;
 const int PROBE_BINARY_TYPE = 5;
 const int PROBE_NULL_TYPE = 10;
-const int PROBE_DOUBLE_TYPE = 1;
-const int PROBE_DOCUMENT_TYPE = 3;
-const int PROBE_UNDEFINED_TYPE = 6;
-const int PROBE_DECIMAL_TYPE = 19;
-// From here doubles read with an exponent, integers with their digits.
-const double PROBE_EXPONENT_BOUND = 1e17;
 
 // { field: { "$type": type } }.
 MDBsonHolder ProbeType(const std::string& in_field, int in_type)
@@ -28,18 +22,6 @@ MDBsonHolder ProbeType(const std::string& in_field, int in_type)
     bson_t inner;
     BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
     BSON_APPEND_INT32(&inner, "$type", in_type);
-    bson_append_document_end(test.Get(), &inner);
-    return test;
-}
-
-// { field: { "$type": 1, operator: bound } }.
-MDBsonHolder ProbeDoubleBeyond(const std::string& in_field, const char* in_operator, double in_bound)
-{
-    MDBsonHolder test(bson_new());
-    bson_t inner;
-    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
-    BSON_APPEND_INT32(&inner, "$type", PROBE_DOUBLE_TYPE);
-    BSON_APPEND_DOUBLE(&inner, in_operator, in_bound);
     bson_append_document_end(test.Get(), &inner);
     return test;
 }
@@ -118,25 +100,6 @@ void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<i
 void MDValueTypeProbe::AddTextField(const std::string& in_field)
 {
     m_conditions.push_back(ProbeType(in_field, PROBE_BINARY_TYPE));
-}
-
-void MDValueTypeProbe::AddTextKeyField(const std::string& in_field, bool in_decimalType, bool in_undefinedType)
-{
-    std::vector<MDBsonHolder> suspects;
-    suspects.push_back(ProbeType(in_field, PROBE_BINARY_TYPE));
-    suspects.push_back(ProbeType(in_field, PROBE_DOCUMENT_TYPE));
-    suspects.push_back(ProbeType(in_field, PROBE_ARRAY_TYPE));
-    suspects.push_back(ProbeDoubleBeyond(in_field, "$gte", PROBE_EXPONENT_BOUND));
-    suspects.push_back(ProbeDoubleBeyond(in_field, "$lte", -PROBE_EXPONENT_BOUND));
-    if (in_decimalType)
-    {
-        suspects.push_back(ProbeType(in_field, PROBE_DECIMAL_TYPE));
-    }
-    if (in_undefinedType)
-    {
-        suspects.push_back(ProbeType(in_field, PROBE_UNDEFINED_TYPE));
-    }
-    m_conditions.push_back(ProbeAny(suspects));
 }
 
 void MDValueTypeProbe::AddOrderedTextField(const std::string& in_field, bool in_supplementary)

@@ -27,12 +27,6 @@ public:
     void AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead);
     // A text column: it reads everything but binary data.
     void AddTextField(const std::string& in_field);
-    // A text column grouped by its stored values: besides binary data, the
-    // values the server holds equal although their texts differ (decimals
-    // of other scales, documents and arrays, doubles of 1E17 and more that
-    // read with an exponent where integers read with digits, undefined);
-    // the type numbers a server takes only where it takes them.
-    void AddTextKeyField(const std::string& in_field, bool in_decimalType, bool in_undefinedType);
     // Text whose order on the server may differ from the collation's:
     // control characters (the collation drops trailing tabs, and blanks
     // sort above them) and, with in_supplementary, characters beyond the

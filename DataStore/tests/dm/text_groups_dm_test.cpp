@@ -5,9 +5,9 @@
 // timestamps stored where the column is text), so the rows with the
 // pass-down on (with and without the mixed-type filter) are those of the
 // pass-down off, while the DEBUG log shows the "$group" that was sent. Keys
-// whose values the server holds equal although they read as other texts,
-// and text whose order on the server is not the collation's, stay with the
-// engine.
+// whose values the server holds equal although they read as other texts
+// make the groups from the documents; text whose order on the server is not
+// the collation's stays with the engine.
 #include "md_dm_support.h"
 #include "tools/tests/helpers.h"
 
@@ -32,7 +32,7 @@ const char* const TEXT_KEYS = "SamplingLimit=4;DefaultStringColumnLength=6;";
 const char* const TEXT_PASSDOWN_OFF = "EnablePassdownOptimization=0;";
 const char* const TEXT_EXACT_TYPES = "EnableMixedTypeFilter=0;";
 
-void InsertTextGroups(MDTest::ScratchDatabase& io_database)
+void InsertTextGroups(MDTest::ScratchDatabase& io_database, bool in_decimals)
 {
     io_database.Insert("towns", {
                                     R"({"_id": 1, "city": "Lyon", "region": "east", "pop": 10, "name": "b"})",
@@ -53,9 +53,17 @@ void InsertTextGroups(MDTest::ScratchDatabase& io_database)
                                 });
     // A double of 1E17 and more reads with an exponent, the integer of the
     // same value with its digits: the server holds them equal.
-    io_database.Insert("coarse", {R"({"_id": 1, "k": "a"})", R"({"_id": 2, "k": "b"})", R"({"_id": 3, "k": "a"})",
-                                  R"({"_id": 4, "k": "c"})", R"({"_id": 5, "k": 1e18})",
-                                  R"({"_id": 6, "k": {"$numberLong": "1000000000000000000"}})"});
+    io_database.Insert("coarse", {R"({"_id": 1, "k": "a", "v": 1})", R"({"_id": 2, "k": "b", "v": 2})",
+                                  R"({"_id": 3, "k": "a", "v": 3})", R"({"_id": 4, "k": "c"})",
+                                  R"({"_id": 5, "k": 1e18, "v": 4})",
+                                  R"({"_id": 6, "k": {"$numberLong": "1000000000000000000"}, "v": 5})",
+                                  R"({"_id": 7, "k": {"x": 1}, "v": 6})", R"({"_id": 8, "k": {"x": 1.0}})"});
+    if (in_decimals)
+    {
+        // Equal on the server, "1.0" and "1.00" as text.
+        io_database.Insert("coarse", {R"({"_id": 9, "k": {"$numberDecimal": "1.0"}, "v": 7})",
+                                      R"({"_id": 10, "k": {"$numberDecimal": "1.00"}, "v": 8})"});
+    }
     // A tab sorts below a blank, which the collation drops at the end.
     io_database.Insert("tabs", {R"({"_id": 1, "k": "x", "note": "a b"})", R"({"_id": 2, "k": "x", "note": "a\tb"})",
                                 R"({"_id": 3, "k": "x", "note": "a "})", R"({"_id": 4, "k": "y", "note": "q"})"});
@@ -71,9 +79,9 @@ protected:
             return;
         }
         s_textJava = new MDTest::ScratchDatabase(MDTest::JAVA_SERVER, "mdtextgroups");
-        InsertTextGroups(*s_textJava);
+        InsertTextGroups(*s_textJava, true);
         s_textFerret = new MDTest::ScratchDatabase(MDTest::FERRETDB, "mdtextgroups");
-        InsertTextGroups(*s_textFerret);
+        InsertTextGroups(*s_textFerret, false);
     }
     static void TearDownTestSuite()
     {
@@ -122,10 +130,6 @@ struct TextGroupCase
     const char* m_sql;
     const char* m_java;
     const char* m_ferret;
-    // With EnableMixedTypeFilter=0 the fields are taken to hold only their
-    // columns' types (besides what the merge reads as text anyway): not so
-    // the doubles of "coarse".
-    bool m_trusted = true;
 };
 
 const char* const TEXT_PROBED = "holdsvaluesofothertypes";
@@ -161,7 +165,11 @@ const TextGroupCase TEXT_GROUP_CASES[] = {
     // A grouping over merged groups is the engine's.
     {"SELECT n, COUNT(*) FROM (SELECT city, COUNT(*) AS n FROM towns GROUP BY city) AS t GROUP BY n",
      R"([{"$group":{"_id":"$city","a":{"$sum":1}}}])", R"([{"$group":{"_id":"$city","a":{"$sum":1}}}])"},
-    {"SELECT k, COUNT(*) FROM coarse GROUP BY k", TEXT_PROBED, TEXT_PROBED, false},
+    // A key the server holds equal to one of another text: the groups are
+    // made from the documents.
+    {"SELECT k, COUNT(*) FROM coarse GROUP BY k", "documentsgroupedhere", "documentsgroupedhere"},
+    {"SELECT k, COUNT(*), SUM(v), AVG(v), MIN(v), MAX(v), COUNT(v) FROM coarse GROUP BY k", "documentsgroupedhere",
+     "Theserverdoesnotrun"},
     {"SELECT k, RTRIM(MIN(note)), RTRIM(MAX(note)) FROM tabs GROUP BY k", TEXT_PROBED, "Theserverdoesnotrun"},
 };
 
@@ -177,10 +185,7 @@ TEST_F(TextGroupsThroughTheDriverManager, ServerGroupsMergeIntoTheEnginesGroups)
             ASSERT_NE(0u, expected[0][0].rfind("error", 0)) << expected[0][0];
             ToolsTest::TempDir logs;
             EXPECT_EQ(expected, SortedRows(ferret, c.m_sql, "LogLevel=DEBUG;LogPath=" + logs.Path() + ";"));
-            if (c.m_trusted)
-            {
-                EXPECT_EQ(expected, SortedRows(ferret, c.m_sql, TEXT_EXACT_TYPES));
-            }
+            EXPECT_EQ(expected, SortedRows(ferret, c.m_sql, TEXT_EXACT_TYPES));
             const std::string log = MDDMTest::AllLogText(logs.Path());
             const std::string shows = ferret ? c.m_ferret : c.m_java;
             if ('!' == shows[0])
