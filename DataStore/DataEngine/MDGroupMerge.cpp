@@ -414,33 +414,37 @@ void MDGroupMerge::Merge(const bson_t& in_group, const bson_t* in_document)
     const bool compound = (nullptr != id) && (BSON_TYPE_DOCUMENT == id->value_type) && !plan.m_keys.empty() &&
                           !plan.m_keys[0].m_field.empty() &&
                           bson_init_static(&keys, id->value.v_doc.data, id->value.v_doc.data_len);
-    // The values, shallow copies into the document (an iterator holds the
-    // value it finds, and bson_iter_t is over-aligned for a vector).
-    std::vector<bson_value_t> keyCopies(plan.m_keys.size());
-    std::vector<const bson_value_t*> keyValues(plan.m_keys.size(), nullptr);
+    // The values, shallow copies into the document: an iterator holds the
+    // value it finds (and bson_iter_t is over-aligned for a vector).
+    struct KeyValue
+    {
+        bson_value_t m_copy;
+        const bson_value_t* m_value;
+    };
+    std::vector<KeyValue> keyValues(plan.m_keys.size(), KeyValue{{}, nullptr});
     m_keyBytes.clear();
     for (size_t i = 0; i < plan.m_keys.size(); ++i)
     {
         const Key& key = plan.m_keys[i];
         if (key.m_field.empty())
         {
-            keyValues[i] = id;
+            keyValues[i].m_value = id;
         }
         else if (compound)
         {
             bson_iter_t field;
             if (const bson_value_t* found = MergeFind(keys, key.m_field.c_str(), field))
             {
-                keyCopies[i] = *found;
-                keyValues[i] = &keyCopies[i];
+                keyValues[i].m_copy = *found;
+                keyValues[i].m_value = &keyValues[i].m_copy;
             }
         }
-        if (!m_fromDocuments && MergeMayHideGroups(keyValues[i]) &&
+        if (!m_fromDocuments && MergeMayHideGroups(keyValues[i].m_value) &&
             m_plan->m_columns->GetColumn(key.m_column)->GetMetadata()->IsAnyCharacterType())
         {
             m_needsDocuments = true;
         }
-        VAZAziruz::DSIExtGroupKey::Append(m_sortKeys[key.m_column].get(), Read(key.m_column, keyValues[i]),
+        VAZAziruz::DSIExtGroupKey::Append(m_sortKeys[key.m_column].get(), Read(key.m_column, keyValues[i].m_value),
                                           m_keyBytes);
     }
     const std::string groupKey(m_keyBytes.begin(), m_keyBytes.end());
@@ -458,7 +462,8 @@ void MDGroupMerge::Merge(const bson_t& in_group, const bson_t* in_document)
     }
     for (size_t i = 0; i < plan.m_keys.size(); ++i)
     {
-        const Support::SqlData& read = Read(plan.m_keys[i].m_column, keyValues[i]);
+        const bson_value_t* keyValue = keyValues[i].m_value;
+        const Support::SqlData& read = Read(plan.m_keys[i].m_column, keyValue);
         std::string form;
         if (!read.IsNull())
         {
@@ -470,7 +475,7 @@ void MDGroupMerge::Merge(const bson_t& in_group, const bson_t* in_document)
         if (!group->m_keys[i].m_present || (form < group->m_keyForms[i]))
         {
             group->m_keyForms[i] = form;
-            if (nullptr == keyValues[i])
+            if (nullptr == keyValue)
             {
                 bson_value_t none{};
                 none.value_type = BSON_TYPE_NULL;
@@ -478,7 +483,7 @@ void MDGroupMerge::Merge(const bson_t& in_group, const bson_t* in_document)
             }
             else
             {
-                group->m_keys[i].Set(*keyValues[i]);
+                group->m_keys[i].Set(*keyValue);
             }
         }
     }

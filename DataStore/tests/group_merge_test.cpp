@@ -127,7 +127,7 @@ TEST_F(GroupMerge, KeysThatReadAsOneTextAreOneGroup)
 
 TEST_F(GroupMerge, CompoundKeysMergeEachPartAsItsColumnReadsIt)
 {
-    const auto plan = NewPlan({{"a", 0}, {"b", 2}}, {Member("a", Operation::ADD)});
+    const auto plan = NewPlan({{"a", 0, "k"}, {"b", 2, "n"}}, {Member("a", Operation::ADD)});
     EXPECT_EQ((std::vector<std::string>{R"({"_id":{"a":"x","b":{"$numberInt":"1"}},"a":{"$numberInt":"3"}})",
                                         R"({"_id":{"a":null,"b":{"$numberInt":"1"}},"a":{"$numberInt":"2"}})",
                                         R"({"_id":{"a":"x","b":{"$numberInt":"2"}},"a":{"$numberInt":"1"}})"}),
@@ -138,7 +138,7 @@ TEST_F(GroupMerge, CompoundKeysMergeEachPartAsItsColumnReadsIt)
 
 TEST_F(GroupMerge, SumsAddAsTheServerAddsNumbers)
 {
-    const auto plan = NewPlan({{"", 0}}, {Member("a", Operation::ADD)});
+    const auto plan = NewPlan({{"", 0, "k"}}, {Member("a", Operation::ADD)});
     struct Case
     {
         const char* m_first;
@@ -170,7 +170,7 @@ TEST_F(GroupMerge, ExtremesCompareInTheColumnsOrder)
 {
     // MIN and MAX of text (column t) under the collation, of doubles
     // (column d) with NaN after every number, of integers (column n).
-    const auto plan = NewPlan({{"", 0}}, {Member("a", Operation::MIN, 1), Member("b", Operation::MAX, 1),
+    const auto plan = NewPlan({{"", 0, "k"}}, {Member("a", Operation::MIN, 1), Member("b", Operation::MAX, 1),
                                           Member("c", Operation::MIN, 3), Member("e", Operation::MAX, 3),
                                           Member("f", Operation::MAX, 2)});
     EXPECT_EQ(
@@ -187,7 +187,7 @@ TEST_F(GroupMerge, AveragesComeFromTheMergedSumsAndCounts)
     average.m_sum = "s";
     average.m_count = "c";
     // A SUM's guard is an average that is null where no value is a number.
-    const auto plan = NewPlan({{"", 0}}, {Member("s", Operation::ADD), Member("c", Operation::ADD),
+    const auto plan = NewPlan({{"", 0, "k"}}, {Member("s", Operation::ADD), Member("c", Operation::ADD),
                                           Member("g", Operation::ANY), average});
     EXPECT_EQ((std::vector<std::string>{
                   R"({"_id":"a","s":{"$numberInt":"7"},"c":{"$numberInt":"4"},"g":{"$numberDouble":"2.5"},"z":{"$numberDouble":"1.75"}})",

@@ -336,7 +336,6 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
         // A result the server computed itself.
         return true;
     }
-    const MDServerCapabilities& server = m_client.GetCapabilities();
     const bool typesTrusted = !m_settings.m_enableMixedTypeFilter;
     // What each column was probed for: its type as an operand, its text
     // as the operand of MIN or MAX.
