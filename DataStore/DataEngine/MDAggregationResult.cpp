@@ -370,23 +370,34 @@ bool MDAggregationResult::MoveToNextRow()
     return false;
 }
 
-void MDAggregationResult::MergeServerGroups()
+size_t MDAggregationResult::DrainInto(MDGroupMerge& io_merge, bool in_documents)
 {
-    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MergeServerGroups");
+    // The row pump hands each document of the open cursor to the merge.
     struct Collector
     {
         MDGroupMerge& m_merge;
-        void HandleNewSourceRow(const bson_t& in_document) { m_merge.Add(in_document); }
+        bool m_documents;
+        void HandleNewSourceRow(const bson_t& in_document)
+        {
+            m_documents ? m_merge.AddDocument(in_document) : m_merge.Add(in_document);
+        }
     };
-    m_merge.reset(new MDGroupMerge(m_mergePlan, m_listener));
-    Collector collector{*m_merge};
-    size_t groups = 0;
+    Collector collector{io_merge, in_documents};
+    size_t read = 0;
     while (NewSourceRow(collector))
     {
-        ++groups;
+        ++read;
     }
     ThrowPendingCursorError();
     ReleaseCursor();
+    return read;
+}
+
+void MDAggregationResult::MergeServerGroups()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MergeServerGroups");
+    m_merge.reset(new MDGroupMerge(m_mergePlan, m_listener));
+    const size_t groups = DrainInto(*m_merge, false);
     MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "MergeServerGroups",
                  "%zu groups of the server merged as the engine groups their keys", groups);
     if (!m_merge->NeedsDocuments() || m_stages.empty())
@@ -395,25 +406,13 @@ void MDAggregationResult::MergeServerGroups()
     }
     // A key the server holds equal to keys of other texts: the documents
     // the "$group" stage reads, each a group of its own.
-    struct DocumentCollector
-    {
-        MDGroupMerge& m_merge;
-        void HandleNewSourceRow(const bson_t& in_document) { m_merge.AddDocument(in_document); }
-    };
     m_merge.reset(new MDGroupMerge(m_mergePlan, m_listener));
     OpenCursor(m_stages.size() - 1);
     if (m_settings.m_enableDoubleBuffer)
     {
         StartDoubleBuffer();
     }
-    DocumentCollector documents{*m_merge};
-    size_t read = 0;
-    while (NewSourceRow(documents))
-    {
-        ++read;
-    }
-    ThrowPendingCursorError();
-    ReleaseCursor();
+    const size_t read = DrainInto(*m_merge, true);
     MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "MergeServerGroups",
                  "A key the server holds equal to keys of other texts: %zu documents grouped here", read);
 }

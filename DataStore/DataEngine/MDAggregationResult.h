@@ -112,6 +112,9 @@ private:
     tolva_uint16 UnprojectedColumn(tolva_uint16 in_column) const;
     // Reads every server group into the merge.
     void MergeServerGroups();
+    // Every document of the open cursor into io_merge (as the server's
+    // groups, or with in_documents as documents); the cursor is released.
+    size_t DrainInto(MDGroupMerge& io_merge, bool in_documents);
     tolva_uint32 FieldSlot(DocumentInfo& io_level, const std::string& in_field);
     void InitCursor();
     // The aggregate cursor over the first in_stageCount stages.
