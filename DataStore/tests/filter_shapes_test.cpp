@@ -605,9 +605,10 @@ TEST_F(FilterShapes, ServersAreToldApartByTheirBuildInfo)
 {
     EXPECT_TRUE(MongoDB().m_isMongoDB && MongoDB().m_stringTrim && MongoDB().m_everyTypeNumber);
     EXPECT_FALSE(LookAlike().m_isMongoDB || LookAlike().m_stringTrim || LookAlike().m_everyTypeNumber);
-    EXPECT_TRUE(LookAlike().m_groupAccumulators && LookAlike().m_elemMatch && LookAlike().m_nanInFilter);
-    EXPECT_FALSE(Ferret().m_groupAccumulators || Ferret().m_elemMatch || Ferret().m_decimal128 ||
-                 Ferret().m_nanInFilter || Ferret().m_projectExpressions);
+    EXPECT_TRUE(LookAlike().m_groupAccumulators && LookAlike().m_severalAccumulators && LookAlike().m_elemMatch &&
+                LookAlike().m_nanInFilter);
+    EXPECT_FALSE(Ferret().m_groupAccumulators || Ferret().m_severalAccumulators || Ferret().m_elemMatch ||
+                 Ferret().m_decimal128 || Ferret().m_nanInFilter || Ferret().m_projectExpressions);
 }
 
 TEST_F(FilterShapes, PassdownValuesConvertAndNegate)

@@ -17,6 +17,28 @@ const int PROBE_ARRAY_TYPE = 4;
 const int PROBE_BINARY_TYPE = 5;
 const int PROBE_NULL_TYPE = 10;
 
+// { field: { "$type": type } }.
+MDBsonHolder ProbeType(const std::string& in_field, int in_type)
+{
+    MDBsonHolder test(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_INT32(&inner, "$type", in_type);
+    bson_append_document_end(test.Get(), &inner);
+    return test;
+}
+
+// { field: { "$regex": pattern } }.
+MDBsonHolder ProbeRegex(const std::string& in_field, const char* in_pattern)
+{
+    MDBsonHolder test(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_UTF8(&inner, "$regex", in_pattern);
+    bson_append_document_end(test.Get(), &inner);
+    return test;
+}
+
 // {"$or": [...]} of the documents, in order.
 MDBsonHolder ProbeAny(const std::vector<MDBsonHolder>& in_documents)
 {
@@ -79,12 +101,16 @@ void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<i
 
 void MDValueTypeProbe::AddTextField(const std::string& in_field)
 {
-    MDBsonHolder suspects(bson_new());
-    bson_t inner;
-    BSON_APPEND_DOCUMENT_BEGIN(suspects.Get(), in_field.c_str(), &inner);
-    BSON_APPEND_INT32(&inner, "$type", PROBE_BINARY_TYPE);
-    bson_append_document_end(suspects.Get(), &inner);
-    m_conditions.push_back(std::move(suspects));
+    m_conditions.push_back(ProbeType(in_field, PROBE_BINARY_TYPE));
+}
+
+void MDValueTypeProbe::AddOrderedTextField(const std::string& in_field, bool in_supplementary)
+{
+    m_conditions.push_back(ProbeRegex(in_field, "[\\x00-\\x1f]"));
+    if (in_supplementary)
+    {
+        m_conditions.push_back(ProbeRegex(in_field, "[\\x{10000}-\\x{10FFFF}]"));
+    }
 }
 
 void MDValueTypeProbe::AddExactField(const std::string& in_field)

@@ -30,6 +30,11 @@ public:
     // An exact column: it reads a NaN or an infinity as NULL, where the
     // server's accumulators and group keys take the number.
     void AddExactField(const std::string& in_field);
+    // Text whose order on the server may differ from the collation's:
+    // control characters (the collation drops trailing tabs, and blanks
+    // sort above them) and, with in_supplementary, characters beyond the
+    // basic plane (which a server comparing UTF-16 puts below U+E000).
+    void AddOrderedTextField(const std::string& in_field, bool in_supplementary);
     // A field whose readable values cannot be said: the probe always finds.
     void AddUnknownField();
 

@@ -257,11 +257,12 @@ const OperationCase OPERATION_CORPUS[] = {
      R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$type":4}},{"age":{"$exists":true,"$not":{"$type":[16,18,10]}}}]})"},
     {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
      R"(Findfilteron'orders':)"},
+    // COUNT(5) and COUNT(*) read one accumulator.
     {"SELECT COUNT(5), SUM(2), COUNT(*), SUM(1.5) FROM orders",
-     R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$sum":2},"c":{"$sum":1},"d":{"$sum":{"$numberDecimal":"1.5"}}}}])"},
-    // The engine gives the average of an exact literal the digits of its type.
-    {"SELECT COUNT(5), AVG(3.5) FROM orders",
-     R"(!$group)"},
+     R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$sum":2},"c":{"$sum":{"$numberDecimal":"1.5"}}}}])"},
+    // The average of a literal is the literal, in the digits of its type.
+    {"SELECT COUNT(5), AVG(3.5), AVG(2.5E0) FROM orders",
+     R"([{"$group":{"_id":null,"a":{"$sum":1}}}])"},
     {"SELECT COUNT(visits), MIN(visits), MAX(visits) FROM customers",
      R"("b":{"$min":"$visits"},"c":{"$max":"$visits"})"},
     {"SELECT COUNT(status), COUNT(coupon), MAX(cust_no), MIN(placed) FROM orders",
@@ -280,8 +281,9 @@ const OperationCase OPERATION_CORPUS[] = {
      R"("_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}})"},
     {"SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
      R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"}}},{"$match":)"},
+    // Text keys by their stored values, merged as the engine keys them.
     {"SELECT status, COUNT(*) FROM orders GROUP BY status",
-     R"(!$group)"},
+     R"([{"$group":{"_id":"$status","a":{"$sum":1}}}])"},
     {"SELECT cust_no, age AS years FROM customers",
      R"(Findprojectionon'customers':{"age":true,"cust_no":true})"},
     {"SELECT cust_no, age + cust_no, name FROM customers",
