@@ -24,6 +24,12 @@ public:
     void SetDataNeeded(tolva_uint16 in_column, bool in_needed) override;
 
 protected:
+    // For the nodes whose columns are expressions over the operand's rows
+    // (projection, aggregation), where a position of the node is no
+    // position of the operand: marks as needed every column that
+    // in_expression reads, on the relation each column reference names.
+    static void MarkColumnsRead(AENode* in_expression);
+
     // A null operand throws SEInvalidArgumentException before the subclass
     // body runs.
     explicit AEUnaryRelationalExpr(Support::AutoPtr<AERelationalExpr> in_operand) : Block(std::move(in_operand)) {}
