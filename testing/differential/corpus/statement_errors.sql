@@ -108,3 +108,13 @@ SELECT u._id, u.field, u.val FROM (SELECT _id, cust_no, status FROM orders) o JO
 -- @name: negated_text_in_a_filter
 -- @error: 42000
 SELECT cust_no FROM customers WHERE - ' ' = cust_no;
+
+-- Statements the grammar reads and the engine does not run: an optional
+-- feature not implemented.
+-- @name: create_view_not_supported
+-- @error: HYC00
+CREATE VIEW v AS SELECT cust_no FROM customers;
+
+-- @name: named_parameter_not_supported
+-- @error: HYC00
+SELECT cust_no FROM customers WHERE cust_no = 1 AND : name = 2;
