@@ -118,3 +118,9 @@ CREATE VIEW v AS SELECT cust_no FROM customers;
 -- @name: named_parameter_not_supported
 -- @error: HYC00
 SELECT cust_no FROM customers WHERE cust_no = 1 AND : name = 2;
+
+-- An escape clause with a keyword the driver does not know is a syntax
+-- error marked behind the keyword.
+-- @name: unknown_escape_keyword
+-- @error: 42000
+SELECT c.cust_no FROM {b2 customers c LEFT OUTER JOIN orders o ON o.cust_no = c.cust_no};
