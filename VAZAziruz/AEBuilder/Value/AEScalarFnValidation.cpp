@@ -97,6 +97,20 @@ AECellRule AERuleOf(AEArgCell in_cell)
     }
 }
 
+bool AEIsCharacterSqlType(tolva_int16 in_sqlType)
+{
+    switch (in_sqlType)
+    {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR: return true;
+    default: return false;
+    }
+}
+
 // The targets of each class, tried in order.
 const std::initializer_list<tolva_int16>& AETargetsOf(SEFnArgType in_class)
 {
@@ -396,8 +410,17 @@ void AEScalarFnMetadataFactory::ValidateArgumentType(SEScalarFnID in_id, tolva_i
     }
     const ISupportedConversions* conversions = m_context->GetCustomBehaviorProvider()->GetSupportedConversions();
     TOLVA_ASSERT(conversions);
+    // The date, time and interval classes take text for the values it may
+    // spell; a number or a binary value converts to text, but never to a
+    // date through it, so it passes only by a target of its own kind.
+    const bool textSpellsValue = (SE_FN_ARG_DATE == in_class) || (SE_FN_ARG_TIME == in_class) ||
+                                 (SE_FN_ARG_DATETIME == in_class) || (SE_FN_ARG_INTERVAL == in_class);
     for (tolva_int16 target : AETargetsOf(in_class))
     {
+        if (textSpellsValue && AEIsCharacterSqlType(target) && !AEIsCharacterSqlType(in_sqlType))
+        {
+            continue;
+        }
         if (conversions->IsSupportedConversion(in_sqlType, target))
         {
             return;

@@ -124,3 +124,9 @@ SELECT cust_no FROM customers WHERE cust_no = 1 AND : name = 2;
 -- @name: unknown_escape_keyword
 -- @error: 42000
 SELECT c.cust_no FROM {b2 customers c LEFT OUTER JOIN orders o ON o.cust_no = c.cust_no};
+
+-- A function of dates or times over a number is refused when the statement
+-- is prepared, not when its value is read.
+-- @name: hour_of_an_integer
+-- @error: 22018
+SELECT HOUR(cust_no) FROM customers;
