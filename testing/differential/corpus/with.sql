@@ -105,3 +105,10 @@ WITH c AS (SELECT cust_no FROM customers WHERE cust_no < 10) SELECT cust_no, cus
 -- @name: with_derived_table_joined_on_true
 SELECT d.k, o._id FROM (WITH c AS (SELECT cust_no FROM customers WHERE cust_no < 5) SELECT cust_no, cust_no * 2 AS k FROM c) AS d
 JOIN orders o ON 1 = 1 WHERE o._id < 6 ORDER BY d.k + o._id, 1, 2;
+
+-- A COUNT of a value never NULL is counted as COUNT(*) and keeps its type: a
+-- definition whose UNION reads it, copied for its second reference, is typed
+-- as the first.
+-- @name: with_union_over_a_count_read_twice
+WITH w AS (SELECT COUNT('x') AS c0 FROM orders GROUP BY status UNION ALL SELECT cust_no FROM customers WHERE cust_no < 3)
+SELECT a.c0, b.c0 FROM w AS a JOIN w AS b ON a.c0 = b.c0;
