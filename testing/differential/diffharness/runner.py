@@ -10,7 +10,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import List
 
-from . import corpus, reference
+from . import corpus, diagnostics, reference
 from .compare import compare
 from .environment import SetupError, find_driver, reexec_if_needed
 from .session import Session
@@ -187,6 +187,9 @@ def run_entry(entry, connection, sqlite):
 def _run_entry(entry, connection, sqlite):
     answer = ask_driver(connection, entry)
     failed = answer.state is not None
+    if failed and diagnostics.is_internal(answer.message):
+        return Result(entry, False, ["an internal error reached the application: %s: %s" % (answer.state,
+                                                                                            answer.message)])
     if entry.error:
         if failed and answer.state == entry.error:
             return Result(entry, True)

@@ -14,7 +14,12 @@ CASE compares with no NULL (the engine tests WHEN NULL with IS NULL), LIKE
 reads text columns only (SQLite's LIKE ignores case), no INTERSECT beside
 another set operator (it binds tighter in the standard, not in SQLite), no
 aggregate over outer columns only (it belongs to the outer query), LIMIT
-on a plain SELECT only (as the grammar has it)."""
+on a plain SELECT only (as the grammar has it).
+
+WITH definitions stand before the top query and inside derived tables, read
+like tables by the FROM items in their scope; the top query may order by an
+expression of its columns before its positions (a sort over a projection with
+more columns than the definitions under it), and a join may be ON 1 = 1."""
 
 import random
 
@@ -85,6 +90,11 @@ class Generator:
         self.tables = {name: cols for name, cols in tables.items() if cols}
         self.max_depth = max_depth
         self._aliases = 0
+        # The WITH definitions in scope, innermost last: (name, [(column, type)]).
+        self._definitions = []
+        # The last plain SELECT made (no grouping, DISTINCT or aggregate) and
+        # the context of its select list, which an ORDER BY expression reads.
+        self._last_plain = (None, None)
 
     # ------------------------------------------------------------ helpers
 
@@ -294,10 +304,27 @@ class Generator:
         if depth < 2 and self.chance(0.2):
             qualifier = self.alias("d")
             types = [self.rng.choice([INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+            with_clause = self.with_clause(depth + 1) if self.chance(0.3) else None
             query = self.select(Context([], outer, depth=depth + 1), types, derived=True)
+            if with_clause is not None:
+                self._definitions.pop()
+                query = Node([with_clause, query], scope=True)
             columns = [Column(qualifier, "c%d" % i, typ) for i, typ in enumerate(types)]
             return text("(", query, ") AS %s" % qualifier), columns
+        if self._definitions and self.chance(0.4):
+            name, definition = self.rng.choice(self._definitions)
+            qualifier = self.alias("t")
+            return text("%s AS %s" % (name, qualifier)), [Column(qualifier, c, typ) for c, typ in definition]
         return self.table()
+
+    def with_clause(self, depth):
+        """WITH name AS (a SELECT), its definition put in scope for the
+        caller's query (which takes it out of scope after it)."""
+        name = self.alias("w")
+        types = [self.rng.choice([INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+        definition = self.select(Context([], depth=depth), types, derived=True)
+        self._definitions.append((name, [("c%d" % i, typ) for i, typ in enumerate(types)]))
+        return text("WITH %s AS (" % name, definition, ") ")
 
     def from_clause(self, outer, depth):
         """The FROM clause's node, its columns and its last ON condition."""
@@ -326,6 +353,8 @@ class Generator:
 
     def join_condition(self, left, right, ctx):
         pairs = [(a, b) for a in left for b in right if a.typ == b.typ or {a.typ, b.typ} == {INT, NUM}]
+        if self.chance(0.08):
+            return text("(1 = 1)", typ=BOOL)
         parts = []
         if pairs and self.chance(0.85):
             a, b = self.rng.choice(pairs)
@@ -379,6 +408,8 @@ class Generator:
         named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
         query = Node(["SELECT ", distinct, listing(named, min_items=len(named)), " FROM ", source, where, grouping,
                       having], scope=True)
+        if not scalar and grouping.is_empty() and distinct.is_empty() and not select_ctx.aggregates:
+            self._last_plain = (query, select_ctx)
         return query
 
     def set_operation(self, outer_ctx, types):
@@ -394,7 +425,9 @@ class Generator:
         the ORDER BY node is the last part of the root (typ "order")."""
         ctx = Context([], depth=0)
         types = [self.rng.choice([INT, INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+        with_clause = self.with_clause(1) if self.chance(0.15) else None
         body = self.select(ctx, types, top=True)
+        plain_ctx = self._last_plain[1] if self._last_plain[0] is body else None
         order = optional()
         # SQLite computes decimals in doubles: values the engine finds equal may
         # differ there in the last bit, so at most one such column is ordered
@@ -406,9 +439,28 @@ class Generator:
             # LIMIT stands on a plain SELECT only (the grammar refuses it after a set operation).
             plain = body.parts[0] == "SELECT "
             limit = optional(" LIMIT %d" % self.rng.randint(1, 4)) if plain and self.chance(0.6) else optional()
-            order = optional(" ORDER BY ", ", ".join(keys), limit)
+            # An expression first (exact, of integers or text, over a column:
+            # a constant is no sort key, a bare number a position): the
+            # positions after it break its ties.
+            first = optional()
+            typ = self.rng.choice([INT, TEXT])
+            columns = [] if plain_ctx is None else [c for c in plain_ctx.readable(typ) if c.typ == typ]
+            if columns and self.chance(0.5):
+                key = self.expr(typ, plain_ctx.exactly())
+                # No marker: the engine takes none in ORDER BY.
+                if not _has_marker(key):
+                    first = text("(", self.rng.choice(columns).ref(), " + " if typ == INT else " || ", key, "), ",
+                                 typ=typ)
+            order = optional(" ORDER BY ", first, ", ".join(keys), limit)
             order.typ = "order"
+        if with_clause is not None:
+            self._definitions.pop()
+            return Node([with_clause, body, order], scope=True)
         return Node([body, order], scope=True)
+
+
+def _has_marker(node):
+    return node.value is not None or any(_has_marker(child) for child in node.children())
 
 
 def is_ordered(root):
