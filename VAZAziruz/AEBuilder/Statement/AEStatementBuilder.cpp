@@ -76,6 +76,8 @@ void AEStatementBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
     case PS_NT_DROP_VIEW_STATEMENT: ThrowNotSupported("DROP VIEW");
     case PS_NT_GRANT_STATEMENT: ThrowNotSupported("GRANT");
     case PS_NT_REVOKE_STATEMENT: ThrowNotSupported("REVOKE");
+    case PS_NT_SET_CATALOG: ThrowNotSupported("SET CATALOG");
+    case PS_NT_SET_SCHEMA: ThrowNotSupported("SET SCHEMA");
     default:
         SETHROW_INVALID_PT(AE_STATEMENT_BUILDER_UNIT);
     }

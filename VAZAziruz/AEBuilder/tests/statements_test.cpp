@@ -23,6 +23,8 @@ TEST_F(Statements, RefusedKindsAreNotSupported)
         {"DROP VIEW v CASCADE", "DROP VIEW"},
         {"GRANT SELECT ON TABLE t TO u", "GRANT"},
         {"REVOKE GRANT OPTION FOR ALL PRIVILEGES ON t FROM u RESTRICT", "REVOKE"},
+        {"SET SCHEMA 'x'", "SET SCHEMA"},
+        {"SET CATALOG 'x'", "SET CATALOG"},
     };
     for (const auto& c : cases)
     {
