@@ -97,20 +97,6 @@ AECellRule AERuleOf(AEArgCell in_cell)
     }
 }
 
-bool AEIsCharacterSqlType(tolva_int16 in_sqlType)
-{
-    switch (in_sqlType)
-    {
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR: return true;
-    default: return false;
-    }
-}
-
 // The targets of each class, tried in order.
 const std::initializer_list<tolva_int16>& AETargetsOf(SEFnArgType in_class)
 {
@@ -415,9 +401,10 @@ void AEScalarFnMetadataFactory::ValidateArgumentType(SEScalarFnID in_id, tolva_i
     // date through it, so it passes only by a target of its own kind.
     const bool textSpellsValue = (SE_FN_ARG_DATE == in_class) || (SE_FN_ARG_TIME == in_class) ||
                                  (SE_FN_ARG_DATETIME == in_class) || (SE_FN_ARG_INTERVAL == in_class);
+    SqlDataTypeUtilities& types = m_context->GetSqlDataTypeUtilities();
     for (tolva_int16 target : AETargetsOf(in_class))
     {
-        if (textSpellsValue && AEIsCharacterSqlType(target) && !AEIsCharacterSqlType(in_sqlType))
+        if (textSpellsValue && types.IsAnyCharacterType(target) && !types.IsAnyCharacterType(in_sqlType))
         {
             continue;
         }
