@@ -11,7 +11,7 @@ grouped query is a grouping column, an aggregate or an expression of those
 without GROUP BY), LIMIT only under an ORDER BY of every column, at most one decimal column
 ordered on and that one last (SQLite's doubles split the engine's ties), a simple
 CASE compares with no NULL (the engine tests WHEN NULL with IS NULL), LIKE
-reads text columns only (SQLite's LIKE ignores case), no INTERSECT beside
+reads tables' text columns only (SQLite's LIKE ignores case), no INTERSECT beside
 another set operator (it binds tighter in the standard, not in SQLite), no
 aggregate over outer columns only (it belongs to the outer query), LIMIT
 on a plain SELECT only (as the grammar has it).
@@ -39,8 +39,12 @@ def value_type(sql_type):
 
 
 class Column:
-    def __init__(self, qualifier, name, typ):
-        self.qualifier, self.name, self.typ = qualifier, name, typ
+    """base: a column of a table, whose text is lower-case letters; a derived
+    table's or a WITH definition's column may hold UPPER's text, which
+    SQLite's LIKE matches without regard to case."""
+
+    def __init__(self, qualifier, name, typ, base=True):
+        self.qualifier, self.name, self.typ, self.base = qualifier, name, typ, base
 
     def ref(self):
         return text('%s."%s"' % (self.qualifier, self.name), typ=self.typ)
@@ -259,7 +263,7 @@ class Generator:
         if kind == "not":
             return text("(NOT ", self.pred(sub), ")", typ=BOOL)
         if kind == "like":
-            columns = ctx.readable(TEXT)
+            columns = [c for c in ctx.readable(TEXT) if c.base]
             if not columns:
                 return self.comparison(ctx)
             pattern = r.choice(["'a%'", "'%b'", "'_a%'", "'%'", "'ab'", "'%c%'", "''"])
@@ -309,12 +313,12 @@ class Generator:
             if with_clause is not None:
                 self._definitions.pop()
                 query = Node([with_clause, query], scope=True)
-            columns = [Column(qualifier, "c%d" % i, typ) for i, typ in enumerate(types)]
+            columns = [Column(qualifier, "c%d" % i, typ, base=False) for i, typ in enumerate(types)]
             return text("(", query, ") AS %s" % qualifier), columns
         if self._definitions and self.chance(0.4):
             name, definition = self.rng.choice(self._definitions)
             qualifier = self.alias("t")
-            return text("%s AS %s" % (name, qualifier)), [Column(qualifier, c, typ) for c, typ in definition]
+            return text("%s AS %s" % (name, qualifier)), [Column(qualifier, c, typ, base=False) for c, typ in definition]
         return self.table()
 
     def with_clause(self, depth):
