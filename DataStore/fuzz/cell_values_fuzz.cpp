@@ -26,6 +26,7 @@
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 #include <bson/bson.h>
 #include <cmath>
@@ -135,6 +136,7 @@ CellOutcome CellConvert(MDValueConverter& io_converter, tolva_uint16 in_column, 
     }
     catch (const Support::ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, "reading a cell");
         outcome = CellOutcome();
         outcome.m_failed = true;
         outcome.m_key = e.GetMessageKeyOrText().GetAsUTF8();

@@ -630,6 +630,10 @@ TEST_F(FilterShapes, PassdownValuesConvertAndNegate)
     EXPECT_EQ(-5, *static_cast<tolva_int32*>(number->GetBuffer()));
     Support::SqlData* unsignedNumber = m_values.Fixed<tolva_uint32>(SQL_INTEGER, 5u, true);
     EXPECT_TRUE(MDTest::ErrorOf([&] { SqlDataUtilities::NegateData(*unsignedNumber); }).m_thrown);
+    // The translator asks first, and leaves a sign over text to the engine.
+    EXPECT_TRUE(SqlDataUtilities::CanNegate(*number->GetMetadata()));
+    EXPECT_FALSE(SqlDataUtilities::CanNegate(*unsignedNumber->GetMetadata()));
+    EXPECT_FALSE(SqlDataUtilities::CanNegate(*text->GetMetadata()));
     Support::SqlData* nothing = m_values.Null(SQL_INTEGER);
     SqlDataUtilities::NegateData(*nothing);
     EXPECT_TRUE(nothing->IsNull());

@@ -126,10 +126,12 @@ tolva_uint16 AEAggregate::GetColumnCount() const
 
 void AEAggregate::SetDataNeeded(tolva_uint16 in_column, bool in_needed)
 {
-    if (in_needed && !m_aggrList.IsNull() && (in_column < m_aggrList->GetChildCount()))
+    if (!in_needed || m_aggrList.IsNull() || (in_column >= m_aggrList->GetChildCount()))
     {
-        SetColumnsReadNeeded(m_aggrList->GetNode(in_column));
+        return;
     }
+    SetColumnsReadNeeded(m_aggrList->GetNode(in_column));
+    SetColumnsReadNeeded(m_groupingList.Get());
 }
 
 DSI::IColumn* AEAggregate::GetColumn(tolva_uint16 in_column) const

@@ -12,7 +12,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import List
 
-from . import corpus, reference
+from . import corpus, diagnostics, reference
 from .compare import compare
 from .environment import SetupError, find_driver, reexec_if_needed
 from .session import Session
@@ -234,6 +234,9 @@ def run_entry(entry, connection, sqlite, log_check=None):
 def _run_entry(entry, connection, sqlite):
     answer = ask_driver(connection, entry)
     failed = answer.state is not None
+    if failed and diagnostics.is_internal(answer.message):
+        return Result(entry, False, ["an internal error reached the application: %s: %s" % (answer.state,
+                                                                                            answer.message)])
     if entry.error:
         if failed and answer.state == entry.error:
             return Result(entry, True)

@@ -14,10 +14,15 @@ grouped query is a grouping column, an aggregate or an expression of those
 without GROUP BY), LIMIT only under an ORDER BY of every column, at most one decimal column
 ordered on and that one last (SQLite's doubles split the engine's ties), a simple
 CASE compares with no NULL (the engine tests WHEN NULL with IS NULL), LIKE
-reads text columns only (SQLite's LIKE ignores case), no INTERSECT beside
+reads tables' text columns only (SQLite's LIKE ignores case), no INTERSECT beside
 another set operator (it binds tighter in the standard, not in SQLite), no
 aggregate over outer columns only (it belongs to the outer query), LIMIT
-on a plain SELECT only (as the grammar has it)."""
+on a plain SELECT only (as the grammar has it).
+
+WITH definitions stand before the top query and inside derived tables, read
+like tables by the FROM items in their scope; the top query may order by an
+expression of its columns before its positions (a sort over a projection with
+more columns than the definitions under it), and a join may be ON 1 = 1."""
 
 import random
 
@@ -41,8 +46,12 @@ def value_type(sql_type):
 
 
 class Column:
-    def __init__(self, qualifier, name, typ):
-        self.qualifier, self.name, self.typ = qualifier, name, typ
+    """base: a column of a table, whose text is lower-case letters; a derived
+    table's or a WITH definition's column may hold UPPER's text, which
+    SQLite's LIKE matches without regard to case."""
+
+    def __init__(self, qualifier, name, typ, base=True):
+        self.qualifier, self.name, self.typ, self.base = qualifier, name, typ, base
 
     def ref(self):
         return text('%s."%s"' % (self.qualifier, self.name), typ=self.typ)
@@ -92,6 +101,11 @@ class Generator:
         self.tables = {name: cols for name, cols in tables.items() if cols}
         self.max_depth = max_depth
         self._aliases = 0
+        # The WITH definitions in scope, innermost last: (name, [(column, type)]).
+        self._definitions = []
+        # The last plain SELECT made (no grouping, DISTINCT or aggregate) and
+        # the context of its select list, which an ORDER BY expression reads.
+        self._last_plain = (None, None)
 
     # ------------------------------------------------------------ helpers
 
@@ -312,7 +326,7 @@ class Generator:
         if kind == "not":
             return text("(NOT ", self.pred(sub), ")", typ=BOOL)
         if kind == "like":
-            columns = ctx.readable(TEXT)
+            columns = [c for c in ctx.readable(TEXT) if c.base]
             if not columns:
                 return self.comparison(ctx)
             pattern = r.choice(["'a%'", "'%b'", "'_a%'", "'%'", "'ab'", "'%c%'", "''"])
@@ -383,9 +397,18 @@ class Generator:
             qualifier = self.alias("d")
             types = [self.rng.choice([INT, NUM, TEXT, TEXT, INT, NUM, BIN]) for _ in range(self.rng.randint(1, 3))]
             null_list = self.chance(0.3)
+            with_clause = self.with_clause(depth + 1) if self.chance(0.3) else None
             query = self.select(Context([], outer, depth=depth + 1), types, derived=True, null_list=null_list)
-            columns = [Column(qualifier, "c%d" % i, typ) for i, typ in enumerate(types)]
+            if with_clause is not None:
+                self._definitions.pop()
+                query = Node([with_clause, query], scope=True)
+            columns = [Column(qualifier, "c%d" % i, typ, base=False) for i, typ in enumerate(types)]
             return text("(", query, ") AS %s" % qualifier), columns, null_list
+        if self._definitions and self.chance(0.4):
+            name, definition = self.rng.choice(self._definitions)
+            qualifier = self.alias("t")
+            columns = [Column(qualifier, c, typ, base=False) for c, typ in definition]
+            return text("%s AS %s" % (name, qualifier)), columns, False
         return self.table() + (False,)
 
     def null_listed_table(self):
@@ -397,8 +420,17 @@ class Generator:
         where = optional(" WHERE ", self.list_with_null(Context(table_columns)))
         items = [text(column.ref(), " AS c%d" % i) for i, column in enumerate(chosen)]
         query = Node(["SELECT ", listing(items, min_items=len(items)), " FROM ", source, where], scope=True)
-        columns = [Column(qualifier, "c%d" % i, column.typ) for i, column in enumerate(chosen)]
+        columns = [Column(qualifier, "c%d" % i, column.typ, base=column.base) for i, column in enumerate(chosen)]
         return text("(", query, ") AS %s" % qualifier), columns, True
+
+    def with_clause(self, depth):
+        """WITH name AS (a SELECT), its definition put in scope for the
+        caller's query (which takes it out of scope after it)."""
+        name = self.alias("w")
+        types = [self.rng.choice([INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+        definition = self.select(Context([], depth=depth), types, derived=True)
+        self._definitions.append((name, [("c%d" % i, typ) for i, typ in enumerate(types)]))
+        return text("WITH %s AS (" % name, definition, ") ")
 
     def from_clause(self, outer, depth):
         """The FROM clause's node, its columns, its last ON condition and
@@ -431,6 +463,8 @@ class Generator:
         # Binary values are not compared (22018 in the engine).
         pairs = [(a, b) for a in left for b in right
                  if (a.typ == b.typ and a.typ != BIN) or {a.typ, b.typ} == {INT, NUM}]
+        if self.chance(0.08):
+            return text("(1 = 1)", typ=BOOL)
         parts = []
         if pairs and self.chance(0.85):
             a, b = self.rng.choice(pairs)
@@ -491,6 +525,8 @@ class Generator:
         named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
         query = Node(["SELECT ", distinct, listing(named, min_items=len(named)), " FROM ", source, where, grouping,
                       having], scope=True)
+        if not scalar and grouping.is_empty() and distinct.is_empty() and not select_ctx.aggregates:
+            self._last_plain = (query, select_ctx)
         return query
 
     def set_operation(self, outer_ctx, types):
@@ -506,7 +542,9 @@ class Generator:
         the ORDER BY node is the last part of the root (typ "order")."""
         ctx = Context([], depth=0)
         types = [self.rng.choice([INT, INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+        with_clause = self.with_clause(1) if self.chance(0.15) else None
         body = self.select(ctx, types, top=True)
+        plain_ctx = self._last_plain[1] if self._last_plain[0] is body else None
         order = optional()
         # SQLite computes decimals in doubles: values the engine finds equal may
         # differ there in the last bit, so at most one such column is ordered
@@ -518,9 +556,28 @@ class Generator:
             # LIMIT stands on a plain SELECT only (the grammar refuses it after a set operation).
             plain = body.parts[0] == "SELECT "
             limit = optional(" LIMIT %d" % self.rng.randint(1, 4)) if plain and self.chance(0.6) else optional()
-            order = optional(" ORDER BY ", ", ".join(keys), limit)
+            # An expression first (exact, of integers or text, over a column:
+            # a constant is no sort key, a bare number a position): the
+            # positions after it break its ties.
+            first = optional()
+            typ = self.rng.choice([INT, TEXT])
+            columns = [] if plain_ctx is None else [c for c in plain_ctx.readable(typ) if c.typ == typ]
+            if columns and self.chance(0.5):
+                key = self.expr(typ, plain_ctx.exactly())
+                # No marker: the engine takes none in ORDER BY.
+                if not _has_marker(key):
+                    first = text("(", self.rng.choice(columns).ref(), " + " if typ == INT else " || ", key, "), ",
+                                 typ=typ)
+            order = optional(" ORDER BY ", first, ", ".join(keys), limit)
             order.typ = "order"
+        if with_clause is not None:
+            self._definitions.pop()
+            return Node([with_clause, body, order], scope=True)
         return Node([body, order], scope=True)
+
+
+def _has_marker(node):
+    return node.value is not None or any(_has_marker(child) for child in node.children())
 
 
 def is_ordered(root):

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from randsql import schema  # noqa: E402
 from randsql.generator import Context, Generator, is_ordered  # noqa: E402
-from randsql.runner import shrink  # noqa: E402
+from randsql.runner import judge_text, shrink  # noqa: E402
 from randsql.tree import candidates  # noqa: E402
 
 TABLES = {
@@ -42,7 +42,8 @@ class GeneratorTest(unittest.TestCase):
 
     def test_sqlite_accepts_what_it_writes(self):
         connection = _sqlite()
-        kinds = {"JOIN": 0, "GROUP BY": 0, "SELECT (SELECT": 0, "EXISTS": 0, "UNION": 0, "?": 0, "ORDER BY": 0}
+        kinds = {"JOIN": 0, "GROUP BY": 0, "SELECT (SELECT": 0, "EXISTS": 0, "UNION": 0, "?": 0, "ORDER BY": 0,
+                 "WITH ": 0, "(WITH ": 0, "ORDER BY (": 0, "(1 = 1)": 0}
         for seed in range(300):
             root = Generator(seed, TABLES).query()
             sql, params = root.render(sqlite=True)
@@ -113,7 +114,7 @@ class GeneratorTest(unittest.TestCase):
         # A "failure" that needs LENGTH over a column: the rest goes.
         for seed in range(200):
             root = Generator(seed, TABLES).query()
-            if 'LENGTH(t' in root.render()[0]:
+            if 'LENGTH(t' in root.render()[0] and 'WITH' not in root.render()[0]:
                 break
         else:
             self.fail("no query with LENGTH of a column")
@@ -131,9 +132,44 @@ class GeneratorTest(unittest.TestCase):
         sql, _ = small.render()
         self.assertIn("LENGTH(t", sql)
         self.assertLess(small.size(), root.size())
-        self.assertLess(len(sql), 120, sql)
+        self.assertLess(len(sql), 160, sql)
         _sqlite().execute(small.render(sqlite=True)[0], small.render()[1]).fetchall()
         self.assertFalse(is_ordered(small))
+
+
+class FakeWorker:
+    def __init__(self, answer):
+        self.answer, self.asked = answer, []
+
+    def ask(self, sql, params):
+        self.asked.append(sql)
+        return self.answer
+
+
+INTERNAL = "[HY000] [Tolva][SQLEngine] (4178) Internal error: invalid parse tree (x, line 1)."
+
+
+class JudgeTest(unittest.TestCase):
+    """An internal fault's text in a driver diagnostic fails a query, whatever
+    SQLite says of it and whether it came as an error or a warning."""
+
+    def verdict(self, sqlite_sql, answer):
+        return judge_text("SELECT 1", sqlite_sql, [], False, _sqlite(), FakeWorker(answer))
+
+    def test_internal_text_is_a_failure(self):
+        cases = [
+            ("SELECT 1", ("error", "HY000", INTERNAL), "failure", ("internal", "HY000", "4178")),
+            # SQLite refuses the query, the driver must still not fault.
+            ("SELECT FROM", ("error", "HY000", INTERNAL), "failure", ("internal", "HY000", "4178")),
+            ("SELECT FROM", ("error", "42000", "[42000] [Tolva][SQLEngine] (4169) syntax error"), "invalid", None),
+            ("SELECT 1", ("rows", ["c"], [int], [(1,)], ["[01000] [Tolva][Support] (3035) Invalid operation x"]),
+             "failure", ("internal", "warning", "3035")),
+            ("SELECT 1", ("rows", ["c"], [int], [(1,)], []), "ok", None),
+        ]
+        for sqlite_sql, answer, verdict, signature in cases:
+            with self.subTest(sqlite_sql=sqlite_sql, answer=answer):
+                outcome = self.verdict(sqlite_sql, answer)
+                self.assertEqual((verdict, signature), (outcome.verdict, outcome.signature))
 
 
 class SchemaTest(unittest.TestCase):
