@@ -5,6 +5,7 @@
 // listing every type; the application's parameters; and readers of results.
 #pragma once
 
+#include "DSI/Client/DSIResults.h"
 #include "DSI/DSIConnection.h"
 #include "DSI/DSIDriver.h"
 #include "DSI/DSIEnvironment.h"
@@ -18,6 +19,7 @@
 #include "VAZAziruz/DSIExt/IFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
@@ -185,6 +187,34 @@ struct EngineTestObjects
     AutoPtr<EngineTestConnection> m_connection;
     AutoPtr<EngineTestStatement> m_statement;
     SupportTest::RecordingWarningListener m_listener;
+};
+
+// A procedure over the parameters it owns (m_parameters, in order) whose
+// execution does nothing; its results are m_results, none unless a test
+// gives some. A test derives for a body or properties of its own.
+class TestProcedure : public DSIExtProcedure
+{
+public:
+    TestProcedure(const tolva_wstring& in_catalog, const tolva_wstring& in_schema, const tolva_wstring& in_name)
+        : DSIExtProcedure(in_catalog, in_schema, in_name)
+    {
+    }
+    ~TestProcedure() override
+    {
+        for (DSIExtParameterMetadata* parameter : m_parameters)
+        {
+            delete parameter;
+        }
+    }
+
+    void Execute(std::vector<DSIExtParameterValue>*) override {}
+    std::vector<DSIExtParameterMetadata*>* GetParameters() override { return &m_parameters; }
+
+    std::vector<DSIExtParameterMetadata*> m_parameters;
+    AutoPtr<DSIResults> m_results;
+
+protected:
+    IResults* DoGetResults() override { return m_results.Get(); }
 };
 
 // A statement's data engine and an executor with its context (memory,
