@@ -2,7 +2,8 @@
 // connection and statement over the DSI default bases; a data engine whose
 // tables are in-memory tables and whose metadata helper lists them; an
 // executor and its context over that data engine; a type-information source
-// listing every type; the application's parameters; and readers of results.
+// listing every type; the application's parameters, a procedure over a
+// parameter list of its own; and readers of results.
 #pragma once
 
 #include "DSI/Client/DSIResults.h"
