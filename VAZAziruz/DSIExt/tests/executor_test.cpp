@@ -3,9 +3,6 @@
 
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Client/DSISimpleRowCountResult.h"
-#include "DSI/IParameterSetIter.h"
-#include "DSI/IParameterSetStatusSet.h"
-#include "DSI/IParameterSource.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AETerminalExprT.h"
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
@@ -28,50 +25,6 @@ TestSource Pushable(tolva_uint16 in_number, bool in_isPushed, std::string in_byt
     source.m_isPushed = in_isPushed;
     return source;
 }
-
-// N parameter sets over the same sources.
-class ExecutorTestSets : public IParameterSet, public IParameterSetIter
-{
-public:
-    explicit ExecutorTestSets(size_t in_count, IParamSourceVector in_sources = IParamSourceVector())
-        : m_count(in_count), m_sources(std::move(in_sources))
-    {
-    }
-
-    void GetParamSources(IParamSourceVector& out_paramSources) override { out_paramSources = m_sources; }
-    tolva_uint16 GetTotalNumParams() override { return static_cast<tolva_uint16>(m_sources.size()); }
-    bool Next() override { return ++m_position <= m_count; }
-    IParameterSet* GetParameterSet() override { return this; }
-    tolva_unsigned_native GetParameterSetIndex() override { return m_position; }
-    tolva_unsigned_native GetParameterSetCount() override { return m_count; }
-    bool IsEmpty() override { return 0 == m_count; }
-
-private:
-    size_t m_count;
-    IParamSourceVector m_sources;
-    size_t m_position = 0;
-};
-
-// Statuses by 1-based set; a recorded failure is kept, as the ODBC layer's are.
-class ExecutorTestStatuses : public IParameterSetStatusSet
-{
-public:
-    explicit ExecutorTestStatuses(size_t in_count) : m_statuses(in_count, DSI_PARAMSET_UNUSED) {}
-
-    DSIParamSetStatus GetStatus(tolva_unsigned_native in_index) override { return m_statuses.at(in_index - 1); }
-    void SetStatus(tolva_unsigned_native in_index, DSIParamSetStatus in_status) override
-    {
-        DSIParamSetStatus& status = m_statuses.at(in_index - 1);
-        if (DSI_PARAMSET_ERROR != status)
-        {
-            status = in_status;
-        }
-    }
-    tolva_unsigned_native GetStatusSetCount() override { return m_statuses.size(); }
-    bool IsEmpty() override { return m_statuses.empty(); }
-
-    std::vector<DSIParamSetStatus> m_statuses;
-};
 
 // What the stub factory does with each set.
 struct ExecutorTestScript
@@ -255,9 +208,9 @@ protected:
 
     std::vector<std::string> Run(size_t in_sets, IParamSourceVector in_sources = IParamSourceVector())
     {
-        ExecutorTestSets input(in_sets, in_sources);
-        ExecutorTestSets output(in_sets);
-        m_statuses.reset(new ExecutorTestStatuses(in_sets));
+        TestParameterSets input(in_sets, in_sources);
+        TestParameterSets output(in_sets);
+        m_statuses.reset(new TestStatuses(in_sets));
         m_executor->Execute(&m_objects.m_listener, &input, &output, m_statuses.get());
         return RowCountsOf(*m_executor->GetResults());
     }
@@ -276,7 +229,7 @@ protected:
     std::unique_ptr<CountingEngine> m_engine;
     ExecutorTestScript m_script;
     std::unique_ptr<StubbedExecutor> m_executor;
-    std::unique_ptr<ExecutorTestStatuses> m_statuses;
+    std::unique_ptr<TestStatuses> m_statuses;
     bool m_pushDuringExecute = false;
 };
 
@@ -375,9 +328,9 @@ TEST_F(Executor, PushedDuringExecutionIsAskedFromTheLastParameterOn)
     MakeExecutor();
     EXPECT_EQ(IQueryExecutor::PUSH_PARAMS_DURING_EXECUTE, m_executor->GetPushedParamMode());
     TestSource first = Pushable(1, true), second = Pushable(2, false), third = Pushable(3, true);
-    ExecutorTestSets input(1, {&first, &second, &third});
-    ExecutorTestSets output(1);
-    ExecutorTestStatuses statuses(1);
+    TestParameterSets input(1, {&first, &second, &third});
+    TestParameterSets output(1);
+    TestStatuses statuses(1);
     m_executor->Execute(&m_objects.m_listener, &input, &output, &statuses);
     EXPECT_TRUE(m_script.m_ran.empty()) << "the set waits for its data";
     std::vector<tolva_uint16> asked;
