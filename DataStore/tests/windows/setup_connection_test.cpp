@@ -5,6 +5,7 @@
 #include "DataStore/Setup/DSTestResultDialog.h"
 #include "DataStore/Setup/DSTestSettingsRequest.h"
 #include "Support/Variant.h"
+#include "testing/support/TestServers.h"
 
 #include <cstdlib>
 
@@ -54,10 +55,7 @@ TEST(SetupConnectionTest, AReachableServerShowsSuccessAndTheVersions)
 {
     std::string host;
     std::string port;
-    if (!ServerOfTestUri(host, port))
-    {
-        GTEST_SKIP() << "DOCODBC_TEST_URI_JAVA is not set";
-    }
+    DOCODBC_REQUIRE_SERVER(ServerOfTestUri(host, port), "no test server (DOCODBC_TEST_URI_JAVA)");
     // Values only held in memory (nothing is saved) are the ones tested.
     auto configuration = MakeConfiguration({{"Server", host}, {"Port", port}, {"Database", "setup_test"}});
     const std::string outcome = DSTestResultDialog::DescribeConnectionTest(*configuration).GetAsUTF8();
