@@ -61,7 +61,8 @@ TEST(SetupConnectionTest, AReachableServerShowsSuccessAndTheVersions)
     const std::string outcome = DSTestResultDialog::DescribeConnectionTest(*configuration).GetAsUTF8();
     EXPECT_TRUE(StartsWith(outcome, "SUCCESS! \r\n\r\nSuccessfully connected to data source!\r\n\r\nODBC Version: "))
         << outcome;
-    for (const char* line : {"\r\nDriver Version: ", "\r\nBitness: 64-bit", "\r\nLocale: "})
+    const char* const bitness = (8 == sizeof(void*)) ? "\r\nBitness: 64-bit" : "\r\nBitness: 32-bit";
+    for (const char* line : {"\r\nDriver Version: ", bitness, "\r\nLocale: "})
     {
         EXPECT_NE(std::string::npos, outcome.find(line)) << line << " in " << outcome;
     }
