@@ -29,10 +29,7 @@ size_t CountRows(MDTest::EngineSession& io_session, const std::string& in_sql)
 void CheckConditionsAtEveryLevel(MDTest::ServerKind in_kind)
 {
     MDTest::ScratchDatabase database(in_kind, "derived_filters");
-    if (!database.IsAvailable())
-    {
-        GTEST_SKIP() << "no test server: run the tests with ./dev test";
-    }
+    MD_REQUIRE_SERVER(database);
     // n: 0, 1, 2, 3.
     database.Insert("nums", {R"({"_id": 1, "n": 0})", R"({"_id": 2, "n": 1})", R"({"_id": 3, "n": 2})",
                              R"({"_id": 4, "n": 3})"});

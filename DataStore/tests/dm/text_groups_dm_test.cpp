@@ -93,10 +93,7 @@ protected:
 
     void SetUp() override
     {
-        if (nullptr == s_textJava)
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(nullptr != s_textJava, "no test servers: run through with_servers.sh");
     }
 
     // Every row as text, sorted; an error as its diagnostics.
