@@ -140,15 +140,12 @@ ETScalarFn* ByTextKind(bool in_isWide, const Metadata& in_args, Arguments& io_ar
 }
 
 template <class V>
-ETScalarFn* Extract(SEExtractType in_field, std::initializer_list<int> in_accepted, tolva_int16 in_namedType,
-                    const tolva_wstring& in_text, const Metadata& in_args, Arguments& io_arguments)
+ETScalarFn* Extract(bool in_isAccepted, SEExtractType in_field, tolva_int16 in_namedType, const tolva_wstring& in_text,
+                    const Metadata& in_args, Arguments& io_arguments)
 {
-    for (int accepted : in_accepted)
+    if (in_isAccepted)
     {
-        if (accepted == in_field)
-        {
-            return new ETExtractFn<V>(in_args, io_arguments, in_field);
-        }
+        return new ETExtractFn<V>(in_args, io_arguments, in_field);
     }
     TOLVA_THROW(SESqlErrorException(
         SESqlError(SE_ERR_INVALID_EXTRACT_TYPE),
@@ -163,34 +160,33 @@ ETScalarFn* MakeExtract(const ETScalarFnCall& in_call, Arguments& io_arguments)
     const Metadata& args = in_call.m_argMetadata;
     TOLVA_ASSERT(2 <= args.size());
     const tolva_int16 type = args[1]->GetSqlType();
+    const bool isField = ETScalarFnFactory::IsIntervalField(type, field);
     switch (type)
     {
     case SQL_TIMESTAMP:
     case SQL_TYPE_TIMESTAMP:
-        return Extract<TDWTimestamp>(field, {0, 1, 2, 3, 4, 5, SE_EXTRACT_NONE}, SQL_TIMESTAMP, text, args,
-                                     io_arguments);
+        return Extract<TDWTimestamp>((field <= SE_EXTRACT_SECOND) || (SE_EXTRACT_NONE == field), field, SQL_TIMESTAMP,
+                                     text, args, io_arguments);
     case SQL_INTERVAL_YEAR:
     case SQL_INTERVAL_MONTH:
     case SQL_INTERVAL_DAY:
     case SQL_INTERVAL_HOUR:
     case SQL_INTERVAL_MINUTE:
-        return Extract<TDWSingleFieldInterval>(field, {type - SQL_INTERVAL_YEAR}, type, text, args, io_arguments);
-    case SQL_INTERVAL_SECOND:
-        return Extract<TDWSecondInterval>(field, {5}, type, text, args, io_arguments);
+        return Extract<TDWSingleFieldInterval>(isField, field, type, text, args, io_arguments);
+    case SQL_INTERVAL_SECOND: return Extract<TDWSecondInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_YEAR_TO_MONTH:
-        return Extract<TDWYearMonthInterval>(field, {0, 1}, type, text, args, io_arguments);
-    case SQL_INTERVAL_DAY_TO_HOUR:
-        return Extract<TDWDayHourInterval>(field, {2, 3}, type, text, args, io_arguments);
+        return Extract<TDWYearMonthInterval>(isField, field, type, text, args, io_arguments);
+    case SQL_INTERVAL_DAY_TO_HOUR: return Extract<TDWDayHourInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_DAY_TO_MINUTE:
-        return Extract<TDWDayMinuteInterval>(field, {2, 3, 4}, type, text, args, io_arguments);
+        return Extract<TDWDayMinuteInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_DAY_TO_SECOND:
-        return Extract<TDWDaySecondInterval>(field, {2, 3, 4, 5}, type, text, args, io_arguments);
+        return Extract<TDWDaySecondInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_HOUR_TO_MINUTE:
-        return Extract<TDWHourMinuteInterval>(field, {3, 4}, type, text, args, io_arguments);
+        return Extract<TDWHourMinuteInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_HOUR_TO_SECOND:
-        return Extract<TDWHourSecondInterval>(field, {3, 4, 5}, type, text, args, io_arguments);
+        return Extract<TDWHourSecondInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_MINUTE_TO_SECOND:
-        return Extract<TDWMinuteSecondInterval>(field, {4, 5}, type, text, args, io_arguments);
+        return Extract<TDWMinuteSecondInterval>(isField, field, type, text, args, io_arguments);
     default:
         RefuseType(type, __LINE__);
     }
@@ -217,6 +213,26 @@ SEExtractType ETScalarFnFactory::ExtractTypeOf(const tolva_wstring& in_field)
         }
     }
     return SE_EXTRACT_NONE;
+}
+
+bool ETScalarFnFactory::IsIntervalField(tolva_int16 in_intervalType, SEExtractType in_field)
+{
+    // The leading and the trailing field of each interval type, in the
+    // order of the type codes from SQL_INTERVAL_YEAR.
+    static const SEExtractType s_fields[][2] = {
+        {SE_EXTRACT_YEAR, SE_EXTRACT_YEAR},     {SE_EXTRACT_MONTH, SE_EXTRACT_MONTH},
+        {SE_EXTRACT_DAY, SE_EXTRACT_DAY},       {SE_EXTRACT_HOUR, SE_EXTRACT_HOUR},
+        {SE_EXTRACT_MINUTE, SE_EXTRACT_MINUTE}, {SE_EXTRACT_SECOND, SE_EXTRACT_SECOND},
+        {SE_EXTRACT_YEAR, SE_EXTRACT_MONTH},    {SE_EXTRACT_DAY, SE_EXTRACT_HOUR},
+        {SE_EXTRACT_DAY, SE_EXTRACT_MINUTE},    {SE_EXTRACT_DAY, SE_EXTRACT_SECOND},
+        {SE_EXTRACT_HOUR, SE_EXTRACT_MINUTE},   {SE_EXTRACT_HOUR, SE_EXTRACT_SECOND},
+        {SE_EXTRACT_MINUTE, SE_EXTRACT_SECOND}};
+    if ((in_intervalType < SQL_INTERVAL_YEAR) || (in_intervalType > SQL_INTERVAL_MINUTE_TO_SECOND))
+    {
+        return false;
+    }
+    const SEExtractType* range = s_fields[in_intervalType - SQL_INTERVAL_YEAR];
+    return (range[0] <= in_field) && (in_field <= range[1]);
 }
 
 ETScalarFn* ETScalarFnFactory::MakeNewScalarFn(const ETScalarFnCall& in_call, DSIExtExecutorContext* in_context,
