@@ -153,3 +153,15 @@ SELECT cust_no FROM customers WHERE CHAR_LENGTH(address_city) > 6;
 -- @departure: SQLite has no SOUNDEX and no DIFFERENCE
 -- @row: 4, 4, 3, 0
 SELECT {fn DIFFERENCE('Robert', 'Rupert')} AS a, {fn DIFFERENCE('Smith', 'Smythe')} AS b, {fn DIFFERENCE('x', 'y')} AS c, {fn DIFFERENCE('Ashcraft', 'Tymczak')} AS d FROM customers WHERE cust_no = 1;
+
+-- EXTRACT takes the fields an interval holds; TIMESTAMPADD moves a date and
+-- a timestamp by a column's count.
+-- @name: fn_extract_the_fields_of_an_interval
+-- @departure: SQLite has no INTERVAL
+-- @sqlite: SELECT cust_no, 3 AS h, 4 AS m, 1 AS d FROM customers WHERE cust_no <= 3
+SELECT cust_no, EXTRACT(HOUR FROM INTERVAL '3:04' HOUR TO MINUTE) AS h, EXTRACT(MINUTE FROM INTERVAL '3:04' HOUR TO MINUTE) AS m, EXTRACT(DAY FROM INTERVAL '1 02:03:04' DAY TO SECOND) AS d FROM customers WHERE cust_no <= 3;
+
+-- @name: fn_timestampadd_by_a_column
+-- @departure: SQLite knows no ODBC escape; the days moved are counted back
+-- @sqlite: SELECT _id, cust_no AS n FROM orders
+SELECT _id, {fn TIMESTAMPDIFF(SQL_TSI_DAY, placed, {fn TIMESTAMPADD(SQL_TSI_DAY, cust_no, placed)})} AS n FROM orders;
