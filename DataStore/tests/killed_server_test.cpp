@@ -100,10 +100,7 @@ private:
 
 TEST(MDTableOnAKilledServer, TheScanEndsWithTheClientsErrorAndClosesCleanly)
 {
-    if (MDTest::ServerUri(MDTest::FERRETDB).empty())
-    {
-        GTEST_SKIP() << "no test servers: run the tests with ./dev test";
-    }
+    DOCODBC_REQUIRE_SERVER(!MDTest::ServerUri(MDTest::FERRETDB).empty(), "no test server (DOCODBC_TEST_URI)");
     MDTest::TypeServicesScope types;
     for (bool doubleBuffer : {true, false})
     {

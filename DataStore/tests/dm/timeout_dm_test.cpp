@@ -88,10 +88,7 @@ class TimeoutsThroughTheDriverManager : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (Env("MD_DM_PLAIN").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!Env("MD_DM_PLAIN").empty(), "no test servers: run through with_servers.sh");
     }
 
     // A connect through a proxy with in_rule fails with HYT00 saying
