@@ -41,10 +41,16 @@ AutoPtr<SqlTypeMetadata> AECreateTypeWithPrecision(tolva_int16 in_sqlType, tolva
     return type;
 }
 
-// A copy of the argument's numeric type; DOUBLE for any other.
+// A copy of the argument's numeric type; DOUBLE for any other. BIT counts
+// as a number, but no numeric function computes over it: a BIT argument
+// takes the smallest signed integer, to which its 0 and 1 convert.
 AutoPtr<SqlTypeMetadata> AENumericOrDouble(AEValueExpr* in_argument)
 {
     const SqlTypeMetadata* type = GetOperandMetadata(in_argument);
+    if (SQL_BIT == type->GetSqlType())
+    {
+        return AECreateType(SQL_TINYINT);
+    }
     if (AEUtils::IsTypeNumeric(type))
     {
         return AEUtils::CloneMetadata(type);

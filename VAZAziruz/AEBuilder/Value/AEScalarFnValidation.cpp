@@ -413,8 +413,17 @@ void AEScalarFnMetadataFactory::ValidateArgumentType(SEScalarFnID in_id, tolva_i
     const bool textSpellsValue = (SE_FN_ARG_DATE == in_class) || (SE_FN_ARG_TIME == in_class) ||
                                  (SE_FN_ARG_DATETIME == in_class) || (SE_FN_ARG_INTERVAL == in_class);
     SqlDataTypeUtilities& types = m_context->GetSqlDataTypeUtilities();
+    // The numeric functions (ABS, FLOOR, MOD, ROUND ...) compute over doubles
+    // and exact numbers, and no interval converts to a double: an interval,
+    // which SQL gives no floor, sign or remainder, is refused here rather
+    // than when its first value is read.
+    const bool isRefusedInterval = (SE_FN_ARG_NUMERIC == in_class) && types.IsIntervalType(in_sqlType);
     for (tolva_int16 target : AETargetsOf(in_class))
     {
+        if (isRefusedInterval)
+        {
+            break;
+        }
         if (textSpellsValue && types.IsAnyCharacterType(target) && !types.IsAnyCharacterType(in_sqlType))
         {
             continue;

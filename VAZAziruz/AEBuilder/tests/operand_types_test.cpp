@@ -200,6 +200,51 @@ TEST_F(OperandTypes, CurrentTimesTakeAPrecisionOfAtMostNine)
     });
 }
 
+// The numeric functions compute over doubles and exact numbers: an interval,
+// which converts to no double, is refused when the statement is built (it
+// once failed at the first fetch), while the functions that take a count
+// still take a single-field interval.
+TEST_F(OperandTypes, NumericFunctionsRefuseIntervals)
+{
+    Expect({
+        {"SELECT LEFT(b, dy), POWER(2, dy), {fn TIMESTAMPADD(SQL_TSI_DAY, dy, ts)}, ABS(a), MOD(dec, 2) FROM t", "",
+         "", {}},
+        {"SELECT ABS(dy) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY", "1", "ABS"}},
+        {"SELECT ABS(- INTERVAL '3' DAY) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY", "1", "ABS"}},
+        {"SELECT FLOOR(INTERVAL '3.5' SECOND) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_SECOND", "1", "FLOOR"}},
+        {"SELECT CEILING(INTERVAL '4' MONTH) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_MONTH", "1", "CEILING"}},
+        {"SELECT SIGN(dy) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY", "1", "SIGN"}},
+        {"SELECT ROUND(dy, 0) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY", "1", "ROUND"}},
+        {"SELECT TRUNCATE(ds, 1) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY_TO_SECOND", "1", "TRUNCATE"}},
+        {"SELECT MOD(a, dy) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY", "2", "MOD"}},
+        {"SELECT DEGREES(dy) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY", "1", "DEGREES"}},
+        {"SELECT POWER(dy, 2) FROM t", "22018", ARGUMENT, {"SQL_INTERVAL_DAY", "1", "POWER"}},
+    });
+}
+
+// BIT counts as a number, but no numeric function computes over it: the
+// functions typed after their argument take the smallest signed integer.
+TEST_F(OperandTypes, NumericFunctionsOverBitAreIntegers)
+{
+    const std::vector<std::pair<std::string, tolva_int16>> cases = {
+        {"SELECT ABS(bt) FROM t", SQL_TINYINT},         {"SELECT SIGN(bt) FROM t", SQL_TINYINT},
+        {"SELECT FLOOR(bt) FROM t", SQL_TINYINT},       {"SELECT CEILING(bt) FROM t", SQL_TINYINT},
+        {"SELECT ROUND(bt, 0) FROM t", SQL_TINYINT},    {"SELECT TRUNCATE(bt, 0) FROM t", SQL_TINYINT},
+        {"SELECT MOD(bt, bt) FROM t", SQL_TINYINT},     {"SELECT ABS(CAST(1 AS BIT)) FROM t", SQL_TINYINT},
+        {"SELECT ABS(a) FROM t", SQL_INTEGER},
+    };
+    for (const auto& c : cases)
+    {
+        AutoPtr<AEStatement> statement(Build(c.first));
+        AEValueList* list = statement.IsNull() ? nullptr : ProjectionOf(statement.Get());
+        ASSERT_NE(nullptr, list) << c.first;
+        const SqlTypeMetadata* type = list->GetNode(0)->GetMetadata();
+        ASSERT_NE(nullptr, type) << c.first;
+        EXPECT_EQ(c.second, type->GetSqlType()) << c.first;
+        EXPECT_FALSE(type->IsUnsigned()) << c.first;
+    }
+}
+
 // SQL converts a single-field interval to a number, never a multi-field one:
 // refused when the statement is built, not when its value is read.
 TEST_F(OperandTypes, MultiFieldIntervalsAreNoNumbers)

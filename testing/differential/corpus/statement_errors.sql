@@ -208,3 +208,18 @@ SELECT EXTRACT(YEAR FROM INTERVAL '3' DAY) AS y FROM customers WHERE cust_no = 1
 -- @name: current_timestamp_beyond_nine_digits
 -- @error: 42000
 SELECT CURRENT_TIMESTAMP(10) AS t FROM customers WHERE cust_no = 1;
+
+-- The numeric functions compute over doubles and exact numbers, and no
+-- interval converts to a double: an interval is refused when the statement
+-- is prepared (it once failed at the first fetch with HY000).
+-- @name: abs_of_an_interval
+-- @error: 22018
+SELECT ABS(INTERVAL '3' DAY) AS a FROM customers WHERE cust_no = 1;
+
+-- @name: floor_of_an_interval_in_a_filter
+-- @error: 22018
+SELECT cust_no FROM customers WHERE FLOOR(INTERVAL '3' DAY) = 3;
+
+-- @name: mod_by_an_interval
+-- @error: 22018
+SELECT MOD(cust_no, INTERVAL '4' DAY) AS m FROM customers;
