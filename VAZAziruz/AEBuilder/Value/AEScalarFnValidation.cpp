@@ -16,10 +16,10 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/ISupportedConversions.h"
 #include "VAZAziruz/DSIExt/SEEnumStrings.h"
+#include "VAZAziruz/DSIExt/SEExtractFields.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEStringConstants.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
-#include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnFactory.h"
 
 #include <sqlext.h>
 
@@ -463,7 +463,7 @@ void AEScalarFnMetadataFactory::ValidateExtract(AEValueList* in_arguments)
     {
         // An interval holds the fields from its leading to its trailing one.
         const tolva_wstring& field = AEKeywordArgument(in_arguments).GetLiteralValue();
-        if (!ETScalarFnFactory::IsIntervalField(sourceType->GetSqlType(), ETScalarFnFactory::ExtractTypeOf(field)))
+        if (!SEExtractFields::IsIntervalField(sourceType->GetSqlType(), SEExtractFields::FieldOf(field)))
         {
             TOLVA_THROW(SESqlErrorException(
                 SESqlError(SE_ERR_INVALID_EXTRACT_TYPE),

@@ -13,6 +13,7 @@
 #include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/SEExtractFields.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEStringConstants.h"
@@ -155,12 +156,12 @@ ETScalarFn* Extract(bool in_isAccepted, SEExtractType in_field, tolva_int16 in_n
 
 ETScalarFn* MakeExtract(const ETScalarFnCall& in_call, Arguments& io_arguments)
 {
-    const SEExtractType field = ETScalarFnFactory::ExtractTypeOf(in_call.m_extractField);
+    const SEExtractType field = SEExtractFields::FieldOf(in_call.m_extractField);
     const tolva_wstring& text = in_call.m_extractField;
     const Metadata& args = in_call.m_argMetadata;
     TOLVA_ASSERT(2 <= args.size());
     const tolva_int16 type = args[1]->GetSqlType();
-    const bool isField = ETScalarFnFactory::IsIntervalField(type, field);
+    const bool isField = SEExtractFields::IsIntervalField(type, field);
     switch (type)
     {
     case SQL_TIMESTAMP:
@@ -198,42 +199,6 @@ ETScalarFn* MakeDateField(ETDateField in_field, const Metadata& in_args, Argumen
 }
 
 } // namespace
-
-SEExtractType ETScalarFnFactory::ExtractTypeOf(const tolva_wstring& in_field)
-{
-    const tolva_wstring* const names[] = {
-        &SE_SCALAR_EXTRACT_YEAR_STRING,   &SE_SCALAR_EXTRACT_MONTH_STRING,  &SE_SCALAR_EXTRACT_DAY_STRING,
-        &SE_SCALAR_EXTRACT_HOUR_STRING,   &SE_SCALAR_EXTRACT_MINUTE_STRING, &SE_SCALAR_EXTRACT_SECOND_STRING,
-        &SE_SCALAR_EXTRACT_WEEK_STRING,   &SE_SCALAR_EXTRACT_QUARTER_STRING, &SE_SCALAR_EXTRACT_DAYOFWEEK_STRING};
-    for (int field = 0; field < 9; ++field)
-    {
-        if (in_field.IsEqual(*names[field], false))
-        {
-            return static_cast<SEExtractType>(field);
-        }
-    }
-    return SE_EXTRACT_NONE;
-}
-
-bool ETScalarFnFactory::IsIntervalField(tolva_int16 in_intervalType, SEExtractType in_field)
-{
-    // The leading and the trailing field of each interval type, in the
-    // order of the type codes from SQL_INTERVAL_YEAR.
-    static const SEExtractType s_fields[][2] = {
-        {SE_EXTRACT_YEAR, SE_EXTRACT_YEAR},     {SE_EXTRACT_MONTH, SE_EXTRACT_MONTH},
-        {SE_EXTRACT_DAY, SE_EXTRACT_DAY},       {SE_EXTRACT_HOUR, SE_EXTRACT_HOUR},
-        {SE_EXTRACT_MINUTE, SE_EXTRACT_MINUTE}, {SE_EXTRACT_SECOND, SE_EXTRACT_SECOND},
-        {SE_EXTRACT_YEAR, SE_EXTRACT_MONTH},    {SE_EXTRACT_DAY, SE_EXTRACT_HOUR},
-        {SE_EXTRACT_DAY, SE_EXTRACT_MINUTE},    {SE_EXTRACT_DAY, SE_EXTRACT_SECOND},
-        {SE_EXTRACT_HOUR, SE_EXTRACT_MINUTE},   {SE_EXTRACT_HOUR, SE_EXTRACT_SECOND},
-        {SE_EXTRACT_MINUTE, SE_EXTRACT_SECOND}};
-    if ((in_intervalType < SQL_INTERVAL_YEAR) || (in_intervalType > SQL_INTERVAL_MINUTE_TO_SECOND))
-    {
-        return false;
-    }
-    const SEExtractType* range = s_fields[in_intervalType - SQL_INTERVAL_YEAR];
-    return (range[0] <= in_field) && (in_field <= range[1]);
-}
 
 ETScalarFn* ETScalarFnFactory::MakeNewScalarFn(const ETScalarFnCall& in_call, DSIExtExecutorContext* in_context,
                                                AutoPtr<ETValueList> in_arguments)

@@ -49,13 +49,6 @@ public:
     static ETScalarFn* MakeNewScalarFn(const ETScalarFnCall& in_call, DSIExtExecutorContext* in_context,
                                        Support::AutoPtr<ETValueList> in_arguments);
 
-    // The field EXTRACT names, ignoring case; SE_EXTRACT_NONE for none.
-    static SEExtractType ExtractTypeOf(const Support::tolva_wstring& in_field);
-    // Whether EXTRACT takes the field from a value of the interval type:
-    // the fields from its leading to its trailing one (DAY TO MINUTE holds
-    // DAY, HOUR and MINUTE). False for a type that is no interval.
-    static bool IsIntervalField(tolva_int16 in_intervalType, SEExtractType in_field);
-
 private:
     ETScalarFnFactory() = delete;
 };
