@@ -634,6 +634,13 @@ TEST_F(FilterShapes, PassdownValuesConvertAndNegate)
     EXPECT_TRUE(SqlDataUtilities::CanNegate(*number->GetMetadata()));
     EXPECT_FALSE(SqlDataUtilities::CanNegate(*unsignedNumber->GetMetadata()));
     EXPECT_FALSE(SqlDataUtilities::CanNegate(*text->GetMetadata()));
+    // SQL negates no date or timestamp: the translator never sends one.
+    for (tolva_int16 datetime : {SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP, SQL_TYPE_TIME})
+    {
+        Support::SqlData* value = m_values.New(datetime);
+        EXPECT_FALSE(SqlDataUtilities::CanNegate(*value->GetMetadata())) << datetime;
+        EXPECT_TRUE(MDTest::ErrorOf([&] { SqlDataUtilities::NegateData(*value); }).m_thrown) << datetime;
+    }
     Support::SqlData* nothing = m_values.Null(SQL_INTEGER);
     SqlDataUtilities::NegateData(*nothing);
     EXPECT_TRUE(nothing->IsNull());

@@ -295,9 +295,7 @@ bool SqlDataUtilities::CanNegate(const SqlTypeMetadata& in_type)
     case Support::TDW_SQL_SBIGINT:
     case Support::TDW_SQL_REAL:
     case Support::TDW_SQL_FLOAT:
-    case Support::TDW_SQL_DOUBLE:
-    case Support::TDW_SQL_TYPE_DATE:
-    case Support::TDW_SQL_TYPE_TIMESTAMP: return true;
+    case Support::TDW_SQL_DOUBLE: return true;
     default: return false;
     }
 }
@@ -332,12 +330,6 @@ void SqlDataUtilities::NegateData(SqlData& io_value)
     case Support::TDW_SQL_FLOAT:
     case Support::TDW_SQL_DOUBLE:
         At<double>(io_value) = -At<double>(io_value);
-        return;
-    case Support::TDW_SQL_TYPE_DATE:
-        -At<Support::TDWDate>(io_value);
-        return;
-    case Support::TDW_SQL_TYPE_TIMESTAMP:
-        -At<Support::TDWTimestamp>(io_value);
         return;
     default:
         Support::TDWValueSupport::ThrowInvalidOperation("NegateData", SQL_DATA_UTILITIES_UNIT, __LINE__);

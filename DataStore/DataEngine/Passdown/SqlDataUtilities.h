@@ -40,12 +40,13 @@ public:
                                                           Support::SqlTypeMetadata& in_target);
     // The text of a character value as UTF-8.
     static void GetAsUTF8(const Support::SqlData& in_value, std::string& out_text);
-    // Whether NegateData takes a value of the type: the signed integers,
-    // the exact and approximate numerics, DATE and TIMESTAMP.
+    // Whether NegateData takes a value of the type: the signed integers and
+    // the exact and approximate numerics. SQL negates no date or timestamp
+    // (the engine refuses the sign when it builds the statement).
     static bool CanNegate(const Support::SqlTypeMetadata& in_type);
     // In place; NULL stays. A type without a negation (unsigned integers,
-    // text, TIME, intervals, BIT) throws InvalidOperationException naming
-    // NegateData.
+    // text, datetimes, intervals, BIT) throws InvalidOperationException
+    // naming NegateData.
     static void NegateData(Support::SqlData& io_value);
 
 private:

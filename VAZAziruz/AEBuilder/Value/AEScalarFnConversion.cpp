@@ -126,8 +126,7 @@ void AEScalarFnMetadataFactory::ValidateConversion(SEScalarFnID in_id, AEValueLi
     const tolva_int16 target = ResolveConversionTarget(in_id, in_arguments, typeName);
     const SqlTypeMetadata* source = GetOperandMetadata(AEArgument(in_arguments, 1));
     TOLVA_ASSERT(source);
-    if (!m_context->GetCustomBehaviorProvider()->GetSupportedConversions()->IsSupportedConversion(
-            source->GetSqlType(), target))
+    if (!ConvertsTo(source->GetSqlType(), target))
     {
         std::vector<tolva_wstring> parameters;
         parameters.push_back(source->GetTypeName());

@@ -41,10 +41,16 @@ AutoPtr<SqlTypeMetadata> AECreateTypeWithPrecision(tolva_int16 in_sqlType, tolva
     return type;
 }
 
-// A copy of the argument's numeric type; DOUBLE for any other.
+// A copy of the argument's numeric type; DOUBLE for any other. BIT counts
+// as a number, but no numeric function computes over it: a BIT argument
+// takes the smallest signed integer, to which its 0 and 1 convert.
 AutoPtr<SqlTypeMetadata> AENumericOrDouble(AEValueExpr* in_argument)
 {
     const SqlTypeMetadata* type = GetOperandMetadata(in_argument);
+    if (SQL_BIT == type->GetSqlType())
+    {
+        return AECreateType(SQL_TINYINT);
+    }
     if (AEUtils::IsTypeNumeric(type))
     {
         return AEUtils::CloneMetadata(type);
@@ -58,14 +64,16 @@ bool AEIsParameter(const AEValueExpr* in_argument)
 }
 
 // The precision written as the argument of CURRENT_TIME and
-// CURRENT_TIMESTAMP; 9 for anything but a literal.
+// CURRENT_TIMESTAMP; 9 for anything but a literal, and for a literal
+// beyond 0 to 9, which the checks refuse.
 tolva_int16 AEWrittenPrecision(AEValueExpr* in_argument)
 {
     if (!HasDirectLiteralChild(in_argument))
     {
         return 9;
     }
-    return tolva_number_cast_throw<tolva_int16>(GetIntegerLiteralValue(in_argument), __func__, __FILE__, __LINE__);
+    const tolva_int32 precision = GetIntegerLiteralValue(in_argument);
+    return ((0 <= precision) && (precision <= 9)) ? static_cast<tolva_int16>(precision) : 9;
 }
 
 } // namespace

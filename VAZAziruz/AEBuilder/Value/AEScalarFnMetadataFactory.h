@@ -105,6 +105,13 @@ private:
         void Expect(TypeHolder in_type) { m_arguments.push_back(in_type.Detach()); }
     };
 
+    // Whether the data store converts a value of the source type to the
+    // target type. Its conversions allow year-month and day-time intervals
+    // together; a multi-field interval (YEAR TO MONTH, DAY TO SECOND ...)
+    // is still no number, as SQL converts only a single-field interval to
+    // an exact numeric or an integer.
+    bool ConvertsTo(tolva_int16 in_sourceType, tolva_int16 in_targetType) const;
+
     // The table-driven check of one function (count, classes, literals,
     // domain), and the functions whose checks need more.
     void ValidateByRow(const ValidationRow& in_row, const Support::tolva_wstring& in_name, AEValueList* in_arguments);

@@ -474,9 +474,20 @@ void AEScalarFnMetadataFactory::MakeTimestampAdd(AEValueList* in_arguments, Outp
     }
     AEValueExpr* timestamp = AEArgument(in_arguments, 3);
     io_outputs.m_result = AECreateType(SQL_TYPE_TIMESTAMP);
-    // A parameter is expected with the widest fraction.
-    tolva_int16 precision =
-        (AE_NT_VX_PARAMETER == timestamp->GetNodeType()) ? 9 : timestamp->GetMetadata()->GetPrecision();
+    // A parameter is expected with the widest fraction, and so is a value
+    // of another kind than a datetime or a text, which the checks refuse (a
+    // number's precision counts its digits, not a second's).
+    tolva_int16 precision = 9;
+    bool isTimeValue = false;
+    if (AE_NT_VX_PARAMETER != timestamp->GetNodeType())
+    {
+        const SqlTypeMetadata* type = timestamp->GetMetadata();
+        isTimeValue = type->IsDateTimeType() || type->IsAnyCharacterType();
+        if (isTimeValue)
+        {
+            precision = type->GetPrecision();
+        }
+    }
     if (interval.IsEqual(SE_SCALAR_INTERVAL_FRACTION, false))
     {
         io_outputs.m_result->SetPrecision(9);
@@ -484,7 +495,8 @@ void AEScalarFnMetadataFactory::MakeTimestampAdd(AEValueList* in_arguments, Outp
     else
     {
         bool isNegated = false;
-        if (const AELiteral* literal = GetDirectLiteral(timestamp, isNegated))
+        const AELiteral* literal = isTimeValue ? GetDirectLiteral(timestamp, isNegated) : nullptr;
+        if (nullptr != literal)
         {
             GetTimestampLiteralValue(timestamp);
             if (0 <= literal->GetLiteralValue().Find(tolva_wstring(L".")))

@@ -16,6 +16,7 @@
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/ISupportedConversions.h"
 #include "VAZAziruz/DSIExt/SEEnumStrings.h"
+#include "VAZAziruz/DSIExt/SEExtractFields.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEStringConstants.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -69,7 +70,9 @@ enum AEDomainCheck
     AE_DOMAIN_LOG,
     AE_DOMAIN_LOG10,
     AE_DOMAIN_SQRT,
-    AE_DOMAIN_MOD
+    AE_DOMAIN_MOD,
+    // The fractional seconds precision of CURRENT_TIME and CURRENT_TIMESTAMP.
+    AE_DOMAIN_TIME_PRECISION
 };
 
 struct AECellRule
@@ -218,9 +221,9 @@ void AEScalarFnMetadataFactory::ValidateMetadata(const tolva_wstring& in_name, S
         {SE_FN_CURTIME, &SE_CURTIME_STR, 0, {}, AE_DOMAIN_NONE, SE_FN_CURTIME},
         {SE_FN_CURRENT_DATE, &SE_CURRENT_DATE_STR, 0, {}, AE_DOMAIN_NONE, SE_FN_CURRENT_DATE},
         {SE_FN_CURRENT_TIME, &SE_CURRENT_TIME_STR, 0, {}, AE_DOMAIN_NONE, SE_FN_CURRENT_TIME},
-        {SE_FN_CURRENT_TIME1, &SE_CURRENT_TIME_STR, 1, {AE_ARG_POS_I}, AE_DOMAIN_NONE, SE_FN_CURRENT_TIME1},
+        {SE_FN_CURRENT_TIME1, &SE_CURRENT_TIME_STR, 1, {AE_ARG_POS_I}, AE_DOMAIN_TIME_PRECISION, SE_FN_CURRENT_TIME1},
         {SE_FN_CURRENT_TIMESTAMP, &SE_CURRENT_TIMESTAMP_STR, 0, {}, AE_DOMAIN_NONE, SE_FN_CURRENT_TIMESTAMP},
-        {SE_FN_CURRENT_TIMESTAMP1, &SE_CURRENT_TIMESTAMP_STR, 1, {AE_ARG_POS_I}, AE_DOMAIN_NONE,
+        {SE_FN_CURRENT_TIMESTAMP1, &SE_CURRENT_TIMESTAMP_STR, 1, {AE_ARG_POS_I}, AE_DOMAIN_TIME_PRECISION,
          SE_FN_CURRENT_TIMESTAMP1},
         {SE_FN_DAYNAME, &SE_DAYNAME_STR, 1, {AE_ARG_DATE_T}, AE_DOMAIN_NONE, SE_FN_DAYNAME},
         {SE_FN_DAYOFMONTH, &SE_DAYOFMONTH_STR, 1, {AE_ARG_DATE_T}, AE_DOMAIN_NONE, SE_FN_DAYOFMONTH},
@@ -371,6 +374,16 @@ void AEScalarFnMetadataFactory::ValidateByRow(const ValidationRow& in_row, const
             ValidateModArgs(values[1]);
         }
         break;
+    case AE_DOMAIN_TIME_PRECISION:
+        // A timestamp holds at most nine digits of a second.
+        if (isLiteral[0] && ((values[0] < 0.0) || (values[0] > 9.0)))
+        {
+            TOLVA_THROW(SESqlErrorException(
+                SESqlError(SE_ERR_TIME_PRECISION_RANGE_ERROR),
+                std::vector<tolva_wstring>{NumberConverter::ConvertInt32ToWString(static_cast<tolva_int32>(values[0])),
+                                           *in_row.m_name}));
+        }
+        break;
     case AE_DOMAIN_ATAN2:
         if (isLiteral[0] && isLiteral[1])
         {
@@ -394,21 +407,28 @@ void AEScalarFnMetadataFactory::ValidateArgumentType(SEScalarFnID in_id, tolva_i
     {
         return;
     }
-    const ISupportedConversions* conversions = m_context->GetCustomBehaviorProvider()->GetSupportedConversions();
-    TOLVA_ASSERT(conversions);
     // The date, time and interval classes take text for the values it may
     // spell; a number or a binary value converts to text, but never to a
     // date through it, so it passes only by a target of its own kind.
     const bool textSpellsValue = (SE_FN_ARG_DATE == in_class) || (SE_FN_ARG_TIME == in_class) ||
                                  (SE_FN_ARG_DATETIME == in_class) || (SE_FN_ARG_INTERVAL == in_class);
     SqlDataTypeUtilities& types = m_context->GetSqlDataTypeUtilities();
+    // The numeric functions (ABS, FLOOR, MOD, ROUND ...) compute over doubles
+    // and exact numbers, and no interval converts to a double: an interval,
+    // which SQL gives no floor, sign or remainder, is refused here rather
+    // than when its first value is read.
+    const bool isRefusedInterval = (SE_FN_ARG_NUMERIC == in_class) && types.IsIntervalType(in_sqlType);
     for (tolva_int16 target : AETargetsOf(in_class))
     {
+        if (isRefusedInterval)
+        {
+            break;
+        }
         if (textSpellsValue && types.IsAnyCharacterType(target) && !types.IsAnyCharacterType(in_sqlType))
         {
             continue;
         }
-        if (conversions->IsSupportedConversion(in_sqlType, target))
+        if (ConvertsTo(in_sqlType, target))
         {
             return;
         }
@@ -420,12 +440,36 @@ void AEScalarFnMetadataFactory::ValidateArgumentType(SEScalarFnID in_id, tolva_i
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INCOMP_ARG_TYPE_FOR_SCALAR_FN), parameters));
 }
 
+bool AEScalarFnMetadataFactory::ConvertsTo(tolva_int16 in_sourceType, tolva_int16 in_targetType) const
+{
+    const ISupportedConversions* conversions = m_context->GetCustomBehaviorProvider()->GetSupportedConversions();
+    TOLVA_ASSERT(conversions);
+    SqlDataTypeUtilities& types = m_context->GetSqlDataTypeUtilities();
+    const bool isMultiFieldInterval =
+        (SQL_INTERVAL_YEAR_TO_MONTH <= in_sourceType) && (in_sourceType <= SQL_INTERVAL_MINUTE_TO_SECOND);
+    if (isMultiFieldInterval && (types.IsExactNumericType(in_targetType) || types.IsIntegerType(in_targetType)))
+    {
+        return false;
+    }
+    return conversions->IsSupportedConversion(in_sourceType, in_targetType);
+}
+
 void AEScalarFnMetadataFactory::ValidateExtract(AEValueList* in_arguments)
 {
     CheckNumArgs(in_arguments, 2, SE_EXTRACT_STR);
     AEValueExpr* source = AEArgument(in_arguments, 2);
-    if (source->GetMetadata()->IsIntervalType())
+    const SqlTypeMetadata* sourceType = source->GetMetadata();
+    if (sourceType->IsIntervalType())
     {
+        // An interval holds the fields from its leading to its trailing one.
+        const tolva_wstring& field = AEKeywordArgument(in_arguments).GetLiteralValue();
+        if (!SEExtractFields::IsIntervalField(sourceType->GetSqlType(), SEExtractFields::FieldOf(field)))
+        {
+            TOLVA_THROW(SESqlErrorException(
+                SESqlError(SE_ERR_INVALID_EXTRACT_TYPE),
+                std::vector<tolva_wstring>{
+                    m_context->GetSqlDataTypeUtilities().GetStringForSqlType(sourceType->GetSqlType()), field}));
+        }
         return;
     }
     // The source is reported as the first argument: the field is no value.

@@ -304,12 +304,21 @@ void AEScalarOrAggrFnBuilder::BuildScalarFn(PSNonTerminalParseNode* in_node)
     AutoPtr<AEValueList> built(BuildArguments(arguments, id, count));
 
     DSIExtDataEngineContext* context = GetQueryScope()->GetContext();
+    AEValueList* argumentList = built.Get();
+    // The checks refuse an argument of the wrong type before the typing
+    // reads it (a number has no timestamp precision, a GUID literal is no
+    // timestamp text). A marker takes its type from the finished call, so
+    // a call with one is checked once it is made.
+    const bool checkFirst = (nullptr == argumentList) || !argumentList->HasDynamicParameterExpr();
+    if (checkFirst)
+    {
+        AEScalarFnMetadataFactory::ValidateMetadata(context, name, id, argumentList);
+    }
     AutoPtr<SqlTypeMetadata> resultType;
     AutoPtr<DSIColumnMetadata> columnMetadata;
     AEArgumentTypesGuard expected;
     AEScalarFnMetadataFactory::MakeNewMetadata(context, name, id, built.Get(), resultType, columnMetadata,
                                                expected.m_types);
-    AEValueList* argumentList = built.Get();
     if (SE_FN_CAST == id)
     {
         m_nodePtr = SharedPtr<AEValueExpr>(
@@ -321,7 +330,10 @@ void AEScalarOrAggrFnBuilder::BuildScalarFn(PSNonTerminalParseNode* in_node)
         m_nodePtr = SharedPtr<AEValueExpr>(new AEScalarFn(name, id, std::move(resultType), std::move(columnMetadata),
                                                           std::move(built), expected.m_types));
     }
-    AEScalarFnMetadataFactory::ValidateMetadata(context, name, id, argumentList);
+    if (!checkFirst)
+    {
+        AEScalarFnMetadataFactory::ValidateMetadata(context, name, id, argumentList);
+    }
 }
 
 AutoPtr<AEValueList> AEScalarOrAggrFnBuilder::BuildArguments(PSParseNode* in_argsList, SEScalarFnID in_id,

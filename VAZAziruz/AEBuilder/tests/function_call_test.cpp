@@ -135,8 +135,9 @@ TEST_F(FunctionCalls, CountsNamesAndClassesOfArguments)
         {"SELECT LOCATE('x', b, {d '2020-01-02'}) FROM t", "IncompatibleArgTypeForScalarFn",
          {"SQL_TYPE_DATE", "3", "LOCATE3"}},
         // A source of EXTRACT that is no date, time or interval is refused by
-        // the typing, which counts the field.
-        {"SELECT EXTRACT(YEAR FROM 1.5) FROM t", "IncompatibleArgTypeForScalarFn", {"SQL_DECIMAL", "2", "EXTRACT"}},
+        // the checks, which run before the typing and count the source as the
+        // first argument (the field is no value).
+        {"SELECT EXTRACT(YEAR FROM 1.5) FROM t", "IncompatibleArgTypeForScalarFn", {"SQL_DECIMAL", "1", "EXTRACT"}},
         {"SELECT IFNULL(a, {d '2020-01-02'}) FROM t", "IncompatibleArgTypeForScalarFn", {"SQL_TYPE_DATE", "2", "IFNULL"}},
         {"SELECT MEDIAN(DISTINCT a) FROM t", "InvalidSetFn", {"MEDIAN"}},
         // A number converts to text, but no text of it is a date or time:
@@ -171,7 +172,8 @@ TEST_F(FunctionCalls, LiteralArgumentsAndDomains)
         {"SELECT POWER(-8, 0.5) FROM t", "ScalarFnDomainError", {"POWER"}},
         {"SELECT CHAR('abc') FROM t", "ScalarFnIntegerLiteralConvError", {"abc"}},
         {"SELECT DAYNAME('2020-13-45') FROM t", "ScalarFnLiteralConvError", {"2020-13-45"}},
-        {"SELECT HOUR(-'10:11:99') FROM t", "ScalarFnLiteralConvError", {"-10:11:99"}},
+        // A sign over text is refused before any function reads the text.
+        {"SELECT HOUR(-'10:11:99') FROM t", "InvalidArithmeticOperandType", {"SQL_WCHAR", "negation"}},
         {"SELECT ABS('x') FROM t", "ScalarFnLiteralConvError", {"x"}},
         {"SELECT TIMESTAMPADD(SQL_TSI_DAY, 'x', {ts '2020-01-02 00:00:00'}) FROM t",
          "ScalarFnIntegerLiteralConvError", {"x"}},

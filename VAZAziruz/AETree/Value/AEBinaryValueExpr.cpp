@@ -3,12 +3,15 @@
 
 #include "Support/NumberCast.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/Exceptions/TolvaThrow.h"
 #include "Support/TolvaAbort.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
 #include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/ICoercionHandler.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 #include <algorithm>
@@ -34,6 +37,25 @@ bool AEIsNumber(const SqlTypeMetadata& in_type)
 bool AEIsTimestamp(const SqlTypeMetadata& in_type)
 {
     return (SQL_TYPE_TIMESTAMP == in_type.GetSqlType()) || (SQL_TIMESTAMP == in_type.GetSqlType());
+}
+
+// The table gives a type to VARCHAR - TIMESTAMP and TIMESTAMP - CHAR, but
+// no computation subtracts between text and a datetime: such a pair is
+// refused as the table refuses the other text and datetime differences.
+void AERefuseTextDatetimeDifference(AELookupTableCode in_code, const SqlTypeMetadata& in_left,
+                                    const SqlTypeMetadata& in_right)
+{
+    if ((AE_LTC_SUBTRACT != in_code) ||
+        !((in_left.IsAnyCharacterType() && in_right.IsDateTimeType()) ||
+          (in_left.IsDateTimeType() && in_right.IsAnyCharacterType())))
+    {
+        return;
+    }
+    SqlDataTypeUtilities* types = SingletonWrapperT<SqlDataTypeUtilities>::GetInstance();
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INCOMP_BINARY_OPERAND_TYPES),
+                                    std::vector<tolva_wstring>{types->GetStringForSqlType(in_left.GetSqlType()),
+                                                               types->GetStringForSqlType(in_right.GetSqlType()),
+                                                               AESqlTypesLookupTable::GetStringForLUTCode(in_code)}));
 }
 
 // The data store's type for the operator, or null.
@@ -179,6 +201,7 @@ void AEBinaryValueExpr::DeriveMetadata(Typing& out_typing)
     if (type.IsNull())
     {
         tolva_int16 resultType = AESqlTypesLookupTable::GetEntry(m_lookupCode, &leftType, &rightType);
+        AERefuseTextDatetimeDifference(m_lookupCode, leftType, rightType);
         const bool scales = (AE_LTC_MULTIPLY == m_lookupCode) || (AE_LTC_DIVIDE == m_lookupCode);
         const auto isScalar = [](const SqlTypeMetadata& in_type) {
             return AEIsNumber(in_type) || (SQL_BIT == in_type.GetSqlType());

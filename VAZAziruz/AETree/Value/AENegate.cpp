@@ -1,9 +1,14 @@
 // Unary minus.
 #include "VAZAziruz/AETree/Value/AENegate.h"
 
+#include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
+#include "VAZAziruz/DSIExt/SEEnumStrings.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -12,6 +17,31 @@ using namespace Tolva::VAZAziruz;
 AENegate::AENegate(SharedPtr<AEValueExpr> in_operand) : AEUnaryValueExpr(std::move(in_operand))
 {
     m_hasDynamicParameterExpr = GetOperand()->HasDynamicParameterExpr();
+    CheckOperandType();
+}
+
+void AENegate::CheckOperandType() const
+{
+    const AEValueExpr* operand = GetOperand();
+    if ((AE_NT_VX_PARAMETER == operand->GetNodeType()) && !operand->GetAsParameter()->HasMetadata())
+    {
+        return;
+    }
+    const SqlTypeMetadata* type = operand->GetMetadata();
+    if ((nullptr == type) || type->IsIntegerType() || type->IsExactNumericType() || type->IsApproximateNumericType() ||
+        type->IsIntervalType())
+    {
+        return;
+    }
+    std::vector<tolva_wstring> parameters{
+        SingletonWrapperT<SqlDataTypeUtilities>::GetInstance()->GetStringForSqlType(type->GetSqlType()),
+        SEGetStringForArithmeticFn(SE_ARITH_NEGATION)};
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_ARITH_TYPE), parameters));
+}
+
+void AENegate::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    CheckOperandType();
 }
 
 void AENegate::AcceptVisitor(AENodeVisitor& in_visitor)
@@ -31,7 +61,15 @@ tolva_wstring AENegate::GetLogString() const
 
 SqlTypeMetadata* AENegate::GetMetadata() const
 {
+    const bool typesMarker = (AE_NT_VX_PARAMETER == GetOperand()->GetNodeType()) &&
+                             !GetOperand()->GetAsParameter()->HasMetadata();
     SqlTypeMetadata* operand = AEUnaryValueExpr::GetMetadata();
+    // A marker takes its type on first use, from the negation's neighbours
+    // (a timestamp in ts = -?): the type it took is checked then.
+    if (typesMarker)
+    {
+        CheckOperandType();
+    }
     if ((nullptr == operand) || !operand->IsUnsigned())
     {
         return operand;

@@ -37,14 +37,15 @@ struct AEScalarFnTyping
     ~AEScalarFnTyping() { AEDeleteTypes(m_expected); }
 };
 
-// The typing of the built-in scalar functions: the result and argument
-// types of the call's current arguments, then the call's checks.
+// The typing of the built-in scalar functions: the call's checks of its
+// current arguments, then their result and argument types, so that an
+// argument of the wrong type is refused before the typing reads it.
 void AETypeScalarCall(DSIExtDataEngineContext& in_context, const tolva_wstring& in_name, SEScalarFnID in_id,
                       AEValueList* in_arguments, AEScalarFnTyping& out_typing)
 {
+    AEScalarFnMetadataFactory::ValidateMetadata(&in_context, in_name, in_id, in_arguments);
     AEScalarFnMetadataFactory::MakeNewMetadata(&in_context, in_name, in_id, in_arguments, out_typing.m_type,
                                                out_typing.m_columnMetadata, out_typing.m_expected);
-    AEScalarFnMetadataFactory::ValidateMetadata(&in_context, in_name, in_id, in_arguments);
 }
 
 } // namespace

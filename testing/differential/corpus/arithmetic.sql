@@ -69,3 +69,15 @@ SELECT DATE '2024-01-31' + INTERVAL '3' HOUR AS d FROM customers WHERE cust_no =
 -- @name: arith_interval_plus_date_refused
 -- @error: 42000
 SELECT INTERVAL '3' DAY + DATE '2024-01-31' AS d FROM customers WHERE cust_no = 1;
+
+-- The sign negates numbers and intervals; a difference of two dates is a
+-- number of days, which negates.
+-- @name: arith_negated_numbers_and_date_difference
+-- @departure: SQLite has no INTERVAL and no DATE type
+-- @sqlite: SELECT cust_no, -cust_no AS n, -lifetime_value AS v, 0.0 AS z, '-2' AS i FROM customers WHERE cust_no <= 3
+SELECT cust_no, - cust_no AS n, - lifetime_value AS v, - (CAST(created AS DATE) - CAST(created AS DATE)) AS z, CAST(- INTERVAL '2' DAY AS VARCHAR(10)) AS i FROM customers WHERE cust_no <= 3;
+
+-- A marker under a sign beside a number is a number.
+-- @name: arith_negated_marker_beside_a_number
+-- @params: [-3]
+SELECT cust_no FROM customers WHERE cust_no = - ?;

@@ -153,3 +153,57 @@ SELECT cust_no FROM customers WHERE CHAR_LENGTH(address_city) > 6;
 -- @departure: SQLite has no SOUNDEX and no DIFFERENCE
 -- @row: 4, 4, 3, 0
 SELECT {fn DIFFERENCE('Robert', 'Rupert')} AS a, {fn DIFFERENCE('Smith', 'Smythe')} AS b, {fn DIFFERENCE('x', 'y')} AS c, {fn DIFFERENCE('Ashcraft', 'Tymczak')} AS d FROM customers WHERE cust_no = 1;
+
+-- EXTRACT takes the fields an interval holds; TIMESTAMPADD moves a date and
+-- a timestamp by a column's count.
+-- @name: fn_extract_the_fields_of_an_interval
+-- @departure: SQLite has no INTERVAL
+-- @sqlite: SELECT cust_no, 3 AS h, 4 AS m, 1 AS d FROM customers WHERE cust_no <= 3
+SELECT cust_no, EXTRACT(HOUR FROM INTERVAL '3:04' HOUR TO MINUTE) AS h, EXTRACT(MINUTE FROM INTERVAL '3:04' HOUR TO MINUTE) AS m, EXTRACT(DAY FROM INTERVAL '1 02:03:04' DAY TO SECOND) AS d FROM customers WHERE cust_no <= 3;
+
+-- @name: fn_timestampadd_by_a_column
+-- @departure: SQLite knows no ODBC escape; the days moved are counted back
+-- @sqlite: SELECT _id, cust_no AS n FROM orders
+SELECT _id, {fn TIMESTAMPDIFF(SQL_TSI_DAY, placed, {fn TIMESTAMPADD(SQL_TSI_DAY, cust_no, placed)})} AS n FROM orders;
+
+-- The numeric functions typed after their argument take a BIT as the
+-- integer 0 or 1 (they once failed on the BIT type, naming a source line).
+-- @name: fn_numeric_functions_over_bit
+-- @departure: SQLite has no SIGN, FLOOR, CEILING or TRUNCATE
+-- @sqlite: SELECT cust_no, active AS a, active AS s, active AS f, active AS c, active AS r, active AS t FROM customers
+SELECT cust_no, ABS(active) AS a, SIGN(active) AS s, FLOOR(active) AS f, CEILING(active) AS c, ROUND(active, 0) AS r, TRUNCATE(active, 0) AS t FROM customers;
+
+-- @name: fn_abs_of_bit_in_a_filter
+SELECT cust_no FROM customers WHERE ABS(active) = 1 AND MOD(active, 2) = 1;
+
+-- Date and time functions over columns, as users write them.
+-- @name: fn_extract_fields_of_a_timestamp_column
+-- @departure: SQLite has no EXTRACT
+-- @sqlite: SELECT cust_no, CAST(strftime('%Y', created) AS INTEGER), CAST(strftime('%m', created) AS INTEGER), CAST(strftime('%d', created) AS INTEGER), CAST(strftime('%H', created) AS INTEGER) FROM customers
+SELECT cust_no, EXTRACT(YEAR FROM created) AS y, EXTRACT(MONTH FROM created) AS m, EXTRACT(DAY FROM created) AS d, EXTRACT(HOUR FROM created) AS h FROM customers;
+
+-- @name: fn_timestampadd_hours_by_a_column
+-- @departure: SQLite knows no ODBC escape
+-- @sqlite: SELECT cust_no, strftime('%Y-%m-%d %H:%M:%f', created, '+' || age || ' hours') FROM customers WHERE age >= 0
+SELECT cust_no, {fn TIMESTAMPADD(SQL_TSI_HOUR, age, created)} AS t FROM customers WHERE age >= 0;
+
+-- @name: fn_timestampdiff_days_from_a_midnight
+-- @departure: SQLite knows no ODBC escape
+-- @sqlite: SELECT cust_no, CAST(julianday(date(created)) - julianday('2020-01-01') AS INTEGER) FROM customers WHERE created >= '2020-01-01'
+SELECT cust_no, {fn TIMESTAMPDIFF(SQL_TSI_DAY, {ts '2020-01-01 00:00:00'}, created)} AS n FROM customers WHERE created >= {ts '2020-01-01 00:00:00'};
+
+-- @name: fn_date_column_plus_an_interval_and_days
+-- @departure: SQLite has no DATE type and no INTERVAL
+-- @sqlite: SELECT cust_no, date(created, '+1 day'), date(created, '-' || cust_no || ' days') FROM customers
+SELECT cust_no, CAST(created AS DATE) + INTERVAL '1' DAY AS a, CAST(created AS DATE) - cust_no AS b FROM customers;
+
+-- The generated dates all lie years back.
+-- @name: current_date_arithmetic_in_a_filter
+-- @departure: SQLite has no INTERVAL
+-- @sqlite: SELECT cust_no FROM customers WHERE created < date('now', '-1 day') AND created > date('now', '-40 years')
+SELECT cust_no FROM customers WHERE created < CURRENT_DATE - 1 AND created > CURRENT_TIMESTAMP - INTERVAL '40' YEAR;
+
+-- @name: cast_of_text_to_a_date
+-- @departure: SQLite has no DATE type
+-- @sqlite: SELECT cust_no, '2020-02-01' FROM customers WHERE created >= '2022-01-01'
+SELECT cust_no, CAST('2020-01-31' AS DATE) + 1 AS d FROM customers WHERE CAST(created AS DATE) >= CAST('2022-01-01' AS DATE);

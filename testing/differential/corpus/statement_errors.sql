@@ -130,3 +130,96 @@ SELECT c.cust_no FROM {b2 customers c LEFT OUTER JOIN orders o ON o.cust_no = c.
 -- @name: hour_of_an_integer
 -- @error: 22018
 SELECT HOUR(cust_no) FROM customers;
+
+-- SQL negates numbers and intervals only: a sign over a date, time,
+-- timestamp, BIT, binary value or GUID is refused when the statement is
+-- prepared, whether the filter would go to the server or not (a negated
+-- date was once the year -2020, which clients cannot read).
+-- @name: negated_date
+-- @error: 42000
+SELECT - CAST(created AS DATE) AS d FROM customers;
+
+-- @name: negated_date_literal
+-- @error: 42000
+SELECT - {d '2020-01-01'} AS d FROM customers WHERE cust_no = 1;
+
+-- @name: negated_timestamp_in_a_filter
+-- @error: 42000
+SELECT cust_no FROM customers WHERE - created < {ts '2020-01-01 00:00:00'};
+
+-- A marker beside a timestamp is a timestamp.
+-- @name: negated_marker_beside_a_timestamp
+-- @params: ["2020-01-01 00:00:00"]
+-- @error: 42000
+SELECT cust_no FROM customers WHERE created = - ?;
+
+-- @name: negated_time
+-- @error: 42000
+SELECT - {t '10:11:12'} AS t FROM customers WHERE cust_no = 1;
+
+-- @name: negated_bit
+-- @error: 42000
+SELECT cust_no FROM customers WHERE - active = 0;
+
+-- @name: negated_binary
+-- @error: 42000
+SELECT - avatar AS a FROM customers;
+
+-- @name: negated_guid
+-- @error: 42000
+SELECT - {guid '00000000-0000-0000-0000-000000000001'} AS g FROM customers WHERE cust_no = 1;
+
+-- Nothing subtracts between text and a datetime.
+-- @name: text_minus_a_timestamp
+-- @error: 42000
+SELECT CAST(name AS VARCHAR(20)) - created AS d FROM customers;
+
+-- @name: timestamp_minus_text
+-- @error: 42000
+SELECT placed - CAST('2020-01-01' AS CHAR(10)) AS d FROM orders;
+
+-- The date and time functions refuse arguments of other kinds when the
+-- statement is prepared, with the argument's position and type (once a
+-- typing failure: "precision 10 exceeds 9").
+-- @name: timestampadd_to_an_integer
+-- @error: 22018
+SELECT {fn TIMESTAMPADD(SQL_TSI_DAY, cust_no, cust_no)} AS t FROM customers;
+
+-- @name: timestampadd_to_a_double_in_a_filter
+-- @error: 22018
+SELECT cust_no FROM customers WHERE {fn TIMESTAMPADD(SQL_TSI_FRAC_SECOND, 1, balance)} IS NOT NULL;
+
+-- @name: timestampadd_to_a_guid
+-- @error: 22018
+SELECT {fn TIMESTAMPADD(SQL_TSI_DAY, 1, {guid '00000000-0000-0000-0000-000000000001'})} AS t FROM customers;
+
+-- @name: timestampadd_of_a_multi_field_interval
+-- @error: 22018
+SELECT {fn TIMESTAMPADD(SQL_TSI_MONTH, INTERVAL '1-2' YEAR TO MONTH, created)} AS t FROM customers;
+
+-- @name: cast_of_a_multi_field_interval_to_a_number
+-- @error: 07006
+SELECT CAST(INTERVAL '1-2' YEAR TO MONTH AS INTEGER) AS n FROM customers WHERE cust_no = 1;
+
+-- @name: extract_of_a_field_the_interval_lacks
+-- @error: 42000
+SELECT EXTRACT(YEAR FROM INTERVAL '3' DAY) AS y FROM customers WHERE cust_no = 1;
+
+-- @name: current_timestamp_beyond_nine_digits
+-- @error: 42000
+SELECT CURRENT_TIMESTAMP(10) AS t FROM customers WHERE cust_no = 1;
+
+-- The numeric functions compute over doubles and exact numbers, and no
+-- interval converts to a double: an interval is refused when the statement
+-- is prepared (it once failed at the first fetch with HY000).
+-- @name: abs_of_an_interval
+-- @error: 22018
+SELECT ABS(INTERVAL '3' DAY) AS a FROM customers WHERE cust_no = 1;
+
+-- @name: floor_of_an_interval_in_a_filter
+-- @error: 22018
+SELECT cust_no FROM customers WHERE FLOOR(INTERVAL '3' DAY) = 3;
+
+-- @name: mod_by_an_interval
+-- @error: 22018
+SELECT MOD(cust_no, INTERVAL '4' DAY) AS m FROM customers;

@@ -13,6 +13,7 @@
 #include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/SEExtractFields.h"
 #include "VAZAziruz/DSIExt/SELogicErrorException.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEStringConstants.h"
@@ -140,15 +141,12 @@ ETScalarFn* ByTextKind(bool in_isWide, const Metadata& in_args, Arguments& io_ar
 }
 
 template <class V>
-ETScalarFn* Extract(SEExtractType in_field, std::initializer_list<int> in_accepted, tolva_int16 in_namedType,
-                    const tolva_wstring& in_text, const Metadata& in_args, Arguments& io_arguments)
+ETScalarFn* Extract(bool in_isAccepted, SEExtractType in_field, tolva_int16 in_namedType, const tolva_wstring& in_text,
+                    const Metadata& in_args, Arguments& io_arguments)
 {
-    for (int accepted : in_accepted)
+    if (in_isAccepted)
     {
-        if (accepted == in_field)
-        {
-            return new ETExtractFn<V>(in_args, io_arguments, in_field);
-        }
+        return new ETExtractFn<V>(in_args, io_arguments, in_field);
     }
     TOLVA_THROW(SESqlErrorException(
         SESqlError(SE_ERR_INVALID_EXTRACT_TYPE),
@@ -158,39 +156,38 @@ ETScalarFn* Extract(SEExtractType in_field, std::initializer_list<int> in_accept
 
 ETScalarFn* MakeExtract(const ETScalarFnCall& in_call, Arguments& io_arguments)
 {
-    const SEExtractType field = ETScalarFnFactory::ExtractTypeOf(in_call.m_extractField);
+    const SEExtractType field = SEExtractFields::FieldOf(in_call.m_extractField);
     const tolva_wstring& text = in_call.m_extractField;
     const Metadata& args = in_call.m_argMetadata;
     TOLVA_ASSERT(2 <= args.size());
     const tolva_int16 type = args[1]->GetSqlType();
+    const bool isField = SEExtractFields::IsIntervalField(type, field);
     switch (type)
     {
     case SQL_TIMESTAMP:
     case SQL_TYPE_TIMESTAMP:
-        return Extract<TDWTimestamp>(field, {0, 1, 2, 3, 4, 5, SE_EXTRACT_NONE}, SQL_TIMESTAMP, text, args,
-                                     io_arguments);
+        return Extract<TDWTimestamp>((field <= SE_EXTRACT_SECOND) || (SE_EXTRACT_NONE == field), field, SQL_TIMESTAMP,
+                                     text, args, io_arguments);
     case SQL_INTERVAL_YEAR:
     case SQL_INTERVAL_MONTH:
     case SQL_INTERVAL_DAY:
     case SQL_INTERVAL_HOUR:
     case SQL_INTERVAL_MINUTE:
-        return Extract<TDWSingleFieldInterval>(field, {type - SQL_INTERVAL_YEAR}, type, text, args, io_arguments);
-    case SQL_INTERVAL_SECOND:
-        return Extract<TDWSecondInterval>(field, {5}, type, text, args, io_arguments);
+        return Extract<TDWSingleFieldInterval>(isField, field, type, text, args, io_arguments);
+    case SQL_INTERVAL_SECOND: return Extract<TDWSecondInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_YEAR_TO_MONTH:
-        return Extract<TDWYearMonthInterval>(field, {0, 1}, type, text, args, io_arguments);
-    case SQL_INTERVAL_DAY_TO_HOUR:
-        return Extract<TDWDayHourInterval>(field, {2, 3}, type, text, args, io_arguments);
+        return Extract<TDWYearMonthInterval>(isField, field, type, text, args, io_arguments);
+    case SQL_INTERVAL_DAY_TO_HOUR: return Extract<TDWDayHourInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_DAY_TO_MINUTE:
-        return Extract<TDWDayMinuteInterval>(field, {2, 3, 4}, type, text, args, io_arguments);
+        return Extract<TDWDayMinuteInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_DAY_TO_SECOND:
-        return Extract<TDWDaySecondInterval>(field, {2, 3, 4, 5}, type, text, args, io_arguments);
+        return Extract<TDWDaySecondInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_HOUR_TO_MINUTE:
-        return Extract<TDWHourMinuteInterval>(field, {3, 4}, type, text, args, io_arguments);
+        return Extract<TDWHourMinuteInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_HOUR_TO_SECOND:
-        return Extract<TDWHourSecondInterval>(field, {3, 4, 5}, type, text, args, io_arguments);
+        return Extract<TDWHourSecondInterval>(isField, field, type, text, args, io_arguments);
     case SQL_INTERVAL_MINUTE_TO_SECOND:
-        return Extract<TDWMinuteSecondInterval>(field, {4, 5}, type, text, args, io_arguments);
+        return Extract<TDWMinuteSecondInterval>(isField, field, type, text, args, io_arguments);
     default:
         RefuseType(type, __LINE__);
     }
@@ -202,22 +199,6 @@ ETScalarFn* MakeDateField(ETDateField in_field, const Metadata& in_args, Argumen
 }
 
 } // namespace
-
-SEExtractType ETScalarFnFactory::ExtractTypeOf(const tolva_wstring& in_field)
-{
-    const tolva_wstring* const names[] = {
-        &SE_SCALAR_EXTRACT_YEAR_STRING,   &SE_SCALAR_EXTRACT_MONTH_STRING,  &SE_SCALAR_EXTRACT_DAY_STRING,
-        &SE_SCALAR_EXTRACT_HOUR_STRING,   &SE_SCALAR_EXTRACT_MINUTE_STRING, &SE_SCALAR_EXTRACT_SECOND_STRING,
-        &SE_SCALAR_EXTRACT_WEEK_STRING,   &SE_SCALAR_EXTRACT_QUARTER_STRING, &SE_SCALAR_EXTRACT_DAYOFWEEK_STRING};
-    for (int field = 0; field < 9; ++field)
-    {
-        if (in_field.IsEqual(*names[field], false))
-        {
-            return static_cast<SEExtractType>(field);
-        }
-    }
-    return SE_EXTRACT_NONE;
-}
 
 ETScalarFn* ETScalarFnFactory::MakeNewScalarFn(const ETScalarFnCall& in_call, DSIExtExecutorContext* in_context,
                                                AutoPtr<ETValueList> in_arguments)

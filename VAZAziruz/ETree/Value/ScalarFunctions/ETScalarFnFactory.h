@@ -49,9 +49,6 @@ public:
     static ETScalarFn* MakeNewScalarFn(const ETScalarFnCall& in_call, DSIExtExecutorContext* in_context,
                                        Support::AutoPtr<ETValueList> in_arguments);
 
-    // The field EXTRACT names, ignoring case; SE_EXTRACT_NONE for none.
-    static SEExtractType ExtractTypeOf(const Support::tolva_wstring& in_field);
-
 private:
     ETScalarFnFactory() = delete;
 };
