@@ -61,3 +61,35 @@ SELECT d.g, d.n FROM (SELECT g, COUNT(*) AS n FROM t3 WHERE g NOT IN (1, NULL) G
 
 -- @name: rf_not_in_null_counted_under_outer_filter
 SELECT d.n FROM (SELECT COUNT(*) AS n FROM t3 WHERE g NOT IN (1, NULL)) d WHERE d.n >= 0;
+
+-- ---------------------------------------------------------------- UNION ALL below the top, a RIGHT or FULL JOIN after a filtered operand
+-- The engine gives the standard's rows. SQLite (3.40) flattens such a
+-- UNION ALL into the query above it and drops the WHERE of the operands
+-- before the outer join, and the outer filter moved into them; an OFFSET
+-- keeps its flattener away. The filtered operands read a column their
+-- select list does not.
+
+-- @name: rf_union_all_filtered_operand_before_full_join_in_with
+-- @departure: SQLite flattens a UNION ALL with a later outer join and drops the earlier operands' WHERE
+-- @sqlite: WITH w AS (SELECT 'q' AS c0 FROM t1 WHERE t1.c >= t1.c UNION ALL SELECT 'c' AS c0 FROM t3 FULL JOIN t2 \
+--   ON 1 = 1 LIMIT -1 OFFSET 0) SELECT c0 FROM w
+WITH w AS (SELECT 'q' AS c0 FROM t1 WHERE t1.c >= t1.c UNION ALL SELECT 'c' AS c0 FROM t3 FULL JOIN t2 ON 1 = 1) SELECT c0 FROM w;
+
+-- @name: rf_union_all_filtered_operand_before_full_join_derived
+-- @departure: SQLite flattens a UNION ALL with a later outer join and drops the earlier operands' WHERE
+-- @sqlite: SELECT 8 AS c0, d.c0 AS c1 FROM (SELECT 'q' AS c0 FROM t1 WHERE t1.c >= t1.c UNION ALL SELECT 'c' AS c0 \
+--   FROM t3 FULL JOIN t2 ON 1 = 1 LIMIT -1 OFFSET 0) d
+SELECT 8 AS c0, d.c0 AS c1 FROM (SELECT 'q' AS c0 FROM t1 WHERE t1.c >= t1.c UNION ALL SELECT 'c' AS c0 FROM t3 FULL JOIN t2 ON 1 = 1) d;
+
+-- @name: rf_union_all_filtered_operand_before_right_join_under_outer_filter
+-- @departure: SQLite flattens a UNION ALL with a later outer join and drops the earlier operands' WHERE and the outer one
+-- @sqlite: SELECT d.k FROM (SELECT t1.b AS k FROM t1 WHERE t1.c >= t1.c UNION ALL SELECT t3.g AS k FROM t2 RIGHT JOIN \
+--   t3 ON t3.g = t2.a LIMIT -1 OFFSET 0) d WHERE d.k < 3
+SELECT d.k FROM (SELECT t1.b AS k FROM t1 WHERE t1.c >= t1.c UNION ALL SELECT t3.g AS k FROM t2 RIGHT JOIN t3 ON t3.g = t2.a) d WHERE d.k < 3;
+
+-- @name: rf_union_all_three_operands_full_join_between_filtered
+-- @departure: SQLite flattens a UNION ALL with a later outer join and drops the earlier operands' WHERE
+-- @sqlite: SELECT d.c0 FROM (SELECT x.b AS c0 FROM t1 x LEFT JOIN t2 y ON y.a = x.b WHERE x.c IS NOT NULL UNION ALL \
+--   SELECT z.g AS c0 FROM t3 z FULL JOIN t2 y ON y.a = z.g UNION ALL SELECT t3.g AS c0 FROM t3 WHERE t3.g > 1 \
+--   LIMIT -1 OFFSET 0) d
+SELECT d.c0 FROM (SELECT x.b AS c0 FROM t1 x LEFT JOIN t2 y ON y.a = x.b WHERE x.c IS NOT NULL UNION ALL SELECT z.g AS c0 FROM t3 z FULL JOIN t2 y ON y.a = z.g UNION ALL SELECT t3.g AS c0 FROM t3 WHERE t3.g > 1) d;

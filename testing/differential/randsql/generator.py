@@ -17,7 +17,9 @@ CASE compares with no NULL (the engine tests WHEN NULL with IS NULL), LIKE
 reads tables' text columns only (SQLite's LIKE ignores case), no INTERSECT beside
 another set operator (it binds tighter in the standard, not in SQLite), no
 aggregate over outer columns only (it belongs to the outer query), LIMIT
-on a plain SELECT only (as the grammar has it).
+on a plain SELECT only (as the grammar has it). SQLite's own faults are
+kept away in its text alone: a join's ON in a form it cannot fold, an OFFSET
+after a set operation below the top that keeps it from flattening that.
 
 WITH definitions stand before the top query and inside derived tables, read
 like tables by the FROM items in their scope; the top query may order by an
@@ -33,6 +35,12 @@ INT, NUM, TEXT, BOOL = "int", "num", "text", "bool"
 # (the engine refuses that): SQLite holds it as the hexadecimal text of its
 # bytes, the driver's text form of it.
 BIN = "bin"
+
+# SQLite's text after a set operation in a derived table or a WITH
+# definition. SQLite (3.40) flattens such a UNION ALL into the query above it
+# and then drops the WHERE of each operand before one with a RIGHT or FULL
+# JOIN; an OFFSET keeps its flattener away, and changes no row.
+SQLITE_UNFLATTENED = ("", " LIMIT -1 OFFSET 0")
 
 # The ODBC SQL types of the catalog, by the generator's value types.
 _SQL_TYPES = {INT: {4, 5, -5, -6}, NUM: {2, 3, 6, 7, 8}, TEXT: {1, 12, -1, -8, -9, -10}}
@@ -482,7 +490,7 @@ class Generator:
         EXISTS); scalar: one aggregate column over no GROUP BY."""
         depth = outer_ctx.depth + 1
         if not scalar and (derived or top) and types is not None and self.chance(0.2) and depth < 3:
-            return self.set_operation(outer_ctx, types)
+            return self.set_operation(outer_ctx, types, derived)
         outer = (outer_ctx.columns + outer_ctx.outer) if correlated and outer_ctx.grouped is None else []
         source, columns, last_on, null_listed = self.from_clause(outer, depth)
         plain = Context(columns, outer, depth=depth)
@@ -529,12 +537,14 @@ class Generator:
             self._last_plain = (query, select_ctx)
         return query
 
-    def set_operation(self, outer_ctx, types):
+    def set_operation(self, outer_ctx, types, derived=False):
         op = self.rng.choice(["UNION", "UNION ALL", "INTERSECT", "EXCEPT", "UNION ALL"])
         left = self.select(outer_ctx, types)
         right = self.select(outer_ctx, types)
         node = Node([left, " %s " % op, right], scope=True)
         node.alternatives = [left, right]
+        if derived:
+            node.sqlite_wrap = SQLITE_UNFLATTENED
         return node
 
     def query(self):

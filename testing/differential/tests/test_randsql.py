@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from randsql import schema  # noqa: E402
-from randsql.generator import Context, Generator, is_ordered  # noqa: E402
+from randsql.generator import SQLITE_UNFLATTENED, Context, Generator, is_ordered  # noqa: E402
 from randsql.runner import judge_text, shrink  # noqa: E402
 from randsql.tree import candidates  # noqa: E402
 
@@ -102,6 +102,26 @@ class GeneratorTest(unittest.TestCase):
             self.assertEqual(sql.count(" ON ") > 0, "RANDOM() IS NOT NULL" in sqlite_sql)
             self.assertNotIn("RANDOM()", sql)
 
+    def test_sqlite_gets_every_set_operation_below_the_top_unflattened(self):
+        def set_operations(node, found):
+            if len(node.parts) == 3 and node.alternatives == [node.parts[0], node.parts[2]]:
+                found.append(node)
+            for child in node.children():
+                set_operations(child, found)
+            return found
+
+        below = at_top = 0
+        for seed in range(400):
+            root = Generator(seed, TABLES).query()
+            top_body = root.parts[-2]
+            for node in set_operations(root, []):
+                with self.subTest(seed=seed):
+                    self.assertEqual(None if node is top_body else SQLITE_UNFLATTENED, node.sqlite_wrap)
+                below += node is not top_body
+                at_top += node is top_body
+            self.assertNotIn("OFFSET", root.render()[0])
+        self.assertTrue(below > 5 and at_top > 5, (below, at_top))
+
     def test_smaller_trees_keep_their_markers_in_order(self):
         for seed in range(40):
             root = Generator(seed, TABLES).query()
@@ -135,6 +155,34 @@ class GeneratorTest(unittest.TestCase):
         self.assertLess(len(sql), 160, sql)
         _sqlite().execute(small.render(sqlite=True)[0], small.render()[1]).fetchall()
         self.assertFalse(is_ordered(small))
+
+
+class SqliteSetOperationTest(unittest.TestCase):
+    """SQLite (3.40) flattens a UNION ALL below the top whose later operand
+    has a RIGHT or FULL JOIN and loses the WHERE of the operands before it
+    (and the outer filter moved into them): with the generator's suffix it
+    gives the standard's rows."""
+
+    def test_a_filtered_operand_before_an_outer_join_keeps_its_filter(self):
+        connection = sqlite3.connect(":memory:")
+        connection.executescript(
+            "CREATE TABLE a (s TEXT); INSERT INTO a VALUES ('x'), ('y'), (NULL);"
+            "CREATE TABLE b (x INTEGER); INSERT INTO b VALUES (1), (2);")
+        filtered = "SELECT 'q' AS c0 FROM a WHERE a.s >= a.s"
+        full = "SELECT 'c' AS c0 FROM b FULL JOIN b AS b2 ON 1 = 1"
+        right = "SELECT s AS c0 FROM a RIGHT JOIN b ON b.x = LENGTH(a.s)"
+        cases = [
+            ("WITH w AS (%s) SELECT c0 FROM w", [filtered, full], ["q", "q"] + ["c"] * 4),
+            ("SELECT 8, d.c0 FROM (%s) AS d", [filtered, full], [(8, "q")] * 2 + [(8, "c")] * 4),
+            ("SELECT d.c0 FROM (%s) AS d WHERE d.c0 <> 'y'", ["SELECT s AS c0 FROM a WHERE s >= s", right],
+             ["x", "x"]),
+            ("SELECT c0 FROM (%s) AS d", [filtered, full, filtered], ["q"] * 4 + ["c"] * 4),
+        ]
+        for outer, operands, expected in cases:
+            sql = outer % (SQLITE_UNFLATTENED[0] + " UNION ALL ".join(operands) + SQLITE_UNFLATTENED[1])
+            with self.subTest(sql=sql):
+                rows = [row if len(row) > 1 else row[0] for row in connection.execute(sql).fetchall()]
+                self.assertEqual(sorted(expected, key=repr), sorted(rows, key=repr))
 
 
 class FakeWorker:

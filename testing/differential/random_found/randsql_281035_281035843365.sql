@@ -1,0 +1,13 @@
+-- data seed: 281035
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm block --aggregation-algorithm hash
+-- query seed: 281035843365
+-- failure: rows (SQLite's: it flattened the UNION ALL and dropped the first operand's WHERE)
+-- SQLite: 75 rows, driver: 74 rows
+-- only in SQLite (1):
+--   - (8, 'q')
+-- original: WITH w1 AS (SELECT COALESCE(t2."s", 'q', t2."s") AS c0 FROM "rq_q" AS t2 WHERE (t2."s" >= t2."s") UNION ALL SELECT UPPER('c') AS c0 FROM "rq_r_nums" AS t3 FULL JOIN "rq_p" AS t4 ON (8.50 >= 1.75) WHERE ('cab' IS NOT NULL)) SELECT (- MOD(ABS(-2), (ABS(8) + 1))) AS c0, COALESCE((t5."c0" || t5."c0"), t5."c0", (t5."c0" || t5."c0")) AS c1 FROM w1 AS t5 WHERE (t5."c0" = LOWER(t5."c0"))
+-- SQLite runs: WITH w1 AS (SELECT 'q' AS c0 FROM "rq_q" AS t2 WHERE (t2."s" >= t2."s") UNION ALL SELECT 'c' AS c0 FROM "rq_r_nums" AS t3 FULL JOIN "rq_p" AS t4 ON ((1 = 1) = (RANDOM() IS NOT NULL)) LIMIT -1 OFFSET 0) SELECT 8 AS c0, t5."c0" AS c1 FROM w1 AS t5
+-- @name: randsql_281035_281035843365
+-- @unordered
+WITH w1 AS (SELECT 'q' AS c0 FROM "rq_q" AS t2 WHERE (t2."s" >= t2."s") UNION ALL SELECT 'c' AS c0 FROM "rq_r_nums" AS t3 FULL JOIN "rq_p" AS t4 ON 1 = 1) SELECT 8 AS c0, t5."c0" AS c1 FROM w1 AS t5;

@@ -1,0 +1,12 @@
+-- data seed: 291017
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 291017873149
+-- failure: internal HY000 3033
+-- an internal error reached the application: HY000: [HY000] [Tolva][Support] (3033) Invalid argument (ETree/Value/ETHashAggrFnFactory, line 92). (3033) (SQLExecDirectW)
+-- original: WITH w1 AS (SELECT COUNT(*) AS c0, COUNT(DISTINCT (CASE t2."_id" WHEN 2 THEN t2."rq_r_tags_dim1_idx" WHEN 12 THEN t2."_id" ELSE t2."_id" END)) AS c1, MIN(t2."rq_r_tags_dim1_idx") AS c2 FROM "rq_r_tags" AS t2 WHERE (NOT (t2."rq_r_tags_dim1_idx" <= 5.75)) UNION ALL SELECT DISTINCT (11 - ?) AS c0, t3."rq_r_tags_dim1_idx" AS c1, t3."_id" AS c2 FROM "rq_r_tags" AS t3 FULL JOIN "rq_p" AS t4 ON ((t3."_id" = t4."n") AND (t4."k" >= t4."_id")) CROSS JOIN "rq_r" AS t5 WHERE (3 IS NULL)) SELECT MAX(UPPER(LOWER('b'))) AS c0 FROM (SELECT MIN(t8."c0") AS c0 FROM w1 AS t7 JOIN w1 AS t8 ON (t7."c2" = t8."c2") WHERE (t7."c0" NOT IN (2, NULL, 12))) AS d6 LEFT JOIN "rq_r_nums" AS t9 ON ('x' = '') WHERE ('x' = '') UNION SELECT SUBSTRING('b', 3, 2) AS c0 FROM (SELECT t13."rq_r_tags" AS c0, t11."rq_r_nums_dim1_idx" AS c1 FROM "rq_r_nums" AS t11 RIGHT JOIN "rq_r_nums" AS t12 ON (t12."rq_r_nums" > t11."_id") RIGHT JOIN "rq_r_tags" AS t13 ON ((t12."rq_r_nums_dim1_idx" = t13."_id") AND (t12."rq_r_nums" > t12."rq_r_nums")) WHERE (t13."rq_r_tags" IN ('c', NULL, 'q'))) AS d10 CROSS JOIN w1 AS t14 JOIN "rq_p" AS t15 ON ((d10."c0" = t15."s") AND (t15."s" NOT LIKE '_a%')) WHERE ((NOT (t15."k" <> t14."c1")) OR (d10."c0" IS NOT NULL)) GROUP BY t14."c2"  params: [-3]
+-- SQLite runs: WITH w1 AS (SELECT COUNT(*) AS c0, 12 AS c1, 1 AS c2 FROM "rq_r_tags" AS t2 UNION ALL SELECT DISTINCT (11 - ?) AS c0, t3."rq_r_tags_dim1_idx" AS c1, t3."_id" AS c2 FROM "rq_r_tags" AS t3 CROSS JOIN "rq_r" AS t5 LIMIT -1 OFFSET 0) SELECT 'b' AS c0 FROM (SELECT MIN(t8."c0") AS c0 FROM w1 AS t7 JOIN w1 AS t8 ON ((1 = 1) = (RANDOM() IS NOT NULL))) AS d6
+-- @name: randsql_291017_291017873149
+-- @params: [-3]
+-- @unordered
+WITH w1 AS (SELECT COUNT(*) AS c0, 12 AS c1, 1 AS c2 FROM "rq_r_tags" AS t2 UNION ALL SELECT DISTINCT (11 - ?) AS c0, t3."rq_r_tags_dim1_idx" AS c1, t3."_id" AS c2 FROM "rq_r_tags" AS t3 CROSS JOIN "rq_r" AS t5) SELECT 'b' AS c0 FROM (SELECT MIN(t8."c0") AS c0 FROM w1 AS t7 JOIN w1 AS t8 ON 1 = 1) AS d6;
