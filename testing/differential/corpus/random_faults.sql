@@ -100,6 +100,33 @@ SELECT MAX(c) FROM (SELECT ? + 1 AS c FROM t3 INTERSECT SELECT b FROM t1) y;
 -- @params: [3]
 SELECT y.c, COUNT(*) FROM (SELECT 9 + ? AS c FROM t3 UNION ALL SELECT g FROM t3) y GROUP BY y.c;
 
+-- The marker expression under another: a negation, CASE, COALESCE or a
+-- scalar sub-query over it is retyped with it.
+
+-- @name: rf_negated_marker_sum_union_min
+-- @params: [3]
+SELECT MIN(y.c) FROM (SELECT -(9 + ?) AS c FROM t3 UNION SELECT b FROM t1) y;
+
+-- @name: rf_case_of_marker_sum_union_count_min
+-- @params: [3]
+SELECT MIN(y.c) FROM (SELECT CASE WHEN g > 0 THEN 9 + ? ELSE g END AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y;
+
+-- @name: rf_coalesce_of_marker_sum_union_count_max
+-- @params: [3]
+SELECT MAX(y.c) FROM (SELECT COALESCE(9 + ?, g) AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y;
+
+-- @name: rf_scalar_subquery_of_marker_sum_union_count_min
+-- @params: [3]
+SELECT MIN(y.c) FROM (SELECT (SELECT 9 + ? FROM t2 WHERE a = 1) AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y;
+
+-- @name: rf_marker_sum_union_count_grouped_max
+-- @params: [3]
+SELECT MAX(y.c) FROM (SELECT 9 + ? AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y GROUP BY y.c;
+
+-- @name: rf_marker_sum_union_all_count_distinct_min_sum
+-- @params: [3]
+SELECT MIN(DISTINCT y.c), SUM(DISTINCT y.c) FROM (SELECT 9 + ? AS c FROM t3 UNION ALL SELECT COUNT(*) FROM t1) y;
+
 -- ---------------------------------------------------------------- a sub-query reading a WITH reference under an outer join
 -- The reference is on the null-supplying side of the body's outer join; a
 -- nested loop join builds it before the sub-query, whose DISTINCT, UNION or
