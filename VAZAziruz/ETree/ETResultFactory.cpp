@@ -175,7 +175,7 @@ void ETResultFactory::SetDataNeededAll(AEStatement* in_statement)
             AENamedRelationalExpr* named = column->GetNamedRelationalExpr();
             if (nullptr != named)
             {
-                named->SetDataNeeded(column->GetColumnNum(), true);
+                named->SetDataNeeded(column->GetNamedColumnNum(), true);
             }
         }
     }

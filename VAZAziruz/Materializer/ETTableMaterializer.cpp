@@ -81,7 +81,7 @@ AutoPtr<ETRelationalExpr> ETTableMaterializer::MaterializeWithFallback(AETable* 
             AEColumn* column = node->GetAsValueExpr()->GetAsColumn();
             if (nullptr != column->GetNamedRelationalExpr())
             {
-                column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNum(), true);
+                column->GetNamedRelationalExpr()->SetDataNeeded(column->GetNamedColumnNum(), true);
             }
         }
     }

@@ -60,6 +60,11 @@ void AESetOperation::InitializeMetadata()
         AEMetadataUtils::GetMetadataColsForSetOperation(*m_coercionHandler, left, right, m_lookupCode, m_typeError);
 }
 
+void AESetOperation::UpdateMetadata(DSIExtDataEngineContext&)
+{
+    InitializeMetadata();
+}
+
 tolva_uint16 AESetOperation::GetColumnCount() const
 {
     return m_resultColumns->GetColumnCount();

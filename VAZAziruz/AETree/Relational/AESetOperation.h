@@ -2,7 +2,8 @@
 // operands: the ALL flag, and the result columns, one per column of the
 // left operand, typed by the set-operation rules of the node's kind (the
 // data store's coercion handler first, then the engine's table) when the
-// node is made and again in every copy.
+// node is made, again in every copy and when bound markers retype the
+// operands.
 #pragma once
 
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -30,6 +31,12 @@ public:
     DSI::IColumn* GetColumn(tolva_uint16 in_column) const override;
     // The same column of both operands, left first.
     void SetDataNeeded(tolva_uint16 in_column, bool in_needed) override;
+    // Types the result columns again from the operands' current columns: a
+    // bound marker may have changed an operand's type (9 + ? typed BIGINT at
+    // prepare, NUMERIC once an INTEGER is bound), and the nodes above, and
+    // every copy of this one, read the new types.
+    void UpdateMetadata(DSIExtDataEngineContext& in_context) override;
+    using AENode::UpdateMetadata;
 
 protected:
     // Takes both operands (a null one throws SEInvalidArgumentException and

@@ -42,7 +42,7 @@ void AEUnaryRelationalExpr::SetColumnsReadNeeded(AENode* in_expr)
                 AENamedRelationalExpr* relation = column->GetNamedRelationalExpr();
                 if (nullptr != relation)
                 {
-                    relation->SetDataNeeded(column->GetColumnNum(), true);
+                    relation->SetDataNeeded(column->GetNamedColumnNum(), true);
                 }
             }
             else if (AE_NT_VX_PROXYCOLUMN == node->GetNodeType())

@@ -68,6 +68,11 @@ public:
     tolva_uint16 GetColumnNum() const;
     void SetColumnNum(tolva_uint16 in_colNum);
     AENamedRelationalExpr* GetNamedRelationalExpr() const { return m_colInfo.GetNamedRelationalExpr(); }
+    // The column's position in its named relation, also once it reads a
+    // materialized relation (an outer reference under a join already built,
+    // where GetColumnNum is the join's position): what the named relation's
+    // own calls (SetDataNeeded) take.
+    tolva_uint16 GetNamedColumnNum() const { return m_colInfo.GetColumnNumberInNamedRelationalExpr(); }
     // Moves the registration to in_namedRelation (not null); the column
     // numbers stay.
     void SetNamedRelationalExpr(AENamedRelationalExpr* in_namedRelation);

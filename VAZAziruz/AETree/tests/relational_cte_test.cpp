@@ -110,6 +110,31 @@ TEST_F(RelationalNodes, ProjectionOverAReferenceMarksWhatItsExpressionsRead)
     EXPECT_TRUE(read.GetDataNeeded(1));
 }
 
+// A correlated sub-query under DISTINCT reads a column of a reference that
+// the enclosing query has already built a join over: the column now reads
+// the join, at the join's position (past the reference's columns). The
+// projection marks the reference's own column, by its place there.
+TEST_F(RelationalNodes, OuterReferenceReadingABuiltJoinMarksTheReferencesOwnColumn)
+{
+    AutoPtr<AEWithClause> with(new AEWithClause());
+    with->AddCommonTableExpression(Definition("cte", {"x", "y", "z"}));
+    AutoPtr<AERelationalExpr> reference(new AECommonTableExpr(AEWithClause::CTERef(*with, 0)));
+    const AECommonTableExpr& read = static_cast<const AECommonTableExpr&>(*reference);
+    SharedPtr<AEValueExpr> outer = ColumnOf(*reference, 2);
+    int join = 0;
+    AEColumn& column = *outer->GetAsColumn();
+    column.SetMaterializedRelationalExpr(FakeExecutionRelation(join));
+    column.SetColumnNum(7);
+    ASSERT_EQ(7u, column.GetColumnNum());
+    SharedPtr<AEValueExpr> negated(new AENegate(outer));
+    AEProject project(Table("s", {"k"}), ValueListOf({negated}));
+
+    project.SetDataNeeded(0, true);
+    EXPECT_FALSE(read.GetDataNeeded(0));
+    EXPECT_FALSE(read.GetDataNeeded(1));
+    EXPECT_TRUE(read.GetDataNeeded(2));
+}
+
 TEST_F(RelationalNodes, ReferenceLogDoublesTheDefinitionsQuotes)
 {
     AutoPtr<AEWithClause> with(new AEWithClause());

@@ -1,5 +1,6 @@
 // UNION, EXCEPT and INTERSECT: result columns through the type rules, the
-// errors of incompatible operands, data-needed marks and copies.
+// errors of incompatible operands, data-needed marks, copies and the typing
+// again when an operand's type changes.
 #include "relational_test_support.h"
 
 #include "VAZAziruz/AETree/Relational/AEExcept.h"
@@ -79,4 +80,62 @@ TEST_F(RelationalNodes, SetOperationMarksBothOperandsAndCopiesRetype)
     EXPECT_EQ(&except, copy->GetOrigin());
 }
 
+// A bound marker retypes the nodes above it (9 + ? typed BIGINT at prepare
+// reads NUMERIC once an INTEGER is bound): the set operation types its
+// columns again from its operands, as a copy of it does, so that an
+// aggregate above it and every copy of it agree.
+class SetOperationRetyping : public ValueEngineNodes
+{
+protected:
+    DSIExtCoercionHandler m_handler;
+};
+
+TEST_F(SetOperationRetyping, ResultColumnsFollowTheOperandsCurrentTypes)
+{
+    typedef AutoPtr<AERelationalExpr> Operand;
+    struct Kind
+    {
+        const char* m_name;
+        std::function<AutoPtr<AESetOperation>(Operand, Operand)> m_make;
+        const char* m_typeError;
+    };
+    const Kind kinds[] = {
+        {"UNION",
+         [&](Operand l, Operand r) {
+             return AutoPtr<AESetOperation>(new AEUnion(&m_handler, std::move(l), std::move(r), false));
+         },
+         "IncompatibleUnionColumnTypes"},
+        {"EXCEPT",
+         [&](Operand l, Operand r) {
+             return AutoPtr<AESetOperation>(new AEExcept(&m_handler, std::move(l), std::move(r), true));
+         },
+         "IncompatibleExceptColumnTypes"},
+        {"INTERSECT",
+         [&](Operand l, Operand r) {
+             return AutoPtr<AESetOperation>(new AEIntersect(m_handler, std::move(l), std::move(r), false));
+         },
+         "IncompatibleIntersectColumnTypes"},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.m_name);
+        AutoPtr<AESetOperation> operation =
+            kind.m_make(TableOfTypes("t", {{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}}),
+                        TableOfTypes("u", {{"c", SQL_INTEGER}, {"d", SQL_VARCHAR}}));
+        ASSERT_EQ(SQL_INTEGER, operation->GetColumn(0)->GetMetadata()->GetSqlType());
+        TestTable& left = AsTestTable(*operation->GetLeftOperand());
+        TestTable& right = AsTestTable(*operation->GetRightOperand());
+
+        left.ColumnAt(0).Typed(SQL_DOUBLE);
+        operation->UpdateMetadata(*Context());
+        EXPECT_EQ(SQL_DOUBLE, operation->GetColumn(0)->GetMetadata()->GetSqlType());
+        EXPECT_EQ(SQL_VARCHAR, operation->GetColumn(1)->GetMetadata()->GetSqlType());
+        AutoPtr<AESetOperation> copy(operation->Clone());
+        EXPECT_EQ(SQL_DOUBLE, copy->GetColumn(0)->GetMetadata()->GetSqlType());
+
+        // A change that leaves no common type is the set operation's SQL error.
+        right.ColumnAt(0).Typed(SQL_TYPE_DATE);
+        EXPECT_TRUE(Raises([&] { operation->UpdateMetadata(*Context()); }, kind.m_typeError));
+    }
+}
 } // namespace

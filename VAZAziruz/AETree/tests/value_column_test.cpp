@@ -16,12 +16,6 @@ size_t RegisteredCount(const AERelationalExpr& in_relation, const AEColumn* in_c
     return static_cast<size_t>(std::count(columns.begin(), columns.end(), in_column));
 }
 
-// Stands for an execution relation in tests that never ask it anything.
-ETRelationalExpr* FakeExecutionRelation(int& io_anything)
-{
-    return reinterpret_cast<ETRelationalExpr*>(&io_anything);
-}
-
 TEST_F(ValueNodes, ColumnAnswersFromTheReferencedColumn)
 {
     TestTable table("t", {"a", "B"});

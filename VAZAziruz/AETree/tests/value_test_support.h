@@ -82,6 +82,12 @@ public:
     std::string m_visited;
 };
 
+// Stands for an execution relation in tests that never ask it anything.
+inline ETRelationalExpr* FakeExecutionRelation(int& io_anything)
+{
+    return reinterpret_cast<ETRelationalExpr*>(&io_anything);
+}
+
 inline std::string VisitedBy(AENode& in_node)
 {
     VisitRecorder recorder;

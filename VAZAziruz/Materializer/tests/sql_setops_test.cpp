@@ -2,7 +2,8 @@
 // compared on every column with NULLs equal, duplicates counted for the ALL
 // forms, empty operands, operands of different types, their precedence
 // among UNION, and the operations under ORDER BY, in sub-queries (correlated
-// ones sort again per outer row) and with parameters.
+// ones sort again per outer row) and with parameters, also parameters whose
+// bound type retypes an operand.
 #include "sql_test_support.h"
 
 #include <algorithm>
@@ -14,9 +15,10 @@ namespace {
 // l and r: pairs with duplicates and NULLs.
 //   l: (1,a) x3, (2,b), (NULL,c) x2, (3,NULL), (4,d)
 //   r: (1,a), (NULL,c), (3,NULL) x2, (5,e), (4,e)
+// With in_storeNames a WITH definition may be read twice (see SqlObjects).
 struct SetTables : SubQueryTables
 {
-    SetTables()
+    explicit SetTables(bool in_storeNames = false) : SubQueryTables(in_storeNames)
     {
         AddTable("l", {{"k", SQL_INTEGER}, {"s", SQL_VARCHAR}},
                  {{TestCell::Int(1), TestCell::Text("a")},
@@ -188,4 +190,56 @@ TEST(SqlSetOpsTest, ParametersAreBoundForEverySet)
     EXPECT_EQ((Rows{{"2"}, {"1"}, {"1"}, {"2"}}), sql.RunEach({2, 5, 1}));
     // The same prepared statement run again gives the same rows.
     EXPECT_EQ((Rows{{"1"}, {"1"}, {"2"}}), sql.RunEach({1}));
+}
+
+// A bound marker retypes the expression it is in (9 + ? is typed BIGINT at
+// prepare, NUMERIC once an INTEGER is bound, DOUBLE once a DOUBLE is): the
+// operation over it, the aggregates above it and every copy of it (a WITH
+// definition read twice) take the new type. Each statement runs with an
+// INTEGER, a DOUBLE and an INTEGER again.
+TEST(SqlSetOpsTest, AMarkerThatRetypesAnOperandRetypesTheOperationAndWhatReadsIt)
+{
+    struct Case
+    {
+        const char* m_sql;
+        std::vector<Rows> m_rows;
+    };
+    // l: k 1 x3, 2, 3, 4, NULL x2 (8 rows); r: k 5, 3 x2, 1, 4, NULL (6 rows).
+    const Case cases[] = {
+        {"SELECT MIN(y.c) FROM (SELECT 9 + ? AS c FROM l UNION SELECT COUNT(*) FROM r) AS y",
+         {{{"6"}}, {{"6"}}, {{"6"}}}},
+        {"SELECT MAX(y.c), COUNT(y.c) FROM (SELECT 9 + ? AS c FROM l UNION ALL SELECT k FROM r) AS y",
+         {{{"12", "13"}}, {{"9.5", "13"}}, {{"12", "13"}}}},
+        {"SELECT MIN(c), MAX(c) FROM (SELECT ? + 1 AS c FROM l INTERSECT SELECT k FROM r) AS y",
+         {{{"4", "4"}}, {{NUL, NUL}}, {{"4", "4"}}}},
+        {"SELECT MIN(c) FROM (SELECT 1 + ? AS c FROM l EXCEPT SELECT k FROM r) AS y",
+         {{{NUL}}, {{"1.5"}}, {{NUL}}}},
+        {"SELECT y.c, COUNT(*) FROM (SELECT 9 - ? AS c FROM r UNION ALL SELECT k FROM r WHERE k > 4) AS y GROUP BY y.c",
+         {{{"5", "1"}, {"6", "6"}}, {{"5", "1"}, {"8.5", "6"}}, {{"5", "1"}, {"6", "6"}}}},
+        // A definition read twice: the second reference reads a copy.
+        {"WITH w AS (SELECT 9 + ? AS c FROM l UNION SELECT COUNT(*) FROM r) "
+         "SELECT MIN(x.c), MAX(y.c) FROM w AS x JOIN w AS y ON 1 = 1",
+         {{{"6", "12"}}, {{"6", "9.5"}}, {{"6", "12"}}}},
+        {"WITH w AS (SELECT 9 + ? AS c FROM l UNION SELECT COUNT(*) FROM r) SELECT MIN(x.c) "
+         "FROM (SELECT 9 AS d, v.c FROM l LEFT JOIN w AS v ON 1 = 1) AS e JOIN w AS x ON 1 = 1",
+         {{{"6"}}, {{"6"}}, {{"6"}}}},
+    };
+    const double half = 0.5;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        SetTables sql(true);
+        sql.Prepare(c.m_sql);
+        AutoPtr<TestSource> sources[] = {
+            AutoPtr<TestSource>(TestSource::Int(1, 3)),
+            AutoPtr<TestSource>(new TestSource(1, SQL_DOUBLE, std::string(reinterpret_cast<const char*>(&half), 8))),
+            AutoPtr<TestSource>(TestSource::Int(1, 3)),
+        };
+        for (size_t i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(SortedRows(c.m_rows[i]), SortedRows(sql.Run(1, IParamSourceVector{sources[i].Get()})));
+            EXPECT_NE(DSI_PARAMSET_ERROR, sql.m_statuses->m_statuses[0]) << LastErrorState(sql.m_objects.m_warnings);
+        }
+    }
 }

@@ -129,6 +129,43 @@ TEST(SqlWithTest, ReferencesUnderSubQueriesAndDefinitionsReadingTheEnclosingRow)
     });
 }
 
+// A sub-query reading a reference that an outer join of the body has put
+// on its null-supplying side: the column reads the join built by then, and
+// the operators of the sub-query that mark the columns they read (DISTINCT,
+// UNION, a sort) mark the reference's own column, not its place in the join
+// (past the reference's columns), under every join.
+TEST(SqlWithTest, SubQueriesReadAReferenceOnTheInnerSideOfAnOuterJoin)
+{
+    const char* const with = "WITH w AS (SELECT a, b FROM t), w3 AS (SELECT a, b, 0.00 AS z FROM t) ";
+    const WithCase cases[] = {
+        {"SELECT v.k FROM u AS v LEFT JOIN w AS x ON 1 = 1 WHERE v.k IN (SELECT DISTINCT x.a FROM u AS s)",
+         {{"1"}, {"2"}, {"2"}, {"3"}}},
+        {"SELECT v.k FROM u AS v FULL JOIN w AS x ON 1 = 1 WHERE v.k IN (SELECT DISTINCT x.a FROM u AS s)",
+         {{"1"}, {"2"}, {"2"}, {"3"}}},
+        {"SELECT v.k FROM u AS v LEFT JOIN w AS x ON 1 = 1 WHERE v.k IN (SELECT x.a FROM u AS s UNION SELECT 9 FROM u)",
+         {{"1"}, {"2"}, {"2"}, {"3"}}},
+        {"SELECT v.k FROM u AS v LEFT JOIN w AS x ON 1 = 1 WHERE v.k = (SELECT TOP 1 x.a FROM u AS s ORDER BY s.k)",
+         {{"1"}, {"2"}, {"2"}, {"3"}}},
+        {"SELECT v.k FROM u AS v LEFT JOIN w AS x ON x.a = v.k WHERE v.c IN (SELECT DISTINCT x.b FROM u AS s)",
+         {{"1"}, {"3"}}},
+        // Read twice, the sub-query reading the second reference.
+        {"SELECT y.k FROM w3 AS p LEFT JOIN u AS y ON 1 = 1 FULL JOIN w3 AS q ON 1 = 1 WHERE y.k IN "
+         "(SELECT DISTINCT CASE WHEN q.z <> s.k THEN 3 END FROM u AS r LEFT JOIN u AS s ON 1 = 1)",
+         Rows(25, {"3"})},
+    };
+    for (const char* algorithm : {"loop", "hash", "block"})
+    {
+        SCOPED_TRACE(algorithm);
+        JoinAlgorithmSetting join(algorithm);
+        for (const WithCase& c : cases)
+        {
+            SCOPED_TRACE(c.m_sql);
+            SubQueryTables sql(true);
+            EXPECT_EQ(SortedRows(c.m_rows), SortedRows(sql.RunOrState(std::string(with) + c.m_sql)));
+        }
+    }
+}
+
 TEST(SqlWithTest, OrderAndLimitOverAReferenceAreTheBodys)
 {
     SubQueryTables sql(true);

@@ -93,3 +93,94 @@ SELECT d.k FROM (SELECT t1.b AS k FROM t1 WHERE t1.c >= t1.c UNION ALL SELECT t3
 --   SELECT z.g AS c0 FROM t3 z FULL JOIN t2 y ON y.a = z.g UNION ALL SELECT t3.g AS c0 FROM t3 WHERE t3.g > 1 \
 --   LIMIT -1 OFFSET 0) d
 SELECT d.c0 FROM (SELECT x.b AS c0 FROM t1 x LEFT JOIN t2 y ON y.a = x.b WHERE x.c IS NOT NULL UNION ALL SELECT z.g AS c0 FROM t3 z FULL JOIN t2 y ON y.a = z.g UNION ALL SELECT t3.g AS c0 FROM t3 WHERE t3.g > 1) d;
+
+-- ---------------------------------------------------------------- a marker's bound type retyping a set operation
+-- 9 + ? is typed at prepare and again once the marker is bound (an integer
+-- bound makes it NUMERIC, a double DOUBLE): the UNION over it, the aggregate
+-- above and every copy of a WITH definition read twice take the new type.
+
+-- @name: rf_marker_sum_union_count_min
+-- @params: [3]
+SELECT MIN(y.c) FROM (SELECT 9 + ? AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y;
+
+-- @name: rf_with_marker_sum_union_count_read_twice_min
+-- @params: [3]
+WITH w1 AS (SELECT (9 + ?) AS c0 FROM t3 UNION SELECT COUNT(*) AS c0 FROM t1) SELECT MIN(t11.c0) AS c0
+FROM (SELECT 9 AS c0, t8.g AS c1, t10.c0 AS c2 FROM t3 AS t8 LEFT JOIN w1 AS t10 ON 1 = 1) AS d7 JOIN w1 AS t11 ON 1 = 1;
+
+-- @name: rf_with_marker_sum_union_count_self_join_min_max
+-- @params: [3]
+WITH w AS (SELECT 9 + ? AS c FROM t3 UNION SELECT COUNT(*) FROM t2) SELECT MIN(x.c), MAX(y.c) FROM w x JOIN w y ON 1 = 1;
+
+-- @name: rf_marker_double_union_all_max
+-- @params: [0.5]
+SELECT MAX(y.c), COUNT(y.c) FROM (SELECT 9 + ? AS c FROM t3 UNION ALL SELECT b FROM t1) y;
+
+-- @name: rf_marker_difference_union_sum_avg
+-- @params: [3]
+SELECT SUM(y.c), AVG(y.c) FROM (SELECT 9 - ? AS c FROM t3 UNION SELECT COUNT(*) FROM t2) y;
+
+-- @name: rf_marker_sum_except_min
+-- @params: [0]
+SELECT MIN(c) FROM (SELECT 1 + ? AS c FROM t3 EXCEPT SELECT b FROM t1) y;
+
+-- @name: rf_marker_sum_intersect_max
+-- @params: [1]
+SELECT MAX(c) FROM (SELECT ? + 1 AS c FROM t3 INTERSECT SELECT b FROM t1) y;
+
+-- @name: rf_marker_sum_union_all_grouped
+-- @params: [3]
+SELECT y.c, COUNT(*) FROM (SELECT 9 + ? AS c FROM t3 UNION ALL SELECT g FROM t3) y GROUP BY y.c;
+
+-- The marker expression under another: a negation, CASE, COALESCE or a
+-- scalar sub-query over it is retyped with it.
+
+-- @name: rf_negated_marker_sum_union_min
+-- @params: [3]
+SELECT MIN(y.c) FROM (SELECT -(9 + ?) AS c FROM t3 UNION SELECT b FROM t1) y;
+
+-- @name: rf_case_of_marker_sum_union_count_min
+-- @params: [3]
+SELECT MIN(y.c) FROM (SELECT CASE WHEN g > 0 THEN 9 + ? ELSE g END AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y;
+
+-- @name: rf_coalesce_of_marker_sum_union_count_max
+-- @params: [3]
+SELECT MAX(y.c) FROM (SELECT COALESCE(9 + ?, g) AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y;
+
+-- @name: rf_scalar_subquery_of_marker_sum_union_count_min
+-- @params: [3]
+SELECT MIN(y.c) FROM (SELECT (SELECT 9 + ? FROM t2 WHERE a = 1) AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y;
+
+-- @name: rf_marker_sum_union_count_grouped_max
+-- @params: [3]
+SELECT MAX(y.c) FROM (SELECT 9 + ? AS c FROM t3 UNION SELECT COUNT(*) FROM t1) y GROUP BY y.c;
+
+-- @name: rf_marker_sum_union_all_count_distinct_min_sum
+-- @params: [3]
+SELECT MIN(DISTINCT y.c), SUM(DISTINCT y.c) FROM (SELECT 9 + ? AS c FROM t3 UNION ALL SELECT COUNT(*) FROM t1) y;
+
+-- ---------------------------------------------------------------- a sub-query reading a WITH reference under an outer join
+-- The reference is on the null-supplying side of the body's outer join; a
+-- nested loop join builds it before the sub-query, whose DISTINCT, UNION or
+-- sort marks the reference's column by its place in the reference, not in
+-- the join. Named join_* so that every join algorithm's run takes them.
+
+-- @name: join_rf_with_outer_reference_under_distinct
+WITH w AS (SELECT b FROM t1) SELECT v.g, x.b FROM t3 AS v LEFT JOIN w AS x ON 1 = 1
+WHERE v.g + 1 IN (SELECT DISTINCT x.b FROM t2 AS s);
+
+-- @name: join_rf_with_outer_reference_under_union
+WITH w AS (SELECT b FROM t1) SELECT v.g, x.b FROM t3 AS v FULL JOIN w AS x ON 1 = 1
+WHERE v.g + 1 IN (SELECT x.b FROM t2 AS s UNION SELECT 9 FROM t2);
+
+-- @name: join_rf_with_outer_reference_under_sort
+WITH w AS (SELECT b FROM t1) SELECT v.g, x.b FROM t3 AS v LEFT JOIN w AS x ON 1 = 1
+WHERE v.g + 1 = (SELECT s.a + x.b - s.a FROM t2 AS s ORDER BY s.a LIMIT 1);
+
+-- Read twice, the sub-query reading the second reference (not join_*: under
+-- the 8 MB memory limit of the join runs it stops with HY000 2041, as the
+-- same query over two derived tables does).
+-- @name: rf_with_read_twice_outer_reference_under_distinct
+WITH w1 AS (SELECT t2.a AS c0, 1.5 AS c1, 0.00 AS c2 FROM t2) SELECT t7.g AS c0 FROM w1 AS t6 LEFT JOIN t3 AS t7 ON 1 = 1
+FULL JOIN w1 AS t8 ON 1 = 1 WHERE (t7.g IN (SELECT DISTINCT (CASE WHEN (t8.c2 <> t10.g) THEN 2 END) AS c0
+FROM t1 AS t9 LEFT JOIN t3 AS t10 ON 1 = 1));

@@ -1,0 +1,11 @@
+-- data seed: 281055
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm loop
+-- query seed: 281055843240
+-- failure: internal HY000 3033
+-- an internal error reached the application: HY000: [HY000] [Tolva][Support] (3033) Invalid argument (AETree/Relational/AECommonTableExpr, line 103). (3033) (SQLExecDirectW)
+-- original: WITH w1 AS (SELECT t2."_id" AS c0, (- t3."k") AS c1, COALESCE(t3."k", 0.00, t3."_id") AS c2 FROM "rq_r" AS t2 LEFT JOIN "rq_p" AS t3 ON (1 = 1)) SELECT DISTINCT (CASE (- COUNT(DISTINCT 'c')) WHEN 0 THEN d4."c0" WHEN 5 THEN MOD(ABS(d4."c0"), (ABS(d4."c0") + 1)) ELSE d4."c0" END) AS c0, (CASE 'ab' WHEN 'q' THEN COUNT((CASE WHEN ('zz' < 'ab') THEN d4."c0" WHEN ('b' < 'cab') THEN d4."c0" ELSE 8.50 END)) END) AS c1 FROM (SELECT t5."_id" AS c0 FROM "rq_r" AS t5 WHERE (t5."n" IN (NULL, -3, 11))) AS d4 GROUP BY d4."c0" UNION ALL SELECT ((4 * t7."k") - t7."k") AS c0, t7."_id" AS c1 FROM w1 AS t6 LEFT JOIN "rq_r" AS t7 ON ((t6."c0" = t7."d") AND (t7."_id" < ?)) FULL JOIN w1 AS t8 ON ((t6."c1" = t8."c0") AND ((t7."k" >= t7."n") OR (t7."_id" > 3))) WHERE (t7."_id" IN (SELECT DISTINCT (CASE WHEN (t8."c2" <> t10."n") THEN 3 WHEN (t10."s" < t7."s") THEN t10."k" ELSE t7."_id" END) AS c0 FROM "rq_r_tags" AS t9 LEFT JOIN "rq_r" AS t10 ON ((t9."_id" = t10."k") AND (t7."s" = 'q')) WHERE ((t9."_id" = t10."k") AND (t7."s" = 'q'))))  params: [8]
+-- SQLite runs: WITH w1 AS (SELECT t2."_id" AS c0, 1.5 AS c1, 0.00 AS c2 FROM "rq_r" AS t2) SELECT t7."k" AS c0, t7."_id" AS c1 FROM w1 AS t6 LEFT JOIN "rq_r" AS t7 ON ((1 = 1) = (RANDOM() IS NOT NULL)) FULL JOIN w1 AS t8 ON ((1 = 1) = (RANDOM() IS NOT NULL)) WHERE (t7."_id" IN (SELECT DISTINCT (CASE WHEN (t8."c2" <> t10."n") THEN 3 END) AS c0 FROM "rq_r_tags" AS t9 LEFT JOIN "rq_r" AS t10 ON ((1 = 1) = (RANDOM() IS NOT NULL))))
+-- @name: randsql_281055_281055843240
+-- @unordered
+WITH w1 AS (SELECT t2."_id" AS c0, 1.5 AS c1, 0.00 AS c2 FROM "rq_r" AS t2) SELECT t7."k" AS c0, t7."_id" AS c1 FROM w1 AS t6 LEFT JOIN "rq_r" AS t7 ON 1 = 1 FULL JOIN w1 AS t8 ON 1 = 1 WHERE (t7."_id" IN (SELECT DISTINCT (CASE WHEN (t8."c2" <> t10."n") THEN 3 END) AS c0 FROM "rq_r_tags" AS t9 LEFT JOIN "rq_r" AS t10 ON 1 = 1));

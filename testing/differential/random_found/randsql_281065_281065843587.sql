@@ -1,0 +1,12 @@
+-- data seed: 281065
+-- pass-down: off
+-- replay with: randsql.py --replay FILE --no-passdown --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 281065843587
+-- failure: internal HY000 3033
+-- an internal error reached the application: HY000: [HY000] [Tolva][Support] (3033) Invalid argument (ETree/Value/ETHashAggrFnFactory, line 92). (3033) (SQLExecDirectW)
+-- original: WITH w1 AS (SELECT (9 + ?) AS c0 FROM "rq_r_nums" AS t2 CROSS JOIN "rq_r_tags" AS t3 WHERE (t2."rq_r_nums" > t3."rq_r_tags_dim1_idx") UNION SELECT COUNT(*) AS c0 FROM "rq_r_tags" AS t4) SELECT DISTINCT COUNT(*) AS c0 FROM "rq_q" AS t5 RIGHT JOIN w1 AS t6 ON (t5."n" = t6."c0") WHERE (t5."n" = t6."c0") INTERSECT SELECT MIN(t11."c0") AS c0 FROM (SELECT 9 AS c0, t8."s" AS c1, t10."c0" AS c2 FROM "rq_q" AS t8 LEFT JOIN w1 AS t9 ON (t8."n" = t9."c0") LEFT JOIN w1 AS t10 ON (1 = 1)) AS d7 JOIN w1 AS t11 ON ((d7."c0" = t11."c0") AND (d7."c0" NOT BETWEEN d7."c2" AND 3.50))  params: [3]
+-- SQLite runs: WITH w1 AS (SELECT (9 + ?) AS c0 FROM "rq_r_nums" AS t2 UNION SELECT COUNT(*) AS c0 FROM "rq_r_tags" AS t4) SELECT MIN(t11."c0") AS c0 FROM (SELECT 9 AS c0, t8."s" AS c1, t10."c0" AS c2 FROM "rq_q" AS t8 LEFT JOIN w1 AS t10 ON (((1 = 1)) = (RANDOM() IS NOT NULL))) AS d7 JOIN w1 AS t11 ON ((1 = 1) = (RANDOM() IS NOT NULL))
+-- @name: randsql_281065_281065843587
+-- @params: [3]
+-- @unordered
+WITH w1 AS (SELECT (9 + ?) AS c0 FROM "rq_r_nums" AS t2 UNION SELECT COUNT(*) AS c0 FROM "rq_r_tags" AS t4) SELECT MIN(t11."c0") AS c0 FROM (SELECT 9 AS c0, t8."s" AS c1, t10."c0" AS c2 FROM "rq_q" AS t8 LEFT JOIN w1 AS t10 ON (1 = 1)) AS d7 JOIN w1 AS t11 ON 1 = 1;
