@@ -121,12 +121,14 @@ TEST_F(RelationalNodes, OuterReferenceReadingABuiltJoinMarksTheReferencesOwnColu
     AutoPtr<AERelationalExpr> reference(new AECommonTableExpr(AEWithClause::CTERef(*with, 0)));
     const AECommonTableExpr& read = static_cast<const AECommonTableExpr&>(*reference);
     SharedPtr<AEValueExpr> outer = ColumnOf(*reference, 2);
+    // Built first: the sign checks its operand's type, which the fake join
+    // below does not describe.
+    SharedPtr<AEValueExpr> negated(new AENegate(outer));
     int join = 0;
     AEColumn& column = *outer->GetAsColumn();
     column.SetMaterializedRelationalExpr(FakeExecutionRelation(join));
     column.SetColumnNum(7);
     ASSERT_EQ(7u, column.GetColumnNum());
-    SharedPtr<AEValueExpr> negated(new AENegate(outer));
     AEProject project(Table("s", {"k"}), ValueListOf({negated}));
 
     project.SetDataNeeded(0, true);
