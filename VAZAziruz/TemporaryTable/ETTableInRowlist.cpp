@@ -46,10 +46,10 @@ ETTableInRowlistDetail::StoredColumns NeededColumns(ETRelationalExpr& in_relExpr
 } // namespace
 
 ETTableInRowlist::ETTableInRowlist(IStatement& in_statement, const IMemoryContext& in_memoryContext, bool in_compress,
-                                   ETRelationalExpr& in_relExpr, size_t in_hintBlockSize)
+                                   ETRelationalExpr& in_relExpr, size_t in_hintBlockSize, bool in_forceLongDataCache)
     : ETTableInRowlistDetail::StoredColumns(NeededColumns(in_relExpr)),
       TableInRowlist(new ETTemporaryTableInfo(in_statement, in_memoryContext, in_compress, *m_columns, &in_relExpr,
-                                              false),
+                                              in_forceLongDataCache),
                      in_hintBlockSize, false),
       m_relExpr(in_relExpr), m_reverseColumnMap(in_relExpr.GetColumnCount(), SE_INVALID_COLUMN_NUMBER),
       m_cachedBlockCount(0), m_appendedRowCount(0), m_relationEnded(false)
@@ -74,11 +74,17 @@ void ETTableInRowlist::Open()
 
 void ETTableInRowlist::Close()
 {
+    Forget();
+    m_relExpr.Close();
+}
+
+void ETTableInRowlist::Forget()
+{
     m_cachedBlockCount = 0;
     m_appendedRowCount = 0;
     m_relationEnded = false;
+    m_mrBookmarkedRow = static_cast<tolva_unsigned_native>(-1);
     CloseCursor();
-    m_relExpr.Close();
 }
 
 tolva_int32 ETTableInRowlist::MoveToBlock(tolva_uint64 in_block)

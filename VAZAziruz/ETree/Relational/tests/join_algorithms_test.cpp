@@ -758,7 +758,7 @@ TEST(HybridHashJoinTest, LongValuesLiveInTheLongDataCacheAndComeBackWholeOrInPie
         left->Reset();
         right->Reset();
     }
-    HilbertBlockJoinAlgorithm hilbert(objects.Memory(), objects.Cancel(), *left, *right, 2048, 16 * 1024);
+    HilbertBlockJoinAlgorithm hilbert(objects.Statement(), objects.Memory(), objects.Cancel(), *left, *right, 2048);
     EqualDoubleColumns filter(hilbert, 1);
     size_t rows = 0;
     while (hilbert.MoveNext(filter))
@@ -779,13 +779,18 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
     std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
     l->Open(ETRelationalExpr::Context());
     r->Open(ETRelationalExpr::Context());
-    // Blocks of 2 KB: some thirty rows each; the 16 KB cap spills most.
-    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+    // Blocks of 2 KB: some thirty rows each. The join takes no memory of
+    // the statement's: a limit below one block changes nothing. A rewind
+    // replays the blocks where a replay is allowed, and reads the operands
+    // again otherwise.
+    for (bool rescan : {false, true})
     {
-        SCOPED_TRACE("cap " + std::to_string(cap));
-        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, 2048, cap);
+        SCOPED_TRACE(rescan ? "replayed" : "read again");
+        MemoryLimit limit(1024);
+        HilbertBlockJoinAlgorithm join(objects.Statement(), objects.Memory(), objects.Cancel(), *l, *r, 2048);
+        join.SetRescanAllowed(rescan);
         EqualDoubleColumns filter(join, 1);
-        for (int pass = 0; pass < 2; ++pass)
+        for (int pass = 0; pass < 3; ++pass)
         {
             JoinedRows rows;
             while (join.MoveNext(filter))
@@ -801,12 +806,15 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
             EXPECT_EQ(join.GetLeftBlockCount() * join.GetRightBlockCount(), units.size());
             std::sort(units.begin(), units.end());
             EXPECT_TRUE(std::adjacent_find(units.begin(), units.end()) == units.end()) << "a unit twice";
-            join.Reset();
-            l->Reset();
-            r->Reset();
+            EXPECT_EQ(!rescan, join.Reset());
+            if (!rescan)
+            {
+                l->Reset();
+                r->Reset();
+            }
         }
     }
-    // Wide left rows in several blocks against many spilled right blocks.
+    // Wide left rows in several blocks against many right blocks.
     {
         const JoinSide few = SpreadKeys(40, 17, 31);
         const JoinSide many = SpreadKeys(600, 19, 23);
@@ -814,7 +822,7 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
         std::unique_ptr<GeneratedRelation> fr(MakeRelation(many, "R"));
         fl->Open(ETRelationalExpr::Context());
         fr->Open(ETRelationalExpr::Context());
-        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *fl, *fr, 4096, 16 * 1024);
+        HilbertBlockJoinAlgorithm join(objects.Statement(), objects.Memory(), objects.Cancel(), *fl, *fr, 4096);
         EqualDoubleColumns filter(join, 1);
         JoinedRows rows;
         while (join.MoveNext(filter))
@@ -860,8 +868,8 @@ TEST(HilbertBlockJoinTest, ItsSpilledBlocksAreEncryptedWhenTheDriverAsks)
         std::unique_ptr<GeneratedRelation> right(makeSide(300));
         left->Open(ETRelationalExpr::Context());
         right->Open(ETRelationalExpr::Context());
-        // Blocks of 2 KB under a 16 KB cap: most of both sides spill.
-        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, 2048, 16 * 1024);
+        // Blocks of 2 KB in the tables' row-list files.
+        HilbertBlockJoinAlgorithm join(objects.Statement(), objects.Memory(), objects.Cancel(), *left, *right, 2048);
         // Pairs of equal ids: every row once.
         class SameIds : public IJoinPairFilter
         {
@@ -880,8 +888,14 @@ TEST(HilbertBlockJoinTest, ItsSpilledBlocksAreEncryptedWhenTheDriverAsks)
             ETDataRequest m_left;
             ETDataRequest m_right;
         } filter(join);
-        ASSERT_TRUE(join.MoveNext(filter));
-        // Both sides are read and their blocks spilled before the first row.
+        std::vector<std::string> ids;
+        while (join.MoveNext(filter))
+        {
+            EXPECT_EQ(marker + JoinCell(join, true, 0, SQL_BIGINT), JoinCell(join, false, 1, SQL_VARBINARY));
+            ids.push_back(JoinCell(join, false, 0, SQL_BIGINT));
+        }
+        EXPECT_EQ(300u, ids.size());
+        // Every block was written to the tables' files as the join went on.
         const std::vector<std::string> files = MemoryTest::ReadUnlinkedFilesIn(directory.Path());
         ASSERT_FALSE(files.empty());
         bool inClear = false;
@@ -890,12 +904,5 @@ TEST(HilbertBlockJoinTest, ItsSpilledBlocksAreEncryptedWhenTheDriverAsks)
             inClear = inClear || (std::string::npos != file.find(marker));
         }
         EXPECT_EQ(0u == encrypt, inClear);
-        std::vector<std::string> ids{JoinCell(join, true, 0, SQL_BIGINT)};
-        while (join.MoveNext(filter))
-        {
-            EXPECT_EQ(marker + JoinCell(join, true, 0, SQL_BIGINT), JoinCell(join, false, 1, SQL_VARBINARY));
-            ids.push_back(JoinCell(join, false, 0, SQL_BIGINT));
-        }
-        EXPECT_EQ(300u, ids.size());
     }
 }
