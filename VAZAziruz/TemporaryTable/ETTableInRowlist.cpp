@@ -34,11 +34,12 @@ ETTableInRowlistDetail::StoredColumns NeededColumns(ETRelationalExpr& in_relExpr
             stored.m_columnMap.push_back(c);
         }
     }
-    // A row of no column still counts: the first column stands for it.
+    // A row of no column still counts: a NULL of the first column's type
+    // stands for it, never read from the relation (which may have no cell
+    // to give).
     if (stored.m_columnMap.empty())
     {
         stored.m_columns->AddColumn(in_relExpr.GetColumn(0));
-        stored.m_columnMap.push_back(0);
     }
     return stored;
 }
@@ -104,7 +105,7 @@ bool ETTableInRowlist::CacheBlock(tolva_uint64 in_block)
     }
     if (m_dataRequests.empty())
     {
-        m_dataRequests.resize(m_columnMap.size());
+        m_dataRequests.resize(m_columns->GetColumnCount());
         ETRelationalRetriever::InitDataRequests(m_columns.Get(), m_dataRequests);
     }
     bool appended = false;
@@ -126,6 +127,11 @@ bool ETTableInRowlist::CacheBlock(tolva_uint64 in_block)
         }
         AppendRow();
         ++m_appendedRowCount;
+        if (m_columnMap.empty())
+        {
+            m_dataRequests[0].GetSqlData()->SetNull(true);
+            WriteData(0, m_dataRequests[0].GetSqlData(), 0);
+        }
         for (tolva_uint16 i = 0; i < m_columnMap.size(); ++i)
         {
             ETDataRequest& request = m_dataRequests[i];

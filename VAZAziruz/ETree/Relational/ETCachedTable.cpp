@@ -2,6 +2,7 @@
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
 
 #include "DSI/IColumns.h"
+#include "DSI/MemoryManager.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
@@ -11,6 +12,7 @@
 #include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 #include "VAZAziruz/TemporaryTable/ETTemporaryTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Tolva;
@@ -22,6 +24,12 @@ namespace {
 
 const char* const ET_CACHED_TABLE_UNIT = "ETree/Relational/ETCachedTable";
 const tolva_uint64 ET_CACHED_TABLE_BLOCK_HINT = 0x200000;
+// The cache reserves its first block with the process before the statement
+// deals its memory: a block of at most this part of the memory limit, so
+// that the caches of every table a statement reads leave the limit to the
+// statement's operators.
+const tolva_uint64 ET_CACHED_TABLE_LIMIT_SHARE = 32;
+const tolva_uint64 ET_CACHED_TABLE_MIN_BLOCK_HINT = 16 * 1024;
 const tolva_uint32 ET_CACHED_TABLE_SWAP_BLOCK_HINT = 16;
 const tolva_uint16 ET_CACHED_TABLE_BOOKMARK_SIZE = 8;
 
@@ -71,10 +79,14 @@ void ETCachedTable::InitializeCache()
     m_source = new ETTable(GetSharedTable(), IsOuterJoinExpr());
     DSIExtDataEngineContext* engineContext = m_context.GetDataEngineContext();
     TOLVA_ASSERT(engineContext);
+    const tolva_uint64 blockHint =
+        std::min(ET_CACHED_TABLE_BLOCK_HINT,
+                 std::max(ET_CACHED_TABLE_MIN_BLOCK_HINT,
+                          MemoryManager::GetInstance()->GetMaximumMemorySize() / ET_CACHED_TABLE_LIMIT_SHARE));
     m_cache = ETRelationalRetriever::CreateTable(*engineContext->GetStatement(), m_memory.GetContext(),
                                                  m_cachedColumns.Get(), m_source.Get(), m_compress,
-                                                 m_context.IsCanceled(), ET_CACHED_TABLE_BLOCK_HINT,
-                                                 ET_CACHED_TABLE_SWAP_BLOCK_HINT, 1, false);
+                                                 m_context.IsCanceled(), blockHint, ET_CACHED_TABLE_SWAP_BLOCK_HINT, 1,
+                                                 false);
     for (const auto& entry : m_columnMap)
     {
         m_cache->SetMappedIndex(entry.second, entry.first);
