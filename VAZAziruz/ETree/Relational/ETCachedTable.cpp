@@ -12,7 +12,6 @@
 #include "VAZAziruz/ETree/Relational/ETRelationalRetriever.h"
 #include "VAZAziruz/TemporaryTable/ETTemporaryTable.h"
 
-#include <algorithm>
 #include <cstring>
 
 using namespace Tolva;
@@ -24,12 +23,6 @@ namespace {
 
 const char* const ET_CACHED_TABLE_UNIT = "ETree/Relational/ETCachedTable";
 const tolva_uint64 ET_CACHED_TABLE_BLOCK_HINT = 0x200000;
-// The cache reserves its first block with the process before the statement
-// deals its memory: a block of at most this part of the memory limit, so
-// that the caches of every table a statement reads leave the limit to the
-// statement's operators.
-const tolva_uint64 ET_CACHED_TABLE_LIMIT_SHARE = 32;
-const tolva_uint64 ET_CACHED_TABLE_MIN_BLOCK_HINT = 16 * 1024;
 const tolva_uint32 ET_CACHED_TABLE_SWAP_BLOCK_HINT = 16;
 const tolva_uint16 ET_CACHED_TABLE_BOOKMARK_SIZE = 8;
 
@@ -79,10 +72,8 @@ void ETCachedTable::InitializeCache()
     m_source = new ETTable(GetSharedTable(), IsOuterJoinExpr());
     DSIExtDataEngineContext* engineContext = m_context.GetDataEngineContext();
     TOLVA_ASSERT(engineContext);
-    const tolva_uint64 blockHint =
-        std::min(ET_CACHED_TABLE_BLOCK_HINT,
-                 std::max(ET_CACHED_TABLE_MIN_BLOCK_HINT,
-                          MemoryManager::GetInstance()->GetMaximumMemorySize() / ET_CACHED_TABLE_LIMIT_SHARE));
+    // The cache reserves its first block before the statement deals its memory.
+    const tolva_uint64 blockHint = MemoryManager::GetInstance()->BlockHintWithinLimit(ET_CACHED_TABLE_BLOCK_HINT);
     m_cache = ETRelationalRetriever::CreateTable(*engineContext->GetStatement(), m_memory.GetContext(),
                                                  m_cachedColumns.Get(), m_source.Get(), m_compress,
                                                  m_context.IsCanceled(), blockHint, ET_CACHED_TABLE_SWAP_BLOCK_HINT, 1,
