@@ -205,10 +205,11 @@ def _run_all(options, context, entries, limits, algorithms):
 
     def one(run):
         limit, algorithm = run
-        return run, _start_run(options, context, limit, algorithm, queries, options.repeat)
+        begun = time.time()
+        return run, _start_run(options, context, limit, algorithm, queries, options.repeat), time.time() - begun
 
     with ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
-        for (limit, algorithm), (answers, failure) in pool.map(one, runs):
+        for (limit, algorithm), (answers, failure), seconds in pool.map(one, runs):
             label = "%d MB, %s" % (limit, algorithm)
             if failure:
                 print("FAIL %s: %s" % (label, failure))
@@ -223,8 +224,8 @@ def _run_all(options, context, entries, limits, algorithms):
                     for line in lines[:12]:
                         print("  " + line)
             failed += bad
-            print("%-22s %d queries x %d: %s" % (label, len(usable), options.repeat,
-                                                 "ok" if not bad else "%d differ" % bad), flush=True)
+            print("%-22s %d queries x %d, %3.0f s: %s" % (label, len(usable), options.repeat, seconds,
+                                                         "ok" if not bad else "%d differ" % bad), flush=True)
     print("join_memory: %d queries, %d limits x %d algorithms, %d executions each, %.0f s: %s"
           % (len(usable), len(limits), len(algorithms), options.repeat, time.time() - started,
              "all agree" if not failed else "%d failures" % failed))
