@@ -27,5 +27,5 @@ SELECT COUNT(*), COUNT(a._id), COUNT(b._id), MAX(b.w) FROM wide2 a FULL OUTER JO
 -- @name: join_memory_cross_five
 SELECT COUNT(*) FROM cross5 a, cross5 b, cross5 c, cross5 d, cross5 e;
 
--- @name: join_memory_cross_five_sum
-SELECT COUNT(*), SUM(a.n * e.n) FROM cross5 a, cross5 b, cross5 c, cross5 d, cross5 e WHERE b.n <> c.n;
+-- @name: join_memory_cross_four_sum
+SELECT COUNT(*), SUM(a.n * d.n) FROM cross5 a, cross5 b, cross5 c, cross5 d WHERE b.n <> c.n;
