@@ -182,6 +182,13 @@ void DSIMessageManager::FindMessage(const tolva_string& in_locale, const tolva_w
     const DSIMessageCache::FindResult result =
         m_cache.GetErrorMessage(*reader->second, in_locale, in_key, in_componentId,
                                 m_isConcatVendorName ? &m_vendorName : nullptr, out_message, out_nativeErrorCode);
+    // A locale without its files, or whose file lacks the message, says it
+    // in the default locale's words rather than losing the message.
+    if ((DSIMessageCache::MESSAGE_FOUND != result) && (DEFAULT_MESSAGE_LOCALE != in_locale))
+    {
+        FindMessage(DEFAULT_MESSAGE_LOCALE, in_key, in_componentId, out_message, out_nativeErrorCode, in_parameters);
+        return;
+    }
     switch (result)
     {
         case DSIMessageCache::MESSAGE_FOUND: return;

@@ -184,6 +184,7 @@ endfunction()
 # hang fail their entries there too (testing/gtest_run/CMakeLists.txt).
 add_executable(windows_gtest_run_probe ${PROJECT_SOURCE_DIR}/testing/gtest_run/probe.cpp)
 target_link_libraries(windows_gtest_run_probe PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+target_include_directories(windows_gtest_run_probe PRIVATE ${PROJECT_SOURCE_DIR})
 if(DOCODBC_WINE_RUNS)
   add_test(NAME windows_gtest_run_selftest COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gtest_run.py
            --self-test --ctest ${CMAKE_CTEST_COMMAND} --probe $<TARGET_FILE:windows_gtest_run_probe>

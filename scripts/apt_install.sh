@@ -29,9 +29,28 @@ apt_upgrades() {
   sed -nE 's/^Inst ([^ ]+) \[([^]]+)\] \(([^ ]+) .*/\1 \2 -> \3/p' <<<"$1"
 }
 
+# apt_bad_upgrades <plan>: each upgrade that is none (the new version not
+# newer) or whose new version no archive of the system's release serves
+# (origins "Debian:12.15/oldstable, Debian-Security:12/oldstable-security"
+# for VERSION_ID 12 of /etc/os-release; not checked where it has none).
+apt_bad_upgrades() {
+  local release name old new origins
+  release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")
+  while IFS='|' read -r name old new origins; do
+    [ -n "$name" ] || continue
+    origins=${origins% }
+    if ! dpkg --compare-versions "$new" gt "$old"; then
+      echo "$name $old -> $new: not an upgrade"
+    elif [ -n "$release" ] && ! grep -qE "(^|, )[^:,]+:${release//./\.}([./ ]|$)" <<<"$origins"; then
+      echo "$name $old -> $new: from $origins, not release $release"
+    fi
+  done < <(sed -nE 's/^Inst ([^ ]+) \[([^]]+)\] \(([^ ]+) ([^[]*)\[.*/\1|\2|\3|\4/p' <<<"$1")
+}
+
 # apt_install [--no-upgrades] <package>...: installs the missing ones.
-# Returns 1 (printing why) when the plan removes a package, or upgrades one
-# under --no-upgrades.
+# Returns 1 (printing why) when the plan removes a package, downgrades one,
+# upgrades one beyond the system's release, or upgrades one under
+# --no-upgrades.
 apt_install() {
   local no_upgrades=0
   if [ "${1:-}" = --no-upgrades ]; then no_upgrades=1; shift; fi
@@ -46,6 +65,13 @@ apt_install() {
     return 1
   fi
   upgrades=$(apt_upgrades "$plan")
+  local bad
+  bad=$(apt_bad_upgrades "$plan")
+  if [ -n "$bad" ]; then
+    printf '%s\n' "$bad" >&2
+    printf 'installing %s would change the packages above: install them by hand\n' "${missing[*]}" >&2
+    return 1
+  fi
   if [ -n "$upgrades" ]; then
     if [ "$no_upgrades" = 1 ]; then
       printf '%s\n' "$upgrades" >&2

@@ -18,6 +18,7 @@
 #   DOCODBC_SERVERS         instance directories (default ${TMPDIR:-/tmp}/docodbc-servers)
 #   DOCODBC_SERVER_TIMEOUT  seconds to wait for a server to answer (default 60)
 #   DOCODBC_JAVA_OPTS       extra JVM options for the java kind (default -Xmx1g)
+#   DOCODBC_NO_SERVERS      1: start refuses (a test run whose servers are forced off)
 set -euo pipefail
 
 readonly FERRETDB_MODULE=github.com/FerretDB/FerretDB
@@ -489,6 +490,8 @@ start_cleanup() {
 
 cmd_start() {
     parse_opts "$@"
+    # Forced off, no test can start a server of its own either.
+    [[ ${DOCODBC_NO_SERVERS:-} != 1 ]] || die "servers are forced off (DOCODBC_NO_SERVERS=1): $(instance_name) not started"
     installed || cmd_install
     local name dir
     name=$(instance_name)

@@ -54,7 +54,7 @@ protected:
     }
 
     std::string Load(const std::string& in_key, tolva_int32 in_component, const std::vector<std::string>& in_params = {},
-                     tolva_int32* out_code = nullptr)
+                     tolva_int32* out_code = nullptr, const char* in_locale = "en-US")
     {
         std::vector<tolva_wstring> params;
         for (const std::string& param : in_params)
@@ -63,7 +63,7 @@ protected:
         }
         tolva_wstring text;
         tolva_int32 code = 0;
-        m_source->LoadMessage("en-US", tolva_wstring(in_key), in_component, params, text, code);
+        m_source->LoadMessage(in_locale, tolva_wstring(in_key), in_component, params, text, code);
         if (nullptr != out_code)
         {
             *out_code = code;
@@ -135,6 +135,41 @@ TEST_F(Messages, ThePerLocaleFolderComesBeforeTheSuffixedFile)
     WriteFile("en-US/ODBCMessages.xml", Document(Package(1, "ODBC", Error("Which", 1, "folder"))));
     WriteFile("ODBCMessages_en-US.xml", Document(Package(1, "ODBC", Error("Which", 2, "suffix"))));
     EXPECT_EQ("[Tolva][ODBC] (1) folder", Load("Which", 1));
+}
+
+// Only en-US texts ship: another locale, the empty one too, reads them where
+// its own file is missing or lacks the key, and its own text where it has one.
+TEST_F(Messages, ALocaleWithoutItsTextsReadsTheDefaultOnes)
+{
+    WriteFile("ODBCMessages_en-US.xml", Document(Package(1, "ODBC", Error("Pair", 42, "%1% and %2%"))));
+    WriteFile("DSMessages_en-US.xml",
+              Document(Package(110, "DriverSupport", Error("Known", 7, "known %1%") + Error("Only", 8, "only %1%"))));
+    WriteFile("DSMessages_de-DE.xml", Document(Package(110, "DriverSupport", Error("Known", 7, "bekannt %1%"))));
+    m_source->RegisterMessages("DSMessages", 110);
+    const struct
+    {
+        const char* m_locale;
+        const char* m_key;
+        tolva_int32 m_component;
+        std::vector<std::string> m_params;
+        const char* m_text;
+        tolva_int32 m_code;
+    } cases[] = {
+        {"fr-FR", "Known", 110, {"A"}, "[Tolva][DriverSupport] (7) known A", 7},
+        {"", "Known", 110, {"A"}, "[Tolva][DriverSupport] (7) known A", 7},
+        {"de-DE", "Known", 110, {"A"}, "[Tolva][DriverSupport] (7) bekannt A", 7},
+        {"de-DE", "Only", 110, {"A"}, "[Tolva][DriverSupport] (8) only A", 8},
+        {"fr-FR", "Pair", 1, {"A", "B"}, "[Tolva][ODBC] (42) A and B", 42},
+    };
+    for (const auto& c : cases)
+    {
+        tolva_int32 code = 0;
+        EXPECT_EQ(c.m_text, Load(c.m_key, c.m_component, c.m_params, &code, c.m_locale)) << c.m_locale << " " << c.m_key;
+        EXPECT_EQ(c.m_code, code) << c.m_locale << " " << c.m_key;
+    }
+    // A key no file holds is still told as missing, from the default locale's file.
+    EXPECT_NE(std::string::npos, Load("Nope", 110, {}, nullptr, "fr-FR").find("Message not found in file \"" +
+                                                                              m_directory.Path() + "/DSMessages_en-US"));
 }
 
 TEST_F(Messages, FilesOfExactlyOneAndTwoBuffersParse)

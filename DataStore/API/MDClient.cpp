@@ -18,6 +18,22 @@ namespace {
 
 const char* const CLIENT_CLASS = "MDClient";
 
+// The error's message and code, the parameters of every key made of it.
+std::vector<tolva_wstring> ClientErrorParams(const bson_error_t& in_error)
+{
+    const std::size_t length = strnlen(in_error.message, sizeof(in_error.message));
+    std::vector<tolva_wstring> params;
+    params.push_back(tolva_wstring::CreateFromUTF8(in_error.message, static_cast<tolva_int32>(length)));
+    params.push_back(tolva_wstring(std::to_string(in_error.code)));
+    return params;
+}
+
+Support::ErrorException ClientNativeError(const bson_error_t& in_error)
+{
+    return Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, tolva_wstring("MDNativeError"),
+                                   ClientErrorParams(in_error));
+}
+
 } // namespace
 
 MDClient::MDClient(MDSettings& io_settings, Support::ILogger* in_log, Support::ICredentials* in_credentials)
@@ -174,20 +190,37 @@ bool MDClient::IsWriteAcknowledged() const
     return (0 != w) && (-1 != w);
 }
 
+bool MDClient::IsConnectionFailure(const bson_error_t& in_error)
+{
+    return (MONGOC_ERROR_SERVER_SELECTION == in_error.domain) || (MONGOC_ERROR_STREAM == in_error.domain);
+}
+
+bool MDClient::IsUnanswered(const bson_error_t& in_error)
+{
+    return MONGOC_ERROR_STREAM == in_error.domain;
+}
+
 Support::ErrorException MDClient::CreateApiError(const bson_error_t& in_error)
 {
-    const std::size_t length = strnlen(in_error.message, sizeof(in_error.message));
-    std::vector<tolva_wstring> params;
-    params.push_back(tolva_wstring::CreateFromUTF8(in_error.message, static_cast<tolva_int32>(length)));
-    params.push_back(tolva_wstring(std::to_string(in_error.code)));
-    return Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR, tolva_wstring("MDNativeError"), params);
+    if (!IsConnectionFailure(in_error))
+    {
+        return ClientNativeError(in_error);
+    }
+    // After a failed check a single-threaded client leaves the server alone
+    // for a cool-down (5 s) and says only this of it.
+    const bool coolingDown = (MONGOC_ERROR_SERVER_SELECTION == in_error.domain) &&
+                             (0 == strncmp(in_error.message, "No servers yet eligible for rescan",
+                                           strlen("No servers yet eligible for rescan")));
+    return Support::ErrorException(Support::DIAG_COMM_LINK_FAILURE, MD_ERROR,
+                                   tolva_wstring(coolingDown ? "MDServerCoolingDown" : "MDConnectionLost"),
+                                   ClientErrorParams(in_error));
 }
 
 Support::ErrorException MDClient::CreateConnectError(const bson_error_t& in_error)
 {
     // AuthenticationFailed, as a server reports it to a command.
     const uint32_t SERVER_AUTHENTICATION_FAILED = 18;
-    Support::ErrorException error = CreateApiError(in_error);
+    Support::ErrorException error = ClientNativeError(in_error);
     if ((MONGOC_ERROR_SERVER_SELECTION == in_error.domain) || (MONGOC_ERROR_STREAM == in_error.domain))
     {
         error.SetStateKey(Support::DIAG_CLIENT_CANT_CONNECT);
@@ -199,7 +232,7 @@ Support::ErrorException MDClient::CreateConnectError(const bson_error_t& in_erro
         {
             bson_error_t explained = in_error;
             snprintf(explained.message, sizeof(explained.message), "%s (%s)", message.c_str(), cause.c_str());
-            Support::ErrorException withCause = CreateApiError(explained);
+            Support::ErrorException withCause = ClientNativeError(explained);
             withCause.SetStateKey(Support::DIAG_CLIENT_CANT_CONNECT);
             return withCause;
         }

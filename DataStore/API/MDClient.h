@@ -4,6 +4,7 @@
 // data store makes, logging them at debug level.
 #pragma once
 
+#include "DataStore/API/MDPipelineSupport.h"
 #include "DataStore/API/MDServerCapabilities.h"
 #include "DataStore/Core/MDSettings.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -78,18 +79,34 @@ public:
     bool IsServerHigherThanOrEqualTo(int in_major, int in_minor) const;
     // Learnt with the version.
     const MDServerCapabilities& GetCapabilities() const { return m_capabilities; }
+    // Whether the server takes a pipeline stage or option, asked of it once
+    // per connection (MDPipelineSupport) in in_database.
+    bool TakesPipeline(MDPipelineSupport::Feature in_feature, const std::string& in_database)
+    {
+        return m_pipelineSupport.Takes(*this, in_database, in_feature, m_log);
+    }
     bool IsWriteAcknowledged() const;
 
     // The URI of the settings; it holds the password, so it is never logged.
     static std::string BuildUri(const MDSettings& in_settings, Support::ICredentials* in_credentials);
     // Keeps ASCII letters, digits and "-._~"; every other byte becomes %XX.
     static std::string URIEscape(const std::string& in_utf8);
-    // HY000 "MDNativeError" with the error's message and code.
+    // HY000 "MDNativeError" with the error's message and code; a server
+    // that cannot be reached or a connection that broke (IsConnectionFailure)
+    // is ODBC's broken link, 08S01, "MDConnectionLost" with the same two
+    // parameters ("MDServerCoolingDown" when the client gave up on the server
+    // for its cool-down after a failed check).
     static Support::ErrorException CreateApiError(const bson_error_t& in_error);
-    // The same for the first call of a connect, in ODBC's connect states: no
-    // server reached (no server selected, a stream that failed) 08001, a
-    // refused login 28000, anything else HY000.
+    // The first call of a connect, in ODBC's connect states: no server
+    // reached (no server selected, a stream that failed) 08001, a refused
+    // login 28000, anything else HY000; each "MDNativeError".
     static Support::ErrorException CreateConnectError(const bson_error_t& in_error);
+    // No server could be selected, or a connection failed (a stream error).
+    static bool IsConnectionFailure(const bson_error_t& in_error);
+    // The connection failed after a command went out on it: the server may
+    // have carried it out (a stream error; a server that could not be
+    // selected was sent nothing).
+    static bool IsUnanswered(const bson_error_t& in_error);
     // The server refused for want of a right: code 13 (Unauthorized) or the
     // bare message "unauthorized" of older servers.
     static bool IsAuthorizationError(const bson_error_t& in_error);
@@ -109,6 +126,7 @@ private:
     int m_minor;
     int m_build;
     MDServerCapabilities m_capabilities;
+    MDPipelineSupport m_pipelineSupport;
 };
 
 } // namespace DocODBC

@@ -1,6 +1,7 @@
 // The streams of a MongoDB client that keep to the calling thread's deadline (MDDeadline).
 #include "DataStore/API/MDDeadlineStream.h"
 
+#include "DataStore/API/MDCancelableSocket.h"
 #include "DataStore/API/MDDeadline.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ ssize_t DeadlinePoll(mongoc_stream_poll_t* io_streams, size_t in_count, int32_t 
         }
         return ready + static_cast<ssize_t>(where.size());
     }
-    const ssize_t polled = socketPoll(live.data(), live.size(), (ready > 0) ? 0 : wait);
+    const ssize_t polled = MDCancelableSocket::Poll(socketPoll, live.data(), live.size(), (ready > 0) ? 0 : wait);
     if (0 == MDDeadline::RemainingMs())
     {
         MDDeadline::NoteExpiredInCheck();
@@ -357,7 +358,9 @@ mongoc_stream_t* MDDeadlineStream::Initiate(const mongoc_uri_t* in_uri, const mo
     {
         return DeadlineFailedConnect(out_error);
     }
-    DeadlineHookPoll(DeadlineRoot(inner), &DeadlinePoll);
+    mongoc_stream_t* root = DeadlineRoot(inner);
+    DeadlineHookPoll(root, &DeadlinePoll);
+    MDCancelableSocket::Hook(root);
     return DeadlineWrap(inner, false, out_error);
 }
 

@@ -4,7 +4,8 @@
 // write to what is left of the deadline and fails it once the deadline has
 // passed, and no new connection is opened after it. The checks of the
 // client's scanner poll the root sockets through a hook that keeps to the
-// deadline too. A connect that fails is handed to the client as a stream
+// deadline too; a statement's cancel ends these waits as well
+// (MDCancelableSocket). A connect that fails is handed to the client as a stream
 // that fails its first check rather than as no stream, which libmongoc
 // 1.23's single-threaded scanner cannot take inside its own callbacks.
 // Without a deadline the wrapper changes nothing else.

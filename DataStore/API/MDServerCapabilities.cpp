@@ -20,6 +20,7 @@ MDServerCapabilities MDServerCapabilities::FromBuildInfo(const bson_t& in_reply,
     // FerretDB 1.x groups with "$sum" and "$count" only, evaluates no
     // expression and returns "$project" expressions as text.
     capabilities.m_groupAccumulators = !ferret;
+    capabilities.m_severalAccumulators = !ferret;
     capabilities.m_conditionalExpressions = !ferret;
     capabilities.m_projectExpressions = !ferret;
     capabilities.m_toDouble = !ferret && from40;

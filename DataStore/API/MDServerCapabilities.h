@@ -18,6 +18,9 @@ struct MDServerCapabilities
 
     // "$avg", "$min" and "$max" in "$group" ("$sum" is always there).
     bool m_groupAccumulators = false;
+    // More than one accumulator in one "$group" (FerretDB 1.x answers 0
+    // for every one after the first).
+    bool m_severalAccumulators = false;
     // "$cond", "$ifNull" and "$eq" inside accumulators and "$project".
     bool m_conditionalExpressions = false;
     // "$project" computes the expressions it is given.

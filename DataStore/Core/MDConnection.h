@@ -85,7 +85,10 @@ public:
 
 private:
     // Authenticates, checks the server's version and loads the schema map.
-    void ConnectToServer();
+    // With in_reachMs (not 0) authenticating, the server's version read,
+    // must be done within that many milliseconds; when it is not,
+    // out_reachTimedOut is set and the call throws.
+    void ConnectToServer(tolva_uint32 in_reachMs, bool& out_reachTimedOut);
     void SetConnectionPropertyValues();
     // The server's version, in the form ODBC gives DBMS versions.
     void SetServerVersionProperty();

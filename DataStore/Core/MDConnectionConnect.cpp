@@ -99,19 +99,28 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     m_settings.m_isOdbc3Application = 2 != GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
 
     // Everything that asks the server, the schema map included, within the
-    // login timeout; without one, until the server has been silent for the
-    // connect time-out.
+    // login timeout; without one, reaching the server within the connect
+    // time-out and the rest until the server has been silent for that long.
     const MDDeadline deadline(static_cast<tolva_uint64>(loginTimeout) * 1000,
                               (0 == loginTimeout) ? m_settings.m_connectTimeoutMS : 0);
+    bool reachTimedOut = false;
     std::string stoppedAt;
     try
     {
-        ConnectToServer();
+        ConnectToServer((0 == loginTimeout) ? m_settings.m_connectTimeoutMS : 0, reachTimedOut);
     }
     catch (const Support::ErrorException& e)
     {
-        if (!deadline.HasPassed())
+        if (!deadline.HasPassed() && !reachTimedOut)
         {
+            if (Support::DIAG_COMM_LINK_FAILURE == e.GetStateKey())
+            {
+                // A link that broke before the connection was made: it could
+                // not be made, as with a server that refuses it.
+                Support::ErrorException notMade(e);
+                notMade.SetStateKey(Support::DIAG_CLIENT_CANT_CONNECT);
+                TOLVA_THROW(notMade);
+            }
             TOLVA_RETHROW;
         }
         const std::vector<tolva_wstring>* params = e.GetMessageParams();
@@ -119,16 +128,23 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
                     (((nullptr != params) && !params->empty()) ? " " + params->front().GetAsUTF8() : std::string());
     }
     // Also a connect that got to its end late, past errors it let go by.
-    if (deadline.HasPassed())
+    if (deadline.HasPassed() || reachTimedOut)
     {
-        const bool stalled = deadline.HasStalled();
+        const bool stalled = !reachTimedOut && deadline.HasStalled();
         MD_LOG_ERROR(GetLog(), CONNECT_CLASS, FUNCTION, "The connect did not finish %s of %u ms%s%s",
-                     stalled ? "as the server was silent for the connect time-out" : "within the login timeout",
-                     stalled ? m_settings.m_connectTimeoutMS : loginTimeout * 1000,
+                     reachTimedOut ? "reaching the server within the connect time-out"
+                     : stalled     ? "as the server was silent for the connect time-out"
+                                   : "within the login timeout",
+                     (0 == loginTimeout) ? m_settings.m_connectTimeoutMS : loginTimeout * 1000,
                      stoppedAt.empty() ? "" : "; it stopped at: ", stoppedAt.c_str());
         // Closed while the deadline still holds: nothing waits on the server.
         m_metadata.Clear();
         m_client.Clear();
+        if (reachTimedOut)
+        {
+            ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDConnectTimedOut",
+                              {tolva_wstring(std::to_string(m_settings.m_connectTimeoutMS))});
+        }
         if (stalled)
         {
             ThrowKeyWithState(Support::DIAG_TIMEOUT_EXPIRED, "MDConnectStalled",
@@ -147,11 +163,27 @@ void MDConnection::HandleConnect(const DriverSupport::DSSettingsMap& in_settings
     SetServerVersionProperty();
 }
 
-void MDConnection::ConnectToServer()
+void MDConnection::ConnectToServer(tolva_uint32 in_reachMs, bool& out_reachTimedOut)
 {
     static const char* const FUNCTION = "HandleConnect";
     bson_error_t error;
-    if (!Authenticate(error))
+    bool authenticated = false;
+    {
+        // A bound on the whole of it, not on silence: a server that trickles
+        // its answers in is never silent for long.
+        const MDDeadline reach(in_reachMs);
+        try
+        {
+            authenticated = Authenticate(error);
+        }
+        catch (const Support::ErrorException&)
+        {
+            out_reachTimedOut = reach.HasPassed();
+            TOLVA_RETHROW;
+        }
+        out_reachTimedOut = !authenticated && reach.HasPassed();
+    }
+    if (!authenticated)
     {
         TOLVA_THROW(MDClient::CreateConnectError(error));
     }

@@ -2,11 +2,15 @@
 #include "DataStore/DataEngine/MDAggregationResult.h"
 
 #include "DataStore/API/MDClient.h"
+#include "DataStore/API/MDPipelineSupport.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
+#include "VAZAziruz/DSIExt/DSIExtStoreRefusalException.h"
 
 #include <string_view>
 
@@ -35,20 +39,26 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
                                          const std::vector<std::string>& in_sourceNames,
                                          const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
                                          std::vector<MDFilter>& io_stages, bool in_grouped,
-                                         const std::vector<std::string>& in_nullGuards)
+                                         const std::vector<std::string>& in_nullGuards,
+                                         std::shared_ptr<const MDGroupMerge::Plan> in_merge,
+                                         const std::vector<MDBsonValue>& in_constants)
     : MDBaseTable(in_settings, in_client, in_catalogName, in_tableName, io_columns, in_logger, in_listener),
       m_sourceNames(in_sourceNames),
       m_aggregateFunctions(in_aggregateFunctions),
       m_nullGuards(in_nullGuards),
+      m_constants(in_constants),
       m_stages(std::move(io_stages)),
       m_grouped(in_grouped),
       m_state(STATE_NOT_STARTED),
+      m_delivered(false),
       m_document(nullptr),
-      m_zero()
+      m_zero(),
+      m_mergePlan(std::move(in_merge))
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MDAggregationResult");
     io_stages.clear();
     m_nullGuards.resize(m_sourceNames.size());
+    m_constants.resize(m_sourceNames.size());
 }
 
 MDAggregationResult::~MDAggregationResult()
@@ -64,7 +74,23 @@ tolva_uint16 MDAggregationResult::UnprojectedColumn(tolva_uint16 in_column) cons
 bool MDAggregationResult::RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data,
                                        tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
-    return ConvertData(in_column, CellValue(in_column), io_data, in_offset, in_maxSize);
+    const bool more = ConvertData(in_column, CellValue(in_column), io_data, in_offset, in_maxSize);
+    const tolva_uint16 original = UnprojectedColumn(in_column);
+    const Support::TDWType type = io_data->GetMetadata()->GetTDWType();
+    if (!io_data->IsNull() && (original < m_aggregateFunctions.size()) &&
+        (VAZAziruz::SE_FUNCT_AVG == m_aggregateFunctions[original]) &&
+        ((Support::TDW_SQL_NUMERIC == type) || (Support::TDW_SQL_DECIMAL == type)))
+    {
+        // An exact average has the digits of its type, as the engine's
+        // quotient has them; the server's keeps those of its operand.
+        Support::TDWExactNumericType* exact = static_cast<Support::TDWExactNumericType*>(io_data->GetBuffer());
+        const tolva_int16 scale = io_data->GetMetadata()->GetScale();
+        if (exact->GetScale() < scale)
+        {
+            exact->SetScale(scale);
+        }
+    }
+    return more;
 }
 
 const bson_value_t* MDAggregationResult::CellValue(tolva_uint16 in_column)
@@ -84,8 +110,12 @@ const bson_value_t* MDAggregationResult::CellValue(tolva_uint16 in_column)
         m_zero.value.v_int64 = 0;
         return &m_zero;
     }
-    // A guard of the grouping that is absent or NULL makes the cell NULL.
     const tolva_uint16 original = UnprojectedColumn(in_column);
+    if ((original < m_constants.size()) && m_constants[original].m_present)
+    {
+        return &m_constants[original].m_value;
+    }
+    // A guard of the grouping that is absent or NULL makes the cell NULL.
     if ((original < m_guardLocators.size()) && (AGGREGATION_NO_LEVEL != m_guardLocators[original].m_level))
     {
         const ColumnLocator& guard = m_guardLocators[original];
@@ -105,7 +135,8 @@ const bson_value_t* MDAggregationResult::CellValue(tolva_uint16 in_column)
 bool MDAggregationResult::CanFilterOn(tolva_uint16 in_column) const
 {
     const tolva_uint16 original = UnprojectedColumn(in_column);
-    return (original >= m_nullGuards.size()) || m_nullGuards[original].empty();
+    return ((original >= m_nullGuards.size()) || m_nullGuards[original].empty()) &&
+           ((original >= m_constants.size()) || !m_constants[original].m_present);
 }
 
 void MDAggregationResult::HandleNewSourceRow(const bson_t& in_document)
@@ -219,7 +250,7 @@ void MDAggregationResult::InitCursor()
     const std::size_t prefixLength = std::char_traits<char>::length(AGGREGATION_GROUP_KEY_PREFIX);
     for (std::size_t i = 0; i < m_sourceNames.size(); ++i)
     {
-        if (!IsProjected() && !GetDataNeeded(static_cast<tolva_uint16>(i)))
+        if ((!IsProjected() && !GetDataNeeded(static_cast<tolva_uint16>(i))) || m_constants[i].m_present)
         {
             continue;
         }
@@ -254,11 +285,15 @@ void MDAggregationResult::InitCursor()
     m_guardLocators.swap(guards);
     m_levels.swap(levels);
     m_document = nullptr;
+    OpenCursor(m_stages.size());
+}
 
+void MDAggregationResult::OpenCursor(std::size_t in_stageCount)
+{
     MDBsonHolder pipeline(bson_new());
     bson_t stages;
     BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
-    for (std::size_t i = 0; i < m_stages.size(); ++i)
+    for (std::size_t i = 0; i < in_stageCount; ++i)
     {
         // A "$match" over dynamic parameters takes their values of this execution.
         const MDBsonHolder stage = m_stages[i].Render();
@@ -307,11 +342,28 @@ bool MDAggregationResult::MoveToNextRow()
             StartDoubleBuffer();
         }
         m_state = STATE_READING;
+        m_delivered = false;
         first = true;
+    }
+    if (MergesGroups())
+    {
+        if (first)
+        {
+            MergeServerGroups();
+        }
+        const bson_t* group = m_merge->Next();
+        if (nullptr != group)
+        {
+            HandleNewSourceRow(*group);
+            return true;
+        }
+        m_state = STATE_FINISHED;
+        return false;
     }
     if (NewSourceRow(*this))
     {
-        return true;
+        m_delivered = true;
+        return WarnOfRowValues();
     }
     m_state = STATE_FINISHED;
     ThrowPendingCursorError();
@@ -323,10 +375,70 @@ bool MDAggregationResult::MoveToNextRow()
     return false;
 }
 
+void MDAggregationResult::RaiseCursorError(const bson_error_t& in_error)
+{
+    if (m_delivered || !MDPipelineSupport::IsRefusal(in_error))
+    {
+        MDBaseTable::RaiseCursorError(in_error);
+    }
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "RaiseCursorError",
+                 "The server did not run the pipeline (%s): the engine computes its rows where it can",
+                 in_error.message);
+    TOLVA_THROW(VAZAziruz::DSIExtStoreRefusalException(MDClient::CreateApiError(in_error)));
+}
+
+size_t MDAggregationResult::DrainInto(MDGroupMerge& io_merge, bool in_documents)
+{
+    // The row pump hands each document of the open cursor to the merge.
+    struct Collector
+    {
+        MDGroupMerge& m_merge;
+        bool m_documents;
+        void HandleNewSourceRow(const bson_t& in_document)
+        {
+            m_documents ? m_merge.AddDocument(in_document) : m_merge.Add(in_document);
+        }
+    };
+    Collector collector{io_merge, in_documents};
+    size_t read = 0;
+    while (NewSourceRow(collector))
+    {
+        ++read;
+    }
+    ThrowPendingCursorError();
+    ReleaseCursor();
+    return read;
+}
+
+void MDAggregationResult::MergeServerGroups()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MergeServerGroups");
+    m_merge.reset(new MDGroupMerge(m_mergePlan, m_listener));
+    const size_t groups = DrainInto(*m_merge, false);
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "MergeServerGroups",
+                 "%zu groups of the server merged as the engine groups their keys", groups);
+    if (!m_merge->NeedsDocuments() || m_stages.empty())
+    {
+        return;
+    }
+    // A key the server holds equal to keys of other texts: the documents
+    // the "$group" stage reads, each a group of its own.
+    m_merge.reset(new MDGroupMerge(m_mergePlan, m_listener));
+    OpenCursor(m_stages.size() - 1);
+    if (m_settings.m_enableDoubleBuffer)
+    {
+        StartDoubleBuffer();
+    }
+    const size_t read = DrainInto(*m_merge, true);
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "MergeServerGroups",
+                 "A key the server holds equal to keys of other texts: %zu documents grouped here", read);
+}
+
 void MDAggregationResult::MoveToBeforeFirstRow()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MoveToBeforeFirstRow");
     ReleaseCursor();
+    m_merge.reset();
     m_document = nullptr;
     m_state = STATE_NOT_STARTED;
 }
@@ -335,7 +447,8 @@ void MDAggregationResult::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "DoCloseCursor");
     ReleaseCursor();
-    ForgetValuesReadAsNull();
+    m_merge.reset();
+    ForgetWarnedColumns();
     m_document = nullptr;
     m_state = STATE_NOT_STARTED;
     m_locators.clear();
@@ -364,7 +477,8 @@ void MDAggregationResult::GetSourceName(tolva_uint16 in_column, std::string& out
     {
         Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDAggregationResult", __LINE__);
     }
-    out_sourceName = m_sourceNames[original];
+    // A constant is in no field of the output.
+    out_sourceName = m_constants[original].m_present ? std::string() : m_sourceNames[original];
 }
 
 KeyType::Value MDAggregationResult::GetKeyType(tolva_uint16) const
@@ -395,18 +509,24 @@ void MDAggregationResult::SetFilter(const MDFilter& in_filter)
     m_stages.push_back(MDFilter::Wrap("$match", in_filter));
 }
 
-bool MDAggregationResult::StartFilterPassdown()
+void MDAggregationResult::AddFilter(const MDFilter& in_filter)
+{
+    SetFilter(in_filter);
+}
+
+bool MDAggregationResult::StartFilterPassdown(tolva_uint64)
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "StartFilterPassdown");
     // An ungrouped aggregation's row is this result's own once the pipeline
-    // gives none: a filter that dropped the server's row would bring it back.
-    return m_grouped;
+    // gives none: a filter that dropped the server's row would bring it back;
+    // merged groups are not the server's.
+    return m_grouped && !MergesGroups();
 }
 
 bool MDAggregationResult::SupportsAggregationPipeline() const
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SupportsAggregationPipeline");
-    return m_grouped;
+    return m_grouped && !MergesGroups();
 }
 
 void MDAggregationResult::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
@@ -429,9 +549,13 @@ Support::SharedPtr<MDAggregationResult> MDAggregationResult::CreateProjectionPas
     Support::tolva_wstring tableName;
     GetCatalogName(catalogName);
     GetTableName(tableName);
+    // The stages are copied: this result may be read again (a grouping's
+    // operand is offered as a copy and put back for the next execution).
+    std::vector<MDFilter> stages(m_stages);
     Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalogName, tableName, io_columns, m_logger, m_listener,
-                                m_sourceNames, m_aggregateFunctions, m_stages, m_grouped, m_nullGuards));
+                                m_sourceNames, m_aggregateFunctions, stages, m_grouped, m_nullGuards, m_mergePlan,
+                                m_constants));
     result->SetProjectionMap(in_map);
     result->SetProjected(true);
     return result;

@@ -3,11 +3,15 @@
 // are named by source names into the output: a top-level field, or "_id."
 // and a group key inside the "_id" sub-document. A column may have a null
 // guard, a top-level field whose null (or absence) makes the column NULL
-// (a SUM over no value). An ungrouped aggregation over no input still gives
-// the one row SQL requires.
+// (a SUM over no value), or a constant number that every row has (the
+// average of a literal), which no field holds. An ungrouped aggregation over no input still gives
+// the one row SQL requires. With a merge plan the server's groups are
+// merged into the engine's (MDGroupMerge) before the first row: such a
+// result takes no filter and is no pipeline a later aggregation builds on.
 #pragma once
 
 #include "DataStore/DataEngine/MDBaseTable.h"
+#include "DataStore/DataEngine/MDGroupMerge.h"
 #include "DataStore/DataEngine/MDWalkRecords.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
 
@@ -29,7 +33,9 @@ public:
                         Support::IWarningListener* in_listener, const std::vector<std::string>& in_sourceNames,
                         const std::vector<VAZAziruz::SEAggrFunctionID>& in_aggregateFunctions,
                         std::vector<MDFilter>& io_stages, bool in_grouped,
-                        const std::vector<std::string>& in_nullGuards = std::vector<std::string>());
+                        const std::vector<std::string>& in_nullGuards = std::vector<std::string>(),
+                        std::shared_ptr<const MDGroupMerge::Plan> in_merge = nullptr,
+                        const std::vector<MDBsonValue>& in_constants = std::vector<MDBsonValue>());
     ~MDAggregationResult() override;
 
     bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
@@ -46,14 +52,17 @@ public:
     bool HasProjectionMap() const override;
     // One more {"$match": filter} at the end of the pipeline.
     void SetFilter(const MDFilter& in_filter) override;
-    // Only for a grouped aggregation (an ungrouped one may give its own row).
-    bool StartFilterPassdown() override;
+    // The same: the stages already filter.
+    void AddFilter(const MDFilter& in_filter) override;
+    // Only for a grouped aggregation (an ungrouped one may give its own
+    // row) whose groups are the server's; the filters of its stages stay.
+    bool StartFilterPassdown(tolva_uint64 in_pass) override;
     bool SupportsAggregationPipeline() const override;
     // io_stages is emptied, then holds copies of this result's stages.
     void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
     bool IsAggregationResult() const override;
-    // Not a column with a null guard: a filter on its field would meet the
-    // value before the guard.
+    // Not a column with a null guard (a filter on its field would meet the
+    // value before the guard) nor a constant (no field holds it).
     bool CanFilterOn(tolva_uint16 in_column) const override;
 
     void SetProjectionMap(const std::vector<tolva_uint16>& in_map) { m_projectionMap = in_map; }
@@ -64,6 +73,8 @@ public:
 
     // The row pump's action on a new document.
     void HandleNewSourceRow(const bson_t& in_document);
+    // Whether the server's groups are merged here.
+    bool MergesGroups() const { return nullptr != m_mergePlan; }
 
     const bson_value_t* CellValue(tolva_uint16 in_column) final;
     DSI::DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type) override
@@ -72,6 +83,9 @@ public:
     }
 
 protected:
+    // A server that refuses the pipeline before this scan's first row:
+    // DSIExtStoreRefusalException, for the engine to compute the rows.
+    [[noreturn]] void RaiseCursorError(const bson_error_t& in_error) override;
     void DoCloseCursor() override;
     void MoveToBeforeFirstRow() override;
     bool MoveToNextRow() override;
@@ -101,24 +115,37 @@ private:
     };
 
     tolva_uint16 UnprojectedColumn(tolva_uint16 in_column) const;
+    // Reads every server group into the merge.
+    void MergeServerGroups();
+    // Every document of the open cursor into io_merge (as the server's
+    // groups, or with in_documents as documents); the cursor is released.
+    size_t DrainInto(MDGroupMerge& io_merge, bool in_documents);
     tolva_uint32 FieldSlot(DocumentInfo& io_level, const std::string& in_field);
     void InitCursor();
+    // The aggregate cursor over the first in_stageCount stages.
+    void OpenCursor(std::size_t in_stageCount);
     void ResolveLevel(tolva_uint32 in_level);
 
     std::vector<std::string> m_sourceNames;
     std::vector<VAZAziruz::SEAggrFunctionID> m_aggregateFunctions;
     std::vector<std::string> m_nullGuards;
+    // Numbers only: no value here owns memory.
+    std::vector<MDBsonValue> m_constants;
     // The guards' places in the output document, by column.
     std::vector<ColumnLocator> m_guardLocators;
     std::vector<MDFilter> m_stages;
     bool m_grouped;
     State m_state;
+    // A row came since the cursor was opened.
+    bool m_delivered;
     std::vector<tolva_uint16> m_projectionMap;
     std::vector<ColumnLocator> m_locators;
     std::vector<DocumentInfo> m_levels;
     const bson_t* m_document;
     // The count over no input.
     bson_value_t m_zero;
+    std::shared_ptr<const MDGroupMerge::Plan> m_mergePlan;
+    std::unique_ptr<MDGroupMerge> m_merge;
 };
 
 } // namespace DocODBC

@@ -5,7 +5,10 @@
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDValueConverter.h"
+#include "DSI/DSITypeUtilities.h"
 #include "DSI/IColumn.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -29,6 +32,7 @@ MDBaseTable::MDBaseTable(const MDSettings& in_settings, MDClient& in_client,
       m_listener(in_listener),
       m_catalogName(in_catalogName),
       m_tableName(in_tableName),
+      m_origins(m_columns.Get(), m_tableName),
       m_cursor(nullptr),
       m_doubleBuffer(nullptr),
       m_currentBuffer(nullptr),
@@ -51,8 +55,67 @@ bool MDBaseTable::ConvertData(tolva_uint16 in_column, const bson_value_t* in_val
                               tolva_signed_native in_offset, tolva_signed_native in_maxSize)
 {
     // Once per cell: no entrance log here.
-    return MDValueConverter(*m_columns, m_columnSizes, m_listener, &m_warnedColumns, m_sourceDocument)
+    return MDValueConverter(m_origins, m_columnSizes, m_listener, &m_warnedColumns, m_sourceDocument)
         .Convert(in_column, in_value, io_data, in_offset, in_maxSize);
+}
+
+bool MDBaseTable::WarnOfRowValues()
+{
+    if ((nullptr == m_listener) || m_rowWarningsDone || m_columns.IsNull())
+    {
+        return true;
+    }
+    const tolva_uint16 count = m_columns->GetColumnCount();
+    if (!m_rowChecksMade)
+    {
+        Support::SqlDataFactory factory;
+        m_rowCheckHolders.resize(count);
+        for (tolva_uint16 column = 0; column < count; ++column)
+        {
+            Support::SqlTypeMetadata* type = m_columns->GetColumn(column)->GetMetadata();
+            if ((nullptr != type) && MDValueConverter::IsReadInPieces(*type))
+            {
+                m_rowCheckHolders[column].reset(factory.CreateNewSqlData(type));
+            }
+        }
+        m_rowChecksMade = true;
+    }
+    MDValueConverter converter(m_origins, m_columnSizes, m_listener, &m_warnedColumns, m_sourceDocument);
+    bool done = true;
+    for (tolva_uint16 column = 0; column < count; ++column)
+    {
+        Support::SqlData* holder = m_rowCheckHolders[column].get();
+        if (nullptr == holder)
+        {
+            continue;
+        }
+        const tolva_uint8 warned = (column < m_warnedColumns.size()) ? m_warnedColumns[column] : 0;
+        const bool exact = (Support::TDW_SQL_NUMERIC == holder->GetMetadata()->GetTDWType()) ||
+                           (Support::TDW_SQL_DECIMAL == holder->GetMetadata()->GetTDWType());
+        // An exact number is never cut.
+        const tolva_uint8 all = exact ? MDValueConverter::WARNED_READ_AS_NULL
+                                      : (MDValueConverter::WARNED_READ_AS_NULL | MDValueConverter::WARNED_TRUNCATED);
+        if (all == (warned & all))
+        {
+            continue;
+        }
+        done = false;
+        const bson_value_t* value = CellValue(column);
+        if (!converter.MayWarnOnce(column, value, *holder->GetMetadata()))
+        {
+            continue;
+        }
+        try
+        {
+            converter.Convert(column, value, holder, 0, DSI::RETRIEVE_ALL_DATA);
+        }
+        catch (const Support::ErrorException&)
+        {
+            // The cell's own read fails the same way.
+        }
+    }
+    m_rowWarningsDone = done;
+    return true;
 }
 
 bool MDBaseTable::PrepareDirectCells(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_type)
@@ -64,7 +127,7 @@ bool MDBaseTable::PrepareDirectCells(tolva_uint16 in_column, const Support::SqlT
     }
     if (nullptr == m_directConverter)
     {
-        m_directConverter.reset(new MDValueConverter(*m_columns, m_columnSizes, m_listener, &m_warnedColumns));
+        m_directConverter.reset(new MDValueConverter(m_origins, m_columnSizes, m_listener, &m_warnedColumns));
     }
     if (m_directTypes.size() <= in_column)
     {
@@ -142,6 +205,17 @@ MDFilter MDBaseTable::TakeFilter()
 {
     MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "TakeFilter");
     SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "TakeFilter");
+}
+
+bool MDBaseTable::PipelineKeepsEveryRow()
+{
+    return true;
+}
+
+MDFilter MDBaseTable::CopyFilter() const
+{
+    MD_LOG_ENTRANCE(m_logger, BASE_TABLE_CLASS, "CopyFilter");
+    SETHROW_INVALID_OPR("DataEngine/MDBaseTable", "CopyFilter");
 }
 
 bool MDBaseTable::IsAggregationResult() const

@@ -7,6 +7,7 @@
 #include "DSI/CancelFlag.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/MDColumnOrigins.h"
 #include "DataStore/DataEngine/Passdown/MDFilter.h"
 #include "DataStore/DataEngine/MongoBuffer.h"
 #include "DataStore/Metadata/MDMetadataEnums.h"
@@ -24,6 +25,10 @@
 #include <vector>
 
 namespace Tolva {
+namespace Support {
+class SqlData;
+} // namespace Support
+
 namespace DocODBC {
 
 class MDClient;
@@ -60,22 +65,35 @@ public:
     virtual bool HasProjectionMap() const;
     // Installs the filter in place of the one held (a null one removes it).
     virtual void SetFilter(const MDFilter& in_filter) = 0;
-    virtual bool StartFilterPassdown() = 0;
+    // Adds the filter to what is held: rows must pass both.
+    virtual void AddFilter(const MDFilter& in_filter) = 0;
+    // Whether a filter handler may be made for the pass-down pass in_pass
+    // (each pass of the optimiser has a number of its own). What an earlier
+    // pass left goes; what this pass handed over stays, for a filter over
+    // the same rows to be added to it (a derived table's condition, then
+    // the condition above it).
+    virtual bool StartFilterPassdown(tolva_uint64 in_pass) = 0;
     virtual bool SupportsAggregationPipeline() const = 0;
     // Appends the stages equivalent to this result set; a stage may wait
     // for the values of the execution (MDFilter).
     virtual void GetAggregationPipeline(std::vector<MDFilter>& io_stages) = 0;
+    // Whether the pipeline GetAggregationPipeline gives yields every row
+    // this result set yields; true here.
+    virtual bool PipelineKeepsEveryRow();
     // Refuses here ("TakeFilter").
     virtual MDFilter TakeFilter();
+    // The filter held, which stays; refuses here ("CopyFilter").
+    virtual MDFilter CopyFilter() const;
     virtual bool IsAggregationResult() const;
     // Whether a filter may name the column's field.
     virtual bool CanFilterOn(tolva_uint16 in_column) const;
 
     // Writes in_value (none: NULL) into io_data as the column's SQL type; true
     // when more of a text or binary value remains beyond the delivered piece
-    // (MDValueConverter). A value the type cannot read is NULL, with one
-    // warning per column until the cursor is closed (the statement's
-    // execution ends), naming the current document's _id.
+    // (MDValueConverter). A value the type cannot read is NULL, and a text
+    // longer than the column is cut to it, each with one warning per column
+    // until the cursor is closed (the statement's execution ends), naming
+    // the column's origin and the current document's _id.
     bool ConvertData(tolva_uint16 in_column, const bson_value_t* in_value, Support::SqlData* io_data,
                      tolva_signed_native in_offset, tolva_signed_native in_maxSize);
 
@@ -84,6 +102,11 @@ public:
     MDClient& GetClient() const { return m_client; }
     Support::ILogger* GetLogger() const { return m_logger; }
     Support::IWarningListener* GetWarningListener() const { return m_listener; }
+
+    // The table column each column reads, named by the warnings about its
+    // values; a result the pass-down makes sets those of the columns it reads.
+    MDColumnOrigins::Origin GetColumnOrigin(tolva_uint16 in_column) const { return m_origins.Get(in_column); }
+    void SetColumnOrigins(std::vector<MDColumnOrigins::Origin> in_origins) { m_origins.Set(std::move(in_origins)); }
 
     void SetProjected(bool in_projected) { m_projected = in_projected; }
     bool IsProjected() const { return m_projected; }
@@ -122,9 +145,19 @@ protected:
     // Stops the worker, then releases the cursor and the held document.
     void ReleaseCursor();
     void ClearExhausted() { m_exhausted = false; }
-    // The execution ended: its values read as NULL are forgotten, the next
-    // one warns of them again.
-    void ForgetValuesReadAsNull() { m_warnedColumns.clear(); }
+    // The execution ended: its warnings are forgotten, the next one warns of
+    // its values again.
+    void ForgetWarnedColumns()
+    {
+        m_warnedColumns.clear();
+        m_rowWarningsDone = false;
+    }
+    // A move gave a row: the warnings (once per column) of its cells in the
+    // columns an application reads in pieces are given now, with the row's
+    // fetch, and not while the application reads the cell, where SQLGetData
+    // answering SQL_SUCCESS_WITH_INFO tells it that more of the value
+    // remains (MDValueConverter::IsReadInPieces). Answers true.
+    bool WarnOfRowValues();
 
     // Makes the next document current and hands it to
     // in_resultSet.HandleNewSourceRow; false when none is left.
@@ -144,6 +177,8 @@ protected:
     // After NewSourceRow answered false: throws MDNativeError when the
     // cursor or the last buffer ended with an error.
     void ThrowPendingCursorError();
+    // Throws the cursor's error (not a cancel): MDNativeError here.
+    [[noreturn]] virtual void RaiseCursorError(const bson_error_t& in_error);
 
     // The find or aggregate option "batchSize": false when the server's
     // default is to be used (BatchSize 0).
@@ -175,6 +210,7 @@ private:
 
     Support::tolva_wstring m_catalogName;
     Support::tolva_wstring m_tableName;
+    MDColumnOrigins m_origins;
     // Made when a result needs more than its first batch: a table is made
     // at every prepare, and with the buffers in place it is a block too large
     // for the allocator's fast path.
@@ -191,8 +227,14 @@ private:
     // Written by the producer, read after the buffers changed hands.
     bool m_exhausted;
     std::vector<tolva_uint32> m_columnSizes;
-    // The columns a warning told of values read as NULL.
-    std::vector<bool> m_warnedColumns;
+    // The columns a warning told of (values read as NULL, values cut).
+    std::vector<tolva_uint8> m_warnedColumns;
+    // By column, a holder of its type where its cells are checked at the
+    // row's move (made at the first move), else null.
+    std::vector<std::unique_ptr<Support::SqlData>> m_rowCheckHolders;
+    bool m_rowChecksMade = false;
+    // Every checked column was warned of all it can be.
+    bool m_rowWarningsDone = false;
     // The document of the current row, or none.
     const bson_t* m_sourceDocument;
     bool m_projected;

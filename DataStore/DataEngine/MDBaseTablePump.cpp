@@ -244,8 +244,13 @@ void MDBaseTable::ThrowPendingCursorError()
         {
             flag->ThrowIfRaised();
         }
-        TOLVA_THROW(MDClient::CreateApiError(error));
+        RaiseCursorError(error);
     }
+}
+
+void MDBaseTable::RaiseCursorError(const bson_error_t& in_error)
+{
+    TOLVA_THROW(MDClient::CreateApiError(in_error));
 }
 
 } // namespace DocODBC

@@ -22,7 +22,7 @@ MDJoinTable::MDJoinTable(const MDSettings& in_settings, MDClient& in_client,
 {
 }
 
-bool MDJoinTable::StartFilterPassdown()
+bool MDJoinTable::StartFilterPassdown(tolva_uint64)
 {
     MD_LOG_ENTRANCE(m_logger, "MDJoinTable", "StartFilterPassdown");
     return false;

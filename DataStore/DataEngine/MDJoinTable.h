@@ -18,7 +18,7 @@ public:
                 Support::ILogger* in_logger, Support::IWarningListener* in_listener);
 
     // A filter is never passed onto a join result.
-    bool StartFilterPassdown() override;
+    bool StartFilterPassdown(tolva_uint64 in_pass) override;
     // The left operand's columns come first, then the right operand's.
     tolva_uint16 ResolveColumn(Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table,
                                tolva_uint16 in_column) override;

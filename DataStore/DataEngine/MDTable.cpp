@@ -2,11 +2,13 @@
 #include "DataStore/DataEngine/MDTable.h"
 
 #include "DataStore/API/MDClient.h"
+#include "DataStore/API/MDPipelineSupport.h"
 #include "DataStore/Core/MDErrors.h"
 #include "DataStore/Core/MDLog.h"
 #include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDSourceName.h"
 #include "DataStore/DataEngine/Passdown/MDBSONBuilder.h"
+#include "DataStore/DataEngine/Passdown/MDValueTypeProbe.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 
@@ -114,10 +116,33 @@ MDFilter MDTable::TakeFilter()
     return filter;
 }
 
-bool MDTable::StartFilterPassdown()
+MDFilter MDTable::CopyFilter() const
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "CopyFilter");
+    return m_filter;
+}
+
+void MDTable::CopyFilterFrom(const MDTable& in_source)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "CopyFilterFrom");
+    m_filter = in_source.m_filter;
+    m_filterPass = in_source.m_filterPass;
+}
+
+void MDTable::AddFilter(const MDFilter& in_filter)
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "AddFilter");
+    m_filter = MDFilter::And({m_filter, in_filter});
+}
+
+bool MDTable::StartFilterPassdown(tolva_uint64 in_pass)
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "StartFilterPassdown");
-    m_filter = MDFilter();
+    if (in_pass != m_filterPass)
+    {
+        m_filter = MDFilter();
+    }
+    m_filterPass = in_pass;
     return true;
 }
 
@@ -148,7 +173,64 @@ void MDTable::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
     }
 }
 
-void MDTable::AppendUnwind(std::vector<MDFilter>& io_stages) const
+bool MDTable::UnwindKeepsNulls()
+{
+    return m_client.TakesPipeline(MDPipelineSupport::UNWIND_OPTIONS, m_metadata->m_catalogName);
+}
+
+bool MDTable::PipelineKeepsEveryRow()
+{
+    MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "PipelineKeepsEveryRow");
+    if (!m_metadata->IsVirtual() || UnwindKeepsNulls())
+    {
+        return true;
+    }
+    // The documents of the filter whose array is null (no array, so no
+    // element is null either) or, where empty arrays show, empty.
+    const std::string& array = m_metadata->m_sourceField;
+    MDBsonHolder dropped(bson_new());
+    {
+        MDBSONBuilder::SubArray either(dropped.Get(), "$or");
+        {
+            MDBSONBuilder::SubDocument isNull(either);
+            MDBSONBuilder::SubDocument field(isNull.Get(), array);
+            bson_append_int32(field.Get(), "$type", -1, 10);
+            MDBSONBuilder::SubDocument negation(field.Get(), "$not");
+            bson_append_int32(negation.Get(), "$type", -1, 4);
+        }
+        if (m_settings.m_enableIdxIndicatorForEmptyVT)
+        {
+            MDBSONBuilder::SubDocument isEmpty(either);
+            MDBSONBuilder::SubDocument field(isEmpty.Get(), array);
+            bson_append_int32(field.Get(), "$size", -1, 0);
+        }
+    }
+    std::vector<MDFilter> stages;
+    if (!m_filter.IsNull())
+    {
+        stages.push_back(MDFilter::Wrap("$match", m_filter));
+    }
+    MDBsonHolder match(bson_new());
+    bson_append_document(match.Get(), "$match", -1, dropped.Get());
+    stages.push_back(MDFilter::Fixed(std::move(match)));
+    std::vector<MDBsonHolder> rendered;
+    for (const MDFilter& stage : stages)
+    {
+        rendered.push_back(stage.Render());
+    }
+    const bool found = MDValueTypeProbe::FindsDocument(m_client, m_metadata->m_catalogName, m_metadata->m_sourceName,
+                                                       rendered, m_logger);
+    if (found)
+    {
+        MD_LOG_DEBUG(m_logger, TABLE_CLASS, "PipelineKeepsEveryRow",
+                     "The server unwinds '%s' only in the plain form, which drops the null or empty arrays "
+                     "of '%s': the engine reads the rows",
+                     array.c_str(), m_metadata->m_sourceName.c_str());
+    }
+    return !found;
+}
+
+void MDTable::AppendUnwind(std::vector<MDFilter>& io_stages)
 {
     // The walk gives a row per element of an array, one for a value that is
     // no array (null included), none for a missing field and, unless empty
@@ -181,10 +263,18 @@ void MDTable::AppendUnwind(std::vector<MDFilter>& io_stages) const
         }
     }
     io_stages.push_back(MDFilter::Fixed(std::move(match)));
+    // A server without the options gets the plain form, which keeps no
+    // null or empty array (PipelineKeepsEveryRow).
     MDBsonHolder unwind(bson_new());
+    const std::string path = "$" + array;
+    if (!UnwindKeepsNulls())
+    {
+        bson_append_utf8(unwind.Get(), "$unwind", -1, path.c_str(), -1);
+        io_stages.push_back(MDFilter::Fixed(std::move(unwind)));
+        return;
+    }
     {
         MDBSONBuilder::SubDocument body(unwind.Get(), "$unwind");
-        const std::string path = "$" + array;
         bson_append_utf8(body.Get(), "path", -1, path.c_str(), -1);
         bson_append_bool(body.Get(), "preserveNullAndEmptyArrays", -1, true);
     }
@@ -347,7 +437,7 @@ bool MDTable::MoveToNextRow()
     {
         if (m_walk.Move())
         {
-            return true;
+            return WarnOfRowValues();
         }
         if (!RetrieveAndHandleNewSourceRow())
         {
@@ -368,7 +458,7 @@ void MDTable::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, TABLE_CLASS, "DoCloseCursor");
     ReleaseCursor();
-    ForgetValuesReadAsNull();
+    ForgetWarnedColumns();
     m_started = false;
     m_finished = false;
     // A prepared statement executes again with the same columns: a

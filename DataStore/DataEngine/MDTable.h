@@ -39,14 +39,24 @@ public:
     KeyType::Value GetKeyType(tolva_uint16 in_column) const override;
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
     void SetFilter(const MDFilter& in_filter) override;
+    void AddFilter(const MDFilter& in_filter) override;
     MDFilter TakeFilter() override;
-    // Drops the held filter.
-    bool StartFilterPassdown() override;
+    MDFilter CopyFilter() const override;
+    // Drops a filter not handed over in this pass.
+    bool StartFilterPassdown(tolva_uint64 in_pass) override;
+    // The source's filter, with the pass that handed it over, is copied
+    // here (the source may be read again: a grouping's operand is offered as
+    // a copy and put back for the next execution).
+    void CopyFilterFrom(const MDTable& in_source);
     // A collection's table, or an array table one level down.
     bool SupportsAggregationPipeline() const override;
     // {"$match": filter} when a filter is held; for an array table the
     // stages that unwind the array as the document walk reads it.
     void GetAggregationPipeline(std::vector<MDFilter>& io_stages) override;
+    // False for an array table whose array the server can unwind only in
+    // its plain form (which drops a null and an empty array) while a
+    // document behind the filter holds one the walk reads as a row.
+    bool PipelineKeepsEveryRow() override;
     bool IsAggregationResult() const override;
     // Columns a subclass must read although the engine does not ask for them.
     virtual bool IsColumnRequested(tolva_uint16 in_column) const;
@@ -70,7 +80,9 @@ protected:
 
 private:
     const MDColumnMetadata& ColumnMetadata(tolva_uint16 in_column) const;
-    void AppendUnwind(std::vector<MDFilter>& io_stages) const;
+    void AppendUnwind(std::vector<MDFilter>& io_stages);
+    // The server takes "$unwind" with its options.
+    bool UnwindKeepsNulls();
     // Requests the needed columns (again only when new ones are needed) and
     // opens the find cursor.
     void InitCursor();
@@ -90,6 +102,8 @@ private:
     bool m_findBatched = false;
     bool m_findNoCursorTimeout = false;
     MDFilter m_filter;
+    // The pass-down pass that last started on this table (0: none).
+    tolva_uint64 m_filterPass = 0;
     bool m_started;
     bool m_finished;
 };

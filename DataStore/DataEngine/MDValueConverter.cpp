@@ -1,9 +1,10 @@
 // A BSON value into the SqlData of a column, by a fixed matrix of target SQL
 // type and BSON type. A value the target cannot read (another kind of
-// value, text that is no number or no timestamp) is NULL, with one warning
-// per column naming the first document's _id; numeric values that do not
-// fit the target are errors (22003), a lost fraction is a warning; text and
-// binary values go out piece by piece.
+// value, text that is no number or no timestamp, a Decimal128 NaN) is NULL,
+// with one warning per column naming the first document's _id; numeric
+// values that do not fit the target are errors (22003), a lost fraction is a
+// warning; text and binary values longer than the column are cut to its
+// size, with one warning (01004) per column, and go out piece by piece.
 #include "DataStore/DataEngine/MDValueConverter.h"
 
 #include "DataStore/Core/MDErrors.h"
@@ -103,6 +104,8 @@ const char* ConvertBsonTypeName(const bson_value_t& in_value)
         return "MAXKEY";
     case BSON_TYPE_MINKEY:
         return "MINKEY";
+    case BSON_TYPE_DECIMAL128:
+        return "DECIMAL128";
     default:
         return "UNKNOWN";
     }
@@ -131,6 +134,13 @@ std::string ConvertDocumentId(const bson_t* in_document)
         json = json.substr(0, ID_TEXT_LIMIT) + "...";
     }
     return json;
+}
+
+// The document a warning names: its _id, or that it has none.
+tolva_wstring ConvertDocumentName(const bson_t* in_document)
+{
+    const std::string id = ConvertDocumentId(in_document);
+    return tolva_wstring::CreateFromUTF8(id.empty() ? std::string("without an _id") : id);
 }
 
 [[noreturn]] void ThrowOutOfRange(tolva_uint16 in_column)
@@ -363,6 +373,25 @@ std::string ConvertDecimalText(const bson_decimal128_t& in_value)
     return text;
 }
 
+// The sign of an infinite Decimal128 (1 or -1), or 0 for a finite one or NaN.
+int ConvertDecimalInfinity(const std::string& in_text)
+{
+    return ("Infinity" == in_text) ? 1 : (("-Infinity" == in_text) ? -1 : 0);
+}
+
+// The text of a finite Decimal128 as its exact value; false for NaN and the
+// infinities.
+bool ConvertDecimalToExact(const std::string& in_text, Support::TDWExactNumericType& out_exact)
+{
+    if (("NaN" == in_text) || (0 != ConvertDecimalInfinity(in_text)))
+    {
+        return false;
+    }
+    // Every finite Decimal128 (34 digits, exponents to 6144) is one.
+    out_exact.Set(in_text, true);
+    return true;
+}
+
 // The text of a value for a character target; m_known false when it has none.
 ConvertTextResult ConvertToText(const bson_value_t& in_value, std::string& io_storage)
 {
@@ -487,17 +516,13 @@ ConvertTextResult ConvertToText(const bson_value_t& in_value, std::string& io_st
     return result;
 }
 
-// The decimal text a NUMERIC target is set from; false when the type has none.
-bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool& out_checked)
+// The decimal text a NUMERIC target is set from (a boolean or an integer);
+// false when the type has none.
+bool ConvertExactText(const bson_value_t& in_value, std::string& out_text)
 {
     const auto& v = in_value.value;
-    out_checked = true;
     switch (in_value.value_type)
     {
-    case BSON_TYPE_DOUBLE:
-        out_text = NumberConverter::ConvertDouble64ToString(v.v_double);
-        out_checked = false;
-        return true;
     case BSON_TYPE_BOOL:
         out_text = v.v_bool ? "1" : "0";
         return true;
@@ -506,9 +531,6 @@ bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool&
         return true;
     case BSON_TYPE_INT64:
         out_text = std::to_string(v.v_int64);
-        return true;
-    case BSON_TYPE_DECIMAL128:
-        out_text = ConvertDecimalText(v.v_decimal128);
         return true;
     default:
         return false;
@@ -522,6 +544,22 @@ bool ConvertExactText(const bson_value_t& in_value, std::string& out_text, bool&
 // serves every target.
 template <typename T>
 struct NumericTarget;
+
+// An exact number read into an integer type (truncated toward zero): beyond
+// the type is 22003, a lost fraction a warning.
+bool ConvertExactIntegerDone(const Support::TDWExactNumericType& in_value, bool in_outOfRange, tolva_uint16 in_column,
+                             Support::IWarningListener* in_listener)
+{
+    if (in_outOfRange)
+    {
+        ThrowOutOfRange(in_column);
+    }
+    if (in_value.HasFraction())
+    {
+        PostConvertWarning(in_listener, Support::DIAG_FRACTIONAL_TRUNC, "MDFracTrunc");
+    }
+    return true;
+}
 
 // Integer text as the integer; other number text (a fraction, an exponent)
 // as that double would read.
@@ -566,6 +604,13 @@ struct NumericTarget<tolva_uint8>
         return true;
     }
     static bool FromArrayCount(tolva_int64, tolva_uint8&) { return false; }
+    // A whole number, as integers are; a fraction, as in text, is none.
+    static bool FromExact(const Support::TDWExactNumericType& in_value, tolva_uint16, Support::IWarningListener*,
+                          tolva_uint8& out)
+    {
+        out = in_value.IsZero() ? 0 : 1;
+        return !in_value.HasFraction();
+    }
 };
 
 // INTEGER: out of its range is 22003.
@@ -593,6 +638,13 @@ struct NumericTarget<tolva_int32>
         return ConvertIntegerText(in_text, in_length, in_column, in_listener, out);
     }
     static bool FromArrayCount(tolva_int64, tolva_int32&) { return false; }
+    static bool FromExact(const Support::TDWExactNumericType& in_value, tolva_uint16 in_column,
+                          Support::IWarningListener* in_listener, tolva_int32& out)
+    {
+        bool outOfRange = false;
+        out = in_value.GetInt32(outOfRange);
+        return ConvertExactIntegerDone(in_value, outOfRange, in_column, in_listener);
+    }
 };
 
 // BIGINT: an array reads as its number of elements.
@@ -621,6 +673,13 @@ struct NumericTarget<tolva_int64>
         out = in_count;
         return true;
     }
+    static bool FromExact(const Support::TDWExactNumericType& in_value, tolva_uint16 in_column,
+                          Support::IWarningListener* in_listener, tolva_int64& out)
+    {
+        bool outOfRange = false;
+        out = in_value.GetInt64(outOfRange);
+        return ConvertExactIntegerDone(in_value, outOfRange, in_column, in_listener);
+    }
 };
 
 // Unsigned BIGINT: only booleans and integers that are not negative.
@@ -638,6 +697,18 @@ struct NumericTarget<tolva_uint64>
         return false;
     }
     static bool FromArrayCount(tolva_int64, tolva_uint64&) { return false; }
+    // A whole number that is not negative, as integers are.
+    static bool FromExact(const Support::TDWExactNumericType& in_value, tolva_uint16 in_column,
+                          Support::IWarningListener* in_listener, tolva_uint64& out)
+    {
+        if (!in_value.IsPositive() || in_value.HasFraction())
+        {
+            return false;
+        }
+        bool outOfRange = false;
+        out = in_value.GetUInt64(outOfRange);
+        return ConvertExactIntegerDone(in_value, outOfRange, in_column, in_listener);
+    }
 };
 
 // DOUBLE: a 64-bit integer it cannot hold exactly reads with a warning.
@@ -665,7 +736,41 @@ struct NumericTarget<double>
         return ConvertTextToNumber(in_text, in_length, out);
     }
     static bool FromArrayCount(tolva_int64, double&) { return false; }
+    // The nearest double; beyond the largest one is 22003.
+    static bool FromExact(const Support::TDWExactNumericType& in_value, tolva_uint16 in_column,
+                          Support::IWarningListener*, double& out)
+    {
+        bool outOfRange = false;
+        out = in_value.ToDouble(outOfRange);
+        if (outOfRange)
+        {
+            ThrowOutOfRange(in_column);
+        }
+        return true;
+    }
 };
+
+// A Decimal128 as its number, as number text is read: its exact value into
+// the target. NaN is no number (the cell is NULL); an infinity reads as a
+// double's infinity does.
+template <typename T>
+bool ConvertDecimalToNumber(const bson_decimal128_t& in_value, tolva_uint16 in_column,
+                            Support::IWarningListener* in_listener, T& out_number)
+{
+    const std::string text = ConvertDecimalText(in_value);
+    const int infinity = ConvertDecimalInfinity(text);
+    if (0 != infinity)
+    {
+        return NumericTarget<T>::FromDouble(infinity * std::numeric_limits<double>::infinity(), in_column,
+                                            in_listener, out_number);
+    }
+    Support::TDWExactNumericType exact;
+    if (!ConvertDecimalToExact(text, exact))
+    {
+        return false;
+    }
+    return NumericTarget<T>::FromExact(exact, in_column, in_listener, out_number);
+}
 
 template <typename T>
 bool ConvertToNumber(const bson_value_t& in_value, tolva_uint16 in_column, Support::IWarningListener* in_listener,
@@ -685,6 +790,8 @@ bool ConvertToNumber(const bson_value_t& in_value, tolva_uint16 in_column, Suppo
         return Target::FromDouble(v.v_double, in_column, in_listener, out_number);
     case BSON_TYPE_UTF8:
         return Target::FromText(v.v_utf8.str, v.v_utf8.len, in_column, in_listener, out_number);
+    case BSON_TYPE_DECIMAL128:
+        return ConvertDecimalToNumber(v.v_decimal128, in_column, in_listener, out_number);
     case BSON_TYPE_ARRAY:
     {
         bson_t array;
@@ -807,10 +914,10 @@ struct ConvertDirectSink
 
 } // namespace
 
-MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
-                                   Support::IWarningListener* in_listener, std::vector<bool>* io_warned,
+MDValueConverter::MDValueConverter(const MDColumnOrigins& in_origins, const std::vector<tolva_uint32>& in_columnSizes,
+                                   Support::IWarningListener* in_listener, WarnedColumns* io_warned,
                                    const bson_t* in_document)
-    : m_columns(in_columns),
+    : m_origins(in_origins),
       m_columnSizes(in_columnSizes),
       m_listener(in_listener),
       m_warned(io_warned),
@@ -818,36 +925,144 @@ MDValueConverter::MDValueConverter(DSI::IColumns& in_columns, const std::vector<
 {
 }
 
+bool MDValueConverter::WarnedOf(tolva_uint16 in_column, WarnedKind in_kind) const
+{
+    return (nullptr != m_warned) && (in_column < m_warned->size()) && (0 != ((*m_warned)[in_column] & in_kind));
+}
+
+bool MDValueConverter::IsReadInPieces(const Support::SqlTypeMetadata& in_type)
+{
+    return in_type.IsCharacterOrBinaryType() || (Support::TDW_SQL_NUMERIC == in_type.GetTDWType()) ||
+           (Support::TDW_SQL_DECIMAL == in_type.GetTDWType());
+}
+
+bool MDValueConverter::MayWarnOnce(tolva_uint16 in_column, const bson_value_t* in_value,
+                                   const Support::SqlTypeMetadata& in_target) const
+{
+    if ((nullptr == in_value) || (BSON_TYPE_NULL == in_value->value_type))
+    {
+        return false;
+    }
+    const bool mayCut = !WarnedOf(in_column, WARNED_TRUNCATED);
+    const bool mayBeNull = !WarnedOf(in_column, WARNED_READ_AS_NULL);
+    const std::size_t cap = (in_column < m_columnSizes.size()) ? m_columnSizes[in_column] : 0;
+    const bson_value_t& value = *in_value;
+    // The longest text of a number, an ObjectId, a boolean or a date-time.
+    const std::size_t SHORT_TEXT = 64;
+    if (in_target.IsAnyCharacterType())
+    {
+        switch (value.value_type)
+        {
+        case BSON_TYPE_UTF8:
+            // Never more characters than bytes.
+            return mayCut && (0 != cap) && (value.value.v_utf8.len > cap);
+        case BSON_TYPE_DOUBLE:
+        case BSON_TYPE_OID:
+        case BSON_TYPE_BOOL:
+        case BSON_TYPE_DATE_TIME:
+        case BSON_TYPE_INT32:
+        case BSON_TYPE_INT64:
+            return mayCut && (0 != cap) && (cap < SHORT_TEXT);
+        case BSON_TYPE_DOCUMENT:
+        case BSON_TYPE_ARRAY:
+            return mayCut;
+        case BSON_TYPE_BINARY:
+            return ConvertIsUuidBinary(value) ? (mayCut && (0 != cap) && (cap < SHORT_TEXT)) : mayBeNull;
+        case BSON_TYPE_UNDEFINED:
+        case BSON_TYPE_REGEX:
+        case BSON_TYPE_DBPOINTER:
+        case BSON_TYPE_CODE:
+        case BSON_TYPE_SYMBOL:
+        case BSON_TYPE_CODEWSCOPE:
+        case BSON_TYPE_TIMESTAMP:
+        case BSON_TYPE_DECIMAL128:
+        case BSON_TYPE_MAXKEY:
+        case BSON_TYPE_MINKEY:
+            // Never cut.
+            return false;
+        default:
+            return mayBeNull;
+        }
+    }
+    if (in_target.IsBinaryType())
+    {
+        if (BSON_TYPE_OID == value.value_type)
+        {
+            return mayCut && (0 != cap) && (cap < 12);
+        }
+        if (BSON_TYPE_BINARY == value.value_type)
+        {
+            // Subtypes the column does not read are NULL.
+            return mayBeNull || (mayCut && (0 != cap) && (value.value.v_binary.data_len > cap));
+        }
+        return mayBeNull;
+    }
+    switch (value.value_type)
+    {
+    case BSON_TYPE_DOUBLE:
+        return mayBeNull && !std::isfinite(value.value.v_double);
+    case BSON_TYPE_BOOL:
+    case BSON_TYPE_INT32:
+    case BSON_TYPE_INT64:
+        return false;
+    default:
+        // Exact numbers; no other type is read in pieces.
+        return mayBeNull && IsReadInPieces(in_target);
+    }
+}
+
+bool MDValueConverter::FirstWarning(tolva_uint16 in_column, WarnedKind in_kind)
+{
+    if (nullptr == m_warned)
+    {
+        return true;
+    }
+    if (m_warned->size() <= in_column)
+    {
+        m_warned->resize(static_cast<std::size_t>(in_column) + 1, 0);
+    }
+    tolva_uint8& warned = (*m_warned)[in_column];
+    if (0 != (warned & in_kind))
+    {
+        return false;
+    }
+    warned = static_cast<tolva_uint8>(warned | in_kind);
+    return true;
+}
+
 template <typename Sink>
 bool MDValueConverter::Unreadable(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_target,
                                   const bson_value_t& in_value, Sink& io_sink)
 {
     const bool result = io_sink.Null();
-    if (nullptr == m_listener)
+    if ((nullptr == m_listener) || !FirstWarning(in_column, WARNED_READ_AS_NULL))
     {
         return result;
     }
-    if (nullptr != m_warned)
-    {
-        if (m_warned->size() <= in_column)
-        {
-            m_warned->resize(static_cast<std::size_t>(in_column) + 1, false);
-        }
-        if ((*m_warned)[in_column])
-        {
-            return result;
-        }
-        (*m_warned)[in_column] = true;
-    }
-    tolva_wstring name;
-    m_columns.GetColumn(in_column)->GetName(name);
-    const std::string id = ConvertDocumentId(m_document);
+    const MDColumnOrigins::Origin origin = m_origins.Get(in_column);
     m_listener->PostWarning(Support::DIAG_GENERAL_WARNING, MD_ERROR, tolva_wstring("MDValueReadAsNull"),
-                            {name, tolva_wstring(std::to_string(static_cast<unsigned>(in_column) + 1)),
-                             tolva_wstring(ConvertBsonTypeName(in_value)), in_target.GetLocalTypeName(),
-                             tolva_wstring::CreateFromUTF8(id.empty() ? std::string("without an _id") : id)},
+                            {origin.m_column, tolva_wstring(std::to_string(origin.m_number)),
+                             tolva_wstring(ConvertBsonTypeName(in_value)), in_target.GetTypeName(),
+                             ConvertDocumentName(m_document), origin.m_table},
                             -1, -1);
     return result;
+}
+
+void MDValueConverter::Truncated(tolva_uint16 in_column, std::size_t in_size, bool in_binary)
+{
+    if ((nullptr == m_listener) || !FirstWarning(in_column, WARNED_TRUNCATED))
+    {
+        return;
+    }
+    static const tolva_wstring s_textTruncatedKey("MDTextTruncated");
+    static const tolva_wstring s_binaryTruncatedKey("MDBinaryTruncated");
+    const MDColumnOrigins::Origin origin = m_origins.Get(in_column);
+    m_listener->PostWarning(Support::DIAG_STR_RIGHT_TRUNC_WARNING, MD_ERROR,
+                            in_binary ? s_binaryTruncatedKey : s_textTruncatedKey,
+                            {origin.m_column, tolva_wstring(std::to_string(origin.m_number)),
+                             tolva_wstring(std::to_string(in_size)), ConvertDocumentName(m_document),
+                             origin.m_table},
+                            -1, -1);
 }
 
 template <typename T, typename Sink, typename Converter>
@@ -951,6 +1166,10 @@ bool MDValueConverter::ConvertInto(tolva_uint16 in_column, const bson_value_t* i
             {
                 length = ConvertCapUtf8(text.m_text, length, cap);
             }
+            if (length < text.m_length)
+            {
+                Truncated(in_column, cap, false);
+            }
         }
         return io_sink.Text(text, length);
     }
@@ -965,15 +1184,17 @@ bool MDValueConverter::ConvertInto(tolva_uint16 in_column, const bson_value_t* i
         if (BSON_TYPE_OID == value.value_type)
         {
             bytes = value.value.v_oid.bytes;
-            length = std::min<std::size_t>(12, columnSize);
+            length = 12;
         }
-        else if ((BSON_TYPE_BINARY == value.value_type) && ConvertBinaryBytes(value, bytes, length))
-        {
-            length = std::min(length, columnSize);
-        }
-        else
+        else if ((BSON_TYPE_BINARY != value.value_type) || !ConvertBinaryBytes(value, bytes, length))
         {
             return Unreadable(in_column, in_target, value, io_sink);
+        }
+        // As for text, a column size of 0 sets no cap.
+        if ((0 != columnSize) && (length > columnSize))
+        {
+            length = columnSize;
+            Truncated(in_column, columnSize, true);
         }
         return io_sink.Bytes(bytes, length);
     }
@@ -982,8 +1203,13 @@ bool MDValueConverter::ConvertInto(tolva_uint16 in_column, const bson_value_t* i
         if constexpr (Sink::TAKES_EVERY_TYPE)
         {
             Support::TDWExactNumericType* exact = io_sink.Exact();
-            if ((BSON_TYPE_DOUBLE == value.value_type) && std::isfinite(value.value.v_double))
+            if (BSON_TYPE_DOUBLE == value.value_type)
             {
+                // NaN and the infinities are no exact number.
+                if (!std::isfinite(value.value.v_double))
+                {
+                    return Unreadable(in_column, in_target, value, io_sink);
+                }
                 // The digits the double shows, as every conversion of a floating
                 // value into an exact one takes them.
                 exact->FromApproximate(value.value.v_double, false);
@@ -1005,13 +1231,21 @@ bool MDValueConverter::ConvertInto(tolva_uint16 in_column, const bson_value_t* i
                 }
                 return io_sink.ExactDone();
             }
+            if (BSON_TYPE_DECIMAL128 == value.value_type)
+            {
+                // NaN and the infinities are no exact number.
+                if (!ConvertDecimalToExact(ConvertDecimalText(value.value.v_decimal128), *exact))
+                {
+                    return Unreadable(in_column, in_target, value, io_sink);
+                }
+                return io_sink.ExactDone();
+            }
             std::string text;
-            bool checked = true;
-            if (!ConvertExactText(value, text, checked))
+            if (!ConvertExactText(value, text))
             {
                 return Unreadable(in_column, in_target, value, io_sink);
             }
-            exact->Set(text, checked);
+            exact->Set(text, true);
             return io_sink.ExactDone();
         }
         break;

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "DSI/DirectCellReader.h"
-#include "DSI/IColumns.h"
+#include "DataStore/DataEngine/MDColumnOrigins.h"
 #include "Support/IWarningListener.h"
 #include "Support/TolvaTypes.h"
 #include "Support/TypedDataWrapper/TDWType.h"
 
 #include <bson/bson.h>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,25 @@ namespace DocODBC {
 class MDValueConverter
 {
 public:
-    // The columns name a column in a warning; the sizes cap text (0: no
-    // cap); warnings go to the listener, which may be null. A value the
-    // column's type cannot read is NULL, with a warning that names the
-    // column, the value's BSON type and the _id of in_document (the value's
-    // document, may be null); io_warned (may be null: a warning each time)
-    // keeps the columns warned of, one warning each. All must outlive the
-    // converter.
-    MDValueConverter(DSI::IColumns& in_columns, const std::vector<tolva_uint32>& in_columnSizes,
-                     Support::IWarningListener* in_listener, std::vector<bool>* io_warned = nullptr,
+    // Per column, the warnings already given (bits of WarnedKind).
+    typedef std::vector<tolva_uint8> WarnedColumns;
+    enum WarnedKind : tolva_uint8
+    {
+        WARNED_READ_AS_NULL = 1,
+        WARNED_TRUNCATED = 2
+    };
+
+    // The origins name a column in a warning; the sizes cap text and binary
+    // data (0: no cap); warnings go to the listener, which may be null. A
+    // value the column's type cannot read is NULL, with a warning that names
+    // the column, the value's BSON type and the _id of in_document (the
+    // value's document, may be null); text or binary data longer than the
+    // column is cut to it, with a warning (01004) that names the column and
+    // the document. io_warned (may be null: a warning each time) keeps the
+    // columns warned of, one warning of each kind each. All must outlive
+    // the converter.
+    MDValueConverter(const MDColumnOrigins& in_origins, const std::vector<tolva_uint32>& in_columnSizes,
+                     Support::IWarningListener* in_listener, WarnedColumns* io_warned = nullptr,
                      const bson_t* in_document = nullptr);
 
     // Writes in_value (none: NULL) into io_data as its SQL type; true when
@@ -51,6 +62,17 @@ public:
     // Whether ConvertDirect takes the SQL type.
     static bool TakesDirect(Support::TDWType in_type);
 
+    // Whether an application reads the SQL type's values in pieces (text,
+    // binary data, exact numbers as text), so that a warning of a cell must
+    // come with the row's fetch: SQLGetData answering SQL_SUCCESS_WITH_INFO
+    // would tell it that more of the value remains.
+    static bool IsReadInPieces(const Support::SqlTypeMetadata& in_type);
+    // False when converting in_value (none: NULL) into in_target gives
+    // certainly no warning of those given once per column (read as NULL,
+    // cut) that the column was not warned of yet; true when it may.
+    bool MayWarnOnce(tolva_uint16 in_column, const bson_value_t* in_value,
+                     const Support::SqlTypeMetadata& in_target) const;
+
 private:
     // The one conversion, into the sink of Convert or of ConvertDirect.
     template <typename Sink>
@@ -61,6 +83,12 @@ private:
     template <typename Sink>
     bool Unreadable(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_target, const bson_value_t& in_value,
                     Sink& io_sink);
+    // A value of the column was cut to its size of in_size characters (or
+    // bytes, for binary data).
+    void Truncated(tolva_uint16 in_column, std::size_t in_size, bool in_binary);
+    // False when the column was warned of in_kind already; marks it.
+    bool FirstWarning(tolva_uint16 in_column, WarnedKind in_kind);
+    bool WarnedOf(tolva_uint16 in_column, WarnedKind in_kind) const;
     // A fixed-size cell from in_convert(T&), which answers false for a value
     // the target cannot read (the cell is then NULL).
     template <typename T, typename Sink, typename Converter>
@@ -71,10 +99,10 @@ private:
     bool ConvertNumericCell(tolva_uint16 in_column, const bson_value_t& in_value,
                             const Support::SqlTypeMetadata& in_target, Sink& io_sink);
 
-    DSI::IColumns& m_columns;
+    const MDColumnOrigins& m_origins;
     const std::vector<tolva_uint32>& m_columnSizes;
     Support::IWarningListener* m_listener;
-    std::vector<bool>* m_warned;
+    WarnedColumns* m_warned;
     const bson_t* m_document;
 };
 

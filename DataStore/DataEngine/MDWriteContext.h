@@ -97,10 +97,12 @@ private:
     void AcknowledgeRows(const std::vector<size_t>& in_sets, const std::map<uint32_t, Support::ErrorException>& in_refused);
     // A bulk of the rows of in_sets failed: the rows at the refused indexes
     // (none: every row, in_error the reason); with in_stopsStatement nothing
-    // can go on after it.
+    // can go on after it. in_unanswered: the bulk went out and no answer came
+    // (MDClient::IsUnanswered), so its rows may have been written and what
+    // became of their sets cannot be told.
     void ReportFailedBulk(const std::vector<size_t>& in_sets,
                           const std::map<uint32_t, Support::ErrorException>& in_refused,
-                          const Support::ErrorException& in_error, bool in_stopsStatement);
+                          const Support::ErrorException& in_error, bool in_stopsStatement, bool in_unanswered);
     // A plain bulk's failure from its reply: the rows it names, else all.
     void ReportFailedBulk(const std::vector<size_t>& in_sets, const bson_t& in_reply, const bson_error_t& in_error);
     // Appends the read side's current _id under "_id"; false when there is none.

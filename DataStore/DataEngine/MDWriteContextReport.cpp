@@ -103,18 +103,20 @@ void MDWriteContext::ReportFailedBulk(const std::vector<size_t>& in_sets, const 
     const std::map<uint32_t, Support::ErrorException> refused = WriteReportRefusedRows(in_reply);
     if (refused.empty())
     {
-        // No row named: nothing of the bulk was taken, and a later one would
-        // fare no better (the connection or the command failed).
-        ReportFailedBulk(in_sets, refused, MDClient::CreateApiError(in_error), true);
+        // No row named: the command failed, and a later one would fare no
+        // better; nothing of the bulk was taken, unless the connection broke
+        // after it went out.
+        ReportFailedBulk(in_sets, refused, MDClient::CreateApiError(in_error), true, MDClient::IsUnanswered(in_error));
         return;
     }
     AcknowledgeRows(in_sets, refused);
-    ReportFailedBulk(in_sets, refused, MDClient::CreateApiError(in_error), false);
+    ReportFailedBulk(in_sets, refused, MDClient::CreateApiError(in_error), false, false);
 }
 
 void MDWriteContext::ReportFailedBulk(const std::vector<size_t>& in_sets,
                                       const std::map<uint32_t, Support::ErrorException>& in_refused,
-                                      const Support::ErrorException& in_error, bool in_stopsStatement)
+                                      const Support::ErrorException& in_error, bool in_stopsStatement,
+                                      bool in_unanswered)
 {
     VAZAziruz::IExecutionContext* execution = (nullptr == m_tracker) ? nullptr : m_tracker->GetContext();
     if (nullptr == execution)
@@ -124,27 +126,35 @@ void MDWriteContext::ReportFailedBulk(const std::vector<size_t>& in_sets,
     const size_t current = m_isFinishing ? 0 : execution->GetCurrentParameterSet();
     if (in_refused.empty())
     {
-        // Every row of the bulk failed with it.
+        // Every row of the bulk failed with it, or may have been written.
         const std::set<size_t> sets(in_sets.begin(), in_sets.end());
-        for (size_t set : sets)
-        {
-            if (set != current)
-            {
-                execution->NotifyError(set);
-            }
-            m_tracker->OnSetFailedByWrite(set);
-        }
         const size_t reported = (0 != current) ? current : (sets.empty() ? 0 : *sets.begin());
         if (in_stopsStatement && (0 != reported))
         {
             // The statement learns how far it got.
             MD_LOG_ERROR(m_log, WRITE_REPORT_CLASS, "ReportFailedBulk",
-                         "A bulk write of %zu rows failed after %llu rows of the statement were written.",
-                         in_sets.size(), static_cast<unsigned long long>(m_writtenRows));
+                         "A bulk write of %zu rows %s after %llu rows of the statement were written.",
+                         in_sets.size(), in_unanswered ? "got no answer" : "failed",
+                         static_cast<unsigned long long>(m_writtenRows));
             execution->PostWarning(reported, Support::ErrorException(
                                                  Support::DIAG_GENERAL_WARNING, MD_ERROR,
-                                                 Support::tolva_wstring("MDBulkWriteFailed"),
+                                                 Support::tolva_wstring(in_unanswered ? "MDBulkWriteUnanswered"
+                                                                                      : "MDBulkWriteFailed"),
                                                  {WriteReportNumber(in_sets.size()), WriteReportNumber(m_writtenRows)}));
+        }
+        // The warnings of a set go first: a set whose outcome cannot be told
+        // stays so.
+        for (size_t set : sets)
+        {
+            m_tracker->OnSetFailedByWrite(set);
+            if (in_unanswered)
+            {
+                execution->NotifyOutcomeUnknown(set);
+            }
+            else if (set != current)
+            {
+                execution->NotifyError(set);
+            }
         }
         if (in_stopsStatement && (0 != current))
         {

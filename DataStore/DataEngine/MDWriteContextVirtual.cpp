@@ -330,7 +330,7 @@ void MDWriteContext::ExecuteCurrentVtInsertBatch()
             MD_LOG_ERROR(m_log, WRITE_VT_CLASS, WRITE_VT_FUNCTION, "mongoc_bulk_operation_execute error response: %s",
                          json.c_str());
             // The rows of a batch stand or fall with their parents.
-            ReportFailedBulk(sets, {}, MDClient::CreateApiError(error), true);
+            ReportFailedBulk(sets, {}, MDClient::CreateApiError(error), true, MDClient::IsUnanswered(error));
             return;
         }
     }
@@ -353,7 +353,7 @@ void MDWriteContext::ExecuteCurrentVtInsertBatch()
     {
         MD_LOG_ERROR(m_log, WRITE_VT_CLASS, WRITE_VT_FUNCTION, "mongoc_bulk_operation_execute error response: %s",
                      json.c_str());
-        ReportFailedBulk(sets, {}, MDClient::CreateApiError(error), true);
+        ReportFailedBulk(sets, {}, MDClient::CreateApiError(error), true, MDClient::IsUnanswered(error));
         return;
     }
     MD_LOG_DEBUG(m_log, WRITE_VT_CLASS, WRITE_VT_FUNCTION, "bulk_operation_execute response: %s", json.c_str());
@@ -365,7 +365,7 @@ void MDWriteContext::ExecuteCurrentVtInsertBatch()
                                                  Support::tolva_wstring("MDWriteVtInsertNotApplied"),
                                                  {Support::tolva_wstring(std::to_string(deeperRows - matched)),
                                                   Support::tolva_wstring::CreateFromUTF8(m_tableName)}),
-                         false);
+                         false, false);
         return;
     }
     AcknowledgeRows(sets, {});

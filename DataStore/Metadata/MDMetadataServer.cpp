@@ -120,9 +120,10 @@ void MDMetadata::ListCollections(const std::string& in_database, std::vector<std
 void MDMetadata::RefuseUnreadableDatabase(const std::string& in_database, const bson_error_t& in_error) const
 {
     static const char* const FUNCTION = "IsAuthorizedDatabase";
-    if (0 == MDDeadline::RemainingMs())
+    if ((0 == MDDeadline::RemainingMs()) || MDClient::IsConnectionFailure(in_error))
     {
-        // The call's time is up: no database is left out for that.
+        // The call's time is up, or the server cannot be reached: no
+        // database is left out for that.
         TOLVA_THROW(MDClient::CreateApiError(in_error));
     }
     const bool unauthorized = MDClient::IsAuthorizationError(in_error);

@@ -135,6 +135,10 @@ void MDSchemaMapLoader::LoadFromDatabase()
         // A map the server could not be asked for is no missing map: a
         // sampled schema in its place would be another schema. A user who
         // may not read the map's collection samples what it may read.
+        if (Support::DIAG_COMM_LINK_FAILURE == e.GetStateKey())
+        {
+            throw;
+        }
         const std::vector<tolva_wstring>* params = e.GetMessageParams();
         if (LoaderKeyIs(e, "MDNativeError") && (nullptr != params) && (2 == params->size()) &&
             ((*params)[1] != tolva_wstring("13")))

@@ -26,6 +26,7 @@
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 #include <bson/bson.h>
 #include <cmath>
@@ -74,7 +75,8 @@ public:
             m_sizes.push_back(in_size);
         }
         m_columns = MDResultSetMetadata::Create(table.m_catalogName, table, m_settings);
-        m_converter.reset(new MDValueConverter(*m_columns, m_sizes, nullptr));
+        m_origins.reset(new MDColumnOrigins(m_columns.Get(), Support::tolva_wstring("c")));
+        m_converter.reset(new MDValueConverter(*m_origins, m_sizes, nullptr));
     }
 
     MDValueConverter& Converter() { return *m_converter; }
@@ -83,6 +85,7 @@ private:
     MDSettings m_settings;
     std::vector<tolva_uint32> m_sizes;
     Support::AutoPtr<DSI::DSIResultSetColumns> m_columns;
+    std::unique_ptr<MDColumnOrigins> m_origins;
     std::unique_ptr<MDValueConverter> m_converter;
 };
 
@@ -133,6 +136,7 @@ CellOutcome CellConvert(MDValueConverter& io_converter, tolva_uint16 in_column, 
     }
     catch (const Support::ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, "reading a cell");
         outcome = CellOutcome();
         outcome.m_failed = true;
         outcome.m_key = e.GetMessageKeyOrText().GetAsUTF8();

@@ -14,6 +14,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 #include <bson/bson.h>
 #include <memory>
@@ -157,9 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
             MDSchemaGen::MergeDocument(*document, *root);
         }
     }
-    catch (const Support::ErrorException&)
+    catch (const Support::ErrorException& e)
     {
         // A document that cannot be sampled stops the sampling with an error.
+        DocodbcFuzz::CheckNotInternal(e, "sampling");
         sampled = false;
     }
     if (sampled)

@@ -152,7 +152,9 @@ TEST_F(MDAggregationReading, ASumIsNullWhereItsGuardIsNullAndTakesNoFilter)
     EXPECT_EQ((MDTest::Rows{{"NULL"}, {"7"}}), MDTest::ReadAllRows(*projected));
 }
 
-TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
+// The result projected from keeps its pipeline: the statement may read it
+// again (a grouping's operand is offered to the projection as a copy).
+TEST_F(MDAggregationReading, AProjectionCopiesThePipelineAndReadsThroughItsMap)
 {
     MD_REQUIRE_SERVER(m_database);
     m_database.Insert("sales", {R"({"k": 5, "v": 4})", R"({"k": 7, "v": 6})"});
@@ -164,10 +166,11 @@ TEST_F(MDAggregationReading, AProjectionTakesThePipelineAndReadsThroughItsMap)
     Support::SharedPtr<MDAggregationResult> projected = result->CreateProjectionPassdownResult(columns, {1});
     std::vector<MDFilter> stages;
     result->GetAggregationPipeline(stages);
-    EXPECT_TRUE(stages.empty());
+    EXPECT_EQ(2u, stages.size());
     EXPECT_TRUE(projected->HasProjectionMap());
     EXPECT_EQ(1, projected->GetOriginalColIndex(0));
     EXPECT_EQ((MDTest::Rows{{"4"}, {"6"}}), MDTest::ReadAllRows(*projected));
+    EXPECT_EQ((MDTest::Rows{{"5", "4"}, {"7", "6"}}), MDTest::ReadAllRows(*result));
 }
 
 
@@ -178,7 +181,7 @@ TEST_F(MDAggregationReading, AProjectionNamesTheOutputEachOfItsColumnsReads)
     std::unique_ptr<MDAggregationResult> result =
         Open("sales", {{"_id", 4}, {"a", 4}}, {static_cast<VAZAziruz::SEAggrFunctionID>(-1), VAZAziruz::SE_FUNCT_SUM},
              {R"({"$group": {"_id": "$k", "a": {"$sum": "$v"}}})", R"({"$sort": {"_id": 1}})"}, true);
-    EXPECT_TRUE(result->StartFilterPassdown());
+    EXPECT_TRUE(result->StartFilterPassdown(1));
     // A select list that repeats and reorders the outputs: each column of
     // the projection is named by the output it reads (a filter on it is
     // sent on that field).
@@ -199,7 +202,7 @@ TEST_F(MDAggregationReading, AProjectionNamesTheOutputEachOfItsColumnsReads)
     // none: a filter after the pipeline could bring that row back.
     std::unique_ptr<MDAggregationResult> ungrouped = Open("sales", {{"c", -5}}, {VAZAziruz::SE_FUNCT_COUNT_STAR},
                                                           {R"({"$group": {"_id": null, "c": {"$sum": 1}}})"}, false);
-    EXPECT_FALSE(ungrouped->StartFilterPassdown());
+    EXPECT_FALSE(ungrouped->StartFilterPassdown(1));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,9 +23,12 @@ struct ClientTestServer
 {
     const char* m_name;
     const char* m_uriVariable;
+    // docs/servers.md: FerretDB 1.24 runs "$unwind" in its plain form only.
+    bool m_takesUnwindOptions;
 };
 
-const ClientTestServer CLIENT_TEST_SERVERS[] = {{"ferretdb", "DOCODBC_TEST_URI"}, {"java", "DOCODBC_TEST_URI_JAVA"}};
+const ClientTestServer CLIENT_TEST_SERVERS[] = {{"ferretdb", "DOCODBC_TEST_URI", false},
+                                                {"java", "DOCODBC_TEST_URI_JAVA", true}};
 
 // Names from a null-terminated list, which it frees.
 std::vector<std::string> ClientTestNames(char** in_names)
@@ -215,6 +219,71 @@ TEST(MDClientDeadPort, FailsWithTheClientsError)
     EXPECT_EQ("MDNativeError", error.m_key);
     ASSERT_EQ(2u, error.m_params.size());
     EXPECT_NE(std::string::npos, error.m_params[0].find("No suitable servers found")) << error.m_params[0];
+}
+
+// What the server takes of a pipeline is asked once per connection, over a
+// collection that is not created by the asking, and asked again by a new
+// connection.
+TEST_P(MDClientOnServer, LearnsOncePerConnectionWhichPipelineOptionsTheServerTakes)
+{
+    Connect();
+    const auto probes = [this]() {
+        size_t count = 0;
+        for (const std::string& message : m_log.Messages("LogDebug"))
+        {
+            count += (std::string::npos != message.find(std::string("db.") + MDPipelineSupport::PROBE_COLLECTION +
+                                                        ".aggregate(")) ? 1 : 0;
+        }
+        return count;
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(GetParam().m_takesUnwindOptions,
+                  m_client->TakesPipeline(MDPipelineSupport::UNWIND_OPTIONS, m_database));
+    }
+    EXPECT_EQ(1u, probes());
+    EXPECT_FALSE(m_client->TakesPipeline(MDPipelineSupport::FEATURE_COUNT, m_database));
+    bson_error_t error;
+    mongoc_database_t* database = m_client->GetDatabase(m_database);
+    const std::vector<std::string> names = ClientTestNames(m_client->GetCollectionNames(database, error));
+    mongoc_database_destroy(database);
+    EXPECT_FALSE(ClientTestHas(names, MDPipelineSupport::PROBE_COLLECTION));
+    Connect();
+    EXPECT_EQ(GetParam().m_takesUnwindOptions,
+              m_client->TakesPipeline(MDPipelineSupport::UNWIND_OPTIONS, m_database));
+    EXPECT_EQ(2u, probes());
+}
+
+// Only the server's own refusal of a pipeline is kept as its answer.
+TEST(MDPipelineSupport, KeepsOnlyTheServersRefusal)
+{
+    const struct
+    {
+        uint32_t m_domain;
+        uint32_t m_code;
+        const char* m_message;
+        bool m_refusal;
+    } cases[] = {
+        {MONGOC_ERROR_SERVER, 238, "not implemented", true},
+        {MONGOC_ERROR_QUERY, 0, "NaN cannot be converted", true},
+        {MONGOC_ERROR_SERVER, 13, "not authorized", false},
+        {MONGOC_ERROR_STREAM, MONGOC_ERROR_STREAM_SOCKET, "socket error", false},
+        {MONGOC_ERROR_SERVER_SELECTION, MONGOC_ERROR_SERVER_SELECTION_FAILURE, "no server", false},
+        {MONGOC_ERROR_CLIENT, MONGOC_ERROR_CLIENT_AUTHENTICATE, "auth", false},
+    };
+    for (const auto& c : cases)
+    {
+        bson_error_t error;
+        bson_set_error(&error, c.m_domain, c.m_code, "%s", c.m_message);
+        EXPECT_EQ(c.m_refusal, MDPipelineSupport::IsRefusal(error)) << c.m_message;
+    }
+    bson_t* probe = MDPipelineSupport::CreateProbe(MDPipelineSupport::UNWIND_OPTIONS);
+    ASSERT_NE(nullptr, probe);
+    char* json = bson_as_relaxed_extended_json(probe, nullptr);
+    EXPECT_NE(nullptr, std::strstr(json, R"("preserveNullAndEmptyArrays" : true)")) << json;
+    bson_free(json);
+    bson_destroy(probe);
+    EXPECT_EQ(nullptr, MDPipelineSupport::CreateProbe(MDPipelineSupport::FEATURE_COUNT));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, MDClientOnServer, ::testing::ValuesIn(CLIENT_TEST_SERVERS),

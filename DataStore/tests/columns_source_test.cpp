@@ -27,10 +27,7 @@ class ColumnsSource : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_database.IsAvailable())
-        {
-            GTEST_SKIP() << "no test server: run the tests with ./dev test";
-        }
+        MD_REQUIRE_SERVER(m_database);
         MDTest::InsertCatalogSample(m_database);
     }
 

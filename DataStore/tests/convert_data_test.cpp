@@ -119,6 +119,22 @@ protected:
         return result;
     }
 
+    // Whether the converter's quick check at a row's move says that the
+    // case's value may give a once-per-column warning.
+    bool MayWarnOnce(const ConvertCase& in_case)
+    {
+        const std::string json = (nullptr == in_case.m_value) ? std::string("{}")
+                                                              : std::string("{\"v\": ") + in_case.m_value + "}";
+        MDBsonHolder document(bson_new_from_json(reinterpret_cast<const uint8_t*>(json.c_str()), -1, nullptr));
+        bson_iter_t iterator;
+        const bson_value_t* value = (!document.IsNull() && bson_iter_init_find(&iterator, document.Get(), "v"))
+                                        ? bson_iter_value(&iterator)
+                                        : nullptr;
+        const MDColumnOrigins origins(m_table->GetSelectColumns(), Support::tolva_wstring("c"));
+        const std::vector<tolva_uint32> sizes = {3, 255};
+        return MDValueConverter(origins, sizes, nullptr).MayWarnOnce(in_case.m_column, value, *m_metadata.back());
+    }
+
     void Check(const std::vector<ConvertCase>& in_cases)
     {
         for (const ConvertCase& c : in_cases)
@@ -129,6 +145,14 @@ protected:
             std::string typeName;
             EXPECT_EQ(c.m_expected, Convert(c, warning, typeName));
             EXPECT_EQ(c.m_warning, warning);
+            // Such a warning of a column read in pieces comes with the row's
+            // move: the quick check there must not miss it.
+            const bool once = (std::string::npos != warning.find("MDValueReadAsNull")) ||
+                              (std::string::npos != warning.find("Truncated"));
+            if (once && MDValueConverter::IsReadInPieces(*m_metadata.back()))
+            {
+                EXPECT_TRUE(MayWarnOnce(c)) << "the check at the row's move";
+            }
             if (nullptr != c.m_typeName)
             {
                 EXPECT_EQ(c.m_typeName, typeName);
@@ -254,7 +278,7 @@ TEST_F(MDConvertData, ValuesReadAsNullWarnOncePerColumnUntilTheStatementEnds)
     const auto& first = m_listener.m_posts[0];
     EXPECT_FALSE(first.m_isError);
     EXPECT_EQ("01000", first.m_sqlState);
-    EXPECT_EQ((std::vector<std::string>{"short", "1", "UTF8", "DOUBLE", "without an _id"}), first.m_params);
+    EXPECT_EQ((std::vector<std::string>{"short", "1", "UTF8", "DOUBLE", "without an _id", "c"}), first.m_params);
     EXPECT_EQ("text", m_listener.m_posts[1].m_params[0]);
     EXPECT_EQ("DOCUMENT", m_listener.m_posts[1].m_params[2]);
     // The next statement warns again.
@@ -285,7 +309,7 @@ TEST_F(MDConvertData, AScanWarnsOnceNamingTheFirstDocumentReadAsNull)
         const auto& warning = m_listener.m_posts[0];
         EXPECT_EQ("01000", warning.m_sqlState);
         EXPECT_EQ("MDValueReadAsNull", warning.m_keyOrText);
-        ASSERT_EQ(5u, warning.m_params.size());
+        ASSERT_EQ(6u, warning.m_params.size());
         EXPECT_EQ("rating", warning.m_params[0]);
         EXPECT_EQ("UTF8", warning.m_params[2]);
         EXPECT_EQ(R"({ "_id" : "two" })", warning.m_params[4]);
@@ -293,15 +317,126 @@ TEST_F(MDConvertData, AScanWarnsOnceNamingTheFirstDocumentReadAsNull)
     }
 }
 
+// A Decimal128 reads as its number in every numeric column, as number text
+// does: exact into DECIMAL, truncated (with the warning) into the integers,
+// the nearest double into DOUBLE, beyond the type 22003. NaN is no number:
+// NULL with the warning, in every numeric column; an infinity reads as a
+// double's does, and is no exact number either.
+TEST_F(MDConvertData, Decimal128ReadsAsItsNumberAndNaNIsNull)
+{
+    MD_REQUIRE_SERVER(m_database);
+    const std::string null = "01000 MDValueReadAsNull";
+    Check({
+        // DECIMAL and NUMERIC.
+        {R"({"$numberDecimal": "NaN"})", 3, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        {R"({"$numberDecimal": "Infinity"})", 3, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        {R"({"$numberDecimal": "-Infinity"})", 2, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        {R"({"$numberDecimal": "12.50"})", 3, "12.50", ""},
+        {R"({"$numberDecimal": "1E+3"})", 2, "1000", ""},
+        {R"({"$numberDecimal": "-7.9"})", 3, "-7.9", ""},
+        // So are a double's.
+        {R"({"$numberDouble": "NaN"})", 3, "NULL", null, CONVERT_WIDE, false, "DOUBLE"},
+        {R"({"$numberDouble": "-Infinity"})", 2, "NULL", null, CONVERT_WIDE, false, "DOUBLE"},
+        // INTEGER.
+        {R"({"$numberDecimal": "NaN"})", 4, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        {R"({"$numberDecimal": "3"})", 4, "3", ""},
+        {R"({"$numberDecimal": "1E+3"})", 4, "1000", ""},
+        {R"({"$numberDecimal": "7.9"})", 4, "7", "01S07 MDFracTrunc"},
+        {R"({"$numberDecimal": "-7.9"})", 4, "-7", "01S07 MDFracTrunc"},
+        {R"({"$numberDecimal": "2147483648"})", 4, "error 22003 MDNumValOutOfRange", ""},
+        {R"({"$numberDecimal": "-2147483648"})", 4, "-2147483648", ""},
+        {R"({"$numberDecimal": "1E-6000"})", 4, "0", "01S07 MDFracTrunc"},
+        {R"({"$numberDecimal": "Infinity"})", 4, "error 22003 MDNumValOutOfRange", ""},
+        // BIGINT, unsigned BIGINT and BIT.
+        {R"({"$numberDecimal": "NaN"})", -5, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        {R"({"$numberDecimal": "9223372036854775807"})", -5, "9223372036854775807", ""},
+        {R"({"$numberDecimal": "9223372036854775808"})", -5, "error 22003 MDNumValOutOfRange", ""},
+        {R"({"$numberDecimal": "12.50"})", -5, "12", "01S07 MDFracTrunc"},
+        {R"({"$numberDecimal": "3"})", -5, "3", "", CONVERT_WIDE, true},
+        {R"({"$numberDecimal": "18446744073709551615"})", -5, "18446744073709551615", "", CONVERT_WIDE, true},
+        {R"({"$numberDecimal": "-5"})", -5, "NULL", null, CONVERT_WIDE, true, "DECIMAL128"},
+        {R"({"$numberDecimal": "0.5"})", -5, "NULL", null, CONVERT_WIDE, true, "DECIMAL128"},
+        {R"({"$numberDecimal": "3"})", -7, "1", ""},
+        {R"({"$numberDecimal": "-0"})", -7, "0", ""},
+        {R"({"$numberDecimal": "0.5"})", -7, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        {R"({"$numberDecimal": "NaN"})", -7, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        // DOUBLE.
+        {R"({"$numberDecimal": "NaN"})", 8, "NULL", null, CONVERT_WIDE, false, "DECIMAL128"},
+        {R"({"$numberDecimal": "2.5"})", 8, "2.5", ""},
+        {R"({"$numberDecimal": "12.50"})", 8, "12.5", ""},
+        {R"({"$numberDecimal": "1E+400"})", 8, "error 22003 MDNumValOutOfRange", ""},
+        {R"({"$numberDecimal": "1E-6000"})", 8, "0", ""},
+        {R"({"$numberDecimal": "9223372036854775807"})", 8, "9.2233720368547758e+18", ""},
+        {R"({"$numberDecimal": "-Infinity"})", 8, "-inf", ""},
+        // Text shows every Decimal128 as it is.
+        {R"({"$numberDecimal": "NaN"})", 12, "NaN", ""},
+        {R"({"$numberDecimal": "12.50"})", 12, "12.50", ""},
+    });
+}
+
+// A text or binary value longer than its column is cut to the column's
+// size with one warning (01004) per column and statement, naming the
+// column, its size and the first document cut; the next statement warns
+// again. A column size of 0 cuts nothing.
+TEST_F(MDConvertData, ValuesCutToTheColumnSizeWarnOncePerColumn)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_database.Insert("long",
+                      {R"({"_id": 1, "t": "abc", "b": {"$binary": {"base64": "AAE=", "subType": "00"}}})",
+                       R"({"_id": "two", "t": "abcdef", "b": {"$binary": {"base64": "AAECAw==", "subType": "00"}}})",
+                       R"({"_id": 3, "t": "ghijkl", "b": {"$binary": {"base64": "AAECAwQ=", "subType": "00"}}})"});
+    const auto open = [&](tolva_uint32 in_binarySize) {
+        m_store->m_settings.m_defaultBinaryColumnLength = in_binarySize;
+        return MDTest::OpenTable(*m_store,
+                                 MDTest::MakeTable(m_database.Name(), "long",
+                                                   {MDTest::MakeColumn("_id", "_id", 12, 0, 10),
+                                                    MDTest::MakeColumn("title", "t", 12, 0, 4),
+                                                    MDTest::MakeColumn("data", "b", -3, 0, 0),
+                                                    MDTest::MakeColumn("whole", "t", 12, 0, 0)}),
+                                 m_listener);
+    };
+    const std::string b2("\x00\x01", 2);
+    const std::string b3("\x00\x01\x02", 3);
+    const std::string b4("\x00\x01\x02\x03", 4);
+    const std::string b5("\x00\x01\x02\x03\x04", 5);
+    std::unique_ptr<MDTable> table = open(3);
+    // The third scan reads through the direct readers.
+    for (int scan = 0; scan < 3; ++scan)
+    {
+        SCOPED_TRACE("scan " + std::to_string(scan));
+        m_listener.m_posts.clear();
+        EXPECT_EQ((MDTest::Rows{{"1", "abc", b2, "abc"}, {"two", "abcd", b3, "abcdef"}, {"3", "ghij", b3, "ghijkl"}}),
+                  MDTest::ReadAllRows(*table, 2 == scan));
+        ASSERT_EQ(2u, m_listener.m_posts.size());
+        const auto& text = m_listener.m_posts[0];
+        EXPECT_FALSE(text.m_isError);
+        EXPECT_EQ("01004", text.m_sqlState);
+        EXPECT_EQ("MDTextTruncated", text.m_keyOrText);
+        EXPECT_EQ((std::vector<std::string>{"title", "2", "4", R"({ "_id" : "two" })", "long"}), text.m_params);
+        const auto& binary = m_listener.m_posts[1];
+        EXPECT_EQ("01004", binary.m_sqlState);
+        EXPECT_EQ("MDBinaryTruncated", binary.m_keyOrText);
+        EXPECT_EQ((std::vector<std::string>{"data", "3", "3", R"({ "_id" : "two" })", "long"}), binary.m_params);
+        table->CloseCursor();
+    }
+    m_listener.m_posts.clear();
+    EXPECT_EQ((MDTest::Rows{{"1", "abc", b2, "abc"}, {"two", "abcd", b4, "abcdef"}, {"3", "ghij", b5, "ghijkl"}}),
+              MDTest::ReadAllRows(*open(0), false));
+    ASSERT_EQ(1u, m_listener.m_posts.size());
+    EXPECT_EQ("MDTextTruncated", m_listener.m_posts[0].m_keyOrText);
+}
+
 TEST_F(MDConvertData, TextsOfEveryBsonTypeAreCappedByTheColumnSize)
 {
     MD_REQUIRE_SERVER(m_database);
     Check({
-        {"\"abcdef\"", 12, "abc", "", CONVERT_SHORT},
+        {"\"abcdef\"", 12, "abc", "01004 MDTextTruncated", CONVERT_SHORT},
         // The size counts characters, not bytes.
         {"\"\xc3\xa9\xc3\xa9\xc3\xa9\"", 12, "\xc3\xa9\xc3\xa9\xc3\xa9", "", CONVERT_SHORT},
-        {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\"", 12, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "", CONVERT_SHORT},
-        {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\"", -9, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "", CONVERT_SHORT},
+        {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\"", 12, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "01004 MDTextTruncated",
+         CONVERT_SHORT},
+        {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\"", -9, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "01004 MDTextTruncated",
+         CONVERT_SHORT},
         {R"({"a": 1, "b": [true]})", 12, R"({ "a" : 1, "b" : [ true ] })", ""},
         {"[1, \"x\"]", -9, R"([ 1, "x" ])", ""},
         {"true", 12, "1", ""},
@@ -319,7 +454,8 @@ TEST_F(MDConvertData, TextsOfEveryBsonTypeAreCappedByTheColumnSize)
          R"({ "$dbPointer": { "$ref": "c", "$id": { "$oid": "65a1b2c3d4e5f60718293a4b" } } })", "", CONVERT_SHORT},
         // Texts that stand for a type are never cut.
         {R"({"$minKey": 1})", 12, R"({ "$minKey": 1 })", "", CONVERT_SHORT},
-        {R"({"$oid": "65a1b2c3d4e5f60718293a4b"})", 12, "65a", "", CONVERT_SHORT},
+        {R"({"$oid": "65a1b2c3d4e5f60718293a4b"})", 12, "65a", "01004 MDTextTruncated", CONVERT_SHORT},
+        {R"({"a": "bcdef"})", 12, R"({ ")", "01004 MDTextTruncated", CONVERT_SHORT},
     });
 }
 

@@ -24,10 +24,7 @@ class DirectCellReaders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_database.IsAvailable())
-        {
-            GTEST_SKIP() << "no test server: run the tests with ./dev test";
-        }
+        MD_REQUIRE_SERVER(m_database);
         std::vector<std::string> events;
         for (int i = 1; i <= 6; ++i)
         {

@@ -220,9 +220,11 @@ TEST_F(FilterShapes, NumbersAndTimestampsGetTheBoundsThatKeepTheSameCells)
           true, Comparison(dbl, EQ, Double(9007199254740992.0), false, &superset));
     check("double against an integer comparison type: refused", "-", false,
           Comparison(dbl, EQ, Int(3), false, &superset));
-    check("decimal", R"({"a":{"$numberDecimal":"12.50"}})", false,
+    // A NaN or an infinity is NULL in an exact column, where servers compare
+    // it: the engine checks every row again.
+    check("decimal", R"({"a":{"$numberDecimal":"12.50"}})", true,
           Comparison(decimal, EQ, Exact("12.50"), false, &superset));
-    check("decimal on a server without decimal128", "-", false, [&] {
+    check("decimal on a server without decimal128", "-", true, [&] {
         MDFieldTestBuilder::Options options;
         options.m_capabilities = Ferret();
         MDFieldTest test;
@@ -384,8 +386,9 @@ TEST_F(FilterShapes, ListsAndNullTests)
 // that names every type and on one that cannot name the deprecated ones:
 // IS NULL takes a missing field, null and what the column's type may not
 // read (text: binary data; the other families every type but their own,
-// arrays by name where the rest is written as a negation); IS NOT NULL
-// takes back the arrays (and undefined) that "$ne": null leaves out.
+// arrays by name where the rest is written as a negation; an exact
+// column's NaN and infinities); IS NOT NULL takes back the arrays (and
+// undefined) that "$ne": null leaves out.
 TEST_F(FilterShapes, NullTestsOfEachModelUnderTheMixedTypeFilter)
 {
     struct Case
@@ -415,8 +418,11 @@ TEST_F(FilterShapes, NullTestsOfEachModelUnderTheMixedTypeFilter)
         {SQL_DOUBLE, MD_SOURCE_DOUBLE, true,
          R"({"$or":[{"a":{"$eq":null,"$not":{"$type":4}}},{"a":{"$type":4}},{"a":{"$exists":true,"$not":{"$type":[1,16,18,10]}}}]})",
          R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":4}}]})"},
+        // An exact column's NaN and infinities are NULL too.
         {SQL_DECIMAL, MD_SOURCE_DECIMAL128, false,
-         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":[-1,1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,127]}}]})",
+         R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},)"
+         R"({"a":{"$in":[{"$numberDouble":"NaN"},{"$numberDouble":"Infinity"},{"$numberDouble":"-Infinity"}]}},)"
+         R"({"a":{"$type":[-1,1,2,3,4,5,6,7,8,9,11,12,13,14,15,17,127]}}]})",
          R"({"$or":[{"a":{"$ne":null}},{"a":{"$type":[4,6]}}]})"},
         {SQL_BIT, MD_SOURCE_BOOLEAN, false,
          R"({"$or":[{"a":{"$eq":null,"$not":{"$type":[4,6]}}},{"a":{"$type":[-1,1,2,3,4,5,6,7,9,11,12,13,14,15,16,17,18,19,127]}}]})",
@@ -599,9 +605,10 @@ TEST_F(FilterShapes, ServersAreToldApartByTheirBuildInfo)
 {
     EXPECT_TRUE(MongoDB().m_isMongoDB && MongoDB().m_stringTrim && MongoDB().m_everyTypeNumber);
     EXPECT_FALSE(LookAlike().m_isMongoDB || LookAlike().m_stringTrim || LookAlike().m_everyTypeNumber);
-    EXPECT_TRUE(LookAlike().m_groupAccumulators && LookAlike().m_elemMatch && LookAlike().m_nanInFilter);
-    EXPECT_FALSE(Ferret().m_groupAccumulators || Ferret().m_elemMatch || Ferret().m_decimal128 ||
-                 Ferret().m_nanInFilter || Ferret().m_projectExpressions);
+    EXPECT_TRUE(LookAlike().m_groupAccumulators && LookAlike().m_severalAccumulators && LookAlike().m_elemMatch &&
+                LookAlike().m_nanInFilter);
+    EXPECT_FALSE(Ferret().m_groupAccumulators || Ferret().m_severalAccumulators || Ferret().m_elemMatch ||
+                 Ferret().m_decimal128 || Ferret().m_nanInFilter || Ferret().m_projectExpressions);
 }
 
 TEST_F(FilterShapes, PassdownValuesConvertAndNegate)
@@ -623,6 +630,10 @@ TEST_F(FilterShapes, PassdownValuesConvertAndNegate)
     EXPECT_EQ(-5, *static_cast<tolva_int32*>(number->GetBuffer()));
     Support::SqlData* unsignedNumber = m_values.Fixed<tolva_uint32>(SQL_INTEGER, 5u, true);
     EXPECT_TRUE(MDTest::ErrorOf([&] { SqlDataUtilities::NegateData(*unsignedNumber); }).m_thrown);
+    // The translator asks first, and leaves a sign over text to the engine.
+    EXPECT_TRUE(SqlDataUtilities::CanNegate(*number->GetMetadata()));
+    EXPECT_FALSE(SqlDataUtilities::CanNegate(*unsignedNumber->GetMetadata()));
+    EXPECT_FALSE(SqlDataUtilities::CanNegate(*text->GetMetadata()));
     Support::SqlData* nothing = m_values.Null(SQL_INTEGER);
     SqlDataUtilities::NegateData(*nothing);
     EXPECT_TRUE(nothing->IsNull());

@@ -19,10 +19,7 @@ class KeySources : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_database.IsAvailable())
-        {
-            GTEST_SKIP() << "no test server: run the tests with ./dev test";
-        }
+        MD_REQUIRE_SERVER(m_database);
         m_database.Insert("orders", {R"({"_id": 1, "items": [{"sku": "s1", "tags": ["t1", "t2"]}, {"sku": "s2"}]})"});
         m_database.Insert("plain", {R"({"_id": 7, "name": "p"})"});
         ASSERT_EQ("", m_session.Connect());

@@ -1,6 +1,7 @@
 // A server that dies in the middle of a scan: the scan ends with the
-// client's error, in both row-pump modes, and closing afterwards does not
-// hang. The server is a private FerretDB this test starts and kills.
+// client's error as a lost connection, in both row-pump modes, and closing
+// afterwards does not hang. The server is a private FerretDB this test
+// starts and kills.
 #include "md_result_set_support.h"
 
 #include "DataStore/API/MDClient.h"
@@ -99,10 +100,7 @@ private:
 
 TEST(MDTableOnAKilledServer, TheScanEndsWithTheClientsErrorAndClosesCleanly)
 {
-    if (MDTest::ServerUri(MDTest::FERRETDB).empty())
-    {
-        GTEST_SKIP() << "no test servers: run the tests with ./dev test";
-    }
+    DOCODBC_REQUIRE_SERVER(!MDTest::ServerUri(MDTest::FERRETDB).empty(), "no test server (DOCODBC_TEST_URI)");
     MDTest::TypeServicesScope types;
     for (bool doubleBuffer : {true, false})
     {
@@ -149,7 +147,8 @@ TEST(MDTableOnAKilledServer, TheScanEndsWithTheClientsErrorAndClosesCleanly)
                 ++rows;
             }
         });
-        EXPECT_EQ("MDNativeError", error.m_key);
+        // ODBC's broken link (08S01), with the client's words.
+        EXPECT_EQ("MDConnectionLost", error.m_key);
         EXPECT_EQ(2u, error.m_params.size());
         // At most the batches read ahead before the server went.
         EXPECT_LT(rows, 2500);

@@ -4,6 +4,8 @@
 // that go through the driver manager.
 #pragma once
 
+#include "testing/support/TestServers.h"
+
 #include <gtest/gtest.h>
 #include <mongoc/mongoc.h>
 

@@ -35,12 +35,6 @@ public:
 
 } // namespace MDTest
 
-// Skips a test whose server is not running.
-#define MD_REQUIRE_SERVER(database)                                          \
-    do                                                                       \
-    {                                                                        \
-        if (!(database).IsAvailable())                                       \
-        {                                                                    \
-            GTEST_SKIP() << "no test server: run the tests with ./dev test"; \
-        }                                                                    \
-    } while (false)
+// Ends a test whose server is not running (testing/support/TestServers.h).
+#define MD_REQUIRE_SERVER(database) \
+    DOCODBC_REQUIRE_SERVER((database).IsAvailable(), "no test server (DOCODBC_TEST_URI, DOCODBC_TEST_URI_JAVA)")

@@ -4,17 +4,22 @@
 // names (the first, or the rule's n-th); then it either freezes itself
 // (SIGSTOP, as a hung server would: connections are still accepted, nothing
 // answers), answers the command with a server error of its own, ends (as a
-// server that went away: connections close, new ones are refused), or drops
+// server that went away: connections close, new ones are refused), drops
 // the connection the command came on without forwarding it (a network
-// failure: later connections are served). The test can also freeze and thaw
-// it at any moment, and count the connections the process still holds to
-// it. Killed with its test (or with the test process).
+// failure: later connections are served), forwards it and drops the
+// connection when the answer comes (the server did the work, its reply was
+// lost), or hands on the server's answers a byte at a time, one a second by
+// default (a server that trickles). The test can also freeze, thaw or end it at any moment, and
+// count the connections the process still holds to it. Killed with its test
+// (or with the test process).
 #pragma once
 
 #include <bson/bson.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -45,14 +50,21 @@ enum ProxyAction
     // went away: its connections close and new ones are refused.
     PROXY_CLOSE,
     // The connection of the named command is closed, the command unsent.
-    PROXY_DROP
+    PROXY_DROP,
+    // The named command is forwarded; its connection is closed when the
+    // server's answer comes, which is not handed on.
+    PROXY_LOSE_REPLY,
+    // What the server sends on the connection of the named command, from
+    // its answer on, is handed on a byte at a time (ProxyRule::m_dripMs).
+    PROXY_DRIP
 };
 
 struct ProxyRule
 {
     ProxyAction m_action = PROXY_FORWARD;
     // The command's name (the first key of its document); "*" names every
-    // command but the handshake (hello, isMaster).
+    // command but the handshake, "hello" every form of the handshake
+    // (hello, isMaster).
     std::string m_command;
     // The command's database; empty for any.
     std::string m_database;
@@ -61,9 +73,11 @@ struct ProxyRule
     // The command's own value when it is text (a find's collection); empty
     // for any.
     std::string m_collection;
-    // Which of the named commands the rule acts on, from 1; FREEZE, CLOSE
-    // and DROP act once, FAIL on every one from that on.
+    // Which of the named commands the rule acts on, from 1; FREEZE, CLOSE,
+    // DROP and LOSE_REPLY act once, FAIL and DRIP on every one from that on.
     int m_nth = 1;
+    // DRIP: the time between two bytes.
+    int m_dripMs = 1000;
 };
 
 class StallProxy
@@ -81,6 +95,9 @@ public:
 
     void Freeze() const { kill(m_pid, SIGSTOP); }
     void Thaw() const { kill(m_pid, SIGCONT); }
+    // Ends it, as a server that goes away: its connections close, new ones
+    // are refused.
+    void Stop();
 
     // The TCP connections this process holds to the proxy.
     int ClientConnections() const;
@@ -91,6 +108,12 @@ private:
         int m_client;
         int m_server;
         std::string m_pending;
+        // PROXY_LOSE_REPLY: the server's next bytes end the pair.
+        bool m_losesReply = false;
+        // PROXY_DRIP: the server's bytes wait here, handed on one at a time.
+        bool m_drips = false;
+        std::string m_dripping;
+        std::chrono::steady_clock::time_point m_nextDrip;
     };
 
     static void Serve(int in_listener, const std::string& in_target, const ProxyRule& in_rule);
@@ -141,10 +164,16 @@ inline StallProxy::StallProxy(const std::string& in_target, const ProxyRule& in_
 
 inline StallProxy::~StallProxy()
 {
+    Stop();
+}
+
+inline void StallProxy::Stop()
+{
     if (m_pid > 0)
     {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
 }
 
@@ -254,7 +283,9 @@ inline bool StallProxy::Matches(const ProxyRule& in_rule, const std::string& in_
         return false;
     }
     const bool handshake = ("hello" == command) || ("isMaster" == command) || ("ismaster" == command);
-    const bool named = ("*" == in_rule.m_command) ? !handshake : (in_rule.m_command == command);
+    const bool named = ("*" == in_rule.m_command) ? !handshake
+                                                  : ((in_rule.m_command == command) ||
+                                                     (("hello" == in_rule.m_command) && handshake));
     return named && (in_rule.m_database.empty() || (in_rule.m_database == database)) &&
            (in_rule.m_collection.empty() || (in_rule.m_collection == collection));
 }
@@ -283,12 +314,21 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
     for (;;)
     {
         std::vector<pollfd> fds{{in_listener, POLLIN, 0}};
+        // Until the next byte of a trickle is due.
+        int wait = -1;
+        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
         for (const Pair& pair : pairs)
         {
             fds.push_back({pair.m_client, POLLIN, 0});
             fds.push_back({pair.m_server, POLLIN, 0});
+            if (!pair.m_dripping.empty())
+            {
+                const int due = static_cast<int>(std::max<long long>(
+                    0, std::chrono::duration_cast<std::chrono::milliseconds>(pair.m_nextDrip - now).count()));
+                wait = (wait < 0) ? due : std::min(wait, due);
+            }
         }
-        if (poll(fds.data(), fds.size(), -1) < 0)
+        if (poll(fds.data(), fds.size(), wait) < 0)
         {
             continue;
         }
@@ -316,7 +356,25 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
             if (0 != (fromServer & (POLLIN | POLLHUP | POLLERR)))
             {
                 const ssize_t got = read(pair.m_server, buffer, sizeof(buffer));
-                open = (got > 0) && WriteAll(pair.m_client, buffer, static_cast<size_t>(got));
+                open = (got > 0) && !pair.m_losesReply;
+                if (open && pair.m_drips)
+                {
+                    if (pair.m_dripping.empty())
+                    {
+                        pair.m_nextDrip = std::chrono::steady_clock::now();
+                    }
+                    pair.m_dripping.append(buffer, static_cast<size_t>(got));
+                }
+                else if (open)
+                {
+                    open = WriteAll(pair.m_client, buffer, static_cast<size_t>(got));
+                }
+            }
+            if (open && !pair.m_dripping.empty() && (std::chrono::steady_clock::now() >= pair.m_nextDrip))
+            {
+                open = WriteAll(pair.m_client, pair.m_dripping.data(), 1);
+                pair.m_dripping.erase(0, 1);
+                pair.m_nextDrip = std::chrono::steady_clock::now() + std::chrono::milliseconds(in_rule.m_dripMs);
             }
             if (open && (0 != (fromClient & (POLLIN | POLLHUP | POLLERR))))
             {
@@ -361,6 +419,12 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                         frozen = true;
                         raise(SIGSTOP);
                     }
+                    if (isNamed && (PROXY_LOSE_REPLY == in_rule.m_action) && !dropped)
+                    {
+                        dropped = true;
+                        pair.m_losesReply = true;
+                    }
+                    pair.m_drips = pair.m_drips || (isNamed && (PROXY_DRIP == in_rule.m_action));
                     open = WriteAll(pair.m_server, message.data(), message.size());
                 }
             }

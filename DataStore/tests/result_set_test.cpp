@@ -269,11 +269,22 @@ TEST_F(MDTablePassdown, FiltersPipelinesAndJoinColumnsAsThePassDownSeesThem)
     EXPECT_EQ(R"({ "$match" : { "n" : 1 } })", std::string(json));
     bson_free(json);
     EXPECT_EQ(1u, MDTest::ReadAllRows(*table).size());
-    // Taken over by the pass-down: the scan reads everything again.
-    EXPECT_TRUE(table->StartFilterPassdown());
+    // Taken over by a pass of the pass-down: the scan reads everything again.
+    EXPECT_TRUE(table->StartFilterPassdown(7));
     table->CloseCursor();
     EXPECT_EQ(4u, MDTest::ReadAllRows(*table).size());
     EXPECT_TRUE(table->TakeFilter().IsNull());
+    // Within one pass a filter handed over stays and a second one is added
+    // to it (a derived table's condition, then the one above it); the next
+    // pass starts afresh.
+    table->AddFilter(MDFilter::Fixed(MDBsonHolder(BCON_NEW("n", "{", "$gt", BCON_INT32(1), "}"))));
+    EXPECT_TRUE(table->StartFilterPassdown(7));
+    table->AddFilter(MDFilter::Fixed(MDBsonHolder(BCON_NEW("n", "{", "$lt", BCON_INT32(4), "}"))));
+    table->CloseCursor();
+    EXPECT_EQ(2u, MDTest::ReadAllRows(*table).size());
+    EXPECT_TRUE(table->StartFilterPassdown(8));
+    table->CloseCursor();
+    EXPECT_EQ(4u, MDTest::ReadAllRows(*table).size());
     EXPECT_EQ(Support::tolva_wstring::Empty(), [&] {
         Support::tolva_wstring schema(L"x");
         table->GetSchemaName(schema);
@@ -305,7 +316,7 @@ TEST_F(MDTablePassdown, FiltersPipelinesAndJoinColumnsAsThePassDownSeesThem)
     EXPECT_EQ(3, join.ResolveColumn(left, 3));
     EXPECT_EQ(8, join.ResolveColumn(right, 3));
     EXPECT_EQ(0xFFFF, join.ResolveColumn(right, 0xFFFE));
-    EXPECT_FALSE(join.StartFilterPassdown());
+    EXPECT_FALSE(join.StartFilterPassdown(1));
     Support::tolva_wstring name;
     join.GetTableName(name);
     EXPECT_EQ("unnamed_join_result", name.GetAsUTF8());

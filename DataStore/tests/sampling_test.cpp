@@ -88,10 +88,7 @@ TEST(MDSchemaGenSampling, SendsTheCommandOfItsStrategy)
     {
         SCOPED_TRACE(c.m_name);
         MDTest::ScratchDatabase database(c.m_server, "sampling");
-        if (!database.IsAvailable())
-        {
-            GTEST_SKIP() << "no test server";
-        }
+        MD_REQUIRE_SERVER(database);
         database.Insert("c", NumberedDocuments(10));
         MDTest::StoreClient store(database);
         store.m_settings.m_samplingStrategy = c.m_strategy;

@@ -34,10 +34,7 @@ class StatisticsSource : public ::testing::TestWithParam<MDTest::ServerKind>
 protected:
     void SetUp() override
     {
-        if (!m_database.IsAvailable())
-        {
-            GTEST_SKIP() << "no test server: run the tests with ./dev test";
-        }
+        MD_REQUIRE_SERVER(m_database);
         m_database.Insert("people", {R"({"_id": 1, "a": 1, "tags": ["x"]})", R"({"_id": 2, "a": 2})",
                                      R"({"_id": 3, "a": 3})"});
     }

@@ -223,6 +223,52 @@ TEST(MDClientErrors, AConnectErrorTellsODBCsConnectStateAndKeepsTheMessage)
     }
 }
 
+// Past the connect, a server that cannot be reached or a connection that
+// broke is ODBC's broken link; the client's cool-down after a failed check
+// is said in words. Whether a command that failed may have been carried out
+// follows the error: a stream failed after it went out, a server that could
+// not be selected was sent nothing.
+TEST(MDClientErrors, AnErrorOfTheLinkIs08S01AndTheRestHY000)
+{
+    const struct
+    {
+        uint32_t m_domain;
+        uint32_t m_code;
+        const char* m_message;
+        Support::DiagState m_state;
+        const char* m_key;
+        bool m_unanswered;
+    } cases[] = {
+        {MONGOC_ERROR_STREAM, MONGOC_ERROR_STREAM_SOCKET, "Failed to read 4 bytes: socket error or timeout",
+         Support::DIAG_COMM_LINK_FAILURE, "MDConnectionLost", true},
+        {MONGOC_ERROR_STREAM, MONGOC_ERROR_STREAM_CONNECT, "Failed to connect to target host",
+         Support::DIAG_COMM_LINK_FAILURE, "MDConnectionLost", true},
+        {MONGOC_ERROR_SERVER_SELECTION, MONGOC_ERROR_SERVER_SELECTION_FAILURE,
+         "No suitable servers found (`serverSelectionTryOnce` set): [connection refused calling hello]",
+         Support::DIAG_COMM_LINK_FAILURE, "MDConnectionLost", false},
+        {MONGOC_ERROR_SERVER_SELECTION, MONGOC_ERROR_SERVER_SELECTION_FAILURE, "No servers yet eligible for rescan",
+         Support::DIAG_COMM_LINK_FAILURE, "MDServerCoolingDown", false},
+        {MONGOC_ERROR_SERVER, 11000, "E11000 duplicate key error", Support::DIAG_GENERAL_ERROR, "MDNativeError",
+         false},
+        {MONGOC_ERROR_CLIENT, MONGOC_ERROR_CLIENT_TOO_BIG, "too big", Support::DIAG_GENERAL_ERROR, "MDNativeError",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_message);
+        bson_error_t error;
+        bson_set_error(&error, c.m_domain, c.m_code, "%s", c.m_message);
+        const Support::ErrorException thrown = MDClient::CreateApiError(error);
+        EXPECT_EQ(c.m_state, thrown.GetStateKey());
+        EXPECT_EQ(c.m_key, thrown.GetMessageKeyOrText().GetAsUTF8());
+        ASSERT_NE(nullptr, thrown.GetMessageParams());
+        EXPECT_EQ((std::vector<tolva_wstring>{tolva_wstring(c.m_message), tolva_wstring(std::to_string(c.m_code))}),
+                  *thrown.GetMessageParams());
+        EXPECT_EQ(Support::DIAG_COMM_LINK_FAILURE == c.m_state, MDClient::IsConnectionFailure(error));
+        EXPECT_EQ(c.m_unanswered, MDClient::IsUnanswered(error));
+    }
+}
+
 // A platform without integrated security gives no local principal: GSSAPI
 // is then refused, never tried with an empty user name.
 TEST(MDClientUri, GssapiWithoutLocalCredentialsIsRefused)

@@ -25,7 +25,8 @@ const char* const ODBC_INI_FILE = ".odbc.ini";
 const char* const ODBCINST_INI_FILE = ".odbcinst.ini";
 const int INI_READER_FIRST_SIZE = 4096;
 
-typedef int (*GetPrivateProfileStringFn)(const char*, const char*, const char*, char*, int, const char*);
+typedef int(TOLVA_ODBC_ENTRY* GetPrivateProfileStringFn)(const char*, const char*, const char*, char*, int,
+                                                          const char*);
 typedef void (*ClearIniCacheFn)();
 
 // Accepts the first candidate that exports SQLGetPrivateProfileString and

@@ -3,6 +3,7 @@
 
 #include "SchemaMap/JSONTools.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 #include <cstdio>
 #include <sstream>
@@ -209,8 +210,13 @@ SMRoundTrip::Outcome SMRoundTrip::CheckText(const std::string& in_json, std::str
     {
         JSONTools::ParseJSONToSM(in_json, first);
     }
-    catch (const Support::ErrorException&)
+    catch (const Support::ErrorException& e)
     {
+        if (DocodbcFuzz::IsInternalFault(e))
+        {
+            out_detail = "refused with " + DocodbcFuzz::DescribeError(e);
+            return INTERNAL_FAULT;
+        }
         return NOT_READ;
     }
     const std::string written = JSONTools::WriteSMToJSON(first);

@@ -20,7 +20,8 @@ public:
         SAME_MAP,      // written and read back equal
         NOT_REREAD,    // the written text is refused: a fault
         DIFFERENT_MAP, // the written text reads as another map: a fault
-        NOT_STABLE     // writing the map read back gives another text: a fault
+        NOT_STABLE,    // writing the map read back gives another text: a fault
+        INTERNAL_FAULT // the text is refused with an internal fault's error: a fault
     };
 
     // Every field of the map, one line each; elements whose definition is the

@@ -6,6 +6,7 @@
 #include "SchemaMap/fuzz/SMRoundTrip.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 using namespace Tolva;
 using namespace Tolva::SchemaMap;
@@ -19,8 +20,9 @@ void CheckDefinition(const std::string& in_text)
     {
         holder.m_definition = JSONTools::ParseJSONToDefinition(in_text);
     }
-    catch (const Support::ErrorException&)
+    catch (const Support::ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, in_text.substr(0, 2000));
         return;
     }
     const std::string written = JSONTools::WriteSMToJSON(holder);
@@ -49,15 +51,17 @@ void CheckElements(const std::string& in_text)
     {
         table = JSONTools::ParseJSONToTable(in_text, definition);
     }
-    catch (const Support::ErrorException&)
+    catch (const Support::ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, in_text.substr(0, 2000));
         try
         {
             table = SMTable("t", definition);
             table.AddColumn(JSONTools::ParseJSONToColumn(in_text, definition));
         }
-        catch (const Support::ErrorException&)
+        catch (const Support::ErrorException& again)
         {
+            DocodbcFuzz::CheckNotInternal(again, in_text.substr(0, 2000));
             return;
         }
     }

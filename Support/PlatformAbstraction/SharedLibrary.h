@@ -6,6 +6,16 @@
 
 #include <vector>
 
+// The calling convention of the entry points that the ODBC installer and
+// translation libraries export (their headers' INSTAPI and SQL_API), for
+// pointers to them: __stdcall on 32-bit Windows, where a pointer of another
+// convention unbalances the stack at its first call; nothing elsewhere.
+#ifdef _WIN32
+#define TOLVA_ODBC_ENTRY __stdcall
+#else
+#define TOLVA_ODBC_ENTRY
+#endif
+
 namespace Tolva {
 namespace Support {
 

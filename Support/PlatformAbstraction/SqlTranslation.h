@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Support/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedLibrary.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 
 #include <memory>
@@ -10,15 +11,14 @@
 namespace Tolva {
 namespace Support {
 
-class SharedLibrary;
-
 class SqlTranslation
 {
 public:
-    typedef int (*TranslateFunction)(tolva_uint32 in_option, tolva_int16 in_sqlType, void* in_valueIn,
-                                     tolva_int32 in_valueInLength, void* out_valueOut, tolva_int32 in_valueOutMax,
-                                     tolva_int32* out_valueOutLength, unsigned char* out_errorMessage,
-                                     tolva_int16 in_errorMessageMax, tolva_int16* out_errorMessageLength);
+    typedef int(TOLVA_ODBC_ENTRY* TranslateFunction)(tolva_uint32 in_option, tolva_int16 in_sqlType, void* in_valueIn,
+                                                     tolva_int32 in_valueInLength, void* out_valueOut,
+                                                     tolva_int32 in_valueOutMax, tolva_int32* out_valueOutLength,
+                                                     unsigned char* out_errorMessage, tolva_int16 in_errorMessageMax,
+                                                     tolva_int16* out_errorMessageLength);
 
     explicit SqlTranslation(const tolva_wstring& in_path);
     ~SqlTranslation();

@@ -4,6 +4,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/tolva_wstring.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 #include "tools/str.h"
 
 using namespace Tolva;
@@ -46,8 +47,9 @@ void CheckSettings(const tolva_wstring& in_text)
     {
         driverFirst = ConnectionSettingParser::ParseConnectionString(in_text, settings, typed);
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, in_text.GetAsUTF8());
         return;
     }
     // Keys are trimmed of ICU's white space (U+001C to U+001F among it) but
@@ -90,8 +92,9 @@ void CheckBrowse(const tolva_wstring& in_text)
     {
         ConnectionSettingParser::ParseConnectionString(in_text, responses);
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, in_text.GetAsUTF8());
         return;
     }
     // A value read from an unclosed list ("X={a,b") holds a "," and starts

@@ -2,6 +2,7 @@
 // canonical form, reads to the same type, sign, value and precisions.
 #include "Support/IntervalParser/IntervalParserFacade.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 using namespace Tolva;
 using namespace Tolva::Support;
@@ -60,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
     try
     {
         parsed = facade.Parse(IntervalTextSpan(text.data(), text.size()), data);
+    }
+    catch (const Tolva::Support::ErrorException& e)
+    {
+        DocodbcFuzz::CheckNotInternal(e, text);
+        return 0;
     }
     catch (const std::exception&)
     {

@@ -4,6 +4,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "testing/fuzz/FuzzCheck.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +43,9 @@ template <typename T> void CheckInteger(const std::string& in_text)
     {
         value = NumberConverter::ConvertStringToType<T>(in_text.data(), in_text.size(), true);
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, in_text);
         return;
     }
     const std::string printed = NumberConverter::ConvertToString<T>(value);
@@ -59,8 +61,9 @@ void CheckDouble(const std::string& in_text)
         bool truncated = false;
         value = NumberConverter::ConvertStringToFloatingPoint<double>(in_text.data(), in_text.size(), true, &truncated);
     }
-    catch (const ErrorException&)
+    catch (const ErrorException& e)
     {
+        DocodbcFuzz::CheckNotInternal(e, in_text);
         return;
     }
     if (std::isnan(value))

@@ -10,6 +10,7 @@
 #include "VAZAziruz/AEOptimizer/AEPassdownJoin.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownSetOperations.h"
 #include "VAZAziruz/AEOptimizer/AEPassdownSubQuery.h"
+#include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Value/AEValueSubQuery.h"
@@ -370,12 +371,26 @@ void AERelationalExprHandler::VisitSelect(AESelect* in_node)
         return;
     }
     AETable* table = AEGetOperandAsTable(in_node);
+    // Over a table with a fallback the whole condition stays above it: the
+    // engine's plan reads the rows before the data store's filter. A
+    // condition holding a relation of its own is not copied: it stays
+    // whole with the engine.
+    const bool keepFallback = nullptr != table->GetFallback();
+    if (keepFallback && AETreeSearcher::HoldsRelation(in_node->GetSelectCond()))
+    {
+        return;
+    }
     AutoPtr<IBooleanExprHandler> handler = m_opHandlerFactory->CreateFilterHandler(table->GetTable());
     if (handler.IsNull())
     {
         return;
     }
     AutoPtr<AEBooleanExpr> condition = in_node->TakeSelectCond();
+    AutoPtr<AEBooleanExpr> whole;
+    if (keepFallback)
+    {
+        whole = AutoPtr<AEBooleanExpr>(condition->Clone());
+    }
     SharedPtr<DSIExtResultSet> result;
     try
     {
@@ -392,7 +407,11 @@ void AERelationalExprHandler::VisitSelect(AESelect* in_node)
     }
     if (!result.IsNull())
     {
-        table->SetTable(result);
+        table->SetTable(result, keepFallback);
+    }
+    if (keepFallback)
+    {
+        condition = std::move(whole);
     }
     if (!condition.IsNull())
     {
@@ -449,10 +468,25 @@ void AERelationalExprHandler::VisitAggregate(AEAggregate* in_node)
         return;
     }
     TOLVA_ASSERT_AS(m_result.IsNull(), "m_result.IsNull()");
+    // The engine's plan of the aggregation goes with the table, should the
+    // data store's server refuse to run it.
+    AutoPtr<AERelationalExpr> fallback = AETable::CopyAsFallback(*in_node);
     // The old operand lives until every proxy is replaced: a CASE above
     // them types itself again at each replacement and asks the proxies not
     // replaced yet, which answer through the aggregation's columns.
     AutoPtr<AERelationalExpr> oldOperand = CreateAggregateTable(in_node, result);
+    if (!fallback.IsNull())
+    {
+        std::vector<tolva_uint16> columns;
+        for (tolva_uint16 i = 0; i < m_result->GetColumnCount(); ++i)
+        {
+            columns.push_back(i);
+        }
+        if (fallback->GetColumnCount() == columns.size())
+        {
+            m_result->GetAsTable()->SetFallback(fallback, columns);
+        }
+    }
     AEReplaceProxyColumns(in_node, m_result->GetAsNamedRelationalExpr());
 }
 

@@ -119,5 +119,22 @@ bool AETreeSearcher::AreRelationsReferencedInSubTree(const std::set<AERelational
     return false;
 }
 
+bool AETreeSearcher::HoldsRelation(AENode* in_tree)
+{
+    if (nullptr == in_tree)
+    {
+        return false;
+    }
+    for (AETreeWalker walker(in_tree); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (node->IsRelationalExpr() || (AE_NT_VX_VALUESUBQUERY == node->GetNodeType()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace VAZAziruz
 } // namespace Tolva

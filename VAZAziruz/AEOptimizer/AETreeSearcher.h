@@ -27,6 +27,9 @@ public:
     // Some column of the subtree belongs to the relation, or some proxy
     // column reads from it. Both must be given.
     static bool IsRelationReferencedInSubTree(AERelationalExpr* in_relationalExpr, AENode* in_subtree);
+    // A relational node (a sub-query's, say) or a scalar sub-query in the
+    // subtree; a null in_tree holds none.
+    static bool HoldsRelation(AENode* in_tree);
     // Every relational node of the subtree, in_root among them.
     static std::set<AERelationalExpr*> GetAllRelationsInSubtree(AERelationalExpr* in_root);
     // Some column or proxy column of the subtree refers to one of the relations.

@@ -54,7 +54,7 @@ void AEValueExprSimplifier::Optimize(AEStatement* io_node)
         {
             if (IsCountOfAlwaysValue(list->GetNode(i)))
             {
-                list->ReplaceNode(i, SharedPtr<AEValueExpr>(new AECountStarAggrFunction()));
+                list->ReplaceNode(i, SharedPtr<AEValueExpr>(new AECountStarAggrFunction(*list->GetNode(i))));
             }
         }
     }

@@ -96,6 +96,7 @@ AutoPtr<AETable> DSIExtAbstractProjectionHandler::Passdown(AEProject* in_node)
     }
     AutoPtr<AETable> newTable(new AETable(result));
     UpdateCorrelationSpecAndRenamedColumns(*list, oldTable, *newTable);
+    CarryFallback(oldTable, *newTable);
     if (m_itemMap.size() == list->GetChildCount())
     {
         return newTable;
@@ -106,6 +107,25 @@ AutoPtr<AETable> DSIExtAbstractProjectionHandler::Passdown(AEProject* in_node)
     }
     AutoPtr<AERelationalExpr> old = in_node->ReplaceOperand(AutoPtr<AERelationalExpr>(newTable.Detach()));
     return AutoPtr<AETable>();
+}
+
+void DSIExtAbstractProjectionHandler::CarryFallback(AETable* io_oldTable, AETable& io_newTable) const
+{
+    if ((nullptr == io_oldTable) || (nullptr == io_oldTable->GetFallback()))
+    {
+        return;
+    }
+    std::vector<tolva_uint16> sources;
+    for (tolva_uint16 i = 0; i < io_newTable.GetColumnCount(); ++i)
+    {
+        const auto source = m_outputSources.find(i);
+        if (m_outputSources.end() == source)
+        {
+            return;
+        }
+        sources.push_back(source->second);
+    }
+    io_newTable.TakeFallback(*io_oldTable, sources);
 }
 
 void DSIExtAbstractProjectionHandler::PassdownValueExpr(AEValueList* in_list, tolva_uint16 in_position)

@@ -77,11 +77,16 @@ private:
     void PassdownValueExpr(AEValueList* in_list, tolva_uint16 in_position);
     void UpdateCorrelationSpecAndRenamedColumns(const AEValueList& in_list, AETable* in_oldTable, AETable& io_newTable);
     void UpdateProjectList(AEValueList* in_list, tolva_uint16 in_position, AETable* in_newTable);
+    // The old table's fallback moves to the new one when each new column
+    // is an old one.
+    void CarryFallback(AETable* io_oldTable, AETable& io_newTable) const;
 
     // The number the next output column gets.
     tolva_uint16 m_nextColumn;
     // Table column number to the output column that carries it.
     std::map<tolva_uint16, tolva_uint16> m_columnMap;
+    // Output column to the table column it carries.
+    std::map<tolva_uint16, tolva_uint16> m_outputSources;
     // Select-list position to the output column of the taken item.
     std::map<tolva_uint16, tolva_uint16> m_itemMap;
     // The table under the projection; empty over the one-row relation.

@@ -10,6 +10,8 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
+#include <sqlext.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>

@@ -138,8 +138,12 @@ DSIExtExecutionContext::NextSetOutcome DSIExtExecutionContext::MoveToNextParamet
     if (0 != m_currentSet)
     {
         ReportFailedSets();
-        // The status set keeps a failure recorded for the set.
-        m_statuses->SetStatus(m_currentSet, DSI_PARAMSET_SUCCESS);
+        // The status set keeps a failure recorded for the set; an outcome
+        // that cannot be told stays untold.
+        if (DSI_PARAMSET_DIAG_UNAVAILABLE != m_statuses->GetStatus(m_currentSet))
+        {
+            m_statuses->SetStatus(m_currentSet, DSI_PARAMSET_SUCCESS);
+        }
         FinishSet(m_currentSet);
     }
     if (m_currentSet == m_setCount)
@@ -257,7 +261,10 @@ AutoPtr<IResults> DSIExtExecutionContext::Execute()
             if (m_stopRequested)
             {
                 // The statement fails with it once its work is wound up.
-                NotifyError(m_currentSet);
+                if (DSI_PARAMSET_DIAG_UNAVAILABLE != m_statuses->GetStatus(m_currentSet))
+                {
+                    NotifyError(m_currentSet);
+                }
                 error->SetRowNumber(ExecutionRowOf(m_currentSet), true);
                 stopError = error;
             }
@@ -340,6 +347,18 @@ void DSIExtExecutionContext::NotifyError(size_t in_parameterSet)
     if (m_failedSets.end() == std::find(m_failedSets.begin(), m_failedSets.end(), in_parameterSet))
     {
         m_failedSets.push_back(in_parameterSet);
+    }
+}
+
+void DSIExtExecutionContext::NotifyOutcomeUnknown(size_t in_parameterSet)
+{
+    if (in_parameterSet > m_currentSet)
+    {
+        SETHROW_INVALID_ARG("DSIExt/DSIExtExecutionContext");
+    }
+    if (DSI_PARAMSET_ERROR != m_statuses->GetStatus(in_parameterSet))
+    {
+        m_statuses->SetStatus(in_parameterSet, DSI_PARAMSET_DIAG_UNAVAILABLE);
     }
 }
 

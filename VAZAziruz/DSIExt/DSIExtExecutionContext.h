@@ -51,6 +51,7 @@ public:
     size_t GetParameterSetCount() const override { return m_setCount; }
     void PostError(size_t in_parameterSet, const Support::ErrorException& in_error) override;
     void NotifyError(size_t in_parameterSet) override;
+    void NotifyOutcomeUnknown(size_t in_parameterSet) override;
     void PostWarning(size_t in_parameterSet, const Support::ErrorException& in_warning) override;
     void RegisterListener(Listener& in_listener) override;
     void UnregisterListener(Listener& in_listener) override;

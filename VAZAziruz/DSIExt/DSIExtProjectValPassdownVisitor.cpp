@@ -147,6 +147,7 @@ void DSIExtProjectValPassdownVisitor::VisitColumn(AEColumn* in_node)
     if (isTableColumn)
     {
         m_handler->m_columnMap[ref.m_colIndex] = output;
+        m_handler->m_outputSources[output] = ref.m_colIndex;
     }
     m_result = true;
 }

@@ -34,6 +34,11 @@ public:
     // Posts the error for the set (its row number) and marks the set failed.
     virtual void PostError(size_t in_parameterSet, const Support::ErrorException& in_error) = 0;
     virtual void NotifyError(size_t in_parameterSet) = 0;
+    // What became of the set cannot be told (its rows went to the server in
+    // a write whose answer was lost): its status is "diagnostics
+    // unavailable" unless it failed already, and stays so when the statement
+    // then stops with it.
+    virtual void NotifyOutcomeUnknown(size_t in_parameterSet) = 0;
     virtual void PostWarning(size_t in_parameterSet, const Support::ErrorException& in_warning) = 0;
     // One listener at a time.
     virtual void RegisterListener(Listener& in_listener) = 0;

@@ -119,8 +119,11 @@ void ETProcedureResultFactory::CallExecution::ExecuteCurrentParameterSet(size_t 
     TOLVA_ASSERT_AS((in_parameterSet >= 1) && (in_parameterSet <= GetParameterSetCount()),
                     "in_currentParameterSet");
     ETProcedureResultFactory& factory = m_owner;
-    const bool executedOnce = factory.IsExecutedOnce();
-    factory.UpdateParameters(in_inputs, in_outputs, in_pushedData, !executedOnce, executedOnce, factory.m_call);
+    // Every execution types the markers from their bindings again: the call
+    // is materialized afresh each time, with each input marker converted
+    // from the type bound now to its parameter's, and an application may
+    // bind another type between executions (an integer, then a boolean).
+    factory.UpdateParameters(in_inputs, in_outputs, in_pushedData, true, false, factory.m_call);
 
     AutoPtr<AEProcedureCall> copy(factory.m_call.Clone());
     SetDataNeededAll(copy.Get());

@@ -10,7 +10,11 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "DSI/DSIConnPropertyKey.h"
 #include "Support/AttributeData.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/Statement/AEStatement.h"
+#include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
+#include "VAZAziruz/ETree/Relational/ETFallbackTable.h"
 #include "VAZAziruz/ETree/Relational/ETTable.h"
 #include "VAZAziruz/Materializer/ETIndexPlanner.h"
 #include "VAZAziruz/Materializer/ETMaterializer.h"
@@ -32,6 +36,12 @@ AutoPtr<ETRelationalExpr> ETTableMaterializer::Materialize(AETable* in_node, IPu
     TOLVA_ASSERT_AS(in_node, "in_node");
     DSIExtDataEngineContext* engineContext = m_materializer->GetExecutorContext()->GetDataEngineContext();
     AutoPtr<ETRelationalExpr> leaf;
+    if (nullptr != in_node->GetFallback())
+    {
+        leaf = MaterializeWithFallback(in_node);
+        in_node->SetMaterializedExpr(leaf.Get());
+        return leaf;
+    }
     if (DSIExtIsPropertySet(engineContext->GetProperty(DSIEXT_DATAENGINE_PROP_TABLE_PUSHDOWN)))
     {
         leaf = AttemptPushDown(in_node, in_container);
@@ -55,6 +65,29 @@ AutoPtr<ETRelationalExpr> ETTableMaterializer::Materialize(AETable* in_node, IPu
     }
     in_node->SetMaterializedExpr(leaf.Get());
     return leaf;
+}
+
+AutoPtr<ETRelationalExpr> ETTableMaterializer::MaterializeWithFallback(AETable* in_node)
+{
+    AERelationalExpr* fallback = in_node->GetFallback();
+    // The fallback is no part of the statement's tree: its last
+    // materialization and the columns it reads are seen to here.
+    AEStatement::ForgetMaterialization(fallback);
+    for (AETreeWalker walker(fallback); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_VX_COLUMN == node->GetNodeType())
+        {
+            AEColumn* column = node->GetAsValueExpr()->GetAsColumn();
+            if (nullptr != column->GetNamedRelationalExpr())
+            {
+                column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNum(), true);
+            }
+        }
+    }
+    AutoPtr<ETRelationalExpr> engine = m_materializer->MaterializeRelationalExpr(fallback, nullptr);
+    return AutoPtr<ETRelationalExpr>(
+        new ETFallbackTable(in_node->GetTable(), in_node->IsOuterJoinExpr(), engine, in_node->GetFallbackColumns()));
 }
 
 AutoPtr<ETRelationalExpr> ETTableMaterializer::AttemptPushDown(AETable* in_node, IPushDownContainer* in_container)

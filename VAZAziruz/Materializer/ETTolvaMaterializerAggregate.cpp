@@ -3,6 +3,8 @@
 // groups, else the stream aggregation over rows sorted on the keys.
 #include "VAZAziruz/Materializer/ETTolvaMaterializer.h"
 
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "Support/TolvaAbort.h"
 #include "VAZAziruz/AETree/AESemantics.h"
@@ -12,7 +14,10 @@
 #include "VAZAziruz/AETree/Relational/AEProject.h"
 #include "VAZAziruz/AETree/Value/AEAggrFunction.h"
 #include "VAZAziruz/AETree/Value/AEProxyColumn.h"
+#include "VAZAziruz/AEOptimizer/AERelationalExprHandler.h"
+#include "VAZAziruz/AEOptimizer/AETreeSearcher.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
+#include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "VAZAziruz/ETree/Relational/ETAggregation.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
@@ -42,20 +47,22 @@ const size_t ET_MAX_GROUPING_COLUMN = 65534;
 // columns, in grouping order) and every aggregate's operand once, the
 // aggregation list reads them through proxy columns, and a sort on the keys
 // stands between the projection and the aggregation. COUNT(*) and
-// aggregates of constants read no column. Afterwards the tree is put back
-// as the statement built it (a prepared statement is optimised and
-// materialized again, and the pass-down must meet the tree it knows); the
-// sorted projection, which the operators borrow, goes to the statement.
-// Hash aggregation reads the projection unsorted.
+// aggregates of constants read no column. Hash aggregation reads the
+// projection unsorted. Over a data-store table the (sorted) projection is
+// offered to the data store, which may read it as a table of its own.
+// Afterwards the tree is put back as the statement built it (a prepared
+// statement is optimised and materialized again, and the pass-down must
+// meet the tree it knows); the tree the operators were built from, which
+// they borrow, goes to the statement.
 class GroupingRewrite
 {
 public:
     GroupingRewrite(AEAggregate& io_node, size_t in_keyCount, bool in_sorted)
-        : m_node(io_node), m_sorted(in_sorted), m_top(nullptr)
+        : m_node(io_node), m_keyCount(in_keyCount), m_sorted(in_sorted), m_overTable(false), m_top(nullptr)
     {
         try
         {
-            Rewrite(in_keyCount);
+            Rewrite();
         }
         catch (...)
         {
@@ -80,8 +87,70 @@ public:
     }
 
     // The aggregation's new operand: the sort over the projection, or the
-    // projection.
+    // projection, or what the data store made of them.
     AERelationalExpr* GetTop() const { return m_top; }
+
+    // No grouping key is long data (whose values the store's projection
+    // could not be trusted to carry whole).
+    bool KeysHoldNoLongData() const
+    {
+        std::vector<tolva_uint16> keys;
+        for (size_t i = 0; i < m_keyCount; ++i)
+        {
+            keys.push_back(static_cast<tolva_uint16>(i));
+        }
+        AutoPtr<DSI::DSIResultSetColumns> columns(m_top->CreateResultSetColumns(keys));
+        for (tolva_uint16 i = 0; i < columns->GetColumnCount(); ++i)
+        {
+            const SqlTypeMetadata* type = columns->GetColumn(i)->GetMetadata();
+            if ((nullptr != type) && type->IsLOBType())
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Offers a copy of the (sorted) projection over a copy of the table to
+    // the data store; what it takes stands in for the statement's own,
+    // which stays aside to be put back. The copy's expressions read the
+    // table's result set as the statement's do, so the store meets the
+    // same columns; whatever the pass-down rewrites is the copy's. Not
+    // offered when an expression holds a sub-query, whose copy would still
+    // read the original's relations.
+    void OfferToDataStore(DSIExtOperationHandlerFactory& in_factory)
+    {
+        AEProject* own = OwnProject(m_top);
+        if (!m_overTable || AETreeSearcher::HoldsRelation(own->GetProjectionList()))
+        {
+            return;
+        }
+        AutoPtr<AERelationalExpr> tableCopy(own->GetOperand()->Clone());
+        const AERelationalExpr* offeredTable = tableCopy.Get();
+        AutoPtr<AEValueList> items(own->GetProjectionList()->Clone());
+        AutoPtr<AERelationalExpr> offered(new AEProject(std::move(tableCopy), std::move(items)));
+        if (m_sorted)
+        {
+            offered = AutoPtr<AERelationalExpr>(new AESort(std::move(offered), KeySpecs(), 0));
+        }
+        AutoPtr<AERelationalExpr> replacement = AERelationalExprHandler(&in_factory).Passdown(offered.Get());
+        if (!replacement.IsNull())
+        {
+            offered = std::move(replacement);
+        }
+        // Taken when the projection became a table, or reads a new one.
+        AERelationalExpr* projection = m_sorted ? offered->GetAsSort()->GetOperand() : offered.Get();
+        const bool taken = (AE_NT_RX_TABLE == projection->GetNodeType()) ||
+                           (projection->GetAsProject()->GetOperand() != offeredTable);
+        if (!taken)
+        {
+            return;
+        }
+        m_own = m_node.TakeOperand();
+        m_top = offered.Get();
+        m_node.SetOperand(std::move(offered));
+        ETMaterializerUtils::UpdateProxyColRefs(m_node.GetAggregationList(), m_top, m_node.GetQueryScope());
+    }
 
     // Every proxy reads its column from the operator over the sort.
     void PointProxiesAt(ETRelationalExpr* in_relation)
@@ -89,7 +158,8 @@ public:
         ETMaterializerUtils::UpdateProxyColRefs(m_node.GetAggregationList(), in_relation, m_node.GetQueryScope());
     }
 
-    // The tree as it was; the (sorted) projection, without the operand.
+    // The tree as it was; the tree the operators were built from, without
+    // the statement's operand.
     AutoPtr<AENode> Restore()
     {
         TOLVA_ASSERT_AS(m_top, "m_top");
@@ -97,13 +167,13 @@ public:
         AutoPtr<AERelationalExpr> top = m_node.TakeOperand();
         TOLVA_ASSERT_AS(top.Get() == m_top, "top.Get() == m_top");
         m_top = nullptr;
-        AERelationalExpr* project = m_sorted ? top->GetAsSort()->GetOperand() : top.Get();
-        m_node.SetOperand(project->GetAsProject()->TakeOperand());
-        return AutoPtr<AENode>(top.Detach());
+        AutoPtr<AERelationalExpr> own = m_own.IsNull() ? std::move(top) : std::move(m_own);
+        m_node.SetOperand(OwnProject(own.Get())->TakeOperand());
+        return AutoPtr<AENode>(top.IsNull() ? own.Detach() : top.Detach());
     }
 
 private:
-    void Rewrite(size_t in_keyCount)
+    void Rewrite()
     {
         AEValueList* aggregates = m_node.GetAggregationList();
         AEQueryScope* scope = m_node.GetQueryScope();
@@ -136,17 +206,13 @@ private:
             aggregates->ReplaceNode(i, proxy);
             m_entries.push_back(std::make_pair(i, entry));
         }
-        TOLVA_ASSERT_AS(projection->GetChildCount() >= in_keyCount, "projection->GetChildCount() >= in_keyCount");
+        TOLVA_ASSERT_AS(projection->GetChildCount() >= m_keyCount, "projection->GetChildCount() >= m_keyCount");
+        m_overTable = AE_NT_RX_TABLE == m_node.GetOperand()->GetNodeType();
         AutoPtr<AERelationalExpr> project(new AEProject(m_node.TakeOperand(), projection));
         AutoPtr<AERelationalExpr> sort;
         if (m_sorted)
         {
-            AutoPtr<std::vector<SESortSpec>> specs(new std::vector<SESortSpec>());
-            for (size_t i = 0; i < in_keyCount; ++i)
-            {
-                specs->push_back(SESortSpec(static_cast<tolva_uint16>(i), true));
-            }
-            sort = AutoPtr<AERelationalExpr>(new AESort(project, specs, 0));
+            sort = AutoPtr<AERelationalExpr>(new AESort(project, KeySpecs(), 0));
         }
         else
         {
@@ -155,6 +221,25 @@ private:
         m_top = sort.Get();
         m_node.SetOperand(std::move(sort));
         ETMaterializerUtils::UpdateProxyColRefs(aggregates, m_top, scope);
+    }
+
+    // Ascending on each key, in grouping order.
+    AutoPtr<std::vector<SESortSpec>> KeySpecs() const
+    {
+        AutoPtr<std::vector<SESortSpec>> specs(new std::vector<SESortSpec>());
+        for (size_t i = 0; i < m_keyCount; ++i)
+        {
+            specs->push_back(SESortSpec(static_cast<tolva_uint16>(i), true));
+        }
+        return specs;
+    }
+
+    // The projection of a top the rewrite built.
+    AEProject* OwnProject(AERelationalExpr* in_top) const
+    {
+        AERelationalExpr* project = m_sorted ? in_top->GetAsSort()->GetOperand() : in_top;
+        TOLVA_ASSERT_AS(AE_NT_RX_PROJECT == project->GetNodeType(), "AE_NT_RX_PROJECT == project->GetNodeType()");
+        return project->GetAsProject();
     }
 
     // Every entry and operand the rewrite replaced, back in its place.
@@ -188,10 +273,16 @@ private:
     }
 
     AEAggregate& m_node;
+    const size_t m_keyCount;
     const bool m_sorted;
+    // The aggregation's operand was a data-store table.
+    bool m_overTable;
     std::vector<std::pair<size_t, SharedPtr<AEValueExpr>>> m_entries;
     std::vector<std::pair<AEAggrFunction*, SharedPtr<AEValueExpr>>> m_operands;
     AERelationalExpr* m_top;
+    // The rewrite's own (sorted) projection while the data store's stands
+    // in for it.
+    AutoPtr<AERelationalExpr> m_own;
 };
 
 } // namespace
@@ -233,6 +324,12 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
     const ETHashAggregationRule::Choice choice = ETHashAggregationRule::ReadChoice();
     const bool hashed = (ETHashAggregationRule::STREAM != choice) && ETHashAggregationRule::Allows(*in_node, *context);
     GroupingRewrite rewrite(*in_node, keyCount, !hashed);
+    const bool noLongKeys = rewrite.KeysHoldNoLongData();
+    DSIExtOperationHandlerFactory* factory = context->GetOperationHandlerFactory();
+    if (noLongKeys && (nullptr != factory))
+    {
+        rewrite.OfferToDataStore(*factory);
+    }
     AERelationalExpr* operand = rewrite.GetTop();
     ETPushDownContainer operandContainer(in_container);
     AutoPtr<ETRelationalExpr> input = MaterializeRelationalExpr(operand, &operandContainer);
@@ -272,7 +369,7 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeAggregate(AEAgg
         }
         AutoPtr<DSI::IColumns> keyColumns(operand->CreateResultSetColumns(keys).Detach());
         AutoPtr<ETDistinctMove> groups(
-            new ETDistinctMove(input, keyColumns, keys, *context->GetDataEngineContext(), false));
+            new ETDistinctMove(input, keyColumns, keys, *context->GetDataEngineContext(), noLongKeys));
         ETDistinctMove* distinct = groups.Get();
         rewrite.PointProxiesAt(distinct);
         AutoPtr<ETValueList> values = MaterializeValueList(aggregates);

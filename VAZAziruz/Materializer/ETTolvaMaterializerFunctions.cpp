@@ -95,10 +95,13 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeScalarFn(AEScalarFn*
     SqlTypeMetadata* target = expected[0];
     TOLVA_ASSERT(source && target);
     // A CAST of a text to a shorter character type keeps the declared
-    // number of characters, the conversion node cutting the rest.
-    const bool cuts = (SE_FN_CAST == function) && source->IsAnyCharacterType() && target->IsAnyCharacterType() &&
-                      (0 != target->GetLengthOrIntervalPrecision()) &&
-                      (source->GetLengthOrIntervalPrecision() > target->GetLengthOrIntervalPrecision());
+    // number of characters, and a CAST to a binary type of a written length
+    // that many bytes, the conversion node cutting the rest.
+    const bool cutsText = (SE_FN_CAST == function) && source->IsAnyCharacterType() && target->IsAnyCharacterType();
+    const bool cutsBytes = (SE_FN_CAST == function) && target->IsBinaryType() && (arguments->GetChildCount() > 2);
+    const bool cuts = (cutsText || cutsBytes) && (0 != target->GetLengthOrIntervalPrecision()) &&
+                      (!source->IsCharacterOrBinaryType() ||
+                       (source->GetLengthOrIntervalPrecision() > target->GetLengthOrIntervalPrecision()));
     // Otherwise a cast to the operand's own type is free.
     const bool differs = cuts || (source->GetSqlType() != target->GetSqlType()) ||
                          (in_node->HasConvertTypeParameter() &&
@@ -109,8 +112,7 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeScalarFn(AEScalarFn*
     }
     ETConvert* convert = ETConvertFactory::MakeNewConvertNode(*source, operand, *target, *context->GetWarningListener(),
                                                               *GetConnection());
-    convert->SetCutsToTargetLength((SE_FN_CAST == function) && source->IsAnyCharacterType() &&
-                                   target->IsAnyCharacterType());
+    convert->SetCutsToTargetLength(cutsText || cutsBytes);
     convert->SetDropsFraction(target->IsIntegerType() || target->IsExactNumericType());
     return ValueResult(convert);
 }

@@ -12,6 +12,7 @@
 #include "VAZAziruz/AETree/Relational/AESelect.h"
 #include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
+#include "VAZAziruz/AETree/Value/AEParameter.h"
 #include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -184,9 +185,10 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeInsertionTable(
 
 // The arguments line up with the procedure's parameters as the operator
 // passes them: one place on when the procedure returns a value the call
-// does not receive. Values are converted to their parameter's type;
-// DEFAULT and parameter markers (typed by the parameter already, and the
-// output ones written back) stay as they are.
+// does not receive. Values are converted to their parameter's type, input
+// markers too (they hold the value in the type the application bound, an
+// INTEGER 1 for a BIT, say); DEFAULT and the markers that receive a value
+// back stay as they are.
 ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProcedure(AEProcedure* in_node)
 {
     TOLVA_ASSERT_AS(in_node, "in_node");
@@ -202,8 +204,10 @@ ETMaterializer::RelationalResult ETTolvaMaterializer::MaterializeProcedure(AEPro
             AEValueExpr* argument = list->GetNode(i);
             SharedPtr<ETValueExpr> value = MaterializeValueExpr(argument);
             const ETNodeType type = value->GetNodeType();
-            if ((i + shift < types.size()) && (nullptr != types[i + shift]) && (ET_NODE_DEFAULT != type) &&
-                (ET_NODE_PARAMETER != type) && (ET_NODE_NULL != type))
+            const bool written = (ET_NODE_PARAMETER == type) &&
+                                 (DSI::DSI_PARAM_INPUT != argument->GetAsParameter()->GetParameterType());
+            if ((i + shift < types.size()) && (nullptr != types[i + shift]) && (ET_NODE_DEFAULT != type) && !written &&
+                (ET_NODE_NULL != type))
             {
                 ETMaterializerUtils::AddConversionNode(argument, *types[i + shift], value,
                                                        GetExecutorContext()->GetWarningListener(), false,

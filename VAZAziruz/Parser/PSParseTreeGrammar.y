@@ -108,12 +108,14 @@ void ps_grammar_error(PS_GRAMMAR_LTYPE* in_location, PSAbstractParseTreeBuilder*
         PS_SET(target, outcome_.m_node);                                                                  \
     } while (0)
 
-// An escape keyword that is not the expected word ends the parse without a message.
-#define PS_REQUIRE(condition)                                                                             \
+// An escape keyword that is not the expected word is a syntax error behind the word.
+#define PS_REQUIRE(condition, location)                                                                   \
     do                                                                                                    \
     {                                                                                                     \
         if (!(condition))                                                                                 \
         {                                                                                                 \
+            PS_GRAMMAR_LTYPE location_ = (location);                                                      \
+            ps_grammar_error(&location_, in_ptBuilder, "UnknownEscapeKeyword");                           \
             YYABORT;                                                                                      \
         }                                                                                                 \
     } while (0)
@@ -121,7 +123,7 @@ void ps_grammar_error(PS_GRAMMAR_LTYPE* in_location, PSAbstractParseTreeBuilder*
 
 %token T_INVALID_CHAR
 %token <text> T_CHAR_STR_LIT T_TSIDATATYPE T_USINT_LIT T_DECNUM_LIT T_HEX_LIT T_APPROX_NUM_LIT
-%token T_NOTLIKE
+%token T_NOTLIKE T_ESCAPE_BRACE
 %token <text> T_QIDENTIFIER T_IDENTIFIER
 %token T_LT T_GT T_LE T_GE T_EQ T_NE T_CONCAT T_SEMICOLON T_DATATYPE
 %token T_ADD T_ALL T_ALTER T_AND T_ANY T_AS T_ASC T_BETWEEN T_BY T_CALL T_CASCADE T_CASE T_CAST T_CATALOG
@@ -1003,7 +1005,7 @@ OuterJoinVS
 OuterJoinVT
     : IdentLiteral JoinedTable
         {
-            PS_REQUIRE(PSGrammarActions::IsEscapeKeyword($1, "oj"));
+            PS_REQUIRE(PSGrammarActions::IsEscapeKeyword($1, "oj"), @1);
             PS_SET($$, PS_NODE(PS_NT_OUTER_JOIN_VT, $2));
         }
     ;
@@ -1231,8 +1233,14 @@ LikePredicatePrefix
     | T_LIKE                         { PS_SET($$, PS_FLAG(PS_NT_IS_OR_IS_NOT, PS_FLAG_IS)); }
     ;
 
+/* The ODBC escape clause {escape 'c'} (or its vendor form) gives the same tree;
+   the lexer marks the brace that opens it. */
 EscapeCharacter_Opt
     : T_ESCAPE Expression            { $$ = $2; }
+    | T_ESCAPE_BRACE T_ESCAPE Expression '}'
+                                     { $$ = $3; }
+    | StdVendorBegin T_ESCAPE Expression StdVendorEnd
+                                     { $$ = $3; }
     | Empty
     ;
 
@@ -1265,7 +1273,7 @@ VSPredicate
 PredVT
     : IdentLiteral VSPredList
         {
-            PS_REQUIRE(PSGrammarActions::IsEscapeKeyword($1, "pred"));
+            PS_REQUIRE(PSGrammarActions::IsEscapeKeyword($1, "pred"), @1);
             $$ = $2;
         }
     ;
@@ -1758,7 +1766,7 @@ DateTimeTSGuidValueVT
 StdVendorBegin
     : T_SVBEGIN T_IDENTIFIER '(' T_IDENTIFIER ')' ',' T_IDENTIFIER '(' T_IDENTIFIER ')'
         {
-            PS_REQUIRE(PSGrammarActions::IsStandardVendorOpening($2, $4, $7, $9));
+            PS_REQUIRE(PSGrammarActions::IsStandardVendorOpening($2, $4, $7, $9), @$);
             $$ = nullptr;
         }
     ;

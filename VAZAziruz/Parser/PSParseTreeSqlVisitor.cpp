@@ -45,6 +45,7 @@ const NodeRoute s_nodeRoutes[] = {
     {PS_NT_CROSS_JOIN, &PSSql92Generator::GenerateCrossJoin},
     {PS_NT_DATA_TYPE, &PSSql92Generator::GenerateDataType},
     {PS_NT_DATE_LITERAL, &PSSql92Generator::GenerateDateLiteral},
+    {PS_NT_GUID_LITERAL, &PSSql92Generator::GenerateGuidLiteral},
     {PS_NT_DERIVED_COLUMN, &PSSql92Generator::GenerateDerivedColumn},
     {PS_NT_DIVISION_SIGN, &PSSql92Generator::GenerateDivision},
     {PS_NT_EQUALS_OP, &PSSql92Generator::GenerateEqualsOp},

@@ -136,6 +136,8 @@ public:
     virtual Support::tolva_wstring GenerateNullLiteral(PSLiteralParseNode* in_node);
     virtual Support::tolva_wstring GenerateTimeLiteral(PSNonTerminalParseNode* in_node);
     virtual Support::tolva_wstring GenerateTimestampLiteral(PSNonTerminalParseNode* in_node);
+    // SQL-92 has no GUID literal: the ODBC escape the parser reads, {guid 'x'}.
+    virtual Support::tolva_wstring GenerateGuidLiteral(PSNonTerminalParseNode* in_node);
     virtual Support::tolva_wstring GenerateSearchedCase(PSNonTerminalParseNode* in_node);
     virtual Support::tolva_wstring GenerateSimpleCase(PSNonTerminalParseNode* in_node);
 

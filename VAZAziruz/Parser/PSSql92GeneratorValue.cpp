@@ -133,6 +133,11 @@ tolva_wstring PSSql92Generator::GenerateTimestampLiteral(PSNonTerminalParseNode*
     return ProcessDateTimeLiteral(in_node, PS_NT_TIMESTAMP_LITERAL, L"TIMESTAMP ", __LINE__);
 }
 
+tolva_wstring PSSql92Generator::GenerateGuidLiteral(PSNonTerminalParseNode* in_node)
+{
+    return ProcessDateTimeLiteral(in_node, PS_NT_GUID_LITERAL, L"{guid ", __LINE__) + tolva_wstring(L"}");
+}
+
 tolva_wstring PSSql92Generator::GenerateIntervalLiteral(PSIntervalLiteralParseNode* in_node)
 {
     if (nullptr == in_node)

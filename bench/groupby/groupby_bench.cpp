@@ -1,14 +1,20 @@
-// Times SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE cust_no >
-// 1000 GROUP BY age (with "text": WHERE name LIKE 'B%', a filter on a text
-// column) over N generated customers (default 1,000,000) through
-// unixODBC and the driver (SQLFetch into bound columns), with the pass-down
-// on (the server runs a $match and $group pipeline) and off (the engine
-// groups every row it reads), beside a bare libmongoc loop that runs the
-// same pipeline by hand and reads the groups into the same C buffers. The
-// loops alternate for several rounds; prints each round, the best and the
-// median, and their ratios. Asserts nothing about speed.
+// Times a filter and GROUP BY over N generated customers (default
+// 1,000,000) through unixODBC and the driver (SQLFetch into bound columns),
+// with the pass-down on (the server runs a $match and $group pipeline;
+// without the mixed-type filter, and with the default keys, where a filter
+// under the mixed-type filter stays a wider one the engine checks again) and
+// off (the engine groups every row it reads), beside a bare libmongoc loop
+// that runs the same pipeline by hand and reads the groups into the same C
+// buffers. The loops alternate for several rounds; prints each round, the
+// best and the median, and their ratios. Asserts nothing about speed.
 //
-//   groupby_bench [URI [N [ROUNDS [text]]]]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
+//   groupby_bench [URI [N [ROUNDS [MODE]]]]   (default $DOCODBC_TEST_URI_JAVA, then $DOCODBC_TEST_URI)
+//
+// Modes (the default is "number"):
+//   number     SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE cust_no > 1000 GROUP BY age
+//   text       the same WHERE name LIKE 'B%' (a filter on a text column)
+//   city       SELECT address_city, COUNT(*) FROM customers GROUP BY address_city (a text key)
+//   citytext   the same WHERE name LIKE 'B%'
 //
 // The customers live in the database "docodbc_bench"; a collection already
 // holding N documents is reused, any other count is dropped and reloaded.
@@ -29,17 +35,36 @@ namespace {
 
 const char* const GROUPBY_BENCH_DATABASE = "docodbc_bench";
 const char* const GROUPBY_BENCH_COLLECTION = "customers";
-const char* const GROUPBY_BENCH_QUERY =
-    "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE cust_no > 1000 GROUP BY age";
-const char* const GROUPBY_BENCH_TEXT_QUERY =
-    "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE name LIKE 'B%' GROUP BY age";
-// The query the passes run.
-const char* s_query = GROUPBY_BENCH_QUERY;
+// One way of the benchmark: the query, the pipeline the driver sends for it
+// written out by hand (its $match, none for no filter, and its $group key),
+// and whether the key is text; every mode counts, the number modes take a
+// MAX too.
+struct GroupByBenchMode
+{
+    const char* m_name;
+    const char* m_query;
+    bool m_textFilter;
+    bool m_byNumber;
+    const char* m_key;
+};
+
+const GroupByBenchMode GROUPBY_BENCH_MODES[] = {
+    {"number", "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE cust_no > 1000 GROUP BY age", false, true,
+     "$age"},
+    {"text", "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE name LIKE 'B%' GROUP BY age", true, true,
+     "$age"},
+    {"city", "SELECT address_city, COUNT(*) FROM customers GROUP BY address_city", false, false, "$address.city"},
+    {"citytext", "SELECT address_city, COUNT(*) FROM customers WHERE name LIKE 'B%' GROUP BY address_city", true,
+     false, "$address.city"},
+};
+// The mode the passes run.
+const GroupByBenchMode* s_mode = &GROUPBY_BENCH_MODES[0];
 
 // One group as the application reads it.
 struct GroupByBenchRow
 {
     SQLBIGINT m_age = 0;
+    char m_text[256] = {0};
     SQLBIGINT m_count = 0;
     SQLBIGINT m_max = 0;
     SQLLEN m_lengths[3] = {0, 0, 0};
@@ -47,8 +72,11 @@ struct GroupByBenchRow
 
 size_t GroupByBenchChecksum(const GroupByBenchRow& in_row)
 {
-    return static_cast<size_t>(in_row.m_age) * 31 + static_cast<size_t>(in_row.m_count) +
-           static_cast<size_t>(in_row.m_max);
+    const size_t key = s_mode->m_byNumber ? static_cast<size_t>(in_row.m_age)
+                                          : ((SQL_NULL_DATA == in_row.m_lengths[0])
+                                                 ? 0
+                                                 : std::hash<std::string>()(std::string(in_row.m_text)));
+    return key * 31 + static_cast<size_t>(in_row.m_count) + static_cast<size_t>(in_row.m_max);
 }
 
 // The pipeline the driver sends for the query, written out by hand.
@@ -56,14 +84,30 @@ int64_t GroupByBenchBare(mongoc_client_t* in_client, size_t& io_checksum)
 {
     mongoc_collection_t* collection =
         mongoc_client_get_collection(in_client, GROUPBY_BENCH_DATABASE, GROUPBY_BENCH_COLLECTION);
-    bson_t* pipeline =
-        (GROUPBY_BENCH_QUERY == s_query)
-            ? BCON_NEW("pipeline", "[", "{", "$match", "{", "cust_no", "{", "$gt", BCON_INT32(1000), "}", "}", "}", "{",
-                       "$group", "{", "_id", BCON_UTF8("$age"), "a", "{", "$sum", BCON_INT32(1), "}", "b", "{", "$max",
-                       BCON_UTF8("$cust_no"), "}", "}", "}", "]")
-            : BCON_NEW("pipeline", "[", "{", "$match", "{", "name", "{", "$gte", BCON_UTF8("B"), "$lt", BCON_UTF8("C"),
-                       "}", "}", "}", "{", "$group", "{", "_id", BCON_UTF8("$age"), "a", "{", "$sum", BCON_INT32(1), "}",
-                       "b", "{", "$max", BCON_UTF8("$cust_no"), "}", "}", "}", "]");
+    bson_t* pipeline = bson_new();
+    bson_t stages;
+    BSON_APPEND_ARRAY_BEGIN(pipeline, "pipeline", &stages);
+    // The append macros read their key twice: each key is made first.
+    const std::string first = "0";
+    const std::string second = "1";
+    bson_t* match = s_mode->m_textFilter
+                        ? BCON_NEW("$match", "{", "name", "{", "$gte", BCON_UTF8("B"), "$lt", BCON_UTF8("C"), "}", "}")
+                        : (s_mode->m_byNumber ? BCON_NEW("$match", "{", "cust_no", "{", "$gt", BCON_INT32(1000), "}", "}")
+                                              : nullptr);
+    const bool filtered = nullptr != match;
+    if (filtered)
+    {
+        BSON_APPEND_DOCUMENT(&stages, first.c_str(), match);
+        bson_destroy(match);
+    }
+    bson_t* group = s_mode->m_byNumber
+                        ? BCON_NEW("$group", "{", "_id", BCON_UTF8(s_mode->m_key), "a", "{", "$sum", BCON_INT32(1), "}",
+                                   "b", "{", "$max", BCON_UTF8("$cust_no"), "}", "}")
+                        : BCON_NEW("$group", "{", "_id", BCON_UTF8(s_mode->m_key), "a", "{", "$sum", BCON_INT32(1), "}",
+                                   "}");
+    BSON_APPEND_DOCUMENT(&stages, filtered ? second.c_str() : first.c_str(), group);
+    bson_destroy(group);
+    bson_append_array_end(pipeline, &stages);
     bson_t* options = BCON_NEW("batchSize", BCON_INT32(4096), "allowDiskUse", BCON_BOOL(true));
     mongoc_cursor_t* cursor = mongoc_collection_aggregate(collection, MONGOC_QUERY_NONE, pipeline, options, nullptr);
     const bson_t* document = nullptr;
@@ -78,6 +122,14 @@ int64_t GroupByBenchBare(mongoc_client_t* in_client, size_t& io_checksum)
         {
             const bool present = bson_iter_init_find(&iterator, document, fields[column]) &&
                                  (BSON_TYPE_NULL != bson_iter_type(&iterator));
+            if ((0 == column) && !s_mode->m_byNumber)
+            {
+                uint32_t length = 0;
+                const char* text = present ? bson_iter_utf8(&iterator, &length) : nullptr;
+                std::snprintf(row.m_text, sizeof(row.m_text), "%s", (nullptr == text) ? "" : text);
+                row.m_lengths[0] = (nullptr == text) ? SQL_NULL_DATA : static_cast<SQLLEN>(length);
+                continue;
+            }
             *targets[column] = present ? bson_iter_as_int64(&iterator) : 0;
             row.m_lengths[column] = present ? static_cast<SQLLEN>(sizeof(SQLBIGINT)) : SQL_NULL_DATA;
         }
@@ -103,11 +155,19 @@ int64_t GroupByBenchOdbc(SQLHDBC in_dbc, size_t& io_checksum)
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, in_dbc, &stmt);
     GroupByBenchRow row;
-    SQLBindCol(stmt, 1, SQL_C_SBIGINT, &row.m_age, 0, &row.m_lengths[0]);
+    if (s_mode->m_byNumber)
+    {
+        SQLBindCol(stmt, 1, SQL_C_SBIGINT, &row.m_age, 0, &row.m_lengths[0]);
+        SQLBindCol(stmt, 3, SQL_C_SBIGINT, &row.m_max, 0, &row.m_lengths[2]);
+    }
+    else
+    {
+        SQLBindCol(stmt, 1, SQL_C_CHAR, row.m_text, sizeof(row.m_text), &row.m_lengths[0]);
+    }
     SQLBindCol(stmt, 2, SQL_C_SBIGINT, &row.m_count, 0, &row.m_lengths[1]);
-    SQLBindCol(stmt, 3, SQL_C_SBIGINT, &row.m_max, 0, &row.m_lengths[2]);
     int64_t rows = 0;
-    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(s_query)), SQL_NTS)))
+    if (!SQL_SUCCEEDED(
+            SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(s_mode->m_query)), SQL_NTS)))
     {
         SQLCHAR state[6] = {0};
         SQLCHAR message[512] = {0};
@@ -123,6 +183,7 @@ int64_t GroupByBenchOdbc(SQLHDBC in_dbc, size_t& io_checksum)
         if (SQL_NULL_DATA == row.m_lengths[0])
         {
             row.m_age = 0;
+            row.m_text[0] = 0;
         }
         io_checksum += GroupByBenchChecksum(row);
         ++rows;
@@ -195,13 +256,18 @@ int main(int argc, char** argv)
     const std::string uri = TolvaBench::ServerUri(argc, argv);
     const int64_t count = (argc > 2) ? std::atoll(argv[2]) : 1000000;
     const int rounds = (argc > 3) ? std::atoi(argv[3]) : 5;
-    if ((argc > 4) && (std::string("text") == argv[4]))
+    if (argc > 4)
     {
-        s_query = GROUPBY_BENCH_TEXT_QUERY;
+        s_mode = nullptr;
+        for (const GroupByBenchMode& mode : GROUPBY_BENCH_MODES)
+        {
+            s_mode = (std::string(mode.m_name) == argv[4]) ? &mode : s_mode;
+        }
     }
-    if (uri.empty() || (count <= 0) || (rounds <= 0))
+    if (uri.empty() || (count <= 0) || (rounds <= 0) || (nullptr == s_mode))
     {
-        std::fprintf(stderr, "usage: groupby_bench URI [N [ROUNDS [text]]] (or set DOCODBC_TEST_URI_JAVA)\n");
+        std::fprintf(stderr, "usage: groupby_bench URI [N [ROUNDS [number|text|city|citytext]]] (or set "
+                             "DOCODBC_TEST_URI_JAVA)\n");
         return 2;
     }
     mongoc_init();
@@ -214,17 +280,21 @@ int main(int argc, char** argv)
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     // The filter is exact without the mixed-type filter, so the grouping
-    // over it goes to the server too.
+    // over it goes to the server too; with the default keys a filter is a
+    // wider one the engine checks again, and the grouping stays with it.
     SQLHDBC on = GroupByBenchConnect(env, uri, "EnablePassdownOptimization=1;EnableMixedTypeFilter=0;");
+    SQLHDBC defaults = GroupByBenchConnect(env, uri, "");
     SQLHDBC off = GroupByBenchConnect(env, uri, "EnablePassdownOptimization=0;");
 
-    std::vector<GroupByBenchLoop> loops(3);
+    std::vector<GroupByBenchLoop> loops(4);
     loops[0].m_name = "bare libmongoc pipeline";
     loops[0].m_pass = [&](size_t& io_sum) { return GroupByBenchBare(raw, io_sum); };
     loops[1].m_name = "SQLFetch, pass-down on";
     loops[1].m_pass = [&](size_t& io_sum) { return GroupByBenchOdbc(on, io_sum); };
-    loops[2].m_name = "SQLFetch, pass-down off";
-    loops[2].m_pass = [&](size_t& io_sum) { return GroupByBenchOdbc(off, io_sum); };
+    loops[2].m_name = "SQLFetch, default keys";
+    loops[2].m_pass = [&](size_t& io_sum) { return GroupByBenchOdbc(defaults, io_sum); };
+    loops[3].m_name = "SQLFetch, pass-down off";
+    loops[3].m_pass = [&](size_t& io_sum) { return GroupByBenchOdbc(off, io_sum); };
     for (int round = 0; round < rounds; ++round)
     {
         std::printf("round %d:", round + 1);
@@ -253,7 +323,7 @@ int main(int argc, char** argv)
         std::printf("\n");
         std::fflush(stdout);
     }
-    std::printf("%lld documents, %d rounds, %lld groups\n", static_cast<long long>(count), rounds,
+    std::printf("%s: %lld documents, %d rounds, %lld groups\n", s_mode->m_query, static_cast<long long>(count), rounds,
                 static_cast<long long>(loops[0].m_rows));
     int status = 0;
     for (GroupByBenchLoop& loop : loops)
@@ -275,10 +345,11 @@ int main(int argc, char** argv)
             status = 1;
         }
     }
-    SQLDisconnect(on);
-    SQLDisconnect(off);
-    SQLFreeHandle(SQL_HANDLE_DBC, on);
-    SQLFreeHandle(SQL_HANDLE_DBC, off);
+    for (SQLHDBC dbc : {on, defaults, off})
+    {
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     mongoc_client_destroy(raw);
     mongoc_cleanup();

@@ -8,6 +8,8 @@ best and the median, and their ratio. Asserts nothing about speed.
            and executed for each of LOOKUPS ids, against find_one by _id
   group    a LIKE filter on the text column name and a GROUP BY, against
            the same pipeline by aggregate()
+  city     a GROUP BY of the text column address_city, whose groups the
+           driver merges as SQL compares text, against the plain pipeline
   update   UPDATE customers SET visits = ? WHERE _id = ? through
            executemany of UPDATES rows, against update_one in a loop
 
@@ -33,6 +35,8 @@ UPDATES = 1000
 GROUP_QUERY = "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE name LIKE 'B%' GROUP BY age"
 GROUP_PIPELINE = [{"$match": {"name": {"$gte": "B", "$lt": "C"}}},
                   {"$group": {"_id": "$age", "a": {"$sum": 1}, "b": {"$max": "$cust_no"}}}]
+CITY_QUERY = "SELECT address_city, COUNT(*) FROM customers GROUP BY address_city"
+CITY_PIPELINE = [{"$group": {"_id": "$address.city", "a": {"$sum": 1}}}]
 
 
 def lookup_case(connection, collection, ids):
@@ -53,16 +57,16 @@ def lookup_case(connection, collection, ids):
     return odbc, mongo, len(ids)
 
 
-def group_case(connection, collection):
+def group_case(connection, collection, query=GROUP_QUERY, pipeline=GROUP_PIPELINE, fields=("_id", "a", "b")):
     def key(row):
         return tuple((value is not None, value) for value in row)
 
     def odbc():
-        return sorted((tuple(r) for r in connection.cursor().execute(GROUP_QUERY).fetchall()), key=key)
+        return sorted((tuple(r) for r in connection.cursor().execute(query).fetchall()), key=key)
 
     def mongo():
-        return sorted(((d["_id"], d["a"], d["b"]) for d in collection.aggregate(GROUP_PIPELINE, batchSize=4096,
-                                                                                allowDiskUse=True)), key=key)
+        return sorted((tuple(d.get(f) for f in fields) for d in collection.aggregate(pipeline, batchSize=4096,
+                                                                                     allowDiskUse=True)), key=key)
 
     return odbc, mongo, 1
 
@@ -93,7 +97,7 @@ def main():
     parser.add_argument("--uri", default=os.environ.get("DOCODBC_TEST_URI_JAVA"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--keys", default="EnableMixedTypeFilter=0")
-    parser.add_argument("cases", nargs="*", default=["lookup", "group", "update"])
+    parser.add_argument("cases", nargs="*", default=["lookup", "group", "city", "update"])
     args = parser.parse_args()
     if not args.uri:
         sys.exit("passdown_bench.py: give --uri or set DOCODBC_TEST_URI_JAVA")
@@ -111,6 +115,8 @@ def main():
             odbc, mongo, per = lookup_case(connection, collection, chosen[:LOOKUPS])
         elif name == "group":
             odbc, mongo, per = group_case(connection, collection)
+        elif name == "city":
+            odbc, mongo, per = group_case(connection, collection, CITY_QUERY, CITY_PIPELINE, ("_id", "a"))
         elif name == "update":
             odbc, mongo, per = update_case(connection, collection, chosen[:UPDATES])
         else:

@@ -45,6 +45,21 @@ TOOLCHAIN=$ROOT/cmake/MinGW$BITS.cmake
 # thirds of the time.
 OPT=-O0
 
+# The 32-bit DLLs carry their own GCC run time. Unwinding there is DWARF's:
+# each module registers its unwind tables at load with libgcc_s_dw2-1.dll
+# when that is in the process, else with its own static copy; a library
+# that brought the shared one in would take the tables of the driver and the
+# test programs (whose run time is static) away from the unwinder they throw
+# with, and every exception they throw would end the process. The static
+# run time's symbols stay inside each DLL (--exclude-libs), so that no import
+# library offers them to the next DLL's link. Such prefixes are named apart
+# from those built before (FLAVOUR).
+FLAVOUR=""
+if [ "$ARCH" = i686 ]; then
+  export LDFLAGS="${LDFLAGS:+$LDFLAGS }-static-libgcc -static-libstdc++ -Wl,--exclude-libs,ALL"
+  FLAVOUR=-static-runtime
+fi
+
 # The compilers of the autotools and Configure builds, through ccache.
 CROSS_CC="ccache $HOST-gcc-posix"
 CROSS_CXX="ccache $HOST-g++-posix"
@@ -216,7 +231,8 @@ build_mongo-c-driver() {
   # Windows C run time lacks; the C99 branch is the one its MSVC build takes.
   cmake_cross -S "$src" -B "$src/b" -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_VERSION="$upstream" \
     -DCMAKE_C_STANDARD=99 -DCMAKE_C_EXTENSIONS=ON -DCMAKE_C_FLAGS="-idirafter $src/winheaders" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-L$src/winheaders" -DCMAKE_EXE_LINKER_FLAGS="-L$src/winheaders" -DMONGO_USE_LLD=OFF \
+    -DCMAKE_SHARED_LINKER_FLAGS="-L$src/winheaders ${LDFLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="-L$src/winheaders ${LDFLAGS:-}" \
+    -DMONGO_USE_LLD=OFF \
     -DOPENSSL_ROOT_DIR="$(dep_prefix openssl)" -DICU_ROOT="$(dep_prefix icu)" \
     -DENABLE_SSL=OPENSSL -DENABLE_SASL=SSPI -DENABLE_ZLIB=SYSTEM -DENABLE_SNAPPY=OFF -DENABLE_ZSTD=OFF \
     -DENABLE_ICU=ON -DENABLE_SRV=ON -DENABLE_TESTS=OFF -DENABLE_EXAMPLES=OFF -DENABLE_MAN_PAGES=OFF \
@@ -263,6 +279,18 @@ write_file() {
   mv -f "$1.$$" "$1"
 }
 
+# check_runtime <library> <prefix>: at 32 bits no DLL of the prefix imports
+# the shared GCC run time (FLAVOUR above).
+check_runtime() {
+  [ "$ARCH" = i686 ] || return 0
+  local dll shared
+  for dll in "$2"/bin/*.dll; do
+    [ -f "$dll" ] || continue
+    shared=$("$HOST-objdump" -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: \(libgcc_s_dw2-1\.dll\|libstdc++-6\.dll\)$/\1/p')
+    [ -z "$shared" ] || die "$1: ${dll##*/} imports $(echo $shared) (the driver's exceptions would end the process)"
+  done
+}
+
 # build_one <library>: the newest version already built, else the newest
 # whose source the archive serves (a mirror may lack the security pool).
 # One build of a library at a time on the machine (a lock per library); the
@@ -277,7 +305,7 @@ build_one() {
   built_version() {
     local v
     for v in $versions; do
-      if [ -f "$CACHE/$lib-$v/.built" ]; then echo "$v"; return; fi
+      if [ -f "$CACHE/$lib-$v$FLAVOUR/.built" ]; then echo "$v"; return; fi
     done
   }
   version=$(built_version)
@@ -287,7 +315,7 @@ build_one() {
   fi
   if [ -n "$version" ]; then
     cache_unlock
-    write_file "$CACHE/$lib.current" "$CACHE/$lib-$version"
+    write_file "$CACHE/$lib.current" "$CACHE/$lib-$version$FLAVOUR"
     return
   fi
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/docodbc-mingw-$lib.XXXXXX")
@@ -297,7 +325,7 @@ build_one() {
     [ -n "$version" ] || die "$lib: no version of its source could be downloaded"
     unpack "$lib" "$version" "$scratch" && break
   done
-  prefix="$CACHE/$lib-$version"
+  prefix="$CACHE/$lib-$version$FLAVOUR"
   local stage
   stage=$(cache_scratch "$prefix")
   # shellcheck disable=SC2064
@@ -320,6 +348,7 @@ build_one() {
     die "$lib: the build failed"
   fi
   [ -d "$stage$prefix" ] || die "$lib: the build installed nothing below $stage$prefix"
+  check_runtime "$lib" "$stage$prefix"
   children_cpu "$scratch/times" >"$scratch/cpu1"; cpu=$(( $(cat "$scratch/cpu1") - cpu0 ))
   printf 'cpu_seconds=%s wall_seconds=%s jobs=%s\n' "$cpu" $((SECONDS - start_wall)) "$JOBS" >"$stage$prefix/build-time.txt"
   say "$lib: $(cat "$stage$prefix/build-time.txt")"

@@ -1,6 +1,9 @@
 // The cases scripts/gtest_run.py's self-test runs, one at a time by filter:
 // a run that completes, and three that do not (a crash, an early exit with
-// status 0 and a hang, which ctest's time limit ends).
+// status 0 and a hang, which ctest's time limit ends); and a test that needs
+// a server, which fails without one unless the run asks to skip it.
+#include "testing/support/TestServers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,4 +31,10 @@ TEST(Probe, Hangs)
     // Waits for a value nobody sets.
     std::promise<void> never;
     never.get_future().wait();
+}
+
+TEST(Probe, NeedsServer)
+{
+    const char* uri = std::getenv("DOCODBC_TEST_URI_JAVA");
+    DOCODBC_REQUIRE_SERVER((nullptr != uri) && ('\0' != *uri), "no test server (DOCODBC_TEST_URI_JAVA)");
 }

@@ -1,6 +1,8 @@
 // The libraries cross-built for Windows load and work under Wine: BSON, the
-// MongoDB client over OpenSSL, ICU and expat; with a server URI given
-// (DOCODBC_TEST_URI_JAVA), the client reaches the server from Windows.
+// MongoDB client over OpenSSL, ICU and expat; and the client reaches the
+// test server (DOCODBC_TEST_URI_JAVA) from Windows.
+#include "testing/support/TestServers.h"
+
 #include <bson/bson.h>
 #include <cstdlib>
 #include <cstring>
@@ -77,10 +79,7 @@ TEST(WindowsDependencies, TheClientParsesUrisAndTakesTlsOptions)
 TEST(WindowsDependencies, TheClientReachesTheServer)
 {
     const char* text = getenv("DOCODBC_TEST_URI_JAVA");
-    if ((nullptr == text) || ('\0' == text[0]))
-    {
-        GTEST_SKIP() << "DOCODBC_TEST_URI_JAVA is not set";
-    }
+    DOCODBC_REQUIRE_SERVER((nullptr != text) && ('\0' != text[0]), "no test server (DOCODBC_TEST_URI_JAVA)");
     MongocScope scope;
     bson_error_t error;
     mongoc_uri_t* uri = mongoc_uri_new_with_error(text, &error);

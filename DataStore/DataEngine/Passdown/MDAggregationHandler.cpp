@@ -178,15 +178,6 @@ void AppendAccumulator(bson_t* io_document, const char* in_key, const char* in_a
     bson_append_document_end(io_document, &value);
 }
 
-// { "$sum": 1 }.
-void AppendCountStar(bson_t* io_document, const char* in_key)
-{
-    bson_t count;
-    bson_append_document_begin(io_document, in_key, -1, &count);
-    bson_append_int32(&count, SUM_ACCUMULATOR, -1, 1);
-    bson_append_document_end(io_document, &count);
-}
-
 // { "$ifNull": [ "$field", null ] }: null for a missing field too.
 void AppendIfNull(bson_t* io_document, const char* in_key, const std::string& in_field)
 {
@@ -298,7 +289,6 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
     const std::string array = (hasSource && metadata.IsVirtual()) ? metadata.m_sourceField : std::string();
     m_fieldPaths.assign(count, std::string());
     m_kinds.assign(count, ValueKind::NONE);
-    m_textSizes.assign(count, 0);
     m_readTypes.assign(count, ReadTypes());
     for (tolva_uint16 column = 0; column < count; ++column)
     {
@@ -318,7 +308,6 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
         m_fieldPaths[column] = path;
         const tolva_uint32 sourceType = hasSource ? metadata.m_columns[positions[column]].m_sourceType : 0;
         m_kinds[column] = KindOf(*sqlColumn->GetMetadata(), hasSource, sourceType);
-        m_textSizes[column] = sqlColumn->GetColumnSize();
         // The types the server takes as the engine reads them: numbers as
         // numbers, dates and booleans as themselves, text as text; any
         // other value of the column only as the sampled type.
@@ -342,33 +331,76 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
 bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const
 {
     MDTableMetadata metadata;
-    if (!m_settings.m_enableMixedTypeFilter || m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
+    if (m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
     {
-        // Trusted, or a result the server computed itself.
+        // A result the server computed itself.
         return true;
     }
+    const bool typesTrusted = !m_settings.m_enableMixedTypeFilter;
+    // What each column was probed for: its type as an operand, its text
+    // as the operand of MIN or MAX.
+    enum : unsigned
+    {
+        AS_OPERAND = 1,
+        AS_EXTREME = 2,
+        AS_EXACT = 4
+    };
     MDValueTypeProbe probe;
-    std::vector<bool> added(m_fieldPaths.size(), false);
+    std::vector<unsigned> added(m_fieldPaths.size(), 0);
     for (const Item& item : m_items)
     {
         if (!item.m_isColumn || (VAZAziruz::SE_FUNCT_COUNT_STAR == item.m_id && !item.m_isGrouping) ||
-            (item.m_column >= m_fieldPaths.size()) || added[item.m_column])
+            (item.m_column >= m_fieldPaths.size()))
         {
             continue;
         }
-        added[item.m_column] = true;
+        const std::string& path = m_fieldPaths[item.m_column];
         const ReadTypes& types = m_readTypes[item.m_column];
+        const bool text = ValueKind::TEXT == m_kinds[item.m_column];
+        const bool extreme = (VAZAziruz::SE_FUNCT_MIN == item.m_id) || (VAZAziruz::SE_FUNCT_MAX == item.m_id);
+        unsigned& done = added[item.m_column];
+        if (text && extreme && !item.m_isGrouping && (0 == (done & AS_EXTREME)))
+        {
+            // Whatever the types: a server orders text by UTF-8 or UTF-16
+            // code units, and the column's encoding may be either.
+            done |= AS_EXTREME;
+            probe.AddOrderedTextField(path, true);
+            if (!typesTrusted)
+            {
+                // Across types the server orders by type first.
+                probe.AddField(path, {2}, false);
+            }
+        }
+        if ((ValueKind::DECIMAL == m_kinds[item.m_column]) && (0 == (done & AS_EXACT)))
+        {
+            // Trusted or not, an exact column reads a NaN or an infinity as
+            // NULL, where the server's accumulators and group keys take the
+            // number.
+            done |= AS_EXACT;
+            probe.AddExactField(path);
+        }
+        if (typesTrusted)
+        {
+            continue;
+        }
+        // A text key reads every value: the merge of the groups finds the
+        // keys whose groups it must make from the documents.
+        if ((text && item.m_isGrouping) || (0 != (done & AS_OPERAND)))
+        {
+            continue;
+        }
+        done |= AS_OPERAND;
         if (!types.m_known)
         {
             probe.AddUnknownField();
         }
         else if (types.m_text)
         {
-            probe.AddTextField(m_fieldPaths[item.m_column]);
+            probe.AddTextField(path);
         }
         else
         {
-            probe.AddField(m_fieldPaths[item.m_column], types.m_types, types.m_arraysRead);
+            probe.AddField(path, types.m_types, types.m_arraysRead);
         }
     }
     if (probe.IsEmpty())
@@ -380,8 +412,8 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
     if (found)
     {
         MD_LOG_DEBUG(m_logger, AGGREGATION_HANDLER_CLASS, "CreateResult",
-                     "A field of the aggregation on '%s' holds values of other types than its column's; the "
-                     "engine aggregates",
+                     "A field of the aggregation on '%s' holds values of other types than its column's, or values "
+                     "the server groups or orders otherwise than the engine; the engine aggregates",
                      metadata.m_sourceName.c_str());
     }
     return !found;
@@ -444,11 +476,10 @@ bool MDAggregationHandler::IsGroupable(tolva_uint16 in_column) const
     // Exact numbers by value whatever their scale, as the engine compares.
     case ValueKind::DECIMAL:
         return server.m_decimal128;
+    // Text by its stored values, the server's groups merged as the engine
+    // keys them.
     case ValueKind::TEXT:
-        // The collation ignores blanks and tabs after the end and the text
-        // beyond the column size: the server must trim and cut the same,
-        // and may meet only strings there.
-        return server.m_stringTrim && server.m_conditionalExpressions && !m_settings.m_enableMixedTypeFilter;
+        return true;
     default:
         return false;
     }
@@ -508,21 +539,22 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
         }
         if (sumOrAvg)
         {
-            // The literal's value, as a BSON number; FerretDB sums a
-            // constant other than 1 to 0, and averages nothing. An average
-            // is exact only of a floating literal: the engine gives an exact
-            // one the digits of its own type.
+            // The literal's value, as a BSON number of its type: an exact
+            // one as a decimal.
             Support::AutoPtr<Support::SqlData> value = SqlDataUtilities::GetLiteralData(*literal);
             bson_t probe = BSON_INITIALIZER;
             const bool isNumber = !value.IsNull() && AppendNumber(&probe, "v", *value);
             bson_destroy(&probe);
-            if (!isNumber || (!value->GetMetadata()->IsApproximateNumericType() && (VAZAziruz::SE_FUNCT_AVG == in_fn)))
+            if (!isNumber)
             {
                 return false;
             }
-            if (!server.m_groupAccumulators)
+            // The average needs no accumulator: the result gives the literal.
+            const Support::TDWType literalType = value->GetMetadata()->GetTDWType();
+            if (((Support::TDW_SQL_NUMERIC == literalType) || (Support::TDW_SQL_DECIMAL == literalType)) &&
+                (VAZAziruz::SE_FUNCT_SUM == in_fn) && !server.m_decimal128)
             {
-                return Unsupported("a sum of a constant");
+                return Unsupported("decimal values");
             }
             item.m_literalType.reset(value->GetMetadata()->Clone());
             Support::AutoPtr<Support::SqlData> copy = SqlDataUtilities::GetNullData(*item.m_literalType);
@@ -543,10 +575,17 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
     const bool numeric = (ValueKind::INTEGER == kind) || (ValueKind::DOUBLE == kind);
     // A decimal128 sum is exact, its average has digits of its own.
     const bool exact = (ValueKind::DECIMAL == kind) && server.m_decimal128;
+    // Text over an aggregation's output cannot be probed for its order.
+    const bool text = (ValueKind::TEXT == kind) && !m_table->IsAggregationResult();
     if ((sumOrAvg && !(numeric || (exact && (VAZAziruz::SE_FUNCT_SUM == in_fn)))) ||
-        (minOrMax && !numeric && !exact && (ValueKind::ORDERED != kind)))
+        (minOrMax && !numeric && !exact && !text && (ValueKind::ORDERED != kind)))
     {
         return false;
+    }
+    // Merged groups take an average from a sum and a count of values.
+    if ((VAZAziruz::SE_FUNCT_AVG == in_fn) && MergesGroups() && !server.m_conditionalExpressions)
+    {
+        return Unsupported("\"$cond\" in \"$group\"");
     }
     // MIN, MAX and the AVG that a SUM's NULL is read from are accumulators
     // of their own; COUNT of a column sums a condition.
@@ -564,57 +603,26 @@ bool MDAggregationHandler::SetAggregateFn(SEAggrFunctionID in_fn, VAZAziruz::AEV
     return true;
 }
 
-void MDAggregationHandler::AppendKey(bson_t* io_document, const char* in_key, tolva_uint16 in_column) const
+bool MDAggregationHandler::MergesGroups() const
 {
-    const std::string& path = m_fieldPaths[in_column];
-    if (ValueKind::TEXT != m_kinds[in_column])
+    for (const Item& item : m_items)
     {
-        AppendFieldRef(io_document, in_key, path);
-        return;
+        if (item.m_isGrouping && (ValueKind::TEXT == m_kinds[item.m_column]))
+        {
+            return true;
+        }
     }
-    // { "$cond": [ { "$eq": [ { "$type": "$f" }, "string" ] },
-    //   { "$rtrim": { "input": { "$substrCP": [ "$f", 0, size ] }, "chars": " \t" } }, null ] }
-    const std::string reference = "$" + path;
-    bson_t cond, args, eq, eqArgs, type, trim, cut, cutArgs;
-    bson_append_document_begin(io_document, in_key, -1, &cond);
-    bson_append_array_begin(&cond, "$cond", -1, &args);
-    bson_append_document_begin(&args, "0", -1, &eq);
-    bson_append_array_begin(&eq, "$eq", -1, &eqArgs);
-    bson_append_document_begin(&eqArgs, "0", -1, &type);
-    bson_append_utf8(&type, "$type", -1, reference.c_str(), -1);
-    bson_append_document_end(&eqArgs, &type);
-    bson_append_utf8(&eqArgs, "1", -1, "string", -1);
-    bson_append_array_end(&eq, &eqArgs);
-    bson_append_document_end(&args, &eq);
-    bson_append_document_begin(&args, "1", -1, &trim);
-    bson_t rtrim;
-    bson_append_document_begin(&trim, "$rtrim", -1, &rtrim);
-    if (0 == m_textSizes[in_column])
-    {
-        bson_append_utf8(&rtrim, "input", -1, reference.c_str(), -1);
-    }
-    else
-    {
-        bson_append_document_begin(&rtrim, "input", -1, &cut);
-        bson_append_array_begin(&cut, "$substrCP", -1, &cutArgs);
-        bson_append_utf8(&cutArgs, "0", -1, reference.c_str(), -1);
-        bson_append_int32(&cutArgs, "1", -1, 0);
-        bson_append_int64(&cutArgs, "2", -1, m_textSizes[in_column]);
-        bson_append_array_end(&cut, &cutArgs);
-        bson_append_document_end(&rtrim, &cut);
-    }
-    bson_append_utf8(&rtrim, "chars", -1, " \t", -1);
-    bson_append_document_end(&trim, &rtrim);
-    bson_append_document_end(&args, &trim);
-    bson_append_null(&args, "2", -1);
-    bson_append_array_end(&cond, &args);
-    bson_append_document_end(io_document, &cond);
+    return false;
 }
 
 bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::string>& out_names,
                                       std::vector<SEAggrFunctionID>& out_ids,
-                                      std::vector<std::string>& out_nullGuards) const
+                                      std::vector<std::string>& out_nullGuards,
+                                      std::vector<MDGroupMerge::Member>& out_members,
+                                      std::vector<MDBsonValue>& out_constants) const
 {
+    const MDServerCapabilities& server = m_client.GetCapabilities();
+    const bool merged = MergesGroups();
     std::vector<tolva_uint16> grouping;
     for (const Item& item : m_items)
     {
@@ -623,8 +631,9 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
             grouping.push_back(item.m_column);
         }
     }
-    // Several keys need "$ifNull": a missing field would be a group of its own.
-    if ((grouping.size() > 1) && !m_client.GetCapabilities().m_conditionalExpressions)
+    // Several keys need "$ifNull": a missing field would be a group of its
+    // own, unless the groups are merged, where missing and null read alike.
+    if ((grouping.size() > 1) && !merged && !server.m_conditionalExpressions)
     {
         return Unsupported("\"$ifNull\" in a group key");
     }
@@ -638,7 +647,7 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
     }
     else if (1 == grouping.size())
     {
-        AppendKey(&body, "_id", grouping[0]);
+        AppendFieldRef(&body, "_id", m_fieldPaths[grouping[0]]);
         groupNames[0] = "_id";
     }
     else
@@ -649,9 +658,9 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
         for (size_t i = 0; i < grouping.size(); ++i)
         {
             const std::string name = GenName(i);
-            if (ValueKind::TEXT == m_kinds[grouping[i]])
+            if (merged)
             {
-                AppendKey(&key, name.c_str(), grouping[i]);
+                AppendFieldRef(&key, name.c_str(), m_fieldPaths[grouping[i]]);
             }
             else
             {
@@ -662,31 +671,88 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
         bson_append_document_end(&body, &key);
     }
 
-    // Each member once: the same accumulator of the same column is shared.
-    std::map<std::pair<int, tolva_uint16>, std::string> members;
+    // Each accumulator once, whichever items share it; an accumulator is
+    // made under the name "x" of its own document.
+    using Operation = MDGroupMerge::Operation;
+    std::map<std::string, std::string> accumulators;
     size_t next = 0;
-    const auto member = [&](int in_kind, tolva_uint16 in_column, const char* in_accumulator) {
-        const auto found = members.find({in_kind, in_column});
-        if (members.end() != found)
+    // What a merge needs of each: how to combine two, what one document
+    // gives.
+    using Source = MDGroupMerge::Source;
+    const auto member = [&](bson_t& in_made, MDGroupMerge::Member in_merge) {
+        const std::string identity(reinterpret_cast<const char*>(bson_get_data(&in_made)), in_made.len);
+        const auto found = accumulators.find(identity);
+        if (accumulators.end() != found)
         {
+            bson_destroy(&in_made);
             return found->second;
         }
         const std::string name = GenName(next++);
-        const std::string& path = m_fieldPaths[in_column];
-        if (VAZAziruz::SE_FUNCT_COUNT == in_kind)
+        bson_iter_t made;
+        if (bson_iter_init_find(&made, &in_made, "x"))
         {
-            AppendCountField(&body, name.c_str(), path);
+            bson_append_value(&body, name.c_str(), -1, bson_iter_value(&made));
+        }
+        bson_destroy(&in_made);
+        accumulators.emplace(identity, name);
+        in_merge.m_name = name;
+        out_members.push_back(in_merge);
+        return name;
+    };
+    const auto rowsMember = [&](const Support::SqlData* in_literal, tolva_uint16 in_output) {
+        bson_t made = BSON_INITIALIZER;
+        bson_t value;
+        bson_append_document_begin(&made, "x", -1, &value);
+        if (nullptr == in_literal)
+        {
+            bson_append_int32(&value, SUM_ACCUMULATOR, -1, 1);
         }
         else
         {
-            AppendAccumulator(&body, name.c_str(), in_accumulator, path);
+            AppendNumber(&value, SUM_ACCUMULATOR, *in_literal);
         }
-        members.emplace(std::make_pair(in_kind, in_column), name);
-        return name;
+        bson_append_document_end(&made, &value);
+        MDGroupMerge::Member merge;
+        merge.m_operation = Operation::ADD;
+        merge.m_column = in_output;
+        merge.m_source = Source::ROWS;
+        bson_iter_t top;
+        bson_iter_t literal;
+        if (bson_iter_init(&top, &made) && bson_iter_find_descendant(&top, "x.$sum", &literal))
+        {
+            // A number: nothing the value points to.
+            merge.m_literal = *bson_iter_value(&literal);
+        }
+        return member(made, merge);
+    };
+    const auto fieldMember = [&](const char* in_accumulator, tolva_uint16 in_column, Operation in_operation,
+                                 tolva_uint16 in_output) {
+        bson_t made = BSON_INITIALIZER;
+        AppendAccumulator(&made, "x", in_accumulator, m_fieldPaths[in_column]);
+        MDGroupMerge::Member merge;
+        merge.m_operation = in_operation;
+        merge.m_column = in_output;
+        merge.m_source = (0 == std::strcmp(SUM_ACCUMULATOR, in_accumulator))   ? Source::SUM
+                         : (0 == std::strcmp(AVG_ACCUMULATOR, in_accumulator)) ? Source::AVERAGE
+                                                                               : Source::VALUE;
+        merge.m_path = m_fieldPaths[in_column];
+        return member(made, merge);
+    };
+    const auto countMember = [&](tolva_uint16 in_column) {
+        bson_t made = BSON_INITIALIZER;
+        AppendCountField(&made, "x", m_fieldPaths[in_column]);
+        MDGroupMerge::Member merge;
+        merge.m_operation = Operation::ADD;
+        merge.m_source = Source::VALUES;
+        merge.m_path = m_fieldPaths[in_column];
+        return member(made, merge);
     };
     size_t nextGrouping = 0;
-    for (const Item& item : m_items)
+    for (size_t index = 0; index < m_items.size(); ++index)
     {
+        const Item& item = m_items[index];
+        const tolva_uint16 output = static_cast<tolva_uint16>(index);
+        out_constants.emplace_back();
         if (item.m_isGrouping)
         {
             out_names.push_back(groupNames[nextGrouping++]);
@@ -695,7 +761,7 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
             continue;
         }
         std::string guard;
-        std::string output;
+        std::string name;
         switch (item.m_id)
         {
         case VAZAziruz::SE_FUNCT_COUNT_STAR:
@@ -703,56 +769,87 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
             if (!item.m_isColumn || (VAZAziruz::SE_FUNCT_COUNT_STAR == item.m_id))
             {
                 // COUNT(*) and COUNT of a literal, which no row makes NULL.
-                output = GenName(next++);
-                AppendCountStar(&body, output.c_str());
+                name = rowsMember(nullptr, output);
             }
             else
             {
-                output = member(VAZAziruz::SE_FUNCT_COUNT, item.m_column, nullptr);
+                name = countMember(item.m_column);
             }
             break;
         case VAZAziruz::SE_FUNCT_SUM:
         case VAZAziruz::SE_FUNCT_AVG:
         {
             const bool isSum = VAZAziruz::SE_FUNCT_SUM == item.m_id;
+            if (!item.m_isColumn && isSum)
+            {
+                // Every row adds the literal.
+                name = rowsMember(item.m_literal.get(), output);
+                break;
+            }
             if (!item.m_isColumn)
             {
-                output = GenName(next++);
-                bson_t value;
-                bson_append_document_begin(&body, output.c_str(), -1, &value);
-                AppendNumber(&value, isSum ? SUM_ACCUMULATOR : AVG_ACCUMULATOR, *item.m_literal);
-                bson_append_document_end(&body, &value);
+                // The average of a literal over a group is the literal: no
+                // server averages it in its own digits (one turns a
+                // decimal into a double).
+                bson_t number = BSON_INITIALIZER;
+                bson_iter_t made;
+                if (!AppendNumber(&number, "x", *item.m_literal) || !bson_iter_init_find(&made, &number, "x"))
+                {
+                    bson_destroy(&number);
+                    return false;
+                }
+                out_constants.back().m_value = *bson_iter_value(&made);
+                out_constants.back().m_present = true;
+                bson_destroy(&number);
+                name = GenName(next++);
+                break;
+            }
+            if (!isSum && merged)
+            {
+                // The merged sum over the merged count of values.
+                const std::string sum = fieldMember(SUM_ACCUMULATOR, item.m_column, Operation::ADD, output);
+                const std::string count = countMember(item.m_column);
+                name = GenName(next++);
+                MDGroupMerge::Member average;
+                average.m_name = name;
+                average.m_operation = Operation::AVERAGE;
+                average.m_sum = sum;
+                average.m_count = count;
+                out_members.push_back(average);
                 break;
             }
             // "$avg" is null where no value is a number, as SQL's AVG; a
             // SUM over no value is NULL where the AVG is.
-            const std::string average = member(VAZAziruz::SE_FUNCT_AVG, item.m_column, AVG_ACCUMULATOR);
+            const std::string averaged = fieldMember(AVG_ACCUMULATOR, item.m_column, Operation::ANY, output);
             if (isSum)
             {
-                output = member(VAZAziruz::SE_FUNCT_SUM, item.m_column, SUM_ACCUMULATOR);
-                guard = average;
+                name = fieldMember(SUM_ACCUMULATOR, item.m_column, Operation::ADD, output);
+                guard = averaged;
             }
             else
             {
-                output = average;
+                name = averaged;
             }
             break;
         }
         case VAZAziruz::SE_FUNCT_MAX:
-        case VAZAziruz::SE_FUNCT_MIN:
-        {
-            const bool isMax = VAZAziruz::SE_FUNCT_MAX == item.m_id;
-            output = member(item.m_id, item.m_column, isMax ? MAX_ACCUMULATOR : MIN_ACCUMULATOR);
+            name = fieldMember(MAX_ACCUMULATOR, item.m_column, Operation::MAX, output);
             break;
-        }
+        case VAZAziruz::SE_FUNCT_MIN:
+            name = fieldMember(MIN_ACCUMULATOR, item.m_column, Operation::MIN, output);
+            break;
         default:
             return false;
         }
-        out_names.push_back(output);
+        out_names.push_back(name);
         out_ids.push_back(item.m_id);
         out_nullGuards.push_back(guard);
     }
     bson_append_document_end(out_group.Get(), &body);
+    if ((accumulators.size() > 1) && !server.m_severalAccumulators)
+    {
+        return Unsupported("more than one accumulator in \"$group\"");
+    }
     return true;
 }
 
@@ -770,13 +867,48 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     std::vector<std::string> names;
     std::vector<SEAggrFunctionID> ids;
     std::vector<std::string> nullGuards;
-    const bool built = BuildGroup(group, names, ids, nullGuards);
+    std::vector<MDGroupMerge::Member> members;
+    std::vector<MDBsonValue> constants;
+    const bool merged = MergesGroups();
+    const bool built = BuildGroup(group, names, ids, nullGuards, members, constants);
     std::vector<MDBsonHolder> tableStages;
     for (const MDFilter& stage : stages)
     {
         tableStages.push_back(stage.Render());
     }
-    const bool typed = built && FieldsHoldTheirTypes(tableStages);
+    const bool typed = built && m_table->PipelineKeepsEveryRow() && FieldsHoldTheirTypes(tableStages);
+    // A group key or an aggregate of a column reads that column's values;
+    // the others (COUNT(*), an aggregate of a literal) are the result's own.
+    std::vector<MDColumnOrigins::Origin> origins;
+    for (const Item& item : m_items)
+    {
+        origins.push_back(item.m_isColumn ? m_table->GetColumnOrigin(item.m_column) : MDColumnOrigins::Origin());
+    }
+    std::shared_ptr<MDGroupMerge::Plan> plan;
+    if (typed && merged)
+    {
+        // The keys by the output columns that read them, which come first.
+        plan = std::make_shared<MDGroupMerge::Plan>();
+        plan->m_columns.Attach(new DSI::DSIResultSetColumns(true));
+        for (tolva_uint16 i = 0; i < m_aggregate->GetColumnCount(); ++i)
+        {
+            plan->m_columns->AddColumn(VAZAziruz::AEColumnCopies::CopyColumn(*m_aggregate->GetColumn(i)));
+        }
+        for (size_t i = 0; i < m_items.size(); ++i)
+        {
+            if (m_items[i].m_isGrouping)
+            {
+                // "_id" itself, or "_id." and the key's name inside it.
+                MDGroupMerge::Key key;
+                key.m_field = ("_id" == names[i]) ? std::string() : names[i].substr(4);
+                key.m_path = m_fieldPaths[m_items[i].m_column];
+                key.m_column = static_cast<tolva_uint16>(i);
+                plan->m_keys.push_back(key);
+            }
+        }
+        plan->m_members = members;
+        plan->m_origins = origins;
+    }
     m_items.clear();
     if (!typed)
     {
@@ -802,9 +934,12 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
         m_table->GetCatalogName(catalog);
         m_table->GetTableName(collection);
     }
-    return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(
+    Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalog, collection, columns, m_logger,
-                                m_table->GetWarningListener(), names, ids, stages, grouped, nullGuards));
+                                m_table->GetWarningListener(), names, ids, stages, grouped, nullGuards, plan,
+                                constants));
+    result->SetColumnOrigins(std::move(origins));
+    return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(result.Get());
 }
 
 } // namespace DocODBC

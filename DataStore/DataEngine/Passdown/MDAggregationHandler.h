@@ -1,18 +1,23 @@
 // The data store's handler of a GROUP BY with aggregate functions over a
 // collection table, an array table (its elements unwound) or an earlier
-// grouped aggregation: grouping by plain columns whose values the server
-// groups as the engine does (integers, doubles, timestamps, bits; text when
-// the server can trim and cut it as the collation compares), COUNT (also of
-// a literal), SUM and AVG of columns and numeric literals, MIN and MAX of
-// numbers, timestamps and bits become one "$group" stage after the stages
-// the table already needs. What the server runs is known from the
-// connection (MDServerCapabilities); nothing is tried out. No accumulator
-// or stage the answer does not need is sent: a SUM is NULL where the AVG of
-// the same column (kept for it) is null. Anything else leaves the whole
-// aggregation to the engine.
+// grouped aggregation: grouping by plain columns (integers, doubles, exact
+// numbers, timestamps, bits and text), COUNT (also of a literal), SUM and
+// AVG of columns and numeric literals, MIN and MAX of numbers, timestamps,
+// bits and text become one "$group" stage after the stages the table
+// already needs. The server groups by stored values; where those are not
+// the engine's keys (text, which the collation compares without trailing
+// blanks and which under the mixed-type filter may be stored as other
+// types) the result merges the server's groups as the engine keys them
+// (MDGroupMerge). What the server runs is known from the connection
+// (MDServerCapabilities); nothing is tried out. Equal accumulators are sent
+// once, and no accumulator or stage the answer does not need: a SUM is
+// NULL where the AVG of the same column (kept for it) is null. Anything
+// else leaves the whole aggregation to the engine.
 #pragma once
 
 #include "DataStore/DataEngine/MDBsonHolder.h"
+#include "DataStore/DataEngine/MDGroupMerge.h"
+#include "DataStore/DataEngine/MDWalkRecords.h"
 #include "DataStore/DataEngine/Passdown/MDFilter.h"
 #include "Support/AutoPtr.h"
 #include "Support/ILogger.h"
@@ -87,12 +92,15 @@ private:
     bool ColumnOf(VAZAziruz::AEValueExpr* in_expr, tolva_uint16& out_column) const;
     // Whether the server groups the column's values as the engine does.
     bool IsGroupable(tolva_uint16 in_column) const;
-    // Builds the "$group" stage; false (nothing kept) on a refusal.
+    // Whether a grouping key's stored values are not the engine's keys, so
+    // that the server's groups are merged.
+    bool MergesGroups() const;
+    // Builds the "$group" stage, the members a merge of groups combines
+    // and the constants of the items that need no accumulator; false
+    // (nothing kept) on a refusal.
     bool BuildGroup(MDBsonHolder& out_group, std::vector<std::string>& out_names,
-                    std::vector<VAZAziruz::SEAggrFunctionID>& out_ids, std::vector<std::string>& out_nullGuards) const;
-    // The grouping key of the column: its field, or for text the field cut
-    // and trimmed as the collation compares.
-    void AppendKey(bson_t* io_document, const char* in_key, tolva_uint16 in_column) const;
+                    std::vector<VAZAziruz::SEAggrFunctionID>& out_ids, std::vector<std::string>& out_nullGuards,
+                    std::vector<MDGroupMerge::Member>& out_members, std::vector<MDBsonValue>& out_constants) const;
 
     // What a column's field may hold for the server to aggregate it as the
     // engine would (MDValueTypeProbe).
@@ -115,7 +123,6 @@ private:
     MDBaseTable* m_table;
     std::vector<std::string> m_fieldPaths;
     std::vector<ValueKind> m_kinds;
-    std::vector<tolva_uint32> m_textSizes;
     std::vector<ReadTypes> m_readTypes;
     std::vector<Item> m_items;
     VAZAziruz::AEAggregate* m_aggregate;

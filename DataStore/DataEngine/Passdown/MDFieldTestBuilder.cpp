@@ -943,6 +943,21 @@ void StartTest(const MDColumnModel& in_model, const MDFieldTestBuilder::Options&
     {
         out_test.m_otherTypes = in_model.m_convertedTypes;
     }
+    // A Decimal128 NaN or infinity is NULL in an exact column, where servers
+    // compare it (and sort NaN differently): the engine checks the rows again.
+    if (MDColumnModel::DECIMAL == in_model.m_family)
+    {
+        out_test.m_isSuperset = true;
+    }
+}
+
+// {"t": {"$in": [NaN, Infinity, -Infinity]}}: numbers an exact column reads
+// as NULL (a server that matches NaN by equality finds the Decimal128 NaN).
+void AddNonFiniteTest(MDFieldTest& io_test)
+{
+    AddInTest(io_test, {DoubleValue(std::numeric_limits<double>::quiet_NaN()),
+                        DoubleValue(std::numeric_limits<double>::infinity()),
+                        DoubleValue(-std::numeric_limits<double>::infinity())});
 }
 
 } // namespace
@@ -1227,6 +1242,10 @@ void MDFieldTestBuilder::Null(const MDColumnModel& in_model, bool in_negated, bo
         AddOperatorTest(out_test, "$type", [](bson_t* io_document, const char* in_key) {
             bson_append_int32(io_document, in_key, -1, MD_BSON_ARRAY);
         });
+    }
+    if (!in_negated && (MDColumnModel::DECIMAL == in_model.m_family) && in_options.m_capabilities.m_decimal128)
+    {
+        AddNonFiniteTest(out_test);
     }
     out_test.m_takesNull = !in_negated;
 }

@@ -89,7 +89,8 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDFilterHandler::TakeResult()
     {
         return Support::SharedPtr<VAZAziruz::DSIExtResultSet>();
     }
-    m_table.SetFilter(combined);
+    // Over a filter handed over earlier in the pass: rows must pass both.
+    m_table.AddFilter(combined);
     return m_tableRef;
 }
 

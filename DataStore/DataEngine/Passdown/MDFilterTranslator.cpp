@@ -214,7 +214,9 @@ bool MDFilterTranslator::CreateValue(AEValueExpr* in_expr, std::vector<MDPassdow
         ++minus;
         expr = expr->GetAsUnaryValueExpr()->GetOperand();
     }
-    if (nullptr == expr)
+    // A sign over a value without a negation (text, BIT, an interval) is the
+    // engine's to refuse, even when the signs cancel: the filter stays with it.
+    if ((nullptr == expr) || ((0 != minus) && !SqlDataUtilities::CanNegate(*expr->GetMetadata())))
     {
         return false;
     }

@@ -3,9 +3,12 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DataStore/Core/MDLog.h"
+#include "DataStore/Core/MDSettings.h"
 #include "DataStore/DataEngine/MDBaseTable.h"
 #include "DataStore/DataEngine/MDJoinTable.h"
+#include "DataStore/DataEngine/Passdown/MDBSONBuilder.h"
 #include "DataStore/DataEngine/Passdown/MDFilterTranslator.h"
+#include "DataStore/DataEngine/Passdown/MDValueTypeProbe.h"
 #include "DataStore/Metadata/MDMetadata.h"
 #include "DataStore/Sampling/MDSourceType.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
@@ -28,31 +31,38 @@ const char* const JOIN_HANDLER_CLASS = "MDJoinHandler";
     Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/Passdown/MDJoinHandler", in_line);
 }
 
-// A document key the engine compares as the server does: two documents
-// never hold equal keys. Numbers equal in value are one key to the server
-// as to the engine (1 and 1.0, 0 and -0). A key sampled as text may mix
-// types whose texts meet ("1" and 1), and two strings that differ only in
-// blanks after the end are two keys that the engine's collation takes as
+// The BSON types a document key of the sampled type may hold for the
+// engine to compare keys as the server does (two documents never hold equal
+// keys): numbers equal in value are one key to the server as to the engine
+// (1 and 1.0, 0 and -0), so integers mix, an exact or a double key takes
+// the integers it reads exactly. Empty for a key sampled as text, which may
+// mix types whose texts meet ("1" and 1), and whose strings differing only
+// in blanks after the end are two keys that the engine's collation takes as
 // one: joined in one read, the engine's pairs across such documents would
 // be missing.
+std::vector<int> DistinctKeyTypes(const MDColumnMetadata& in_column)
+{
+    static const struct
+    {
+        tolva_uint32 m_source;
+        std::vector<int> m_types;
+    } s_keys[] = {
+        {MD_SOURCE_OBJECT_ID, {7}},      {MD_SOURCE_INT32, {16, 18}},      {MD_SOURCE_INT64, {16, 18}},
+        {MD_SOURCE_DOUBLE, {1, 16}},     {MD_SOURCE_DECIMAL128, {19, 16, 18}}, {MD_SOURCE_DATE_TIME, {9}},
+    };
+    for (const auto& key : s_keys)
+    {
+        if (key.m_source == in_column.m_sourceType)
+        {
+            return key.m_types;
+        }
+    }
+    return std::vector<int>();
+}
+
 bool IsDistinctKey(const MDColumnMetadata& in_column)
 {
-    if (KeyType::KEY_INDEX == in_column.m_keyType)
-    {
-        return true;
-    }
-    switch (in_column.m_sourceType)
-    {
-    case MD_SOURCE_OBJECT_ID:
-    case MD_SOURCE_INT32:
-    case MD_SOURCE_INT64:
-    case MD_SOURCE_DOUBLE:
-    case MD_SOURCE_DECIMAL128:
-    case MD_SOURCE_DATE_TIME:
-        return true;
-    default:
-        return false;
-    }
+    return (KeyType::KEY_INDEX == in_column.m_keyType) || !DistinctKeyTypes(in_column).empty();
 }
 
 } // namespace
@@ -72,7 +82,8 @@ MDJoinHandler::MDJoinHandler(Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_l
       m_logger(in_logger),
       m_canHandleMoreClauses(true),
       m_leftIsParent(false),
-      m_andSeen(false)
+      m_andSeen(false),
+      m_keysVerified(false)
 {
     MD_LOG_ENTRANCE(m_logger, JOIN_HANDLER_CLASS, "MDJoinHandler");
     if ((nullptr == m_left) || (nullptr == m_right))
@@ -146,7 +157,13 @@ bool MDJoinHandler::FindRequiredFields()
             return false;
         }
         m_requiredFields.insert(KeyColumn(column.m_sourceName, column.m_keyType));
+        if (KeyType::KEY_INDEX != column.m_keyType)
+        {
+            m_documentKeys.push_back(column);
+        }
     }
+    m_database = parent.m_catalogName;
+    m_collection = parent.m_sourceName;
     // Without a key (a derived table that keeps none) nothing shows that
     // the rows of the two sides are one document's: a join on nothing would
     // read as one table what is a cross product.
@@ -223,7 +240,65 @@ bool MDJoinHandler::PassdownComparison(VAZAziruz::AEComparison* in_node)
         return false;
     }
     m_requiredFields.erase(firstInfo);
+    // The keys are asked of the server once they all are matched, before
+    // the handler answers for the whole join.
+    if (m_requiredFields.empty() && !m_keysVerified)
+    {
+        m_keysVerified = true;
+        if (!KeysPairWithinDocuments())
+        {
+            m_canHandleMoreClauses = false;
+            return false;
+        }
+    }
     return m_andSeen || m_requiredFields.empty();
+}
+
+bool MDJoinHandler::KeysPairWithinDocuments() const
+{
+    // Under the mixed-type filter a key of another type; else a null or
+    // missing key, which the engine's equality pairs with nothing.
+    MDBsonHolder suspects(bson_new());
+    {
+        MDBSONBuilder::SubArray any(suspects.Get(), "$or");
+        for (const MDColumnMetadata& key : m_documentKeys)
+        {
+            const std::string& field = key.m_sourceName;
+            if (field.empty() || (std::string::npos != field.find_first_of("*$")))
+            {
+                return false;
+            }
+            MDBSONBuilder::SubDocument suspect(any);
+            if (!m_settings.m_enableMixedTypeFilter)
+            {
+                bson_append_null(suspect.Get(), field.c_str(), -1);
+                continue;
+            }
+            MDBSONBuilder::SubArray all(suspect.Get(), "$and");
+            for (int type : DistinctKeyTypes(key))
+            {
+                MDBSONBuilder::SubDocument test(all);
+                MDBSONBuilder::SubDocument negation(test.Get(), field);
+                MDBSONBuilder::SubDocument typed(negation.Get(), "$not");
+                bson_append_int32(typed.Get(), "$type", -1, type);
+            }
+        }
+    }
+    if (m_documentKeys.empty())
+    {
+        return true;
+    }
+    std::vector<MDBsonHolder> stages;
+    stages.emplace_back(bson_new());
+    bson_append_document(stages.back().Get(), "$match", -1, suspects.Get());
+    if (MDValueTypeProbe::FindsDocument(m_client, m_database, m_collection, stages, m_logger))
+    {
+        MD_LOG_DEBUG(m_logger, JOIN_HANDLER_CLASS, "PassdownComparison",
+                     "A document of '%s' holds a key that may read as another document's: the engine joins",
+                     m_collection.c_str());
+        return false;
+    }
+    return true;
 }
 
 Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDJoinHandler::TakeResult()
@@ -245,10 +320,17 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDJoinHandler::TakeResult()
     Support::SharedPtr<MDJoinTable> table(new MDJoinTable(m_settings, m_client, columns, joined, m_left, m_right,
                                                           m_logger, m_left->GetWarningListener()));
     std::vector<MDFilter> filters;
+    std::vector<MDColumnOrigins::Origin> origins;
     for (MDBaseTable* operand : {m_left, m_right})
     {
         filters.push_back(operand->TakeFilter());
+        for (tolva_uint16 column = 0; column < operand->GetColumnCount(); ++column)
+        {
+            origins.push_back(operand->GetColumnOrigin(column));
+        }
     }
+    // The operands' columns in order, as the joined table holds them.
+    table->SetColumnOrigins(std::move(origins));
     table->SetFilter(MDFilterTranslator::AndFilters(filters));
     MD_LOG_DEBUG(m_logger, JOIN_HANDLER_CLASS, "TakeResult", "Join of '%s' and '%s' read from '%s' as one table",
                  m_leftMetadata.m_dsiiName.c_str(), m_rightMetadata.m_dsiiName.c_str(), joined.m_sourceName.c_str());

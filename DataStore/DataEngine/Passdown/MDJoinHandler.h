@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -51,12 +52,21 @@ private:
     typedef std::pair<std::string, tolva_uint32> KeyColumn;
 
     bool FindRequiredFields();
+    // No document's key can pair with another document's rows: the server
+    // finds none whose key is null or, under the mixed-type filter, of a
+    // type that reads as another document's key (1 and "1", an ObjectId and
+    // its hex text).
+    bool KeysPairWithinDocuments() const;
     // The source name and key type of a column of one of the two tables.
     bool GetColumnInfo(VAZAziruz::DSIExtColumnRef& in_ref, KeyColumn& out_info, bool& out_isLeft) const;
 
     MDTableMetadata m_leftMetadata;
     MDTableMetadata m_rightMetadata;
     std::set<KeyColumn> m_requiredFields;
+    // The parent's document keys (not the array indexes).
+    std::vector<MDColumnMetadata> m_documentKeys;
+    std::string m_database;
+    std::string m_collection;
     Support::SharedPtr<VAZAziruz::DSIExtResultSet> m_leftRef;
     Support::SharedPtr<VAZAziruz::DSIExtResultSet> m_rightRef;
     MDBaseTable* m_left;
@@ -69,6 +79,7 @@ private:
     bool m_canHandleMoreClauses;
     bool m_leftIsParent;
     bool m_andSeen;
+    bool m_keysVerified;
 };
 
 } // namespace DocODBC

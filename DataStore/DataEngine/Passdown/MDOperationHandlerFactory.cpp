@@ -9,6 +9,8 @@
 #include "DataStore/DataEngine/Passdown/MDJoinHandler.h"
 #include "DataStore/DataEngine/Passdown/MDProjectionHandler.h"
 
+#include <atomic>
+
 namespace Tolva {
 namespace DocODBC {
 
@@ -16,13 +18,25 @@ namespace {
 
 const char* const FACTORY_CLASS = "MDOperationHandlerFactory";
 
+tolva_uint64 NextPass()
+{
+    static std::atomic<tolva_uint64> s_passes(0);
+    return ++s_passes;
+}
+
 } // namespace
 
 MDOperationHandlerFactory::MDOperationHandlerFactory(const MDSettings& in_settings, MDClient& in_client,
                                                      const MDMetadata& in_catalog, Support::ILogger* in_logger)
-    : m_settings(in_settings), m_client(in_client), m_catalog(in_catalog), m_logger(in_logger)
+    : m_settings(in_settings), m_client(in_client), m_catalog(in_catalog), m_logger(in_logger), m_pass(NextPass())
 {
     MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "MDOperationHandlerFactory");
+}
+
+void MDOperationHandlerFactory::SetParameterSetCount(size_t in_paramSetCount)
+{
+    VAZAziruz::DSIExtOperationHandlerFactory::SetParameterSetCount(in_paramSetCount);
+    m_pass = NextPass();
 }
 
 Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::CreateFilterHandler(
@@ -31,7 +45,7 @@ Support::AutoPtr<VAZAziruz::IBooleanExprHandler> MDOperationHandlerFactory::Crea
     MD_LOG_ENTRANCE(m_logger, FACTORY_CLASS, "CreateFilterHandler");
     MDBaseTable* table = dynamic_cast<MDBaseTable*>(in_table.Get());
     // A joined table reads its own pipeline and takes no filter of its own.
-    if ((nullptr == table) || !table->StartFilterPassdown())
+    if ((nullptr == table) || !table->StartFilterPassdown(m_pass))
     {
         return Support::AutoPtr<VAZAziruz::IBooleanExprHandler>();
     }

@@ -23,6 +23,8 @@ public:
     MDOperationHandlerFactory(const MDSettings& in_settings, MDClient& in_client, const MDMetadata& in_catalog,
                               Support::ILogger* in_logger);
 
+    // Called before each pass of the optimiser: a new pass begins.
+    void SetParameterSetCount(size_t in_paramSetCount) override;
     // Null for a joined table and for a result set that is not the data store's.
     Support::AutoPtr<VAZAziruz::IBooleanExprHandler> CreateFilterHandler(
         Support::SharedPtr<VAZAziruz::DSIExtResultSet> in_table) override;
@@ -44,6 +46,8 @@ private:
     MDClient& m_client;
     const MDMetadata& m_catalog;
     Support::ILogger* m_logger;
+    // The current pass, unique in the process (tables may outlive a factory).
+    tolva_uint64 m_pass;
 };
 
 } // namespace DocODBC

@@ -70,6 +70,7 @@ void MDProjectionHandler::PassdownColumn(VAZAziruz::AEColumn* in_node, const Sup
         }
         m_projectedColumns.push_back(m_tableMetadata.m_columns[m_columnMap[column]]);
     }
+    m_origins.push_back(m_table->GetColumnOrigin(column));
     DSI::IColumn* source = m_table->GetSelectColumns()->GetColumn(column);
     Support::AutoPtr<Support::SqlTypeMetadata> type(in_node->GetMetadata()->Clone());
     Support::AutoPtr<DSI::DSIColumnMetadata> metadata(source->GetColumnMetadata().Clone());
@@ -102,14 +103,21 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDProjectionHandler::TakeResult()
         }
         Support::SharedPtr<MDAggregationResult> result =
             aggregation->CreateProjectionPassdownResult(m_columns, m_projectedIndexes);
+        result->SetColumnOrigins(m_origins);
         return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(result.Get());
+    }
+    MDTable* source = dynamic_cast<MDTable*>(m_table);
+    if (nullptr == source)
+    {
+        return Support::SharedPtr<VAZAziruz::DSIExtResultSet>();
     }
     MDTableMetadata metadata(m_tableMetadata);
     metadata.m_columns = m_projectedColumns;
     Support::SharedPtr<MDTable> table(new MDTable(m_table->GetSettings(), m_table->GetClient(),
                                                   Support::tolva_wstring::CreateFromUTF8(metadata.m_dsiiName),
                                                   m_columns, metadata, m_logger, m_table->GetWarningListener()));
-    table->SetFilter(m_table->TakeFilter());
+    table->CopyFilterFrom(*source);
+    table->SetColumnOrigins(m_origins);
     // The engine may read only some of the columns later; the narrower
     // table is what the select list asked of the server.
     table->SetProjected(true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DataStore/DataEngine/MDColumnOrigins.h"
 #include "DataStore/Metadata/MDTableMetadata.h"
 #include "Support/AutoPtr.h"
 #include "Support/ILogger.h"
@@ -37,6 +38,8 @@ private:
     MDTableMetadata m_tableMetadata;
     std::vector<tolva_uint16> m_projectedIndexes;
     std::vector<MDColumnMetadata> m_projectedColumns;
+    // The origins of the projected columns, for the result's warnings.
+    std::vector<MDColumnOrigins::Origin> m_origins;
     std::vector<tolva_uint32> m_columnMap;
     bool m_isAggregationResult;
     // A column the result cannot carry was offered.

@@ -5,6 +5,8 @@
 #include "DataStore/Core/MDLog.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <limits>
+
 namespace Tolva {
 namespace DocODBC {
 
@@ -14,6 +16,28 @@ const char* const PROBE_CLASS = "MDValueTypeProbe";
 const int PROBE_ARRAY_TYPE = 4;
 const int PROBE_BINARY_TYPE = 5;
 const int PROBE_NULL_TYPE = 10;
+
+// { field: { "$type": type } }.
+MDBsonHolder ProbeType(const std::string& in_field, int in_type)
+{
+    MDBsonHolder test(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_INT32(&inner, "$type", in_type);
+    bson_append_document_end(test.Get(), &inner);
+    return test;
+}
+
+// { field: { "$regex": pattern } }.
+MDBsonHolder ProbeRegex(const std::string& in_field, const char* in_pattern)
+{
+    MDBsonHolder test(bson_new());
+    bson_t inner;
+    BSON_APPEND_DOCUMENT_BEGIN(test.Get(), in_field.c_str(), &inner);
+    BSON_APPEND_UTF8(&inner, "$regex", in_pattern);
+    bson_append_document_end(test.Get(), &inner);
+    return test;
+}
 
 // {"$or": [...]} of the documents, in order.
 MDBsonHolder ProbeAny(const std::vector<MDBsonHolder>& in_documents)
@@ -77,10 +101,29 @@ void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<i
 
 void MDValueTypeProbe::AddTextField(const std::string& in_field)
 {
+    m_conditions.push_back(ProbeType(in_field, PROBE_BINARY_TYPE));
+}
+
+void MDValueTypeProbe::AddOrderedTextField(const std::string& in_field, bool in_supplementary)
+{
+    m_conditions.push_back(ProbeRegex(in_field, "[\\x00-\\x1f]"));
+    if (in_supplementary)
+    {
+        m_conditions.push_back(ProbeRegex(in_field, "[\\x{10000}-\\x{10FFFF}]"));
+    }
+}
+
+void MDValueTypeProbe::AddExactField(const std::string& in_field)
+{
     MDBsonHolder suspects(bson_new());
     bson_t inner;
+    bson_t list;
     BSON_APPEND_DOCUMENT_BEGIN(suspects.Get(), in_field.c_str(), &inner);
-    BSON_APPEND_INT32(&inner, "$type", PROBE_BINARY_TYPE);
+    BSON_APPEND_ARRAY_BEGIN(&inner, "$in", &list);
+    BSON_APPEND_DOUBLE(&list, "0", std::numeric_limits<double>::quiet_NaN());
+    BSON_APPEND_DOUBLE(&list, "1", std::numeric_limits<double>::infinity());
+    BSON_APPEND_DOUBLE(&list, "2", -std::numeric_limits<double>::infinity());
+    bson_append_array_end(&inner, &list);
     bson_append_document_end(suspects.Get(), &inner);
     m_conditions.push_back(std::move(suspects));
 }
@@ -101,6 +144,22 @@ bool MDValueTypeProbe::Finds(MDClient& in_client, const std::string& in_database
     {
         return false;
     }
+    std::vector<MDBsonHolder> stages;
+    for (const MDBsonHolder& stage : in_stages)
+    {
+        stages.emplace_back(bson_copy(stage.Get()));
+    }
+    MDBsonHolder match(bson_new());
+    const MDBsonHolder any = ProbeAny(m_conditions);
+    BSON_APPEND_DOCUMENT(match.Get(), "$match", any.Get());
+    stages.push_back(std::move(match));
+    return FindsDocument(in_client, in_database, in_collection, stages, in_logger);
+}
+
+bool MDValueTypeProbe::FindsDocument(MDClient& in_client, const std::string& in_database,
+                                     const std::string& in_collection, const std::vector<MDBsonHolder>& in_stages,
+                                     Support::ILogger* in_logger)
+{
     MDBsonHolder pipeline(bson_new());
     bson_t stages;
     BSON_APPEND_ARRAY_BEGIN(pipeline.Get(), "pipeline", &stages);
@@ -112,14 +171,8 @@ bool MDValueTypeProbe::Finds(MDClient& in_client, const std::string& in_database
         const std::string key = nextKey();
         BSON_APPEND_DOCUMENT(&stages, key.c_str(), stage.Get());
     }
-    const std::string matchKey = nextKey();
     const std::string limitKey = nextKey();
     const std::string projectKey = nextKey();
-    bson_t match;
-    BSON_APPEND_DOCUMENT_BEGIN(&stages, matchKey.c_str(), &match);
-    const MDBsonHolder any = ProbeAny(m_conditions);
-    BSON_APPEND_DOCUMENT(&match, "$match", any.Get());
-    bson_append_document_end(&stages, &match);
     bson_t limit;
     BSON_APPEND_DOCUMENT_BEGIN(&stages, limitKey.c_str(), &limit);
     BSON_APPEND_INT32(&limit, "$limit", 1);
@@ -156,7 +209,7 @@ bool MDValueTypeProbe::Finds(MDClient& in_client, const std::string& in_database
     mongoc_collection_destroy(collection);
     if (failed)
     {
-        MD_LOG_DEBUG(in_logger, PROBE_CLASS, "Finds", "The server cannot say which types the fields hold: %s",
+        MD_LOG_DEBUG(in_logger, PROBE_CLASS, "FindsDocument", "The server cannot say what the documents hold: %s",
                      error.message);
     }
     return found || failed;

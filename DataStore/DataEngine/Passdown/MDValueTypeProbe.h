@@ -1,7 +1,7 @@
 // Whether the documents an aggregation pipeline reads hold values that the
 // engine reads otherwise than the server's accumulators and group keys take
 // them: text the engine reads as a number, and every value a column's type
-// cannot read, which the engine reads as NULL. Such a value can be anywhere,
+// cannot read, which the engine reads as NULL (a NaN in an exact column too). Such a value can be anywhere,
 // also where sampling did not look: before an aggregation goes to the server
 // one query asks for a document that holds one, in the fields the pipeline
 // uses, behind the stages the table already needs.
@@ -27,6 +27,14 @@ public:
     void AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead);
     // A text column: it reads everything but binary data.
     void AddTextField(const std::string& in_field);
+    // An exact column: it reads a NaN or an infinity as NULL, where the
+    // server's accumulators and group keys take the number.
+    void AddExactField(const std::string& in_field);
+    // Text whose order on the server may differ from the collation's:
+    // control characters (the collation drops trailing tabs, and blanks
+    // sort above them) and, with in_supplementary, characters beyond the
+    // basic plane (which a server comparing UTF-16 puts below U+E000).
+    void AddOrderedTextField(const std::string& in_field, bool in_supplementary);
     // A field whose readable values cannot be said: the probe always finds.
     void AddUnknownField();
 
@@ -36,6 +44,11 @@ public:
     // in one of the fields, and when the server cannot answer.
     bool Finds(MDClient& in_client, const std::string& in_database, const std::string& in_collection,
                const std::vector<MDBsonHolder>& in_stages, Support::ILogger* in_logger) const;
+
+    // True when a document comes out of in_stages, and when the server
+    // cannot answer.
+    static bool FindsDocument(MDClient& in_client, const std::string& in_database, const std::string& in_collection,
+                              const std::vector<MDBsonHolder>& in_stages, Support::ILogger* in_logger);
 
 private:
     std::vector<MDBsonHolder> m_conditions;

@@ -283,6 +283,25 @@ void SqlDataUtilities::GetAsUTF8(const SqlData& in_value, std::string& out_text)
     out_text = tolva_wstring(bytes, static_cast<tolva_int32>(length), type.GetEncoding()).GetAsUTF8();
 }
 
+bool SqlDataUtilities::CanNegate(const SqlTypeMetadata& in_type)
+{
+    switch (in_type.GetTDWType())
+    {
+    case Support::TDW_SQL_NUMERIC:
+    case Support::TDW_SQL_DECIMAL:
+    case Support::TDW_SQL_STINYINT:
+    case Support::TDW_SQL_SSMALLINT:
+    case Support::TDW_SQL_SINTEGER:
+    case Support::TDW_SQL_SBIGINT:
+    case Support::TDW_SQL_REAL:
+    case Support::TDW_SQL_FLOAT:
+    case Support::TDW_SQL_DOUBLE:
+    case Support::TDW_SQL_TYPE_DATE:
+    case Support::TDW_SQL_TYPE_TIMESTAMP: return true;
+    default: return false;
+    }
+}
+
 void SqlDataUtilities::NegateData(SqlData& io_value)
 {
     if (io_value.IsNull())

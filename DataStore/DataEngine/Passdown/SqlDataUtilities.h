@@ -40,6 +40,9 @@ public:
                                                           Support::SqlTypeMetadata& in_target);
     // The text of a character value as UTF-8.
     static void GetAsUTF8(const Support::SqlData& in_value, std::string& out_text);
+    // Whether NegateData takes a value of the type: the signed integers,
+    // the exact and approximate numerics, DATE and TIMESTAMP.
+    static bool CanNegate(const Support::SqlTypeMetadata& in_type);
     // In place; NULL stays. A type without a negation (unsigned integers,
     // text, TIME, intervals, BIT) throws InvalidOperationException naming
     // NegateData.

@@ -33,6 +33,14 @@ const tolva_uint16 COPY_MAX_BATCH = 1000;
     Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/Procedures/MDCollectionCopyProcedure", in_line);
 }
 
+// An argument that names no collection: empty, or with an empty database or
+// collection part.
+[[noreturn]] void ThrowCopyName(const std::string& in_name, const char* in_argument)
+{
+    ThrowKeyWithState(Support::DIAG_GENERAL_ERROR, "MDCopyNameInvalid",
+                      {Support::tolva_wstring::CreateFromUTF8(in_name), Support::tolva_wstring(in_argument)});
+}
+
 // Owns one libmongoc object.
 template <typename T, void (*Destroy)(T*)>
 struct MongoHandle
@@ -200,21 +208,17 @@ void MDCollectionCopyProcedure::Execute(std::vector<VAZAziruz::DSIExtParameterVa
     const std::string srcName = src.GetAsUTF8();
     MD_LOG_DEBUG(m_logger, COPY_PROCEDURE_CLASS, "Execute", "%s ( %s, %s, %s )", PROCEDURE_NAME.GetAsUTF8().c_str(),
                  dstName.c_str(), srcName.c_str(), drop ? "true" : "false");
-    if (dstName.empty() || srcName.empty())
-    {
-        ThrowCopyArgument(__LINE__);
-    }
     Support::tolva_wstring catalog;
     GetCatalogName(catalog);
     const std::string database = catalog.IsEmpty() ? m_settings.m_database.GetAsUTF8() : catalog.GetAsUTF8();
     std::string srcDatabase, srcCollection, dstDatabase, dstCollection;
-    if (!SplitName(srcName, database, srcDatabase, srcCollection))
+    if (srcName.empty() || !SplitName(srcName, database, srcDatabase, srcCollection))
     {
-        ThrowCopyArgument(__LINE__);
+        ThrowCopyName(srcName, "source");
     }
-    if (!SplitName(dstName, database, dstDatabase, dstCollection))
+    if (dstName.empty() || !SplitName(dstName, database, dstDatabase, dstCollection))
     {
-        ThrowCopyArgument(__LINE__);
+        ThrowCopyName(dstName, "destination");
     }
     if ((srcDatabase == dstDatabase) && (srcCollection == dstCollection))
     {

@@ -4,12 +4,18 @@
 // holds for no pair) ends with HY008 when a second thread calls SQLCancel,
 // and with HYT00 under SQL_ATTR_QUERY_TIMEOUT, wherever the work happens
 // (SQLExecDirect or SQLFetch); long before it could have finished, and the
-// statement runs the next query to its end.
+// statement runs the next query to its end. A statement that waits on a
+// server that stopped answering (a proxy frozen in front of the java test
+// server) ends at SQLCancel the same way, every time.
 #include "md_dm_support.h"
 
+#include "DataStore/tests/md_stall_proxy.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sql.h>
 #include <sqlext.h>
 #include <string>
@@ -59,10 +65,7 @@ protected:
     }
     void SetUp() override
     {
-        if (MDDMTest::Env("MD_DM_JAVA").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!MDDMTest::Env("MD_DM_JAVA").empty(), "no test servers: run through with_servers.sh");
     }
 
     static MDTest::ScratchDatabase* s_database;
@@ -127,6 +130,73 @@ TEST_F(CancelThroughTheDriverManager, SQLCancelFromASecondThreadEndsALongQuery)
         EXPECT_EQ("HY008", run.m_state);
         EXPECT_LT(run.m_seconds, CANCEL_BOUND_SECONDS);
         ExpectTheStatementRunsOn(statement);
+    }
+}
+
+// Rounds of a statement on a frozen server that a cancel ends.
+const int FROZEN_CANCEL_ROUNDS = 50;
+// Far above what a cancel takes (well within a second), far below the
+// client's socket time-out (300 s): only a wait the cancel did not end
+// exceeds it.
+const double FROZEN_CANCEL_BOUND_SECONDS = 10.0;
+
+// The statement reads the row count of n (the server answers it).
+void ExpectTheCount(SQLHSTMT in_stmt)
+{
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(in_stmt, Text("SELECT COUNT(*) FROM n"), SQL_NTS))
+        << MDDMTest::DiagText(SQL_HANDLE_STMT, in_stmt);
+    SQLINTEGER count = 0;
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(in_stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetData(in_stmt, 1, SQL_C_SLONG, &count, 0, &indicator));
+    EXPECT_EQ(CANCEL_DOCUMENTS, count);
+    SQLFreeStmt(in_stmt, SQL_CLOSE);
+}
+
+// Each round the server answers a statement (so that the connection is
+// made), then freezes: the next statement's find goes out and is never
+// answered, until SQLCancel from a second thread ends it.
+TEST_F(CancelThroughTheDriverManager, SQLCancelEndsAStatementWaitingOnAFrozenServer)
+{
+    for (const char* readAhead : {"1", "0"})
+    {
+        SCOPED_TRACE(std::string("EnableDoubleBuffer=") + readAhead);
+        const MDTest::StallProxy proxy(MDDMTest::Env("MD_DM_JAVA"));
+        ASSERT_TRUE(proxy.IsRunning());
+        MDDMTest::Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect("DRIVER={DocODBC};Server=127.0.0.1;Port=" +
+                                                     std::to_string(proxy.Port()) + ";Database=" +
+                                                     s_database->Name() + ";EnableDoubleBuffer=" + readAhead + ";")))
+            << connection.Diagnostics();
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt));
+        double slowest = 0;
+        for (int round = 1; round <= FROZEN_CANCEL_ROUNDS; ++round)
+        {
+            SCOPED_TRACE("round " + std::to_string(round));
+            ExpectTheCount(stmt);
+            proxy.Freeze();
+            std::atomic<bool> done(false);
+            std::thread canceller([&] {
+                while (!done.load())
+                {
+                    SQLCancel(stmt);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+            const LongRun run = RunLong(stmt, "SELECT k FROM n");
+            done.store(true);
+            canceller.join();
+            proxy.Thaw();
+            slowest = std::max(slowest, run.m_seconds);
+            EXPECT_EQ(SQL_ERROR, run.m_code);
+            EXPECT_EQ("HY008", run.m_state);
+            ASSERT_LT(run.m_seconds, FROZEN_CANCEL_BOUND_SECONDS);
+        }
+        std::cout << "slowest cancel of a statement on a frozen server (EnableDoubleBuffer=" << readAhead
+                  << "): " << slowest << " s" << std::endl;
+        ExpectTheCount(stmt);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
 }
 

@@ -104,10 +104,7 @@ class ConnectThroughTheDriverManager : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (Env("MD_DM_AUTH_PORT").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!Env("MD_DM_AUTH_PORT").empty(), "no test servers: run through with_servers.sh");
     }
 };
 

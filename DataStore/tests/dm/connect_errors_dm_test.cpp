@@ -32,10 +32,7 @@ class ConnectErrorsThroughTheDriverManager : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (Env("MD_DM_MTLS_PORT").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!Env("MD_DM_MTLS_PORT").empty(), "no test servers: run through with_servers.sh");
     }
 };
 

@@ -3,7 +3,8 @@
 sampling did not read (java test server, DOCODBC_TEST_URI_JAVA or one started
 here), a login with UID and PWD alone (FerretDB with authentication, started
 here), ODBC's connect states for a server that does not answer and a refused
-login, and pyodbc's default connect, which asks for transactions."""
+login, pyodbc's default connect, which asks for transactions, and values read
+in pieces: a Decimal128 NaN (NULL) and text longer than its column."""
 
 import os
 import shutil
@@ -23,6 +24,8 @@ reexec_if_needed(find_driver())
 
 import pymongo  # noqa: E402
 import pyodbc  # noqa: E402
+from bson.decimal128 import Decimal128  # noqa: E402
+from decimal import Decimal  # noqa: E402
 
 
 class FerretWithUsers:
@@ -75,6 +78,11 @@ class FirstUseThroughPyodbc(unittest.TestCase):
         movies += [{"_id": 6, "title": "m6", "rating": ""}, {"_id": 7, "title": "m7", "rating": "8.5"},
                    {"_id": 8, "title": "m8", "rating": "n/a"}, {"_id": 9, "title": "m9"}]
         cls.mongo[cls.DB].movies.insert_many(movies)
+        # "price" is a DECIMAL column, "note" text of DefaultStringColumnLength (255).
+        prices = [{"_id": i, "price": Decimal128("%d.25" % i), "note": "n%d" % i} for i in range(1, 4)]
+        prices += [{"_id": 4, "price": Decimal128("NaN"), "note": "x" * 300}, {"_id": 5, "price": Decimal128("5"),
+                                                                                "note": "y" * 256}]
+        cls.mongo[cls.DB].prices.insert_many(prices)
         cls.files = OdbcFiles(find_driver(), cls.host, cls.port, cls.DB, 3)
         cls.ferret = FerretWithUsers().__enter__()
 
@@ -109,9 +117,21 @@ class FirstUseThroughPyodbc(unittest.TestCase):
                     self.assertEqual(rows, [row[0] for row in cursor.fetchall()], sql)
                     # pyodbc shows what the statement posted while it ran.
                     self.assertEqual(1, len(messages), (sql, messages))
-                    self.assertRegex(messages[0], r"Column rating \(column \d+\): a BSON UTF8 value cannot be read "
+                    self.assertRegex(messages[0], r"Column rating \(column 3 of movies\): a BSON UTF8 value cannot be read "
                                                   r"as DOUBLE and is NULL; the first is in the document "
                                                   r"\{ \"_id\" : 6 \}")
+
+    def test_a_decimal_nan_is_none_and_long_text_is_cut_to_its_column_whole(self):
+        # Read in pieces by pyodbc, whose SQLGetData loop takes SQL_SUCCESS_WITH_INFO for "more remains": the
+        # warnings of these cells come with the row's fetch, so no value loses its end.
+        for passdown in (0, 1):
+            with self.subTest(passdown=passdown), self.connect("EnablePassdownOptimization=%d" % passdown) as c:
+                # No ORDER BY: the cells are read from the documents as pyodbc asks for them.
+                rows = c.cursor().execute("SELECT _id, price, note FROM prices").fetchall()
+                self.assertEqual([(1, Decimal("1.25"), "n1"), (2, Decimal("2.25"), "n2"), (3, Decimal("3.25"), "n3"),
+                                  (4, None, "x" * 255), (5, Decimal("5"), "y" * 255)], sorted(tuple(r) for r in rows))
+                self.assertEqual([(4, None)], [tuple(r) for r in c.cursor().execute(
+                    "SELECT _id, price FROM prices WHERE price IS NULL").fetchall()])
 
     def test_uid_and_pwd_alone_log_in_and_a_refused_login_is_28000(self):
         keys = "DRIVER={DocODBC};Server=127.0.0.1;Port=%d;UID=%s;PWD=%s"

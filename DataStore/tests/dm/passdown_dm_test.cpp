@@ -63,10 +63,7 @@ protected:
 
     void SetUp() override
     {
-        if (MDDMTest::Env("MD_DM_JAVA").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!MDDMTest::Env("MD_DM_JAVA").empty(), "no test servers: run through with_servers.sh");
     }
 
     // Every row of the query, every column as text, sorted; an error as
@@ -257,11 +254,12 @@ const OperationCase OPERATION_CORPUS[] = {
      R"(Findfilteron'customers':{"$or":[{"age":{"$eq":null,"$not":{"$type":4}}},{"age":{"$type":4}},{"age":{"$exists":true,"$not":{"$type":[16,18,10]}}}]})"},
     {"SELECT MIN(created), MAX(created), MIN(total), MAX(total) FROM customers, orders WHERE orders._id = 1",
      R"(Findfilteron'orders':)"},
+    // COUNT(5) and COUNT(*) read one accumulator.
     {"SELECT COUNT(5), SUM(2), COUNT(*), SUM(1.5) FROM orders",
-     R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$sum":2},"c":{"$sum":1},"d":{"$sum":{"$numberDecimal":"1.5"}}}}])"},
-    // The engine gives the average of an exact literal the digits of its type.
-    {"SELECT COUNT(5), AVG(3.5) FROM orders",
-     R"(!$group)"},
+     R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$sum":2},"c":{"$sum":{"$numberDecimal":"1.5"}}}}])"},
+    // The average of a literal is the literal, in the digits of its type.
+    {"SELECT COUNT(5), AVG(3.5), AVG(2.5E0) FROM orders",
+     R"([{"$group":{"_id":null,"a":{"$sum":1}}}])"},
     {"SELECT COUNT(visits), MIN(visits), MAX(visits) FROM customers",
      R"("b":{"$min":"$visits"},"c":{"$max":"$visits"})"},
     {"SELECT COUNT(status), COUNT(coupon), MAX(cust_no), MIN(placed) FROM orders",
@@ -280,8 +278,9 @@ const OperationCase OPERATION_CORPUS[] = {
      R"("_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}})"},
     {"SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
      R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"}}},{"$match":)"},
+    // Text keys by their stored values, merged as the engine keys them.
     {"SELECT status, COUNT(*) FROM orders GROUP BY status",
-     R"(!$group)"},
+     R"([{"$group":{"_id":"$status","a":{"$sum":1}}}])"},
     {"SELECT cust_no, age AS years FROM customers",
      R"(Findprojectionon'customers':{"age":true,"cust_no":true})"},
     {"SELECT cust_no, age + cust_no, name FROM customers",
@@ -492,10 +491,14 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheCollectionCopyProcedureCopiesIn
     const std::string missing = call("{CALL _md_collection_copy('copied', 'no_such_collection', 1)}", "", rows);
     EXPECT_NE(std::string::npos, missing.find("42S02")) << missing;
     EXPECT_EQ(orders, count("copied"));
+    // A name without a collection is refused with what it is, and nothing moves.
     for (const char* bad : {"''", "'.copied'", "'copied.'"})
     {
-        EXPECT_NE("", call(std::string("{CALL _md_collection_copy(") + bad + ", 'orders', 1)}", "", rows)) << bad;
+        const std::string refused = call(std::string("{CALL _md_collection_copy(") + bad + ", 'orders', 1)}", "", rows);
+        EXPECT_NE(std::string::npos, refused.find("(19321)")) << bad << ": " << refused;
+        EXPECT_EQ(std::string::npos, refused.find("Invalid argument")) << bad << ": " << refused;
     }
+    EXPECT_NE(std::string::npos, call("{CALL _md_collection_copy('copied', 'orders.', 1)}", "", rows).find("source"));
     EXPECT_EQ(orders, count("copied"));
 
     // A read-only connection refuses the call before anything is read.
@@ -513,6 +516,95 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheCollectionCopyProcedureCopiesIn
                                        SQL_NTS));
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(orders, count("copied"));
+}
+
+// The drop flag is a BIT: a marker bound to another type is converted to
+// it as ODBC converts (0 and 1 of any number or text, others out of range),
+// also when one prepared call is executed again under another binding.
+TEST_F(FilterPassdownThroughTheDriverManager, TheCollectionCopyConvertsItsBoundDropFlag)
+{
+    mongoc_client_t* client = s_passdownData->RawClient();
+    const std::string db = s_passdownData->Name();
+    const auto count = [&] {
+        mongoc_collection_t* collection = mongoc_client_get_collection(client, db.c_str(), "flagged");
+        bson_t empty = BSON_INITIALIZER;
+        const int64_t n = mongoc_collection_count_documents(collection, &empty, nullptr, nullptr, nullptr, nullptr);
+        mongoc_collection_destroy(collection);
+        return n;
+    };
+    MDDMTest::Statement statement(SQL_OV_ODBC3, db, "MD_DM_JAVA");
+    SQLHSTMT handle = statement.Handle();
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(handle, MDDMTest::Text("{CALL _md_collection_copy('flagged', 'customers', 1)}"),
+                                         SQL_NTS))
+        << statement.Diagnostics();
+    const int64_t customers = count();
+    ASSERT_GT(customers, 0);
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(handle, MDDMTest::Text("{CALL _md_collection_copy(?, ?, ?)}"), SQL_NTS));
+    char names[2][16] = {"flagged", "customers"};
+    for (SQLUSMALLINT i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(handle, i + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 16, 0, names[i],
+                                                sizeof(names[i]), nullptr));
+    }
+    struct FlagCase
+    {
+        SQLSMALLINT m_cType;
+        SQLSMALLINT m_sqlType;
+        SQLINTEGER m_integer;
+        double m_double;
+        const char* m_text;
+        // "drop" (the copy replaces the destination), "keep" (the documents
+        // come again: duplicate _id, 19001) or a SQLSTATE refused at once.
+        const char* m_outcome;
+    };
+    const FlagCase cases[] = {
+        {SQL_C_SLONG, SQL_INTEGER, 1, 0, nullptr, "drop"},
+        {SQL_C_SLONG, SQL_INTEGER, 0, 0, nullptr, "keep"},
+        {SQL_C_BIT, SQL_BIT, 1, 0, nullptr, "drop"},
+        {SQL_C_CHAR, SQL_VARCHAR, 0, 0, "0", "keep"},
+        {SQL_C_CHAR, SQL_VARCHAR, 0, 0, "1", "drop"},
+        {SQL_C_DOUBLE, SQL_DOUBLE, 0, 1.0, nullptr, "drop"},
+        {SQL_C_SLONG, SQL_BIT, 1, 0, nullptr, "drop"},
+        {SQL_C_SLONG, SQL_INTEGER, 2, 0, nullptr, "22003"},
+        {SQL_C_SLONG, SQL_SMALLINT, 1, 0, nullptr, "drop"},
+    };
+    for (const FlagCase& c : cases)
+    {
+        SQLINTEGER integer = c.m_integer;
+        double real = c.m_double;
+        unsigned char bit = static_cast<unsigned char>(c.m_integer);
+        char text[8] = {0};
+        if (nullptr != c.m_text)
+        {
+            std::strncpy(text, c.m_text, sizeof(text) - 1);
+        }
+        SQLPOINTER value = (SQL_C_DOUBLE == c.m_cType) ? static_cast<SQLPOINTER>(&real)
+                           : (SQL_C_BIT == c.m_cType)  ? static_cast<SQLPOINTER>(&bit)
+                           : (SQL_C_CHAR == c.m_cType) ? static_cast<SQLPOINTER>(text)
+                                                       : static_cast<SQLPOINTER>(&integer);
+        SQLLEN length = (SQL_C_CHAR == c.m_cType) ? SQL_NTS : 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(handle, 3, SQL_PARAM_INPUT, c.m_cType, c.m_sqlType, 8, 0, value,
+                                                sizeof(text), &length));
+        const SQLRETURN rc = SQLExecute(handle);
+        const std::string diagnostics = SQL_SUCCEEDED(rc) ? std::string() : statement.Diagnostics();
+        const std::string what = std::to_string(c.m_cType) + "/" + std::to_string(c.m_sqlType) + " " +
+                                 (c.m_text ? c.m_text : std::to_string(c.m_integer + c.m_double));
+        EXPECT_EQ(std::string::npos, diagnostics.find("Invalid operation")) << what << ": " << diagnostics;
+        if (0 == std::strcmp("drop", c.m_outcome))
+        {
+            EXPECT_TRUE(SQL_SUCCEEDED(rc)) << what << ": " << diagnostics;
+        }
+        else if (0 == std::strcmp("keep", c.m_outcome))
+        {
+            EXPECT_NE(std::string::npos, diagnostics.find("19001")) << what << ": " << diagnostics;
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, diagnostics.find(c.m_outcome)) << what << ": " << diagnostics;
+        }
+        SQLFreeStmt(handle, SQL_CLOSE);
+        EXPECT_EQ(customers, count()) << what;
+    }
 }
 
 // FerretDB sorts no plain collection in natural order: the copy reads in

@@ -53,10 +53,7 @@ protected:
     }
     void SetUp() override
     {
-        if (MDDMTest::Env("MD_DM_JAVA").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!MDDMTest::Env("MD_DM_JAVA").empty(), "no test servers: run through with_servers.sh");
     }
 
     static std::string Keys(const std::string& in_keys, const ToolsTest::TempDir& in_logs)

@@ -1,14 +1,15 @@
 // Servers that stop answering, through unixODBC with the real driver: the
 // login timeout bounds the whole connect (handshake, version check,
-// Servers that stop answering, through unixODBC with the real driver: the
-// login timeout bounds the whole connect (handshake, version check,
-// sampling, the stored schema map), without one a server silent for the
-// connect time-out ends it, and the query timeout bounds a catalog function
-// or a query that waits for the server (read ahead on a worker or not); each
-// ends with HYT00 and leaves no connection behind. A server that goes away
-// fails the connect at once. The server is a proxy in front of the plain
-// test server that freezes (SIGSTOP) or ends at a chosen command, or freezes
-// when the test says so.
+// sampling, the stored schema map), without one the connect time-out bounds
+// reaching the server (a handshake that trickles in included) and a server
+// silent for the connect time-out ends the rest, and the query timeout
+// bounds a catalog function or a query that waits for the server (read
+// ahead on a worker or not); each ends with HYT00 and leaves no connection
+// behind. A server that goes away fails the connect at once (08001), and in
+// the middle of a session fails each statement after it with 08S01 until it
+// is back. The server is a proxy in front of the plain test server that
+// freezes (SIGSTOP), ends or trickles at a chosen command, or freezes or
+// ends when the test says so.
 #include "md_dm_support.h"
 
 #include "DataStore/tests/md_stall_proxy.h"
@@ -56,6 +57,14 @@ public:
         return rc;
     }
 
+    // Through the proxy to the database, the first batch of a query read
+    // ahead on a worker ("1") or not ("0").
+    SQLRETURN ConnectReadingAhead(const MDTest::StallProxy& in_proxy, const std::string& in_database,
+                                  const char* in_readAhead)
+    {
+        return Connect(in_proxy, 0, "Database=" + in_database + ";EnableDoubleBuffer=" + in_readAhead + ";");
+    }
+
     // How long the last timed call took.
     double Seconds() const { return m_seconds; }
 
@@ -79,10 +88,7 @@ class TimeoutsThroughTheDriverManager : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (Env("MD_DM_PLAIN").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!Env("MD_DM_PLAIN").empty(), "no test servers: run through with_servers.sh");
     }
 
     // A connect through a proxy with in_rule fails with HYT00 saying
@@ -104,9 +110,10 @@ protected:
     }
 };
 
-// The login timeout bounds the whole connect; without one, a server that
-// stops answering ends it once it has been silent for the connect time-out
-// (5 s).
+// The login timeout bounds the whole connect; without one, the connect
+// time-out (5 s) bounds reaching the server (the handshake, the login and
+// the version check), and a server that stops answering after that ends the
+// connect once it has been silent for as long.
 TEST_F(TimeoutsThroughTheDriverManager, TheLoginTimeoutBoundsTheWholeConnect)
 {
     MDTest::ScratchDatabase scratch(MDTest::FERRETDB, "mdlogin");
@@ -115,39 +122,43 @@ TEST_F(TimeoutsThroughTheDriverManager, TheLoginTimeoutBoundsTheWholeConnect)
     const std::string own = "Database=" + scratch.Name() + ";";
     const MDTest::ProxyRule afterHandshake{MDTest::PROXY_FREEZE, "*", "", 0, ""};
     const MDTest::ProxyRule atFind{MDTest::PROXY_FREEZE, "find", "", 0, ""};
+    const char* const login = "login timeout (1 s)";
+    const char* const silent = "did not answer for 5000 ms";
     const struct
     {
         const char* m_name;
         MDTest::ProxyRule m_rule;
         std::string m_keys;
         SQLULEN m_loginTimeout;
+        const char* m_says;
     } cases[] = {
-        {"the handshake answered, then nothing", afterHandshake, own, 1},
-        {"frozen while sampling", atFind, own, 1},
+        {"the handshake answered, then nothing", afterHandshake, own, 1, login},
+        {"frozen while sampling", atFind, own, 1, login},
         {"frozen while the stored schema map is read",
          {MDTest::PROXY_FREEZE, "find", scratch.Name(), 0, ""},
-         own + "LoadMetadataTable=1;", 1},
+         own + "LoadMetadataTable=1;", 1, login},
         // The read gives up first; the client's check of the server after it
         // must keep to the login timeout too (it used to wait on itself).
         {"frozen while sampling, a socket timeout shorter than the login timeout", atFind,
-         own + "SocketTimeoutMS=400;", 1},
-        {"no login timeout: the handshake answered, then nothing", afterHandshake, own, 0},
-        {"no login timeout: frozen while sampling", atFind, own, 0},
+         own + "SocketTimeoutMS=400;", 1, login},
+        {"no login timeout: the handshake answered, then nothing", afterHandshake, own, 0,
+         "within the connect time-out (5000 ms)"},
+        {"no login timeout: frozen while sampling", atFind, own, 0, silent},
         {"no login timeout: frozen while sampling, a socket timeout shorter than the connect time-out", atFind,
-         own + "SocketTimeoutMS=3000;", 0},
+         own + "SocketTimeoutMS=3000;", 0, silent},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_name);
-        const bool bound = 0 != c.m_loginTimeout;
-        ExpectTimedOut(c.m_rule, c.m_keys, c.m_loginTimeout, bound ? 1 : 5,
-                       bound ? "login timeout (1 s)" : "did not answer for 5000 ms");
+        ExpectTimedOut(c.m_rule, c.m_keys, c.m_loginTimeout, (0 != c.m_loginTimeout) ? 1 : 5, c.m_says);
     }
 }
 
 // A server that goes away in the middle of the connect: its connections
 // close and a new one is refused. The connect fails at once (the client's
-// check of the server after the failed read used to wait on itself).
+// check of the server after the failed read used to wait on itself), with
+// ODBC's state of a connection that could not be made, as a refused
+// listener does.
 TEST_F(TimeoutsThroughTheDriverManager, AServerGoneDuringTheConnectFailsIt)
 {
     MDTest::ScratchDatabase scratch(MDTest::FERRETDB, "mdgone");
@@ -166,8 +177,73 @@ TEST_F(TimeoutsThroughTheDriverManager, AServerGoneDuringTheConnectFailsIt)
             EXPECT_LT(connection.Seconds(), TIMEOUT_SLACK_SECONDS);
             const std::vector<DiagRecord> records = connection.Records();
             ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
-            EXPECT_NE("HYT00", records[0].m_state) << records[0].m_message;
+            EXPECT_EQ("08001", records[0].m_state) << records[0].m_message;
         }
+    }
+}
+
+// Without a login timeout the connect time-out bounds reaching the server
+// as a whole: answers that trickle in, a byte at a time, end at it, though
+// the server is never silent for that long (a byte every 3 s used to keep
+// the connect waiting for minutes).
+TEST_F(TimeoutsThroughTheDriverManager, TheConnectTimeOutBoundsAHandshakeThatTricklesIn)
+{
+    const struct
+    {
+        const char* m_command;
+        int m_dripMs;
+    } cases[] = {{"hello", 1000}, {"buildInfo", 1000}, {"buildInfo", 3000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_command) + " answered a byte every " + std::to_string(c.m_dripMs) + " ms");
+        MDTest::ProxyRule rule{MDTest::PROXY_DRIP, c.m_command, "", 0, ""};
+        rule.m_dripMs = c.m_dripMs;
+        ExpectTimedOut(rule, "", 0, 5, "within the connect time-out (5000 ms)");
+    }
+}
+
+// A server that goes away in the middle of a session: the statements after
+// it fail with 08S01, the state of a broken link, and say so (the client's
+// own words for a server it has given up on for a while are no
+// explanation), whether the first read is made ahead on a worker or not, a
+// catalog function too.
+TEST_F(TimeoutsThroughTheDriverManager, AServerGoneMidSessionFailsEachStatementWith08S01)
+{
+    MDTest::ScratchDatabase scratch(MDTest::FERRETDB, "mdlost");
+    ASSERT_TRUE(scratch.IsAvailable());
+    scratch.Insert("people", {R"({"_id": 1, "name": "Ada"})", R"({"_id": 2, "name": "Grace"})"});
+    for (const char* readAhead : {"1", "0"})
+    {
+        SCOPED_TRACE(std::string("EnableDoubleBuffer=") + readAhead);
+        MDTest::StallProxy proxy(Env("MD_DM_PLAIN"));
+        ASSERT_TRUE(proxy.IsRunning());
+        TimedConnection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.ConnectReadingAhead(proxy, scratch.Name(), readAhead)))
+            << connection.Diagnostics();
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(connection.m_stmt, Text("SELECT name FROM people"), SQL_NTS));
+        SQLFreeStmt(connection.m_stmt, SQL_CLOSE);
+
+        proxy.Stop();
+        // The first finds the link broken, the next ones find no server.
+        for (int attempt = 1; attempt <= 3; ++attempt)
+        {
+            SCOPED_TRACE("statement " + std::to_string(attempt));
+            SQLRETURN rc = SQLExecDirect(connection.m_stmt, Text("SELECT name FROM people"), SQL_NTS);
+            while (SQL_SUCCEEDED(rc))
+            {
+                rc = SQLFetch(connection.m_stmt);
+            }
+            const std::vector<DiagRecord> records = MDDMTest::DiagRecords(SQL_HANDLE_STMT, connection.m_stmt);
+            SQLFreeStmt(connection.m_stmt, SQL_CLOSE);
+            EXPECT_EQ(SQL_ERROR, rc);
+            ASSERT_EQ(1u, records.size()) << MDDMTest::DiagText(SQL_HANDLE_STMT, connection.m_stmt);
+            EXPECT_EQ("08S01", records[0].m_state) << records[0].m_message;
+            EXPECT_NE(std::string::npos, records[0].m_message.find("connection to the server")) << records[0].m_message;
+        }
+        EXPECT_EQ(SQL_ERROR, connection.Statistics(scratch.Name(), "people"));
+        const std::vector<DiagRecord> records = MDDMTest::DiagRecords(SQL_HANDLE_STMT, connection.m_stmt);
+        ASSERT_EQ(1u, records.size()) << MDDMTest::DiagText(SQL_HANDLE_STMT, connection.m_stmt);
+        EXPECT_EQ("08S01", records[0].m_state) << records[0].m_message;
     }
 }
 
@@ -219,8 +295,7 @@ TEST_F(TimeoutsThroughTheDriverManager, TheQueryTimeoutEndsAQueryOnAFrozenServer
         const MDTest::StallProxy proxy(Env("MD_DM_PLAIN"));
         ASSERT_TRUE(proxy.IsRunning());
         TimedConnection connection;
-        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(
-            proxy, 0, "Database=" + scratch.Name() + ";EnableDoubleBuffer=" + readAhead + ";")))
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.ConnectReadingAhead(proxy, scratch.Name(), readAhead)))
             << connection.Diagnostics();
         ASSERT_EQ(SQL_SUCCESS,
                   SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));

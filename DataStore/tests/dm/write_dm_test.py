@@ -244,7 +244,10 @@ class WritesThroughTheDriver(unittest.TestCase):
             proxy.watch_command("insert", "stopped", stop_at=3)
             with self.assertRaises(pyodbc.Error) as raised:
                 cursor.executemany("INSERT INTO stopped (_id, v) VALUES (?, ?)", [(i, i) for i in range(1, 6)])
-            self.assertIn("19001", str(raised.exception))
+            # A broken link, in ODBC's words and the driver's.
+            state, message = raised.exception.args
+            self.assertEqual("08S01", state)
+            self.assertIn("The connection to the server failed", message)
             self.assertTrue(proxy.stopped)
             connection.close()
         finally:

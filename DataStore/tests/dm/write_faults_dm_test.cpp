@@ -1,9 +1,11 @@
 // Parameter arrays and INSERT ... SELECT whose writes fail part way, through
 // unixODBC with the real driver and a proxy in front of the java test
 // server: each set's status says what happened to its row. A bulk write
-// lost as a whole (the proxy drops its connection, or dies) fails every set
-// it carried, fails the statement and says how many rows were written
-// before it; the sets of later bulks stay unused. A row the server refuses
+// that got no answer (the proxy drops its connection, dies, or loses the
+// server's answer) leaves the fate of every set it carried untold
+// (SQL_PARAM_DIAG_UNAVAILABLE: its rows may have been written), fails the
+// statement and says how many rows were written before it; the sets of
+// later bulks stay unused. A row the server refuses
 // (a duplicate _id) fails its own set only, and the row counts are what the
 // server took. A set the engine fails after some of its rows were written
 // says how many.
@@ -167,10 +169,7 @@ class WriteFaultsThroughTheDriverManager : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (MDDMTest::Env("MD_DM_JAVA").empty())
-        {
-            GTEST_SKIP() << "run through with_servers.sh";
-        }
+        DOCODBC_REQUIRE_SERVER(!MDDMTest::Env("MD_DM_JAVA").empty(), "no test servers: run through with_servers.sh");
     }
 };
 
@@ -184,15 +183,20 @@ std::vector<SQLINTEGER> IdsFrom(SQLINTEGER in_first, SQLULEN in_count)
     return ids;
 }
 
-TEST_F(WriteFaultsThroughTheDriverManager, ABulkLostAsAWholeFailsItsSetsAndStopsTheStatement)
+// The driver cannot tell a bulk the server never got from one whose answer
+// was lost: the sets of either may have been written, and say so.
+TEST_F(WriteFaultsThroughTheDriverManager, ABulkWithoutAnAnswerLeavesItsSetsUntoldAndStopsTheStatement)
 {
     const struct
     {
         const char* m_name;
         MDTest::ProxyAction m_action;
+        // The rows the server holds at the end, the seed's among them.
+        int64_t m_stored;
     } cases[] = {
-        {"the connection dropped at the fourth bulk", MDTest::PROXY_DROP},
-        {"the server gone at the fourth bulk", MDTest::PROXY_CLOSE},
+        {"the connection dropped at the fourth bulk", MDTest::PROXY_DROP, 1 + 300},
+        {"the server gone at the fourth bulk", MDTest::PROXY_CLOSE, 1 + 300},
+        {"the fourth bulk written, its answer lost", MDTest::PROXY_LOSE_REPLY, 1 + 400},
     };
     for (const auto& c : cases)
     {
@@ -209,17 +213,17 @@ TEST_F(WriteFaultsThroughTheDriverManager, ABulkLostAsAWholeFailsItsSetsAndStops
         ProxiedStatement statement(proxy, database.Name());
         ASSERT_TRUE(statement.IsConnected());
         const ArrayRun run = InsertArray(statement.Handle(), IdsFrom(1, WF_SETS));
-        // Three bulks taken, the fourth lost, no fifth sent.
-        EXPECT_EQ("1-300:SUCCESS 301-400:ERROR 401-1000:UNUSED", StatusRuns(run.m_statuses));
-        EXPECT_EQ(1 + 300, CountOf(database, "wf"));
-        // The statement failed (nothing could go on after the lost bulk);
+        // Three bulks taken, the fourth unanswered, no fifth sent.
+        EXPECT_EQ("1-300:SUCCESS 301-400:UNAVAILABLE 401-1000:UNUSED", StatusRuns(run.m_statuses));
+        EXPECT_EQ(c.m_stored, CountOf(database, "wf"));
+        // The statement failed (nothing could go on after the lost link);
         // it says so, and how far it got.
         EXPECT_EQ(SQL_ERROR, run.m_code) << RecordsText(run.m_records);
         EXPECT_EQ(400u, run.m_processed);
-        EXPECT_TRUE(HasRecordWith(run.m_records, "HY000", "")) << RecordsText(run.m_records);
+        EXPECT_TRUE(HasRecordWith(run.m_records, "08S01", "")) << RecordsText(run.m_records);
         EXPECT_TRUE(HasRecordWith(run.m_records, "01000",
-                                  "A bulk write of 100 rows failed as a whole; 300 rows of the statement had been "
-                                  "written before it."))
+                                  "A bulk write of 100 rows got no answer from the server: its rows may have been "
+                                  "written. 300 rows of the statement had been written before it."))
             << RecordsText(run.m_records);
     }
 }

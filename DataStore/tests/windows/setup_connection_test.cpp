@@ -5,6 +5,7 @@
 #include "DataStore/Setup/DSTestResultDialog.h"
 #include "DataStore/Setup/DSTestSettingsRequest.h"
 #include "Support/Variant.h"
+#include "testing/support/TestServers.h"
 
 #include <cstdlib>
 
@@ -54,16 +55,14 @@ TEST(SetupConnectionTest, AReachableServerShowsSuccessAndTheVersions)
 {
     std::string host;
     std::string port;
-    if (!ServerOfTestUri(host, port))
-    {
-        GTEST_SKIP() << "DOCODBC_TEST_URI_JAVA is not set";
-    }
+    DOCODBC_REQUIRE_SERVER(ServerOfTestUri(host, port), "no test server (DOCODBC_TEST_URI_JAVA)");
     // Values only held in memory (nothing is saved) are the ones tested.
     auto configuration = MakeConfiguration({{"Server", host}, {"Port", port}, {"Database", "setup_test"}});
     const std::string outcome = DSTestResultDialog::DescribeConnectionTest(*configuration).GetAsUTF8();
     EXPECT_TRUE(StartsWith(outcome, "SUCCESS! \r\n\r\nSuccessfully connected to data source!\r\n\r\nODBC Version: "))
         << outcome;
-    for (const char* line : {"\r\nDriver Version: ", "\r\nBitness: 64-bit", "\r\nLocale: "})
+    const char* const bitness = (8 == sizeof(void*)) ? "\r\nBitness: 64-bit" : "\r\nBitness: 32-bit";
+    for (const char* line : {"\r\nDriver Version: ", bitness, "\r\nLocale: "})
     {
         EXPECT_NE(std::string::npos, outcome.find(line)) << line << " in " << outcome;
     }

@@ -4,6 +4,7 @@
 
 #include "DataStore/Setup/DSDialogUtils.h"
 #include "DataStore/Setup/SetupResources.h"
+#include "testing/windows/DriverDll.h"
 
 using namespace SetupTest;
 using Tolva::DriverSupport::DSDialogUtils;
@@ -60,7 +61,7 @@ TEST(DialogUtilsTest, TheDriverLibraryCarriesTheDialogsIconAndTexts)
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring dll(path);
-    dll = dll.substr(0, dll.find_last_of(L"\\/") + 1) + L"DocODBC_tv64.dll";
+    dll = dll.substr(0, dll.find_last_of(L"\\/") + 1) + DOCODBC_DRIVER_DLL;
     HMODULE module = LoadLibraryExW(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(nullptr, module) << GetLastError();
     for (const int dialog : {IDD_MAIN_DIALOG, IDD_ADVANCED_DIALOG, IDD_SSL_DIALOG, IDD_WRITEBACK_DIALOG,

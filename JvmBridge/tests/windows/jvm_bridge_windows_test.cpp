@@ -4,6 +4,7 @@
 // the built driver against the java server (DOCODBC_TEST_URI_JAVA).
 #include "support/FakeJNIEnv.h"
 #include "support/TestText.h"
+#include "testing/support/TestServers.h"
 
 #include <bson/bson.h>
 #include <mongoc/mongoc.h>
@@ -221,10 +222,7 @@ TEST_F(JvmBridgeDll, DriverSessionAgainstTheServer)
     const char* uri = getenv("DOCODBC_TEST_URI_JAVA");
     std::string host;
     std::string port;
-    if ((nullptr == uri) || !HostAndPort(uri, host, port))
-    {
-        GTEST_SKIP() << "DOCODBC_TEST_URI_JAVA is not set";
-    }
+    DOCODBC_REQUIRE_SERVER((nullptr != uri) && HostAndPort(uri, host, port), "no test server (DOCODBC_TEST_URI_JAVA)");
     ASSERT_NO_FATAL_FAILURE(FillCollection(uri));
     ASSERT_NE(0, Initialize(UTF8(ProgramFolder()) + "DocODBC_tv64.dll")) << LastError();
 

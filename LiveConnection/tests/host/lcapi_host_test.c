@@ -9,7 +9,8 @@
  * the error text nor a log.
  *
  * Environment: DOCODBC_DRIVER (the driver), DOCODBC_TEST_URI_JAVA or else
- * DOCODBC_TEST_URI (the server). Without a server it exits 77 (skipped). */
+ * DOCODBC_TEST_URI (the server). Without a server it fails, or exits 77
+ * (skipped) when the run asks for that (DOCODBC_SKIP_SERVER_TESTS=1). */
 #define _GNU_SOURCE /* memmem */
 #include "LiveConnection/CInterface/LiveConnectionCInterface.h"
 
@@ -307,10 +308,22 @@ int main(void)
     {
         uri = getenv("DOCODBC_TEST_URI");
     }
-    if ((NULL == driver) || (NULL == uri) || ('\0' == uri[0]))
+    if (NULL == driver)
     {
-        fprintf(stderr, "lcapi_host_test: no driver or no test server: skipped\n");
-        return 77;
+        fprintf(stderr, "lcapi_host_test: DOCODBC_DRIVER names no driver\n");
+        return 1;
+    }
+    if ((NULL == uri) || ('\0' == uri[0]))
+    {
+        const char* skip = getenv("DOCODBC_SKIP_SERVER_TESTS");
+        if ((NULL != skip) && (0 == strcmp(skip, "1")))
+        {
+            fprintf(stderr, "lcapi_host_test: no test server: skipped (DOCODBC_SKIP_SERVER_TESTS=1)\n");
+            return 77;
+        }
+        fprintf(stderr, "lcapi_host_test: no test server (DOCODBC_TEST_URI_JAVA): run the tests with ./dev test "
+                        "(DOCODBC_SKIP_SERVER_TESTS=1 skips them)\n");
+        return 1;
     }
 
     mongoc_init();

@@ -12,6 +12,7 @@
 #include "VAZAziruz/AETree/Statement/AEProcedureCall.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/IColumn.h"
+#include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/Parser/PSNonTerminalParseNode.h"
 
@@ -22,6 +23,13 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const char AE_STATEMENT_BUILDER_UNIT[] = "AEBuilder/Statement/AEStatementBuilder";
+
+// A statement kind the grammar reads and the engine does not run (HYC00).
+[[noreturn]] void ThrowNotSupported(const char* in_statement)
+{
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_STATEMENT_NOT_SUPPORTED),
+                                    std::vector<tolva_wstring>(1, tolva_wstring(in_statement))));
+}
 
 } // namespace
 
@@ -63,12 +71,13 @@ void AEStatementBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
     case PS_NT_PROCEDURE_CALL:
         BuildProcedure(in_node);
         break;
-    case PS_NT_ALTER_TABLE_STATEMENT:
-    case PS_NT_CREATE_VIEW_STATEMENT:
-    case PS_NT_DROP_VIEW_STATEMENT:
-    case PS_NT_GRANT_STATEMENT:
-    case PS_NT_REVOKE_STATEMENT:
-        SETHROW_INVALID_OPR(AE_STATEMENT_BUILDER_UNIT, "VisitNonTerminalParseNode");
+    case PS_NT_ALTER_TABLE_STATEMENT: ThrowNotSupported("ALTER TABLE");
+    case PS_NT_CREATE_VIEW_STATEMENT: ThrowNotSupported("CREATE VIEW");
+    case PS_NT_DROP_VIEW_STATEMENT: ThrowNotSupported("DROP VIEW");
+    case PS_NT_GRANT_STATEMENT: ThrowNotSupported("GRANT");
+    case PS_NT_REVOKE_STATEMENT: ThrowNotSupported("REVOKE");
+    case PS_NT_SET_CATALOG: ThrowNotSupported("SET CATALOG");
+    case PS_NT_SET_SCHEMA: ThrowNotSupported("SET SCHEMA");
     default:
         SETHROW_INVALID_PT(AE_STATEMENT_BUILDER_UNIT);
     }

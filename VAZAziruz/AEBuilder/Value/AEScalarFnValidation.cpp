@@ -396,8 +396,18 @@ void AEScalarFnMetadataFactory::ValidateArgumentType(SEScalarFnID in_id, tolva_i
     }
     const ISupportedConversions* conversions = m_context->GetCustomBehaviorProvider()->GetSupportedConversions();
     TOLVA_ASSERT(conversions);
+    // The date, time and interval classes take text for the values it may
+    // spell; a number or a binary value converts to text, but never to a
+    // date through it, so it passes only by a target of its own kind.
+    const bool textSpellsValue = (SE_FN_ARG_DATE == in_class) || (SE_FN_ARG_TIME == in_class) ||
+                                 (SE_FN_ARG_DATETIME == in_class) || (SE_FN_ARG_INTERVAL == in_class);
+    SqlDataTypeUtilities& types = m_context->GetSqlDataTypeUtilities();
     for (tolva_int16 target : AETargetsOf(in_class))
     {
+        if (textSpellsValue && types.IsAnyCharacterType(target) && !types.IsAnyCharacterType(in_sqlType))
+        {
+            continue;
+        }
         if (conversions->IsSupportedConversion(in_sqlType, target))
         {
             return;

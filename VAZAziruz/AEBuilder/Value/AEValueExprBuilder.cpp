@@ -192,6 +192,17 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
     case PS_NT_FULL_OUTER_JOIN:
         BuildValueSubQuery(in_node);
         break;
+    case PS_NT_PARAMETER:
+    {
+        // :name, which the grammar reads and the engine does not bind.
+        const PSParseNode* name = (1 == in_node->GetChildCount()) ? in_node->GetChild(0) : nullptr;
+        if ((nullptr == name) || (PS_DT_IDENTIFIER != name->GetDataType()))
+        {
+            SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
+        }
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NAMED_PARAMETER_NOT_SUPPORTED),
+                                        std::vector<tolva_wstring>(1, name->ToString())));
+    }
     default:
         SETHROW_INVALID_PT(AE_VALUE_BUILDER_UNIT);
     }

@@ -139,8 +139,15 @@ TEST_F(FunctionCalls, CountsNamesAndClassesOfArguments)
         {"SELECT EXTRACT(YEAR FROM 1.5) FROM t", "IncompatibleArgTypeForScalarFn", {"SQL_DECIMAL", "2", "EXTRACT"}},
         {"SELECT IFNULL(a, {d '2020-01-02'}) FROM t", "IncompatibleArgTypeForScalarFn", {"SQL_TYPE_DATE", "2", "IFNULL"}},
         {"SELECT MEDIAN(DISTINCT a) FROM t", "InvalidSetFn", {"MEDIAN"}},
+        // A number converts to text, but no text of it is a date or time:
+        // the date and time classes take text only as text.
+        {"SELECT HOUR(a) FROM t", "IncompatibleArgTypeForScalarFn", {"SQL_INTEGER", "1", "HOUR"}},
+        {"SELECT YEAR(1.5) FROM t", "IncompatibleArgTypeForScalarFn", {"SQL_DECIMAL", "1", "YEAR"}},
+        {"SELECT TIMESTAMPDIFF(SQL_TSI_DAY, a, {d '2020-01-02'}) FROM t", "IncompatibleArgTypeForScalarFn",
+         {"SQL_INTEGER", "2", "TIMESTAMPDIFF"}},
     });
     EXPECT_FALSE(Build("SELECT EXTRACT(YEAR FROM INTERVAL '3' YEAR), EXTRACT(MONTH FROM b), ucase(b) FROM t").IsNull());
+    EXPECT_FALSE(Build("SELECT HOUR(b), YEAR(b), DAYNAME({d '2020-01-02'}), HOUR(?), MONTH(NULL) FROM t").IsNull());
 }
 
 TEST_F(FunctionCalls, LiteralArgumentsAndDomains)

@@ -78,6 +78,21 @@ TEST_F(Parameters, CountedOnceEachAndTypedFromTheirPlace)
     }
 }
 
+// :name reads as a parameter, which the engine does not bind: wherever a
+// value stands it is refused as not supported, naming the parameter.
+TEST_F(Parameters, NamedParametersAreNotSupported)
+{
+    for (const char* sql : {"SELECT a FROM t WHERE a = 1 AND : p = 2", "SELECT :p FROM t", "SELECT a FROM t ORDER BY :p",
+                            "SELECT MAX(:p) FROM t", "SELECT a FROM t WHERE b LIKE :p", "SELECT a FROM t GROUP BY :p",
+                            "SELECT a FROM t WHERE a IN (1, :p)", "SELECT CASE WHEN a = 1 THEN :p END FROM t"})
+    {
+        const BuildError error = ErrorOf(sql);
+        EXPECT_EQ("NamedParameterNotSupported", error.m_key) << sql;
+        EXPECT_EQ(std::vector<std::string>{"p"}, error.m_parameters) << sql;
+        EXPECT_EQ("HYC00", error.m_state) << sql;
+    }
+}
+
 // What SQLNumParams asks of the prepared statement's executor.
 TEST_F(Parameters, TheExecutorCountsTheStatementsMarkers)
 {

@@ -15,12 +15,12 @@ namespace {
 
 // A procedure of the given parameter directions (in order), numbered from
 // 0; each input has a default.
-class ListedProcedure : public DSIExtProcedure
+class ListedProcedure : public TestProcedure
 {
 public:
     ListedProcedure(const tolva_wstring& in_catalog, const tolva_wstring& in_name,
                     const std::vector<DSIParameterType>& in_directions, bool in_changesData)
-        : DSIExtProcedure(in_catalog, tolva_wstring(), in_name), m_changesData(in_changesData)
+        : TestProcedure(in_catalog, tolva_wstring(), in_name), m_changesData(in_changesData)
     {
         tolva_uint16 number = 0;
         for (DSIParameterType direction : in_directions)
@@ -29,23 +29,10 @@ public:
                 new DSIExtParameterMetadata(number++, direction, SQL_INTEGER, false, DSI_PARAM_INPUT == direction));
         }
     }
-    ~ListedProcedure() override
-    {
-        for (DSIExtParameterMetadata* parameter : m_parameters)
-        {
-            delete parameter;
-        }
-    }
 
-    void Execute(std::vector<DSIExtParameterValue>*) override {}
-    std::vector<DSIExtParameterMetadata*>* GetParameters() override { return &m_parameters; }
     bool ChangesData() const override { return m_changesData; }
 
-protected:
-    IResults* DoGetResults() override { return nullptr; }
-
 private:
-    std::vector<DSIExtParameterMetadata*> m_parameters;
     bool m_changesData;
 };
 

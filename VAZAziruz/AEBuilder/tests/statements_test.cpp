@@ -13,16 +13,25 @@ class Statements : public TreeBuilder
 {
 };
 
-TEST_F(Statements, RefusedKindsNameTheDispatch)
+// The kinds the grammar reads and the engine does not run: an optional
+// feature not implemented (HYC00), named in the message.
+TEST_F(Statements, RefusedKindsAreNotSupported)
 {
-    for (const char* sql : {"ALTER TABLE t ADD COLUMN x INTEGER", "CREATE VIEW v AS SELECT a FROM t", "DROP VIEW v CASCADE",
-                            "GRANT SELECT ON TABLE t TO u", "REVOKE GRANT OPTION FOR ALL PRIVILEGES ON t FROM u RESTRICT"})
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"ALTER TABLE t ADD COLUMN x INTEGER", "ALTER TABLE"},
+        {"CREATE VIEW v AS SELECT a FROM t", "CREATE VIEW"},
+        {"DROP VIEW v CASCADE", "DROP VIEW"},
+        {"GRANT SELECT ON TABLE t TO u", "GRANT"},
+        {"REVOKE GRANT OPTION FOR ALL PRIVILEGES ON t FROM u RESTRICT", "REVOKE"},
+        {"SET SCHEMA 'x'", "SET SCHEMA"},
+        {"SET CATALOG 'x'", "SET CATALOG"},
+    };
+    for (const auto& c : cases)
     {
-        const BuildError error = ErrorOf(sql);
-        EXPECT_EQ("InvalidOperation", error.m_key) << sql;
-        ASSERT_FALSE(error.m_parameters.empty()) << sql;
-        EXPECT_EQ("VisitNonTerminalParseNode", error.m_parameters[0]) << sql;
-        EXPECT_EQ("AEBuilder/Statement/AEStatementBuilder", error.m_parameters[1]) << sql;
+        const BuildError error = ErrorOf(c.first);
+        EXPECT_EQ("StatementNotSupported", error.m_key) << c.first;
+        EXPECT_EQ(std::vector<std::string>{c.second}, error.m_parameters) << c.first;
+        EXPECT_EQ("HYC00", error.m_state) << c.first;
     }
     EXPECT_TRUE(m_engine->m_requests.empty()) << "nothing is opened for a refused statement";
 }

@@ -25,6 +25,7 @@
 #include "VAZAziruz/AETree/Relational/AEUnion.h"
 #include "VAZAziruz/DSIExt/DSIExtAbstractTopHandler.h"
 #include "VAZAziruz/DSIExt/DSIExtSimpleAggregationHandler.h"
+#include "VAZAziruz/DSIExt/DSIExtStoreRefusalException.h"
 #include "VAZAziruz/DSIExt/IAggregationHandler.h"
 #include "VAZAziruz/DSIExt/ISortHandler.h"
 #include "VAZAziruz/AETree/AESort.h"
@@ -269,7 +270,7 @@ public:
             rows.push_back(projected);
         }
         m_log.push_back("projection: " + std::to_string(columns.size()) + " columns");
-        return m_store.Open(m_stored.m_name, columns, rows);
+        return m_store.Open(m_stored.m_name, columns, rows, m_stored.m_refusedAfter);
     }
 
 private:
@@ -293,6 +294,38 @@ public:
 
 private:
     tolva_wstring m_name;
+};
+
+// An in-memory table whose server refuses to go on after in_rowsGiven rows
+// of each scan.
+class RefusingTable : public NamedTable
+{
+public:
+    RefusingTable(const std::string& in_name, const std::vector<DSIResultSetColumn*>& in_columns,
+                  std::vector<TestRow> in_rows, int in_rowsGiven)
+        : NamedTable(in_name, in_columns, std::move(in_rows)), m_rowsGiven(in_rowsGiven)
+    {
+    }
+
+protected:
+    void MoveToBeforeFirstRow() override
+    {
+        m_given = 0;
+        NamedTable::MoveToBeforeFirstRow();
+    }
+    bool MoveToNextRow() override
+    {
+        if (m_given++ == m_rowsGiven)
+        {
+            throw DSIExtStoreRefusalException(
+                ErrorException(DIAG_GENERAL_ERROR, 100, tolva_wstring("StoreRefused"), std::vector<tolva_wstring>()));
+        }
+        return NamedTable::MoveToNextRow();
+    }
+
+private:
+    int m_rowsGiven;
+    int m_given = 0;
 };
 
 std::vector<DSIResultSetColumn*> Described(const Columns& in_columns)
@@ -522,8 +555,9 @@ private:
 class TestAggregationHandler : public DSIExtSimpleAggregationHandler
 {
 public:
-    TestAggregationHandler(TestStore& io_store, const TestStore::Stored& in_stored, std::vector<std::string>& io_log)
-        : m_store(io_store), m_stored(in_stored), m_log(io_log)
+    TestAggregationHandler(TestStore& io_store, const TestStore::Stored& in_stored, std::vector<std::string>& io_log,
+                           int in_refusedAfter)
+        : m_store(io_store), m_stored(in_stored), m_log(io_log), m_refusedAfter(in_refusedAfter)
     {
     }
 
@@ -587,7 +621,7 @@ public:
             rows.push_back(out);
         }
         m_log.push_back("aggregate: " + std::to_string(rows.size()) + " rows");
-        return m_store.Open(m_stored.m_name, columns, rows);
+        return m_store.Open(m_stored.m_name, columns, rows, m_refusedAfter);
     }
 
 private:
@@ -640,6 +674,7 @@ private:
     TestStore& m_store;
     const TestStore::Stored m_stored;
     std::vector<std::string>& m_log;
+    int m_refusedAfter;
     std::vector<Output> m_outputs;
 };
 
@@ -696,10 +731,14 @@ private:
 } // namespace
 
 SharedPtr<DSIExtResultSet> TestStore::Open(const std::string& in_name, const Columns& in_columns,
-                                          const std::vector<TestRow>& in_rows)
+                                          const std::vector<TestRow>& in_rows, int in_refusedAfter)
 {
-    return Register(SharedPtr<DSIExtResultSet>(new NamedTable(in_name, Described(in_columns), in_rows)), in_name,
-                    in_columns, in_rows);
+    SharedPtr<DSIExtResultSet> table(
+        (in_refusedAfter < 0) ? new NamedTable(in_name, Described(in_columns), in_rows)
+                              : new RefusingTable(in_name, Described(in_columns), in_rows, in_refusedAfter));
+    SharedPtr<DSIExtResultSet> registered = Register(table, in_name, in_columns, in_rows);
+    m_tables[registered.Get()].m_refusedAfter = in_refusedAfter;
+    return registered;
 }
 
 SharedPtr<DSIExtResultSet> TestStore::Register(SharedPtr<DSIExtResultSet> in_table, const std::string& in_name,
@@ -770,7 +809,7 @@ AutoPtr<IAggregationHandler> TestFactory::CreateAggregationHandler(SharedPtr<DSI
     {
         return AutoPtr<IAggregationHandler>();
     }
-    return AutoPtr<IAggregationHandler>(new TestAggregationHandler(m_store, *stored, m_log));
+    return AutoPtr<IAggregationHandler>(new TestAggregationHandler(m_store, *stored, m_log, m_policy.m_aggregateRefusedAfter));
 }
 
 AutoPtr<ISortHandler> TestFactory::CreateSortHandler(SharedPtr<DSIExtResultSet> in_table)

@@ -30,10 +30,15 @@ struct TestStore
         std::string m_name;
         Columns m_columns;
         std::vector<TestRow> m_rows;
+        // The rows each scan gives before the table's server refuses to go
+        // on (DSIExtStoreRefusalException); -1: never.
+        int m_refusedAfter = -1;
     };
 
+    // With in_refusedAfter, a table whose server refuses after that many
+    // rows of each scan; a projection of it refuses likewise.
     SharedPtr<DSIExtResultSet> Open(const std::string& in_name, const Columns& in_columns,
-                                    const std::vector<TestRow>& in_rows);
+                                    const std::vector<TestRow>& in_rows, int in_refusedAfter = -1);
     // Names the table's columns and keeps its rows.
     SharedPtr<DSIExtResultSet> Register(SharedPtr<DSIExtResultSet> in_table, const std::string& in_name,
                                         const Columns& in_columns, const std::vector<TestRow>& in_rows);
@@ -68,6 +73,9 @@ struct FilterPolicy
     // Whether the store groups by columns and computes COUNT(*), COUNT,
     // SUM, MIN and MAX of integer columns.
     bool m_aggregate = false;
+    // The rows a grouping's result gives before its server refuses to go on
+    // (DSIExtStoreRefusalException); -1: it never refuses.
+    int m_aggregateRefusedAfter = -1;
     // Whether the store sorts its tables' rows by columns.
     bool m_sort = false;
     // Whether the store pivots its tables (SUM of a column); its result is

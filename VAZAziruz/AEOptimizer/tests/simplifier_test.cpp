@@ -53,4 +53,24 @@ TEST(ValueExprSimplifierTest, CountOverALiteralCountsEveryRow)
     }
 }
 
+// The COUNT(*) put in place keeps the COUNT's unsigned BIGINT: a UNION over
+// it was typed by it, and a copy of the tree types the UNION again.
+TEST(ValueExprSimplifierTest, TheCountOfEveryRowKeepsTheTypeOfTheCountItReplaces)
+{
+    PassdownObjects objects(false);
+    AutoPtr<AEStatement> statement = objects.m_sql.Build("SELECT COUNT('x') FROM s");
+    ASSERT_FALSE(statement.IsNull());
+    AEAggregate* aggregate =
+        AETreeSearcher::FindSubTreeOfType(statement.Get(), AE_NT_RX_AGGREGATE)->GetAsRelationalExpr()->GetAsAggregate();
+    const AEValueExpr* count = aggregate->GetAggregationList()->GetNode(0);
+    const bool wasUnsigned = count->GetMetadata()->IsUnsigned();
+    const tolva_int16 type = count->GetMetadata()->GetSqlType();
+    AEValueExprSimplifier().Optimize(statement.Get());
+    const AEValueExpr* star = aggregate->GetAggregationList()->GetNode(0);
+    ASSERT_EQ(AE_NT_VX_COUNTSTAR, star->GetNodeType());
+    EXPECT_TRUE(wasUnsigned);
+    EXPECT_EQ(type, star->GetMetadata()->GetSqlType());
+    EXPECT_EQ(wasUnsigned, star->GetMetadata()->IsUnsigned());
+}
+
 } // namespace

@@ -124,6 +124,16 @@ tolva_uint16 AEAggregate::GetColumnCount() const
     return static_cast<tolva_uint16>(m_aggrList->GetChildCount());
 }
 
+void AEAggregate::SetDataNeeded(tolva_uint16 in_column, bool in_needed)
+{
+    if (!in_needed || m_aggrList.IsNull() || (in_column >= m_aggrList->GetChildCount()))
+    {
+        return;
+    }
+    SetColumnsReadNeeded(m_aggrList->GetNode(in_column));
+    SetColumnsReadNeeded(m_groupingList.Get());
+}
+
 DSI::IColumn* AEAggregate::GetColumn(tolva_uint16 in_column) const
 {
     if (in_column >= m_aggrList->GetChildCount())

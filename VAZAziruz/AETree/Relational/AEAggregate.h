@@ -45,6 +45,9 @@ public:
     tolva_uint16 GetColumnCount() const override;
     // A position not below the count throws SEInvalidArgumentException.
     DSI::IColumn* GetColumn(tolva_uint16 in_column) const override;
+    // Column i is the aggregation list's entry i over the groups: needed, it
+    // marks the operand's columns that entry and the grouping list read.
+    void SetDataNeeded(tolva_uint16 in_column, bool in_needed) override;
     AEAggregate* GetAsAggregate() override { return this; }
     const AEAggregate* GetAsAggregate() const override { return this; }
 

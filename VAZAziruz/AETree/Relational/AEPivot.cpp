@@ -32,6 +32,21 @@ void ThrowDuplicatedPivotColumn(const tolva_wstring& in_name, const tolva_wstrin
     TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DUPLICATED_COL_NAME), parameters));
 }
 
+// An IN value whose text names no column, such as '': its text in the message.
+[[noreturn]] void ThrowValueWithoutName(const std::vector<PSParseNode*>& in_values)
+{
+    tolva_wstring text;
+    for (const PSParseNode* value : in_values)
+    {
+        if (!text.IsEmpty())
+        {
+            text += tolva_wstring(L", ");
+        }
+        text += (nullptr == value) ? tolva_wstring() : value->ToString();
+    }
+    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_PIVOT_VALUE_WITHOUT_NAME), std::vector<tolva_wstring>(1, text)));
+}
+
 // Points the references below io_node that name in_from at in_to.
 void RepointColumns(AENode& io_node, const AENamedRelationalExpr* in_from, AENamedRelationalExpr* in_to)
 {
@@ -319,6 +334,10 @@ void AEPivot::GenerateResultColumns(AEValueExpr& in_entry, std::vector<PSParseNo
         }
         const tolva_wstring name =
             m_pivotColumnGenerator->GenerateColumnName(alias, *m_pivotColumnList->GetNode(i), values);
+        if (name.IsEmpty())
+        {
+            ThrowValueWithoutName(values);
+        }
         for (const SharedPtr<AEValueExpr>& measure : m_measures)
         {
             tolva_wstring earlier;

@@ -73,6 +73,14 @@ void AEProject::GetDirectDependencies(std::vector<AENode*>& out_dependencies)
     }
 }
 
+void AEProject::SetDataNeeded(tolva_uint16 in_column, bool in_needed)
+{
+    if (in_needed && !m_projectionList.IsNull() && (in_column < m_projectionList->GetChildCount()))
+    {
+        SetColumnsReadNeeded(m_projectionList->GetNode(in_column));
+    }
+}
+
 tolva_uint16 AEProject::GetColumnCount() const
 {
     return m_projectionList.IsNull() ? 0 : static_cast<tolva_uint16>(m_projectionList->GetChildCount());

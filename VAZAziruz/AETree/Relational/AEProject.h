@@ -32,6 +32,9 @@ public:
     // SEInvalidArgumentException.
     DSI::IColumn* GetColumn(tolva_uint16 in_column) const override;
     const IIndexMetadataList& GetIndexes() const override;
+    // Column i is the list's expression i: the columns it reads are needed
+    // (not the operand's column of the same number).
+    void SetDataNeeded(tolva_uint16 in_column, bool in_needed) override;
     AEProject* GetAsProject() override { return this; }
     const AEProject* GetAsProject() const override { return this; }
 

@@ -6,6 +6,8 @@
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AEColumnHolder.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
+#include "VAZAziruz/AETree/Statement/AECloneValidator.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 using namespace Tolva;
@@ -41,6 +43,11 @@ AETable::AETable(const AETable& in_other)
       m_passdownSortInfo(in_other.m_passdownSortInfo)
 {
     InitializeColumns();
+    if (!in_other.m_fallback.IsNull())
+    {
+        m_fallback = CopyAsFallback(*in_other.m_fallback);
+        m_fallbackColumns = m_fallback.IsNull() ? std::vector<tolva_uint16>() : in_other.m_fallbackColumns;
+    }
 }
 
 AETable::~AETable()
@@ -182,7 +189,7 @@ IColumn* AETable::GetBaseColumn(tolva_uint16 in_column) const
     return m_columns->GetColumn(in_column);
 }
 
-void AETable::SetTable(SharedPtr<DSIExtResultSet> in_table)
+void AETable::SetTable(SharedPtr<DSIExtResultSet> in_table, bool in_keepFallback)
 {
     if (in_table.IsNull())
     {
@@ -204,6 +211,55 @@ void AETable::SetTable(SharedPtr<DSIExtResultSet> in_table)
     {
         static_cast<AEColumnHolder*>(m_columns->GetColumn(i))->Reset(selectColumns->GetColumn(i));
     }
+    if (!in_keepFallback)
+    {
+        m_fallback = AutoPtr<AERelationalExpr>();
+        m_fallbackColumns.clear();
+    }
+}
+
+void AETable::SetFallback(AutoPtr<AERelationalExpr> in_fallback, const std::vector<tolva_uint16>& in_columns)
+{
+    if (!in_fallback.IsNull() && (in_columns.size() != GetColumnCount()))
+    {
+        SETHROW_INVALID_ARG(AE_TABLE_UNIT);
+    }
+    m_fallback = in_fallback;
+    m_fallbackColumns = m_fallback.IsNull() ? std::vector<tolva_uint16>() : in_columns;
+}
+
+void AETable::TakeFallback(AETable& io_other, const std::vector<tolva_uint16>& in_sources)
+{
+    std::vector<tolva_uint16> columns;
+    for (tolva_uint16 source : in_sources)
+    {
+        if (source >= io_other.m_fallbackColumns.size())
+        {
+            return;
+        }
+        columns.push_back(io_other.m_fallbackColumns[source]);
+    }
+    if (io_other.m_fallback.IsNull() || (columns.size() != GetColumnCount()))
+    {
+        return;
+    }
+    SetFallback(io_other.m_fallback, columns);
+    io_other.m_fallbackColumns.clear();
+}
+
+AutoPtr<AERelationalExpr> AETable::CopyAsFallback(const AERelationalExpr& in_node)
+{
+    AutoPtr<AERelationalExpr> copy(in_node.Clone());
+    try
+    {
+        AECloneValidator().Validate(copy.Get());
+    }
+    catch (const ErrorException&)
+    {
+        // A reference out of the subtree (a correlated one) has no copy.
+        return AutoPtr<AERelationalExpr>();
+    }
+    return copy;
 }
 
 void AETable::SetUpdatedColumnIndexes(const std::set<tolva_uint16>& in_columns)

@@ -13,6 +13,7 @@
 #include "VAZAziruz/DSIExt/SESortInfo.h"
 
 #include <set>
+#include <vector>
 
 namespace Tolva {
 namespace DSI {
@@ -62,8 +63,26 @@ public:
     // Swaps in a result set of as many select columns, keeping the holders:
     // each holds the new result set's column of its position. A null result
     // set or another column count throws SEInvalidArgumentException and
-    // leaves the node as it was.
-    void SetTable(Support::SharedPtr<DSIExtResultSet> in_table);
+    // leaves the node as it was. The fallback goes (it computes what the
+    // old result set gave) unless in_keepFallback: the caller then keeps
+    // above the table what makes the fallback's rows the new result set's.
+    void SetTable(Support::SharedPtr<DSIExtResultSet> in_table, bool in_keepFallback = false);
+
+    // The subtree whose rows a result set of the data store stands for, for
+    // the engine to compute should the store fail to run it before its
+    // first row (DSIExtStoreRefusalException): column i of the table is the
+    // fallback's column in_columns[i]. Owned; a copy of the node copies it.
+    void SetFallback(Support::AutoPtr<AERelationalExpr> in_fallback, const std::vector<tolva_uint16>& in_columns);
+    // Null without one.
+    AERelationalExpr* GetFallback() const { return m_fallback.Get(); }
+    const std::vector<tolva_uint16>& GetFallbackColumns() const { return m_fallbackColumns; }
+    // Takes io_other's fallback for a table whose column i is io_other's
+    // column in_sources[i]; a source beyond io_other's mapped columns leaves
+    // this table without one.
+    void TakeFallback(AETable& io_other, const std::vector<tolva_uint16>& in_sources);
+    // A copy of in_node whose references point into the copy, to serve as
+    // a fallback; null when the subtree refers outside itself.
+    static Support::AutoPtr<AERelationalExpr> CopyAsFallback(const AERelationalExpr& in_node);
 
     // The last of the three marks wins.
     void SetIsUpdate() { m_dmlMode = DML_UPDATE; }
@@ -96,6 +115,8 @@ private:
     std::set<tolva_uint16> m_updatedColumnIndexes;
     DmlMode m_dmlMode;
     SESortInfo m_passdownSortInfo;
+    Support::AutoPtr<AERelationalExpr> m_fallback;
+    std::vector<tolva_uint16> m_fallbackColumns;
 };
 
 } // namespace VAZAziruz

@@ -24,6 +24,10 @@ public:
     void SetDataNeeded(tolva_uint16 in_column, bool in_needed) override;
 
 protected:
+    // Marks needed every column in_expr reads (through proxies too): what a
+    // node that computes its columns asks of the relations under it.
+    static void SetColumnsReadNeeded(AENode* in_expr);
+
     // A null operand throws SEInvalidArgumentException before the subclass
     // body runs.
     explicit AEUnaryRelationalExpr(Support::AutoPtr<AERelationalExpr> in_operand) : Block(std::move(in_operand)) {}

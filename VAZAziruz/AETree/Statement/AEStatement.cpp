@@ -162,7 +162,12 @@ void AEStatement::Reset()
     DropCachedBooleanExprs();
     DropCachedValueExprs();
     DropParameterDatas();
-    AETreeWalker walker(this);
+    ForgetMaterialization(this);
+}
+
+void AEStatement::ForgetMaterialization(AENode* in_root)
+{
+    AETreeWalker walker(in_root);
     while (walker.HasMore())
     {
         AENode* node = walker.GetNext();

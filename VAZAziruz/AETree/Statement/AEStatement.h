@@ -150,6 +150,10 @@ public:
     // relational node of the tree from the execution tree; rewrites already
     // made stay.
     void Reset();
+    // Unlinks every value and relational node under in_root from the
+    // execution tree (a subtree kept apart from the statement's, a table's
+    // fallback).
+    static void ForgetMaterialization(AENode* in_root);
 
 protected:
     AEStatement() {}

@@ -17,6 +17,12 @@ AECountStarAggrFunction::AECountStarAggrFunction()
         SQL_BIGINT, false, TDW_BUFFER_OWNED);
 }
 
+AECountStarAggrFunction::AECountStarAggrFunction(const AEValueExpr& in_replaced)
+{
+    m_typeMetadata = in_replaced.GetMetadata()->Clone();
+    m_colMetadata = in_replaced.GetColumnMetadata().Clone();
+}
+
 void AECountStarAggrFunction::AcceptVisitor(AENodeVisitor& in_visitor)
 {
     in_visitor.VisitCountStarAggrFunction(this);

@@ -12,6 +12,10 @@ class AECountStarAggrFunction : public AETerminalExprT<AEValueExpr>
 {
 public:
     AECountStarAggrFunction();
+    // COUNT(*) in the place of a COUNT of a value that is never NULL: that
+    // COUNT's type (an unsigned BIGINT) and description, so that nothing
+    // typed from the COUNT before the rewrite (a UNION over it) changes.
+    explicit AECountStarAggrFunction(const AEValueExpr& in_replaced);
 
     void AcceptVisitor(AENodeVisitor& in_visitor) override;
     AECountStarAggrFunction* Clone() const override;

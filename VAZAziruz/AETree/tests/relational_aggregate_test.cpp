@@ -4,6 +4,7 @@
 
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
+#include "VAZAziruz/AETree/Value/AENegate.h"
 
 using namespace StatementTest;
 
@@ -50,8 +51,38 @@ TEST_F(Aggregate, ColumnsFollowTheAggregationListOnly)
     EXPECT_EQ(2u, whole->GetChildCount());
     EXPECT_EQ(2, whole->GetColumnCount());
     EXPECT_TRUE(ThrowsInvalidArgument([&] { whole->GetChild(2); }));
+
+    // Column i is the aggregation list's entry i: the columns it reads are
+    // needed, not the operand's column of the same number.
+    AutoPtr<AERelationalExpr> source = Table("t", {"a", "b", "c"});
+    AERelationalExpr& table = *source;
+    AutoPtr<AEAggregate> reading(new AEAggregate(source, AutoPtr<AEValueList>(), {},
+                                                 ValueListOf({NamedValue("count"), ColumnOf(table, 2)}), scope.Get()));
+    reading->SetDataNeeded(0, true);
+    reading->SetDataNeeded(1, true);
+    EXPECT_EQ((std::vector<std::pair<tolva_uint16, bool>>{{2, true}}), AsTestTable(table).m_needed);
+    // A position of the aggregation is none of its operand.
     whole->SetDataNeeded(1, true);
-    EXPECT_EQ(1, AsTestTable(*whole->GetOperand()).m_needed.at(0).first);
+    EXPECT_TRUE(AsTestTable(*whole->GetOperand()).m_needed.empty());
+}
+
+// An output needed marks what it and the groups read: the column under the
+// aggregate and the grouping columns, on the operand.
+TEST_F(Aggregate, NeededOutputsMarkTheColumnsTheyAndTheGroupsRead)
+{
+    SharedPtr<AEQueryScope> scope = Scope();
+    AutoPtr<AERelationalExpr> source = Table("t", {"a", "b", "c"});
+    TestTable& table = AsTestTable(*source);
+    AutoPtr<AEValueList> grouping(ValueListOf({ColumnOf(*source, 0)}));
+    SharedPtr<AEValueExpr> total(new AENegate(ColumnOf(*source, 2)));
+    AEAggregate grouped(std::move(source), grouping, {}, ValueListOf({NamedValue("n"), total}), scope.Get());
+
+    grouped.SetDataNeeded(1, true);
+    EXPECT_EQ((std::vector<std::pair<tolva_uint16, bool> >{{2, true}, {0, true}}), table.m_needed);
+    table.m_needed.clear();
+    grouped.SetDataNeeded(0, false);
+    grouped.SetDataNeeded(2, true);
+    EXPECT_TRUE(table.m_needed.empty());
 }
 
 TEST_F(Aggregate, MissingPartsAndParametersAreRefused)

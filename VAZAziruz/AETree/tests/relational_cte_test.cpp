@@ -3,6 +3,8 @@
 
 #include "VAZAziruz/AETree/Relational/AECommonTableExpr.h"
 #include "VAZAziruz/AETree/Relational/AECommonTableExprScope.h"
+#include "VAZAziruz/AETree/Relational/AEProject.h"
+#include "VAZAziruz/AETree/Value/AENegate.h"
 #include "VAZAziruz/AETree/Statement/AEWithClause.h"
 
 using namespace RelationalTest;
@@ -79,6 +81,33 @@ TEST_F(RelationalNodes, ReferenceReadsItsDefinitionAndMarksItsOwnColumns)
     EXPECT_EQ(inScope.GetColumn(0), scope.GetColumn(0));
     scope.SetDataNeeded(0, true);
     EXPECT_TRUE(inScope.GetDataNeeded(0));
+}
+
+// A sort over a projection marks every output column of it, and the
+// projection has more columns than the reference below it: each output
+// marks the reference's columns its expression reads, not its own position.
+TEST_F(RelationalNodes, ProjectionOverAReferenceMarksWhatItsExpressionsRead)
+{
+    AutoPtr<AEWithClause> with(new AEWithClause());
+    with->AddCommonTableExpression(Definition("cte", {"x", "y"}));
+    AutoPtr<AERelationalExpr> reference(new AECommonTableExpr(AEWithClause::CTERef(*with, 0)));
+    const AECommonTableExpr& read = static_cast<const AECommonTableExpr&>(*reference);
+    SharedPtr<AEValueExpr> negated(new AENegate(ColumnOf(*reference, 1)));
+    AEProject project(std::move(reference), ValueListOf({NamedValue("k"), NamedValue("m"), negated}));
+
+    for (tolva_uint16 column = 0; column < 2; ++column)
+    {
+        project.SetDataNeeded(column, true);
+    }
+    EXPECT_FALSE(read.GetDataNeeded(0));
+    EXPECT_FALSE(read.GetDataNeeded(1));
+    project.SetDataNeeded(2, true);
+    EXPECT_FALSE(read.GetDataNeeded(0));
+    EXPECT_TRUE(read.GetDataNeeded(1));
+    // Past the list, and a column no longer needed: nothing changes.
+    project.SetDataNeeded(3, true);
+    project.SetDataNeeded(2, false);
+    EXPECT_TRUE(read.GetDataNeeded(1));
 }
 
 TEST_F(RelationalNodes, ReferenceLogDoublesTheDefinitionsQuotes)

@@ -43,11 +43,11 @@ private:
 
 // A procedure of scripted parameters; its results are a row count unless
 // the test gives others.
-class ScriptedProcedure : public DSIExtProcedure
+class ScriptedProcedure : public EngineTest::TestProcedure
 {
 public:
     explicit ScriptedProcedure(const std::vector<Parameter>& in_parameters)
-        : DSIExtProcedure(tolva_wstring("c"), tolva_wstring("s"), tolva_wstring("proc"))
+        : TestProcedure(tolva_wstring("c"), tolva_wstring("s"), tolva_wstring("proc"))
     {
         for (const Parameter& parameter : in_parameters)
         {
@@ -55,24 +55,6 @@ public:
                                                                parameter.m_type, false, parameter.m_hasDefault));
         }
     }
-    ~ScriptedProcedure() override
-    {
-        for (DSIExtParameterMetadata* parameter : m_parameters)
-        {
-            delete parameter;
-        }
-    }
-
-    void Execute(std::vector<DSIExtParameterValue>*) override {}
-    std::vector<DSIExtParameterMetadata*>* GetParameters() override { return &m_parameters; }
-
-    AutoPtr<DSIResults> m_results;
-
-protected:
-    IResults* DoGetResults() override { return m_results.Get(); }
-
-private:
-    std::vector<DSIExtParameterMetadata*> m_parameters;
 };
 
 SharedPtr<ScriptedProcedure> Procedure(const std::vector<Parameter>& in_parameters)

@@ -76,7 +76,7 @@ TEST_F(MarkersInStatements, InsertMarkersTakeTheirTargetColumns)
 
 // A procedure of the given parameters (number, direction, type), each
 // named p<number>.
-class NamedParameterProcedure : public DSIExtProcedure
+class NamedParameterProcedure : public EngineTest::TestProcedure
 {
 public:
     struct Described
@@ -88,7 +88,7 @@ public:
     };
 
     explicit NamedParameterProcedure(const std::vector<Described>& in_parameters)
-        : DSIExtProcedure(tolva_wstring("c"), tolva_wstring("s"), tolva_wstring("proc"))
+        : TestProcedure(tolva_wstring("c"), tolva_wstring("s"), tolva_wstring("proc"))
     {
         for (const Described& parameter : in_parameters)
         {
@@ -97,21 +97,6 @@ public:
             m_parameters.back()->SetName(tolva_wstring("p") + tolva_wstring(static_cast<tolva_char>('0' + parameter.m_number), 1));
         }
     }
-    ~NamedParameterProcedure() override
-    {
-        for (DSIExtParameterMetadata* parameter : m_parameters)
-        {
-            delete parameter;
-        }
-    }
-    void Execute(std::vector<DSIExtParameterValue>*) override {}
-    std::vector<DSIExtParameterMetadata*>* GetParameters() override { return &m_parameters; }
-
-protected:
-    IResults* DoGetResults() override { return nullptr; }
-
-private:
-    std::vector<DSIExtParameterMetadata*> m_parameters;
 };
 
 TEST_F(MarkersInStatements, ProcedureMarkersTakeTheParametersTheyBind)

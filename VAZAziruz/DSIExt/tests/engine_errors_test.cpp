@@ -27,7 +27,7 @@ const ErrorStateRange s_errorStateRanges[] = {
     {19, 27, "22018"},   {28, 28, "22019"},   {29, 29, "22025"},   {30, 122, "42000"},  {123, 123, "42S01"},
     {124, 124, "42S02"}, {125, 125, "42S11"}, {126, 126, "42S12"}, {127, 130, "42S22"}, {131, 148, "HY000"},
     {149, 149, "HY004"}, {150, 150, "HY105"}, {151, 163, "HYC00"}, {164, 164, "42000"}, {165, 166, "HY000"},
-    {167, 167, "HY001"}, {168, 169, "22003"}, {170, 172, "42000"},
+    {167, 167, "HY001"}, {168, 169, "22003"}, {170, 173, "42000"}, {174, 175, "HYC00"},
 };
 
 std::string ThrownStateOf(const SESqlError& in_error)
@@ -58,7 +58,7 @@ TEST(EngineErrors, EveryRowReachesTheApplicationWithItsSqlState)
         covered = range.m_last + 1;
     }
     EXPECT_EQ(SE_ERR_COUNT, covered);
-    EXPECT_EQ(172, SE_ERR_MAX);
+    EXPECT_EQ(175, SE_ERR_MAX);
 }
 
 TEST(EngineErrors, NamedRowsCarryTheirKeyStateAndPosition)

@@ -1,6 +1,7 @@
 // What the data-engine tests share: a data store interface driver, environment.
 #include "engine_test_support.h"
 
+#include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 
 namespace EngineTest {
@@ -119,6 +120,24 @@ EngineTestObjects::~EngineTestObjects()
     m_connection.Clear();
     m_environment.Clear();
     m_driver.Clear();
+}
+
+ExecutorObjects::ExecutorObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp)
+    : m_engine(new EngineTestDataEngine(m_objects.m_statement.Get()))
+{
+    if (in_setUp)
+    {
+        in_setUp(*m_engine);
+    }
+    SharedPtr<DSIExtDataEngineContext> context(m_engine->GetContext());
+    m_executor = new DSIExtQueryExecutor(AutoPtr<AEStatements>(new AEStatements()), context, nullptr);
+    m_executor->GetContext()->SetWarningListener(&m_warnings);
+}
+
+ExecutorObjects::~ExecutorObjects()
+{
+    m_executor.Clear();
+    m_engine.Clear();
 }
 
 SharedPtr<DSIExtResultSet> MakeMemoryTable(const std::vector<std::pair<std::string, tolva_int16>>& in_columns,

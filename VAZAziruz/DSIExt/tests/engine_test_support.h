@@ -1,25 +1,32 @@
 // What the data-engine tests share: a data store interface driver, environment,
 // connection and statement over the DSI default bases; a data engine whose
-// tables are in-memory tables and whose metadata helper lists them; a
-// type-information source listing every type; and readers of results.
+// tables are in-memory tables and whose metadata helper lists them; an
+// executor and its context over that data engine; a type-information source
+// listing every type; the application's parameters, a procedure over a
+// parameter list of its own; and readers of results.
 #pragma once
 
+#include "DSI/Client/DSIResults.h"
 #include "DSI/DSIConnection.h"
 #include "DSI/DSIDriver.h"
 #include "DSI/DSIEnvironment.h"
 #include "DSI/DSIStatement.h"
-#include "DSI/IParameterSource.h"
 #include "Support/tests/recording_listener.h"
 #include "Support/tests/recording_logger.h"
 #include "Support/tests/thrown_error.h"
+#include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
+#include "VAZAziruz/DSIExt/DSIExtExecutorContext.h"
 #include "VAZAziruz/DSIExt/DSIExtMetadataHelper.h"
 #include "VAZAziruz/DSIExt/IFunctorFactory.h"
 #include "VAZAziruz/DSIExt/DSIExtNativeResultSet.h"
 #include "VAZAziruz/DSIExt/DSIExtOperationHandlerFactory.h"
+#include "VAZAziruz/DSIExt/DSIExtParameterMetadata.h"
 #include "VAZAziruz/DSIExt/DSIExtProcedure.h"
+#include "VAZAziruz/DSIExt/DSIExtQueryExecutor.h"
 #include "VAZAziruz/DSIExt/DSIExtSqlDataEngine.h"
 #include "VAZAziruz/DSIExt/DSIExtTypeInfoMetadataSource.h"
 #include "resultset_support.h"
+#include "test_parameters.h"
 
 #include <functional>
 #include <map>
@@ -183,6 +190,53 @@ struct EngineTestObjects
     SupportTest::RecordingWarningListener m_listener;
 };
 
+// A procedure over the parameters it owns (m_parameters, in order) whose
+// execution does nothing; its results are m_results, none unless a test
+// gives some. A test derives for a body or properties of its own.
+class TestProcedure : public DSIExtProcedure
+{
+public:
+    TestProcedure(const tolva_wstring& in_catalog, const tolva_wstring& in_schema, const tolva_wstring& in_name)
+        : DSIExtProcedure(in_catalog, in_schema, in_name)
+    {
+    }
+    ~TestProcedure() override
+    {
+        for (DSIExtParameterMetadata* parameter : m_parameters)
+        {
+            delete parameter;
+        }
+    }
+
+    void Execute(std::vector<DSIExtParameterValue>*) override {}
+    std::vector<DSIExtParameterMetadata*>* GetParameters() override { return &m_parameters; }
+
+    std::vector<DSIExtParameterMetadata*> m_parameters;
+    AutoPtr<DSIResults> m_results;
+
+protected:
+    IResults* DoGetResults() override { return m_results.Get(); }
+};
+
+// A statement's data engine and an executor with its context (memory,
+// cancel flag, warnings), for the stages that run under an execution; the
+// executor holds no statement of its own.
+struct ExecutorObjects
+{
+    // in_setUp sees the data engine before its context is made, for the
+    // properties the context reads once.
+    explicit ExecutorObjects(const std::function<void(EngineTestDataEngine&)>& in_setUp = nullptr);
+    ~ExecutorObjects();
+
+    DSIExtExecutorContext& Context() { return *m_executor->GetContext(); }
+    DSIExtDataEngineContext& EngineContext() { return *m_engine->GetContext(); }
+
+    EngineTestObjects m_objects;
+    AutoPtr<EngineTestDataEngine> m_engine;
+    AutoPtr<DSIExtQueryExecutor> m_executor;
+    SupportTest::RecordingWarningListener m_warnings;
+};
+
 // A table of the given columns (name and SQL type) and rows.
 SharedPtr<DSIExtResultSet> MakeMemoryTable(const std::vector<std::pair<std::string, tolva_int16>>& in_columns,
                                            std::vector<TestRow> in_rows = std::vector<TestRow>());
@@ -204,74 +258,5 @@ inline std::string EngineStateOf(const ErrorException& in_error)
 {
     return SQLState::GetSQLStateText(in_error.GetStateKey());
 }
-
-// One input parameter of an SQL type with its bytes, or NULL, or asking
-// for the default; the direction it is bound in, and whether its data is
-// pushed at execution, may be set.
-class TestSource : public IParameterSource
-{
-public:
-    TestSource(tolva_uint16 in_number, tolva_int16 in_sqlType, std::string in_bytes)
-        : m_number(in_number), m_sqlType(in_sqlType), m_bytes(std::move(in_bytes))
-    {
-    }
-    static TestSource* Int(tolva_uint16 in_number, tolva_int32 in_value)
-    {
-        return new TestSource(in_number, SQL_INTEGER, std::string(reinterpret_cast<const char*>(&in_value), 4));
-    }
-
-    tolva_int32 GetIntervalPrecision() const override { return 0; }
-    tolva_uint32 GetLength() const override { return 0; }
-    tolva_wstring GetName() const override { return tolva_wstring(); }
-    tolva_int16 GetNumPrecRadix() const override { return 0; }
-    DSIParameterType GetParameterType() const override { return m_direction; }
-    tolva_int16 GetPrecision() const override { return 0; }
-    tolva_int16 GetScale() const override { return 0; }
-    EncodingType GetEncoding() const override { return ENC_UTF8; }
-    tolva_int16 GetSqlType() const override { return m_sqlType; }
-    DSINullable IsNullable() const override { return DSI_NULLABLE; }
-    bool IsUnsigned() const override { return false; }
-    tolva_uint16 GetParameterNumber() const override { return m_number; }
-    bool IsCaseSensitive() const override { return false; }
-    bool IsUnnamed() const override { return true; }
-    const SqlTypeMetadata* GetMetadata() const override { return nullptr; }
-    void SetCaseSensitive(bool) override {}
-    void SetIntervalPrecision(tolva_int32) override {}
-    void SetLength(tolva_uint32) override {}
-    void SetName(const tolva_wstring&) override {}
-    void SetParameterType(DSIParameterType) override {}
-    void SetPrecision(tolva_int16) override {}
-    void SetScale(tolva_int16) override {}
-    void SetEncoding(EncodingType) override {}
-    void SetNullable(DSINullable) override {}
-    void SetSQLType(tolva_int16) override {}
-    void SetUnnamed(bool) override {}
-    tolva_int32 GetOctetLength() const override { return 0; }
-    tolva_int16 GetDataSourceType() const override { return 0; }
-    bool HasBindingChanged() const override { return false; }
-    void SetUnsigned(bool) override {}
-    SqlData* GetSqlDataForOutput() override { return nullptr; }
-    bool IsPushedValue() const override { return m_isPushed; }
-    bool IsNull() const override { return m_isNull; }
-    bool IsInputDefaultValue() const override { return m_isDefault; }
-    const void* GetInputData(tolva_uint32& out_length) override
-    {
-        const std::string& bytes = (nullptr == m_position) ? m_bytes : m_perSet.at(*m_position - 1);
-        out_length = static_cast<tolva_uint32>(bytes.size());
-        return bytes.data();
-    }
-    SqlData* GetInputSqlData() override { return nullptr; }
-
-    tolva_uint16 m_number;
-    tolva_int16 m_sqlType;
-    std::string m_bytes;
-    DSIParameterType m_direction = DSI_PARAM_INPUT;
-    bool m_isNull = false;
-    bool m_isDefault = false;
-    bool m_isPushed = false;
-    // With a position, the bytes of the set it names instead.
-    const size_t* m_position = nullptr;
-    std::vector<std::string> m_perSet;
-};
 
 } // namespace EngineTest

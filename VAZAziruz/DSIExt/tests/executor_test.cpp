@@ -3,9 +3,6 @@
 
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Client/DSISimpleRowCountResult.h"
-#include "DSI/IParameterSetIter.h"
-#include "DSI/IParameterSetStatusSet.h"
-#include "DSI/IParameterSource.h"
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AETerminalExprT.h"
 #include "VAZAziruz/AETree/Statement/AEStatements.h"
@@ -29,56 +26,18 @@ TestSource Pushable(tolva_uint16 in_number, bool in_isPushed, std::string in_byt
     return source;
 }
 
-// N parameter sets over the same sources.
-class ExecutorTestSets : public IParameterSet, public IParameterSetIter
-{
-public:
-    explicit ExecutorTestSets(size_t in_count, IParamSourceVector in_sources = IParamSourceVector())
-        : m_count(in_count), m_sources(std::move(in_sources))
-    {
-    }
-
-    void GetParamSources(IParamSourceVector& out_paramSources) override { out_paramSources = m_sources; }
-    tolva_uint16 GetTotalNumParams() override { return static_cast<tolva_uint16>(m_sources.size()); }
-    bool Next() override { return ++m_position <= m_count; }
-    IParameterSet* GetParameterSet() override { return this; }
-    tolva_unsigned_native GetParameterSetIndex() override { return m_position; }
-    tolva_unsigned_native GetParameterSetCount() override { return m_count; }
-    bool IsEmpty() override { return 0 == m_count; }
-
-private:
-    size_t m_count;
-    IParamSourceVector m_sources;
-    size_t m_position = 0;
-};
-
-// Statuses by 1-based set; a recorded failure is kept, as the ODBC layer's are.
-class ExecutorTestStatuses : public IParameterSetStatusSet
-{
-public:
-    explicit ExecutorTestStatuses(size_t in_count) : m_statuses(in_count, DSI_PARAMSET_UNUSED) {}
-
-    DSIParamSetStatus GetStatus(tolva_unsigned_native in_index) override { return m_statuses.at(in_index - 1); }
-    void SetStatus(tolva_unsigned_native in_index, DSIParamSetStatus in_status) override
-    {
-        DSIParamSetStatus& status = m_statuses.at(in_index - 1);
-        if (DSI_PARAMSET_ERROR != status)
-        {
-            status = in_status;
-        }
-    }
-    tolva_unsigned_native GetStatusSetCount() override { return m_statuses.size(); }
-    bool IsEmpty() override { return m_statuses.empty(); }
-
-    std::vector<DSIParamSetStatus> m_statuses;
-};
-
 // What the stub factory does with each set.
 struct ExecutorTestScript
 {
     std::set<size_t> m_failingSets;
     // The executor is cancelled once this set has run.
     size_t m_cancelAfter = 0;
+    // This set tells the execution that the outcomes of m_untold cannot be
+    // told (a write whose answer was lost); with m_untoldStops it then fails,
+    // stopping the statement.
+    size_t m_untoldAt = 0;
+    std::vector<size_t> m_untold;
+    bool m_untoldStops = false;
     DSIExtQueryExecutor* m_executor = nullptr;
     std::vector<size_t> m_ran;
     std::vector<std::string> m_pushed;
@@ -96,8 +55,9 @@ public:
     class Run : public Execution
     {
     public:
-        Run(ETResultFactory& in_factory, size_t in_count, ExecutorTestScript& in_script)
-            : Execution(in_factory, in_count), m_script(in_script)
+        Run(ETResultFactory& in_factory, size_t in_count, ExecutorTestScript& in_script,
+            DSIExtExecutionContext& in_context)
+            : Execution(in_factory, in_count), m_script(in_script), m_context(in_context)
         {
         }
 
@@ -115,6 +75,18 @@ public:
                                                             piece.m_length));
                 }
             }
+            if (in_set == m_script.m_untoldAt)
+            {
+                for (size_t set : m_script.m_untold)
+                {
+                    m_context.NotifyOutcomeUnknown(set);
+                }
+                if (m_script.m_untoldStops)
+                {
+                    m_context.StopAfterCurrentSet();
+                    TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)));
+                }
+            }
             if (m_script.m_failingSets.count(in_set) > 0)
             {
                 TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)));
@@ -127,14 +99,15 @@ public:
         }
 
         ExecutorTestScript& m_script;
+        DSIExtExecutionContext& m_context;
         std::vector<size_t> m_done;
     };
 
     tolva_wstring GetETreeLog() override { return tolva_wstring("tree"); }
-    AutoPtr<Execution> Execute(size_t in_count, bool, DSIExtExecutionContext&) override
+    AutoPtr<Execution> Execute(size_t in_count, bool, DSIExtExecutionContext& io_context) override
     {
         ++m_script.m_executions;
-        return AutoPtr<Execution>(new Run(*this, in_count, m_script));
+        return AutoPtr<Execution>(new Run(*this, in_count, m_script, io_context));
     }
     AutoPtr<IResults> GetResults(AutoPtr<Execution> in_execution, IParameterSetStatusSet&) override
     {
@@ -235,9 +208,9 @@ protected:
 
     std::vector<std::string> Run(size_t in_sets, IParamSourceVector in_sources = IParamSourceVector())
     {
-        ExecutorTestSets input(in_sets, in_sources);
-        ExecutorTestSets output(in_sets);
-        m_statuses.reset(new ExecutorTestStatuses(in_sets));
+        TestParameterSets input(in_sets, in_sources);
+        TestParameterSets output(in_sets);
+        m_statuses.reset(new TestStatuses(in_sets));
         m_executor->Execute(&m_objects.m_listener, &input, &output, m_statuses.get());
         return RowCountsOf(*m_executor->GetResults());
     }
@@ -256,7 +229,7 @@ protected:
     std::unique_ptr<CountingEngine> m_engine;
     ExecutorTestScript m_script;
     std::unique_ptr<StubbedExecutor> m_executor;
-    std::unique_ptr<ExecutorTestStatuses> m_statuses;
+    std::unique_ptr<TestStatuses> m_statuses;
     bool m_pushDuringExecute = false;
 };
 
@@ -301,6 +274,46 @@ TEST_F(Executor, ACancelBetweenSetsFailsTheNextSetWithHY008)
     EXPECT_EQ((std::vector<std::string>{"1"}), Run(1));
 }
 
+// Sets whose outcome cannot be told are SQL_PARAM_DIAG_UNAVAILABLE: the set
+// that learnt it too, when the statement stops with it and when it goes on;
+// a set that had failed stays failed.
+TEST_F(Executor, SetsWhoseOutcomeCannotBeToldStayUntold)
+{
+    const DSIParamSetStatus OK = DSI_PARAMSET_SUCCESS, UNTOLD = DSI_PARAMSET_DIAG_UNAVAILABLE,
+                            FAILED = DSI_PARAMSET_ERROR, UNUSED = DSI_PARAMSET_UNUSED;
+    const struct
+    {
+        bool m_stops;
+        std::vector<size_t> m_ran;
+        std::vector<DSIParamSetStatus> m_statuses;
+    } cases[] = {
+        {true, {1, 2, 3}, {FAILED, UNTOLD, UNTOLD, UNUSED}},
+        {false, {1, 2, 3, 4}, {FAILED, UNTOLD, UNTOLD, OK}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_stops ? "the statement stops" : "the statement goes on");
+        m_executor.reset();
+        m_script = ExecutorTestScript();
+        MakeExecutor();
+        m_script.m_failingSets = {1};
+        m_script.m_untoldAt = 3;
+        m_script.m_untold = {1, 2, 3};
+        m_script.m_untoldStops = c.m_stops;
+        if (c.m_stops)
+        {
+            // The statement fails with the set's error.
+            EXPECT_EQ("22012", EngineStateOf(ErrorOf([&] { Run(4); })));
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<std::string>{"2", "3", "4"}), Run(4));
+        }
+        EXPECT_EQ(c.m_ran, m_script.m_ran);
+        EXPECT_EQ(c.m_statuses, m_statuses->m_statuses);
+    }
+}
+
 TEST_F(Executor, NoParameterSetsGiveEmptyResultsWithoutRunning)
 {
     MakeExecutor();
@@ -315,9 +328,9 @@ TEST_F(Executor, PushedDuringExecutionIsAskedFromTheLastParameterOn)
     MakeExecutor();
     EXPECT_EQ(IQueryExecutor::PUSH_PARAMS_DURING_EXECUTE, m_executor->GetPushedParamMode());
     TestSource first = Pushable(1, true), second = Pushable(2, false), third = Pushable(3, true);
-    ExecutorTestSets input(1, {&first, &second, &third});
-    ExecutorTestSets output(1);
-    ExecutorTestStatuses statuses(1);
+    TestParameterSets input(1, {&first, &second, &third});
+    TestParameterSets output(1);
+    TestStatuses statuses(1);
     m_executor->Execute(&m_objects.m_listener, &input, &output, &statuses);
     EXPECT_TRUE(m_script.m_ran.empty()) << "the set waits for its data";
     std::vector<tolva_uint16> asked;

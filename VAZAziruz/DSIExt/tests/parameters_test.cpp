@@ -153,11 +153,11 @@ TEST_F(ParameterValues, TheCacheIsClearedWhenItsLastReaderGoes)
 }
 
 // A procedure with a scripted parameter list and no results of its own.
-class ParameterTestProcedure : public DSIExtProcedure
+class ParameterTestProcedure : public TestProcedure
 {
 public:
     explicit ParameterTestProcedure(std::vector<DSIParameterType> in_directions, const char* in_name = "p")
-        : DSIExtProcedure(tolva_wstring("c"), tolva_wstring("s"), tolva_wstring(in_name))
+        : TestProcedure(tolva_wstring("c"), tolva_wstring("s"), tolva_wstring(in_name))
     {
         tolva_uint16 number = 1;
         for (DSIParameterType direction : in_directions)
@@ -165,22 +165,6 @@ public:
             m_parameters.push_back(new DSIExtParameterMetadata(number++, direction, SQL_INTEGER, false, false));
         }
     }
-    ~ParameterTestProcedure() override
-    {
-        for (DSIExtParameterMetadata* parameter : m_parameters)
-        {
-            delete parameter;
-        }
-    }
-
-    void Execute(std::vector<DSIExtParameterValue>*) override {}
-    std::vector<DSIExtParameterMetadata*>* GetParameters() override { return &m_parameters; }
-
-protected:
-    IResults* DoGetResults() override { return nullptr; }
-
-private:
-    std::vector<DSIExtParameterMetadata*> m_parameters;
 };
 
 TEST_F(ParameterValues, ProceduresTellTheirReturnValueAndDefaultResults)

@@ -9,6 +9,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "VAZAziruz/DSIExt/DSIExtGroupKey.h"
 #include "VAZAziruz/DSIExt/DSIExtSortKeyGetterFactory.h"
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
@@ -21,9 +22,7 @@
 
 #include <sqlext.h>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -239,63 +238,13 @@ tolva_uint64 ETHashAggregation::GetMergePassCount() const
 
 void ETHashAggregation::AppendKey(size_t in_key)
 {
-    // A flag byte, then for a value the length and bytes of its sort key.
     ETDataRequest& request = m_keyRequests[in_key];
     SqlData* value = request.GetSqlData();
     value->SetNull(false);
     request.SetOffset(0);
     request.SetMaxSize(RETRIEVE_ALL_DATA);
     m_keys[in_key]->RetrieveData(request);
-    if (value->IsNull())
-    {
-        m_keyBytes.push_back(0);
-        return;
-    }
-    m_keyBytes.push_back(1);
-    static const tolva_byte s_empty = 0;
-    const tolva_byte* bytes = static_cast<const tolva_byte*>(value->GetBuffer());
-    tolva_uint32 length = value->GetLength();
-    if ((0 == length) || (nullptr == bytes))
-    {
-        // An empty text has the key of a text of blanks, as the collation
-        // compares them alike.
-        bytes = &s_empty;
-        length = 0;
-    }
-    const size_t at = m_keyBytes.size();
-    if (ISortKeyGetter* getter = m_sortKeyGetters[in_key].get())
-    {
-        const size_t room = getter->GetSortKeyLength(bytes, length);
-        m_keyBytes.resize(at + sizeof(tolva_uint32) + room);
-        const size_t written = getter->GetSortKey(bytes, length, m_keyBytes.data() + at + sizeof(tolva_uint32), room);
-        TOLVA_ASSERT(written <= room);
-        m_keyBytes.resize(at + sizeof(tolva_uint32) + written);
-        const tolva_uint32 keyLength = static_cast<tolva_uint32>(written);
-        std::memcpy(m_keyBytes.data() + at, &keyLength, sizeof(keyLength));
-        return;
-    }
-    // An approximate number: -0 is 0 and every NaN one value, as the
-    // comparators have it.
-    double number = 0;
-    float single = 0;
-    if (sizeof(double) == length)
-    {
-        std::memcpy(&number, bytes, sizeof(number));
-        number = (0.0 == number) ? 0.0 : (std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
-        bytes = reinterpret_cast<const tolva_byte*>(&number);
-    }
-    else if (sizeof(float) == length)
-    {
-        std::memcpy(&single, bytes, sizeof(single));
-        single = (0.0f == single) ? 0.0f : (std::isnan(single) ? std::numeric_limits<float>::quiet_NaN() : single);
-        bytes = reinterpret_cast<const tolva_byte*>(&single);
-    }
-    m_keyBytes.resize(at + sizeof(length) + length);
-    std::memcpy(m_keyBytes.data() + at, &length, sizeof(length));
-    if (0 != length)
-    {
-        std::memcpy(m_keyBytes.data() + at + sizeof(length), bytes, length);
-    }
+    DSIExtGroupKey::Append(m_sortKeyGetters[in_key].get(), *value, m_keyBytes);
 }
 
 void ETHashAggregation::Build()

@@ -30,12 +30,20 @@ const char* const ET_PROCEDURE_UNIT = "ETree/Relational/ETProcedure";
 
 // Whether the argument asks for the parameter's default: DEFAULT, or a
 // marker bound to the default.
+// DEFAULT, or a marker bound to take the default, also under the
+// conversion to its parameter's type.
 bool IsDefaultArgument(ETValueExpr* in_argument)
 {
     const ETNodeType type = in_argument->GetNodeType();
     if (ET_NODE_DEFAULT == type)
     {
         return true;
+    }
+    if ((ET_NODE_CONVERT == type) && (1 == in_argument->GetChildCount()))
+    {
+        ETNode* operand = in_argument->GetChild(0);
+        return (nullptr != operand) && operand->IsValueExpr() &&
+               IsDefaultArgument(static_cast<ETValueExpr*>(operand));
     }
     return (ET_NODE_PARAMETER == type) && static_cast<ETParameter*>(in_argument)->IsDefaultValue();
 }

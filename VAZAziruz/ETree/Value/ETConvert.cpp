@@ -143,10 +143,17 @@ bool ETConvert::Convert(SqlData& io_target, tolva_signed_native in_offset, bool 
         hasMoreData = m_operand->RetrieveData(m_operandRequest);
     }
     AutoPtr<ConversionResult> result(OutputConverter(io_target).Convert(*m_operandRequest.GetSqlData(), io_target));
-    if (m_cutsToLength && !io_target.IsNull() && io_target.GetMetadata()->IsAnyCharacterType())
+    if (m_cutsToLength && !io_target.IsNull() && io_target.GetMetadata()->IsCharacterOrBinaryType())
     {
         tolva_signed_native length = io_target.GetLength();
-        CutText(io_target.GetBuffer(), length, io_target.GetMetadata()->GetEncoding());
+        if (io_target.GetMetadata()->IsBinaryType())
+        {
+            CutBytes(length);
+        }
+        else
+        {
+            CutText(io_target.GetBuffer(), length, io_target.GetMetadata()->GetEncoding());
+        }
         if (length < static_cast<tolva_signed_native>(io_target.GetLength()))
         {
             io_target.SetLength(static_cast<tolva_uint32>(length));
@@ -222,6 +229,15 @@ void ETConvert::CutText(const void* in_bytes, tolva_signed_native& io_length, En
         ETTextCut::KeptBytes(in_bytes, static_cast<tolva_unsigned_native>(io_length), in_encoding, characters));
 }
 
+void ETConvert::CutBytes(tolva_signed_native& io_length) const
+{
+    const tolva_unsigned_native bytes = m_targetMetadata.GetLengthOrIntervalPrecision();
+    if (m_cutsToLength && (0 != bytes) && (io_length > 0) && (static_cast<tolva_unsigned_native>(io_length) > bytes))
+    {
+        io_length = static_cast<tolva_signed_native>(bytes);
+    }
+}
+
 tolva_int32 ETConvert::StreamInto(void* io_buffer, tolva_signed_native in_length)
 {
     m_wStreamConverter->SetTarget(io_buffer, in_length);
@@ -293,6 +309,10 @@ bool ETConvert::StartStream(SqlData& io_target, tolva_signed_native in_offset)
     if (targetType.IsAnyCharacterType())
     {
         CutText(bytes, length, m_streamSourceEncoding);
+    }
+    else if (targetType.IsBinaryType())
+    {
+        CutBytes(length);
     }
     static const tolva_byte s_emptyValue[1] = {0};
     m_wStreamConverter->SetSource((nullptr == bytes) ? s_emptyValue : bytes, length);

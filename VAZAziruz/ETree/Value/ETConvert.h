@@ -53,10 +53,11 @@ public:
     Support::SqlTypeMetadata& GetTargetMetadata() const { return m_targetMetadata; }
 
     // An explicit cast of a text to a character type keeps the target's
-    // length in characters. Off unless set: the converters themselves never
-    // cut. The cut posts no truncation warning: one posted while the value is
-    // fetched reaches the application as a truncation of its own buffer, and
-    // a client that reads on for the rest loses a character.
+    // length in characters, one to a binary type its length in bytes. Off
+    // unless set: the converters themselves never cut. The cut posts no
+    // truncation warning: one posted while the value is fetched reaches the
+    // application as a truncation of its own buffer, and a client that reads
+    // on for the rest loses a character.
     void SetCutsToTargetLength(bool in_cuts) { m_cutsToLength = in_cuts; }
     // An explicit cast to a number of fewer fractional digits drops them as
     // asked: no fractional truncation is posted (for the reason above).
@@ -92,6 +93,8 @@ private:
     // The text's length cut to the target's length in characters, when this
     // node cuts.
     void CutText(const void* in_bytes, tolva_signed_native& io_length, Support::EncodingType in_encoding) const;
+    // The bytes' length cut to the target's length, when this node cuts.
+    void CutBytes(tolva_signed_native& io_length) const;
     // Converts into the buffer; the number of bytes written.
     tolva_int32 StreamInto(void* io_buffer, tolva_signed_native in_length);
 

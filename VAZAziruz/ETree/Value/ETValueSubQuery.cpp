@@ -53,12 +53,21 @@ bool ETValueSubQuery::RunInto(ETDataRequest& io_request)
     return hasMore;
 }
 
+void ETValueSubQuery::DealScope()
+{
+    // What the relation's operators hold goes back to the scope first: a
+    // node shared by several parents is opened once per parent.
+    ETConditionedJoin::KeepForRescanUnder(*m_operand);
+    m_operand->Close();
+    m_scopeManager->Allocate();
+}
+
 void ETValueSubQuery::Open()
 {
     if (m_isCorrelated)
     {
         // The relation opens at the first read.
-        m_scopeManager->Allocate();
+        DealScope();
         return;
     }
     if (m_hasValue)
@@ -93,9 +102,7 @@ bool ETValueSubQuery::RetrieveData(ETDataRequest& io_request)
 {
     if (m_isCorrelated)
     {
-        ETConditionedJoin::KeepForRescanUnder(*m_operand);
-        m_operand->Close();
-        m_scopeManager->Allocate();
+        DealScope();
         return RunInto(io_request);
     }
     SqlData& stored = *m_resultRequest.GetSqlData();

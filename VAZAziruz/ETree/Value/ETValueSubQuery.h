@@ -38,6 +38,8 @@ private:
     // Opens, reads the first row's value into io_request and checks that
     // no second row follows; true while more of the value remains.
     bool RunInto(ETDataRequest& io_request);
+    // A correlated subquery's relation closed, its memory scope dealt again.
+    void DealScope();
 
     ETDataRequest m_resultRequest;
     bool m_isCorrelated;

@@ -10,6 +10,7 @@
 #include "Support/TypedDataWrapper/TDWDayMinuteInterval.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWHourMinuteInterval.h"
 #include "Support/TypedDataWrapper/TDWHourSecondInterval.h"
 #include "Support/TypedDataWrapper/TDWMinuteSecondInterval.h"
@@ -84,12 +85,13 @@ auto ETWithIntervalType(tolva_int16 in_sqlType, V&& in_visitor)
 }
 
 // The value type of every fixed-size SQL type: the numbers, the
-// datetimes (ODBC 2 and 3 codes alike) and the intervals.
+// datetimes (ODBC 2 and 3 codes alike), GUIDs and the intervals.
 template <class V>
 auto ETWithFixedValueType(const Support::SqlTypeMetadata& in_metadata, V&& in_visitor)
 {
     switch (in_metadata.GetSqlType())
     {
+    case SQL_GUID: return in_visitor(ETTypeTag<Support::TDWGuid>());
     case SQL_DATE:
     case SQL_TYPE_DATE: return in_visitor(ETTypeTag<Support::TDWDate>());
     case SQL_TIME:

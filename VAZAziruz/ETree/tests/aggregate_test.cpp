@@ -375,6 +375,15 @@ TEST_F(ETAggregateTest, MinAndMaxDoNotDependOnTheOrderOfTheRows)
         {SE_FUNCT_MIN, ALL, "VARBINARY", {"abc", "ab", "b"}, "ab"},
         {SE_FUNCT_MAX, ALL, "VARBINARY", {"abc", "ab", "b"}, "b"},
         {SE_FUNCT_MAX, ALL, "VARBINARY", {"a\x01", "a", "a\x01"}, "a\x01"},
+        // GUIDs by their own order, as comparisons and sorts order them.
+        {SE_FUNCT_MAX, ALL, "GUID",
+         {"00000002-0000-0000-0000-000000000000", "10000000-0000-0000-0000-000000000000", "NULL",
+          "00000000-0000-0000-0000-000000000001"},
+         "10000000-0000-0000-0000-000000000000"},
+        {SE_FUNCT_MIN, DISTINCT, "GUID",
+         {"00000002-0000-0000-0000-000000000000", "00000000-0000-0000-0000-00000000000A",
+          "00000002-0000-0000-0000-000000000000"},
+         "00000000-0000-0000-0000-00000000000A"},
     });
 
     // A NaN sorts above every number: the same answer in every order.
@@ -642,7 +651,6 @@ TEST_F(ETAggregateTest, TheFactoriesRefuseOperandTypesBeforeAnyRow)
         {SE_FUNCT_STDDEV, ALL, "DAY", "DAY"},
         {SE_FUNCT_VAR, DISTINCT, "DAY", "DAY"},
         {SE_FUNCT_MIN, ALL, "LONGVARBINARY", "LONGVARBINARY"},
-        {SE_FUNCT_MAX, ALL, "GUID", "GUID"},
         // A result type its accumulator cannot fill.
         {SE_FUNCT_SUM, ALL, "INTEGER", "INTEGER"},
         {SE_FUNCT_SUM, ALL, "DAY", "HOUR"},

@@ -274,6 +274,10 @@ TEST_F(ETScalarFnTest, NumericFunctionsComputeInTheirResultType)
         {Number<double>(SE_FN_ROUND, SQL_DOUBLE, {Dbl(1.5), I32(400)}), "1.5"},
         {Number<double>(SE_FN_ROUND, SQL_DOUBLE, {Dbl(123.0), I32(-400)}), "0"},
         {Number<double>(SE_FN_TRUNCATE, SQL_DOUBLE, {Dbl(-1.99), I32(0)}), "-1"},
+        // The nearest double (float) to 3.4, to 17 digits, not a product near it.
+        {Number<double>(SE_FN_ROUND, SQL_DOUBLE, {Dbl(3.44), I32(1)}), "3.3999999999999999"},
+        {Number<double>(SE_FN_TRUNCATE, SQL_DOUBLE, {Dbl(3.44), I32(1)}), "3.3999999999999999"},
+        {Number<float>(SE_FN_ROUND, SQL_REAL, {{SQL_REAL, TestCell::Of(3.44f)}, I32(1)}), "3.4000000953674316"},
         {Number<double>(SE_FN_ROUND, SQL_DOUBLE, {NullOf(SQL_DOUBLE), I32(0)}), "<NULL>"},
         {ExactOf(SE_FN_ROUND, SQL_DECIMAL, 10, 3, {Exa("12.345", 10, 3), I32(2)}), "12.350"},
         {ExactOf(SE_FN_ROUND, SQL_DECIMAL, 10, 3, {Exa("12.345", 10, 3), I32(7)}), "12.345"},

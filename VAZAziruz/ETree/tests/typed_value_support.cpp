@@ -166,7 +166,7 @@ std::string TextOf(const std::string& in_bytes, const SqlTypeMetadata& in_type)
             {
                 return value.ToString(true);
             }
-            else if constexpr (std::is_same<T, TDWDate>::value)
+            else if constexpr (std::is_same<T, TDWDate>::value || std::is_same<T, TDWGuid>::value)
             {
                 return value.ToString();
             }

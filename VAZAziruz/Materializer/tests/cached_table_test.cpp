@@ -94,7 +94,7 @@ Rows ReadPass(ETRelationalExpr& in_relation, IColumns& in_columns)
 
 TEST(CachedTableTest, ReplaysItsRowsWithLongValuesWholeWithoutReadingTheTableAgain)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     LongTable table;
     table.NeedAll();
     ETCachedTable cached(objects.Context(), table.m_shared, false, false);
@@ -126,7 +126,7 @@ TEST(CachedTableTest, LongValuesAroundTheCachedPrefixComeBackWhole)
         for (size_t length : {size_t(0), size_t(127), size_t(128), size_t(255), size_t(256), size_t(257), size_t(5000)})
         {
             SCOPED_TRACE(std::to_string(type) + " " + std::to_string(length));
-            MaterializerObjects objects;
+            ExecutorObjects objects;
             LongTable table(length, type);
             table.NeedAll();
             ETCachedTable cached(objects.Context(), table.m_shared, false, false);
@@ -141,7 +141,7 @@ TEST(CachedTableTest, LongValuesAroundTheCachedPrefixComeBackWhole)
 
 TEST(CachedTableTest, BookmarksAreRowNumbersOfTheCache)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     LongTable table;
     table.NeedAll();
     ETCachedTable cached(objects.Context(), table.m_shared, false, false);
@@ -171,7 +171,7 @@ TEST(CachedTableTest, BookmarksAreRowNumbersOfTheCache)
 
 TEST(CachedTableTest, ATableOfWhichNoColumnIsNeededOnlyCountsAndAnEmptyOneStaysEmpty)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     LongTable table;
     ETCachedTable counting(objects.Context(), table.m_shared, false, false);
     EXPECT_TRUE(counting.IsCountOnly());

@@ -146,7 +146,7 @@ protected:
         return values;
     }
 
-    MaterializerObjects m_objects;
+    ExecutorObjects m_objects;
     AETable m_table;
     ETTolvaMaterializer m_materializer;
     DSIExtCoercionHandler m_coercion;

@@ -168,7 +168,7 @@ TEST(MemScopeTest, ChildScopesShareTheBudgetButAreDealtByTheirOwners)
 
 TEST(ETMemoryManagerTest, ReservesOncePerAllocateAndNothingWithoutConsumers)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     {
         ETMemoryManager empty(objects.Context(), AutoPtr<MemScopeManager>());
         empty.Allocate();

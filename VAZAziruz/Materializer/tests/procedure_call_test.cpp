@@ -59,12 +59,12 @@ private:
 // has one) that logs every call as "name(v, ...)" ("d" for a default) and
 // answers either the rows n = 1 ... first argument, or the first argument
 // as its row count (unknown when negative).
-class CountingProcedure : public DSIExtProcedure
+class CountingProcedure : public TestProcedure
 {
 public:
     CountingProcedure(const std::string& in_name, size_t in_inputs, bool in_returnsValue, bool in_givesRows,
                       std::vector<std::string>& io_log)
-        : DSIExtProcedure(tolva_wstring(), tolva_wstring(), tolva_wstring::CreateFromUTF8(in_name)), m_name(in_name),
+        : TestProcedure(tolva_wstring(), tolva_wstring(), tolva_wstring::CreateFromUTF8(in_name)), m_name(in_name),
           m_returnsValue(in_returnsValue), m_givesRows(in_givesRows), m_log(io_log)
     {
         tolva_uint16 number = 0;
@@ -77,13 +77,6 @@ public:
             m_parameters.push_back(new DSIExtParameterMetadata(number++, DSI_PARAM_INPUT, SQL_INTEGER, false, true));
         }
         Answer(0);
-    }
-    ~CountingProcedure() override
-    {
-        for (DSIExtParameterMetadata* parameter : m_parameters)
-        {
-            delete parameter;
-        }
     }
 
     void Execute(std::vector<DSIExtParameterValue>* in_values) override
@@ -110,12 +103,8 @@ public:
         m_log.push_back(text + ")");
         Answer(first);
     }
-    std::vector<DSIExtParameterMetadata*>* GetParameters() override { return &m_parameters; }
     bool HasReturnValue() override { return m_returnsValue; }
     bool ChangesData() const override { return false; }
-
-protected:
-    IResults* DoGetResults() override { return m_results.Get(); }
 
 private:
     void Answer(tolva_int32 in_first)
@@ -141,8 +130,6 @@ private:
     bool m_returnsValue;
     bool m_givesRows;
     std::vector<std::string>& m_log;
-    std::vector<DSIExtParameterMetadata*> m_parameters;
-    AutoPtr<DSIResults> m_results;
 };
 
 // The store's engine offers "rows" (one input, a result set), "touch" (one

@@ -50,7 +50,7 @@ AutoPtr<AEStatement> ProjectColumns(SharedPtr<DSIExtResultSet> in_table, const s
 // An executor of one statement, prepared and executed with in_sets sets.
 struct PreparedStatement
 {
-    PreparedStatement(MaterializerObjects& io_objects, AutoPtr<AEStatement> in_statement)
+    PreparedStatement(ExecutorObjects& io_objects, AutoPtr<AEStatement> in_statement)
     {
         AutoPtr<AEStatements> statements(new AEStatements());
         statements->AddStatement(in_statement);
@@ -90,7 +90,7 @@ typedef std::vector<std::vector<std::string>> Rows;
 
 TEST(QueryTest, AProjectionReadsTheTablesRowsInItsColumnOrderEachExecution)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     PreparedStatement statement(objects, ProjectColumns(Letters(), {1, 0}));
     const IColumns* prepared = statement.m_executor->GetPrepareMetadata();
     ASSERT_NE(nullptr, prepared);
@@ -113,7 +113,7 @@ TEST(QueryTest, AProjectionReadsTheTablesRowsInItsColumnOrderEachExecution)
 
 TEST(QueryTest, ResultSetsMoveForwardOnlyAndOnlyWhileOpen)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     PreparedStatement statement(objects, ProjectColumns(Letters(), {0}));
     IResult* result = statement.Execute(1).GetCurrentResult();
     ASSERT_NE(nullptr, result);
@@ -133,7 +133,7 @@ TEST(QueryTest, ParameterArraysGiveOneResultSetPerSetOrOneCoalesced)
         const bool coalesce = (0 != (variant & 1));
         const bool direct = (0 != (variant & 2));
         SCOPED_TRACE(std::string(coalesce ? "coalesced" : "one per set") + (direct ? ", direct" : ", prepared"));
-        MaterializerObjects objects;
+        ExecutorObjects objects;
         if (coalesce)
         {
             objects.m_objects.m_connection->SetProperty(DSI_CONN_PARAM_ARRAY_SELECTS,
@@ -175,7 +175,7 @@ TEST(QueryTest, ParameterArraysGiveOneResultSetPerSetOrOneCoalesced)
 
 TEST(QueryTest, PredicatesEvaluateOverTheTablesCurrentRow)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     DSIExtDataEngineContext* engine = &objects.EngineContext();
     AETable table(Letters());
     ETTolvaMaterializer materializer(&objects.Context());

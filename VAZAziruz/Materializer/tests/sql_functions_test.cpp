@@ -145,6 +145,28 @@ TEST(SqlFunctionsTest, ACastDropsFractionalDigitsWithoutAWarning)
     }
 }
 
+// A cast to a binary type of a written length keeps that many bytes (an
+// integer's four are cut), as a cast to VARCHAR(n) keeps n characters: the
+// sort and DISTINCT store the values in columns of that length.
+TEST(SqlFunctionsTest, ACastToASizedBinaryTypeKeepsThatManyBytes)
+{
+    // Binary values read as their hexadecimal text.
+    CheckCases({
+        {"SELECT CAST(CAST(a AS VARBINARY(3)) AS VARCHAR(20)), CAST(CAST(a AS BINARY(2)) AS VARCHAR(20)), "
+         "CAST(CAST(a AS BINARY(8)) AS VARCHAR(20)), CAST(CAST(a AS VARBINARY) AS VARCHAR(20)) FROM t WHERE a = 1",
+         "010000, 0100, 01000000, 01000000"},
+        {"SELECT CAST(CAST(CAST(a AS VARBINARY(3)) AS BINARY(2)) AS VARCHAR(20)), "
+         "CAST(CAST('abcdef' AS VARBINARY(2)) AS VARCHAR(20)) FROM t WHERE a = 1",
+         "0100, ABCD"},
+        {"SELECT CAST(v AS VARCHAR(20)) FROM (SELECT CAST(a AS BINARY(2)) AS v FROM t WHERE a < 4) AS d ORDER BY v",
+         "0100; 0200; 0300"},
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT CAST(a AS VARBINARY(3)) AS v FROM t) AS d", "5"},
+        {"SELECT CAST(v AS VARCHAR(20)) FROM (SELECT CAST(a AS VARBINARY(1)) AS v FROM t WHERE a = 2 UNION "
+         "SELECT CAST(a AS VARBINARY(1)) FROM t WHERE a = 2) AS d",
+         "02"},
+    });
+}
+
 // A WHEN value that is NULL in a type other than the operand's (a cast
 // NULL) is tested, like WHEN NULL, with IS NULL over the operand in the
 // operand's own type.

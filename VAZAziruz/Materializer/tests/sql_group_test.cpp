@@ -99,6 +99,39 @@ TEST(SqlGroupTest, OneRowPerGroupWithItsOwnAggregates)
     RunGroupCases(std::begin(cases), std::end(cases));
 }
 
+// Interval totals are wider than any number: their states still take the
+// hash map's places, also when its runs spill and merge.
+TEST(SqlGroupTest, IntervalSumsAndAveragesPerGroup)
+{
+    const GroupCase cases[] = {
+        {"SELECT b, CAST(SUM(INTERVAL '1' DAY) AS VARCHAR(30)), CAST(AVG(INTERVAL '1:30' HOUR TO MINUTE) AS "
+         "VARCHAR(30)), CAST(SUM(INTERVAL '1.5' SECOND) AS VARCHAR(30)) FROM t GROUP BY b",
+         {{"x", "4", "1:30", "6.000000000"}, {"y", "1", "1:30", "1.500000000"}}},
+        {"SELECT k, CAST(SUM(v * INTERVAL '-1' HOUR) AS VARCHAR(30)), COUNT(*) FROM n GROUP BY k",
+         {{"<NULL>", "-4", "2"}, {"1", "-8", "3"}, {"2", "<NULL>", "2"}}},
+    };
+    RunGroupCases(std::begin(cases), std::end(cases));
+
+    // Enough groups for a map of a kilobyte to flush runs and merge them.
+    const char* const manyGroups =
+        "SELECT x.a * 10 + y.a, CAST(SUM(INTERVAL '2' DAY) AS VARCHAR(30)), CAST(AVG(z.a * INTERVAL '1' MINUTE) AS "
+        "VARCHAR(30)) FROM t AS x, t AS y, t AS z GROUP BY x.a * 10 + y.a";
+    Rows byAlgorithm[2];
+    const char* const algorithms[] = {"stream", "hash-spill"};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(algorithms[i]);
+        AggregationAlgorithmSetting setting(algorithms[i]);
+        SqlObjects sql;
+        sql.Prepare(manyGroups);
+        byAlgorithm[i] = SortedRows(sql.Run());
+    }
+    ASSERT_EQ(17u, byAlgorithm[0].size());
+    // The mean of 1 to 4 minutes, truncated to whole minutes.
+    EXPECT_EQ((std::vector<std::string>{"11", "10", "2"}), byAlgorithm[0][0]);
+    EXPECT_EQ(byAlgorithm[0], byAlgorithm[1]);
+}
+
 TEST(SqlGroupTest, OperatorsAboveAndBelowTheGroups)
 {
     const GroupCase cases[] = {

@@ -271,6 +271,45 @@ TEST(SqlSubQueryTest, AScalarSubQueryKeepsItsValueUnderEveryParent)
     });
 }
 
+// A correlated scalar sub-query opened by several parents (an IN list's
+// comparisons, a simple CASE's operand and its WHEN comparisons) under the
+// operators that take memory or open their input again: its memory scope,
+// whose join, sort or DISTINCT takes memory too, is dealt out again at
+// every opening, never while its operators hold it.
+TEST(SqlSubQueryTest, ACorrelatedScalarSubQueryReadBySeveralParentsRunsUnderEveryOperator)
+{
+    // By o.a = 1, 2, 3, 4, NULL: x, y, y, NULL, NULL.
+    const std::string lowest = "(SELECT MIN(i.c) FROM u AS i JOIN u AS w ON w.c = i.c WHERE i.k = o.a)";
+    const std::string first = "(SELECT i.c FROM u AS i WHERE i.k = o.a ORDER BY i.c LIMIT 1)";
+    // x, y, y, NULL, NULL.
+    const std::string distinct = "(SELECT DISTINCT i.c FROM u AS i WHERE i.k = o.a AND i.c <> 'z')";
+    // 1, 4, 1, 0, 0.
+    const std::string pairs = "(SELECT COUNT(*) FROM u AS i JOIN u AS w ON w.k = i.k WHERE i.k = o.a)";
+    const std::vector<std::pair<std::string, Rows>> cases = {
+        {"SELECT o.a FROM t AS o WHERE " + lowest + " IN ('y', 'z') ORDER BY 1", {{"2"}, {"3"}}},
+        {"SELECT o.a FROM t AS o WHERE " + first + " IN ('x', 'q') ORDER BY 1", {{"1"}}},
+        {"SELECT CASE " + pairs + " WHEN 1 THEN 'one' WHEN 4 THEN 'four' END FROM t AS o ORDER BY 1",
+         {{"<NULL>"}, {"<NULL>"}, {"four"}, {"one"}, {"one"}}},
+        {"SELECT DISTINCT CASE " + distinct + " WHEN 'x' THEN 1 WHEN 'y' THEN 2 END FROM t AS o",
+         {{"<NULL>"}, {"1"}, {"2"}}},
+        {"SELECT o.b, COUNT(*) FROM t AS o WHERE " + pairs + " IN (1, 4) GROUP BY o.b", {{"x", "2"}, {"y", "1"}}},
+        {"SELECT d.n, COUNT(*) FROM (SELECT CASE " + pairs +
+             " WHEN 0 THEN 'none' ELSE 'some' END AS n FROM t AS o) AS d GROUP BY d.n",
+         {{"none", "2"}, {"some", "3"}}},
+        {"SELECT o.a FROM t AS o WHERE " + lowest + " IN ('x', 'y') UNION SELECT k FROM u", {{"1"}, {"2"}, {"3"}}},
+        {"SELECT o.a, w.c FROM t AS o JOIN u AS w ON w.k = o.a WHERE " + pairs + " IN (4, 5)",
+         {{"2", "y"}, {"2", "z"}}},
+        {"SELECT w.c, o.a FROM u AS w LEFT JOIN t AS o ON CASE " + first + " WHEN w.c THEN 1 ELSE 0 END = 1",
+         {{"x", "1"}, {"y", "2"}, {"y", "2"}, {"y", "3"}, {"y", "3"}, {"z", "<NULL>"}}},
+    };
+    std::vector<SubQueryCase> table;
+    for (const auto& c : cases)
+    {
+        table.push_back({c.first.c_str(), c.second});
+    }
+    RunSubQueryCases(table);
+}
+
 // A scalar sub-query over a marker is typed again once the marker is bound:
 // its stored value has the type its column has then.
 TEST(SqlSubQueryTest, AScalarSubQueryOverAMarkerTakesTheBoundType)

@@ -266,7 +266,7 @@ protected:
         return values;
     }
 
-    MaterializerObjects m_objects;
+    ExecutorObjects m_objects;
     AETable m_table;
     ETTolvaMaterializer m_materializer;
     AutoPtr<ETRelationalExpr> m_leaf;

@@ -232,7 +232,7 @@ struct SqlObjects
     // The rows read from each table so far, by its name.
     int RowReads(const std::string& in_table) const { return *m_rowReads.at(in_table); }
 
-    MaterializerObjects m_objects;
+    ExecutorObjects m_objects;
     bool m_storeNames;
     std::map<std::string, std::shared_ptr<int>> m_rowReads;
     // Called at every row read from the table of that name (none at first).

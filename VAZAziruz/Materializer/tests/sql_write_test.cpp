@@ -234,7 +234,7 @@ TEST(SqlWriteTest, ASchemaChangeTheDataEngineRefusesFailsAndCreatesNothing)
 
     // A data engine that keeps the framework's CREATE TABLE refuses it: the
     // function is not supported.
-    MaterializerObjects plain;
+    ExecutorObjects plain;
     DSIPropertyUtilities::SetReadOnly(plain.m_objects.m_connection.Get(), false);
     plain.m_objects.m_connection->SetProperty(DSI_CONN_CREATE_TABLE, AttributeData::MakeNewUInt32AttributeData(0x1));
     AutoPtr<IQueryExecutor> executor;

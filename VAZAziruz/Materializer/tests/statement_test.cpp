@@ -91,7 +91,7 @@ TEST(ETRowCountStatementTest, RefusesSetsOutsideAnExecutionAndAnEmptyExecution)
 
 TEST(ETQueryTest, OwnsItsTreeAndMemoryManagerAndHasOneChild)
 {
-    MaterializerObjects objects;
+    ExecutorObjects objects;
     SharedPtr<DSIExtResultSet> table = MakeMemoryTable({{"a", SQL_INTEGER}});
     EXPECT_EQ("InvalidArgument", EngineKeyOf(ErrorOf([&]() {
                   ETQuery query(AutoPtr<ETRelationalExpr>(new ETTable(table, false)), AutoPtr<ETMemoryManager>());

@@ -10,6 +10,7 @@
 #include "VAZAziruz/Parser/PSRootParseNode.h"
 #include "VAZAziruz/Parser/PSSql92Generator.h"
 #include "VAZAziruz/Parser/fuzz/PSTestConnection.h"
+#include "testing/fuzz/FuzzInternalFault.h"
 
 #include <algorithm>
 #include <memory>
@@ -151,6 +152,56 @@ std::string RoundTripFailureText(const ErrorException& in_exception)
     return description;
 }
 
+// The values of every PIVOT IN item are rendered as the engine names its
+// columns from them: a refusal there reaches the application, so an
+// internal fault is a fault (the whole statement's rendering may refuse
+// what the generator has no form for). The first fault's text, or empty.
+std::string PivotNamingFault(PSParseNode* in_root)
+{
+    // An explicit stack: statements nest deeper than the call stack allows.
+    std::vector<PSParseNode*> pending(1, in_root);
+    while (!pending.empty())
+    {
+        PSParseNode* node = pending.back();
+        pending.pop_back();
+        if (nullptr == node)
+        {
+            continue;
+        }
+        for (size_t i = 0; i < node->GetChildCount(); ++i)
+        {
+            pending.push_back(node->GetChild(i));
+        }
+        if ((PS_DT_PARENT != node->GetDataType()) || (PS_NT_PIVOT_COLUMN != node->GetNonTerminalType()) ||
+            (0 == node->GetChildCount()) || (nullptr == node->GetChild(0)))
+        {
+            continue;
+        }
+        PSParseNode* values = node->GetChild(0);
+        for (size_t i = 0; i < values->GetChildCount(); ++i)
+        {
+            PSParseNode* value = values->GetChild(i);
+            if ((nullptr == value) || (PS_DT_PARENT != value->GetDataType()))
+            {
+                continue;
+            }
+            try
+            {
+                PSSql92Generator generator(true, false);
+                generator.GenerateSqlFragment(value);
+            }
+            catch (const ErrorException& e)
+            {
+                if (DocodbcFuzz::IsInternalFault(e))
+                {
+                    return "naming a PIVOT column: " + RoundTripFailureText(e);
+                }
+            }
+        }
+    }
+    return std::string();
+}
+
 } // namespace
 
 namespace Tolva {
@@ -173,6 +224,10 @@ PSRoundTripResult PSCheckRoundTrip(const std::string& in_sql)
     catch (const ErrorException& e)
     {
         result.m_failure = RoundTripFailureText(e);
+        if (DocodbcFuzz::IsInternalFault(e))
+        {
+            result.m_outcome = PSRoundTripResult::INTERNAL_FAULT;
+        }
         return result;
     }
     catch (...)
@@ -185,6 +240,13 @@ PSRoundTripResult PSCheckRoundTrip(const std::string& in_sql)
         return result;
     }
     result.m_firstTree = PSCanonicalTreeText(first->GetRootNode());
+    const std::string naming = PivotNamingFault(first->GetRootNode());
+    if (!naming.empty())
+    {
+        result.m_outcome = PSRoundTripResult::INTERNAL_FAULT;
+        result.m_failure = naming;
+        return result;
+    }
     result.m_outcome = PSRoundTripResult::NOT_RENDERED;
     for (const bool useLimit : {false, true})
     {

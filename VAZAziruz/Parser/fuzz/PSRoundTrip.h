@@ -26,7 +26,11 @@ struct PSRoundTripResult
         DIFFERENT_TREE, // rendered text that parses to another tree: a fault
         // The rendered text breaks a limit the statement kept: one quoted word
         // for the several words of a type name can be longer than each was.
-        LIMIT_EXCEEDED
+        LIMIT_EXCEEDED,
+        // The parser or the generator failed with an internal fault (an
+        // invalid argument, operation or parse tree, no reason given) instead
+        // of refusing the statement: a fault.
+        INTERNAL_FAULT
     };
 
     Outcome m_outcome = NOT_PARSED;
@@ -35,7 +39,10 @@ struct PSRoundTripResult
     std::string m_secondTree; // the same of the rendered text's tree
     std::string m_failure;    // what failed, for the report
 
-    bool IsFault() const { return (NOT_REPARSED == m_outcome) || (DIFFERENT_TREE == m_outcome); }
+    bool IsFault() const
+    {
+        return (NOT_REPARSED == m_outcome) || (DIFFERENT_TREE == m_outcome) || (INTERNAL_FAULT == m_outcome);
+    }
 };
 
 // Parses, renders with each of the generator's two row-limit forms, parses

@@ -106,6 +106,8 @@ TEST(Generator, ValueExpressions)
     EXPECT_EQ("1.50E+3", Fragment("1.50E+3"));
     EXPECT_EQ("NULL", Fragment("null"));
     EXPECT_EQ("DATE '2020-01-01'", Fragment("{d '2020-01-01'}"));
+    // SQL-92 has no GUID literal: the escape, which reads back.
+    EXPECT_EQ("{guid '00000000-0000-0000-0000-00000000000a'}", Fragment("{GUID '00000000-0000-0000-0000-00000000000a'}"));
     EXPECT_EQ("TIMESTAMP 'it''s'", Fragment("TIMESTAMP 'it''s'"));
     EXPECT_EQ("INTERVAL '1' SECOND(2, 6)", Fragment("INTERVAL '1' SECOND(2, 6)"));
     EXPECT_EQ("INTERVAL '1-2' YEAR(3) TO MONTH", Fragment("INTERVAL '1-2' YEAR(3) TO MONTH"));

@@ -83,9 +83,13 @@ TEST(GrammarFrom, OuterJoinEscape)
     EXPECT_EQ(join, From("{OJ a LEFT OUTER JOIN b ON c = 1}"));
     EXPECT_EQ(join, From("--(*vendor(Microsoft),product(ODBC) oj a LEFT OUTER JOIN b ON c = 1*)--"));
     EXPECT_EQ(Table("t") + ", " + join, From("t, {oj a LEFT OUTER JOIN b ON c = 1}"));
+    // Another keyword is a syntax error marked behind it.
     const Failure failure = ParseFailure("SELECT 1 FROM {xj a LEFT OUTER JOIN b ON c = 1}");
-    EXPECT_EQ("UknownParsingFailure", failure.m_key);
-    EXPECT_EQ("HY000", failure.m_sqlState);
+    EXPECT_EQ("ParsingFailure", failure.m_key);
+    EXPECT_EQ("42000", failure.m_sqlState);
+    ASSERT_EQ(2u, failure.m_parameters.size());
+    EXPECT_EQ("UnknownEscapeKeyword", failure.m_parameters[0]);
+    EXPECT_EQ("SELECT 1 FROM {xj<<< ??? >>> a LEFT OUTER JOIN b ON c = 1}", failure.m_parameters[1]);
 }
 
 TEST(GrammarFrom, PivotAndUnpivot)
@@ -145,7 +149,23 @@ TEST(GrammarConditions, Predicates)
     EXPECT_EQ("EXISTS(" + Select(Item("lit:1")) + ")", Condition("EXISTS (SELECT 1)"));
     EXPECT_EQ("VS_PRED_LIST(" + Col("a") + ", flag:AND, " + Col("b") + ")",
               Condition("--(*vendor(Microsoft),product(ODBC) pred a, AND, b*)--"));
-    EXPECT_EQ("UknownParsingFailure", ErrorKey("SELECT 1 FROM t WHERE --(*vendor(Microsoft),product(ODBC) xpred a, b*)--"));
+    const Failure unknown = ParseFailure("SELECT 1 FROM t WHERE --(*vendor(Microsoft),product(ODBC) xpred a, b*)--");
+    EXPECT_EQ("42000", unknown.m_sqlState);
+    ASSERT_EQ(2u, unknown.m_parameters.size());
+    EXPECT_EQ("SELECT 1 FROM t WHERE --(*vendor(Microsoft),product(ODBC) xpred<<< ??? >>> a, b*)--", unknown.m_parameters[1]);
+}
+
+// The ODBC escape clause of LIKE, in braces or the vendor form, is the
+// ESCAPE clause; a brace that opens a LIMIT escape after a pattern is not.
+TEST(GrammarConditions, LikeEscapeClause)
+{
+    const std::string escaped = "LIKE(" + Col("a") + ", flag:IS, lit:'x!%', lit:'!')";
+    EXPECT_EQ(escaped, Condition("a LIKE 'x!%' {escape '!'}"));
+    EXPECT_EQ(escaped, Condition("a LIKE 'x!%' { ESCAPE '!' }"));
+    EXPECT_EQ(escaped, Condition("a LIKE 'x!%' --(*vendor(Microsoft),product(ODBC) escape '!'*)--"));
+    EXPECT_EQ("LIKE(" + Col("a") + ", flag:NOT, lit:'x%', lit:'!')", Condition("a NOT LIKE 'x%' {escape '!'}"));
+    EXPECT_FALSE(ParseFailure("SELECT 1 FROM t WHERE a LIKE 'x%' {LIMIT 5}").m_failed);
+    EXPECT_EQ("42000", ParseFailure("SELECT {escape 'x'} FROM t").m_sqlState);
 }
 
 TEST(GrammarConditions, GroupByAndHaving)

@@ -152,5 +152,9 @@ TEST(GrammarValues, VendorEscapeOpening)
 {
     EXPECT_EQ("SCALAR_OR_AGGR_FN(FUNC(fn:NOW, null))", Value("--(*vendor(microsoft),product(odbc) fn NOW()*)--"));
     const Failure failure = ValueFailure("--(*vendor(acme),product(odbc) fn NOW()*)--");
-    EXPECT_EQ("UknownParsingFailure", failure.m_key);
+    EXPECT_EQ("ParsingFailure", failure.m_key);
+    EXPECT_EQ("42000", failure.m_sqlState);
+    ASSERT_EQ(2u, failure.m_parameters.size());
+    EXPECT_NE(std::string::npos, failure.m_parameters[1].find("--(*vendor(acme),product(odbc)<<< ??? >>> fn NOW()*)--"))
+        << failure.m_parameters[1];
 }

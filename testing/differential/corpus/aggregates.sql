@@ -174,3 +174,9 @@ SELECT COUNT(*), SUM(total), STDDEV(total), VAR_POP(total) FROM orders WHERE tot
 -- @name: agg_sum_of_text_refused
 -- @error: 42000
 SELECT SUM(score) FROM customers;
+
+-- MIN and MAX take GUIDs, grouped or not, and COUNT(DISTINCT) counts them.
+-- @name: extremes_of_a_guid
+-- @departure: SQLite has no GUID type
+-- @sqlite: SELECT status, '00000000-0000-0000-0000-00000000000A', '00000000-0000-0000-0000-00000000000A', 1 FROM orders GROUP BY status
+SELECT status, MAX({guid '00000000-0000-0000-0000-00000000000a'}), MIN({guid '00000000-0000-0000-0000-00000000000a'}), COUNT(DISTINCT {guid '00000000-0000-0000-0000-00000000000a'}) FROM orders GROUP BY status;

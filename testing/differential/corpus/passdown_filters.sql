@@ -110,6 +110,17 @@ SELECT cust_no, lifetime_value FROM customers WHERE lifetime_value > 500000;
 -- @name: pdf_decimal_equal
 SELECT cust_no FROM customers WHERE lifetime_value = 645999.29;
 
+-- An exact column reads a NaN or an infinity as NULL: IS NULL asks the
+-- server for those numbers too, the other tests leave them to the engine.
+-- @name: pdf_decimal_is_null
+SELECT cust_no FROM customers WHERE lifetime_value IS NULL;
+
+-- @name: pdf_decimal_is_not_null
+SELECT cust_no FROM customers WHERE lifetime_value IS NOT NULL AND cust_no < 20;
+
+-- @name: pdf_decimal_not_in_or_null
+SELECT cust_no FROM customers WHERE (lifetime_value NOT IN (645999.29) OR lifetime_value IS NULL) AND cust_no < 15;
+
 -- @name: pdf_double_fraction
 SELECT cust_no, balance FROM customers WHERE balance > 4000.5E0 AND balance <= 9000;
 

@@ -14,6 +14,9 @@ SELECT value, COUNT(*), MIN(seq) FROM events GROUP BY value;
 -- @name: pdg_decimal_key_and_sum
 SELECT lifetime_value, COUNT(*), SUM(lifetime_value) FROM customers WHERE cust_no < 30 GROUP BY lifetime_value;
 
+-- @name: pdg_decimal_count_min_max
+SELECT COUNT(lifetime_value), MIN(lifetime_value), MAX(lifetime_value) FROM customers;
+
 -- @name: pdg_timestamp_key
 SELECT created, COUNT(*) FROM customers WHERE cust_no < 25 GROUP BY created;
 

@@ -55,3 +55,8 @@ SELECT * FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (MI
 -- @params: ['new']
 -- @sqlite: SELECT status, SUM(CASE WHEN shipping_method = 'post' THEN total END) FROM orders GROUP BY status HAVING status <> ?
 SELECT p.status, p.post FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (SUM(total) FOR shipping_method IN ('post')) AS p WHERE p.status <> ?;
+
+-- An IN value whose text would give its column no name is refused.
+-- @name: pivot_value_of_empty_text
+-- @error: 42000
+SELECT * FROM (SELECT status, shipping_method, total FROM orders) AS o PIVOT (SUM(total) FOR shipping_method IN ('')) AS p;

@@ -88,3 +88,10 @@ SELECT cust_no FROM customers WHERE NOT (age > 40) OR age IS NULL;
 -- @name: quantifier_some_refused
 -- @error: 42000
 SELECT cust_no FROM customers WHERE cust_no = SOME (SELECT cust_no FROM orders);
+
+-- The ODBC escape clause of LIKE: without the escape 'B%_%' would take
+-- every name of three letters or more that starts with B.
+-- @name: like_odbc_escape_clause
+-- @departure: SQLite has no ODBC escape clauses
+-- @sqlite: SELECT cust_no, name FROM customers WHERE name LIKE 'B%!_%' ESCAPE '!' OR name LIKE 'F%' ESCAPE '!'
+SELECT cust_no, name FROM customers WHERE name LIKE 'B%!_%' {escape '!'} OR name LIKE 'F%' --(*vendor(Microsoft),product(ODBC) escape '!' *)--;

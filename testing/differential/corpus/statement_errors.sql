@@ -102,3 +102,31 @@ SELECT u._id, u.field, u.val FROM (SELECT _id, CAST(_id AS BIGINT) AS n, CAST(_i
 -- @departure: SQLite has no UNPIVOT
 -- @sqlite: SELECT _id, field, val FROM (SELECT o._id, 'status' AS field, o.status AS val FROM orders o JOIN customers c ON c.cust_no = o.cust_no WHERE o.status IS NOT NULL UNION ALL SELECT o._id, 'name', c.name FROM orders o JOIN customers c ON c.cust_no = o.cust_no WHERE c.name IS NOT NULL) WHERE _id <= ?
 SELECT u._id, u.field, u.val FROM (SELECT _id, cust_no, status FROM orders) o JOIN (SELECT cust_no AS k, name FROM customers) c ON c.k = o.cust_no UNPIVOT (val FOR field IN (o.status, c.name)) AS u WHERE u._id <= ?;
+
+-- A sign over text is refused as the engine refuses it, whether the filter
+-- would go to the server or not.
+-- @name: negated_text_in_a_filter
+-- @error: 42000
+SELECT cust_no FROM customers WHERE - ' ' = cust_no;
+
+-- Statements the grammar reads and the engine does not run: an optional
+-- feature not implemented.
+-- @name: create_view_not_supported
+-- @error: HYC00
+CREATE VIEW v AS SELECT cust_no FROM customers;
+
+-- @name: named_parameter_not_supported
+-- @error: HYC00
+SELECT cust_no FROM customers WHERE cust_no = 1 AND : name = 2;
+
+-- An escape clause with a keyword the driver does not know is a syntax
+-- error marked behind the keyword.
+-- @name: unknown_escape_keyword
+-- @error: 42000
+SELECT c.cust_no FROM {b2 customers c LEFT OUTER JOIN orders o ON o.cust_no = c.cust_no};
+
+-- A function of dates or times over a number is refused when the statement
+-- is prepared, not when its value is read.
+-- @name: hour_of_an_integer
+-- @error: 22018
+SELECT HOUR(cust_no) FROM customers;

@@ -85,3 +85,30 @@ WITH o AS (SELECT _id, status FROM orders WHERE _id <= 50) SELECT _id FROM o WHE
 -- @departure: SQLite has no TOP
 -- @sqlite: WITH top3 AS (SELECT cust_no FROM customers ORDER BY cust_no DESC LIMIT 3) SELECT x.cust_no, y.cust_no FROM top3 x, top3 y
 WITH top3 AS (SELECT TOP 3 cust_no FROM customers ORDER BY cust_no DESC) SELECT x.cust_no, y.cust_no FROM top3 x, top3 y;
+
+-- ---------------------------------------------------------------- definitions under expressions
+
+-- A sort, DISTINCT or UNION over a projection or grouping of a reference
+-- reads every output column of it, more than the definition has.
+-- @name: with_ordered_by_an_expression
+WITH c AS (SELECT cust_no FROM customers) SELECT cust_no FROM c ORDER BY cust_no + 0;
+
+-- @name: with_grouped_and_ordered_by_the_aggregate
+WITH c AS (SELECT cust_no FROM orders) SELECT cust_no, COUNT(*) FROM c GROUP BY cust_no ORDER BY 2 DESC, 1;
+
+-- @name: with_distinct_expressions
+WITH c AS (SELECT cust_no FROM customers) SELECT DISTINCT cust_no, cust_no * 2 FROM c;
+
+-- @name: with_expression_in_a_union
+WITH c AS (SELECT cust_no FROM customers WHERE cust_no < 10) SELECT cust_no, cust_no + 1 FROM c UNION SELECT 1, 2;
+
+-- @name: with_derived_table_joined_on_true
+SELECT d.k, o._id FROM (WITH c AS (SELECT cust_no FROM customers WHERE cust_no < 5) SELECT cust_no, cust_no * 2 AS k FROM c) AS d
+JOIN orders o ON 1 = 1 WHERE o._id < 6 ORDER BY d.k + o._id, 1, 2;
+
+-- A COUNT of a value never NULL is counted as COUNT(*) and keeps its type: a
+-- definition whose UNION reads it, copied for its second reference, is typed
+-- as the first.
+-- @name: with_union_over_a_count_read_twice
+WITH w AS (SELECT COUNT('x') AS c0 FROM orders GROUP BY status UNION ALL SELECT cust_no FROM customers WHERE cust_no < 3)
+SELECT a.c0, b.c0 FROM w AS a JOIN w AS b ON a.c0 = b.c0;

@@ -129,12 +129,16 @@ def check_table(sqlite, database, table):
     return failures
 
 
-def check(sqlite, database, tables):
-    """(failures, summary) of every table."""
+def check(sqlite, database, tables, unwind_options=True):
+    """(failures, summary) of every table; without unwind_options (a server
+    whose $unwind takes only a path) the array tables are left out."""
     failures, rows = [], 0
-    for table in tables:
+    checked = [t for t in tables if unwind_options or not unwind_stages(t)]
+    for table in checked:
         failures.extend(check_table(sqlite, database, table))
         rows += _sqlite_value(sqlite, "SELECT COUNT(*) FROM %s" % quote(table.name))
-    columns = sum(len(t.columns) for t in tables)
-    summary = "%d tables, %d rows, %d columns checked against the server" % (len(tables), rows, columns)
+    columns = sum(len(t.columns) for t in checked)
+    summary = "%d tables, %d rows, %d columns checked against the server" % (len(checked), rows, columns)
+    if len(checked) < len(tables):
+        summary += " (%d array tables left out)" % (len(tables) - len(checked))
     return failures, summary

@@ -28,6 +28,10 @@ the end of a line, with "-- @key: value" directives on the lines before it:
   @undo: SQL             a statement run on both sides after the query,
                          whatever its outcome, that puts the data back
                          (repeatable, in order)
+  @sent: TEXT            with the pass-down on, the driver's DEBUG log of
+                         the query holds TEXT (compared without blanks);
+                         "!TEXT": it must not (repeatable)
+  @sent-ferretdb: TEXT   the same on FerretDB, in place of @sent there
 
 A directive's value continues on the next comment line when it ends with a
 backslash. Other "--" lines are comments. Values are Python literals, and
@@ -46,9 +50,9 @@ _SQLSTATE = re.compile(r"[0-9A-Z]{5}\Z")
 _DIRECTIVE = re.compile(r"--\s*@([A-Za-z-]*)\s*(:?)\s*(.*)\Z")
 _FLAGS = {"ordered", "unordered", "no-rows"}
 _VALUED = {"name", "order-keys", "params", "columns", "error", "departure", "sqlite", "row", "pending",
-           "pending-no-passdown", "write", "undo"}
+           "pending-no-passdown", "write", "undo", "sent", "sent-ferretdb"}
 # The directives that may be given more than once, in order.
-_REPEATED = {"row", "write", "undo"}
+_REPEATED = {"row", "write", "undo", "sent", "sent-ferretdb"}
 
 
 class CorpusError(Exception):
@@ -74,6 +78,15 @@ class Entry:
     pending_no_passdown: Optional[str] = None
     writes: List[str] = field(default_factory=list)
     undos: List[str] = field(default_factory=list)
+    sent: List[str] = field(default_factory=list)
+    # None: the same as sent.
+    sent_ferretdb: Optional[List[str]] = None
+
+    def sent_on(self, server_kind):
+        """What the DEBUG log must (or, with "!", must not) show on that server."""
+        if server_kind == "ferretdb" and self.sent_ferretdb is not None:
+            return self.sent_ferretdb
+        return self.sent
 
     @property
     def where(self):
@@ -225,6 +238,8 @@ def _finish(path, line, directives, sql):
     entry.pending_no_passdown = directives.get("pending-no-passdown")
     entry.writes = directives.get("write", [])
     entry.undos = directives.get("undo", [])
+    entry.sent = directives.get("sent", [])
+    entry.sent_ferretdb = directives.get("sent-ferretdb")
     if has("row") or has("no-rows"):
         entry.rows = directives.get("row", [])
     if has("row") and has("no-rows"):

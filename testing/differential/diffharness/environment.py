@@ -117,10 +117,14 @@ def child_environment():
 
 class JavaServer:
     """The java test server of DOCODBC_TEST_URI_JAVA (or the URI given), or
-    one started for this run in a private directory and stopped after it."""
+    one started for this run in a private directory and stopped after it;
+    with kind "ferretdb" FerretDB's, of DOCODBC_TEST_URI."""
 
-    def __init__(self, uri=None):
-        self.uri = uri or os.environ.get("DOCODBC_TEST_URI_JAVA")
+    URI_VARIABLES = {"java": "DOCODBC_TEST_URI_JAVA", "ferretdb": "DOCODBC_TEST_URI"}
+
+    def __init__(self, uri=None, kind="java"):
+        self.kind = kind
+        self.uri = uri or os.environ.get(self.URI_VARIABLES[kind])
         self._root = None
 
     def __enter__(self):
@@ -128,12 +132,12 @@ class JavaServer:
             self._root = tempfile.mkdtemp(prefix="docodbc-diff-servers.")
             env = child_environment()
             env["DOCODBC_SERVERS"] = self._root
-            started = subprocess.run([str(REPO / "scripts" / "server.sh"), "start", "--kind", "java"], env=env,
+            started = subprocess.run([str(REPO / "scripts" / "server.sh"), "start", "--kind", self.kind], env=env,
                                      capture_output=True, text=True)
             found = re.findall(r"mongodb://\S+", started.stdout)
             if started.returncode != 0 or not found:
                 self.__exit__(None, None, None)
-                raise SetupError("cannot start the java test server:\n" + started.stderr.strip())
+                raise SetupError("cannot start the %s test server:\n%s" % (self.kind, started.stderr.strip()))
             self.uri = found[-1]
         return self
 
@@ -153,8 +157,10 @@ class JavaServer:
         return parts.hostname, parts.port
 
 
-def load_data(docgen, uri, database, scale, seed):
-    done = subprocess.run([docgen, "--uri", uri, "--db", database, "--scale", str(scale), "--seed", str(seed)],
+def load_data(docgen, uri, database, scale, seed, plain=False):
+    """plain: for a server without decimal128 values and arrays of arrays (FerretDB)."""
+    done = subprocess.run([docgen, "--uri", uri, "--db", database, "--scale", str(scale), "--seed", str(seed)] +
+                          (["--no-decimal128", "--no-nested-arrays"] if plain else []),
                           env=child_environment(), capture_output=True, text=True)
     if done.returncode != 0:
         raise SetupError("docgen failed:\n" + (done.stderr or done.stdout).strip())

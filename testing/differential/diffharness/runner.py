@@ -4,13 +4,15 @@ the driver and through SQLite, report what differs."""
 import argparse
 import os
 import re
+import shutil
 import sqlite3
 import sys
+import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import List
 
-from . import corpus, reference
+from . import corpus, diagnostics, reference
 from .compare import compare
 from .environment import SetupError, find_driver, reexec_if_needed
 from .session import Session
@@ -23,7 +25,9 @@ through SQLite over the same documents, and reports every query whose rows diffe
 
 The documents are the data generator's (docgen) collections, loaded into a
 database of their own on the java test server: DOCODBC_TEST_URI_JAVA, --uri,
-or one started for the run. The driver's catalog (SQLTables, SQLColumns and
+or one started for the run (with --server ferretdb on FerretDB, from
+DOCODBC_TEST_URI). With the pass-down on, an entry's @sent texts must show
+in the driver's DEBUG log of the query. The driver's catalog (SQLTables, SQLColumns and
 their SOURCE_NAME field paths, keys) says how they become tables; the same
 documents, read with pymongo, are flattened into SQLite tables of the same
 names and columns, values converted as the driver converts them, and checked
@@ -48,7 +52,11 @@ def _parse_args(argv):
                         help="run only the queries whose name matches the regular expression (repeatable)")
     parser.add_argument("--driver", help="the driver (default: DOCODBC_DRIVER, else build*/lib/libdocodbc_tv64.so)")
     parser.add_argument("--docgen", help="the data generator (default: bin/docgen beside the driver's build)")
-    parser.add_argument("--uri", help="a java test server (default: DOCODBC_TEST_URI_JAVA, else one is started)")
+    parser.add_argument("--uri", help="a test server of the kind (default: DOCODBC_TEST_URI_JAVA, for FerretDB "
+                                      "DOCODBC_TEST_URI, else one is started)")
+    parser.add_argument("--server", choices=["java", "ferretdb"], default="java",
+                        help="the kind of test server (default: java); FerretDB gets the documents without "
+                             "decimal128 values and arrays of arrays")
     parser.add_argument("--db", help="the database to load (default: docodbc_diff_<pid>, dropped afterwards)")
     parser.add_argument("--scale", type=int, default=200, help="documents per collection (default: 200)")
     parser.add_argument("--seed", type=int, default=1, help="the data generator's seed (default: 1)")
@@ -169,10 +177,49 @@ def _apply(statements, connection, sqlite):
     return None
 
 
-def run_entry(entry, connection, sqlite):
+def _log_lines(entry, expected, connection_string):
+    """The query once more on a connection that writes the DEBUG log; what
+    the log lacks of (or, for "!TEXT", holds of) the texts expected."""
+    import pyodbc
+    folder = tempfile.mkdtemp(prefix="docodbc-diff-log.")
+    try:
+        connection = pyodbc.connect("%s;LogLevel=DEBUG;LogPath=%s" % (connection_string, folder), autocommit=True)
+        try:
+            answer = ask_driver(connection, entry)
+        finally:
+            connection.close()
+        if answer.state is not None:
+            return ["with the DEBUG log the driver fails: %s" % answer.message]
+        log = ""
+        for path in sorted(Path(folder).rglob("*")):
+            if path.is_file():
+                log += path.read_text(encoding="utf-8", errors="replace")
+        log = log.replace(" ", "")
+        lines = []
+        for text in expected:
+            wanted = text.replace(" ", "")
+            if wanted.startswith("!") and wanted[1:] in log:
+                lines.append("the DEBUG log shows %s" % text[1:])
+            elif not wanted.startswith("!") and wanted not in log:
+                at = log.find("aggregate(")
+                lines.append("the DEBUG log does not show %s%s" % (
+                    text, "" if at < 0 else "; it has " + " ".join(log[at:at + 300].split())))
+        return lines
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_entry(entry, connection, sqlite, log_check=None):
+    """log_check: (server kind, connection string) where the pass-down is on
+    and the entry's @sent texts are checked."""
     failure = _apply(entry.writes, connection, sqlite)
     try:
         result = Result(entry, False, [failure]) if failure else _run_entry(entry, connection, sqlite)
+        expected = entry.sent_on(log_check[0]) if log_check else []
+        if expected and not failure:
+            lines = _log_lines(entry, expected, log_check[1])
+            if lines:
+                result = Result(entry, False, result.lines + lines)
     finally:
         undone = _apply(entry.undos, connection, sqlite)
     if undone:
@@ -187,6 +234,9 @@ def run_entry(entry, connection, sqlite):
 def _run_entry(entry, connection, sqlite):
     answer = ask_driver(connection, entry)
     failed = answer.state is not None
+    if failed and diagnostics.is_internal(answer.message):
+        return Result(entry, False, ["an internal error reached the application: %s: %s" % (answer.state,
+                                                                                            answer.message)])
     if entry.error:
         if failed and answer.state == entry.error:
             return Result(entry, True)
@@ -223,10 +273,10 @@ def _report(result, out):
         print("  " + line, file=out)
 
 
-def run_corpus(entries, connection, sqlite, verbose=False, out=sys.stdout):
+def run_corpus(entries, connection, sqlite, verbose=False, out=sys.stdout, log_check=None):
     results = []
     for entry in entries:
-        result = run_entry(entry, connection, sqlite)
+        result = run_entry(entry, connection, sqlite, log_check)
         results.append(result)
         if not result.ok:
             _report(result, out)
@@ -259,7 +309,8 @@ def _session(args, entries, driver):
     with Session(driver, docgen=args.docgen, uri=args.uri, database=args.db, scale=args.scale, seed=args.seed,
                  sqlite_path=args.sqlite, keep=args.keep,
                  passdown=not args.no_passdown, join_algorithm=args.join_algorithm,
-                 aggregation_algorithm=args.aggregation_algorithm, memory_limit=args.memory_limit) as session:
+                 aggregation_algorithm=args.aggregation_algorithm, memory_limit=args.memory_limit,
+                 server_kind=args.server) as session:
         failures, load_summary = session.check()
         for line in failures:
             print("LOAD " + line)
@@ -273,7 +324,8 @@ def _session(args, entries, driver):
         if args.no_passdown:
             for entry in entries:
                 entry.pending = entry.pending or entry.pending_no_passdown
-        results = run_corpus(entries, session.connection, session.sqlite, args.verbose)
+        log_check = None if args.no_passdown else (session.server_kind, session.connection_string())
+        results = run_corpus(entries, session.connection, session.sqlite, args.verbose, log_check=log_check)
         print(summary(results))
         return 0 if all(r.ok for r in results) else 1
 

@@ -8,6 +8,12 @@ from . import checks, fixtures, reference
 from .environment import JavaServer, OdbcFiles, SetupError, find_docgen, load_data
 
 
+def server_kind_is_plain(kind):
+    """FerretDB stores no decimal128 values and no arrays of arrays, and its
+    $unwind takes no options."""
+    return kind == "ferretdb"
+
+
 def _decoded_documents(database, collections):
     from bson.codec_options import CodecOptions
     from bson.raw_bson import RawBSONDocument
@@ -21,12 +27,12 @@ def _decoded_documents(database, collections):
 class Session:
     def __init__(self, driver, docgen=None, uri=None, database=None, scale=200, seed=1, sqlite_path=None,
                  keep=False, passdown=True, join_algorithm=None, aggregation_algorithm=None, memory_limit=None,
-                 collections=None):
+                 collections=None, server_kind="java"):
         # collections: name -> documents, loaded instead of the data
         # generator's collections and the fixtures.
         self.driver = driver
         self._docgen = docgen
-        self._server = JavaServer(uri)
+        self._server = JavaServer(uri, server_kind)
         self.database_name = database or "docodbc_diff_%d" % os.getpid()
         self.scale, self.seed = scale, seed
         self._sqlite_path = sqlite_path or ":memory:"
@@ -62,7 +68,7 @@ class Session:
         self.database = self._client[self.database_name]
         if self._collections is None:
             load_data(find_docgen(self._docgen, self.driver), self._server.uri, self.database_name, self.scale,
-                      self.seed)
+                      self.seed, plain=server_kind_is_plain(self._server.kind))
             fixtures.load(self.database)
         else:
             self._client.drop_database(self.database_name)
@@ -87,9 +93,14 @@ class Session:
         """What another process connects to the same data source with (while the session lives)."""
         return self._odbc.connection_string()
 
+    @property
+    def server_kind(self):
+        return self._server.kind
+
     def check(self):
         """(failures, summary) of the load checks."""
-        return checks.check(self.sqlite, self.database, self.tables)
+        return checks.check(self.sqlite, self.database, self.tables,
+                            unwind_options=not server_kind_is_plain(self._server.kind))
 
     def __exit__(self, *exc):
         if self.connection is not None:

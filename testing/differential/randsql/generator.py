@@ -1,7 +1,10 @@
 """SELECTs made at random over the tables of the generated schema: joins of
 every kind, sub-queries in the select list, FROM, WHERE, ON and HAVING
 (correlated too), GROUP BY and HAVING, CASE, COALESCE and NULLIF, set
-operations, ORDER BY and LIMIT, parameters.
+operations, ORDER BY and LIMIT, parameters; correlated scalar sub-queries
+compared with an IN list or as a simple CASE's operand, NOT IN lists with
+NULL inside derived tables, interval sums and means (as text), and casts to
+sized binary types in derived tables (read back as hexadecimal text).
 
 The known differences between SQLite and the standard are kept out: no
 division but by a sum with 1.5E0 that cannot be zero (SQLite divides integers
@@ -11,16 +14,25 @@ grouped query is a grouping column, an aggregate or an expression of those
 without GROUP BY), LIMIT only under an ORDER BY of every column, at most one decimal column
 ordered on and that one last (SQLite's doubles split the engine's ties), a simple
 CASE compares with no NULL (the engine tests WHEN NULL with IS NULL), LIKE
-reads text columns only (SQLite's LIKE ignores case), no INTERSECT beside
+reads tables' text columns only (SQLite's LIKE ignores case), no INTERSECT beside
 another set operator (it binds tighter in the standard, not in SQLite), no
 aggregate over outer columns only (it belongs to the outer query), LIMIT
-on a plain SELECT only (as the grammar has it)."""
+on a plain SELECT only (as the grammar has it).
+
+WITH definitions stand before the top query and inside derived tables, read
+like tables by the FROM items in their scope; the top query may order by an
+expression of its columns before its positions (a sort over a projection with
+more columns than the definitions under it), and a join may be ON 1 = 1."""
 
 import random
 
 from .tree import Node, listing, optional, param, text
 
 INT, NUM, TEXT, BOOL = "int", "num", "text", "bool"
+# A sized binary value, only as a derived table's column, and never compared
+# (the engine refuses that): SQLite holds it as the hexadecimal text of its
+# bytes, the driver's text form of it.
+BIN = "bin"
 
 # The ODBC SQL types of the catalog, by the generator's value types.
 _SQL_TYPES = {INT: {4, 5, -5, -6}, NUM: {2, 3, 6, 7, 8}, TEXT: {1, 12, -1, -8, -9, -10}}
@@ -34,8 +46,12 @@ def value_type(sql_type):
 
 
 class Column:
-    def __init__(self, qualifier, name, typ):
-        self.qualifier, self.name, self.typ = qualifier, name, typ
+    """base: a column of a table, whose text is lower-case letters; a derived
+    table's or a WITH definition's column may hold UPPER's text, which
+    SQLite's LIKE matches without regard to case."""
+
+    def __init__(self, qualifier, name, typ, base=True):
+        self.qualifier, self.name, self.typ, self.base = qualifier, name, typ, base
 
     def ref(self):
         return text('%s."%s"' % (self.qualifier, self.name), typ=self.typ)
@@ -85,6 +101,11 @@ class Generator:
         self.tables = {name: cols for name, cols in tables.items() if cols}
         self.max_depth = max_depth
         self._aliases = 0
+        # The WITH definitions in scope, innermost last: (name, [(column, type)]).
+        self._definitions = []
+        # The last plain SELECT made (no grouping, DISTINCT or aggregate) and
+        # the context of its select list, which an ORDER BY expression reads.
+        self._last_plain = (None, None)
 
     # ------------------------------------------------------------ helpers
 
@@ -109,6 +130,10 @@ class Generator:
 
     def expr(self, typ, ctx):
         """An expression of type typ (NUM accepts INT operands)."""
+        if typ == BIN:
+            return self.binary_cast(ctx)
+        if typ == TEXT and ctx.readable(BIN) and self.chance(0.5):
+            return self.binary_text(ctx)
         if ctx.depth >= self.max_depth or self.chance(0.35):
             return self.leaf(typ, ctx)
         sub = ctx.deeper()
@@ -179,7 +204,9 @@ class Generator:
             whens = [text(" WHEN ", self.literal(operand_type), " THEN ", self.expr(typ, sub))
                      for _ in range(self.rng.randint(1, 3))]
             otherwise = optional(" ELSE ", self.expr(typ, sub)) if self.chance(0.6) else optional()
-            return text("(CASE ", self.expr(operand_type, sub), listing(whens, sep=""), otherwise, " END)", typ=typ)
+            # The operand is read once per WHEN: a sub-query there is opened by each.
+            operand = self.several_readers_operand(operand_type, ctx)
+            return text("(CASE ", operand, listing(whens, sep=""), otherwise, " END)", typ=typ)
         if kind == "coalesce":
             items = [self.expr(typ, sub) for _ in range(self.rng.randint(2, 3))]
             return text("COALESCE(", listing(items, min_items=2), ")", typ=typ)
@@ -188,6 +215,40 @@ class Generator:
         if kind == "scalar":
             return self.scalar_subquery(typ, ctx)
         return self.aggregate(typ, ctx)
+
+    def several_readers_operand(self, typ, ctx):
+        """A value that several nodes read: now and then a correlated scalar
+        sub-query, else any expression."""
+        if ctx.depth < 2 and ctx.subqueries and ctx.grouped is None and self.chance(0.5):
+            return self.scalar_subquery(typ, ctx, correlated=True)
+        return self.expr(typ, ctx.deeper())
+
+    def binary_cast(self, ctx):
+        """CAST of an integer to BINARY(n) or VARBINARY(n): its four bytes,
+        least significant first, cut to n. The operand holds no marker:
+        SQLite's form reads it five times."""
+        columns = ctx.readable(INT)
+        if columns and self.chance(0.8):
+            operand = self.rng.choice(columns).ref()
+        elif self.chance(0.1):
+            operand = text("CAST(NULL AS INTEGER)", typ=INT)
+        else:
+            operand = self.literal(INT)
+        width = self.rng.randint(1, 6)
+        node = text("CAST(CAST(", operand, " AS INTEGER) AS %s(%d))" % (self.rng.choice(["BINARY", "VARBINARY"]), width),
+                    typ=BIN)
+        hex_digits = ["(CASE WHEN (", 1, ") IS NULL THEN NULL ELSE substr(printf('%02X%02X%02X%02X', (", 1,
+                      ") & 255, ((", 1, ") >> 8) & 255, ((", 1, ") >> 16) & 255, ((", 1, ") >> 24) & 255), 1, ",
+                      str(2 * min(width, 4)), ") END)"]
+        node.sqlite_template = hex_digits
+        return node
+
+    def binary_text(self, ctx):
+        """A binary column of a derived table as the hexadecimal text of its
+        bytes (SQLite holds that text already)."""
+        node = text("CAST(", self.rng.choice(ctx.readable(BIN)).ref(), " AS VARCHAR(24))", typ=TEXT)
+        node.sqlite_template = [1]
+        return node
 
     def leaf(self, typ, ctx):
         columns = ctx.readable(typ)
@@ -208,6 +269,8 @@ class Generator:
             kind = r.choice(["sum", "min", "max", "avg"])
         else:
             kind = r.choice(["min", "max"])
+        if typ == TEXT and self.chance(0.3):
+            return self.interval_aggregate(inner)
         if kind == "count_star":
             return text("COUNT(*)", typ=INT)
         if kind == "count":
@@ -217,6 +280,18 @@ class Generator:
         if kind == "avg":
             return text("AVG(", self.expr(NUM, inner), ")", typ=NUM)
         return text(kind.upper() + "(", self.expr(typ, inner), ")", typ=typ)
+
+    def interval_aggregate(self, inner):
+        """SUM or AVG of a whole number of days, hours or minutes, as text:
+        SQLite's is the number's, an interval mean is truncated toward zero."""
+        unit = self.rng.choice(["DAY", "HOUR", "MINUTE"])
+        if self.chance(0.5):
+            node = text("CAST(SUM(", self.leaf(INT, inner), " * INTERVAL '1' %s) AS VARCHAR(24))" % unit, typ=TEXT)
+            node.sqlite_template = ["CAST(SUM(", 1, ") AS TEXT)"]
+        else:
+            node = text("CAST(AVG(", self.leaf(INT, inner), " * INTERVAL '1' %s) AS VARCHAR(24))" % unit, typ=TEXT)
+            node.sqlite_template = ["CAST(CAST(AVG(", 1, ") AS INTEGER) AS TEXT)"]
+        return node
 
     # ------------------------------------------------------------ conditions
 
@@ -243,13 +318,15 @@ class Generator:
             items = [self.literal(typ) for _ in range(r.randint(1, 4))]
             if self.chance(0.15):
                 items.append(text("NULL"))
-            return text("(", self.expr(typ, sub), r.choice([" IN (", " NOT IN ("]), listing(items), "))", typ=BOOL)
+            # Each value of a list of two or more is a comparison reading the left side.
+            left = self.several_readers_operand(typ, ctx) if len(items) > 1 else self.expr(typ, sub)
+            return text("(", left, r.choice([" IN (", " NOT IN ("]), listing(items), "))", typ=BOOL)
         if kind in ("and", "or"):
             return text("(", self.pred(sub), " %s " % kind.upper(), self.pred(sub), ")", typ=BOOL)
         if kind == "not":
             return text("(NOT ", self.pred(sub), ")", typ=BOOL)
         if kind == "like":
-            columns = ctx.readable(TEXT)
+            columns = [c for c in ctx.readable(TEXT) if c.base]
             if not columns:
                 return self.comparison(ctx)
             pattern = r.choice(["'a%'", "'%b'", "'_a%'", "'%'", "'ab'", "'%c%'", "''"])
@@ -271,6 +348,25 @@ class Generator:
         return text("(", self.expr(INT, sub), " %s " % r.choice(["=", "<", ">=", "<>"]),
                     self.scalar_subquery(INT, ctx), ")", typ=BOOL)
 
+    def list_with_null(self, ctx):
+        typ = self.rng.choice([INT, TEXT])
+        columns = ctx.readable(typ)
+        left = self.rng.choice(columns).ref() if columns else self.expr(typ, ctx.deeper())
+        items = [self.literal(typ) for _ in range(self.rng.randint(1, 3))] + [text("NULL")]
+        self.rng.shuffle(items)
+        return text("(", left, self.rng.choice([" NOT IN (", " NOT IN (", " IN ("]), listing(items), "))", typ=BOOL)
+
+    def column_filter(self, ctx):
+        """A comparison of a column with a literal: what moves into a derived table."""
+        typ = self.rng.choice([INT, TEXT])
+        columns = ctx.readable(typ)
+        if not columns:
+            return self.comparison(ctx)
+        column = self.rng.choice(columns).ref()
+        if self.chance(0.2):
+            return text("(", column, " IS NOT NULL)", typ=BOOL)
+        return text("(", column, " %s " % self.rng.choice(["=", "<>", "<", ">="]), self.literal(typ), ")", typ=BOOL)
+
     def comparison(self, ctx):
         sub = ctx.deeper()
         typ = self.rng.choice([INT, INT, NUM, TEXT])
@@ -279,9 +375,11 @@ class Generator:
 
     # ------------------------------------------------------------ queries
 
-    def scalar_subquery(self, typ, ctx):
+    def scalar_subquery(self, typ, ctx, correlated=None):
         """One row always: an aggregate over a query without GROUP BY."""
-        query = self.select(ctx, [typ], correlated=self.chance(0.5) and ctx.grouped is None, scalar=True)
+        if correlated is None:
+            correlated = self.chance(0.5)
+        query = self.select(ctx, [typ], correlated=correlated and ctx.grouped is None, scalar=True)
         return text("(", query, ")", typ=typ)
 
     def table(self):
@@ -291,21 +389,58 @@ class Generator:
         return text('"%s" AS %s' % (name, qualifier)), columns
 
     def from_item(self, outer, depth):
+        """The item's node, its columns and whether it is a derived table
+        filtered by a list with NULL."""
+        if depth < 2 and self.chance(0.06):
+            return self.null_listed_table()
         if depth < 2 and self.chance(0.2):
             qualifier = self.alias("d")
-            types = [self.rng.choice([INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
-            query = self.select(Context([], outer, depth=depth + 1), types, derived=True)
-            columns = [Column(qualifier, "c%d" % i, typ) for i, typ in enumerate(types)]
-            return text("(", query, ") AS %s" % qualifier), columns
-        return self.table()
+            types = [self.rng.choice([INT, NUM, TEXT, TEXT, INT, NUM, BIN]) for _ in range(self.rng.randint(1, 3))]
+            null_list = self.chance(0.3)
+            with_clause = self.with_clause(depth + 1) if self.chance(0.3) else None
+            query = self.select(Context([], outer, depth=depth + 1), types, derived=True, null_list=null_list)
+            if with_clause is not None:
+                self._definitions.pop()
+                query = Node([with_clause, query], scope=True)
+            columns = [Column(qualifier, "c%d" % i, typ, base=False) for i, typ in enumerate(types)]
+            return text("(", query, ") AS %s" % qualifier), columns, null_list
+        if self._definitions and self.chance(0.4):
+            name, definition = self.rng.choice(self._definitions)
+            qualifier = self.alias("t")
+            columns = [Column(qualifier, c, typ, base=False) for c, typ in definition]
+            return text("%s AS %s" % (name, qualifier)), columns, False
+        return self.table() + (False,)
+
+    def null_listed_table(self):
+        """Columns of one table under a list with NULL: a derived table that
+        the data store may take whole, filter and all."""
+        qualifier = self.alias("d")
+        source, table_columns = self.table()
+        chosen = self.rng.sample(table_columns, min(len(table_columns), self.rng.randint(1, 2)))
+        where = optional(" WHERE ", self.list_with_null(Context(table_columns)))
+        items = [text(column.ref(), " AS c%d" % i) for i, column in enumerate(chosen)]
+        query = Node(["SELECT ", listing(items, min_items=len(items)), " FROM ", source, where], scope=True)
+        columns = [Column(qualifier, "c%d" % i, column.typ, base=column.base) for i, column in enumerate(chosen)]
+        return text("(", query, ") AS %s" % qualifier), columns, True
+
+    def with_clause(self, depth):
+        """WITH name AS (a SELECT), its definition put in scope for the
+        caller's query (which takes it out of scope after it)."""
+        name = self.alias("w")
+        types = [self.rng.choice([INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+        definition = self.select(Context([], depth=depth), types, derived=True)
+        self._definitions.append((name, [("c%d" % i, typ) for i, typ in enumerate(types)]))
+        return text("WITH %s AS (" % name, definition, ") ")
 
     def from_clause(self, outer, depth):
-        """The FROM clause's node, its columns and its last ON condition."""
-        item, columns = self.from_item(outer, depth)
+        """The FROM clause's node, its columns, its last ON condition and
+        whether it is one derived table filtered by a list with NULL."""
+        item, columns, null_listed = self.from_item(outer, depth)
         node = item
         last_on = None
         for _ in range(self.rng.choice([0, 0, 1, 1, 2])):
-            right, right_columns = self.from_item(outer, depth)
+            null_listed = False
+            right, right_columns, _ = self.from_item(outer, depth)
             kind = self.rng.choice(["JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN", "CROSS JOIN", "LEFT JOIN", "JOIN"])
             both = columns + right_columns
             if kind == "CROSS JOIN":
@@ -322,10 +457,14 @@ class Generator:
             columns = both
             if kind != "CROSS JOIN":
                 last_on = condition.parts[0]
-        return node, columns, last_on
+        return node, columns, last_on, null_listed
 
     def join_condition(self, left, right, ctx):
-        pairs = [(a, b) for a in left for b in right if a.typ == b.typ or {a.typ, b.typ} == {INT, NUM}]
+        # Binary values are not compared (22018 in the engine).
+        pairs = [(a, b) for a in left for b in right
+                 if (a.typ == b.typ and a.typ != BIN) or {a.typ, b.typ} == {INT, NUM}]
+        if self.chance(0.08):
+            return text("(1 = 1)", typ=BOOL)
         parts = []
         if pairs and self.chance(0.85):
             a, b = self.rng.choice(pairs)
@@ -336,7 +475,8 @@ class Generator:
             return parts[0]
         return text("(", parts[0], " AND ", parts[1], ")", typ=BOOL)
 
-    def select(self, outer_ctx, types=None, correlated=False, scalar=False, derived=False, top=False):
+    def select(self, outer_ctx, types=None, correlated=False, scalar=False, derived=False, top=False,
+               null_list=False):
         """A SELECT (or, for a derived table or the top, sometimes a set
         operation). types: the value type of each column (None: any, for
         EXISTS); scalar: one aggregate column over no GROUP BY."""
@@ -344,9 +484,15 @@ class Generator:
         if not scalar and (derived or top) and types is not None and self.chance(0.2) and depth < 3:
             return self.set_operation(outer_ctx, types)
         outer = (outer_ctx.columns + outer_ctx.outer) if correlated and outer_ctx.grouped is None else []
-        source, columns, last_on = self.from_clause(outer, depth)
+        source, columns, last_on, null_listed = self.from_clause(outer, depth)
         plain = Context(columns, outer, depth=depth)
         where = optional(" WHERE ", self.pred(plain)) if self.chance(0.6) else optional()
+        if null_list:
+            # A list with NULL, which the data store may take whole, under
+            # the filter that the outer query moves down to the same table.
+            where = optional(" WHERE ", self.list_with_null(plain))
+        elif null_listed and self.chance(0.7):
+            where = optional(" WHERE ", self.column_filter(plain))
         if last_on is not None and self.chance(0.15):
             # A WHERE that repeats a join's ON condition.
             where = optional(" WHERE ", last_on)
@@ -379,6 +525,8 @@ class Generator:
         named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
         query = Node(["SELECT ", distinct, listing(named, min_items=len(named)), " FROM ", source, where, grouping,
                       having], scope=True)
+        if not scalar and grouping.is_empty() and distinct.is_empty() and not select_ctx.aggregates:
+            self._last_plain = (query, select_ctx)
         return query
 
     def set_operation(self, outer_ctx, types):
@@ -394,7 +542,9 @@ class Generator:
         the ORDER BY node is the last part of the root (typ "order")."""
         ctx = Context([], depth=0)
         types = [self.rng.choice([INT, INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
+        with_clause = self.with_clause(1) if self.chance(0.15) else None
         body = self.select(ctx, types, top=True)
+        plain_ctx = self._last_plain[1] if self._last_plain[0] is body else None
         order = optional()
         # SQLite computes decimals in doubles: values the engine finds equal may
         # differ there in the last bit, so at most one such column is ordered
@@ -406,9 +556,28 @@ class Generator:
             # LIMIT stands on a plain SELECT only (the grammar refuses it after a set operation).
             plain = body.parts[0] == "SELECT "
             limit = optional(" LIMIT %d" % self.rng.randint(1, 4)) if plain and self.chance(0.6) else optional()
-            order = optional(" ORDER BY ", ", ".join(keys), limit)
+            # An expression first (exact, of integers or text, over a column:
+            # a constant is no sort key, a bare number a position): the
+            # positions after it break its ties.
+            first = optional()
+            typ = self.rng.choice([INT, TEXT])
+            columns = [] if plain_ctx is None else [c for c in plain_ctx.readable(typ) if c.typ == typ]
+            if columns and self.chance(0.5):
+                key = self.expr(typ, plain_ctx.exactly())
+                # No marker: the engine takes none in ORDER BY.
+                if not _has_marker(key):
+                    first = text("(", self.rng.choice(columns).ref(), " + " if typ == INT else " || ", key, "), ",
+                                 typ=typ)
+            order = optional(" ORDER BY ", first, ", ".join(keys), limit)
             order.typ = "order"
+        if with_clause is not None:
+            self._definitions.pop()
+            return Node([with_clause, body, order], scope=True)
         return Node([body, order], scope=True)
+
+
+def _has_marker(node):
+    return node.value is not None or any(_has_marker(child) for child in node.children())
 
 
 def is_ordered(root):

@@ -10,7 +10,7 @@ import sys
 import time
 from pathlib import Path
 
-from diffharness import corpus
+from diffharness import corpus, diagnostics
 from diffharness.compare import compare
 from diffharness.environment import SetupError, find_driver, reexec_if_needed
 from diffharness.session import Session
@@ -109,14 +109,32 @@ def judge(root, sqlite, worker):
     return judge_text(sql, root.render(sqlite=True)[0], params, is_ordered(root), sqlite, worker)
 
 
+def _internal(answer):
+    """The failure of a driver answer whose diagnostics tell of a fault
+    inside the driver, an error or a warning; None otherwise."""
+    if answer[0] == "error" and diagnostics.is_internal(answer[2]):
+        return Outcome("failure", ("internal", answer[1], str(diagnostics.native_of(answer[2]) or "")),
+                       ["an internal error reached the application: %s: %s" % (answer[1], answer[2])])
+    if answer[0] == "rows":
+        for message in answer[4]:
+            if diagnostics.is_internal(message):
+                return Outcome("failure", ("internal", "warning", str(diagnostics.native_of(message) or "")),
+                               ["an internal error reached the application as a warning: %s" % message])
+    return None
+
+
 def judge_text(sql, sqlite_sql, params, ordered, sqlite, worker):
     try:
         expected = _sqlite_rows(sqlite, sqlite_sql, params)
     except sqlite3.Error as error:
-        return Outcome("invalid", lines=["SQLite: %s" % error])
+        # Not compared, but the driver's answer may still tell of an internal fault.
+        return _internal(worker.ask(sql, params)) or Outcome("invalid", lines=["SQLite: %s" % error])
     answer = worker.ask(sql, params)
+    internal = _internal(answer)
+    if internal is not None:
+        return internal
     if answer[0] == "rows":
-        _, names, kinds, rows = answer
+        _, names, kinds, rows = answer[:4]
         result = compare(expected, rows, ordered=ordered, kinds=kinds)
         if result.ok:
             return Outcome("ok")

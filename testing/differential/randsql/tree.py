@@ -11,7 +11,8 @@ class Node:
     node opens a query of its own (expressions inside it do not replace
     expressions outside)."""
 
-    __slots__ = ("parts", "typ", "removable", "scope", "value", "sep", "min_items", "alternatives", "sqlite_wrap")
+    __slots__ = ("parts", "typ", "removable", "scope", "value", "sep", "min_items", "alternatives", "sqlite_wrap",
+                 "sqlite_template")
 
     def __init__(self, parts, typ=None, removable=False, scope=False):
         self.parts = list(parts)
@@ -27,6 +28,10 @@ class Node:
         self.alternatives = []
         # Text around the node in SQLite's rendering only (prefix, suffix).
         self.sqlite_wrap = None
+        # SQLite's rendering of a node it writes otherwise: text, and the
+        # indexes of the parts to render there (a part may repeat when it
+        # holds no marker).
+        self.sqlite_template = None
 
     def render(self, sqlite=False):
         """(SQL text, parameter values); sqlite: the text SQLite runs."""
@@ -43,6 +48,11 @@ class Node:
 
     def _render_parts(self, io_params, in_sqlite):
         pieces = []
+        if in_sqlite and self.sqlite_template is not None:
+            for piece in self.sqlite_template:
+                part = self.parts[piece] if isinstance(piece, int) else piece
+                pieces.extend(part._render(io_params, in_sqlite) if isinstance(part, Node) else [part])
+            return pieces
         if self.sep is not None:
             items = [item for item in self.parts if not (isinstance(item, Node) and item.is_empty())]
             for i, item in enumerate(items):
@@ -147,4 +157,5 @@ def _copy(node):
     copy = Node(node.parts, node.typ, node.removable, node.scope)
     copy.value, copy.sep, copy.min_items, copy.alternatives = node.value, node.sep, node.min_items, node.alternatives
     copy.sqlite_wrap = node.sqlite_wrap
+    copy.sqlite_template = node.sqlite_template
     return copy

@@ -20,8 +20,12 @@ def _serve(connection_string, pipe):
             if cursor.description is None:
                 answer = ("error", "", "the query gave no result set")
             else:
-                answer = ("rows", [d[0] for d in cursor.description], [d[1] for d in cursor.description],
-                          [tuple(row) for row in cursor.fetchall()])
+                rows = [tuple(row) for row in cursor.fetchall()]
+                # The warnings of the execution and the fetch, as texts.
+                messages = [str(m[1]) if isinstance(m, tuple) and len(m) > 1 else str(m)
+                            for m in getattr(cursor, "messages", None) or []]
+                answer = ("rows", [d[0] for d in cursor.description], [d[1] for d in cursor.description], rows,
+                          messages)
         except pyodbc.Error as error:
             state = error.args[0] if error.args else "?"
             message = error.args[1] if len(error.args) > 1 else str(error)
@@ -70,7 +74,7 @@ class DriverWorker:
         self._process = None
 
     def ask(self, sql, params):
-        """("rows", names, kinds, rows), ("error", sqlstate, message),
+        """("rows", names, kinds, rows, warning texts), ("error", sqlstate, message),
         ("crash", exit code) or ("timeout", seconds)."""
         if self._process is None:
             self.start()

@@ -52,6 +52,12 @@ SELECT a FROM t WHERE 1 = 0;
 -- @name: store_only
 -- @pending-no-passdown: only the data store computes it
 SELECT a, COUNT(*) FROM t GROUP BY a;
+
+-- @name: logged
+-- @sent: {"$group": {"_id": "$a"
+-- @sent: !$match
+-- @sent-ferretdb: The server does not run
+SELECT a, MIN(b) FROM t GROUP BY a;
 """
 
 
@@ -61,7 +67,8 @@ class ParseTest(unittest.TestCase):
 
     def test_entries(self):
         self.assertEqual(["plain", "ordered_by_itself", "with_parameters", "tied", "refused", "rewritten",
-                          "given_rows", "no_rows", "store_only"], [e.name for e in parse(SAMPLE, "sample.sql")])
+                          "given_rows", "no_rows", "store_only", "logged"],
+                         [e.name for e in parse(SAMPLE, "sample.sql")])
         plain = self.entries["plain"]
         self.assertEqual("SELECT a,\n       b FROM t WHERE b = 'x;y'", plain.sql)
         self.assertEqual(("sample.sql", 3), (plain.path, plain.line))
@@ -88,6 +95,10 @@ class ParseTest(unittest.TestCase):
         self.assertEqual([], self.entries["no_rows"].rows)
         self.assertIsNone(self.entries["store_only"].pending)
         self.assertEqual("only the data store computes it", self.entries["store_only"].pending_no_passdown)
+        logged = self.entries["logged"]
+        self.assertEqual(['{"$group": {"_id": "$a"', "!$match"], logged.sent_on("java"))
+        self.assertEqual(["The server does not run"], logged.sent_on("ferretdb"))
+        self.assertEqual([], self.entries["plain"].sent_on("ferretdb"))
 
     def test_mistakes(self):
         cases = [

@@ -61,6 +61,9 @@ SELECT y FROM nowhere;
 -- @name: not_refused
 -- @error: 42S22
 SELECT a FROM t WHERE 1 = 1;
+-- @name: refused_internally
+-- @error: HY000
+SELECT z FROM nowhere;
 -- @name: given
 -- @departure: SQLite has no TIMESTAMP literal
 -- @row: 1
@@ -109,6 +112,7 @@ class RunEntryTest(unittest.TestCase):
             "SELECT x FROM nowhere": pyodbc.Error("42S02", "no table"),
             "SELECT y FROM nowhere": HYC00,
             "SELECT a FROM t WHERE 1 = 1": (["a"], [(1,), (2,)]),
+            "SELECT z FROM nowhere": pyodbc.Error("HY000", "[HY000] [Tolva][Support] (3033) Invalid argument (x, line 1)."),
             "SELECT a FROM t WHERE c = TIMESTAMP '2020-01-01 00:00:00'": (["a"], [(1,)]),
             "SELECT a FROM t WHERE c > TIMESTAMP '2020-01-01 00:00:00'": (["a"], [(2,)]),
             "SELECT a FROM t WHERE c = TIMESTAMP '2020-01-01 00:00:00' OR 1 = 1": (["a"], [(1,), (2,)]),
@@ -130,6 +134,9 @@ class RunEntryTest(unittest.TestCase):
             ("refused_otherwise", False, ["expected the error 42S02, the driver gives error HYC00: "
                                           "[HYC00] Optional feature not implemented."]),
             ("not_refused", False, ["expected the error 42S22, the driver gives 2 rows"]),
+            # The state expected, but an internal fault's text: never what a user may see.
+            ("refused_internally", False, ["an internal error reached the application: HY000: "
+                                           "[HY000] [Tolva][Support] (3033) Invalid argument (x, line 1)."]),
             ("given", True, []),
             ("rewritten", True, []),
             ("renamed", True, []),

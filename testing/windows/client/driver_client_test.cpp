@@ -1,7 +1,10 @@
-// A Windows client of the driver DLL under Wine: it loads DocODBC_tv64.dll
+// A Windows client of the driver DLL under Wine: it loads the driver DLL
 // by LoadLibrary, connects to the local java server with SQLDriverConnectW,
 // lists the tables with SQLTables and reads a query's rows. The data is put
 // in by the MongoDB client first, so every row is known.
+#include "testing/support/TestServers.h"
+#include "testing/windows/DriverDll.h"
+
 #include <bson/bson.h>
 #include <mongoc/mongoc.h>
 
@@ -82,13 +85,11 @@ protected:
     void SetUp() override
     {
         const char* uri = getenv("DOCODBC_TEST_URI_JAVA");
-        if ((nullptr == uri) || !HostAndPort(uri, m_host, m_port))
-        {
-            GTEST_SKIP() << "DOCODBC_TEST_URI_JAVA is not set";
-        }
+        DOCODBC_REQUIRE_SERVER((nullptr != uri) && HostAndPort(uri, m_host, m_port),
+                               "no test server (DOCODBC_TEST_URI_JAVA)");
         ASSERT_NO_FATAL_FAILURE(FillCollection(uri));
         // Found beside this program, as the build puts both in one folder.
-        m_api.m_module = LoadLibraryW(L"DocODBC_tv64.dll");
+        m_api.m_module = LoadLibraryW(DOCODBC_DRIVER_DLL);
         ASSERT_NE(nullptr, m_api.m_module) << "LoadLibrary failed: " << GetLastError();
         ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_allocHandle, "SQLAllocHandle"));
         ASSERT_NO_FATAL_FAILURE(m_api.Find(m_api.m_freeHandle, "SQLFreeHandle"));

@@ -2,6 +2,8 @@
 // provider's message table, found by FindResource and formatted by
 // FormatMessage from the module, as an event consumer would, and its
 // compiled manifest (read whole by wevt_template_test.py).
+#include "testing/windows/DriverDll.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -10,12 +12,11 @@
 
 namespace {
 
+const wchar_t* const DRIVER_DLL = DOCODBC_DRIVER_DLL;
 #ifdef _WIN64
-const wchar_t* const DRIVER_DLL = L"DocODBC_tv64.dll";
 // The provider GUID as it lies in memory (GUID layout).
 const GUID PROVIDER_GUID = {0x880BD13D, 0x2842, 0x4A8E, {0x99, 0xF8, 0x9F, 0x64, 0x13, 0xCC, 0xB9, 0x87}};
 #else
-const wchar_t* const DRIVER_DLL = L"DocODBC_tv32.dll";
 const GUID PROVIDER_GUID = {0xEEE3D7F3, 0xFF2D, 0x4A7B, {0xA2, 0x96, 0x5C, 0x9A, 0xA6, 0x9E, 0x99, 0x7B}};
 #endif
 

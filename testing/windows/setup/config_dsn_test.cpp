@@ -1,6 +1,8 @@
 // ConfigDSNW requests of the driver DLL without a window, under Wine (whose
 // installer keeps odbc.ini in its registry): what a request stores, what it
 // refuses, and that no password is readable in clear afterwards.
+#include "testing/windows/DriverDll.h"
+
 #include <gtest/gtest.h>
 
 #include <odbcinst.h>
@@ -155,7 +157,7 @@ class ConfigDSNTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_module = LoadLibraryW(L"DocODBC_tv64.dll");
+        s_module = LoadLibraryW(DOCODBC_DRIVER_DLL);
         ASSERT_NE(nullptr, s_module) << "LoadLibrary failed: " << GetLastError();
         s_configDSNW = reinterpret_cast<ConfigDSNWFunction>(GetProcAddress(s_module, "ConfigDSNW"));
         s_configDSN = reinterpret_cast<ConfigDSNFunction>(GetProcAddress(s_module, "ConfigDSN"));

@@ -8,12 +8,36 @@
 #include "VAZAziruz/ETree/Boolean/ComparisonAlgorithms/ETValueOrderT.h"
 #include "VAZAziruz/ETree/Value/ArithmeticAlgorithms/ETOperatorUtils.h"
 
+#include <cstring>
 #include <string>
 
 namespace Tolva {
 namespace VAZAziruz {
 
 typedef tolva_int128 ETIntervalUnits;
+
+// A total as two words in memory: a native 128-bit integer asks for
+// 16-byte alignment, more than an aggregate's state may (value-initialised
+// it is 0).
+struct ETStoredIntervalUnits
+{
+    tolva_uint64 m_words[2];
+};
+
+inline ETStoredIntervalUnits ETStoreIntervalUnits(ETIntervalUnits in_units)
+{
+    static_assert(sizeof(ETIntervalUnits) == sizeof(ETStoredIntervalUnits), "two words");
+    ETStoredIntervalUnits stored;
+    std::memcpy(stored.m_words, &in_units, sizeof(stored.m_words));
+    return stored;
+}
+
+inline ETIntervalUnits ETLoadIntervalUnits(const ETStoredIntervalUnits& in_stored)
+{
+    ETIntervalUnits units;
+    std::memcpy(&units, in_stored.m_words, sizeof(units));
+    return units;
+}
 
 // Decimal digits of a magnitude, for messages.
 inline std::string ETWideMagnitudeText(tolva_uint128 in_value)

@@ -68,6 +68,8 @@ public:
           m_params(ETOperandParams(in_metadata, in_isPopulation))
     {
         static_assert(std::is_trivially_destructible<State>::value, "states are plain records");
+        // The hash aggregation's map places states at multiples of 8.
+        static_assert(alignof(State) <= 8, "a state is at most 8-aligned");
     }
 
     Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring(P::HashName(m_params)); }

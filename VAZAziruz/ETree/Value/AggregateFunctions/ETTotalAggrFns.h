@@ -98,26 +98,31 @@ struct ETNumericTotals
     }
 };
 
+// The totals are held as ETStoredIntervalUnits, so that a group's state
+// keeps the 8-byte alignment of the hash map's records.
 template <class I>
 struct ETIntervalTotalsOf
 {
-    static ETIntervalUnits AddValue(ETIntervalUnits in_total, const I& in_value, const ETAggrParams& in_params)
+    static ETStoredIntervalUnits AddValue(const ETStoredIntervalUnits& in_total, const I& in_value,
+                                          const ETAggrParams& in_params)
     {
-        return ETAddIntervalUnits(in_total, ETIntervalToUnits(in_value, in_params.m_fractionPrecision));
+        return ETStoreIntervalUnits(
+            ETAddIntervalUnits(ETLoadIntervalUnits(in_total), ETIntervalToUnits(in_value, in_params.m_fractionPrecision)));
     }
-    static ETIntervalUnits AddTotals(ETIntervalUnits in_left, ETIntervalUnits in_right)
+    static ETStoredIntervalUnits AddTotals(const ETStoredIntervalUnits& in_left, const ETStoredIntervalUnits& in_right)
     {
-        return ETAddIntervalUnits(in_left, in_right);
+        return ETStoreIntervalUnits(ETAddIntervalUnits(ETLoadIntervalUnits(in_left), ETLoadIntervalUnits(in_right)));
     }
-    static I Sum(ETIntervalUnits in_total, const ETAggrParams& in_params)
+    static I Sum(const ETStoredIntervalUnits& in_total, const ETAggrParams& in_params)
     {
-        return ETIntervalFromUnits<I>(in_total, in_params.m_fractionPrecision, in_params.m_resultLeadingPrecision);
+        return ETIntervalFromUnits<I>(ETLoadIntervalUnits(in_total), in_params.m_fractionPrecision,
+                                      in_params.m_resultLeadingPrecision);
     }
     // The mean of valid values is a valid value: its magnitude is no larger.
-    static I Mean(ETIntervalUnits in_total, tolva_uint64 in_count, const ETAggrParams& in_params)
+    static I Mean(const ETStoredIntervalUnits& in_total, tolva_uint64 in_count, const ETAggrParams& in_params)
     {
-        return ETIntervalFromUnits<I>(in_total / static_cast<ETIntervalUnits>(in_count), in_params.m_fractionPrecision,
-                                      9);
+        return ETIntervalFromUnits<I>(ETLoadIntervalUnits(in_total) / static_cast<ETIntervalUnits>(in_count),
+                                      in_params.m_fractionPrecision, 9);
     }
 };
 
@@ -134,7 +139,7 @@ struct ETNumericTotalPolicy : ETTotalPolicy<T, U, ETNumericTotals<T, U>, IS_AVER
 };
 
 template <class I, bool IS_AVERAGE>
-struct ETIntervalTotalPolicy : ETTotalPolicy<ETIntervalUnits, I, ETIntervalTotalsOf<I>, IS_AVERAGE>
+struct ETIntervalTotalPolicy : ETTotalPolicy<ETStoredIntervalUnits, I, ETIntervalTotalsOf<I>, IS_AVERAGE>
 {
     typedef I Operand;
     typedef I Result;

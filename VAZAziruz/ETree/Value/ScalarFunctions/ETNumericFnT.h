@@ -8,6 +8,7 @@
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/WideInt128.h"
 #include "VAZAziruz/ETree/Value/ETIntegerDivision.h"
+#include "VAZAziruz/ETree/Value/ScalarFunctions/ETDoubleRounding.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnErrors.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETScalarFnT.h"
 
@@ -282,35 +283,7 @@ private:
         return quotient * factor;
     }
 
-    static double OfDouble(double in_x, tolva_int32 in_places)
-    {
-        if (!std::isfinite(in_x))
-        {
-            return in_x;
-        }
-        const double up = std::pow(10.0, static_cast<double>(in_places));
-        const double down = std::pow(10.0, static_cast<double>(-in_places));
-        if (!std::isfinite(up) || (0.0 == down))
-        {
-            // More places than a double holds: nothing to cut.
-            return in_x;
-        }
-        if (!std::isfinite(down) || (0.0 == up))
-        {
-            // Fewer than the magnitude of any double: every value rounds to 0.
-            return 0.0;
-        }
-        double scaled = in_x * up;
-        if (Truncate)
-        {
-            scaled = (scaled < 0) ? std::ceil(scaled) : std::floor(scaled);
-        }
-        else
-        {
-            scaled = std::floor(scaled + 0.5);
-        }
-        return scaled * down;
-    }
+    static double OfDouble(double in_x, tolva_int32 in_places) { return ETRoundDouble(in_x, in_places, Truncate); }
 
     static Support::TDWExactNumericType OfExact(const Support::TDWExactNumericType& in_x, tolva_int32 in_places,
                                                 const Support::SqlTypeMetadata& in_resultType)

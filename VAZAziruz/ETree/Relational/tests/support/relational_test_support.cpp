@@ -9,7 +9,6 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
-#include "VAZAziruz/AETree/Statement/AEStatements.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 #include "VAZAziruz/ETree/Value/ETHashAggrFnFactory.h"
 #include "VAZAziruz/ETree/Value/ETHashAggrFnWrapper.h"
@@ -21,19 +20,6 @@
 namespace RelTest {
 
 const std::string NUL = "<NULL>";
-
-RelObjects::RelObjects() : m_engine(new EngineTestDataEngine(m_objects.m_statement.Get()))
-{
-    SharedPtr<DSIExtDataEngineContext> context(m_engine->GetContext());
-    m_executor = new DSIExtQueryExecutor(AutoPtr<AEStatements>(new AEStatements()), context, nullptr);
-    m_executor->GetContext()->SetWarningListener(&m_warnings);
-}
-
-RelObjects::~RelObjects()
-{
-    m_executor.Clear();
-    m_engine.Clear();
-}
 
 MemoryLimit::MemoryLimit(tolva_uint64 in_bytes)
 {

@@ -41,23 +41,14 @@ typedef std::vector<TextRow> TextRows;
 // The text of a NULL cell.
 extern const std::string NUL;
 
-// A statement's data engine and an executor with its context.
-struct RelObjects
+// The engine fixture's executor objects, and what the operators read from
+// their context.
+struct RelObjects : ExecutorObjects
 {
-    RelObjects();
-    ~RelObjects();
-
-    DSIExtExecutorContext& Context() { return *m_executor->GetContext(); }
-    DSIExtDataEngineContext& EngineContext() { return *m_engine->GetContext(); }
     const IMemoryContext& Memory() { return Context().GetMemoryContext(); }
     IStatement& Statement() { return *m_objects.m_statement; }
     const DSI::CancelFlag& Cancel() { return Context().IsCanceled(); }
     void SetCanceled(bool in_isCanceled) { Context().SetIsCanceled(in_isCanceled); }
-
-    EngineTestObjects m_objects;
-    AutoPtr<EngineTestDataEngine> m_engine;
-    AutoPtr<DSIExtQueryExecutor> m_executor;
-    SupportTest::RecordingWarningListener m_warnings;
 };
 
 // A process-wide memory budget of in_bytes for one test; the earlier one

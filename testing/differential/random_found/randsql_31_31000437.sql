@@ -1,0 +1,27 @@
+-- data seed: 31
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 31000437
+-- failure: rows
+-- SQLite: 8 rows, driver: 8 rows
+-- only in SQLite (7):
+--   - ('000000', -1)
+--   - ('040000', -1)
+--   - ('040000', -1)
+--   - ('050000', -1)
+--   - ('050000', -1)
+--   - ('050000', -1)
+--   - ('050000', -1)
+-- only from the driver (7):
+--   + ('00000000', -1)
+--   + ('04000000', -1)
+--   + ('04000000', -1)
+--   + ('05000000', -1)
+--   + ('05000000', -1)
+--   + ('05000000', -1)
+--   + ('05000000', -1)
+-- original: SELECT CAST(d1."c0" AS VARCHAR(24)) AS c0, -1 AS c1 FROM (SELECT CAST(CAST(t2."k" AS INTEGER) AS VARBINARY(3)) AS c0 FROM "rq_r" AS t2 WHERE (9 >= t2."_id")) AS d1 WHERE (EXISTS (SELECT ABS(t3."_id") AS c0 FROM "rq_q" AS t3 WHERE (t3."k" >= t3."_id"))) UNION ALL SELECT (SELECT MAX((t5."s" || t5."s")) AS c0 FROM "rq_p" AS t5) AS c0, ((t4."n" - ?) * (CASE WHEN (t4."d" <> t4."d") THEN t4."n" ELSE 11 END)) AS c1 FROM "rq_r" AS t4 WHERE ((CASE WHEN (t4."s" <= 'x') THEN t4."k" WHEN (7 = 7) THEN t4."n" ELSE t4."_id" END) IS NOT NULL)  params: [2]
+-- SQLite runs: SELECT d1."c0" AS c0, -1 AS c1 FROM (SELECT (CASE WHEN (t2."k") IS NULL THEN NULL ELSE substr(printf('%02X%02X%02X%02X', (t2."k") & 255, ((t2."k") >> 8) & 255, ((t2."k") >> 16) & 255, ((t2."k") >> 24) & 255), 1, 6) END) AS c0 FROM "rq_r" AS t2) AS d1
+-- @name: randsql_31_31000437
+-- @unordered
+SELECT CAST(d1."c0" AS VARCHAR(24)) AS c0, -1 AS c1 FROM (SELECT CAST(CAST(t2."k" AS INTEGER) AS VARBINARY(3)) AS c0 FROM "rq_r" AS t2) AS d1;

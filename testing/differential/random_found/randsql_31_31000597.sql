@@ -1,0 +1,11 @@
+-- data seed: 31
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 31000597
+-- failure: crash
+-- the driver's process died (exit code -6)
+-- original: SELECT LENGTH(CAST(SUM(2 * INTERVAL '1' DAY) AS VARCHAR(24))) AS c0 FROM "rq_q" AS t1 GROUP BY t1."n"
+-- SQLite runs: SELECT LENGTH(CAST(SUM(2) AS TEXT)) AS c0 FROM "rq_q" AS t1 GROUP BY t1."n"
+-- @name: randsql_31_31000597
+-- @unordered
+SELECT LENGTH(CAST(SUM(2 * INTERVAL '1' DAY) AS VARCHAR(24))) AS c0 FROM "rq_q" AS t1 GROUP BY t1."n";

@@ -1,0 +1,11 @@
+-- data seed: 31
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 31000827
+-- failure: crash
+-- the driver's process died (exit code -6)
+-- original: SELECT NULLIF((- t1."_id"), 7.00) AS c0, COALESCE((t1."d" / (ABS(12) + 1.5E0)), t1."k") AS c1, (SUBSTRING(t1."s", 1, 3) || (t1."s" || 'ab')) AS c2 FROM "rq_r" AS t1 WHERE ((SELECT COUNT(*) AS c0 FROM "rq_q" AS t2 RIGHT JOIN "rq_p" AS t3 ON (t1."d" = 2.00)) IN (4, 2))
+-- SQLite runs: SELECT 7.00 AS c0, t1."d" AS c1, 'ab' AS c2 FROM "rq_r" AS t1 WHERE ((SELECT COUNT(*) AS c0 FROM "rq_q" AS t2 RIGHT JOIN "rq_p" AS t3 ON (((t1."d" = 2.00)) = (RANDOM() IS NOT NULL))) IN (4, 2))
+-- @name: randsql_31_31000827
+-- @unordered
+SELECT 7.00 AS c0, t1."d" AS c1, 'ab' AS c2 FROM "rq_r" AS t1 WHERE ((SELECT COUNT(*) AS c0 FROM "rq_q" AS t2 RIGHT JOIN "rq_p" AS t3 ON (t1."d" = 2.00)) IN (4, 2));

@@ -1,0 +1,12 @@
+-- data seed: 31
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 31001161
+-- failure: error HY000 2047
+-- the driver fails: HY000: [HY000] [Tolva][DSI] (2047) A value of 4 bytes does not fit column ""."".""."c1" of a temporary table, which holds at most 2 bytes. (2047) (SQLExecDirectW)
+-- SQLite: 7 rows
+-- original: SELECT DISTINCT MAX('') AS c0, COALESCE((d1."c1" - d1."c0"), COALESCE(d1."c1", d1."c0"), d1."c0") AS c1, NULLIF(CAST(COUNT(DISTINCT 'b') AS VARCHAR(12)), CAST(COUNT(*) AS VARCHAR(12))) AS c2 FROM (SELECT t2."n" AS c0, t2."_id" AS c1, 10.00 AS c2 FROM "rq_q" AS t2 LEFT JOIN "rq_q" AS t3 ON ((t2."d" = t3."k") AND (t2."_id" = t3."k")) WHERE (t3."_id" < t3."_id")) AS d1 WHERE ((- d1."c1") >= d1."c1") GROUP BY d1."c1", d1."c0" EXCEPT SELECT 'cab' AS c0, d4."c0" AS c1, CAST(d4."c1" AS VARCHAR(24)) AS c2 FROM (SELECT DISTINCT t5."k" AS c0, CAST(CAST(t5."_id" AS INTEGER) AS VARBINARY(2)) AS c1 FROM "rq_p" AS t5 WHERE (t5."_id" <= t5."k")) AS d4 WHERE (EXISTS (SELECT 2 AS c0 FROM "rq_r" AS t6 RIGHT JOIN "rq_q" AS t7 ON (t6."_id" = t7."d") RIGHT JOIN "rq_r" AS t8 ON (t7."_id" = t8."d") WHERE (t7."_id" = t8."d")))
+-- SQLite runs: SELECT 'cab' AS c0, d4."c0" AS c1, 'a' AS c2 FROM (SELECT DISTINCT t5."k" AS c0, (CASE WHEN (t5."_id") IS NULL THEN NULL ELSE substr(printf('%02X%02X%02X%02X', (t5."_id") & 255, ((t5."_id") >> 8) & 255, ((t5."_id") >> 16) & 255, ((t5."_id") >> 24) & 255), 1, 4) END) AS c1 FROM "rq_p" AS t5) AS d4
+-- @name: randsql_31_31001161
+-- @unordered
+SELECT 'cab' AS c0, d4."c0" AS c1, 'a' AS c2 FROM (SELECT DISTINCT t5."k" AS c0, CAST(CAST(t5."_id" AS INTEGER) AS VARBINARY(2)) AS c1 FROM "rq_p" AS t5) AS d4;

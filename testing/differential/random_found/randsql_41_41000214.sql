@@ -1,0 +1,11 @@
+-- data seed: 41
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 41000214
+-- failure: crash
+-- the driver's process died (exit code -6)
+-- original: SELECT CAST(AVG(-2 * INTERVAL '1' MINUTE) AS VARCHAR(24)) AS c0 FROM "rq_q" AS t1 CROSS JOIN "rq_r" AS t2 WHERE ((CASE WHEN (t1."s" > t2."s") THEN t2."k" WHEN (CAST(NULL AS INTEGER) >= t2."_id") THEN t1."k" END) NOT IN (SELECT t4."rq_r_nums" AS c0 FROM "rq_r" AS t3 CROSS JOIN "rq_r_nums" AS t4 JOIN "rq_r" AS t5 ON (t3."_id" <> 12) WHERE (t3."_id" <> 12))) GROUP BY t1."_id" UNION SELECT DISTINCT t6."s" AS c0 FROM "rq_q" AS t6 WHERE (t6."n" NOT IN (SELECT t8."_id" AS c0 FROM "rq_r_tags" AS t7 JOIN "rq_p" AS t8 ON ((t7."_id" = t8."_id") AND (t8."k" <> 0)) WHERE (t8."k" < (? - 10)))) GROUP BY t6."_id", t6."s" HAVING ((0 <= COUNT(*)) OR (MAX(t6."n") BETWEEN t6."_id" AND t6."_id"))  params: [-1]
+-- SQLite runs: SELECT CAST(CAST(AVG(-2) AS INTEGER) AS TEXT) AS c0 FROM "rq_q" AS t1 GROUP BY t1."_id"
+-- @name: randsql_41_41000214
+-- @unordered
+SELECT CAST(AVG(-2 * INTERVAL '1' MINUTE) AS VARCHAR(24)) AS c0 FROM "rq_q" AS t1 GROUP BY t1."_id";

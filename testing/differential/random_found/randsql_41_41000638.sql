@@ -1,0 +1,21 @@
+-- data seed: 41
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 41000638
+-- failure: rows
+-- SQLite: 0 rows, driver: 10 rows
+-- only from the driver (10):
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+--   + ('ab')
+-- original: SELECT 'ab' AS c0 FROM (SELECT t2."k" AS c0 FROM "rq_p" AS t2 WHERE (t2."s" NOT IN ('ba', NULL))) AS d1 WHERE (d1."c0" >= -1) ORDER BY 1 DESC LIMIT 2
+-- @name: randsql_41_41000638
+-- @unordered
+SELECT 'ab' AS c0 FROM (SELECT t2."k" AS c0 FROM "rq_p" AS t2 WHERE (t2."s" NOT IN (NULL))) AS d1 WHERE 1 = 1;

@@ -1,0 +1,11 @@
+-- data seed: 5
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 5000308
+-- failure: crash
+-- the driver's process died (exit code -6)
+-- original: WITH w1 AS (SELECT (CASE t3."s" WHEN '' THEN 0 ELSE COUNT('x') END) AS c0 FROM "rq_r_tags" AS t2 JOIN "rq_p" AS t3 ON (t2."_id" = t3."n") WHERE (t3."n" <> (? - 11)) GROUP BY t3."s" UNION ALL SELECT t5."rq_r_nums_dim1_idx" AS c0 FROM "rq_r_tags" AS t4 JOIN "rq_r_nums" AS t5 ON (t5."rq_r_nums" = t4."rq_r_tags_dim1_idx") WHERE (t5."rq_r_nums" = t4."rq_r_tags_dim1_idx")) SELECT DISTINCT CAST(NULLIF(t6."c0", t7."c0") AS INTEGER) AS c0, t6."c0" AS c1 FROM w1 AS t6 LEFT JOIN w1 AS t7 ON (t6."c0" = t7."c0") WHERE (-3 < (2 + ?)) UNION ALL SELECT t8."n" AS c0, (CAST(NULL AS INTEGER) * d9."c1") AS c1 FROM "rq_p" AS t8 CROSS JOIN (WITH w10 AS (SELECT DISTINCT t11."n" AS c0 FROM "rq_q" AS t11 WHERE (t11."_id" <> t11."n")) SELECT t12."s" AS c0, t12."n" AS c1, 1 AS c2 FROM "rq_q" AS t12 JOIN w10 AS t13 ON (t12."n" = t13."c0") WHERE (t12."n" > t12."_id") GROUP BY t12."s", t12."n") AS d9 JOIN w1 AS t14 ON (t8."d" BETWEEN d9."c1" AND t8."k") WHERE (d9."c0" LIKE '') ORDER BY 1 DESC, 2 DESC  params: [7, -1]
+-- SQLite runs: WITH w1 AS (SELECT COUNT('x') AS c0 FROM "rq_r_tags" AS t2 JOIN "rq_p" AS t3 ON ((1 = 1) = (RANDOM() IS NOT NULL)) GROUP BY t3."s" UNION ALL SELECT t5."rq_r_nums_dim1_idx" AS c0 FROM "rq_r_tags" AS t4 JOIN "rq_r_nums" AS t5 ON ((1 = 1) = (RANDOM() IS NOT NULL))) SELECT DISTINCT t7."c0" AS c0, t6."c0" AS c1 FROM w1 AS t6 LEFT JOIN w1 AS t7 ON (((t6."c0" = t7."c0")) = (RANDOM() IS NOT NULL))
+-- @name: randsql_5_5000308
+-- @unordered
+WITH w1 AS (SELECT COUNT('x') AS c0 FROM "rq_r_tags" AS t2 JOIN "rq_p" AS t3 ON 1 = 1 GROUP BY t3."s" UNION ALL SELECT t5."rq_r_nums_dim1_idx" AS c0 FROM "rq_r_tags" AS t4 JOIN "rq_r_nums" AS t5 ON 1 = 1) SELECT DISTINCT t7."c0" AS c0, t6."c0" AS c1 FROM w1 AS t6 LEFT JOIN w1 AS t7 ON (t6."c0" = t7."c0");
