@@ -767,6 +767,13 @@ bool MemoryManager::StatusMapContainsToken(MemoryToken in_token)
     return false;
 }
 
+tolva_uint64 MemoryManager::BlockHintWithinLimit(tolva_uint64 in_hint) const
+{
+    const tolva_uint64 LIMIT_SHARE = 32;
+    const tolva_uint64 LEAST_HINT = 16 * 1024;
+    return std::min(in_hint, std::max(LEAST_HINT, m_maximumMemorySize / LIMIT_SHARE));
+}
+
 tolva_uint64 MemoryManager::GetAllocatedMemorySize()
 {
     CriticalSectionLock lock(ManagerLock());

@@ -90,6 +90,11 @@ public:
     bool StatusMapContainsToken(MemoryToken in_token);
 
     tolva_uint64 GetMaximumMemorySize() const { return m_maximumMemorySize; }
+    // The block size a structure reserving its blocks before its statement
+    // deals its memory may take: in_hint, within a 32nd of the limit (so
+    // that the first blocks of all of a statement's tables and results
+    // leave the limit to its operators), and no less than 16 KB.
+    tolva_uint64 BlockHintWithinLimit(tolva_uint64 in_hint) const;
     tolva_uint64 GetLowMemoryThreshold() const { return m_lowMemoryThreshold; }
     tolva_uint64 GetAllocatedMemorySize();
     // Whether the query has a status record.

@@ -160,6 +160,11 @@ filemap_s* filemap_create_with_io(const filemap_io_s* io, unsigned long framesiz
 void filemap_seal(filemap_s* my, uint64_t offset)
 {
     my->_sealed = offset;
+    // Bytes above a lowered seal change again, those of the window in place too.
+    if (offset < my->_frameSealed)
+    {
+        my->_frameSealed = offset;
+    }
 }
 
 filemap_s* filemap_create(const char* name, unsigned long framesize)

@@ -67,10 +67,13 @@ tolva_int32 RowlistReader::MoveToBlock(tolva_uint64 in_block)
         Fail("rowlist_view() failed");
     }
     Decode();
-    m_lowRowInBlock = -1;
-    m_highRowInBlock = -1;
+    // The block's rows are readable by number, the last block's too while
+    // it is still open for appends.
+    const tolva_int32 rows = static_cast<tolva_int32>(rowlist_rows(m_rowlist));
+    m_lowRowInBlock = (0 < rows) ? static_cast<tolva_int64>(rowlist_start_row(m_rowlist, static_cast<unsigned long>(in_block))) : -1;
+    m_highRowInBlock = (0 < rows) ? m_lowRowInBlock + rows - 1 : -1;
     m_rowNumberInBlock = 0;
-    return static_cast<tolva_int32>(rowlist_rows(m_rowlist));
+    return rows;
 }
 
 bool RowlistReader::MoveToRow(tolva_uint64 in_row)

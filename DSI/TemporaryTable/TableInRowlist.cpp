@@ -91,6 +91,7 @@ TableInRowlist::TableInRowlist(TemporaryTableInfo* in_ttInfo, size_t in_hintBloc
       m_lastAppendFilledBlock(false),
       m_gotoBookmark(false),
       m_hasMoved(false),
+      m_blockFirstRow(0),
       m_hintBlockSize(0),
       m_validCurrentRowBuffer(in_validCurrentRowBuffer)
 {
@@ -247,8 +248,16 @@ tolva_int32 TableInRowlist::MoveToBlock(tolva_uint64 in_block)
     {
         m_hasMoved = true;
         m_currentRow = rowlist_start_row(m_rowlist->get(), static_cast<unsigned long>(in_block));
+        m_blockFirstRow = m_currentRow;
     }
     return rows;
+}
+
+void TableInRowlist::MoveToRowOfBlock(tolva_uint32 in_index)
+{
+    // The block is decoded already: no lookup of the row's block.
+    m_currentRow = m_blockFirstRow + in_index;
+    m_rowlistReader->MoveToRowInBlock(in_index);
 }
 
 bool TableInRowlist::Move(DSIDirection in_direction, tolva_signed_native in_offset)

@@ -66,6 +66,9 @@ public:
     virtual bool LastAppendFilledBlock() { return m_lastAppendFilledBlock; }
     // The rows of block n, its first row current; -1 when there is no such block.
     virtual tolva_int32 MoveToBlock(tolva_uint64 in_block);
+    // Row in_index of the block MoveToBlock made current becomes the current
+    // row (an index below that block's row count).
+    void MoveToRowOfBlock(tolva_uint32 in_index);
 
     // The row is complete.
     void RowDone();
@@ -112,6 +115,8 @@ private:
     std::unique_ptr<RowForm> m_rowform;
     std::unique_ptr<RowList> m_rowlist;
     bool m_hasMoved;
+    // The first row of the block MoveToBlock made current.
+    tolva_uint64 m_blockFirstRow;
     tolva_uint32 m_hintBlockSize;
     std::vector<bool> m_columnVarLengths;
     std::unique_ptr<RowlistReader> m_rowlistReader;

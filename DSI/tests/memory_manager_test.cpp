@@ -115,6 +115,27 @@ TEST(MemoryManagerLimits, TheInstanceIsMadeOnFirstUseAndReplaceable)
     }
 }
 
+// Blocks reserved before a statement deals its memory take at most a 32nd
+// of the limit, and no less than 16 KB: a 2 MB block hint under 1 MB is 32 KB.
+TEST(MemoryManagerLimits, BlockHintsReservedAheadStayWithinAShareOfTheLimit)
+{
+    const tolva_uint64 MB = 1024 * 1024;
+    struct Case
+    {
+        tolva_uint64 m_limit;
+        tolva_uint64 m_hint;
+        tolva_uint64 m_expected;
+    };
+    const Case cases[] = {{1 * MB, 2 * MB, 32 * 1024},   {2 * MB, 2 * MB, 64 * 1024}, {64 * MB, 2 * MB, 2 * MB},
+                          {64 * MB, 1 * MB, 1 * MB},     {256 * 1024, 2 * MB, 16 * 1024},
+                          {1 * MB, 4 * 1024, 4 * 1024}};
+    for (const Case& c : cases)
+    {
+        const MemoryManager manager(static_cast<tolva_unsigned_native>(c.m_limit), 80);
+        EXPECT_EQ(c.m_expected, manager.BlockHintWithinLimit(c.m_hint)) << c.m_limit << " " << c.m_hint;
+    }
+}
+
 TEST(MemoryManagerTokens, ReturnedTokensAreHandedOutAgainLastInFirstOut)
 {
     MemoryManager* manager = MemoryManager::GetInstance();

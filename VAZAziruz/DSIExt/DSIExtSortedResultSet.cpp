@@ -7,6 +7,7 @@
 #include "DSI/IColumns.h"
 #include "DSI/IConnection.h"
 #include "DSI/IStatement.h"
+#include "DSI/MemoryManager.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -125,7 +126,10 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
         (nullptr != m_statement)
             ? new ETTemporaryTableInfo(*m_statement, m_memoryContext, m_shouldCompress, *m_tableColumns, *m_source)
             : new ETTemporaryTableInfo(m_memoryContext, m_shouldCompress, *m_tableColumns, *m_source));
-    m_table = new ETSortedTemporaryTable(m_memoryContext, specs, info, nullptr, SORTED_RESULT_BLOCK_HINT,
+    // Its blocks are reserved now, outside any statement's budget.
+    const size_t blockHint =
+        static_cast<size_t>(MemoryManager::GetInstance()->BlockHintWithinLimit(SORTED_RESULT_BLOCK_HINT));
+    m_table = new ETSortedTemporaryTable(m_memoryContext, specs, info, nullptr, blockHint,
                                          SORTED_RESULT_MAX_BLOCKS, m_memoryContext.IsCanceled(), m_provider,
                                          in_nullCollation, m_shouldCompress);
 

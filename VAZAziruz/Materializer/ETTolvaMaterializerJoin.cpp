@@ -387,10 +387,13 @@ AutoPtr<ETRelationalExpr> MaterializeConditionedJoin(ETTolvaMaterializer& in_mat
         keys.reset(new JoinKeys(types, columnMetadata,
                                 context->GetDataEngineContext()->GetCustomBehaviorProvider()));
     }
-    const tolva_uint64 blockBytes = (in_keys.empty() && (AE_INNER_JOIN == in_type)) ? in_hilbertBlockBytes : 0;
+    // The Hilbert-order join's tables belong to the statement.
+    IStatement* statement = context->GetDataEngineContext()->GetStatement();
+    const tolva_uint64 blockBytes =
+        (in_keys.empty() && (AE_INNER_JOIN == in_type) && (nullptr != statement)) ? in_hilbertBlockBytes : 0;
     AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(context->GetMemoryContext(), context->IsCanceled(), in_left,
                                                           in_right, leftKeys, rightKeys, std::move(keys), in_type,
-                                                          in_memoryCap, blockBytes));
+                                                          in_memoryCap, blockBytes, statement));
     for (const NamedAtOffsets* side : {&in_leftNamed, &in_rightNamed})
     {
         const tolva_uint16 base =

@@ -34,11 +34,12 @@ ETTableInRowlistDetail::StoredColumns NeededColumns(ETRelationalExpr& in_relExpr
             stored.m_columnMap.push_back(c);
         }
     }
-    // A row of no column still counts: the first column stands for it.
+    // A row of no column still counts: a NULL of the first column's type
+    // stands for it, never read from the relation (which may have no cell
+    // to give).
     if (stored.m_columnMap.empty())
     {
         stored.m_columns->AddColumn(in_relExpr.GetColumn(0));
-        stored.m_columnMap.push_back(0);
     }
     return stored;
 }
@@ -46,10 +47,10 @@ ETTableInRowlistDetail::StoredColumns NeededColumns(ETRelationalExpr& in_relExpr
 } // namespace
 
 ETTableInRowlist::ETTableInRowlist(IStatement& in_statement, const IMemoryContext& in_memoryContext, bool in_compress,
-                                   ETRelationalExpr& in_relExpr, size_t in_hintBlockSize)
+                                   ETRelationalExpr& in_relExpr, size_t in_hintBlockSize, bool in_forceLongDataCache)
     : ETTableInRowlistDetail::StoredColumns(NeededColumns(in_relExpr)),
       TableInRowlist(new ETTemporaryTableInfo(in_statement, in_memoryContext, in_compress, *m_columns, &in_relExpr,
-                                              false),
+                                              in_forceLongDataCache),
                      in_hintBlockSize, false),
       m_relExpr(in_relExpr), m_reverseColumnMap(in_relExpr.GetColumnCount(), SE_INVALID_COLUMN_NUMBER),
       m_cachedBlockCount(0), m_appendedRowCount(0), m_relationEnded(false)
@@ -74,11 +75,17 @@ void ETTableInRowlist::Open()
 
 void ETTableInRowlist::Close()
 {
+    Forget();
+    m_relExpr.Close();
+}
+
+void ETTableInRowlist::Forget()
+{
     m_cachedBlockCount = 0;
     m_appendedRowCount = 0;
     m_relationEnded = false;
+    m_mrBookmarkedRow = static_cast<tolva_unsigned_native>(-1);
     CloseCursor();
-    m_relExpr.Close();
 }
 
 tolva_int32 ETTableInRowlist::MoveToBlock(tolva_uint64 in_block)
@@ -98,7 +105,7 @@ bool ETTableInRowlist::CacheBlock(tolva_uint64 in_block)
     }
     if (m_dataRequests.empty())
     {
-        m_dataRequests.resize(m_columnMap.size());
+        m_dataRequests.resize(m_columns->GetColumnCount());
         ETRelationalRetriever::InitDataRequests(m_columns.Get(), m_dataRequests);
     }
     bool appended = false;
@@ -120,6 +127,11 @@ bool ETTableInRowlist::CacheBlock(tolva_uint64 in_block)
         }
         AppendRow();
         ++m_appendedRowCount;
+        if (m_columnMap.empty())
+        {
+            m_dataRequests[0].GetSqlData()->SetNull(true);
+            WriteData(0, m_dataRequests[0].GetSqlData(), 0);
+        }
         for (tolva_uint16 i = 0; i < m_columnMap.size(); ++i)
         {
             ETDataRequest& request = m_dataRequests[i];

@@ -36,14 +36,21 @@ class ETTableInRowlist : private ETTableInRowlistDetail::StoredColumns, public D
 {
 public:
     // The relation is borrowed; its needed columns are stored, in order.
+    // With in_forceLongDataCache long values are copied whole into a cache
+    // table even when the relation could give them again by bookmark.
     ETTableInRowlist(DSI::IStatement& in_statement, const DSI::IMemoryContext& in_memoryContext, bool in_compress,
-                     ETRelationalExpr& in_relExpr, size_t in_hintBlockSize);
+                     ETRelationalExpr& in_relExpr, size_t in_hintBlockSize, bool in_forceLongDataCache = false);
     ~ETTableInRowlist() override;
 
     // Opens the relation (forward only, no row limit).
     void Open();
     // Forgets the cached blocks, closes the cursor and the relation.
     void Close();
+    // Forgets the cached blocks and closes the cursor; the relation stays
+    // as it is (its owner rewinds it before the next block is cached).
+    void Forget();
+    // Whether the relation has no rows left: every one is cached.
+    bool IsComplete() const { return m_relationEnded; }
     // A cached block, else the next block cached from the relation; -1 when
     // the relation has no rows left for it.
     tolva_int32 MoveToBlock(tolva_uint64 in_block) override;

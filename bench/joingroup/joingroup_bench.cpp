@@ -4,11 +4,14 @@
 // hybrid hash join through its algorithm, the GROUP BY through the hash
 // aggregation) over generated rows, and by SQLite over the same rows in an
 // in-memory database; then the engine's runs again under a 64 MB memory
-// limit, where the join spills. Every run is a child process of its own, the
-// runs alternate round by round; per run the time of the query alone
-// (SQLite's loading is not timed) and the peak RSS while it ran. Prints best
-// and median, the ratio to SQLite and to the integer-key join, and whether
-// the engine and SQLite gave the same rows (a digest); asserts nothing.
+// limit, where the join spills. The joins run twice more with every pair
+// built on the right operand ("right"), the choice before the build side
+// was chosen per pair. Every run is a child process of its own, the runs
+// alternate round by round; per run the time of the query alone (SQLite's
+// loading is not timed) and the peak RSS while it ran. Prints best and
+// median, the ratio to SQLite and to the integer-key join, the first pair's
+// build side, and whether the engine and SQLite gave the same rows (a
+// digest); asserts nothing.
 //
 //   joingroup_bench [rounds, 5] [join payload bytes, 700] [limit MB, 64]
 //                   [runs: the run of this name, else those whose names hold it]
@@ -115,6 +118,8 @@ struct Measure
     tolva_uint64 m_digest = 0;
     tolva_uint64 m_spills = 0;
     tolva_uint64 m_repartitions = 0;
+    // The first pair built on the left (1) or the right (0); -1 for no join.
+    int m_firstBuildLeft = -1;
 };
 
 long StatusKb(const char* in_field)
@@ -240,7 +245,7 @@ void PutKey(SqlData& io_data, KeyKind in_kind, tolva_int64 in_key)
     DSITypeUtilities::OutputVarBinaryData(text.data(), text.size(), &io_data, 0, RETRIEVE_ALL_DATA);
 }
 
-Measure EngineJoin(const Options& in_options, KeyKind in_kind, bool in_limited)
+Measure EngineJoin(const Options& in_options, KeyKind in_kind, bool in_limited, bool in_alwaysRight)
 {
     RelObjects objects;
     std::unique_ptr<MemoryLimit> limit(in_limited ? new MemoryLimit(in_options.m_limitMb * 1024 * 1024) : nullptr);
@@ -286,6 +291,7 @@ Measure EngineJoin(const Options& in_options, KeyKind in_kind, bool in_limited)
     {
         HybridHashJoinAlgorithm join(objects.Memory(), objects.Cancel(), left, right, {&leftKey}, {&rightKey},
                                      MakeJoinKeys({key}), AE_INNER_JOIN, 0);
+        join.SetAlwaysBuildRight(in_alwaysRight);
         // The ON condition l.k = r.k, judged on each candidate pair.
         EqualKeys filter(join, key.m_sqlType);
         ETDataRequest leftId(SQL_BIGINT, false);
@@ -301,6 +307,7 @@ Measure EngineJoin(const Options& in_options, KeyKind in_kind, bool in_limited)
         }
         measure.m_spills = join.GetStatistics().m_spills;
         measure.m_repartitions = join.GetStatistics().m_repartitions;
+        measure.m_firstBuildLeft = join.GetStatistics().m_firstBuildLeft ? 1 : 0;
     }
     EndMeasure(measure, start);
     return measure;
@@ -535,6 +542,10 @@ struct Series
 {
     std::string m_name;
     std::function<Measure()> m_run;
+    // The series whose times the ratios are to: SQLite's, and the
+    // integer-key join's (-1: none).
+    int m_sqlite;
+    int m_integer;
     std::vector<Measure> m_measures;
 
     std::vector<double> Times() const
@@ -587,16 +598,22 @@ int main(int argc, char** argv)
     const std::string limit = std::to_string(options.m_limitMb) + " MB";
     TextKeys();
     // The integer join first: the text join's ratio is to it.
+    const KeyKind INT = KeyKind::INTEGER;
+    const KeyKind TEXT = KeyKind::TEXT;
     std::vector<Series> series{
-        {"join int  engine", [&] { return EngineJoin(options, KeyKind::INTEGER, false); }, {}},
-        {"join int  sqlite", [&] { return SqliteJoin(options, KeyKind::INTEGER); }, {}},
-        {"join int  engine " + limit, [&] { return EngineJoin(options, KeyKind::INTEGER, true); }, {}},
-        {"join text engine", [&] { return EngineJoin(options, KeyKind::TEXT, false); }, {}},
-        {"join text sqlite", [&] { return SqliteJoin(options, KeyKind::TEXT); }, {}},
-        {"join text engine " + limit, [&] { return EngineJoin(options, KeyKind::TEXT, true); }, {}},
-        {"group engine", [&] { return EngineGroup(options, false); }, {}},
-        {"group sqlite", [&] { return SqliteGroup(options); }, {}},
-        {"group engine " + limit, [&] { return EngineGroup(options, true); }, {}},
+        {"join int  engine", [&] { return EngineJoin(options, INT, false, false); }, 1, 0, {}},
+        {"join int  sqlite", [&] { return SqliteJoin(options, INT); }, -1, -1, {}},
+        {"join int  engine " + limit, [&] { return EngineJoin(options, INT, true, false); }, 1, 2, {}},
+        {"join int  right", [&] { return EngineJoin(options, INT, false, true); }, 1, 3, {}},
+        {"join int  right " + limit, [&] { return EngineJoin(options, INT, true, true); }, 1, 4, {}},
+        {"join text engine", [&] { return EngineJoin(options, TEXT, false, false); }, 6, 0, {}},
+        {"join text sqlite", [&] { return SqliteJoin(options, TEXT); }, -1, -1, {}},
+        {"join text engine " + limit, [&] { return EngineJoin(options, TEXT, true, false); }, 6, 2, {}},
+        {"join text right", [&] { return EngineJoin(options, TEXT, false, true); }, 6, 3, {}},
+        {"join text right " + limit, [&] { return EngineJoin(options, TEXT, true, true); }, 6, 4, {}},
+        {"group engine", [&] { return EngineGroup(options, false); }, 11, -1, {}},
+        {"group sqlite", [&] { return SqliteGroup(options); }, -1, -1, {}},
+        {"group engine " + limit, [&] { return EngineGroup(options, true); }, 11, -1, {}},
     };
     std::printf("join: %llu x %llu rows, payload %zu bytes; group: %llu rows, %llu groups; %d rounds\n",
                 static_cast<unsigned long long>(LEFT_ROWS), static_cast<unsigned long long>(RIGHT_ROWS),
@@ -616,8 +633,8 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "round %d done\n", round + 1);
     }
-    std::printf("%-26s %9s %9s %9s %9s %11s %10s %8s %8s %s\n", "run", "best s", "median s", "x sqlite", "x int",
-                "rows", "start MB", "peak MB", "spills", "repart.");
+    std::printf("%-26s %9s %9s %9s %9s %11s %10s %8s %8s %8s %s\n", "run", "best s", "median s", "x sqlite", "x int",
+                "rows", "start MB", "peak MB", "spills", "repart.", "build");
     for (size_t i = 0; i < series.size(); ++i)
     {
         const Series& s = series[i];
@@ -625,22 +642,21 @@ int main(int argc, char** argv)
         {
             continue;
         }
-        // Each group of three: engine, SQLite, engine under the limit.
-        const Series& sqlite = series[i - i % 3 + 1];
-        const Series& integer = series[i % 3];
         const Measure& last = s.m_measures.back();
-        const bool join = i < 6;
-        // A ratio to a run left out is not known.
-        auto ratio = [&s](const Series& in_base) {
-            return in_base.m_measures.empty() ? std::string("-")
-                                              : std::to_string(s.Best() / in_base.Best()).substr(0, 4);
+        // A ratio to a run left out (or to none) is not known.
+        auto ratio = [&s, &series](int in_base) {
+            return ((in_base < 0) || series[in_base].m_measures.empty())
+                       ? std::string("-")
+                       : std::to_string(s.Best() / series[in_base].Best()).substr(0, 4);
         };
-        const bool differs = !sqlite.m_measures.empty() && (last.m_digest != sqlite.m_measures.back().m_digest);
-        std::printf("%-26s %9.3f %9.3f %9s %9s %11llu %10ld %8ld %8llu %llu%s\n", s.m_name.c_str(), s.Best(),
-                    Median(s.Times()), ratio(sqlite).c_str(), join ? ratio(integer).c_str() : "",
+        const bool differs = (s.m_sqlite >= 0) && !series[s.m_sqlite].m_measures.empty() &&
+                             (last.m_digest != series[s.m_sqlite].m_measures.back().m_digest);
+        const char* build = (last.m_firstBuildLeft < 0) ? "" : ((1 == last.m_firstBuildLeft) ? "left" : "right");
+        std::printf("%-26s %9.3f %9.3f %9s %9s %11llu %10ld %8ld %8llu %8llu %8s%s\n", s.m_name.c_str(), s.Best(),
+                    Median(s.Times()), ratio(s.m_sqlite).c_str(), ratio(s.m_integer).c_str(),
                     static_cast<unsigned long long>(last.m_rows), s.StartMb(), s.PeakMb(),
                     static_cast<unsigned long long>(last.m_spills), static_cast<unsigned long long>(last.m_repartitions),
-                    differs ? "  ROWS DIFFER FROM SQLITE" : "");
+                    build, differs ? "  ROWS DIFFER FROM SQLITE" : "");
     }
     return 0;
 }

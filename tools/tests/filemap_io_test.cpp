@@ -116,6 +116,15 @@ TEST(FileMapIo, ASealedWindowIsNotWrittenBack)
     filemap_view(map, 4 * PAGE, 1);
     // Read in under the seal, it had nothing to give back.
     EXPECT_EQ(2 * PAGE + PAGE, file.m_bytesWritten);
+    // A seal lowered again (a row list that starts over) lets the bytes of
+    // a window read in under the old seal change, and they go back.
+    unsigned char* under = filemap_view(map, 0, PAGE);
+    ASSERT_NE(nullptr, under);
+    filemap_seal(map, 0);
+    memset(under, 9, PAGE);
+    filemap_view(map, 4 * PAGE, 1);
+    EXPECT_EQ(9, file.m_bytes[0]);
+    EXPECT_EQ(9, file.m_bytes[PAGE - 1]);
     filemap_destroy(map);
 }
 
@@ -160,11 +169,32 @@ TEST(FileMapIo, ARowListOverReadsAndWritesReadsBackEveryRow)
     // Finished views are read, never written again; only the open last
     // view's window goes back, once.
     EXPECT_LE(file.m_bytesWritten - writtenBeforeReading, 2 * PAGE);
-    // A row list that starts again writes over the old views.
+    // A row list that starts again writes over the old views, and reads
+    // back the new rows, not the old ones.
     ASSERT_FALSE(rowlist_clear(list.get()));
     EXPECT_EQ(0u, rowlist_rowcount(list.get()));
-    ASSERT_NE(nullptr, rowlist_alloc(list.get(), 8));
-    EXPECT_EQ(1u, rowlist_rowcount(list.get()));
+    const unsigned again = 700;
+    for (unsigned row = 0; row < again; ++row)
+    {
+        unsigned char* bytes = rowlist_alloc(list.get(), 3);
+        ASSERT_NE(nullptr, bytes) << row;
+        memset(bytes, static_cast<int>(200 + row % 50), 3);
+        if (rowlist_last_view_size(list.get()) >= 4096)
+        {
+            ASSERT_FALSE(rowlist_flush(list.get()));
+        }
+    }
+    ASSERT_FALSE(rowlist_flush(list.get()));
+    EXPECT_EQ(again, rowlist_rowcount(list.get()));
+    for (unsigned row = again; row-- > 0;)
+    {
+        int64_t last = 0;
+        const int64_t start = rowlist_move_to_row(list.get(), row, last);
+        ASSERT_LE(0, start) << row;
+        const val_s value = rowlist_val(list.get(), row - static_cast<unsigned>(start));
+        ASSERT_EQ(3, value.leng) << row;
+        ASSERT_EQ(static_cast<unsigned char>(200 + row % 50), value.data[0]) << row;
+    }
     filemap_destroy(map);
 }
 

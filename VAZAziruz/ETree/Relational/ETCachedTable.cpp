@@ -2,6 +2,7 @@
 #include "VAZAziruz/ETree/Relational/ETCachedTable.h"
 
 #include "DSI/IColumns.h"
+#include "DSI/MemoryManager.h"
 #include "Support/TolvaAbort.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
@@ -71,10 +72,12 @@ void ETCachedTable::InitializeCache()
     m_source = new ETTable(GetSharedTable(), IsOuterJoinExpr());
     DSIExtDataEngineContext* engineContext = m_context.GetDataEngineContext();
     TOLVA_ASSERT(engineContext);
+    // The cache reserves its first block before the statement deals its memory.
+    const tolva_uint64 blockHint = MemoryManager::GetInstance()->BlockHintWithinLimit(ET_CACHED_TABLE_BLOCK_HINT);
     m_cache = ETRelationalRetriever::CreateTable(*engineContext->GetStatement(), m_memory.GetContext(),
                                                  m_cachedColumns.Get(), m_source.Get(), m_compress,
-                                                 m_context.IsCanceled(), ET_CACHED_TABLE_BLOCK_HINT,
-                                                 ET_CACHED_TABLE_SWAP_BLOCK_HINT, 1, false);
+                                                 m_context.IsCanceled(), blockHint, ET_CACHED_TABLE_SWAP_BLOCK_HINT, 1,
+                                                 false);
     for (const auto& entry : m_columnMap)
     {
         m_cache->SetMappedIndex(entry.second, entry.first);

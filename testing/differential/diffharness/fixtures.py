@@ -1,6 +1,20 @@
 """Small collections loaded beside the data generator's, for corpus queries
 whose fault shows on a handful of rows: t1, t2, t3 and tab0, each document
-with an _id of its own."""
+with an _id of its own; and wide2 and cross5 for the joins of
+join_memory.sql, which join_memory.py loads larger."""
+
+
+def wide_rows(rows, width):
+    """Documents whose text w of 2 * width characters (a three-byte one
+    every other) makes rows wide; k, of rows * 4 // 15 values, joins them."""
+    keys = max(1, rows * 4 // 15)
+    return [{"k": i % keys, "w": ("\u20ac" + str(i % 10)) * width} for i in range(rows)]
+
+
+def cross_rows(rows):
+    """Documents n = 0, 1, ... for cross joins of many tables."""
+    return [{"n": i} for i in range(rows)]
+
 
 FIXTURES = {
     "t1": [{"b": 2, "c": "xyz"}, {"b": 3, "c": "b%"}, {"b": None, "c": None}],
@@ -8,6 +22,8 @@ FIXTURES = {
     "t3": [{"g": 0}, {"g": 1}, {"g": 2}],
     "tab0": [{"col0": 83, "col1": 0, "col2": 38}, {"col0": 26, "col1": 0, "col2": 79},
              {"col0": 43, "col1": 81, "col2": 24}],
+    "wide2": wide_rows(120, 50),
+    "cross5": cross_rows(6),
 }
 
 

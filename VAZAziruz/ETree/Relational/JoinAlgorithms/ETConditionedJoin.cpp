@@ -40,12 +40,12 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
                                      const std::vector<SharedPtr<ETValueExpr>>& in_leftKeys,
                                      const std::vector<SharedPtr<ETValueExpr>>& in_rightKeys,
                                      std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType,
-                                     tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes)
+                                     tolva_uint64 in_memoryCap, tolva_uint64 in_hilbertBlockBytes,
+                                     IStatement* in_statement)
     : ETBinaryRelationalExpr(in_left, in_right),
-      m_memory(in_memoryContext, (0 != in_hilbertBlockBytes) ? 2 * in_hilbertBlockBytes
-                                                             : HybridHashJoinAlgorithm::GetRequiredMemory()),
+      m_memory(in_memoryContext, (0 != in_hilbertBlockBytes) ? 0 : HybridHashJoinAlgorithm::GetRequiredMemory()),
       m_leftKeys(in_leftKeys), m_rightKeys(in_rightKeys),
-      m_leftColumnCount(0), m_isOpen(false), m_keepForRescan(false)
+      m_leftColumnCount(0), m_takesMemory(0 == in_hilbertBlockBytes), m_isOpen(false), m_keepForRescan(false)
 {
     if ((m_leftKeys.size() != m_rightKeys.size()) ||
         (m_leftKeys.size() != (in_keys ? in_keys->GetCount() : 0)))
@@ -55,12 +55,12 @@ ETConditionedJoin::ETConditionedJoin(const IMemoryContext& in_memoryContext, con
     m_leftColumnCount = m_leftOperand->GetColumnCount();
     if (0 != in_hilbertBlockBytes)
     {
-        if (!m_leftKeys.empty() || (AE_INNER_JOIN != in_joinType))
+        if (!m_leftKeys.empty() || (AE_INNER_JOIN != in_joinType) || (nullptr == in_statement))
         {
             SETHROW_INVALID_ARG(ET_CONDITIONED_JOIN_UNIT);
         }
-        m_algorithm.reset(new HilbertBlockJoinAlgorithm(m_memory.GetContext(), in_isCanceled, *m_leftOperand,
-                                                        *m_rightOperand, in_hilbertBlockBytes, in_memoryCap));
+        m_algorithm.reset(new HilbertBlockJoinAlgorithm(*in_statement, in_memoryContext, in_isCanceled,
+                                                        *m_leftOperand, *m_rightOperand, in_hilbertBlockBytes));
         return;
     }
     m_algorithm.reset(new HybridHashJoinAlgorithm(m_memory.GetContext(), in_isCanceled, *m_leftOperand, *m_rightOperand,
@@ -94,6 +94,10 @@ void ETConditionedJoin::SetRescanAllowed(bool in_allowed)
     if (HybridHashJoinAlgorithm* hash = dynamic_cast<HybridHashJoinAlgorithm*>(m_algorithm.get()))
     {
         hash->SetRescanAllowed(in_allowed);
+    }
+    else if (HilbertBlockJoinAlgorithm* hilbert = dynamic_cast<HilbertBlockJoinAlgorithm*>(m_algorithm.get()))
+    {
+        hilbert->SetRescanAllowed(in_allowed);
     }
 }
 

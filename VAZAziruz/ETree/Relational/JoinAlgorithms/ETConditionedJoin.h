@@ -22,6 +22,7 @@
 namespace Tolva {
 namespace DSI {
 class IMemoryContext;
+class IStatement;
 } // namespace DSI
 namespace VAZAziruz {
 
@@ -34,14 +35,15 @@ public:
     // Key i of each side is read in type i of in_keys, to which the
     // materializer converts it; no keys (in_keys null) make the nested block
     // join, and with in_hilbertBlockBytes (inner joins only) the
-    // Hilbert-order block join over blocks of that many bytes. The
-    // condition comes later.
+    // Hilbert-order block join over blocks of that many bytes, whose tables
+    // belong to in_statement (which it needs) and which takes none of the
+    // statement's memory. The condition comes later.
     ETConditionedJoin(const DSI::IMemoryContext& in_memoryContext, const DSI::CancelFlag& in_isCanceled,
                       Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_leftKeys,
                       const std::vector<Support::SharedPtr<ETValueExpr>>& in_rightKeys,
                       std::unique_ptr<JoinKeys> in_keys, AEJoinType in_joinType, tolva_uint64 in_memoryCap,
-                      tolva_uint64 in_hilbertBlockBytes = 0);
+                      tolva_uint64 in_hilbertBlockBytes = 0, DSI::IStatement* in_statement = nullptr);
     ~ETConditionedJoin() override;
 
     // Null: every candidate pair matches.
@@ -63,9 +65,10 @@ public:
     // The algorithm, for tests and statistics.
     IJoinAlgorithm& GetAlgorithm() { return *m_algorithm; }
 
-    // The statement's memory: the node is its algorithm's consumer.
+    // The statement's memory: the node is its algorithm's consumer (the
+    // Hilbert-order join's accepts none).
     void RegisterManagerAgent(IMemManagerAgent* in_agent) override { m_memory.RegisterManagerAgent(in_agent); }
-    size_t Assign(size_t in_memory) override { return m_memory.Assign(in_memory); }
+    size_t Assign(size_t in_memory) override { return m_takesMemory ? m_memory.Assign(in_memory) : 0; }
     size_t GetRequiredMemory() const override { return m_memory.GetRequiredMemory(); }
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<IJoinAlgorithm> m_algorithm;
     Support::AutoVector<ETRelationalExpr> m_views;
     tolva_uint16 m_leftColumnCount;
+    bool m_takesMemory;
     bool m_isOpen;
     bool m_keepForRescan;
 };

@@ -1,4 +1,4 @@
-// The Hilbert-order block join.
+// The Hilbert-order block join over two row-list tables.
 #include "VAZAziruz/ETree/Relational/JoinAlgorithms/HilbertBlockJoinAlgorithm.h"
 
 #include "DSI/Client/DSIClientErrors.h"
@@ -8,113 +8,156 @@
 #include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/ETree/ETRelationalExpr.h"
-#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinMemoryAccount.h"
-#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartition.h"
-#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinPartitionFile.h"
-#include "VAZAziruz/ETree/Relational/JoinAlgorithms/JoinRowFormat.h"
+#include "VAZAziruz/TemporaryTable/ETTableInRowlist.h"
 #include "tools/chilbert.h"
+#include "tools/tools.h"
 
 using namespace Tolva;
 using namespace Tolva::DSI;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
-HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(const IMemoryContext& in_memoryContext,
+HilbertBlockJoinAlgorithm::HilbertBlockJoinAlgorithm(IStatement& in_statement, const IMemoryContext& in_memoryContext,
                                                      const DSI::CancelFlag& in_isCanceled, ETRelationalExpr& in_left,
-                                                     ETRelationalExpr& in_right, tolva_uint64 in_blockBytes,
-                                                     tolva_uint64 in_memoryCap)
-    : m_isCanceled(in_isCanceled), m_left(in_left), m_right(in_right),
-      m_blockBytes((0 == in_blockBytes) ? 1 : in_blockBytes),
-      m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)), m_file(new JoinPartitionFile()),
-      m_leftFormat(new JoinRowFormat(in_left, std::vector<ETValueExpr*>(), nullptr)),
-      m_rightFormat(new JoinRowFormat(in_right, std::vector<ETValueExpr*>(), nullptr)), m_curve(chilbert_create(2)),
-      m_started(false), m_done(false), m_leftLimited(false), m_rightLimited(false), m_haveUnit(false), m_leftBlock(nullptr), m_rightBlock(nullptr), m_rightIndex(0),
-      m_leftRecord(nullptr), m_rightRecord(nullptr), m_onRow(false)
+                                                     ETRelationalExpr& in_right, tolva_uint64 in_blockBytes)
+    : m_isCanceled(in_isCanceled), m_curve(chilbert_create(2)), m_rescanAllowed(false), m_started(false),
+      m_done(false), m_haveUnit(false), m_onRow(false)
 {
     if (nullptr == m_curve)
     {
         DSIClientErrors::ThrowMemManagementError();
     }
-    // Buffers that must be had make room by spilling a block the current
-    // unit does not read.
-    m_account->SetReliever([this]() { return SpillOneBlock(); });
-}
-
-bool HilbertBlockJoinAlgorithm::SpillOneBlock()
-{
-    JoinPartition* victim = nullptr;
-    for (Blocks* blocks : {&m_leftBlocks, &m_rightBlocks})
+    const size_t blockBytes = static_cast<size_t>((0 == in_blockBytes) ? 1 : in_blockBytes);
+    TR4CE(1, "hint block size: %zu", blockBytes);
+    try
     {
-        for (std::unique_ptr<JoinPartition>& block : *blocks)
-        {
-            if ((block.get() != m_leftBlock) && (block.get() != m_rightBlock) && !block->IsSpilled() &&
-                (0 != block->GetMemoryBytes()) &&
-                ((nullptr == victim) || (block->GetMemoryBytes() > victim->GetMemoryBytes())))
-            {
-                victim = block.get();
-            }
-        }
+        // Long values whole in the tables' caches: the operands need not
+        // stand on a row to give them.
+        m_left.m_table.reset(new ETTableInRowlist(in_statement, in_memoryContext, false, in_left, blockBytes, true));
+        m_right.m_table.reset(new ETTableInRowlist(in_statement, in_memoryContext, false, in_right, blockBytes, true));
     }
-    if (nullptr == victim)
+    catch (...)
     {
-        return false;
+        chilbert_destroy(m_curve);
+        TOLVA_RETHROW;
     }
-    victim->Spill();
-    return true;
 }
 
 HilbertBlockJoinAlgorithm::~HilbertBlockJoinAlgorithm()
 {
-    Reset();
+    m_left.m_table.reset();
+    m_right.m_table.reset();
     chilbert_destroy(m_curve);
 }
 
-bool HilbertBlockJoinAlgorithm::Reset()
+tolva_uint64 HilbertBlockJoinAlgorithm::GetLeftBlockCount() const
 {
-    m_rightCopy.reset();
-    m_rightRecords.clear();
-    m_leftBlocks.clear();
-    m_rightBlocks.clear();
+    return m_left.m_table->GetNonEmptyBlockCount();
+}
+
+tolva_uint64 HilbertBlockJoinAlgorithm::GetRightBlockCount() const
+{
+    return m_right.m_table->GetNonEmptyBlockCount();
+}
+
+void HilbertBlockJoinAlgorithm::Rewind()
+{
+    chilbert_reset(m_curve);
+    for (Side* side : {&m_left, &m_right})
+    {
+        side->m_rows = -1;
+        side->m_row = -1;
+        side->m_limited = false;
+    }
     m_units.clear();
     m_started = false;
     m_done = false;
     m_haveUnit = false;
-    m_leftBlock = nullptr;
-    m_rightBlock = nullptr;
-    m_leftRecord = nullptr;
-    m_rightRecord = nullptr;
     m_onRow = false;
-    m_leftFormat->ResetLongData();
-    m_rightFormat->ResetLongData();
+}
+
+void HilbertBlockJoinAlgorithm::Forget()
+{
+    m_left.m_table->Forget();
+    m_right.m_table->Forget();
+}
+
+bool HilbertBlockJoinAlgorithm::Reset()
+{
+    Rewind();
+    // Blocks cached whole replay; a table with rows still in its operand
+    // would cache them behind rows of another pass.
+    if (m_rescanAllowed && m_left.m_table->IsComplete() && m_right.m_table->IsComplete())
+    {
+        return false;
+    }
+    Forget();
     return true;
 }
 
-void HilbertBlockJoinAlgorithm::ReadSide(ETRelationalExpr& in_relation, JoinRowFormat& in_format, Blocks& io_blocks)
+void HilbertBlockJoinAlgorithm::Close(bool in_keepForRescan)
 {
-    const ETMoveRequest next(DSI_DIR_NEXT, 1);
-    tolva_uint32 countdown = 1024;
-    while (in_relation.Move(next))
+    if (in_keepForRescan)
     {
-        if (0 == --countdown)
-        {
-            countdown = 1024;
-            CheckAndThrowIfCanceled(m_isCanceled);
-        }
-        m_recordBuffer.clear();
-        in_format.AppendRecord(m_recordBuffer, 0, false);
-        if (io_blocks.empty() || (io_blocks.back()->GetByteCount() >= m_blockBytes))
-        {
-            io_blocks.emplace_back(new JoinPartition(*m_account, *m_file));
-        }
-        // A block that memory refuses spills, and the rest of it follows.
-        io_blocks.back()->Append(m_recordBuffer.data());
+        Reset();
+        return;
     }
+    Rewind();
+    Forget();
+}
+
+bool HilbertBlockJoinAlgorithm::MoveToBlock(Side& io_side, tolva_uint64 in_block)
+{
+    ETTableInRowlist& table = *io_side.m_table;
+    io_side.m_rows = -1;
+    io_side.m_row = -1;
+    // Blocks are cached in order: those before it first.
+    for (tolva_uint64 next = table.GetNonEmptyBlockCount(); next < in_block; ++next)
+    {
+        if (table.MoveToBlock(next) <= 0)
+        {
+            return false;
+        }
+    }
+    const tolva_int32 rows = table.MoveToBlock(in_block);
+    if (rows <= 0)
+    {
+        return false;
+    }
+    io_side.m_rows = rows;
+    return true;
+}
+
+bool HilbertBlockJoinAlgorithm::MoveToNextRow(Side& io_side)
+{
+    if (io_side.m_row + 1 >= io_side.m_rows)
+    {
+        return false;
+    }
+    ++io_side.m_row;
+    io_side.m_table->MoveToRowOfBlock(static_cast<tolva_uint32>(io_side.m_row));
+    return true;
+}
+
+bool HilbertBlockJoinAlgorithm::LimitSide(Side& io_side, unsigned int in_dimension)
+{
+    const tolva_uint64 blocks = io_side.m_table->GetNonEmptyBlockCount();
+    if (0 == blocks)
+    {
+        return false;
+    }
+    // The curve passed the side's last block: it knows the side's extent
+    // from now on, once a pass.
+    TOLVA_ASSERT_AS(!io_side.m_limited, "the limit of a dimension is set once a pass");
+    TR4CE(1, "%s block limit: %llu", (0 == in_dimension) ? "Master" : "Slave",
+          static_cast<unsigned long long>(blocks));
+    chilbert_limit(m_curve, in_dimension, static_cast<int>(blocks - 1));
+    io_side.m_limited = true;
+    return true;
 }
 
 bool HilbertBlockJoinAlgorithm::LoadNextUnit()
 {
-    // The curve starts unbounded and learns each side's block count the
-    // first time it passes it: limits set before the walk would end it early.
     unsigned int point[2] = {0, 0};
     for (;;)
     {
@@ -125,60 +168,30 @@ bool HilbertBlockJoinAlgorithm::LoadNextUnit()
         }
         if (step < 0)
         {
+            TR4CE(2, "ALL Blocks done");
             return false;
         }
-        if (point[0] >= m_leftBlocks.size())
+        CheckAndThrowIfCanceled(m_isCanceled);
+        if (!MoveToBlock(m_left, point[0]))
         {
-            if (!m_leftLimited)
+            if (!LimitSide(m_left, 0))
             {
-                chilbert_limit(m_curve, 0, static_cast<int>(m_leftBlocks.size() - 1));
-                m_leftLimited = true;
+                return false;
             }
             continue;
         }
-        if (point[1] >= m_rightBlocks.size())
+        if (!MoveToBlock(m_right, point[1]))
         {
-            if (!m_rightLimited)
+            if (!LimitSide(m_right, 1))
             {
-                chilbert_limit(m_curve, 1, static_cast<int>(m_rightBlocks.size() - 1));
-                m_rightLimited = true;
+                return false;
             }
             continue;
         }
-        break;
+        TR4CE(3, "ChilbertB load units: %u, %u", point[0], point[1]);
+        m_units.emplace_back(point[0], point[1]);
+        return true;
     }
-    CheckAndThrowIfCanceled(m_isCanceled);
-    TOLVA_ASSERT((point[0] < m_leftBlocks.size()) && (point[1] < m_rightBlocks.size()));
-    m_units.emplace_back(point[0], point[1]);
-    m_leftBlock = m_leftBlocks[point[0]].get();
-    m_leftBlock->Rewind();
-    // The right block is read for every left row: a spilled one is copied
-    // into memory for the unit.
-    JoinPartition* right = m_rightBlocks[point[1]].get();
-    m_rightBlock = right;
-    m_rightCopy.reset();
-    m_rightRecords.clear();
-    if (right->IsSpilled())
-    {
-        m_rightCopy.reset(new JoinPartition(*m_account, *m_file));
-        right->Rewind();
-        while (const tolva_byte* record = right->Next())
-        {
-            if (!m_rightCopy->TryAppend(record))
-            {
-                m_rightCopy->AppendForced(record);
-            }
-        }
-        right = m_rightCopy.get();
-    }
-    right->Rewind();
-    while (const tolva_byte* record = right->Next())
-    {
-        m_rightRecords.push_back(record);
-    }
-    m_leftRecord = nullptr;
-    m_rightIndex = m_rightRecords.size();
-    return true;
 }
 
 bool HilbertBlockJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
@@ -191,47 +204,40 @@ bool HilbertBlockJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
     if (!m_started)
     {
         m_started = true;
-        ReadSide(m_left, *m_leftFormat, m_leftBlocks);
-        ReadSide(m_right, *m_rightFormat, m_rightBlocks);
         chilbert_reset(m_curve);
-        if (m_leftBlocks.empty() || m_rightBlocks.empty())
-        {
-            m_done = true;
-            return false;
-        }
-        m_leftLimited = false;
-        m_rightLimited = false;
     }
     for (;;)
     {
         if (m_haveUnit)
         {
+            // Every left row of the unit against every right row; the right
+            // block's rows again for each left row.
             for (;;)
             {
-                while (m_rightIndex < m_rightRecords.size())
+                if (-1 != m_left.m_row)
                 {
-                    PollCancel();
-                    m_rightRecord = m_rightRecords[m_rightIndex++];
-                    m_onRow = true;
-                    if (in_filter.Accept())
+                    while (MoveToNextRow(m_right))
                     {
-                        return true;
+                        PollCancel();
+                        m_onRow = true;
+                        if (in_filter.Accept())
+                        {
+                            return true;
+                        }
+                        m_onRow = false;
                     }
-                    m_onRow = false;
                 }
-                m_leftRecord = m_leftBlock->Next();
-                if (nullptr == m_leftRecord)
+                if (!MoveToNextRow(m_left))
                 {
                     break;
                 }
-                m_rightIndex = 0;
+                m_right.m_row = -1;
             }
             m_haveUnit = false;
         }
         if (!LoadNextUnit())
         {
             m_done = true;
-            m_rightCopy.reset();
             return false;
         }
         m_haveUnit = true;
@@ -245,7 +251,8 @@ bool HilbertBlockJoinAlgorithm::RetrieveLeft(tolva_uint16 in_column, ETDataReque
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return m_leftFormat->RetrieveCell(m_leftRecord, in_column, io_request);
+    return m_left.m_table->RetrieveData(in_column, io_request.GetSqlData(), io_request.GetOffset(),
+                                        io_request.GetMaxSize());
 }
 
 bool HilbertBlockJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request)
@@ -255,5 +262,6 @@ bool HilbertBlockJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequ
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
-    return m_rightFormat->RetrieveCell(m_rightRecord, in_column, io_request);
+    return m_right.m_table->RetrieveData(in_column, io_request.GetSqlData(), io_request.GetOffset(),
+                                         io_request.GetMaxSize());
 }

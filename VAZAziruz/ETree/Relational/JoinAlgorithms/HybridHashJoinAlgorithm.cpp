@@ -68,13 +68,14 @@ HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(const IMemoryContext& in_memory
       m_keys(std::move(in_keys)), m_account(new JoinMemoryAccount(in_memoryContext, in_memoryCap)),
       m_file(new JoinPartitionFile()), m_leftFormat(new JoinRowFormat(in_left, in_leftKeys, m_keys.get())),
       m_rightFormat(new JoinRowFormat(in_right, in_rightKeys, m_keys.get())), m_hasKeys(nullptr != m_keys),
-      m_cancelCountdown(CANCEL_POLL_ROWS), m_firstSplitOffset(JoinPartition::HISTOGRAM_BITS), m_rescanAllowed(false), m_keep(false), m_replayReady(false),
+      m_cancelCountdown(CANCEL_POLL_ROWS), m_firstSplitOffset(JoinPartition::HISTOGRAM_BITS), m_alwaysBuildRight(false),
+      m_firstBuildLeft(BuildSide::LEFT == ChooseFirstBuildSide(in_joinType)), m_buildLeft(m_firstBuildLeft),
+      m_rescanAllowed(false), m_keep(false), m_replayReady(false),
       m_phase(PHASE_START), m_tracedPhase(PHASE_START), m_stageBits(0), m_stageOffset(JoinPartition::HISTOGRAM_BITS), m_stageGeneration(0),
       m_probeLive(false), m_deferProbes(false), m_stageSourceRehash(false), m_tableCharge(0), m_direct(m_hasKeys && m_keys->IsDirect()),
       m_fallBackLastBlock(false), m_probeFlagsCharge(0), m_batchEnded(false), m_haveProbe(false), m_probeRecord(nullptr), m_probeHash(0),
       m_probeTag(0), m_probeNullKey(false), m_probeMatched(false), m_probeIndex(-1), m_candidate(0), m_candidateEnd(0),
-      m_outerPosition(0), m_onRow(false), m_padLeft(false),
-      m_padRight(false), m_buildRecord(nullptr)
+      m_outerPosition(0), m_onRow(false), m_padProbe(false), m_padBuild(false), m_buildRecord(nullptr)
 {
     TOLVA_ASSERT(in_leftKeys.size() == in_rightKeys.size());
     m_batch.reset(new JoinProbeBatch(*m_account));
@@ -111,6 +112,100 @@ tolva_uint64 HybridHashJoinAlgorithm::GetRequiredMemory()
     return MIN_BLOCKS * JoinPartitionFile::BLOCK_SIZE;
 }
 
+HybridHashJoinAlgorithm::BuildSide HybridHashJoinAlgorithm::ChooseBuildSide(const SideSize& in_left,
+                                                                             const SideSize& in_right,
+                                                                             AEJoinType in_joinType)
+{
+    if (in_left.m_fits || in_right.m_fits)
+    {
+        if (in_left.m_fits && in_right.m_fits)
+        {
+            return (in_left.m_blocks >= in_right.m_blocks) ? BuildSide::LEFT : BuildSide::RIGHT;
+        }
+        return in_left.m_fits ? BuildSide::LEFT : BuildSide::RIGHT;
+    }
+    if (!in_left.m_canRepartition)
+    {
+        return in_right.m_canRepartition ? BuildSide::RIGHT : BuildSide::FALL_BACK;
+    }
+    if (!in_right.m_canRepartition)
+    {
+        return BuildSide::LEFT;
+    }
+    if (AE_RIGHT_OUTER_JOIN == in_joinType)
+    {
+        return BuildSide::LEFT;
+    }
+    if (in_left.m_blocks < in_right.m_blocks)
+    {
+        return BuildSide::RIGHT;
+    }
+    return (AE_LEFT_OUTER_JOIN == in_joinType) ? BuildSide::RIGHT : BuildSide::LEFT;
+}
+
+HybridHashJoinAlgorithm::BuildSide HybridHashJoinAlgorithm::ChooseFirstBuildSide(AEJoinType in_joinType)
+{
+    // Whole operands: neither known to fit, both as large as can be.
+    const SideSize unknown{false, ~tolva_uint64(0), true};
+    return ChooseBuildSide(unknown, unknown, in_joinType);
+}
+
+void HybridHashJoinAlgorithm::Orient(PartitionPair& io_pair, bool in_buildLeft)
+{
+    if (io_pair.m_buildLeft != in_buildLeft)
+    {
+        std::swap(io_pair.m_build, io_pair.m_probe);
+        io_pair.m_buildLeft = in_buildLeft;
+    }
+}
+
+void HybridHashJoinAlgorithm::CountBuild()
+{
+    ++(m_buildLeft ? m_stats.m_leftBuilds : m_stats.m_rightBuilds);
+}
+
+tolva_uint64 HybridHashJoinAlgorithm::PairBudget() const
+{
+    tolva_uint64 held = 0;
+    auto add = [&held](const JoinPartition* in_part) {
+        if ((nullptr != in_part) && !in_part->IsSpilled())
+        {
+            held += in_part->GetMemoryBytes();
+        }
+    };
+    for (const PartitionPair& pair : m_work)
+    {
+        add(pair.m_build.get());
+        add(pair.m_probe.get());
+    }
+    for (const PartitionPair& pair : m_processed)
+    {
+        add(pair.m_build.get());
+        add(pair.m_probe.get());
+    }
+    add(m_buildNulls.get());
+    add(m_probeNulls.get());
+    return m_account->GetAvailable() + held;
+}
+
+HybridHashJoinAlgorithm::SideSize HybridHashJoinAlgorithm::SizeOf(const JoinPartition& in_part, bool in_left,
+                                                                  tolva_uint64 in_budget) const
+{
+    const tolva_uint64 block = JoinPartitionFile::BLOCK_SIZE;
+    const tolva_uint64 blocks = (in_part.GetByteCount() + block - 1) / block;
+    // Its rows read back whole (unless they are in memory), the table over
+    // them, and the other side's read buffer with a block to spare.
+    const tolva_uint64 need = (in_part.IsSpilled() ? blocks * block : 0) +
+                              JoinHashTable::GetCharge(in_part.GetRowCount(), 1,
+                                                       in_left ? LeftPreserved() : RightPreserved()) +
+                              2 * block;
+    SideSize size;
+    size.m_fits = in_part.GetRowCount() < NO_ROW && need <= in_budget;
+    size.m_blocks = blocks;
+    size.m_canRepartition = in_part.CanRepartition() && (in_part.GetRowCount() > 1);
+    return size;
+}
+
 void HybridHashJoinAlgorithm::CheckCanceled()
 {
     if (0 == --m_cancelCountdown)
@@ -126,15 +221,15 @@ bool HybridHashJoinAlgorithm::ProbeKeysEqual(const tolva_byte* in_buildRecord) c
     {
         return true;
     }
-    return (nullptr == m_probeRecord) ? m_leftFormat->KeysEqualTo(in_buildRecord)
+    return (nullptr == m_probeRecord) ? ProbeFormat().KeysEqualTo(in_buildRecord)
                                       : JoinRowFormat::KeysEqual(m_probeRecord, in_buildRecord, *m_keys);
 }
 
-void HybridHashJoinAlgorithm::SetRow(const tolva_byte* in_build, bool in_padLeft, bool in_padRight)
+void HybridHashJoinAlgorithm::SetRow(const tolva_byte* in_build, bool in_padProbe, bool in_padBuild)
 {
     m_buildRecord = in_build;
-    m_padLeft = in_padLeft;
-    m_padRight = in_padRight;
+    m_padProbe = in_padProbe;
+    m_padBuild = in_padBuild;
     m_onRow = true;
 }
 
@@ -224,7 +319,7 @@ void HybridHashJoinAlgorithm::KeepUnfinishedPass()
 {
     if ((PHASE_PROBE == m_phase) && m_probeLive)
     {
-        // Every row of the left operand goes to its partition.
+        // Every row of the probe operand goes to its partition.
         m_haveProbe = false;
         while (NextProbe())
         {
@@ -238,6 +333,7 @@ void HybridHashJoinAlgorithm::KeepUnfinishedPass()
         PartitionPair pair;
         pair.m_build = std::move(m_stageInput.m_build);
         pair.m_probe = std::move(m_stageSource);
+        pair.m_buildLeft = m_buildLeft;
         KeepPair(std::move(pair));
     }
     else if (((PHASE_BUILD_OUTER == m_phase) || (PHASE_STAGE_END == m_phase)) && !m_stageBuild.empty())
@@ -253,6 +349,7 @@ void HybridHashJoinAlgorithm::KeepUnfinishedPass()
             PartitionPair pair;
             pair.m_build = std::move(m_stageBuild.front());
             pair.m_probe = std::move(m_stageSource);
+            pair.m_buildLeft = m_buildLeft;
             KeepPair(std::move(pair));
         }
     }
@@ -455,19 +552,21 @@ void HybridHashJoinAlgorithm::ReadBuildSide()
         m_hasKeys ? std::min(ChooseSplitBits(m_account->GetAvailable()), HASH_BITS - m_firstSplitOffset) : 0;
     StartStage(bits, m_firstSplitOffset, 0);
     m_stats.m_fanOut = static_cast<tolva_uint32>(m_stageBuild.size());
+    ETRelationalExpr& operand = BuildOperand();
+    JoinRowFormat& format = BuildFormat();
     const ETMoveRequest next(DSI_DIR_NEXT, 1);
-    while (m_right.Move(next))
+    while (operand.Move(next))
     {
         CheckCanceled();
         tolva_uint64 hash = 0;
-        const bool nullKey = !m_rightFormat->HashKeys(hash);
+        const bool nullKey = !format.HashKeys(hash);
         if (nullKey && !BuildPreserved())
         {
             // A NULL key matches nothing, and nobody keeps the row.
             continue;
         }
         m_recordBuffer.clear();
-        m_rightFormat->AppendRecord(m_recordBuffer, hash, nullKey);
+        format.AppendRecord(m_recordBuffer, hash, nullKey);
         if (nullKey)
         {
             if (!m_buildNulls)
@@ -555,7 +654,7 @@ void HybridHashJoinAlgorithm::FinishBuild()
         {
             writers += (m_keep || part->IsSpilled()) ? 1 : 0;
         }
-        // The left rows' read-ahead batch too, where they will use one.
+        // The probe rows' read-ahead batch too, where they will use one.
         const tolva_uint64 batch = (m_probeLive && WantsProbeBatches()) ? BATCH_MIN_BYTES : 0;
         if (m_account->CanCharge((writers + 1) * JoinPartitionFile::BLOCK_SIZE + batch))
         {
@@ -595,6 +694,10 @@ void HybridHashJoinAlgorithm::Start()
         m_buildNulls.reset();
         m_probeNulls.reset();
     }
+    // The first pair: the whole operands, by the join type.
+    m_buildLeft = m_firstBuildLeft;
+    m_stats.m_firstBuildLeft = m_buildLeft;
+    CountBuild();
     ReadBuildSide();
     m_probeLive = true;
     FinishBuild();
@@ -614,6 +717,7 @@ void HybridHashJoinAlgorithm::EndStage()
     {
         PartitionPair pair;
         pair.m_build = std::move(m_stageBuild[i]);
+        pair.m_buildLeft = m_buildLeft;
         if (single)
         {
             pair.m_probe = std::move(m_stageSource);
@@ -666,25 +770,52 @@ bool HybridHashJoinAlgorithm::StartNextPair()
         }
         PartitionPair pair = std::move(m_work.front());
         m_work.pop_front();
-        const bool noBuild = 0 == pair.m_build->GetRowCount();
-        const bool noProbe = !pair.m_probe || (0 == pair.m_probe->GetRowCount());
-        if ((noBuild && (noProbe || !ProbePreserved())) || (noProbe && !BuildPreserved()))
+        JoinPartition* left = pair.m_buildLeft ? pair.m_build.get() : pair.m_probe.get();
+        JoinPartition* right = pair.m_buildLeft ? pair.m_probe.get() : pair.m_build.get();
+        const bool noLeft = (nullptr == left) || (0 == left->GetRowCount());
+        const bool noRight = (nullptr == right) || (0 == right->GetRowCount());
+        if ((noLeft && noRight) || (noLeft && !RightPreserved()) || (noRight && !LeftPreserved()))
         {
             continue;
         }
-        if (!pair.m_probe)
+        for (std::unique_ptr<JoinPartition>* side : {&pair.m_build, &pair.m_probe})
         {
-            pair.m_probe.reset(
-                new JoinPartition(*m_account, *m_file, pair.m_build->GetBitOffset(), pair.m_build->GetGeneration()));
+            if (!*side)
+            {
+                const JoinPartition& other = (side == &pair.m_build) ? *pair.m_probe : *pair.m_build;
+                side->reset(new JoinPartition(*m_account, *m_file, other.GetBitOffset(), other.GetGeneration()));
+            }
         }
+        // The side held in memory: one that fits, else one to split.
+        bool tryLoad = true;
+        if (!m_alwaysBuildRight)
+        {
+            const tolva_uint64 budget = PairBudget();
+            const PartitionPair& p = pair;
+            const SideSize leftSize = SizeOf(p.m_buildLeft ? *p.m_build : *p.m_probe, true, budget);
+            const SideSize rightSize = SizeOf(p.m_buildLeft ? *p.m_probe : *p.m_build, false, budget);
+            const BuildSide side = ChooseBuildSide(leftSize, rightSize, m_joinType);
+            if (BuildSide::FALL_BACK != side)
+            {
+                Orient(pair, BuildSide::LEFT == side);
+            }
+            tryLoad = (BuildSide::LEFT == side) ? leftSize.m_fits : ((BuildSide::RIGHT == side) && rightSize.m_fits);
+        }
+        else
+        {
+            Orient(pair, false);
+        }
+        m_buildLeft = pair.m_buildLeft;
         // The build side whole in memory, other partitions spilling to make room.
         bool fits = false;
-        do
+        while (tryLoad && !fits)
         {
             fits = pair.m_build->TryLoad(!m_keep) && TryBuildTable({pair.m_build.get()}, 0, 0, false);
-        } while (!fits && SpillLargest(nullptr));
+            tryLoad = !fits && SpillLargest(nullptr);
+        }
         if (fits)
         {
+            CountBuild();
             // A stage of one partition: the pair's probe rows stream against it.
             m_stageBits = 0;
             m_stageOffset = pair.m_build->GetBitOffset();
@@ -715,12 +846,14 @@ bool HybridHashJoinAlgorithm::StartNextPair()
                 ++m_stats.m_reseeds;
             }
             ++m_stats.m_repartitions;
+            CountBuild();
             StartStage(bits, offset, generation);
             SplitBuild(*pair.m_build, rehash);
             if (m_keep)
             {
                 pair.m_build->FinishWriting();
                 m_stageInput.m_build = std::move(pair.m_build);
+                m_stageInput.m_buildLeft = m_buildLeft;
             }
             pair.m_build.reset();
             m_stageSource.reset(pair.m_probe.release());
@@ -750,6 +883,8 @@ void HybridHashJoinAlgorithm::StartFallBack(PartitionPair& io_pair)
         }
     }
     m_fallBack = std::move(io_pair);
+    m_buildLeft = m_fallBack.m_buildLeft;
+    CountBuild();
     m_probeLive = false;
     m_fallBack.m_build->Rewind(!m_keep);
     m_pendingRecord.clear();
@@ -852,7 +987,7 @@ bool HybridHashJoinAlgorithm::WantsProbeBatches() const
     // table in the cache lets the rows stream. A join kept for rescans
     // writes every left row to its partition already, and needs the memory
     // a batch would hold for them.
-    if (!m_hasKeys || m_keep || m_leftFormat->HasLongColumns() ||
+    if (!m_hasKeys || m_keep || ProbeFormat().HasLongColumns() ||
         (m_account->GetCharged() + m_account->GetManagerAvailable() < BATCH_MIN_MEMORY))
     {
         return false;
@@ -887,17 +1022,18 @@ bool HybridHashJoinAlgorithm::FillProbeBatch()
     while (!m_batchEnded && !m_batch->IsFull())
     {
         CheckCanceled();
-        if (!m_left.Move(next))
+        if (!ProbeOperand().Move(next))
         {
             m_batchEnded = true;
             break;
         }
         JoinProbeBatch::Row row;
-        row.m_nullKey = !m_leftFormat->HashKeys(row.m_hash);
-        row.m_tag = (m_direct && !row.m_nullKey) ? m_leftFormat->DirectTag() : row.m_hash;
+        JoinRowFormat& format = ProbeFormat();
+        row.m_nullKey = !format.HashKeys(row.m_hash);
+        row.m_tag = (m_direct && !row.m_nullKey) ? format.DirectTag() : row.m_hash;
         row.m_route = row.m_nullKey ? 0 : static_cast<tolva_uint16>(Route(row.m_hash, m_stageOffset, m_stageBits));
         m_recordBuffer.clear();
-        m_leftFormat->AppendRecord(m_recordBuffer, row.m_hash, row.m_nullKey);
+        format.AppendRecord(m_recordBuffer, row.m_hash, row.m_nullKey);
         row.m_record = m_recordBuffer.data();
         m_batch->Add(row);
     }
@@ -949,12 +1085,12 @@ bool HybridHashJoinAlgorithm::NextProbe()
     }
     if (m_probeLive)
     {
-        if (!m_left.Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
+        if (!ProbeOperand().Move(ETMoveRequest(DSI_DIR_NEXT, 1)))
         {
             return false;
         }
-        m_probeNullKey = !m_leftFormat->HashKeys(m_probeHash);
-        m_probeTag = (m_direct && !m_probeNullKey) ? m_leftFormat->DirectTag() : m_probeHash;
+        m_probeNullKey = !ProbeFormat().HashKeys(m_probeHash);
+        m_probeTag = (m_direct && !m_probeNullKey) ? ProbeFormat().DirectTag() : m_probeHash;
         ++m_probeIndex;
         return true;
     }
@@ -998,7 +1134,7 @@ void HybridHashJoinAlgorithm::BeginProbeRow()
             if (nullptr == record)
             {
                 m_recordBuffer.clear();
-                m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, true);
+                ProbeFormat().AppendRecord(m_recordBuffer, m_probeHash, true);
                 record = m_recordBuffer.data();
             }
             while (!m_probeNulls->TryAppend(record))
@@ -1022,7 +1158,7 @@ void HybridHashJoinAlgorithm::BeginProbeRow()
             if (nullptr == record)
             {
                 m_recordBuffer.clear();
-                m_leftFormat->AppendRecord(m_recordBuffer, m_probeHash, false);
+                ProbeFormat().AppendRecord(m_recordBuffer, m_probeHash, false);
                 record = m_recordBuffer.data();
             }
             // While the left rows are deferred no table holds the build
@@ -1141,6 +1277,8 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
             if (!StartNextPair())
             {
                 m_outerPosition = 0;
+                // The rows of NULL keys are of the first pair's sides.
+                m_buildLeft = m_firstBuildLeft;
                 m_phase = PHASE_PROBE_NULLS;
                 if (m_probeNulls && m_replayReady)
                 {
@@ -1203,26 +1341,33 @@ bool HybridHashJoinAlgorithm::MoveNext(IJoinPairFilter& in_filter)
     }
 }
 
-bool HybridHashJoinAlgorithm::RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request)
+bool HybridHashJoinAlgorithm::RetrieveSide(bool in_left, tolva_uint16 in_column, ETDataRequest& io_request)
 {
-    if (!m_onRow || m_padLeft)
+    const bool build = in_left == m_buildLeft;
+    if (!m_onRow || (build ? m_padBuild : m_padProbe))
     {
         io_request.GetSqlData()->SetNull(true);
         return false;
     }
+    JoinRowFormat& format = in_left ? *m_leftFormat : *m_rightFormat;
+    if (build)
+    {
+        return format.RetrieveCell(m_buildRecord, in_column, io_request);
+    }
     if (nullptr == m_probeRecord)
     {
-        return m_left.RetrieveData(in_column, io_request);
+        // A probe row read live stands in its operand.
+        return (in_left ? m_left : m_right).RetrieveData(in_column, io_request);
     }
-    return m_leftFormat->RetrieveCell(m_probeRecord, in_column, io_request);
+    return format.RetrieveCell(m_probeRecord, in_column, io_request);
+}
+
+bool HybridHashJoinAlgorithm::RetrieveLeft(tolva_uint16 in_column, ETDataRequest& io_request)
+{
+    return RetrieveSide(true, in_column, io_request);
 }
 
 bool HybridHashJoinAlgorithm::RetrieveRight(tolva_uint16 in_column, ETDataRequest& io_request)
 {
-    if (!m_onRow || m_padRight)
-    {
-        io_request.GetSqlData()->SetNull(true);
-        return false;
-    }
-    return m_rightFormat->RetrieveCell(m_buildRecord, in_column, io_request);
+    return RetrieveSide(false, in_column, io_request);
 }

@@ -1,19 +1,24 @@
-// The hybrid hash join. The right operand is the build side: its rows are
-// split by bits of the key hash into partitions, as many as the join's
-// memory can feed, which stay in memory while it lasts; when it runs short
-// the largest partition spills to the join's partition file. The partitions
-// left in memory form one hash table, against which the left operand
-// streams: a left row whose partition is in memory is joined at once, one
-// whose partition spilled is written to the left partition of the same
-// number, and the pairs of spilled partitions are joined in turn the same
-// way: in memory when the build side fits, split again by the next hash bits
-// when it does not (new seeds once all 64 bits are used), and by the nested
-// block fall-back (the build side in memory-sized blocks, the probe side
-// read once per block) when splitting cannot help: one histogram entry of
-// the low hash bits holds 75% of the partition's bytes (one key, or no keys
-// at all, which is the nested block join). Candidates of one hash whose keys
-// are equal go to the caller's filter, which holds the whole join
-// condition. Inner, left, right and full outer joins.
+// The hybrid hash join. One operand of each pair of partitions is the build
+// side, held in memory in a hash table, and the other streams against it.
+// The first pair is the two whole operands, whose sizes are not known: the
+// join type chooses (the right operand for a left outer join, the left one
+// otherwise). A later pair is built on a side that fits the memory left,
+// the larger when both do (the left one when they are equal). The build
+// side's rows are split by bits of the key hash into partitions, as many as
+// the join's memory can feed, which stay in memory while it lasts; when it
+// runs short the largest partition spills to the join's partition file. The
+// partitions left in memory form one hash table, against which the other
+// operand streams: a row whose partition is in memory is joined at once,
+// one whose partition spilled is written to that side's partition of the
+// same number, and the pairs of spilled partitions are joined in turn the
+// same way: in memory when a side fits, split again by the next hash bits
+// when neither does (new seeds once all 64 bits are used), and by the
+// nested block fall-back (the build side in memory-sized blocks, the probe
+// side read once per block) when splitting cannot help: one histogram entry
+// of the low hash bits holds 75% of the partition's bytes (one key, or no
+// keys at all, which is the nested block join). Candidates of one hash
+// whose keys are equal go to the caller's filter, which holds the whole
+// join condition. Inner, left, right and full outer joins.
 //
 // Rescan: where the operands read nothing outside the join, the join keeps
 // its partitions from its second pass on (every build and probe row in a
@@ -50,6 +55,34 @@ class JoinRowFormat;
 class HybridHashJoinAlgorithm : public IJoinAlgorithm
 {
 public:
+    // Which operand of a pair is held in memory.
+    enum class BuildSide
+    {
+        LEFT,
+        RIGHT,
+        // Neither fits and neither can be split: the nested block fall-back.
+        FALL_BACK
+    };
+    // What the choice of a pair's build side knows of one of its partitions.
+    struct SideSize
+    {
+        // It fits the join's memory with its hash table.
+        bool m_fits;
+        // Its size in partition-file blocks.
+        tolva_uint64 m_blocks;
+        // Splitting it by further hash bits can separate its rows.
+        bool m_canRepartition;
+    };
+    // The build side of a pair: one that fits, the one with more blocks when
+    // both do (the left one when equal); when neither does, the one to split:
+    // the one that can be, else by the join type (the left one of a right
+    // outer join, else the larger one, else the right one of a left outer
+    // join and the left one of the others). The first pair, of two whole
+    // operands, is thus the join type's.
+    static BuildSide ChooseBuildSide(const SideSize& in_left, const SideSize& in_right, AEJoinType in_joinType);
+    // The side of the first pair, the whole operands.
+    static BuildSide ChooseFirstBuildSide(AEJoinType in_joinType);
+
     struct Statistics
     {
         tolva_uint64 m_spills = 0;
@@ -62,6 +95,12 @@ public:
         tolva_uint32 m_fanOut = 0;
         // Whether a build partition spilled at the top.
         bool m_partitioned = false;
+        // Pairs joined with the left and with the right operand's rows held
+        // in memory (the first pair's build side among them).
+        tolva_uint64 m_leftBuilds = 0;
+        tolva_uint64 m_rightBuilds = 0;
+        // Whether the first pair was built on the left operand.
+        bool m_firstBuildLeft = false;
     };
 
     // The operands and the key expressions are borrowed (key i of each side
@@ -84,6 +123,14 @@ public:
     // Where the first split of the build rows starts (bit 4 unless a test
     // wants the hash bits used up sooner).
     void SetFirstSplitOffset(tolva_uint32 in_offset) { m_firstSplitOffset = in_offset; }
+    // For comparing the choice of build sides by benchmark: every pair is
+    // built on the right operand, loaded when it can be, split when it
+    // cannot, joined by blocks when splitting cannot help.
+    void SetAlwaysBuildRight(bool in_always)
+    {
+        m_alwaysBuildRight = in_always;
+        m_firstBuildLeft = !in_always && (BuildSide::LEFT == ChooseFirstBuildSide(m_joinType));
+    }
 
     bool MoveNext(IJoinPairFilter& in_filter) override;
     bool Reset() override;
@@ -121,10 +168,14 @@ private:
         PHASE_BUILD_NULLS,
         PHASE_DONE
     };
+    // Two partitions of the same rows of the key hash, one of each operand:
+    // the build side's and the probe side's, m_buildLeft telling which
+    // operand the build side's rows come from.
     struct PartitionPair
     {
         std::unique_ptr<JoinPartition> m_build;
         std::unique_ptr<JoinPartition> m_probe;
+        bool m_buildLeft = false;
     };
     typedef std::vector<std::unique_ptr<JoinPartition>> PartitionSet;
 
@@ -170,10 +221,28 @@ private:
     // A pass stopped before its end keeps whole partitions only: the rest
     // of the left operand is read into them, a stage's input stays as it was.
     void KeepUnfinishedPass();
-    bool ProbePreserved() const { return (AE_LEFT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
-    bool BuildPreserved() const { return (AE_RIGHT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
+    bool LeftPreserved() const { return (AE_LEFT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
+    bool RightPreserved() const { return (AE_RIGHT_OUTER_JOIN == m_joinType) || (AE_FULL_OUTER_JOIN == m_joinType); }
+    // Of the pair now joined (m_buildLeft).
+    bool ProbePreserved() const { return m_buildLeft ? RightPreserved() : LeftPreserved(); }
+    bool BuildPreserved() const { return m_buildLeft ? LeftPreserved() : RightPreserved(); }
+    JoinRowFormat& BuildFormat() const { return m_buildLeft ? *m_leftFormat : *m_rightFormat; }
+    JoinRowFormat& ProbeFormat() const { return m_buildLeft ? *m_rightFormat : *m_leftFormat; }
+    ETRelationalExpr& BuildOperand() const { return m_buildLeft ? m_left : m_right; }
+    ETRelationalExpr& ProbeOperand() const { return m_buildLeft ? m_right : m_left; }
+    // What the choice of the pair's build side knows of a partition.
+    SideSize SizeOf(const JoinPartition& in_part, bool in_left, tolva_uint64 in_budget) const;
+    // The bytes the join could have for a pair: what the account gives, and
+    // what spilling partitions held in memory outside the pair would free.
+    tolva_uint64 PairBudget() const;
+    // Turns the pair so that its build side is the left operand's, or the right's.
+    static void Orient(PartitionPair& io_pair, bool in_buildLeft);
+    void CountBuild();
     void CheckCanceled();
-    void SetRow(const tolva_byte* in_build, bool in_padLeft, bool in_padRight);
+    // The current row: the build record (null for none), and which of its
+    // parts are NULL.
+    void SetRow(const tolva_byte* in_build, bool in_padProbe, bool in_padBuild);
+    bool RetrieveSide(bool in_left, tolva_uint16 in_column, ETDataRequest& io_request);
 
     const DSI::CancelFlag& m_isCanceled;
     ETRelationalExpr& m_left;
@@ -188,6 +257,11 @@ private:
     bool m_hasKeys;
     tolva_uint32 m_cancelCountdown;
     tolva_uint32 m_firstSplitOffset;
+    bool m_alwaysBuildRight;
+    // The first pair's build side (that of the NULL-key rows too), and the
+    // build side of the pair or stage now joined.
+    bool m_firstBuildLeft;
+    bool m_buildLeft;
 
     // Rescan: allowed by the materializer, switched on by the first
     // rewind, and partitions ready to replay.
@@ -195,6 +269,7 @@ private:
     bool m_keep;
     bool m_replayReady;
     std::vector<PartitionPair> m_processed;
+    // Rows of NULL keys of the first pair's build and probe sides.
     std::unique_ptr<JoinPartition> m_buildNulls;
     std::unique_ptr<JoinPartition> m_probeNulls;
 
@@ -254,8 +329,8 @@ private:
 
     // What the current row is made of.
     bool m_onRow;
-    bool m_padLeft;
-    bool m_padRight;
+    bool m_padProbe;
+    bool m_padBuild;
     const tolva_byte* m_buildRecord;
 
     Statistics m_stats;

@@ -34,18 +34,27 @@ struct JoinSide
 {
     tolva_uint64 m_rows;
     JoinKeyOf m_key;
+    // Characters padding the text of every row, to make rows wide.
+    size_t m_pad = 0;
 };
+
+// The text column of a row.
+std::string TextOfRow(const std::string& in_tag, tolva_uint64 in_row, size_t in_pad)
+{
+    return in_tag + std::to_string(in_row) + std::string(in_pad, '.');
+}
 
 GeneratedRelation* MakeRelation(const JoinSide& in_side, const std::string& in_tag)
 {
     const JoinKeyOf key = in_side.m_key;
+    const size_t pad = in_side.m_pad;
     return new GeneratedRelation({{"id", SQL_BIGINT}, {"k", SQL_DOUBLE}, {"s", SQL_VARCHAR, 400}}, in_side.m_rows,
-                                 [key, in_tag](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
+                                 [key, in_tag, pad](tolva_uint64 in_row, tolva_uint16 in_column, SqlData& io_data) {
                                      if (WriteIdOrKey(in_row, in_column, key, io_data))
                                      {
                                          return;
                                      }
-                                     WriteText(in_tag + std::to_string(in_row), &io_data, 0, -1);
+                                     WriteText(TextOfRow(in_tag, in_row, pad), &io_data, 0, -1);
                                  });
 }
 
@@ -89,8 +98,8 @@ JoinedRows ExpectedJoin(const JoinSide& in_left, const JoinSide& in_right, AEJoi
             const auto range = rightByKey.equal_range(a);
             for (auto it = range.first; it != range.second; ++it)
             {
-                rows.push_back(std::to_string(l) + "|" + std::to_string(it->second) + "|R" +
-                               std::to_string(it->second));
+                rows.push_back(std::to_string(l) + "|" + std::to_string(it->second) + "|" +
+                               TextOfRow("R", it->second, in_right.m_pad));
                 matched = true;
                 rightMatched[static_cast<size_t>(it->second)] = true;
             }
@@ -106,7 +115,7 @@ JoinedRows ExpectedJoin(const JoinSide& in_left, const JoinSide& in_right, AEJoi
         {
             if (!rightMatched[static_cast<size_t>(r)])
             {
-                rows.push_back("<NULL>|" + std::to_string(r) + "|R" + std::to_string(r));
+                rows.push_back("<NULL>|" + std::to_string(r) + "|" + TextOfRow("R", r, in_right.m_pad));
             }
         }
     }
@@ -189,8 +198,11 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
     RelObjects objects;
     const JoinSide left = SpreadKeys(400, 211, 37);
     const JoinSide right = SpreadKeys(5000, 307, 41);
-    // Beyond a cache: the left rows are read ahead in batches grouped by
-    // partition, and once some partitions spill every left row goes to its
+    // Sides of one size, whichever the join type builds on.
+    const JoinSide evenLeft = SpreadKeys(5000, 4999, 37);
+    const JoinSide evenRight = SpreadKeys(5000, 4999, 41);
+    // Beyond a cache: the probe rows are read ahead in batches grouped by
+    // partition, and once some partitions spill every probe row goes to its
     // pair first.
     const JoinSide largeLeft = SpreadKeys(30000, 30011, 37);
     const JoinSide largeRight = SpreadKeys(30000, 30011, 41);
@@ -203,13 +215,13 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
         bool m_partitioned;
         bool m_repartitioned;
     };
-    // About 75 bytes a row: the build side (the right, 375 KB) splits eight
-    // ways under 200 KB, into partitions of some 47 KB which it holds one at
-    // a time, and four ways under 16 KB, which holds no such partition. The
-    // large build side (2.4 MB) keeps more than a cache under 2 MB.
+    // About 75 bytes a row: the build side (375 KB) splits eight ways under
+    // 200 KB, into partitions of some 47 KB which it holds one at a time,
+    // and four ways under 16 KB, which holds no such partition. The large
+    // build side (2.4 MB) keeps more than a cache under 2 MB.
     const Case cases[] = {{"in memory", left, right, 0, false, false},
-                          {"partitioned", left, right, 200 * 1024, true, false},
-                          {"repartitioned", left, right, 16 * 1024, true, true},
+                          {"partitioned", evenLeft, evenRight, 200 * 1024, true, false},
+                          {"repartitioned", evenLeft, evenRight, 16 * 1024, true, true},
                           {"beyond a cache", largeLeft, largeRight, 0, false, false},
                           {"beyond a cache, partitioned", largeLeft, largeRight, 2 * 1024 * 1024, true, false}};
     for (const Case& c : cases)
@@ -222,6 +234,9 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
             EXPECT_EQ(c.m_partitioned, outcome.m_stats.m_partitioned);
             EXPECT_EQ(c.m_partitioned, 0 != outcome.m_stats.m_spills);
             EXPECT_EQ(c.m_repartitioned, 0 != outcome.m_stats.m_repartitions);
+            // The whole operands: the right one held for a left outer join,
+            // the left one otherwise.
+            EXPECT_EQ(AE_LEFT_OUTER_JOIN != type, outcome.m_stats.m_firstBuildLeft);
         }
     }
 }
@@ -229,12 +244,20 @@ TEST(HybridHashJoinTest, InMemoryPartitionedAndRepartitionedJoinsGiveTheNestedLo
 TEST(HybridHashJoinTest, OneKeyForMostRowsAndNoKeysAtAllFallBackToBlocks)
 {
     RelObjects objects;
-    // Nine rows in ten share one key (30 rows a 16 KB block): splitting cannot separate them.
-    const JoinSide skewed{300, [](tolva_uint64 in_row, double& out_key) {
-                          out_key = (0 == in_row % 10) ? static_cast<double>(in_row) : 5.0;
-                          return 0 != in_row % 97;
-                      }};
-    const JoinSide other = SpreadKeys(200, 23, 29);
+    // Nine rows in ten share one key (some 60 rows a 16 KB block), on both
+    // sides: splitting cannot separate them, and neither fits.
+    const JoinSide skewed{120,
+                          [](tolva_uint64 in_row, double& out_key) {
+                              out_key = (0 == in_row % 10) ? static_cast<double>(in_row) : 5.0;
+                              return 0 != in_row % 97;
+                          },
+                          200};
+    const JoinSide other{110,
+                         [](tolva_uint64 in_row, double& out_key) {
+                             out_key = (0 == in_row % 10) ? static_cast<double>(in_row + 1) : 5.0;
+                             return 0 != in_row % 89;
+                         },
+                         200};
     for (AEJoinType type : ALL_TYPES)
     {
         SCOPED_TRACE("join type " + std::to_string(type));
@@ -270,6 +293,88 @@ TEST(HybridHashJoinTest, AMemoryManagerLimitSpillsLikeACapAndEmptySidesJoinNothi
         SCOPED_TRACE("join type " + std::to_string(type));
         EXPECT_EQ(ExpectedJoin(empty, small, type), RunJoin(objects, empty, small, type, 0, true).m_rows);
         EXPECT_EQ(ExpectedJoin(small, empty, type), RunJoin(objects, small, empty, type, 0, true).m_rows);
+    }
+}
+
+// The side of a pair held in memory: one that fits, the larger of two that
+// fit (the left of equals); when neither does, one that can be split, else
+// the join type's; the blocks when neither can be split.
+TEST(HybridHashJoinTest, ThePairsBuildSideIsOneThatFitsTheLargerOfTwoElseOneToSplit)
+{
+    typedef HybridHashJoinAlgorithm::BuildSide Side;
+    typedef HybridHashJoinAlgorithm::SideSize Size;
+    struct Case
+    {
+        Size m_left;
+        Size m_right;
+        AEJoinType m_type;
+        Side m_expected;
+    };
+    const Case cases[] = {
+        {{true, 9, true}, {true, 4, true}, AE_INNER_JOIN, Side::LEFT},
+        {{true, 4, true}, {true, 4, true}, AE_LEFT_OUTER_JOIN, Side::LEFT},
+        {{true, 4, true}, {true, 9, true}, AE_INNER_JOIN, Side::RIGHT},
+        {{true, 9, false}, {false, 2, true}, AE_RIGHT_OUTER_JOIN, Side::LEFT},
+        {{false, 2, true}, {true, 9, false}, AE_LEFT_OUTER_JOIN, Side::RIGHT},
+        {{false, 9, false}, {false, 9, true}, AE_INNER_JOIN, Side::RIGHT},
+        {{false, 9, true}, {false, 99, false}, AE_LEFT_OUTER_JOIN, Side::LEFT},
+        {{false, 9, false}, {false, 9, false}, AE_FULL_OUTER_JOIN, Side::FALL_BACK},
+        {{false, 4, true}, {false, 9, true}, AE_RIGHT_OUTER_JOIN, Side::LEFT},
+        {{false, 4, true}, {false, 9, true}, AE_INNER_JOIN, Side::RIGHT},
+        {{false, 9, true}, {false, 4, true}, AE_LEFT_OUTER_JOIN, Side::RIGHT},
+        {{false, 9, true}, {false, 4, true}, AE_INNER_JOIN, Side::LEFT},
+        {{false, 9, true}, {false, 9, true}, AE_FULL_OUTER_JOIN, Side::LEFT},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        EXPECT_EQ(c.m_expected, HybridHashJoinAlgorithm::ChooseBuildSide(c.m_left, c.m_right, c.m_type))
+            << "case " << i;
+    }
+    // The whole operands: nothing known of their sizes.
+    EXPECT_EQ(Side::LEFT, HybridHashJoinAlgorithm::ChooseFirstBuildSide(AE_INNER_JOIN));
+    EXPECT_EQ(Side::RIGHT, HybridHashJoinAlgorithm::ChooseFirstBuildSide(AE_LEFT_OUTER_JOIN));
+    EXPECT_EQ(Side::LEFT, HybridHashJoinAlgorithm::ChooseFirstBuildSide(AE_RIGHT_OUTER_JOIN));
+    EXPECT_EQ(Side::LEFT, HybridHashJoinAlgorithm::ChooseFirstBuildSide(AE_FULL_OUTER_JOIN));
+}
+
+// Once the first split has sized the partitions, each spilled pair is built
+// on its own side: the small operand's partitions where the large one's do
+// not fit, the large one's where both fit.
+TEST(HybridHashJoinTest, SpilledPairsAreBuiltOnTheSideThatFits)
+{
+    RelObjects objects;
+    const JoinSide large = SpreadKeys(5000, 4999, 37);
+    const JoinSide small = SpreadKeys(400, 4999, 41);
+    const JoinSide half = SpreadKeys(2500, 4999, 43);
+    struct Case
+    {
+        const char* m_name;
+        const JoinSide& m_left;
+        const JoinSide& m_right;
+        AEJoinType m_type;
+        tolva_uint64 m_cap;
+        // Pairs built on the left and on the right after the first.
+        bool m_laterLeft;
+        bool m_laterRight;
+    };
+    // Split eight ways under 200 KB: the large side's partitions (47 KB)
+    // and the half one's (23 KB) fit, and the larger are built; under 40 KB
+    // only the small side's (some 4 KB) do.
+    const Case cases[] = {{"small right", large, small, AE_INNER_JOIN, 40 * 1024, false, true},
+                          {"small left", small, large, AE_LEFT_OUTER_JOIN, 40 * 1024, true, false},
+                          {"both fit", large, half, AE_INNER_JOIN, 200 * 1024, true, false},
+                          {"both fit, right larger", half, large, AE_LEFT_OUTER_JOIN, 200 * 1024, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const JoinOutcome outcome = RunJoin(objects, c.m_left, c.m_right, c.m_type, c.m_cap, true);
+        EXPECT_EQ(ExpectedJoin(c.m_left, c.m_right, c.m_type), outcome.m_rows);
+        ASSERT_TRUE(outcome.m_stats.m_partitioned);
+        const bool firstLeft = outcome.m_stats.m_firstBuildLeft;
+        EXPECT_EQ(AE_LEFT_OUTER_JOIN != c.m_type, firstLeft);
+        EXPECT_EQ(c.m_laterLeft, outcome.m_stats.m_leftBuilds > (firstLeft ? 1u : 0u));
+        EXPECT_EQ(c.m_laterRight, outcome.m_stats.m_rightBuilds > (firstLeft ? 0u : 1u));
     }
 }
 
@@ -527,12 +632,19 @@ TEST(HybridHashJoinTest, AReadingPassStoppedEarlyStillKeepsEveryRow)
 TEST(HybridHashJoinTest, OneKeyBeyondMemoryJoinsByBlocksOrRefusesWithoutTwoBlocks)
 {
     RelObjects objects;
-    // Every build row of one key: some 140 KB.
-    const JoinSide oneKey{2000, [](tolva_uint64, double& out_key) {
+    // Every row of both sides of one key: some 90 KB a side.
+    const JoinSide oneKey{200,
+                          [](tolva_uint64, double& out_key) {
                               out_key = 5.0;
                               return true;
-                          }};
-    const JoinSide probe = SpreadKeys(300, 7, 1000);
+                          },
+                          380};
+    const JoinSide probe{190,
+                         [](tolva_uint64 in_row, double& out_key) {
+                             out_key = 5.0;
+                             return 0 != in_row % 50;
+                         },
+                         380};
     {
         MemoryLimit limit(96 * 1024);
         const JoinOutcome outcome = RunJoin(objects, probe, oneKey, AE_FULL_OUTER_JOIN, 0, true);
@@ -646,7 +758,7 @@ TEST(HybridHashJoinTest, LongValuesLiveInTheLongDataCacheAndComeBackWholeOrInPie
         left->Reset();
         right->Reset();
     }
-    HilbertBlockJoinAlgorithm hilbert(objects.Memory(), objects.Cancel(), *left, *right, 2048, 16 * 1024);
+    HilbertBlockJoinAlgorithm hilbert(objects.Statement(), objects.Memory(), objects.Cancel(), *left, *right, 2048);
     EqualDoubleColumns filter(hilbert, 1);
     size_t rows = 0;
     while (hilbert.MoveNext(filter))
@@ -667,13 +779,18 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
     std::unique_ptr<GeneratedRelation> r(MakeRelation(right, "R"));
     l->Open(ETRelationalExpr::Context());
     r->Open(ETRelationalExpr::Context());
-    // Blocks of 2 KB: some thirty rows each; the 16 KB cap spills most.
-    for (tolva_uint64 cap : {static_cast<tolva_uint64>(0), static_cast<tolva_uint64>(16 * 1024)})
+    // Blocks of 2 KB: some thirty rows each. The join takes no memory of
+    // the statement's: a limit below one block changes nothing. A rewind
+    // replays the blocks where a replay is allowed, and reads the operands
+    // again otherwise.
+    for (bool rescan : {false, true})
     {
-        SCOPED_TRACE("cap " + std::to_string(cap));
-        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *l, *r, 2048, cap);
+        SCOPED_TRACE(rescan ? "replayed" : "read again");
+        MemoryLimit limit(1024);
+        HilbertBlockJoinAlgorithm join(objects.Statement(), objects.Memory(), objects.Cancel(), *l, *r, 2048);
+        join.SetRescanAllowed(rescan);
         EqualDoubleColumns filter(join, 1);
-        for (int pass = 0; pass < 2; ++pass)
+        for (int pass = 0; pass < 3; ++pass)
         {
             JoinedRows rows;
             while (join.MoveNext(filter))
@@ -689,12 +806,15 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
             EXPECT_EQ(join.GetLeftBlockCount() * join.GetRightBlockCount(), units.size());
             std::sort(units.begin(), units.end());
             EXPECT_TRUE(std::adjacent_find(units.begin(), units.end()) == units.end()) << "a unit twice";
-            join.Reset();
-            l->Reset();
-            r->Reset();
+            EXPECT_EQ(!rescan, join.Reset());
+            if (!rescan)
+            {
+                l->Reset();
+                r->Reset();
+            }
         }
     }
-    // Wide left rows in several blocks against many spilled right blocks.
+    // Wide left rows in several blocks against many right blocks.
     {
         const JoinSide few = SpreadKeys(40, 17, 31);
         const JoinSide many = SpreadKeys(600, 19, 23);
@@ -702,7 +822,7 @@ TEST(HilbertBlockJoinTest, EveryPairOfBlocksJoinsOnceAndTheRowsAreTheHashJoins)
         std::unique_ptr<GeneratedRelation> fr(MakeRelation(many, "R"));
         fl->Open(ETRelationalExpr::Context());
         fr->Open(ETRelationalExpr::Context());
-        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *fl, *fr, 4096, 16 * 1024);
+        HilbertBlockJoinAlgorithm join(objects.Statement(), objects.Memory(), objects.Cancel(), *fl, *fr, 4096);
         EqualDoubleColumns filter(join, 1);
         JoinedRows rows;
         while (join.MoveNext(filter))
@@ -748,8 +868,8 @@ TEST(HilbertBlockJoinTest, ItsSpilledBlocksAreEncryptedWhenTheDriverAsks)
         std::unique_ptr<GeneratedRelation> right(makeSide(300));
         left->Open(ETRelationalExpr::Context());
         right->Open(ETRelationalExpr::Context());
-        // Blocks of 2 KB under a 16 KB cap: most of both sides spill.
-        HilbertBlockJoinAlgorithm join(objects.Memory(), objects.Cancel(), *left, *right, 2048, 16 * 1024);
+        // Blocks of 2 KB in the tables' row-list files.
+        HilbertBlockJoinAlgorithm join(objects.Statement(), objects.Memory(), objects.Cancel(), *left, *right, 2048);
         // Pairs of equal ids: every row once.
         class SameIds : public IJoinPairFilter
         {
@@ -768,8 +888,14 @@ TEST(HilbertBlockJoinTest, ItsSpilledBlocksAreEncryptedWhenTheDriverAsks)
             ETDataRequest m_left;
             ETDataRequest m_right;
         } filter(join);
-        ASSERT_TRUE(join.MoveNext(filter));
-        // Both sides are read and their blocks spilled before the first row.
+        std::vector<std::string> ids;
+        while (join.MoveNext(filter))
+        {
+            EXPECT_EQ(marker + JoinCell(join, true, 0, SQL_BIGINT), JoinCell(join, false, 1, SQL_VARBINARY));
+            ids.push_back(JoinCell(join, false, 0, SQL_BIGINT));
+        }
+        EXPECT_EQ(300u, ids.size());
+        // Every block was written to the tables' files as the join went on.
         const std::vector<std::string> files = MemoryTest::ReadUnlinkedFilesIn(directory.Path());
         ASSERT_FALSE(files.empty());
         bool inClear = false;
@@ -778,12 +904,5 @@ TEST(HilbertBlockJoinTest, ItsSpilledBlocksAreEncryptedWhenTheDriverAsks)
             inClear = inClear || (std::string::npos != file.find(marker));
         }
         EXPECT_EQ(0u == encrypt, inClear);
-        std::vector<std::string> ids{JoinCell(join, true, 0, SQL_BIGINT)};
-        while (join.MoveNext(filter))
-        {
-            EXPECT_EQ(marker + JoinCell(join, true, 0, SQL_BIGINT), JoinCell(join, false, 1, SQL_VARBINARY));
-            ids.push_back(JoinCell(join, false, 0, SQL_BIGINT));
-        }
-        EXPECT_EQ(300u, ids.size());
     }
 }

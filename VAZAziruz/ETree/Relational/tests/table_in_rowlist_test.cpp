@@ -137,6 +137,43 @@ TEST(TableInRowlistTest, OnlyTheNeededColumnsAreStored)
     table.Close();
 }
 
+// A relation of which nobody needs a column, and which has no cell to give
+// (a table that only counts).
+class NoneNeeded : public TestRelation
+{
+public:
+    using TestRelation::TestRelation;
+    bool GetDataNeeded(tolva_uint16) override { return false; }
+    bool RetrieveData(tolva_uint16, ETDataRequest&) override
+    {
+        ++m_retrieved;
+        return false;
+    }
+    int m_retrieved = 0;
+};
+
+TEST(TableInRowlistTest, RowsOfNoNeededColumnAreCountedWithoutReadingACell)
+{
+    RelObjects objects;
+    NoneNeeded relation({{"n", SQL_INTEGER}, {"s", SQL_VARCHAR, 40}, {"d", SQL_INTEGER}}, NumberedRows(700, "x"));
+    ETTableInRowlist table(objects.Statement(), objects.Memory(), false, relation, 1024);
+    table.Open();
+    tolva_int64 rows = 0;
+    for (tolva_uint64 block = 0;; ++block)
+    {
+        const tolva_int32 count = table.MoveToBlock(block);
+        if (count < 0)
+        {
+            break;
+        }
+        rows += count;
+    }
+    EXPECT_EQ(700, rows);
+    EXPECT_LT(1u, table.GetNonEmptyBlockCount());
+    EXPECT_EQ(0, relation.m_retrieved);
+    table.Close();
+}
+
 TEST(TableInRowlistTest, LongValuesComeBackWholeFromTheRelationOrTheCacheTable)
 {
     RelObjects objects;

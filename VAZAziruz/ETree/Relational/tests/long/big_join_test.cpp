@@ -290,8 +290,9 @@ TEST(BigJoinTest, NestedBlockAndHilbertJoinsGiveTheHashJoinsRows)
     left->Reset();
     right->Reset();
     {
-        // Blocks of 64 KB on both sides, most of them spilled under the cap.
-        HilbertBlockJoinAlgorithm hilbert(objects.Memory(), objects.Cancel(), *left, *right, 64 * 1024, 256 * 1024);
+        // Blocks of 64 KB on both sides, in their row-list files.
+        HilbertBlockJoinAlgorithm hilbert(objects.Statement(), objects.Memory(), objects.Cancel(), *left, *right,
+                                          64 * 1024);
         EXPECT_EQ(hash.m_digest, Drain(hilbert));
         EXPECT_LT(2u, hilbert.GetLeftBlockCount());
         EXPECT_LT(2u, hilbert.GetRightBlockCount());
