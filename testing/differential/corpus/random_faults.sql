@@ -177,10 +177,9 @@ WHERE v.g + 1 IN (SELECT x.b FROM t2 AS s UNION SELECT 9 FROM t2);
 WITH w AS (SELECT b FROM t1) SELECT v.g, x.b FROM t3 AS v LEFT JOIN w AS x ON 1 = 1
 WHERE v.g + 1 = (SELECT s.a + x.b - s.a FROM t2 AS s ORDER BY s.a LIMIT 1);
 
--- Read twice, the sub-query reading the second reference (not join_*: under
--- the 8 MB memory limit of the join runs it stops with HY000 2041, as the
--- same query over two derived tables does).
--- @name: rf_with_read_twice_outer_reference_under_distinct
+-- Read twice, the sub-query reading the second reference (also under the
+-- join runs' memory limit, which it once ran out of).
+-- @name: join_rf_with_read_twice_outer_reference_under_distinct
 WITH w1 AS (SELECT t2.a AS c0, 1.5 AS c1, 0.00 AS c2 FROM t2) SELECT t7.g AS c0 FROM w1 AS t6 LEFT JOIN t3 AS t7 ON 1 = 1
 FULL JOIN w1 AS t8 ON 1 = 1 WHERE (t7.g IN (SELECT DISTINCT (CASE WHEN (t8.c2 <> t10.g) THEN 2 END) AS c0
 FROM t1 AS t9 LEFT JOIN t3 AS t10 ON 1 = 1));
