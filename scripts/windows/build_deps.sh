@@ -15,18 +15,23 @@
 # Prints the prefixes, one a line; the cross build reads them from
 # ${cache}/prefixes.txt.
 #
-# usage: scripts/windows/build_deps.sh [--arch x86_64|i686] [--jobs N] [LIBRARY...]
+# usage: scripts/windows/build_deps.sh [--arch x86_64|i686] [--jobs N] [--prepare] [LIBRARY...]
 #   LIBRARY: expat openssl icu mongo-c-driver googletest (default: all, in that order)
+#   --prepare: only what changes the system (the packages, the source
+#   indexes), so that a build started after it in the background runs apt
+#   only to read.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ARCH=x86_64
 JOBS=4
 LIBS=()
+PREPARE=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --arch) ARCH=${2:-}; shift 2 ;;
     --jobs) JOBS=$2; shift 2 ;;
+    --prepare) PREPARE=1; shift ;;
     -*) echo "build_deps: unknown option $1" >&2; exit 2 ;;
     *) LIBS+=("$1"); shift ;;
   esac
@@ -370,6 +375,10 @@ build_one() {
   cache_unlock
 }
 
+if [ "$PREPARE" = 1 ]; then
+  ensure_deb_src
+  exit 0
+fi
 for lib in "${LIBS[@]}"; do build_one "$lib"; done
 
 write_file "$CACHE/prefixes.txt" "$(built_prefixes)"
