@@ -7,10 +7,13 @@ set_property(CACHE DOCODBC_SANITIZE PROPERTY STRINGS "" asan tsan fuzz)
 # The compiler cache is shared between checkouts: paths below the project
 # root are hashed relative to it and the working directory is left out, so a
 # fresh clone elsewhere (CI's case) finds what another one compiled. The
-# sloppiness lets it cache the tests' precompiled headers.
+# sloppiness lets it cache the tests' precompiled headers. Depend mode keys
+# a result by the compiler's own dependency file (-MD, which Ninja's rules
+# pass), so a miss costs one compile rather than a preprocessor run first:
+# from an empty cache, as in CI, that run was pure overhead.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(ccache_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+  set(ccache_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_DEPEND=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})

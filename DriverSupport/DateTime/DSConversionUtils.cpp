@@ -141,7 +141,13 @@ bool DSConversionUtils::ConvertDateToDays(const TDWDate& in_date, tolva_int64& o
 bool DSConversionUtils::ConvertMicroSecondToTimestamp(tolva_int64 in_microseconds, TDWTimestamp& out_timestamp)
 {
     const tolva_int64 seconds = FloorDivide(in_microseconds, 1000000);
-    const tolva_int64 micros = in_microseconds - seconds * 1000000;
+    // The floored remainder taken directly: seconds * 1000000 overflows for
+    // the smallest counts.
+    tolva_int64 micros = in_microseconds % 1000000;
+    if (micros < 0)
+    {
+        micros += 1000000;
+    }
     const tolva_int64 days = FloorDivide(seconds, SECONDS_PER_DAY);
     const tolva_int64 secondOfDay = seconds - days * SECONDS_PER_DAY;
     TDWDate date;

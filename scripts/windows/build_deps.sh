@@ -9,23 +9,29 @@
 # Source trees are unpacked in a scratch folder and deleted after the build.
 # Every compiler runs through ccache, with paths taken relative to the
 # scratch folder, so a rebuild from nothing (a new version key, an empty
-# prefix cache) compiles only what changed. The CPU time of each build is
+# prefix cache) compiles only what changed; in depend mode, so that a build
+# from an empty compiler cache (CI's) pays no preprocessor run per file. The CPU time of each build is
 # kept in its prefix (build-time.txt) and printed.
 # Prints the prefixes, one a line; the cross build reads them from
 # ${cache}/prefixes.txt.
 #
-# usage: scripts/windows/build_deps.sh [--arch x86_64|i686] [--jobs N] [LIBRARY...]
+# usage: scripts/windows/build_deps.sh [--arch x86_64|i686] [--jobs N] [--prepare] [LIBRARY...]
 #   LIBRARY: expat openssl icu mongo-c-driver googletest (default: all, in that order)
+#   --prepare: only what changes the system (the packages, the source
+#   indexes), so that a build started after it in the background runs apt
+#   only to read.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ARCH=x86_64
 JOBS=4
 LIBS=()
+PREPARE=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --arch) ARCH=${2:-}; shift 2 ;;
     --jobs) JOBS=$2; shift 2 ;;
+    --prepare) PREPARE=1; shift ;;
     -*) echo "build_deps: unknown option $1" >&2; exit 2 ;;
     *) LIBS+=("$1"); shift ;;
   esac
@@ -197,10 +203,16 @@ build_icu() {
      for dir in stubdata common i18n; do make -j "$JOBS" -C "$dir"; done &&
      make -j "$JOBS" -C tools SUBDIRS="toolutil icupkg pkgdata")
   fi
-  (cd "$src/cross" && CC="$CROSS_CC" CXX="$CROSS_CXX" CFLAGS="$OPT" CXXFLAGS="$OPT" \
+  # Its makefiles run the preprocessor once more for each source, only to
+  # write the header dependencies that a build in a scratch folder never
+  # reads again: GEN_DEPS writes a rule without headers instead, and the
+  # compiler writes the real list (-MMD) as it compiles, which also lets
+  # ccache's depend mode skip its own preprocessor run.
+  local no_deps=(GEN_DEPS.c="echo :" GEN_DEPS.cc="echo :")
+  (cd "$src/cross" && CC="$CROSS_CC" CXX="$CROSS_CXX" CFLAGS="$OPT -MMD" CXXFLAGS="$OPT -MMD" \
      "$src/source/configure" --host=$HOST --with-cross-build="$src/native" \
      --prefix="$prefix" "${opts[@]}" --disable-tools --with-data-packaging=library &&
-   make -j "$JOBS" LIBPREFIX= && make install LIBPREFIX= DESTDIR="$DESTDIR")
+   make -j "$JOBS" LIBPREFIX= "${no_deps[@]}" && make install LIBPREFIX= DESTDIR="$DESTDIR" "${no_deps[@]}")
   # The native pkgdata names the data DLL with the platform file's library
   # prefix, which the 32-bit one sets to "lib": the common library would then
   # load the stub data DLL of the expected name (hence LIBPREFIX= above).
@@ -339,7 +351,9 @@ build_one() {
   # Paths under the scratch folder reach ccache relative to it, so the
   # next build in another scratch folder hits. Every install goes below
   # DESTDIR: the prefix appears only when renamed.
-  (set -e; export CCACHE_BASEDIR="$scratch" CCACHE_NOHASHDIR=1 DESTDIR="$stage"
+  # Depend mode (results keyed by the compiler's -MD/-MMD dependency file):
+  # a miss costs one compile, with no preprocessor run before it.
+  (set -e; export CCACHE_BASEDIR="$scratch" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 DESTDIR="$stage"
    "build_$lib" "$scratch/src" "$prefix" "$version") >"$scratch/build.log" 2>&1
   rc=$?
   set -e
@@ -361,6 +375,10 @@ build_one() {
   cache_unlock
 }
 
+if [ "$PREPARE" = 1 ]; then
+  ensure_deb_src
+  exit 0
+fi
 for lib in "${LIBS[@]}"; do build_one "$lib"; done
 
 write_file "$CACHE/prefixes.txt" "$(built_prefixes)"
