@@ -87,10 +87,19 @@ void CancelFlag::Throw() const
 {
     if (CANCEL_TIMED_OUT == GetReason())
     {
-        TOLVA_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, ODBC_ERROR, tolva_wstring("QueryTimeoutExpired"),
-                                   std::vector<tolva_wstring>(1, tolva_wstring(std::to_string(GetTimeoutSeconds())))));
+        TOLVA_THROW(GetError());
     }
     TOLVA_THROW(OperationCanceledException(ODBC_ERROR, tolva_wstring("OperationCanceled")));
+}
+
+ErrorException CancelFlag::GetError() const
+{
+    if (CANCEL_TIMED_OUT == GetReason())
+    {
+        return ErrorException(DIAG_TIMEOUT_EXPIRED, ODBC_ERROR, tolva_wstring("QueryTimeoutExpired"),
+                              std::vector<tolva_wstring>(1, tolva_wstring(std::to_string(GetTimeoutSeconds()))));
+    }
+    return OperationCanceledException(ODBC_ERROR, tolva_wstring("OperationCanceled"));
 }
 
 } // namespace DSI

@@ -10,6 +10,10 @@
 #include <atomic>
 
 namespace Tolva {
+namespace Support {
+class ErrorException;
+} // namespace Support
+
 namespace DSI {
 
 class CancelFlag
@@ -62,6 +66,8 @@ public:
     // HY008 ("OperationCanceled") for a request, HYT00 ("QueryTimeoutExpired"
     // with the time-out's seconds) for a passed deadline.
     [[noreturn]] void Throw() const;
+    // The error Throw raises, for a caller that hands it on as a value.
+    Support::ErrorException GetError() const;
     void ThrowIfRaised() const
     {
         if (IsRaised())

@@ -66,6 +66,10 @@ TEST(CancelFlag, TheFirstReasonHoldsUntilLowered)
         catch (const ErrorException& e)
         {
             EXPECT_EQ(c.m_state, std::string(SQLState::GetSQLStateText(e.GetStateKey())));
+            // The same error as a value, for a caller that reports it later.
+            const ErrorException error = flag.GetError();
+            EXPECT_EQ(e.GetStateKey(), error.GetStateKey());
+            EXPECT_EQ(e.GetMessageKeyOrText().GetAsUTF8(), error.GetMessageKeyOrText().GetAsUTF8());
         }
         flag.Lower();
         EXPECT_FALSE(flag.IsRaised());

@@ -1,6 +1,7 @@
 // The connection's one gateway to the server: builds the "mongodb://" URI from the settings.
 #include "DataStore/API/MDClient.h"
 
+#include "DSI/CancelScope.h"
 #include "DataStore/API/MDDeadlineStream.h"
 #include "DataStore/API/MDTlsFiles.h"
 #include "DataStore/Core/MDErrors.h"
@@ -205,6 +206,14 @@ Support::ErrorException MDClient::CreateApiError(const bson_error_t& in_error)
     if (!IsConnectionFailure(in_error))
     {
         return ClientNativeError(in_error);
+    }
+    // The client reports a wait that the statement's query time-out or
+    // cancel ended (MDDeadlineStream, MDCancelableSocket) as a failed
+    // socket: it is that time-out or cancel, and the link is sound.
+    const DSI::CancelFlag* flag = DSI::CancelScope::Current();
+    if ((nullptr != flag) && flag->IsRaised())
+    {
+        return flag->GetError();
     }
     // After a failed check a single-threaded client leaves the server alone
     // for a cool-down (5 s) and says only this of it.

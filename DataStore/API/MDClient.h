@@ -95,7 +95,8 @@ public:
     // that cannot be reached or a connection that broke (IsConnectionFailure)
     // is ODBC's broken link, 08S01, "MDConnectionLost" with the same two
     // parameters ("MDServerCoolingDown" when the client gave up on the server
-    // for its cool-down after a failed check).
+    // for its cool-down after a failed check). Once the statement under way
+    // is cancelled or out of time, such a failure is its HY008 or HYT00.
     static Support::ErrorException CreateApiError(const bson_error_t& in_error);
     // The first call of a connect, in ODBC's connect states: no server
     // reached (no server selected, a stream that failed) 08001, a refused

@@ -185,6 +185,14 @@ void MDConnection::ConnectToServer(tolva_uint32 in_reachMs, bool& out_reachTimed
     }
     if (!authenticated)
     {
+        if (MDClient::IsAuthorizationError(error))
+        {
+            // The authorization check found no right to read: ODBC's 28000,
+            // in the words of the same refusal when the catalog is read.
+            MD_LOG_INFO(GetLog(), CONNECT_CLASS, FUNCTION, "The user may not read the database %s: %.504s (code %u)",
+                        m_settings.m_database.GetAsUTF8().c_str(), error.message, error.code);
+            ThrowKeyWithState(Support::DIAG_INVALID_AUTH_SPEC, "MDUnauthorizedDatabaseField", {m_settings.m_database});
+        }
         TOLVA_THROW(MDClient::CreateConnectError(error));
     }
     m_settings.m_serverVersionMajor = m_client->GetVersionMajor();

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
+#include <string>
 
 namespace Tolva {
 namespace DocODBC {
@@ -139,6 +141,28 @@ void MDSettingsReader::ReadPort(MDSettings& io_settings)
     io_settings.m_port = static_cast<tolva_uint16>(port);
 }
 
+template <typename T>
+bool MDSettingsReader::ReadNumberText(const char* in_key, T (*in_convert)(const tolva_wstring&, bool), T& io_value)
+{
+    tolva_wstring text;
+    if (!ReadText(in_key, text) || text.IsEmpty())
+    {
+        return false;
+    }
+    try
+    {
+        io_value = in_convert(text, true);
+        return true;
+    }
+    catch (const Support::ErrorException&)
+    {
+        // The converter's own words name neither the key nor what it takes.
+        ThrowKey("MDInvalidNumberSetting", {tolva_wstring(in_key), text,
+                                            tolva_wstring(std::to_string(+std::numeric_limits<T>::min())),
+                                            tolva_wstring(std::to_string(+std::numeric_limits<T>::max()))});
+    }
+}
+
 bool MDSettingsReader::ReadUInt32(const char* in_key, tolva_uint32& io_value)
 {
     return DSConnectionUtils::ReadUInt32Setting(tolva_wstring(in_key), m_settings, io_value, false, m_log, m_props);
@@ -161,10 +185,10 @@ void MDSettingsReader::ReadAll(MDSettings& io_settings, const tolva_wstring& in_
     ReadUInt32("DefaultStringColumnLength", io_settings.m_defaultStringColumnLength);
     ReadUInt32("DefaultBinaryColumnLength", io_settings.m_defaultBinaryColumnLength);
     ReadText("LocalMetadataFile", io_settings.m_localMetadataFile);
-    tolva_wstring text;
-    if (ReadText("LoadMetadataTable", text) && !text.IsEmpty())
+    tolva_int8 loadMetadataTable = 0;
+    if (ReadNumberText("LoadMetadataTable", &Support::NumberConverter::ConvertWStringToInt8, loadMetadataTable))
     {
-        io_settings.m_loadMetadataTable = 1 == Support::NumberConverter::ConvertWStringToInt8(text, true);
+        io_settings.m_loadMetadataTable = 1 == loadMetadataTable;
     }
     ReadBool("UseJsonColumn", io_settings.m_useJsonColumn);
     ReadBool("ReplaceDocumentAsJsonOnUpdate", io_settings.m_replaceDocumentAsJsonOnUpdate);
@@ -188,10 +212,7 @@ void MDSettingsReader::ReadAll(MDSettings& io_settings, const tolva_wstring& in_
     io_settings.m_authSource = tolva_wstring("admin");
     ReadText("authSource", io_settings.m_authSource);
     ReadSampling(io_settings);
-    if (ReadText("SocketTimeoutMS", text) && !text.IsEmpty())
-    {
-        io_settings.m_socketTimeoutMS = Support::NumberConverter::ConvertWStringToInt64(text, true);
-    }
+    ReadNumberText("SocketTimeoutMS", &Support::NumberConverter::ConvertWStringToInt64, io_settings.m_socketTimeoutMS);
     ReadBool("UseSqlWVarchar", io_settings.m_useSqlWVarchar);
     ReadBool("UseSqlLongVarbinary", io_settings.m_useSqlLongVarbinary);
     ReadTls(io_settings);
@@ -210,10 +231,8 @@ void MDSettingsReader::ReadAll(MDSettings& io_settings, const tolva_wstring& in_
     ReadBool("AlternativeSourceTypeAsString", io_settings.m_alternativeSourceTypeAsString);
     ReadBool("BypassDocumentValidation", io_settings.m_bypassDocumentValidation);
     ReadWriteConcern(io_settings);
-    if (ReadText("CustomSourceNameColumnLength", text) && !text.IsEmpty())
-    {
-        io_settings.m_customSourceNameColumnLength = Support::NumberConverter::ConvertWStringToUInt32(text, true);
-    }
+    ReadNumberText("CustomSourceNameColumnLength", &Support::NumberConverter::ConvertWStringToUInt32,
+                   io_settings.m_customSourceNameColumnLength);
     ReadBool("SampleCollections", io_settings.m_sampleCollections);
     ReadBool("AuthorizationCheckAtConnect", io_settings.m_authorizationCheckAtConnect);
     ReadSchemaMapKeys(io_settings);

@@ -85,6 +85,10 @@ private:
     bool ReadStrictBool(const char* in_key, bool& io_value);
     bool ReadUInt16(const char* in_key, tolva_uint16& io_value);
     bool ReadUInt32(const char* in_key, tolva_uint32& io_value);
+    // A number key read as text and converted only when not empty; text
+    // that is no number of T fails naming the key and T's range.
+    template <typename T>
+    bool ReadNumberText(const char* in_key, T (*in_convert)(const Support::tolva_wstring&, bool), T& io_value);
     bool ReadInt32(const char* in_key, tolva_int32& io_value);
     bool ReadUTF8(const char* in_key, std::string& io_value);
     bool IsPresent(const char* in_key);

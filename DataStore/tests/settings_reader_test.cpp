@@ -7,6 +7,7 @@
 #include "DataStore/Core/MDSettingsReader.h"
 #include "Support/tests/recording_logger.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -247,14 +248,85 @@ TEST(MDSettingsReader, ServerIsRequiredUnderOneOfItsNames)
     EXPECT_EQ(std::vector<std::string>{"Server"}, error.m_params);
 }
 
-TEST(MDSettingsReader, TextReadNumbersFailWithTheConvertersError)
+// A number key whose text is no number of its size, or a flag of a key that
+// guards security that is neither yes nor no, fails the connect naming the
+// key and what it takes. Every other number key keeps its default, with a
+// warning in the log naming the key, and every other flag is false.
+TEST(MDSettingsReader, AValueThatDoesNotReadIsRefusedNamingTheKeyOrKeepsTheDefault)
 {
-    for (const char* key : {"SocketTimeoutMS", "CustomSourceNameColumnLength", "LoadMetadataTable"})
+    const struct
     {
-        SCOPED_TRACE(key);
+        const char* m_key;
+        const char* m_text;
+        // Empty: no error.
+        const char* m_error;
+        std::vector<std::string> m_params;
+    } refused[] = {
+        {"SocketTimeoutMS", "abc", "MDInvalidNumberSetting",
+         {"SocketTimeoutMS", "abc", "-9223372036854775808", "9223372036854775807"}},
+        {"SocketTimeoutMS", "99999999999999999999", "MDInvalidNumberSetting",
+         {"SocketTimeoutMS", "99999999999999999999", "-9223372036854775808", "9223372036854775807"}},
+        {"CustomSourceNameColumnLength", "abc", "MDInvalidNumberSetting",
+         {"CustomSourceNameColumnLength", "abc", "0", "4294967295"}},
+        {"CustomSourceNameColumnLength", "-1", "MDInvalidNumberSetting",
+         {"CustomSourceNameColumnLength", "-1", "0", "4294967295"}},
+        {"LoadMetadataTable", "abc", "MDInvalidNumberSetting", {"LoadMetadataTable", "abc", "-128", "127"}},
+        {"LoadMetadataTable", "200", "MDInvalidNumberSetting", {"LoadMetadataTable", "200", "-128", "127"}},
+        {"Port", "abc", "MDInvalidPortSetting", {"Port", "abc"}},
+        {"SSL", "abc", "MDInvalidBooleanSetting", {"SSL", "abc"}},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(std::string(c.m_key) + "=" + c.m_text);
         ReadResult result;
-        EXPECT_TRUE(MDTest::ErrorOf([&] { ReadInto(result, {{key, "many"}}); }).m_thrown);
+        const MDTest::ThrownError error = MDTest::ErrorOf([&] { ReadInto(result, {{c.m_key, c.m_text}}); });
+        ASSERT_TRUE(error.m_thrown);
+        EXPECT_EQ(c.m_error, error.m_key);
+        EXPECT_EQ(c.m_params, error.m_params);
     }
+
+    // The field a key fills, as text.
+    typedef std::function<std::string(const MDSettings&)> Field;
+    const struct
+    {
+        const char* m_key;
+        Field m_field;
+    } kept[] = {
+        {"DefaultStringColumnLength", [](const MDSettings& s) { return std::to_string(s.m_defaultStringColumnLength); }},
+        {"DefaultBinaryColumnLength", [](const MDSettings& s) { return std::to_string(s.m_defaultBinaryColumnLength); }},
+        {"JsonColumnSize", [](const MDSettings& s) { return std::to_string(s.m_jsonColumnSize); }},
+        {"DefaultContainerColumnLength",
+         [](const MDSettings& s) { return std::to_string(s.m_defaultContainerColumnLength); }},
+        {"SamplingLimit", [](const MDSettings& s) { return std::to_string(s.m_samplingLimit); }},
+        {"SamplingStepSize", [](const MDSettings& s) { return std::to_string(s.m_samplingStepSize); }},
+        {"BatchSize", [](const MDSettings& s) { return std::to_string(s.m_batchSize); }},
+        {"DmlBatchSize", [](const MDSettings& s) { return std::to_string(s.m_dmlBatchSize); }},
+        {"WriteConcern", [](const MDSettings& s) { return std::to_string(s.m_writeConcern); }},
+        {"WriteConcernTimeout", [](const MDSettings& s) { return std::to_string(s.m_writeConcernTimeout); }},
+        {"PersistMetadata", [](const MDSettings& s) { return std::to_string(s.m_persistMetadata); }},
+        {"DefaultTimestampPrecision", [](const MDSettings& s) { return std::to_string(s.m_defaultTimestampPrecision); }},
+        {"ServerSelectionTimeoutMS", [](const MDSettings& s) { return std::to_string(s.m_serverSelectionTimeoutMS); }},
+    };
+    for (const auto& c : kept)
+    {
+        SCOPED_TRACE(c.m_key);
+        ReadResult defaults;
+        ReadInto(defaults, {});
+        ReadResult result;
+        EXPECT_FALSE(MDTest::ErrorOf([&] { ReadInto(result, {{c.m_key, "abc"}}); }).m_thrown);
+        EXPECT_EQ(c.m_field(defaults.m_settings), c.m_field(result.m_settings));
+        const std::vector<std::string> warnings = result.m_log.Messages("LogWarning");
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& in_warning) {
+            return std::string::npos != in_warning.find(std::string("reading setting ") + c.m_key + ".");
+        })) << c.m_key;
+    }
+
+    // A flag that guards nothing is false for any text but 1 or true.
+    ReadResult flags;
+    ReadInto(flags, {{"EnableDoubleBuffer", "abc"}, {"EnablePassdownOptimization", "yes"}, {"UseJsonColumn", "TRUE"}});
+    EXPECT_FALSE(flags.m_settings.m_enableDoubleBuffer);
+    EXPECT_FALSE(flags.m_settings.m_enablePassdownOptimization);
+    EXPECT_TRUE(flags.m_settings.m_useJsonColumn);
 }
 
 TEST(MDSettingsReader, MechanismNamesAreKnownWithoutRegardToCase)

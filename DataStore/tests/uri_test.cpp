@@ -3,6 +3,7 @@
 // option in through a setting.
 #include "md_test_support.h"
 
+#include "DSI/CancelScope.h"
 #include "DataStore/API/MDClient.h"
 #include "Support/Security/ICredentials.h"
 
@@ -267,6 +268,47 @@ TEST(MDClientErrors, AnErrorOfTheLinkIs08S01AndTheRestHY000)
         EXPECT_EQ(Support::DIAG_COMM_LINK_FAILURE == c.m_state, MDClient::IsConnectionFailure(error));
         EXPECT_EQ(c.m_unanswered, MDClient::IsUnanswered(error));
     }
+}
+
+// Inside a statement that is out of time or cancelled, the client's failed
+// socket is the wait that the time-out or the cancel ended: HYT00 or HY008,
+// not a broken link; an answer of the server stays what it said.
+TEST(MDClientErrors, ALinkErrorOfAStatementOutOfTimeOrCancelledIsThatTimeOutOrCancel)
+{
+    const struct
+    {
+        const char* m_name;
+        DSI::CancelFlag::Reason m_reason;
+        uint32_t m_domain;
+        Support::DiagState m_state;
+    } cases[] = {
+        {"a read the time-out ended", DSI::CancelFlag::CANCEL_TIMED_OUT, MONGOC_ERROR_STREAM,
+         Support::DIAG_TIMEOUT_EXPIRED},
+        {"no server selected in time", DSI::CancelFlag::CANCEL_TIMED_OUT, MONGOC_ERROR_SERVER_SELECTION,
+         Support::DIAG_TIMEOUT_EXPIRED},
+        {"a read the cancel ended", DSI::CancelFlag::CANCEL_REQUESTED, MONGOC_ERROR_STREAM,
+         Support::DIAG_OPER_CANCELED},
+        {"the server's answer after the time-out", DSI::CancelFlag::CANCEL_TIMED_OUT, MONGOC_ERROR_SERVER,
+         Support::DIAG_GENERAL_ERROR},
+        {"a broken link in time", DSI::CancelFlag::CANCEL_NONE, MONGOC_ERROR_STREAM, Support::DIAG_COMM_LINK_FAILURE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        DSI::CancelFlag flag;
+        const DSI::CancelScope scope(flag, 2);
+        if (DSI::CancelFlag::CANCEL_NONE != c.m_reason)
+        {
+            flag.Raise(c.m_reason);
+        }
+        bson_error_t error;
+        bson_set_error(&error, c.m_domain, 1, "Failed to send \"update\" command: socket error or timeout");
+        EXPECT_EQ(c.m_state, MDClient::CreateApiError(error).GetStateKey());
+    }
+    // Outside any statement the client's words stand.
+    bson_error_t error;
+    bson_set_error(&error, MONGOC_ERROR_STREAM, 1, "socket error or timeout");
+    EXPECT_EQ(Support::DIAG_COMM_LINK_FAILURE, MDClient::CreateApiError(error).GetStateKey());
 }
 
 // A platform without integrated security gives no local principal: GSSAPI

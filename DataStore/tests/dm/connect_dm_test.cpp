@@ -188,6 +188,8 @@ TEST_F(ConnectThroughTheDriverManager, AuthenticationAgainstAServerWithUsers)
         {"UID and PWD alone, a SCRAM-SHA-1 user", sha1Only.substr(1), "", ""},
         {"UID and PWD alone, a SCRAM-SHA-256 user", sha256Only.substr(1), "", ""},
         {"UID and PWD alone with a source", "authSource=admin" + user, "", ""},
+        {"a user who may read, checked at connect", "authMechanism=SCRAM-SHA-256" + user + ";AuthorizationCheckAtConnect=1",
+         "", ""},
         {"authMechanism still chooses", "authMechanism=SCRAM-SHA-256" + sha1Only, "28000", ""},
         {"authMechanism still chooses the older one", "authMechanism=SCRAM-SHA-1" + sha256Only, "28000", ""},
         {"a wrong password", "authMechanism=SCRAM-SHA-256;UID=" + Env("MD_DM_AUTH_USER") + ";PWD=wrong", "28000",
@@ -204,6 +206,11 @@ TEST_F(ConnectThroughTheDriverManager, AuthenticationAgainstAServerWithUsers)
          "must not contain a \".\""},
         // Connected without a login, the database may not be read.
         {"no login at all", "", "28000", "may not read the database test"},
+        // The check at connect refuses it in the same words.
+        {"no login, the check at connect", "AuthorizationCheckAtConnect=1", "28000",
+         "may not read the database test"},
+        {"no login, the check at connect on a named database", "Database=sales;AuthorizationCheckAtConnect=1",
+         "28000", "may not read the database sales"},
     };
     for (const auto& c : cases)
     {

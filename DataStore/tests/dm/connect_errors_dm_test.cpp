@@ -169,6 +169,36 @@ TEST_F(ConnectErrorsThroughTheDriverManager, APortThatIsNoPortNumberFailsNamingT
     }
 }
 
+// A number key read as text says which key it was and what it takes, not
+// only that the text is no number.
+TEST_F(ConnectErrorsThroughTheDriverManager, ANumberKeyThatDoesNotReadFailsNamingTheKeyAndItsRange)
+{
+    const struct
+    {
+        const char* m_key;
+        const char* m_range;
+    } cases[] = {
+        {"SocketTimeoutMS", "from -9223372036854775808 to 9223372036854775807"},
+        {"CustomSourceNameColumnLength", "from 0 to 4294967295"},
+        {"LoadMetadataTable", "from -128 to 127"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_key);
+        Connection connection;
+        EXPECT_EQ(SQL_ERROR,
+                  connection.Connect(std::string("DRIVER={DocODBC};Server=127.0.0.1;") + c.m_key + "=abc;"));
+        const std::vector<DiagRecord> records = connection.Records();
+        ASSERT_EQ(1u, records.size()) << connection.Diagnostics();
+        EXPECT_EQ("HY000", records[0].m_state);
+        EXPECT_EQ(19020, records[0].m_native);
+        for (const std::string& text : {std::string("setting ") + c.m_key + " has the value abc", std::string(c.m_range)})
+        {
+            EXPECT_NE(std::string::npos, records[0].m_message.find(text)) << records[0].m_message;
+        }
+    }
+}
+
 TEST_F(ConnectErrorsThroughTheDriverManager, APasswordWithoutAUserIsNotUsedAndSaysSo)
 {
     const std::string plain = "DRIVER={DocODBC};Server=127.0.0.1;Port=" +

@@ -3,11 +3,11 @@
 // sampling, the stored schema map), without one the connect time-out bounds
 // reaching the server (a handshake that trickles in included) and a server
 // silent for the connect time-out ends the rest, and the query timeout
-// bounds a catalog function or a query that waits for the server (read
-// ahead on a worker or not); each ends with HYT00 and leaves no connection
-// behind. A server that goes away fails the connect at once (08001), and in
+// bounds a catalog function, a query (read ahead on a worker or not) or a
+// write that waits for the server; each ends with HYT00, a connect leaving
+// no connection behind, a statement leaving its connection usable. A server that goes away fails the connect at once (08001), and in
 // the middle of a session fails each statement after it with 08S01 until it
-// is back. The server is a proxy in front of the plain test server that
+// is back. The server is a proxy in front of a test server that
 // freezes (SIGSTOP), ends or trickles at a chosen command, or freezes or
 // ends when the test says so.
 #include "md_dm_support.h"
@@ -19,6 +19,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -324,6 +325,113 @@ TEST_F(TimeoutsThroughTheDriverManager, TheQueryTimeoutEndsAQueryOnAFrozenServer
         ASSERT_EQ(SQL_SUCCESS, SQLFetch(connection.m_stmt));
         ASSERT_EQ(SQL_SUCCESS, SQLGetData(connection.m_stmt, 1, SQL_C_SLONG, &count, 0, &indicator));
         EXPECT_EQ(2, count);
+        SQLFreeStmt(connection.m_stmt, SQL_CLOSE);
+    }
+}
+
+// A server that holds the command of a statement, a read or a write: the
+// query time-out ends the statement with HYT00 (a held write used to end as
+// a broken link, 08S01), and once the server answers again the same
+// connection runs the next statement.
+TEST_F(TimeoutsThroughTheDriverManager, TheQueryTimeoutEndsAStatementWhoseCommandTheServerHolds)
+{
+    const struct
+    {
+        const char* m_sql;
+        // The command the server holds; empty: the server freezes before the statement.
+        const char* m_command;
+        // Parameter sets of the ids 3, 4, ...: one bulk write of them all.
+        SQLULEN m_sets;
+    } cases[] = {
+        {"SELECT name FROM people", "", 0},
+        {"SELECT COUNT(*) FROM people", "", 0},
+        {"INSERT INTO people (_id, name) VALUES (3, 'Edsger')", "insert", 0},
+        {"INSERT INTO people (_id, name) VALUES (?, 'Edsger')", "insert", 3},
+        {"UPDATE people SET name = 'Ada L.' WHERE _id = 1", "update", 0},
+        {"DELETE FROM people WHERE _id = 2", "delete", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        MDTest::ScratchDatabase scratch(MDTest::JAVA_SERVER, "mdhold");
+        ASSERT_TRUE(scratch.IsAvailable());
+        scratch.Insert("people", {R"({"_id": 1, "name": "Ada"})", R"({"_id": 2, "name": "Grace"})"});
+        MDTest::ProxyRule rule;
+        if (0 != *c.m_command)
+        {
+            rule = {MDTest::PROXY_FREEZE, c.m_command, scratch.Name(), 0, ""};
+        }
+        const MDTest::StallProxy proxy(Env("MD_DM_JAVA"), rule);
+        ASSERT_TRUE(proxy.IsRunning());
+        TimedConnection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(proxy, 0, "Database=" + scratch.Name() + ";")))
+            << connection.Diagnostics();
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(2), 0));
+        if (0 == *c.m_command)
+        {
+            proxy.Freeze();
+        }
+        std::vector<SQLINTEGER> ids;
+        std::vector<SQLUSMALLINT> statuses(c.m_sets, SQL_PARAM_SUCCESS);
+        for (SQLULEN i = 0; i < c.m_sets; ++i)
+        {
+            ids.push_back(static_cast<SQLINTEGER>(3 + i));
+        }
+        if (0 != c.m_sets)
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_PARAMSET_SIZE,
+                                                  reinterpret_cast<SQLPOINTER>(c.m_sets), 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_PARAM_STATUS_PTR, statuses.data(), 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(connection.m_stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                                    0, ids.data(), 0, nullptr));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        SQLRETURN rc = SQLExecDirect(connection.m_stmt, Text(c.m_sql), SQL_NTS);
+        SQLSMALLINT columns = 0;
+        if (SQL_SUCCEEDED(rc))
+        {
+            SQLNumResultCols(connection.m_stmt, &columns);
+        }
+        while (SQL_SUCCEEDED(rc) && (0 != columns))
+        {
+            rc = SQLFetch(connection.m_stmt);
+        }
+        const std::vector<DiagRecord> records = MDDMTest::DiagRecords(SQL_HANDLE_STMT, connection.m_stmt);
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(connection.m_stmt, SQL_CLOSE));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(SQL_ERROR, rc);
+        EXPECT_LT(seconds, 2 + TIMEOUT_SLACK_SECONDS);
+        bool timedOut = false;
+        for (const DiagRecord& record : records)
+        {
+            EXPECT_NE("08S01", record.m_state) << record.m_message;
+            timedOut = timedOut || (("HYT00" == record.m_state) &&
+                                    (std::string::npos != record.m_message.find("query timeout (2 s)")));
+        }
+        EXPECT_TRUE(timedOut) << (records.empty() ? std::string("no record") : records[0].m_message);
+        // The held bulk may have been written: none of its sets says it was not.
+        for (const SQLUSMALLINT status : statuses)
+        {
+            EXPECT_EQ(SQL_PARAM_DIAG_UNAVAILABLE, status);
+        }
+        if (0 != c.m_sets)
+        {
+            SQLFreeStmt(connection.m_stmt, SQL_RESET_PARAMS);
+            ASSERT_EQ(SQL_SUCCESS,
+                      SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(connection.m_stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0));
+        }
+
+        // The server answers again: the same connection runs the next statement.
+        proxy.Thaw();
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(connection.m_stmt, Text("SELECT COUNT(*) FROM people"), SQL_NTS))
+            << MDDMTest::DiagText(SQL_HANDLE_STMT, connection.m_stmt);
+        SQLINTEGER count = 0;
+        SQLLEN indicator = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(connection.m_stmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(connection.m_stmt, 1, SQL_C_SLONG, &count, 0, &indicator));
+        EXPECT_LE(1, count);
         SQLFreeStmt(connection.m_stmt, SQL_CLOSE);
     }
 }

@@ -305,6 +305,17 @@ class WritesThroughTheDriver(unittest.TestCase):
                     self.assertRefused(cursor, sql, native)
         self.assertEqual(before, (self.documents("shop"), self.documents("people")))
 
+    def test_a_duplicate_key_is_the_servers_refusal_of_the_row_in_its_words(self):
+        before = self.documents("people")
+        with self.connect() as connection:
+            with self.assertRaises(pyodbc.Error) as raised:
+                connection.cursor().execute("INSERT INTO people (_id, name) VALUES (1, 'dup')")
+        state, message = raised.exception.args[0], str(raised.exception)
+        self.assertEqual("HY000", state)
+        self.assertIn("(19054)", message)
+        self.assertIn("duplicate key", message)
+        self.assertEqual(before, self.documents("people"))
+
     def test_an_insert_into_array_tables_sends_exactly_the_guarded_updates(self):
         with self.connect() as connection:
             cursor = connection.cursor()
