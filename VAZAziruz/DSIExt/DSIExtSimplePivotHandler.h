@@ -1,6 +1,6 @@
 // A pivot handler for data stores that pivot plain columns: each
-// aggregate's operand is reduced to a table column number or a literal;
-// anything else is declined.
+// aggregate's operand is reduced to a column number of the PIVOT's source
+// or a literal; anything else (an outer reference too) is declined.
 #pragma once
 
 #include "VAZAziruz/DSIExt/DSIExtAbstractPivotHandler.h"

@@ -7,8 +7,8 @@
 #include "DSI/IColumn.h"
 #include "DSI/IColumns.h"
 #include "Support/TolvaAbort.h"
-#include "VAZAziruz/AETree/AESemantics.h"
 #include "VAZAziruz/AETree/AESort.h"
+#include "VAZAziruz/AETree/AETreeWalker.h"
 #include "VAZAziruz/AETree/AEValueList.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Relational/AEProject.h"
@@ -41,6 +41,28 @@ namespace {
 
 // The largest column number a projection may hold.
 const size_t ET_MAX_GROUPING_COLUMN = 65534;
+
+// Whether the value reads a column or a proxy outside its sub-queries. An
+// operand that mixes the aggregation's columns with outer references (a
+// PIVOT's aggregate over an enclosing query's column, rewritten into a CASE
+// over the FOR columns) reads the input's row as much as any other: the
+// outer references are constants of the row the sub-query runs for.
+bool ReadsColumns(AEValueExpr* in_expr)
+{
+    for (AETreeWalker walker(in_expr); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        switch (node->GetNodeType())
+        {
+        case AE_NT_RX_SUBQUERY:
+        case AE_NT_VX_VALUESUBQUERY: walker.SkipCurSubTree(); break;
+        case AE_NT_VX_COLUMN:
+        case AE_NT_VX_PROXYCOLUMN: return true;
+        default: break;
+        }
+    }
+    return false;
+}
 
 // The tree under a grouped aggregation, rewritten while its operators are
 // built: a projection computes every grouping expression (its first
@@ -191,7 +213,7 @@ private:
             {
                 AEAggrFunction* function = entry->GetAsAggrFunction();
                 TOLVA_ASSERT_AS(function, "function");
-                if (!seen.insert(function).second || (nullptr == AESemantics::FindUniqueQueryScope(function, false)))
+                if (!seen.insert(function).second || !ReadsColumns(function->GetOperand()))
                 {
                     continue;
                 }

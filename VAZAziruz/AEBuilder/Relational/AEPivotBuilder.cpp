@@ -7,10 +7,12 @@
 #include "VAZAziruz/AEBuilder/Relational/AETableRefBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEColumnBuilder.h"
 #include "VAZAziruz/AEBuilder/Value/AEValueExprBuilder.h"
+#include "VAZAziruz/AEBuilder/Value/AEValueExprOuterRefProcessor.h"
 #include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/Relational/AEPivot.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
 #include "VAZAziruz/AETree/Value/AERename.h"
+#include "VAZAziruz/AETree/Value/AEUnaryValueExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
@@ -23,6 +25,34 @@ using namespace Tolva::VAZAziruz;
 namespace {
 
 const char AE_PIVOT_BUILDER_UNIT[] = "AEBuilder/Relational/AEPivotBuilder";
+
+// An aggregate of the PIVOT is the PIVOT's own, also over an enclosing
+// query's columns alone; those columns read what that query reads there,
+// as in any sub-query: the grouping columns of one that aggregates (and no
+// other column of it), else its current row. Done once the node made its
+// measure columns, whose copies of the aggregates take their types from the
+// columns themselves (a copy of a proxy column stands for nothing).
+void ProcessOuterReferences(AEValueList& io_aggregates, const SharedPtr<AEQueryScope>& in_scope)
+{
+    for (size_t i = 0; i < io_aggregates.GetChildCount(); ++i)
+    {
+        AEValueExpr* aggregate = io_aggregates.GetNode(i);
+        if (AE_NT_VX_RENAME == aggregate->GetNodeType())
+        {
+            aggregate = aggregate->GetAsUnaryValueExpr()->GetOperand();
+        }
+        if (AE_NT_VX_COUNTSTAR == aggregate->GetNodeType())
+        {
+            continue;
+        }
+        AEUnaryValueExpr* call = aggregate->GetAsUnaryValueExpr();
+        SharedPtr<AEValueExpr> argument(AEValueExprOuterRefProcessor::Process(*call->GetOperand(), in_scope));
+        if (argument.Get() != call->GetOperand())
+        {
+            call->ReplaceOperand(argument);
+        }
+    }
+}
 
 } // namespace
 
@@ -68,6 +98,7 @@ void AEPivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
         IsNull(corName) ? GetQueryScope()->GetContext()->CreateUniqueIdentifier() : corName->ToString();
     AutoPtr<AEPivot> pivot(new AEPivot(m_newQueryScope, source, m_aggregationList, m_columnReferenceList,
                                        m_pivotColumnList, itemNodes, name));
+    ProcessOuterReferences(*pivot->GetAggregationList(), m_newQueryScope);
     PSParseNode* columnNames = GetChildOf(in_node, 4);
     if (!IsNull(columnNames))
     {

@@ -119,6 +119,30 @@ TEST(SimplePivotHandlerTest, AComputedOperandIsDeclined)
     EXPECT_TRUE(handler.m_calls.empty());
 }
 
+// A column of an enclosing query is no column of the source, whatever its
+// number: the store does not hear of the aggregate, and the engine sums
+// the outer row's value for each row of the IN item.
+TEST(SimplePivotHandlerTest, AnOuterColumnIsDeclined)
+{
+    const char* const sql = "SELECT u.v, (SELECT SUM(p.x) FROM s PIVOT (SUM(u.k) FOR b IN ('x')) AS p) FROM u";
+    PassdownObjects objects(false);
+    AutoPtr<AEStatement> statement = objects.m_sql.Build(sql);
+    ASSERT_FALSE(statement.IsNull());
+    AEPivot* pivot = PivotOf(statement.Get());
+    ASSERT_NE(nullptr, pivot);
+    RecordingPivot handler;
+    EXPECT_TRUE(handler.Passdown(*pivot).IsNull());
+    EXPECT_TRUE(handler.m_calls.empty());
+
+    FilterPolicy pivoting;
+    pivoting.m_pivot = true;
+    pivoting.m_pivotColumns = {{"a", SQL_INTEGER}, {"c", SQL_INTEGER}, {"x", SQL_INTEGER}};
+    pivoting.m_pivotRows = {{TestCell::Int(1), TestCell::Int(10), TestCell::Int(1)}};
+    PassdownObjects store(true, pivoting);
+    EXPECT_EQ((Rows{{"four", "8"}, {"none", "<NULL>"}, {"one", "2"}, {"three", "6"}}), store.SortedRows(sql));
+    EXPECT_EQ(store.m_log.end(), std::find(store.m_log.begin(), store.m_log.end(), "pivot: 1 rows"));
+}
+
 // A PIVOT the store computes whole becomes a table over its rows, and the
 // query's columns read it by position.
 TEST(PivotPassdownTest, AComputedPivotBecomesATableTheQueryReads)

@@ -18,7 +18,8 @@ public:
     AEAdd* Clone() const override;
     AENodeType GetNodeType() const override { return AE_NT_VX_ADD; }
     Support::tolva_wstring GetLogString() const override;
-    // The operands in order or swapped.
+    // The operands in order or swapped for numbers, datetimes and
+    // intervals; in order for a concatenation (text or bytes).
     bool IsEquivalent(const AENode* in_another) const override;
 
 private:

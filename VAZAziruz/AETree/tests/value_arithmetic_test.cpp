@@ -5,6 +5,7 @@
 
 #include "VAZAziruz/AETree/Value/AEAdd.h"
 #include "VAZAziruz/AETree/Value/AEDivide.h"
+#include "VAZAziruz/AETree/Value/AEIntervalLiteral.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/AETree/Value/AEMultiply.h"
 #include "VAZAziruz/AETree/Value/AENegate.h"
@@ -237,6 +238,45 @@ TEST_F(Arithmetic, SumsAndProductsAreEquivalentSwappedDifferencesAreNot)
     SharedPtr<AEBinaryValueExpr> sum = Make(&m_handler, PLUS, a, b);
     SharedPtr<AEBinaryValueExpr> difference = Make(&m_handler, MINUS, a, b);
     EXPECT_FALSE(sum->IsEquivalent(difference.Get()));
+}
+
+// + concatenates text and bytes, where the order is the value: 'x' || c is
+// not c || 'x'. Numbers, datetimes and intervals add either way round.
+TEST_F(Arithmetic, AdditionMatchesSwappedOnlyWhereItCommutes)
+{
+    const auto literal = [](PSLiteralType in_kind, const char* in_text, bool in_unicode = false) {
+        return SharedPtr<AEValueExpr>(new AELiteral(in_kind, tolva_wstring(in_text), in_unicode, true));
+    };
+    const auto interval = [](PSLiteralType in_kind, const char* in_text) {
+        return SharedPtr<AEValueExpr>(new AEIntervalLiteral(in_kind, tolva_wstring(in_text), 2, 6));
+    };
+    const struct
+    {
+        const char* m_name;
+        SharedPtr<AEValueExpr> m_left;
+        SharedPtr<AEValueExpr> m_right;
+        bool m_swappedMatches;
+    } cases[] = {
+        {"INTEGER + INTEGER", Number("1"), Number("2"), true},
+        {"DECIMAL + INTEGER", literal(PS_LITERAL_DECIMAL, "1.5"), Number("2"), true},
+        {"DOUBLE + DOUBLE", literal(PS_LITERAL_APPROXNUM, "1E1"), literal(PS_LITERAL_APPROXNUM, "2E1"), true},
+        {"DATE + INTEGER", literal(PS_LITERAL_DATE, "'2020-02-29'"), Number("3"), true},
+        {"INTERVAL DAY + INTERVAL DAY", interval(PS_LITERAL_INTERVAL_DAY, "'1'"),
+         interval(PS_LITERAL_INTERVAL_DAY, "'2'"), true},
+        {"CHAR || CHAR", literal(PS_LITERAL_CHARSTR, "'x'"), literal(PS_LITERAL_CHARSTR, "'b%'"), false},
+        {"WCHAR || WCHAR", literal(PS_LITERAL_CHARSTR, "'x'", true), literal(PS_LITERAL_CHARSTR, "'b%'", true), false},
+        {"VARCHAR column || CHAR", Operand(SQL_VARCHAR, 10), literal(PS_LITERAL_CHARSTR, "'x'"), false},
+        {"CHAR || NULL", literal(PS_LITERAL_CHARSTR, "'x'"), SharedPtr<AEValueExpr>(new AENull()), false},
+    };
+    for (const auto& c : cases)
+    {
+        SharedPtr<AEBinaryValueExpr> forward = Make(&m_handler, PLUS, c.m_left, c.m_right);
+        SharedPtr<AEBinaryValueExpr> again = Make(&m_handler, PLUS, c.m_left, c.m_right);
+        SharedPtr<AEBinaryValueExpr> swapped = Make(&m_handler, PLUS, c.m_right, c.m_left);
+        EXPECT_TRUE(forward->IsEquivalent(again.Get())) << c.m_name;
+        EXPECT_EQ(c.m_swappedMatches, forward->IsEquivalent(swapped.Get())) << c.m_name;
+        EXPECT_EQ(c.m_swappedMatches, swapped->IsEquivalent(forward.Get())) << c.m_name;
+    }
 }
 
 TEST_F(Arithmetic, NodesLogVisitAndCopyWithTheirHandler)
