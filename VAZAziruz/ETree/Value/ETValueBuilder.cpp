@@ -1,11 +1,11 @@
 // Long values built in bulk, between cancel points, charged to the memory manager.
 #include "VAZAziruz/ETree/Value/ETValueBuilder.h"
 
-#include "DSI/CancelScope.h"
 #include "DSI/Client/DSIClientErrors.h"
 #include "DSI/DSITypeUtilities.h"
 #include "DSI/MemoryManager.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "VAZAziruz/DSIExt/SECancelCheck.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETTextUnits.h"
 
 #include <cstring>
@@ -128,13 +128,10 @@ void ETValueBuilder::FillRepeated(tolva_byte* out_target, tolva_uint64 in_length
 
 void ETValueBuilder::PollNow()
 {
-    if (const CancelFlag* flag = CancelScope::Current())
-    {
-        flag->ThrowIfRaised();
-    }
+    PollCancelNow();
 }
 
 void ETValueBuilder::PollOften()
 {
-    CancelScope::Poll();
+    PollCancel();
 }
