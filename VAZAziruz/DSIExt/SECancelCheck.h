@@ -24,6 +24,17 @@ inline void PollCancel()
     DSI::CancelScope::Poll();
 }
 
+// The cancel point between the long stretches of one piece of work (a value
+// of gigabytes built in bulk), where the polls are few: reads the clock each
+// time while a deadline is armed.
+inline void PollCancelNow()
+{
+    if (const DSI::CancelFlag* flag = DSI::CancelScope::Current())
+    {
+        flag->ThrowIfRaised();
+    }
+}
+
 inline void CheckAndThrowIfCanceled(const DSI::CancelFlag& in_isCanceled)
 {
     if (in_isCanceled.HasReason())

@@ -5,8 +5,6 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
-#include <string>
-
 using namespace Tolva;
 using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
@@ -45,21 +43,6 @@ tolva_uint32 LeftLength(SqlData& in_left, tolva_uint32 in_unit)
     return length - in_unit;
 }
 
-bool Concatenate(SqlData& in_left, tolva_uint32 in_leftLength, SqlData& in_right, std::string& io_joined,
-                 ETDataRequest& io_result)
-{
-    io_joined.clear();
-    if (0 != in_leftLength)
-    {
-        io_joined.append(static_cast<const char*>(in_left.GetBuffer()), in_leftLength);
-    }
-    if (0 != in_right.GetLength())
-    {
-        io_joined.append(static_cast<const char*>(in_right.GetBuffer()), in_right.GetLength());
-    }
-    return io_result.SatisfyWith(io_joined.data(), static_cast<tolva_uint32>(io_joined.size()));
-}
-
 } // namespace
 
 template <bool WIDE>
@@ -67,7 +50,11 @@ bool ETConcatFunctorT<WIDE>::operator()(ETDataRequest& io_result)
 {
     SqlData& left = *m_leftData.GetSqlData();
     const tolva_uint32 unit = WIDE ? EncodingUnit(left.GetMetadata()->GetEncoding()) : 1;
-    return Concatenate(left, LeftLength(left, unit), *m_rightData.GetSqlData(), m_joined, io_result);
+    SqlData& right = *m_rightData.GetSqlData();
+    const tolva_uint32 leftLength = LeftLength(left, unit);
+    return m_builder.BuildPiece(io_result, tolva_uint64(leftLength) + right.GetLength(), [&](const auto& in_append) {
+        in_append(left.GetBuffer(), leftLength) && in_append(right.GetBuffer(), right.GetLength());
+    });
 }
 
 template class Tolva::VAZAziruz::ETConcatFunctorT<false>;

@@ -1,13 +1,13 @@
 // Character concatenation with +: the left value without one terminating
 // NUL (one code unit of its encoding for wide data: 2 bytes for UTF-16, 4
-// for UTF-32), then the right value whole, bytes copied as they are. The
-// result leaves through the caller's request, so a piecewise read gets the
-// piece it asked for.
+// for UTF-32), then the right value whole, bytes copied as they are. Only
+// the piece the caller's request asks for is built, straight into its
+// holder (ETValueBuilder: in bulk, between cancel points, charged to the
+// memory manager; a result past the longest value is 22001).
 #pragma once
 
 #include "VAZAziruz/ETree/ETDataRequest.h"
-
-#include <string>
+#include "VAZAziruz/ETree/Value/ETValueBuilder.h"
 
 namespace Tolva {
 namespace VAZAziruz {
@@ -28,8 +28,7 @@ public:
 private:
     ETDataRequest& m_leftData;
     ETDataRequest& m_rightData;
-    // The joined value, reused row after row.
-    std::string m_joined;
+    ETValueBuilder m_builder;
 };
 
 typedef ETConcatFunctorT<false> ETAddCharFunctor;

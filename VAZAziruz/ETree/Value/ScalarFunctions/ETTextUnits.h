@@ -28,6 +28,21 @@ inline void ETCheckResultLength(tolva_uint64 in_bytes)
     }
 }
 
+// The bytes of a non-NULL value; an empty value's holder may have no buffer.
+inline const tolva_byte* ETBytesOf(Support::SqlData& in_data)
+{
+    static const tolva_byte s_none[1] = {0};
+    const void* bytes = in_data.GetBuffer();
+    return (nullptr == bytes) ? s_none : static_cast<const tolva_byte*>(bytes);
+}
+
+// What a wide result of in_units UTF-16 code units is charged: the text
+// built and the holder's copy of it.
+inline tolva_uint64 ETWideChargeOf(tolva_uint64 in_units)
+{
+    return 4 * in_units;
+}
+
 // The decoded text of a non-NULL character value.
 inline Support::tolva_wstring ETWideOf(Support::SqlData& in_data)
 {

@@ -1,8 +1,11 @@
 // LTRIM, RTRIM, CONCAT, REPEAT and SPACE. CONCAT and REPEAT move bytes of
 // one encoding for both kinds and build only the piece asked for, their
-// total length computed in 64 bits and refused past what a holder takes.
+// total length computed in 64 bits and refused past what a holder takes
+// (ETValueBuilder: in bulk, between cancel points, charged to the memory
+// manager).
 #pragma once
 
+#include "VAZAziruz/ETree/Value/ETValueBuilder.h"
 #include "VAZAziruz/ETree/Value/ScalarFunctions/ETSubstringFns.h"
 
 namespace Tolva {
@@ -49,37 +52,17 @@ public:
         {
             --end;
         }
-        return io_request.SatisfyWith((begin == end) ? s_empty : bytes + begin, end - begin);
+        return m_builder.SatisfyWith(io_request, (begin == end) ? s_empty : bytes + begin, end - begin);
     }
+
+private:
+    ETValueBuilder m_builder;
 };
 
 template <class S>
 using ETLTrimFn = ETTrimFnT<S, true>;
 template <class S>
 using ETRTrimFn = ETTrimFnT<S, false>;
-
-// Sizes the result to the piece from in_offset of a value of in_total bytes,
-// at most the request's maximum size; answers the piece's length and
-// whether bytes remain after it.
-inline tolva_uint32 ETSizePiece(ETDataRequest& io_request, tolva_uint64 in_total, bool& out_hasMore)
-{
-    const tolva_uint64 offset = static_cast<tolva_uint64>(std::max<tolva_signed_native>(io_request.GetOffset(), 0));
-    out_hasMore = false;
-    if (in_total <= offset)
-    {
-        io_request.GetSqlData()->SetLength(0);
-        return 0;
-    }
-    tolva_uint64 piece = in_total - offset;
-    const tolva_signed_native maxSize = io_request.GetMaxSize();
-    if ((DSI::RETRIEVE_ALL_DATA != maxSize) && (piece > static_cast<tolva_uint64>(maxSize)))
-    {
-        piece = static_cast<tolva_uint64>(maxSize);
-        out_hasMore = true;
-    }
-    io_request.GetSqlData()->SetLength(static_cast<tolva_uint32>(piece));
-    return static_cast<tolva_uint32>(piece);
-}
 
 class ETConcatFn : public ETBinaryFnT<tolva_uint8, tolva_uint8>
 {
@@ -98,30 +81,20 @@ public:
         {
             return false;
         }
-        const tolva_uint64 first = ArgData(0).GetLength();
-        const tolva_uint64 total = first + ArgData(1).GetLength();
-        ETCheckResultLength(total);
-        bool hasMore = false;
-        tolva_uint64 remaining = ETSizePiece(io_request, total, hasMore);
-        tolva_uint64 offset = static_cast<tolva_uint64>(std::max<tolva_signed_native>(io_request.GetOffset(), 0));
-        tolva_byte* target = static_cast<tolva_byte*>(io_request.GetSqlData()->GetBuffer());
-        if (offset < first)
-        {
-            const tolva_uint64 part = std::min(first - offset, remaining);
-            std::memcpy(target, static_cast<const tolva_byte*>(ArgData(0).GetBuffer()) + offset, part);
-            target += part;
-            remaining -= part;
-            offset += part;
-        }
-        if (remaining > 0)
-        {
-            std::memcpy(target, static_cast<const tolva_byte*>(ArgData(1).GetBuffer()) + (offset - first), remaining);
-        }
-        return hasMore;
+        Support::SqlData& first = ArgData(0);
+        Support::SqlData& second = ArgData(1);
+        const tolva_uint64 total = tolva_uint64(first.GetLength()) + second.GetLength();
+        return m_builder.BuildPiece(io_request, total, [&](const auto& in_append) {
+            in_append(first.GetBuffer(), first.GetLength()) && in_append(second.GetBuffer(), second.GetLength());
+        });
     }
+
+private:
+    ETValueBuilder m_builder;
 };
 
-// REPEAT(s, count): a negative count is NULL.
+// REPEAT(s, count): a negative count is NULL. The piece is filled from its
+// phase in the string on, doubling what is written.
 class ETRepeatFn : public ETBinaryFnT<tolva_uint8, tolva_int32>
 {
 public:
@@ -137,26 +110,19 @@ public:
         }
         const tolva_uint64 length = ArgData(0).GetLength();
         const tolva_uint64 total = length * static_cast<tolva_uint64>(Arg<1>());
-        ETCheckResultLength(total);
         bool hasMore = false;
-        tolva_uint64 remaining = ETSizePiece(io_request, total, hasMore);
-        if (0 == remaining)
+        const tolva_uint64 piece = m_builder.SizePiece(io_request, total, hasMore);
+        if (0 != piece)
         {
-            return false;
-        }
-        const tolva_byte* source = static_cast<const tolva_byte*>(ArgData(0).GetBuffer());
-        tolva_byte* target = static_cast<tolva_byte*>(io_request.GetSqlData()->GetBuffer());
-        tolva_uint64 at = static_cast<tolva_uint64>(io_request.GetOffset()) % length;
-        while (remaining > 0)
-        {
-            const tolva_uint64 part = std::min(length - at, remaining);
-            std::memcpy(target, source + at, part);
-            target += part;
-            remaining -= part;
-            at = 0;
+            ETValueBuilder::FillRepeated(static_cast<tolva_byte*>(io_request.GetSqlData()->GetBuffer()), piece,
+                                         static_cast<const tolva_byte*>(ArgData(0).GetBuffer()), length,
+                                         ETValueBuilder::OffsetOf(io_request) % length);
         }
         return hasMore;
     }
+
+private:
+    ETValueBuilder m_builder;
 };
 
 // SPACE(count): count spaces in the result's encoding, cut to 0..255.
