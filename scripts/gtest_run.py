@@ -10,15 +10,16 @@ report, which gtest writes only once every test has run. The wrapper asks
 for that report (--gtest_output=xml:RESULTS, a path relative to the working
 directory, which Wine maps too), removes a stale one first, and fails the
 entry when the program's status is not 0, when the report is missing or
-unreadable, or when it counts a failure. Hangs are ctest's TIMEOUT's.
+unreadable, or when it counts a failure or no test at all (a filter that
+names none). Hangs are ctest's TIMEOUT's.
 Skipped tests pass, and are named with their reasons in the entry's output:
 a test that needs a server fails without one unless the run asked to skip
 it (DOCODBC_SKIP_SERVER_TESTS=1, testing/support/TestServers.h).
 
 The self-test writes a small ctest directory whose entries run a probe
 program (a passing case, a crash, an early exit with status 0, a hang, a
-test that needs a server without one, with one, and without one in a run
-that asks to skip it) through the wrapper, and one entry that runs the
+filter that names no test, a test that needs a server without one, with
+one, and without one in a run that asks to skip it) through the wrapper, and one entry that runs the
 early exit without it, then checks which entries ctest passes.
 """
 
@@ -60,6 +61,9 @@ def check_report(path):
     failures = int(root.get("failures", "0")) + int(root.get("errors", "0"))
     if failures:
         return f"the test report counts {failures} failed tests"
+    # A filter or a shard that names no test would pass without testing.
+    if int(root.get("tests", "0")) == 0:
+        return "the test report counts no test: the entry's filter names none"
     for name, reason in skipped_tests(root):
         print(f"gtest_run: skipped {name}: {reason}", file=sys.stderr)
     return None
@@ -100,6 +104,8 @@ SELF_TEST_ENTRIES = [
     ("hangs", "Probe.Hangs", True, 10, False, {}),
     # The early exit without the wrapper: ctest alone passes it.
     ("exits_early_bare", "Probe.ExitsEarly", False, 300, True, {}),
+    # A filter that names no test: nothing was tested.
+    ("runs_nothing", "Probe.NoSuchTest", True, 300, False, {}),
     # A server test: fails without its server, unless the run asks to skip it
     # (the probe only reads the variable, no server is reached).
     ("server_missing", "Probe.NeedsServer", True, 300, False, {}),
