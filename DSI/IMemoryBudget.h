@@ -19,7 +19,7 @@ public:
     virtual bool Take(tolva_uint64 in_bytes) = 0;
     // Bytes taken earlier, back. Called under the memory manager's lock.
     virtual void Give(tolva_uint64 in_bytes) = 0;
-    // What Take can give without the budget asking its owner for more.
+    // What Take could give now, as far as the budget can tell without asking.
     virtual tolva_uint64 GetAvailable() const = 0;
 };
 

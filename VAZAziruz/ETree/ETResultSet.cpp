@@ -20,7 +20,8 @@ using namespace Tolva::Support;
 using namespace Tolva::VAZAziruz;
 
 ETResultSet::ETResultSet(std::shared_ptr<AEQuery> in_aeQuery, SharedPtr<ETQuery> in_etQuery)
-    : m_aeQuery(std::move(in_aeQuery)), m_etQuery(in_etQuery), m_etRelExpr(nullptr), m_isCursorOpen(false)
+    : m_aeQuery(std::move(in_aeQuery)), m_etQuery(in_etQuery), m_etRelExpr(nullptr), m_isCursorOpen(false),
+      m_hasMoved(false)
 {
     TOLVA_ASSERT_AS(m_aeQuery, "in_aeQuery");
     TOLVA_ASSERT_AS(!m_etQuery.IsNull(), "!m_etQuery.IsNull()");
@@ -63,7 +64,10 @@ void ETResultSet::SetCursorType(DSICursorType)
         throw;
     }
     m_isCursorOpen = true;
+    m_hasMoved = false;
     m_etQuery->SetOpen(true);
+    // The operators that load when they open (a sort) have loaded now.
+    memory->ReturnUnused();
 }
 
 void ETResultSet::CloseCursor()
@@ -95,7 +99,15 @@ bool ETResultSet::Move(DSIDirection in_direction, tolva_signed_native in_offset)
     {
         DSIClientErrors::ThrowDirectionNotSupported(in_direction);
     }
-    return m_etRelExpr->Move(ETMoveRequest(DSI_DIR_NEXT, in_offset));
+    const bool hasRow = m_etRelExpr->Move(ETMoveRequest(DSI_DIR_NEXT, in_offset));
+    if (!m_hasMoved)
+    {
+        // The operators that load on their first row (a hash join's build
+        // side) have loaded now.
+        m_hasMoved = true;
+        m_etQuery->GetMemoryManager()->ReturnUnused();
+    }
+    return hasRow;
 }
 
 bool ETResultSet::RetrieveData(tolva_uint16 in_column, SqlData* io_data, tolva_signed_native in_offset,

@@ -2,7 +2,9 @@
 // and the algebraic query it was built from alive (a plan kept for the next
 // execution shares both), opens its root when the cursor type is set (the
 // statement's memory is allocated just before and freed when the cursor
-// closes) and moves it forward only.
+// closes; what its operators do not hold once the root is open, and again
+// after the first row, goes back to the process at once, so that open
+// cursors keep only what they use) and moves it forward only.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -63,6 +65,8 @@ private:
     ETRelationalExpr* m_etRelExpr;
     Support::AutoPtr<DSI::IColumns> m_selectColumns;
     bool m_isCursorOpen;
+    // Whether the first Move of the open cursor has been made.
+    bool m_hasMoved;
 };
 
 } // namespace VAZAziruz

@@ -7,7 +7,8 @@
 # SCRAM-SHA-256), FerretDB --tls and --mtls with their
 # certificates, plus a client key encrypted with a pass phrase and a CA that
 # signed nothing. Everything lives in a private directory, removed at the end.
-# Arguments: the program and its arguments; DOCODBC_DRIVER names the driver.
+# Arguments: the program and its arguments; DOCODBC_DRIVER names the driver;
+# MD_DM_DRIVER_SETTINGS, "Key=Value" lines, join the driver-wide settings.
 # A preloaded sanitizer runtime is kept for the hosts that need it
 # (MD_DM_PRELOAD) and kept away from the servers and tools started here.
 set -euo pipefail
@@ -78,7 +79,7 @@ Driver = DocODBC
 Server = ${MD_DM_PLAIN%:*}
 Port = ${MD_DM_PLAIN##*:}
 INI
-printf '[Driver]\nLogLevel=DEBUG\nLogPath=%s\n' "$MD_DM_LOGS" > "$work/tolva.docodbc.ini"
+printf '[Driver]\nLogLevel=DEBUG\nLogPath=%s\n%s\n' "$MD_DM_LOGS" "${MD_DM_DRIVER_SETTINGS:-}" > "$work/tolva.docodbc.ini"
 export ODBCSYSINI=$work ODBCINSTINI=odbcinst.ini ODBCINI=$work/odbc.ini TOLVA_DOC_ODBC_INI=$work/tolva.docodbc.ini
 unset TOLVAINI
 

@@ -20,7 +20,7 @@ const tolva_uint64 REQUIRE_STEP = tolva_uint64(1) << 20;
 
 ETMemoryConsumer::ETMemoryConsumer(const IMemoryContext& in_statementContext, tolva_uint64 in_requiredBytes)
     : m_statementContext(in_statementContext), m_agent(nullptr), m_required(in_requiredBytes), m_granted(0),
-      m_used(0)
+      m_used(0), m_returned(0)
 {
 }
 
@@ -44,8 +44,23 @@ size_t ETMemoryConsumer::GetRequiredMemory() const
     return static_cast<size_t>(m_required);
 }
 
+size_t ETMemoryConsumer::ReturnUnused()
+{
+    const tolva_uint64 kept = std::max(m_used, m_required);
+    if ((nullptr == m_agent) || (m_granted <= kept))
+    {
+        return 0;
+    }
+    const tolva_uint64 spare = m_granted - kept;
+    m_granted = kept;
+    m_returned += spare;
+    return static_cast<size_t>(spare);
+}
+
 void ETMemoryConsumer::Recycle()
 {
+    // What was given up goes with the pass: the next is dealt afresh.
+    m_returned = 0;
     if (nullptr == m_agent)
     {
         return;
@@ -89,6 +104,10 @@ bool ETMemoryConsumer::Take(tolva_uint64 in_bytes)
         {
             got = m_agent->Require(static_cast<size_t>(shortfall));
         }
+        if ((0 == got) && (m_returned >= shortfall))
+        {
+            got = Reclaim(shortfall);
+        }
         if (0 == got)
         {
             return false;
@@ -106,5 +125,23 @@ void ETMemoryConsumer::Give(tolva_uint64 in_bytes)
 
 tolva_uint64 ETMemoryConsumer::GetAvailable() const
 {
-    return (m_granted > m_used) ? m_granted - m_used : 0;
+    const tolva_uint64 spare = (m_granted > m_used) ? m_granted - m_used : 0;
+    if ((nullptr == m_agent) || (0 == m_returned))
+    {
+        return spare;
+    }
+    return spare + std::min<tolva_uint64>(m_returned, m_agent->GetReclaimable());
+}
+
+tolva_uint64 ETMemoryConsumer::Reclaim(tolva_uint64 in_shortfall)
+{
+    // In steps as Require, within what was given up.
+    const tolva_uint64 step = std::min(m_returned, std::max(in_shortfall, REQUIRE_STEP));
+    tolva_uint64 got = m_agent->Reclaim(static_cast<size_t>(step));
+    if ((0 == got) && (step > in_shortfall))
+    {
+        got = m_agent->Reclaim(static_cast<size_t>(in_shortfall));
+    }
+    m_returned -= got;
+    return got;
 }

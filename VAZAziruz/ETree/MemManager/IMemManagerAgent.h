@@ -16,6 +16,11 @@ public:
     virtual void RecycleMemory(size_t in_memory) = 0;
     // All of in_memory, or 0 when the scope has less left.
     virtual size_t Require(size_t in_memory) = 0;
+    // Memory its consumer returned (ReturnUnused), reserved again for it:
+    // all of in_memory, or 0 when the process will not give it now.
+    virtual size_t Reclaim(size_t in_memory) = 0;
+    // What Reclaim could give now.
+    virtual size_t GetReclaimable() const = 0;
 };
 
 } // namespace VAZAziruz

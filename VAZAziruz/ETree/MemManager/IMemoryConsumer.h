@@ -21,6 +21,10 @@ public:
     virtual size_t Assign(size_t in_memory) = 0;
     // The least the consumer can run with.
     virtual size_t GetRequiredMemory() const = 0;
+    // Gives up what it was dealt beyond what it holds and requires, once its
+    // operator has taken what it needs; returns the bytes. It may ask for
+    // them again through its agent (Reclaim). By default it keeps its share.
+    virtual size_t ReturnUnused() { return 0; }
 };
 
 } // namespace VAZAziruz

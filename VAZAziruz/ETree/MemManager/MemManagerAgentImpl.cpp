@@ -33,3 +33,13 @@ void MemManagerAgentImpl::RecycleMemory(size_t in_memory)
     m_manager.RemoveConsumerFromPending(agt_csm_Itr->second);
     m_manager.AssignExtraMemToConsumer();
 }
+
+size_t MemManagerAgentImpl::Reclaim(size_t in_memory)
+{
+    return m_manager.Reclaim(in_memory);
+}
+
+size_t MemManagerAgentImpl::GetReclaimable() const
+{
+    return m_manager.GetReclaimable();
+}

@@ -16,6 +16,8 @@ public:
 
     void RecycleMemory(size_t in_memory) override;
     size_t Require(size_t in_memory) override;
+    size_t Reclaim(size_t in_memory) override;
+    size_t GetReclaimable() const override;
 
 private:
     MemScopeManager& m_manager;

@@ -18,7 +18,8 @@ const tolva_uint64 MEM_SCOPE_PIECE = static_cast<tolva_uint64>(1) << 20;
 
 MemScopeManager::MemScopeManager(const std::vector<IMemoryConsumer*>& in_consumers,
                                  AutoVector<MemScopeManager>& io_childScopes)
-    : m_consumers(in_consumers), m_pendingCount(0), m_total(0), m_available(0), m_cursor(m_pending.end())
+    : m_consumers(in_consumers), m_pendingCount(0), m_total(0), m_available(0), m_cursor(m_pending.end()),
+      m_reserve(nullptr)
 {
     for (IMemoryConsumer* consumer : m_consumers)
     {
@@ -118,6 +119,35 @@ void MemScopeManager::Allocate()
     }
     m_cursor = m_pending.begin();
     AssignExtraMemToConsumer();
+}
+
+tolva_uint64 MemScopeManager::ReturnUnused()
+{
+    if (nullptr == m_reserve)
+    {
+        return 0;
+    }
+    tolva_uint64 returned = m_available;
+    for (IMemoryConsumer* consumer : m_consumers)
+    {
+        returned += consumer->ReturnUnused();
+    }
+    m_pending.clear();
+    m_pendingCount = 0;
+    m_cursor = m_pending.end();
+    m_available = 0;
+    m_reserve->Unreserve(returned);
+    return returned;
+}
+
+size_t MemScopeManager::Reclaim(size_t in_memory)
+{
+    return ((nullptr != m_reserve) && m_reserve->Reserve(in_memory)) ? in_memory : 0;
+}
+
+size_t MemScopeManager::GetReclaimable() const
+{
+    return (nullptr == m_reserve) ? 0 : static_cast<size_t>(m_reserve->GetOffer());
 }
 
 void MemScopeManager::AssignExtraMemToConsumer()

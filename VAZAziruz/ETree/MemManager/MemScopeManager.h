@@ -2,11 +2,14 @@
 // that runs again for each outer row. It holds the scope's budget, deals it
 // to the scope's consumers (their requirements first, then the surplus in
 // equal shares or 1 MiB pieces, round robin) and owns the scopes below it.
+// The root scope's budget comes from a reserve: what its consumers return
+// goes back there, and they reclaim it from there.
 #pragma once
 
 #include "Support/AutoVector.h"
 #include "Support/TolvaTypes.h"
 #include "VAZAziruz/ETree/MemManager/IMemoryConsumer.h"
+#include "VAZAziruz/ETree/MemManager/IMemoryReserve.h"
 
 #include <list>
 #include <map>
@@ -35,6 +38,12 @@ public:
     // Deals the budget to the own consumers; child scopes are dealt by the
     // operators that run them.
     void Allocate();
+    // Borrowed; null (the default) for a scope without one.
+    void SetReserve(IMemoryReserve* in_reserve) { m_reserve = in_reserve; }
+    // What the own consumers give up (ReturnUnused) and what the scope has
+    // not dealt, handed to the reserve; the consumers are dealt nothing more
+    // and reclaim what they need. Returns the bytes; nothing without a reserve.
+    tolva_uint64 ReturnUnused();
 
     tolva_uint64 GetTotal() const { return m_total; }
     tolva_uint64 GetAvailable() const { return m_available; }
@@ -48,6 +57,8 @@ private:
 
     typedef std::list<IMemoryConsumer*> PendingList;
 
+    size_t Reclaim(size_t in_memory);
+    size_t GetReclaimable() const;
     void AssignExtraMemToConsumer();
     void AssignEachConsumer(tolva_uint64 in_amount);
     // Removes the consumer if it is pending; a cursor on it moves to the
@@ -66,6 +77,7 @@ private:
     tolva_uint64 m_available;
     PendingList::iterator m_cursor;
     Support::AutoVector<MemScopeManager> m_childScopes;
+    IMemoryReserve* m_reserve;
 };
 
 } // namespace VAZAziruz

@@ -1,10 +1,13 @@
 // The statement's memory: scopes deal a budget to their consumers (their
 // requirements first, then equal shares, 1 MiB pieces or the remainder,
 // round robin), agents ask for more and give back, and the statement's
-// manager reserves once per Allocate.
+// manager reserves once per Allocate, gives back what its consumers do not
+// hold and reserves it again, by the process's offer rule, when they ask.
 #include "materializer_test_support.h"
 
 #include "DSI/MemoryManager.h"
+#include "DSI/tests/memory_support.h"
+#include "VAZAziruz/ETree/MemManager/ETMemoryConsumer.h"
 #include "VAZAziruz/ETree/MemManager/ETMemoryManager.h"
 #include "VAZAziruz/ETree/MemManager/IMemManagerAgent.h"
 #include "VAZAziruz/ETree/MemManager/MemScopeManager.h"
@@ -199,6 +202,96 @@ TEST(ETMemoryManagerTest, ReservesOncePerAllocateAndNothingWithoutConsumers)
     ASSERT_LT(offersBefore, consumer.m_offers.size());
     EXPECT_EQ(MiB, consumer.m_offers[offersBefore]);
     manager.Free();
+}
+
+// Two operators' shares of a 30 MiB process: after ReturnUnused the
+// statement keeps what its consumers hold (or require), so that a second
+// statement's reservation fits at once; a consumer that needs more later
+// gets it only as the offer rule (a third of what is free) allows and
+// within what it gave up; what its operator releases it keeps.
+TEST(ETMemoryManagerTest, ReturnUnusedKeepsWhatIsHeldAndReclaimsByTheOfferRule)
+{
+    const tolva_uint64 limit = 30 * MiB;
+    MemoryTest::ScopedMemoryManager process(new DSI::MemoryManager(limit, 100));
+    ExecutorObjects objects;
+    const DSI::IMemoryContext& statement = objects.Context().GetMemoryContext();
+    ETMemoryConsumer join(statement, MiB);
+    ETMemoryConsumer sort(statement, 0);
+    AutoVector<MemScopeManager> none;
+    ETMemoryManager manager(objects.Context(),
+                            AutoPtr<MemScopeManager>(new MemScopeManager({&join, &sort}, none)));
+    manager.Allocate();
+    EXPECT_EQ(MiB + (limit - MiB) / 3, process->GetAllocatedMemorySize());
+
+    // Each operator's storage charges its own token under its consumer's context.
+    const DSI::MemoryToken joinToken = process->GetUniqueMemoryToken();
+    const DSI::MemoryToken sortToken = process->GetUniqueMemoryToken();
+    auto charge = [&](ETMemoryConsumer& in_consumer, DSI::MemoryToken in_token, tolva_uint64 in_bytes) {
+        return process->AllocateUnreservedBlock(const_cast<DSI::IMemoryContext&>(in_consumer.GetContext()),
+                                                in_token, in_bytes);
+    };
+    ASSERT_TRUE(charge(join, joinToken, 3 * MiB));
+    ASSERT_TRUE(charge(sort, sortToken, MiB / 2));
+    const tolva_uint64 sortGrant = sort.GetGranted();
+
+    manager.ReturnUnused();
+    EXPECT_EQ(3 * MiB + MiB / 2, manager.GetReservedMemory());
+    EXPECT_EQ(3 * MiB + MiB / 2, process->GetAllocatedMemorySize());
+    EXPECT_EQ(3 * MiB, join.GetGranted());
+    EXPECT_EQ(sortGrant - MiB / 2, sort.GetReturned());
+    // What the sort may still count on: what it gave up, the offer allowing.
+    EXPECT_EQ(sort.GetReturned(), sort.GetAvailable());
+
+    // Another statement's reservation fits at once and leaves 4.5 MiB free.
+    MemoryTest::TestMemoryContext other;
+    const DSI::MemoryToken otherToken = process->GetUniqueMemoryToken();
+    process->ReserveBlocks(other, otherToken, 1, 22 * MiB);
+
+    // Each step charges more than the consumer's grant has left: granted
+    // only when a third of what is free covers it, and only up to what the
+    // consumer gave up; a refusal changes no books.
+    struct Step
+    {
+        const char* m_name;
+        ETMemoryConsumer* m_consumer;
+        DSI::MemoryToken m_token;
+        tolva_uint64 m_bytes;
+        bool m_granted;
+    };
+    const std::vector<Step> whileOtherHolds = {
+        {"1 MiB with 1.5 MiB offered", &sort, sortToken, MiB, true},
+        {"2 MiB with 1.17 MiB offered", &sort, sortToken, 2 * MiB, false},
+    };
+    const tolva_uint64 joinReturned = join.GetReturned();
+    const std::vector<Step> afterOther = {
+        {"all the join gave up", &join, joinToken, joinReturned, true},
+        {"beyond what the join gave up", &join, joinToken, MiB, false},
+    };
+    auto run = [&](const std::vector<Step>& in_steps) {
+        for (const Step& step : in_steps)
+        {
+            SCOPED_TRACE(step.m_name);
+            const tolva_uint64 before = process->GetAllocatedMemorySize();
+            const tolva_uint64 used = step.m_consumer->GetUsed();
+            EXPECT_EQ(step.m_granted, charge(*step.m_consumer, step.m_token, step.m_bytes));
+            const tolva_uint64 added = step.m_granted ? step.m_bytes : 0;
+            EXPECT_EQ(before + added, process->GetAllocatedMemorySize());
+            EXPECT_EQ(used + added, step.m_consumer->GetUsed());
+        }
+    };
+    run(whileOtherHolds);
+    // What an operator releases stays in its grant for its next charge.
+    process->ReleaseBlock(sortToken, MiB);
+    const tolva_uint64 afterRelease = process->GetAllocatedMemorySize();
+    EXPECT_TRUE(charge(sort, sortToken, MiB));
+    EXPECT_EQ(afterRelease, process->GetAllocatedMemorySize());
+    process->ReleaseMemoryToken(otherToken);
+    run(afterOther);
+
+    process->ReleaseMemoryToken(joinToken);
+    process->ReleaseMemoryToken(sortToken);
+    manager.Free();
+    EXPECT_EQ(0u, process->GetAllocatedMemorySize());
 }
 
 } // namespace

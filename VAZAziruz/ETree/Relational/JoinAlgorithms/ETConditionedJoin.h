@@ -70,6 +70,7 @@ public:
     void RegisterManagerAgent(IMemManagerAgent* in_agent) override { m_memory.RegisterManagerAgent(in_agent); }
     size_t Assign(size_t in_memory) override { return m_takesMemory ? m_memory.Assign(in_memory) : 0; }
     size_t GetRequiredMemory() const override { return m_memory.GetRequiredMemory(); }
+    size_t ReturnUnused() override { return m_takesMemory ? m_memory.ReturnUnused() : 0; }
 
     void AcceptVisitor(ETNodeVisitor* in_visitor) override;
     ETNodeType GetNodeType() const override { return ET_NODE_CONDITIONED_JOIN; }
