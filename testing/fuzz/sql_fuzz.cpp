@@ -208,12 +208,31 @@ std::vector<Record> RecordsOf(SQLSMALLINT in_type, SQLHANDLE in_handle)
     return records;
 }
 
+// Whether the text names a place in the source: "..., line 60)".
+bool NamesSourceLine(const std::string& in_text)
+{
+    for (size_t at = in_text.find("line "); std::string::npos != at; at = in_text.find("line ", at + 1))
+    {
+        size_t end = at + 5;
+        while ((end < in_text.size()) && std::isdigit(static_cast<unsigned char>(in_text[end])))
+        {
+            ++end;
+        }
+        if ((end > at + 5) && (end < in_text.size()) && (')' == in_text[end]))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A diagnostic of a fault inside the driver rather than of the statement.
 bool IsInternalFault(const Record& in_record)
 {
-    static const SQLINTEGER natives[] = {1001, 2002, 3032, 3033, 3034, 3035, 3036, 3091,
+    static const SQLINTEGER natives[] = {1001, 2002, 3032, 3033, 3034, 3035, 3036, 3091, 3120,
                                          4016, 4170, 4171, 4176, 4177, 4178, 4179, 4180};
     return (std::end(natives) != std::find(std::begin(natives), std::end(natives), in_record.m_native)) ||
+           NamesSourceLine(in_record.m_message) ||
            (std::string::npos != in_record.m_message.find("Internal error")) ||
            (std::string::npos != in_record.m_message.find("Invalid argument (")) ||
            (std::string::npos != in_record.m_message.find("Invalid operation "));

@@ -2,6 +2,7 @@
 #include "DataStore/DataEngine/Passdown/SqlDataUtilities.h"
 
 #include "DSI/WarningListenerBase.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/Threading/SingletonWrapperT.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
@@ -92,6 +93,20 @@ void NegateInteger(SqlData& io_data)
 } // namespace
 
 AutoPtr<SqlData> SqlDataUtilities::GetLiteralData(VAZAziruz::AELiteral& in_literal)
+{
+    try
+    {
+        return ParseLiteralData(in_literal);
+    }
+    catch (const Support::ErrorException&)
+    {
+        // Text past its type's range: left to the engine, which reports the
+        // literal's own error.
+        return AutoPtr<SqlData>();
+    }
+}
+
+AutoPtr<SqlData> SqlDataUtilities::ParseLiteralData(VAZAziruz::AELiteral& in_literal)
 {
     SqlTypeMetadata& type = *in_literal.GetMetadata();
     const tolva_wstring& text = in_literal.GetLiteralValue();

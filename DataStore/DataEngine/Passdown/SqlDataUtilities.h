@@ -25,8 +25,8 @@ class SqlDataUtilities
 {
 public:
     // The literal's value in its own type; null for a type without one here
-    // (BIT, binary, intervals). Text that does not parse throws the parser's
-    // error.
+    // (BIT, binary, intervals) and for text that does not parse (a number
+    // past its type's range), which is then not passed down.
     static Support::AutoPtr<Support::SqlData> GetLiteralData(VAZAziruz::AELiteral& in_literal);
     // The value the holder has for this execution, in in_type (the
     // parameter's type); null when the parameter takes its default.
@@ -50,6 +50,7 @@ public:
     static void NegateData(Support::SqlData& io_value);
 
 private:
+    static Support::AutoPtr<Support::SqlData> ParseLiteralData(VAZAziruz::AELiteral& in_literal);
     SqlDataUtilities() = delete;
 };
 

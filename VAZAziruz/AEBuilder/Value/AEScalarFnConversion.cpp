@@ -4,6 +4,7 @@
 // and the result type with the written length, precision and scale.
 #include "VAZAziruz/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 
+#include "Support/Exceptions/NumberConversionOutOfRangeException.h"
 #include "Support/Exceptions/TolvaThrow.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TolvaAbort.h"
@@ -20,6 +21,8 @@
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
 #include <sqlext.h>
+
+#include <cstdint>
 
 using namespace Tolva;
 using namespace Tolva::DSI;
@@ -71,6 +74,29 @@ const tolva_wstring& AEWrittenSize(const AEValueList* in_arguments, size_t in_po
         SETHROW_INVALID_ARG(AE_FN_CONVERSION_UNIT);
     }
     return size->GetAsLiteral()->GetLiteralValue();
+}
+
+// A written size no larger than in_max; a larger one, however many digits
+// it has, is "MaxPrecisionExceeded" (22003) with the text and the maximum.
+tolva_uint64 AEWrittenNumber(const AEValueList* in_arguments, size_t in_position, tolva_uint64 in_max)
+{
+    const tolva_wstring& text = AEWrittenSize(in_arguments, in_position);
+    bool fits = false;
+    tolva_uint64 value = 0;
+    try
+    {
+        value = NumberConverter::ConvertWStringToUInt64(text, true);
+        fits = (value <= in_max);
+    }
+    catch (const Support::NumberConversionOutOfRangeException&)
+    {
+    }
+    if (!fits)
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_MAX_PRECISION_EXCEEDED),
+                                        std::vector<tolva_wstring>{text, NumberConverter::ConvertUInt64ToWString(in_max)}));
+    }
+    return value;
 }
 
 } // namespace
@@ -225,18 +251,19 @@ void AEScalarFnMetadataFactory::MakeConversionMetadata(tolva_int16 in_target, AE
     const size_t count = AEArgumentCount(in_arguments);
     if ((result.IsBinaryType() || AEIsAnyText(result)) && (count > 2))
     {
-        result.SetLengthOrIntervalPrecision(NumberConverter::ConvertWStringToUIntNative(AEWrittenSize(in_arguments, 3),
-                                                                                        true));
+        // A column's size is 32 bits wide.
+        result.SetLengthOrIntervalPrecision(
+            static_cast<tolva_unsigned_native>(AEWrittenNumber(in_arguments, 3, UINT32_MAX)));
     }
     if (result.IsExactNumericType())
     {
         if (count > 2)
         {
-            result.SetPrecision(NumberConverter::ConvertWStringToInt16(AEWrittenSize(in_arguments, 3), true));
+            result.SetPrecision(static_cast<tolva_int16>(AEWrittenNumber(in_arguments, 3, INT16_MAX)));
         }
         if (4 == count)
         {
-            result.SetScale(NumberConverter::ConvertWStringToInt16(AEWrittenSize(in_arguments, 4), true));
+            result.SetScale(static_cast<tolva_int16>(AEWrittenNumber(in_arguments, 4, INT16_MAX)));
         }
     }
 

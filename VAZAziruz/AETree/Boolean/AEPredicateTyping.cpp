@@ -9,6 +9,8 @@
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "VAZAziruz/AEBuilder/AEInvalidAetException.h"
 #include "VAZAziruz/AETree/AEMetadataUtils.h"
+#include "VAZAziruz/AETree/AESemantics.h"
+#include "VAZAziruz/AETree/AESqlTypesLookupTable.h"
 #include "VAZAziruz/AETree/AEUtils.h"
 #include "VAZAziruz/AETree/Relational/AERelationalExpr.h"
 #include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -114,6 +116,12 @@ AEPredicateTyping::CandidateFold AEPredicateTyping::FoldCandidates(const std::ve
     for (size_t i = 1; i < in_candidates.size(); ++i)
     {
         const SqlTypeMetadata& candidate = *in_candidates[i]->GetMetadata();
+        // The candidates are compared in one type: two that cannot be
+        // compared refuse the list (4041), as they would beside a typed
+        // left value; a NULL on the left does not make them comparable.
+        AESemantics::ValidatePredicateOperands(fold.m_type, candidate.GetSqlType(), PS_NT_COUNT_OF_TYPES);
+        AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, fold.m_type, fold.m_isUnsigned, candidate.GetSqlType(),
+                                        candidate.IsUnsigned());
         const tolva_int16 winner = AEUtils::ComputeTypeUsingPrecedence(fold.m_type, candidate.GetSqlType());
         if (winner != fold.m_type)
         {

@@ -60,7 +60,8 @@ public:
     // Its output columns in order.
     static std::vector<DSI::IColumn*> ColumnsOf(const AERelationalExpr& in_relation);
 
-    // At least one candidate.
+    // At least one candidate; two that cannot be compared throw the lookup
+    // table's "IncompatibleBinaryOperandTypes".
     static CandidateFold FoldCandidates(const std::vector<DSI::IColumn*>& in_candidates);
 
     // A new type of in_code, unsigned by the common rule; unless it is an

@@ -56,6 +56,7 @@ void AEValidateParameterList(AECloneValidator& io_validator, NativeT* in_native)
 // Nodes whose walk is that of their children in order.
 #define AE_CLONE_WALK_ROWS(X)                                                                               \
     X(And, AEAnd)                                                                                           \
+    X(BooleanValue, AEBooleanValueExpr)                                                                     \
     X(CastFn, AECastFn)                                                                                     \
     X(Comparison, AEComparison)                                                                             \
     X(ExistsPredicate, AEExistsPredicate)                                                                   \
@@ -129,7 +130,6 @@ void AEValidateParameterList(AECloneValidator& io_validator, NativeT* in_native)
 // through the PIVOT's own visit), the statements that are copied without
 // the walk or not at all, and the refused statements.
 #define AE_CLONE_REFUSE_ROWS(X)                                                                             \
-    X(BooleanValue, AEBooleanValueExpr)                                                                     \
     X(ModifiedRows, AEModifiedRows)                                                                         \
     X(PivotColumn, AEPivotColumn)                                                                           \
     X(PivotColumnList, AEPivotColumnList)                                                                   \

@@ -194,6 +194,11 @@ TEST_F(Predicates, InRefusesCandidatesItCannotCompare)
                 "CompareBinaryTypesNotSupported", "22018");
     ExpectEngineError([&] { InSubQuery(RowOf({ValueOf(SQL_BINARY, 3)}), {ValueOf(SQL_INTEGER)}); },
                 "CompareBinaryTypesNotSupported", "22018");
+    // Candidates that cannot be compared with each other, beside a left
+    // value that could be compared with either.
+    ExpectEngineError(
+        [&] { In(RowOf({ValueOf(SQL_VARCHAR, 3)}), {ValueOf(SQL_INTEGER), ValueOf(SQL_INTERVAL_HOUR_TO_MINUTE)}); },
+        "IncompatibleBinaryOperandTypes", "42000", {"SQL_INTEGER", "SQL_INTERVAL_HOUR_TO_MINUTE", "boolean operation"});
 }
 
 // A row value of several values is compared column by column with a

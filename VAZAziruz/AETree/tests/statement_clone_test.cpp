@@ -4,6 +4,7 @@
 #include "statement_test_support.h"
 
 #include "VAZAziruz/AEBuilder/AEQueryScope.h"
+#include "VAZAziruz/AETree/Boolean/AEBooleanValueExpr.h"
 #include "VAZAziruz/AETree/Boolean/AEComparison.h"
 #include "VAZAziruz/AETree/Boolean/AEExistsPredicate.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
@@ -66,6 +67,25 @@ TEST_F(CloneValidator, ColumnReferencesReadTheCopiedTable)
     tolva_wstring name;
     projected->GetName(name);
     EXPECT_EQ("a", Text(name));
+}
+
+// SELECT a > 1 FROM t: a condition read as a value is walked too, as a
+// statement with markers is copied for each parameter set.
+TEST_F(CloneValidator, ConditionReadAsAValueReadsTheCopiedTable)
+{
+    AutoPtr<AETable> table = Target({{"a", SQL_INTEGER}});
+    AETable& source = *table;
+    std::vector<SharedPtr<AEValueExpr> > selected{
+        SharedPtr<AEValueExpr>(new AEBooleanValueExpr(EqualsOne(ColumnOf(source, 0))))};
+    AutoPtr<AEQuery> query(new AEQuery(AutoPtr<AEQueryOperation>(
+        new AEProject(AutoPtr<AERelationalExpr>(table.Detach()), ValueListOf(selected)))));
+
+    AutoPtr<AEQuery> copy = CopyOf(*query);
+    AEProject& project = *copy->GetOperand()->GetAsQueryOperation()->GetAsRelationalExpr()->GetAsProject();
+    const AENode* condition = project.GetProjectionList()->GetNode(0)->GetChild(0);
+    const AEColumn* compared = condition->GetChild(0)->GetChild(0)->GetAsValueExpr()->GetAsColumn();
+    EXPECT_EQ(project.GetOperand(), compared->GetNamedRelationalExpr());
+    EXPECT_NE(&source, project.GetOperand());
 }
 
 // SELECT * FROM t WHERE EXISTS (SELECT * FROM u WHERE t.a > 1)

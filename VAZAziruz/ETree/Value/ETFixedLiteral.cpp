@@ -1,6 +1,7 @@
 // A literal of a fixed-size type T (numbers, dates, times, timestamps, GUIDs, intervals), parsed at construction.
 #include "VAZAziruz/ETree/Value/ETFixedLiteral.h"
 
+#include "Support/Exceptions/NumberConversionOutOfRangeException.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWDayHourInterval.h"
@@ -29,10 +30,19 @@ void RefuseTargetType()
 using Support::NumberConverter;
 using Support::tolva_wstring;
 
+// A literal past its type's range is the statement's numeric value out of
+// range (22003), with the converter's words.
 #define ET_NUMBER_LITERAL_PARSER(T, Parse)                                                                  \
     void ETParseFixedLiteral(const tolva_wstring& in_value, tolva_uint32, tolva_uint32, T& out_value)     \
     {                                                                                                       \
-        out_value = NumberConverter::Parse(in_value, true);                                                 \
+        try                                                                                                 \
+        {                                                                                                   \
+            out_value = NumberConverter::Parse(in_value, true);                                             \
+        }                                                                                                   \
+        catch (const Support::NumberConversionOutOfRangeException& e)                                       \
+        {                                                                                                   \
+            TOLVA_THROW(Support::ErrorException(Support::DIAG_NUM_VAL_OUT_OF_RANGE, e.GetLocalizableDiagnostic())); \
+        }                                                                                                   \
     }
 
 ET_NUMBER_LITERAL_PARSER(tolva_int8, ConvertWStringToInt8)

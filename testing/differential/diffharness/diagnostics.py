@@ -9,8 +9,11 @@ import re
 # The native codes of the driver's internal faults (the message files'
 # InvalidArgument, InvalidOperation, InvalidParseTree, LogicError, InvalidAET
 # and their kin), and the words their texts begin with.
-INTERNAL_NATIVES = {1001, 2002, 3032, 3033, 3034, 3035, 3036, 3091, 4016, 4170, 4171, 4176, 4177, 4178, 4179, 4180}
+INTERNAL_NATIVES = {1001, 2002, 3032, 3033, 3034, 3035, 3036, 3091, 3120, 4016, 4170, 4171, 4176, 4177, 4178, 4179,
+                    4180}
 _INTERNAL_TEXTS = ("Internal error", "Invalid argument (", "Invalid operation ")
+# A place in the source: "(Materializer/ETTolvaMaterializerValue, line 60)".
+_SOURCE_LINE = re.compile(r"line \d+\)")
 
 
 # A record's native code stands right after its component: "[Tolva][Support] (3033) ...".
@@ -27,6 +30,6 @@ def is_internal(message):
     """Whether the message tells of a fault inside the driver."""
     if not message:
         return False
-    if any(text in message for text in _INTERNAL_TEXTS):
+    if any(text in message for text in _INTERNAL_TEXTS) or _SOURCE_LINE.search(message):
         return True
     return any(int(code) in INTERNAL_NATIVES for code in _NATIVE.findall(message))
