@@ -167,6 +167,53 @@ TEST(SqlFunctionsTest, ACastToASizedBinaryTypeKeepsThatManyBytes)
     });
 }
 
+// A datetime moved by an interval keeps the finer of the two fractions of a
+// second: its value, its text and its column's precision and size agree.
+TEST(SqlFunctionsTest, ADatetimeMovedByAnIntervalKeepsTheFinerFraction)
+{
+    struct Case
+    {
+        const char* m_expression;
+        const char* m_text;
+        tolva_int16 m_precision;
+        tolva_uint32 m_columnSize;
+    };
+    const Case cases[] = {
+        {"{ts '2020-01-01 00:00:59.5'} + INTERVAL '0.75' SECOND(2,2)", "2020-01-01 00:01:00.25", 2, 22},
+        {"INTERVAL '0.75' SECOND(2,2) + {ts '2020-01-01 00:00:59.5'}", "2020-01-01 00:01:00.25", 2, 22},
+        {"{ts '2020-01-01 00:00:59.5'} - INTERVAL '0.75' SECOND(2,2)", "2020-01-01 00:00:58.75", 2, 22},
+        {"{ts '2020-01-01 00:00:59.5'} + INTERVAL '0.75' SECOND", "2020-01-01 00:01:00.250000000", 9, 29},
+        {"{ts '2020-01-01 00:00:59.125'} + INTERVAL '1.5' SECOND(2,1)", "2020-01-01 00:01:00.625", 3, 23},
+        {"{ts '2024-02-28 23:59:59.9999'} + INTERVAL '1 00:00:00.001' DAY TO SECOND(3)", "2024-03-01 00:00:00.0009",
+         4, 24},
+        {"{ts '2024-01-31 08:00:00.5'} + INTERVAL '1' MONTH", "2024-02-29 08:00:00.5", 1, 21},
+        {"{ts '2024-01-31 08:00:00.5'} - INTERVAL '1' DAY", "2024-01-30 08:00:00.5", 1, 21},
+        {"{ts '2024-01-31 08:00:00'} + INTERVAL '1:30' HOUR TO MINUTE", "2024-01-31 09:30:00", 0, 19},
+        {"{ts '2024-01-31 08:00:00.25'} + 1", "2024-02-01 08:00:00.25", 2, 22},
+        {"{t '23:59:59.9'} + INTERVAL '0.15' SECOND(2,2)", "00:00:00.05", 2, 11},
+        {"{t '10:00:00'} - INTERVAL '0.5' SECOND(2,1)", "09:59:59.5", 1, 10},
+        {"{t '10:00:00.123'} + INTERVAL '1' HOUR", "11:00:00.123", 3, 12},
+        {"{d '2024-01-31'} + INTERVAL '1' MONTH", "2024-02-29", 0, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_expression);
+        FunctionObjects sql;
+        const std::string expression(c.m_expression);
+        // The text, then the value itself, whose column is checked below (the
+        // rows show no datetime but as "?").
+        EXPECT_EQ(std::string(c.m_text) + ", ?",
+                  sql.Outcome("SELECT CAST(" + expression + " AS VARCHAR(40)), " + expression));
+        EXPECT_TRUE(sql.m_objects.m_warnings.m_posts.empty());
+        sql.m_executor->GetResults()->Reset();
+        IResult* result = sql.m_executor->GetResults()->GetCurrentResult();
+        ASSERT_NE(nullptr, result);
+        IColumn& column = *result->GetSelectColumns()->GetColumn(1);
+        EXPECT_EQ(c.m_precision, column.GetMetadata()->GetPrecision());
+        EXPECT_EQ(c.m_columnSize, column.GetMetadata()->GetColumnSize(column.GetColumnMetadata().m_charOrBinarySize));
+    }
+}
+
 // A WHEN value that is NULL in a type other than the operand's (a cast
 // NULL) is tested, like WHEN NULL, with IS NULL over the operand in the
 // operand's own type.
