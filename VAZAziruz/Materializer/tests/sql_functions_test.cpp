@@ -167,6 +167,53 @@ TEST(SqlFunctionsTest, ACastToASizedBinaryTypeKeepsThatManyBytes)
     });
 }
 
+// A cast of a value of any other type to CHAR(n), VARCHAR(n), NCHAR(n) or
+// NCHAR VARYING(n) keeps the first n characters of its text, as a cast of
+// that text does: silently, and never more, so that DISTINCT and GROUP BY
+// store it in a column of n characters. Its column is n long.
+TEST(SqlFunctionsTest, ACastOfAnyValueToAShortTextKeepsItsFirstCharacters)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_expected;
+        tolva_unsigned_native m_length;
+    };
+    const Case cases[] = {
+        {"SELECT CAST({ts '2024-01-31 22:00:00'} AS VARCHAR(1))", "2", 1},
+        {"SELECT CAST({d '2024-01-31'} AS CHAR(4))", "2024", 4},
+        {"SELECT CAST({t '22:10:05'} AS NCHAR VARYING(5))", "22:10", 5},
+        {"SELECT CAST(a * 1000 AS VARCHAR(2)) FROM t WHERE a = 3", "30", 2},
+        {"SELECT CAST(-a * 1000 AS NCHAR(3)) FROM t WHERE a = 3", "-30", 3},
+        {"SELECT CAST(CAST(a AS BIGINT) + 123456789012 AS VARCHAR(4)) FROM t WHERE a = 1", "1234", 4},
+        {"SELECT CAST(12.50 AS VARCHAR(3))", "12.", 3},
+        {"SELECT CAST(CAST(a AS DOUBLE PRECISION) / 4 AS VARCHAR(3)) FROM t WHERE a = 3", "0.7", 3},
+        {"SELECT CAST(INTERVAL '1 02:03:04.5' DAY TO SECOND(1) AS VARCHAR(4))", "1 02", 4},
+        {"SELECT CAST({guid '12345678-0000-0000-0000-000000000001'} AS VARCHAR(8))", "12345678", 8},
+        {"SELECT CAST(CAST(a AS BIT) AS VARCHAR(1)) FROM t WHERE a = 1", "1", 1},
+        {"SELECT CAST(0x0A0B AS VARCHAR(3))", "0A0", 3},
+        {"SELECT CAST(CAST(NULL AS DATE) AS VARCHAR(2))", "<NULL>", 2},
+        // A length the text does not reach keeps the text whole.
+        {"SELECT CAST({d '2024-01-31'} AS VARCHAR(40))", "2024-01-31", 40},
+        // The engine's tables hold the cut values.
+        {"SELECT DISTINCT CAST({ts '2024-01-31 22:00:00'} + a AS VARCHAR(7)) FROM t WHERE a < 3 ORDER BY 1",
+         "2024-02", 7},
+        {"SELECT CAST({d '2024-01-01'} + a AS CHAR(4)), COUNT(*) FROM t GROUP BY CAST({d '2024-01-01'} + a AS CHAR(4))",
+         "2024, 4; <NULL>, 1", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        FunctionObjects sql;
+        EXPECT_EQ(c.m_expected, sql.Outcome(c.m_sql));
+        EXPECT_TRUE(sql.m_objects.m_warnings.m_posts.empty());
+        sql.m_executor->GetResults()->Reset();
+        IResult* result = sql.m_executor->GetResults()->GetCurrentResult();
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.m_length, result->GetSelectColumns()->GetColumn(0)->GetMetadata()->GetLengthOrIntervalPrecision());
+    }
+}
+
 // A datetime moved by an interval keeps the finer of the two fractions of a
 // second: its value, its text and its column's precision and size agree.
 TEST(SqlFunctionsTest, ADatetimeMovedByAnIntervalKeepsTheFinerFraction)
