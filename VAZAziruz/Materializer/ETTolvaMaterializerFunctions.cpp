@@ -96,9 +96,13 @@ ETMaterializer::ValueResult ETTolvaMaterializer::MaterializeScalarFn(AEScalarFn*
     TOLVA_ASSERT(source && target);
     // A CAST of a text to a shorter character type keeps the declared
     // number of characters, and a CAST to a binary type of a written length
-    // that many bytes, the conversion node cutting the rest.
-    const bool cutsText = (SE_FN_CAST == function) && source->IsAnyCharacterType() && target->IsAnyCharacterType();
-    const bool cutsBytes = (SE_FN_CAST == function) && target->IsBinaryType() && (arguments->GetChildCount() > 2);
+    // that many bytes, the conversion node cutting the rest. The text of any
+    // other value (a date, a number, an interval, bytes as hexadecimal) is
+    // cut to a written length as a text of that length would be.
+    const bool writtenLength = arguments->GetChildCount() > 2;
+    const bool cutsText = (SE_FN_CAST == function) && target->IsAnyCharacterType() &&
+                          (source->IsAnyCharacterType() || writtenLength);
+    const bool cutsBytes = (SE_FN_CAST == function) && target->IsBinaryType() && writtenLength;
     const bool cuts = (cutsText || cutsBytes) && (0 != target->GetLengthOrIntervalPrecision()) &&
                       (!source->IsCharacterOrBinaryType() ||
                        (source->GetLengthOrIntervalPrecision() > target->GetLengthOrIntervalPrecision()));

@@ -15,6 +15,7 @@
 #include "VAZAziruz/AETree/Boolean/AEBooleanTrue.h"
 #include "VAZAziruz/AETree/Statement/AEInsert.h"
 #include "VAZAziruz/AETree/Statement/AEInsertDefaults.h"
+#include "VAZAziruz/AETree/Statement/AEInsertValueTyping.h"
 #include "VAZAziruz/AETree/Statement/AESearchedDelete.h"
 #include "VAZAziruz/AETree/Statement/AESearchedUpdate.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
@@ -249,6 +250,14 @@ AutoPtr<AESetClauseList> AEDmlStatementBuilder::BuildSetClauseList(PSParseNode& 
         list->AddNode(SharedPtr<AESetClause>(new AESetClause(SharedPtr<AEColumn>(column->GetAsColumn()), value)));
     }
     list->Validate();
+    // A value of a type its column cannot take is refused now, before any
+    // row is read.
+    DSIExtDataEngineContext& context = *GetDataEngine()->GetContext();
+    for (size_t i = 0; i < list->GetChildCount(); ++i)
+    {
+        AESetClause& clause = *list->GetNode(i);
+        AEInsertValueTyping::CheckWritable(*clause.GetValue(), *clause.GetColumn()->GetMetadata(), context);
+    }
     return list;
 }
 

@@ -263,6 +263,51 @@ TEST_F(DataChanges, Refusals)
     }
 }
 
+// A value of VALUES or of a SET list whose type its column cannot take is
+// refused while the statement is built, naming the column's type and the
+// value's, as the conversion of its row would fail; DEFAULT, NULL, markers,
+// text and the pairs that convert are built.
+TEST_F(DataChanges, ValuesTheirColumnsCannotTakeAreRefusedWhenBuilt)
+{
+    m_engine->m_tColumns = {{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}, {"d", SQL_TYPE_TIMESTAMP}, {"g", SQL_GUID}};
+    struct Case
+    {
+        const char* m_sql;
+        std::vector<std::string> m_parameters;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"INSERT INTO t (a) VALUES ({d '2024-01-01'})", {"SQL_INTEGER", "SQL_TYPE_DATE"}},
+             {"INSERT INTO t (d) VALUES (5)", {"SQL_TYPE_TIMESTAMP", "SQL_SMALLINT"}},
+             {"INSERT INTO t (a, d) VALUES (1, {ts '2024-01-01 00:00:00'}), (2, 2.5)",
+              {"SQL_TYPE_TIMESTAMP", "SQL_DECIMAL"}},
+             {"INSERT INTO t VALUES (1, 'x', NULL, {t '10:00:00'})", {"SQL_GUID", "SQL_TYPE_TIME"}},
+             {"INSERT INTO t (a) VALUES (INTERVAL '1 02' DAY TO HOUR)", {"SQL_INTEGER", "SQL_INTERVAL_DAY_TO_HOUR"}},
+             {"INSERT INTO t (g) VALUES (0x0A)", {"SQL_GUID", "SQL_BINARY"}},
+             {"UPDATE t SET d = a", {"SQL_TYPE_TIMESTAMP", "SQL_INTEGER"}},
+             {"UPDATE t SET b = 'x', a = {d '2024-01-01'} WHERE a < 0", {"SQL_INTEGER", "SQL_TYPE_DATE"}},
+             {"UPSERT t SET d = 1.5", {"SQL_TYPE_TIMESTAMP", "SQL_DECIMAL"}},
+         })
+    {
+        const BuildError error = ErrorOf(c.m_sql);
+        EXPECT_EQ("IncompatibleInsertType", error.m_key) << c.m_sql;
+        EXPECT_EQ(c.m_parameters, error.m_parameters) << c.m_sql;
+        EXPECT_EQ("22018", error.m_state) << c.m_sql;
+    }
+    for (const char* sql : {
+             "INSERT INTO t (a, b, d) VALUES (DEFAULT, NULL, '2024-01-01 10:00:00')",
+             "INSERT INTO t (a, b, d, g) VALUES (?, ?, ?, ?)",
+             "INSERT INTO t (a, d) VALUES (CAST(? AS INTEGER) + 1, {d '2024-01-01'})",
+             "INSERT INTO t (a, b) VALUES (INTERVAL '3' DAY, {d '2024-01-01'})",
+             "INSERT INTO t (b, g) VALUES ({guid '00000000-0000-0000-0000-000000000001'}, "
+             "'00000000-0000-0000-0000-000000000002')",
+             "UPDATE t SET d = d + INTERVAL '1' DAY, b = a, a = DEFAULT",
+             "UPSERT t SET d = NULL, g = ?",
+         })
+    {
+        EXPECT_FALSE(AutoPtr<AEStatement>(Build(sql)).IsNull()) << sql;
+    }
+}
+
 // A marker written once is one parameter, however often the tree builds it.
 TEST_F(DataChanges, MarkersOfAStatementCountOnce)
 {

@@ -8,13 +8,12 @@
 #include "VAZAziruz/AETree/AENodeVisitor.h"
 #include "VAZAziruz/AETree/AEOperandHolder.h"
 #include "VAZAziruz/AETree/AETreeWalker.h"
+#include "VAZAziruz/AETree/Relational/AEInsertionTable.h"
 #include "VAZAziruz/AETree/Relational/AETableConstructor.h"
 #include "VAZAziruz/AETree/Statement/AECloneValidator.h"
 #include "VAZAziruz/AETree/Statement/AEInsertValueTyping.h"
 #include "VAZAziruz/AETree/Value/AEColumn.h"
-#include "VAZAziruz/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "VAZAziruz/DSIExt/DSIExtDataEngineContext.h"
-#include "VAZAziruz/DSIExt/ISupportedConversions.h"
 #include "VAZAziruz/DSIExt/SESqlErrorException.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 
@@ -236,18 +235,35 @@ void AEInsert::UpdateDefaultAndLiteralMetadata()
 
 void AEInsert::CheckConversion(tolva_uint16 in_column, const SqlTypeMetadata& in_target) const
 {
-    const ISupportedConversions* conversions =
-        m_dataEngineContext->GetCustomBehaviorProvider()->GetSupportedConversions();
-    TOLVA_ASSERT(conversions);
-    const tolva_int16 sourceType = GetRightOperand()->GetColumn(in_column)->GetMetadata()->GetSqlType();
-    const tolva_int16 targetType = in_target.GetSqlType();
+    const SqlTypeMetadata& source = *GetRightOperand()->GetColumn(in_column)->GetMetadata();
     // The value goes from the source column into the target column.
-    if (!conversions->IsSupportedConversion(sourceType, targetType))
+    if (!AEInsertValueTyping::IsWritable(source, in_target, *m_dataEngineContext))
     {
         std::vector<tolva_wstring> parameters;
-        parameters.push_back(AETypeName(targetType));
-        parameters.push_back(AETypeName(sourceType));
+        parameters.push_back(AETypeName(in_target.GetSqlType()));
+        parameters.push_back(AETypeName(source.GetSqlType()));
         TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_INCOMP_TYPE_FOR_INSERT), parameters));
+    }
+}
+
+void AEInsert::CheckInsertedRows()
+{
+    // The rows of VALUES stand in the target's columns, which convert to
+    // themselves: their values are checked one by one.
+    AERelationalExpr* source = GetRightOperand();
+    if (AE_NT_RX_INSERTIONTABLE != source->GetNodeType())
+    {
+        return;
+    }
+    AEInsertionTable* rows = source->GetAsInsertionTable();
+    const std::vector<SqlTypeMetadata*> types = TargetTypes();
+    for (size_t r = 0; r < rows->GetRowCount(); ++r)
+    {
+        AEValueList& row = *rows->GetRow(r);
+        for (size_t i = 0; (i < row.GetChildCount()) && (i < types.size()); ++i)
+        {
+            AEInsertValueTyping::CheckWritable(*row.GetNode(i), *types[i], *m_dataEngineContext);
+        }
     }
 }
 
@@ -290,6 +306,7 @@ void AEInsert::Validate()
             CheckConversion(j, *target.GetColumn(j)->GetMetadata());
         }
     }
+    CheckInsertedRows();
     AEBinaryExprT::Validate();
     m_isValidated = true;
 }

@@ -1,10 +1,10 @@
 // INSERT ... VALUES and INSERT ... SELECT: the target table, the source
 // relation and the target columns written in the statement (an empty list
 // stands for every column of the target in table order). The node checks
-// itself while it is made: the counts agree, each source column converts
-// to its target column, no column is named twice; DEFAULT values and
-// numeric literals of table constructors in the source take the types of
-// their target columns first.
+// itself while it is made: the counts agree, each source column (each value
+// of the rows of VALUES) converts to its target column, no column is named
+// twice; DEFAULT values and numeric literals of table constructors in the
+// source take the types of their target columns first.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -76,6 +76,8 @@ private:
     std::vector<Support::SqlTypeMetadata*> TargetTypes() const;
     // The conversion from source column j to a target column of in_target.
     void CheckConversion(tolva_uint16 in_column, const Support::SqlTypeMetadata& in_target) const;
+    // Each value of the rows of VALUES against its target column.
+    void CheckInsertedRows();
 
     Support::AutoPtr<AEValueList> m_insertColumns;
     DSIExtDataEngineContext* m_dataEngineContext;

@@ -39,6 +39,26 @@ bool AEIsTimestamp(const SqlTypeMetadata& in_type)
     return (SQL_TYPE_TIMESTAMP == in_type.GetSqlType()) || (SQL_TIMESTAMP == in_type.GetSqlType());
 }
 
+bool AEIsTime(const SqlTypeMetadata& in_type)
+{
+    return (SQL_TYPE_TIME == in_type.GetSqlType()) || (SQL_TIME == in_type.GetSqlType());
+}
+
+// The digits of a second's fraction that an operand carries: those of a
+// TIME, a TIMESTAMP or an interval ending in seconds; none for the rest.
+tolva_int16 AESecondsPrecision(const SqlTypeMetadata& in_type)
+{
+    switch (in_type.GetSqlType())
+    {
+    case SQL_INTERVAL_SECOND:
+    case SQL_INTERVAL_DAY_TO_SECOND:
+    case SQL_INTERVAL_HOUR_TO_SECOND:
+    case SQL_INTERVAL_MINUTE_TO_SECOND: return in_type.GetPrecision();
+    default: break;
+    }
+    return (AEIsTimestamp(in_type) || AEIsTime(in_type)) ? in_type.GetPrecision() : 0;
+}
+
 // The table gives a type to VARCHAR - TIMESTAMP and TIMESTAMP - CHAR, but
 // no computation subtracts between text and a datetime: such a pair is
 // refused as the table refuses the other text and datetime differences.
@@ -244,15 +264,10 @@ void AEBinaryValueExpr::DeriveMetadata(Typing& out_typing)
         }
         else
         {
-            tolva_int16 precision = 0;
-            if (AEIsTimestamp(leftType))
-            {
-                precision = leftType.GetPrecision();
-            }
-            else if (AEIsTimestamp(rightType))
-            {
-                precision = rightType.GetPrecision();
-            }
+            // A datetime moved by an interval keeps the finer of the two
+            // fractions, as SQL-92 types it: TIMESTAMP(1) + INTERVAL
+            // SECOND(2) is a TIMESTAMP(2).
+            const tolva_int16 precision = std::max(AESecondsPrecision(leftType), AESecondsPrecision(rightType));
             const bool isSigned = !(leftType.IsUnsigned() && rightType.IsUnsigned());
             length = AEMetadataUtils::CalcColumnSize(resultType, isSigned, leftSize, rightSize, operatorId);
             if (type->IsAnyCharacterType() && (length > AE_LONGEST_SHORT_CONCATENATION))
@@ -261,7 +276,7 @@ void AEBinaryValueExpr::DeriveMetadata(Typing& out_typing)
                 type = SingletonWrapperT<SqlTypeMetadataFactory>::GetInstance()->CreateNewSqlTypeMetadata(
                     resultType, false, TDW_BUFFER_OWNED);
             }
-            if (AEIsTimestamp(*type))
+            if (AEIsTimestamp(*type) || AEIsTime(*type))
             {
                 type->SetPrecision(precision);
                 type->SetScale(0);

@@ -118,6 +118,57 @@ TEST_F(Arithmetic, ResultTypesOfEachOperatorAndPair)
     }
 }
 
+// A TIME or TIMESTAMP moved by an interval, on either side, keeps the finer
+// of the two fractions of a second, and its column is as wide as that
+// fraction; an interval without seconds and a count of days add no digits.
+TEST_F(Arithmetic, ADatetimeMovedByAnIntervalKeepsTheFinerFraction)
+{
+    struct Case
+    {
+        const char* m_name;
+        Operator m_operator;
+        SharedPtr<AEValueExpr> m_left;
+        SharedPtr<AEValueExpr> m_right;
+        tolva_int16 m_type;
+        tolva_int16 m_precision;
+        tolva_uint32 m_columnSize;
+    };
+    const Case cases[] = {
+        {"TIMESTAMP(1) + INTERVAL SECOND(2)", PLUS, Operand(SQL_TYPE_TIMESTAMP, 21, 1),
+         Operand(SQL_INTERVAL_SECOND, 2, 2), SQL_TYPE_TIMESTAMP, 2, 22},
+        {"INTERVAL SECOND(2) + TIMESTAMP(1)", PLUS, Operand(SQL_INTERVAL_SECOND, 2, 2),
+         Operand(SQL_TYPE_TIMESTAMP, 21, 1), SQL_TYPE_TIMESTAMP, 2, 22},
+        {"TIMESTAMP(3) - INTERVAL MINUTE TO SECOND(9)", MINUS, Operand(SQL_TYPE_TIMESTAMP, 23, 3),
+         Operand(SQL_INTERVAL_MINUTE_TO_SECOND, 2, 9), SQL_TYPE_TIMESTAMP, 9, 29},
+        {"TIMESTAMP(6) - INTERVAL DAY TO SECOND(3)", MINUS, Operand(SQL_TYPE_TIMESTAMP, 26, 6),
+         Operand(SQL_INTERVAL_DAY_TO_SECOND, 2, 3), SQL_TYPE_TIMESTAMP, 6, 26},
+        {"TIMESTAMP(0) + INTERVAL HOUR TO SECOND(4)", PLUS, Operand(SQL_TYPE_TIMESTAMP, 19, 0),
+         Operand(SQL_INTERVAL_HOUR_TO_SECOND, 2, 4), SQL_TYPE_TIMESTAMP, 4, 24},
+        {"TIMESTAMP(0) + INTERVAL DAY(6)", PLUS, Operand(SQL_TYPE_TIMESTAMP, 19, 0), Operand(SQL_INTERVAL_DAY, 2, 6),
+         SQL_TYPE_TIMESTAMP, 0, 19},
+        {"TIMESTAMP(3) - INTERVAL YEAR TO MONTH", MINUS, Operand(SQL_TYPE_TIMESTAMP, 23, 3),
+         Operand(SQL_INTERVAL_YEAR_TO_MONTH, 2), SQL_TYPE_TIMESTAMP, 3, 23},
+        {"TIMESTAMP(2) + INTEGER", PLUS, Operand(SQL_TYPE_TIMESTAMP, 22, 2), Operand(SQL_INTEGER),
+         SQL_TYPE_TIMESTAMP, 2, 22},
+        {"TIME(0) + INTERVAL SECOND(3)", PLUS, Operand(SQL_TYPE_TIME, 8, 0), Operand(SQL_INTERVAL_SECOND, 2, 3),
+         SQL_TYPE_TIME, 3, 12},
+        {"TIME(3) - INTERVAL HOUR", MINUS, Operand(SQL_TYPE_TIME, 12, 3), Operand(SQL_INTERVAL_HOUR, 2),
+         SQL_TYPE_TIME, 3, 12},
+        {"TIME(5) + INTERVAL MINUTE TO SECOND(1)", PLUS, Operand(SQL_TYPE_TIME, 14, 5),
+         Operand(SQL_INTERVAL_MINUTE_TO_SECOND, 2, 1), SQL_TYPE_TIME, 5, 14},
+    };
+    for (const Case& c : cases)
+    {
+        SharedPtr<AEBinaryValueExpr> node = Make(&m_handler, c.m_operator, c.m_left, c.m_right);
+        const SqlTypeMetadata* type = node->GetMetadata();
+        ASSERT_NE(nullptr, type) << c.m_name;
+        EXPECT_EQ(c.m_type, type->GetSqlType()) << c.m_name;
+        EXPECT_EQ(c.m_precision, type->GetPrecision()) << c.m_name;
+        EXPECT_EQ(c.m_columnSize, type->GetColumnSize(node->GetColumnMetadata().m_charOrBinarySize)) << c.m_name;
+        EXPECT_FALSE(node->GetConvertOperands()) << c.m_name;
+    }
+}
+
 // BIGINT values above 2^53 keep every digit through + and -: the result
 // is no DOUBLE.
 TEST_F(Arithmetic, LargeIntegersStayExactThroughAdditionAndSubtraction)

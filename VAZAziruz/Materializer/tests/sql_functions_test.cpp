@@ -167,6 +167,100 @@ TEST(SqlFunctionsTest, ACastToASizedBinaryTypeKeepsThatManyBytes)
     });
 }
 
+// A cast of a value of any other type to CHAR(n), VARCHAR(n), NCHAR(n) or
+// NCHAR VARYING(n) keeps the first n characters of its text, as a cast of
+// that text does: silently, and never more, so that DISTINCT and GROUP BY
+// store it in a column of n characters. Its column is n long.
+TEST(SqlFunctionsTest, ACastOfAnyValueToAShortTextKeepsItsFirstCharacters)
+{
+    struct Case
+    {
+        const char* m_sql;
+        const char* m_expected;
+        tolva_unsigned_native m_length;
+    };
+    const Case cases[] = {
+        {"SELECT CAST({ts '2024-01-31 22:00:00'} AS VARCHAR(1))", "2", 1},
+        {"SELECT CAST({d '2024-01-31'} AS CHAR(4))", "2024", 4},
+        {"SELECT CAST({t '22:10:05'} AS NCHAR VARYING(5))", "22:10", 5},
+        {"SELECT CAST(a * 1000 AS VARCHAR(2)) FROM t WHERE a = 3", "30", 2},
+        {"SELECT CAST(-a * 1000 AS NCHAR(3)) FROM t WHERE a = 3", "-30", 3},
+        {"SELECT CAST(CAST(a AS BIGINT) + 123456789012 AS VARCHAR(4)) FROM t WHERE a = 1", "1234", 4},
+        {"SELECT CAST(12.50 AS VARCHAR(3))", "12.", 3},
+        {"SELECT CAST(CAST(a AS DOUBLE PRECISION) / 4 AS VARCHAR(3)) FROM t WHERE a = 3", "0.7", 3},
+        {"SELECT CAST(INTERVAL '1 02:03:04.5' DAY TO SECOND(1) AS VARCHAR(4))", "1 02", 4},
+        {"SELECT CAST({guid '12345678-0000-0000-0000-000000000001'} AS VARCHAR(8))", "12345678", 8},
+        {"SELECT CAST(CAST(a AS BIT) AS VARCHAR(1)) FROM t WHERE a = 1", "1", 1},
+        {"SELECT CAST(0x0A0B AS VARCHAR(3))", "0A0", 3},
+        {"SELECT CAST(CAST(NULL AS DATE) AS VARCHAR(2))", "<NULL>", 2},
+        // A length the text does not reach keeps the text whole.
+        {"SELECT CAST({d '2024-01-31'} AS VARCHAR(40))", "2024-01-31", 40},
+        // The engine's tables hold the cut values.
+        {"SELECT DISTINCT CAST({ts '2024-01-31 22:00:00'} + a AS VARCHAR(7)) FROM t WHERE a < 3 ORDER BY 1",
+         "2024-02", 7},
+        {"SELECT CAST({d '2024-01-01'} + a AS CHAR(4)), COUNT(*) FROM t GROUP BY CAST({d '2024-01-01'} + a AS CHAR(4))",
+         "2024, 4; <NULL>, 1", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        FunctionObjects sql;
+        EXPECT_EQ(c.m_expected, sql.Outcome(c.m_sql));
+        EXPECT_TRUE(sql.m_objects.m_warnings.m_posts.empty());
+        sql.m_executor->GetResults()->Reset();
+        IResult* result = sql.m_executor->GetResults()->GetCurrentResult();
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.m_length, result->GetSelectColumns()->GetColumn(0)->GetMetadata()->GetLengthOrIntervalPrecision());
+    }
+}
+
+// A datetime moved by an interval keeps the finer of the two fractions of a
+// second: its value, its text and its column's precision and size agree.
+TEST(SqlFunctionsTest, ADatetimeMovedByAnIntervalKeepsTheFinerFraction)
+{
+    struct Case
+    {
+        const char* m_expression;
+        const char* m_text;
+        tolva_int16 m_precision;
+        tolva_uint32 m_columnSize;
+    };
+    const Case cases[] = {
+        {"{ts '2020-01-01 00:00:59.5'} + INTERVAL '0.75' SECOND(2,2)", "2020-01-01 00:01:00.25", 2, 22},
+        {"INTERVAL '0.75' SECOND(2,2) + {ts '2020-01-01 00:00:59.5'}", "2020-01-01 00:01:00.25", 2, 22},
+        {"{ts '2020-01-01 00:00:59.5'} - INTERVAL '0.75' SECOND(2,2)", "2020-01-01 00:00:58.75", 2, 22},
+        {"{ts '2020-01-01 00:00:59.5'} + INTERVAL '0.75' SECOND", "2020-01-01 00:01:00.250000000", 9, 29},
+        {"{ts '2020-01-01 00:00:59.125'} + INTERVAL '1.5' SECOND(2,1)", "2020-01-01 00:01:00.625", 3, 23},
+        {"{ts '2024-02-28 23:59:59.9999'} + INTERVAL '1 00:00:00.001' DAY TO SECOND(3)", "2024-03-01 00:00:00.0009",
+         4, 24},
+        {"{ts '2024-01-31 08:00:00.5'} + INTERVAL '1' MONTH", "2024-02-29 08:00:00.5", 1, 21},
+        {"{ts '2024-01-31 08:00:00.5'} - INTERVAL '1' DAY", "2024-01-30 08:00:00.5", 1, 21},
+        {"{ts '2024-01-31 08:00:00'} + INTERVAL '1:30' HOUR TO MINUTE", "2024-01-31 09:30:00", 0, 19},
+        {"{ts '2024-01-31 08:00:00.25'} + 1", "2024-02-01 08:00:00.25", 2, 22},
+        {"{t '23:59:59.9'} + INTERVAL '0.15' SECOND(2,2)", "00:00:00.05", 2, 11},
+        {"{t '10:00:00'} - INTERVAL '0.5' SECOND(2,1)", "09:59:59.5", 1, 10},
+        {"{t '10:00:00.123'} + INTERVAL '1' HOUR", "11:00:00.123", 3, 12},
+        {"{d '2024-01-31'} + INTERVAL '1' MONTH", "2024-02-29", 0, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_expression);
+        FunctionObjects sql;
+        const std::string expression(c.m_expression);
+        // The text, then the value itself, whose column is checked below (the
+        // rows show no datetime but as "?").
+        EXPECT_EQ(std::string(c.m_text) + ", ?",
+                  sql.Outcome("SELECT CAST(" + expression + " AS VARCHAR(40)), " + expression));
+        EXPECT_TRUE(sql.m_objects.m_warnings.m_posts.empty());
+        sql.m_executor->GetResults()->Reset();
+        IResult* result = sql.m_executor->GetResults()->GetCurrentResult();
+        ASSERT_NE(nullptr, result);
+        IColumn& column = *result->GetSelectColumns()->GetColumn(1);
+        EXPECT_EQ(c.m_precision, column.GetMetadata()->GetPrecision());
+        EXPECT_EQ(c.m_columnSize, column.GetMetadata()->GetColumnSize(column.GetColumnMetadata().m_charOrBinarySize));
+    }
+}
+
 // A WHEN value that is NULL in a type other than the operand's (a cast
 // NULL) is tested, like WHEN NULL, with IS NULL over the operand in the
 // operand's own type.

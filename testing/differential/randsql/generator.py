@@ -3,8 +3,10 @@ every kind, sub-queries in the select list, FROM, WHERE, ON and HAVING
 (correlated too), GROUP BY and HAVING, CASE, COALESCE and NULLIF, set
 operations, ORDER BY and LIMIT, parameters; correlated scalar sub-queries
 compared with an IN list or as a simple CASE's operand, NOT IN lists with
-NULL inside derived tables, interval sums and means (as text), and casts to
-sized binary types in derived tables (read back as hexadecimal text).
+NULL inside derived tables, interval sums and means (as text), casts to
+sized binary types in derived tables (read back as hexadecimal text), and
+dates and times moved by intervals of mixed fractions of a second and
+integers, as text whole or cut by a short VARCHAR (datetime_shapes).
 
 The known differences between SQLite and the standard are kept out: no
 division but by a sum with 1.5E0 that cannot be zero (SQLite divides integers
@@ -28,6 +30,7 @@ more columns than the definitions under it), and a join may be ON 1 = 1."""
 
 import random
 
+from . import datetime_shapes
 from .tree import Node, listing, optional, param, text
 
 INT, NUM, TEXT, BOOL = "int", "num", "text", "bool"
@@ -158,9 +161,13 @@ class Generator:
             choices += ["concat", "lower", "upper", "substring", "replace", "cast_text"]
             if ctx.depth < 2 and ctx.subqueries:
                 choices.append("scalar")
+        if typ == TEXT:
+            choices += datetime_shapes.TEXT_CHOICES
         if ctx.aggregates:
             choices += ["aggregate", "aggregate", "aggregate"]
         kind = self.rng.choice(choices)
+        if kind in datetime_shapes.TEXT_CHOICES:
+            return datetime_shapes.text_of(self, kind, sub)
         if kind == "leaf":
             return self.leaf(typ, ctx)
         if kind == "arith":
