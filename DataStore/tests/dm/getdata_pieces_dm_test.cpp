@@ -63,6 +63,7 @@ const PiecesSource PIECES_SOURCES[] = {
     {"flag", true, false},
     // Converted literals, converted once and served from the node's cache.
     {"197", true, false},
+    {"'abcdefgh'", false, false},
     {"'616263646566'", true, false},
 };
 
@@ -156,32 +157,33 @@ std::string ReadInPieces(SQLHSTMT in_statement, SQLUSMALLINT in_column, SQLSMALL
     return "<no end after 4000 pieces>";
 }
 
-// Every cell of every row of the statement: read whole (a buffer of 4 KB)
-// with in_size 0, else in pieces of in_size bytes.
-std::vector<std::string> ReadCells(const std::string& in_keys, const std::string& in_sql, SQLSMALLINT in_cType,
+// Every cell of every row of the statement, run on the connection's
+// statement: read whole (a buffer of 4 KB) with in_size 0, else in pieces of
+// in_size bytes.
+std::vector<std::string> ReadCells(MDDMTest::Statement& io_statement, const std::string& in_sql, SQLSMALLINT in_cType,
                                    SQLLEN in_size)
 {
-    MDDMTest::Statement statement(SQL_OV_ODBC3, s_piecesDatabase, "MD_DM_JAVA", in_keys);
-    if (!statement.IsConnected())
+    if (!io_statement.IsConnected())
     {
         return {"<not connected>"};
     }
-    if (!SQL_SUCCEEDED(SQLExecDirect(statement.Handle(), Text(in_sql), SQL_NTS)))
+    if (!SQL_SUCCEEDED(SQLExecDirect(io_statement.Handle(), Text(in_sql), SQL_NTS)))
     {
-        return {"<refused: " + statement.Diagnostics() + ">"};
+        return {"<refused: " + io_statement.Diagnostics() + ">"};
     }
     SQLSMALLINT columns = 0;
-    EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(statement.Handle(), &columns));
+    EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(io_statement.Handle(), &columns));
     std::vector<std::string> cells;
     SQLRETURN rc = SQL_SUCCESS;
-    while (SQL_SUCCEEDED(rc = SQLFetch(statement.Handle())))
+    while (SQL_SUCCEEDED(rc = SQLFetch(io_statement.Handle())))
     {
         for (SQLUSMALLINT column = 1; column <= columns; ++column)
         {
-            cells.push_back(ReadInPieces(statement.Handle(), column, in_cType, (0 == in_size) ? 4096 : in_size));
+            cells.push_back(ReadInPieces(io_statement.Handle(), column, in_cType, (0 == in_size) ? 4096 : in_size));
         }
     }
-    EXPECT_EQ(SQL_NO_DATA, rc) << statement.Diagnostics();
+    EXPECT_EQ(SQL_NO_DATA, rc) << io_statement.Diagnostics();
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(io_statement.Handle(), SQL_CLOSE));
     return cells;
 }
 
@@ -204,6 +206,7 @@ std::string Shown(const std::string& in_bytes)
 // value or whose read failed, empty when none.
 std::string PiecesFaults(const std::string& in_keys, const std::string& in_shape)
 {
+    MDDMTest::Statement statement(SQL_OV_ODBC3, s_piecesDatabase, "MD_DM_JAVA", in_keys);
     std::string faults;
     for (const auto& target : PIECES_TARGETS)
     {
@@ -225,7 +228,7 @@ std::string PiecesFaults(const std::string& in_keys, const std::string& in_shape
             for (const auto& read : PIECES_READS)
             {
                 const std::string what = sql + " as " + read.m_name;
-                const std::vector<std::string> whole = ReadCells(in_keys, sql, read.m_cType, 0);
+                const std::vector<std::string> whole = ReadCells(statement, sql, read.m_cType, 0);
                 if (whole.empty())
                 {
                     faults += what + ": no rows\n";
@@ -239,7 +242,7 @@ std::string PiecesFaults(const std::string& in_keys, const std::string& in_shape
                 }
                 for (SQLLEN size : (BINARY_TARGET == target.m_kind) ? read.m_binarySizes : read.m_textSizes)
                 {
-                    const std::vector<std::string> pieces = ReadCells(in_keys, sql, read.m_cType, size);
+                    const std::vector<std::string> pieces = ReadCells(statement, sql, read.m_cType, size);
                     for (size_t cell = 0; cell < std::max(whole.size(), pieces.size()); ++cell)
                     {
                         const std::string expected = (cell < whole.size()) ? whole[cell] : "<missing>";
