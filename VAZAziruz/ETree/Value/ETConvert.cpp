@@ -112,36 +112,35 @@ bool ETConvert::RetrieveData(ETDataRequest& io_request)
 {
     SqlData* target = io_request.GetSqlData();
     TOLVA_ASSERT(target);
-    if (m_isCacheEnabled && m_cacheInfo.m_isFilled)
-    {
-        return RetrieveFromCache(*target);
-    }
-    SqlData* source = m_operandRequest.GetSqlData();
     if (m_isCacheEnabled)
     {
-        source->SetNull(false);
-        source->SetLength(0);
-        return Convert(*target, 0, false);
+        if (!m_cacheInfo.m_isFilled)
+        {
+            FillCache(*target);
+        }
+        return RetrieveFromCache(io_request);
     }
-    if (m_sourceMetadata.IsCharacterOrBinaryType() && target->GetMetadata()->IsCharacterOrBinaryType() &&
-        (0 < io_request.GetMaxSize()))
+    SqlData* source = m_operandRequest.GetSqlData();
+    const bool piecewiseTarget = target->GetMetadata()->IsCharacterOrBinaryType();
+    if (piecewiseTarget && m_sourceMetadata.IsCharacterOrBinaryType() && (0 < io_request.GetMaxSize()))
     {
         return RetrieveStreamed(io_request);
     }
     source->SetNull(false);
     source->SetLength(0);
-    return Convert(*target, io_request.GetOffset(), false);
+    if (piecewiseTarget && ((0 != io_request.GetOffset()) || (RETRIEVE_ALL_DATA != io_request.GetMaxSize())))
+    {
+        return RetrievePiece(io_request);
+    }
+    return Convert(*target, io_request.GetOffset());
 }
 
-bool ETConvert::Convert(SqlData& io_target, tolva_signed_native in_offset, bool in_skipRead)
+AutoPtr<ConversionResult> ETConvert::ConvertWhole(SqlData& io_target, tolva_signed_native in_offset,
+                                                  bool& out_hasMoreData)
 {
     m_operandRequest.SetOffset(in_offset);
     m_operandRequest.SetMaxSize(RETRIEVE_ALL_DATA);
-    bool hasMoreData = false;
-    if (!in_skipRead)
-    {
-        hasMoreData = m_operand->RetrieveData(m_operandRequest);
-    }
+    out_hasMoreData = m_operand->RetrieveData(m_operandRequest);
     AutoPtr<ConversionResult> result(OutputConverter(io_target).Convert(*m_operandRequest.GetSqlData(), io_target));
     if (m_cutsToLength && !io_target.IsNull() && io_target.GetMetadata()->IsCharacterOrBinaryType())
     {
@@ -159,47 +158,90 @@ bool ETConvert::Convert(SqlData& io_target, tolva_signed_native in_offset, bool 
             io_target.SetLength(static_cast<tolva_uint32>(length));
         }
     }
-    if (m_isCacheEnabled && !m_cacheInfo.m_isFilled)
-    {
-        FillCache(result, hasMoreData, io_target);
-    }
-    else
-    {
-        Report(result.Get());
-    }
+    return result;
+}
+
+bool ETConvert::Convert(SqlData& io_target, tolva_signed_native in_offset)
+{
+    bool hasMoreData = false;
+    AutoPtr<ConversionResult> result(ConvertWhole(io_target, in_offset, hasMoreData));
+    Report(result.Get());
     m_streamedLength += io_target.GetLength();
     return hasMoreData;
 }
 
-void ETConvert::FillCache(AutoPtr<ConversionResult> in_result, bool in_hasMoreData, SqlData& in_target)
+SqlData& ETConvert::WholeTarget(SqlData& in_target)
 {
-    m_cacheInfo.m_isFilled = true;
-    m_cacheInfo.m_hasMoreData = in_hasMoreData;
-    m_cacheInfo.m_isNull = in_target.IsNull();
-    if (!m_cacheInfo.m_isNull)
+    if (m_wholeTarget.IsNull())
     {
-        const tolva_byte* bytes = static_cast<const tolva_byte*>(in_target.GetBuffer());
-        m_cacheInfo.m_bytes.assign(bytes, bytes + in_target.GetLength());
+        m_wholeTarget = m_connection.GetSqlDataFactory().CreateNewSqlData(*in_target.GetMetadata());
     }
-    m_cacheInfo.m_result = in_result;
-    Report(m_cacheInfo.m_result.Get());
+    m_wholeTarget->SetNull(false);
+    return *m_wholeTarget;
 }
 
-bool ETConvert::RetrieveFromCache(SqlData& io_target)
+bool ETConvert::ServePiece(const void* in_bytes, tolva_uint32 in_length, ETDataRequest& io_request)
+{
+    // An empty value's holder may have no buffer; a null source would read as NULL.
+    static const tolva_byte s_noBytes[1] = {0};
+    return io_request.SatisfyWith((nullptr != in_bytes) ? in_bytes : s_noBytes, in_length);
+}
+
+bool ETConvert::RetrievePiece(ETDataRequest& io_request)
+{
+    // The whole value from its start, then the piece asked for: the offset
+    // counts bytes of the converted value, and a cut counts characters from
+    // its beginning.
+    SqlData& whole = WholeTarget(*io_request.GetSqlData());
+    bool hasMoreData = false;
+    AutoPtr<ConversionResult> result(ConvertWhole(whole, 0, hasMoreData));
+    Report(result.Get());
+    if (whole.IsNull())
+    {
+        io_request.GetSqlData()->SetNull(true);
+        return false;
+    }
+    return ServePiece(whole.GetBuffer(), whole.GetLength(), io_request);
+}
+
+void ETConvert::FillCache(SqlData& in_target)
+{
+    SqlData& source = *m_operandRequest.GetSqlData();
+    source.SetNull(false);
+    source.SetLength(0);
+    // A fixed-width value is converted in the consumer's holder, text and
+    // bytes whole in one of their own, from which pieces are served.
+    SqlData& value = in_target.GetMetadata()->IsCharacterOrBinaryType() ? WholeTarget(in_target) : in_target;
+    m_cacheInfo.m_result = ConvertWhole(value, 0, m_cacheInfo.m_hasMoreData);
+    m_cacheInfo.m_isFilled = true;
+    m_cacheInfo.m_isNull = value.IsNull();
+    if (!m_cacheInfo.m_isNull)
+    {
+        const tolva_byte* bytes = static_cast<const tolva_byte*>(value.GetBuffer());
+        m_cacheInfo.m_bytes.assign(bytes, bytes + value.GetLength());
+    }
+}
+
+bool ETConvert::RetrieveFromCache(ETDataRequest& io_request)
 {
     Report(m_cacheInfo.m_result.Get());
+    SqlData& target = *io_request.GetSqlData();
     if (m_cacheInfo.m_isNull)
     {
-        io_target.SetNull(true);
+        target.SetNull(true);
         return false;
     }
     const tolva_uint32 length = static_cast<tolva_uint32>(m_cacheInfo.m_bytes.size());
-    io_target.SetNull(false);
-    io_target.SetLength(length);
-    TOLVA_ASSERT(io_target.GetLength() >= length);
+    if (target.GetMetadata()->IsCharacterOrBinaryType())
+    {
+        return ServePiece(m_cacheInfo.m_bytes.data(), length, io_request);
+    }
+    target.SetNull(false);
+    target.SetLength(length);
+    TOLVA_ASSERT(target.GetLength() >= length);
     if (0 != length)
     {
-        memcpy(io_target.GetBuffer(), m_cacheInfo.m_bytes.data(), length);
+        memcpy(target.GetBuffer(), m_cacheInfo.m_bytes.data(), length);
     }
     return m_cacheInfo.m_hasMoreData;
 }

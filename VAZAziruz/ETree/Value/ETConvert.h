@@ -4,7 +4,10 @@
 // the statement's warning listener and the value is still delivered; errors
 // are thrown. A converted literal is converted once and served from a cache.
 // Character or binary data read in pieces is converted in pieces of the
-// consumer's size through one stream converter.
+// consumer's size through one stream converter; any other value of a
+// character or binary target (a number, a date, a cached literal) is served
+// in the pieces asked for from the value converted whole, so that a reader
+// in pieces gets the next bytes at each offset and an end.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -75,14 +78,24 @@ private:
     };
 
     Support::ISqlToSqlConverter& OutputConverter(Support::SqlData& in_target);
-    // Reads the operand (unless in_skipRead) from in_offset to its end and
-    // converts it whole into the target; the operand's more-data answer.
-    bool Convert(Support::SqlData& io_target, tolva_signed_native in_offset, bool in_skipRead);
+    // Reads the operand from in_offset to its end and converts it whole into
+    // the target, cut when this node cuts; the outcome, not yet reported.
+    Support::AutoPtr<Support::ConversionResult> ConvertWhole(Support::SqlData& io_target, tolva_signed_native in_offset,
+                                                             bool& out_hasMoreData);
+    // ConvertWhole, reported; the operand's more-data answer.
+    bool Convert(Support::SqlData& io_target, tolva_signed_native in_offset);
     // A warning is posted, an error thrown.
     void Report(const Support::ConversionResult* in_result);
-    void FillCache(Support::AutoPtr<Support::ConversionResult> in_result, bool in_hasMoreData,
-                   Support::SqlData& in_target);
-    bool RetrieveFromCache(Support::SqlData& io_target);
+    // The holder of the consumer's type that whole values are converted into.
+    Support::SqlData& WholeTarget(Support::SqlData& in_target);
+    // The piece of the bytes from the request's offset, of at most its size.
+    static bool ServePiece(const void* in_bytes, tolva_uint32 in_length, ETDataRequest& io_request);
+    // One piece of a value converted whole, for a character or binary target.
+    bool RetrievePiece(ETDataRequest& io_request);
+    // Converts the literal operand once and keeps the outcome and the value.
+    void FillCache(Support::SqlData& in_target);
+    // The kept value: a fixed-width one whole, text and bytes the piece asked for.
+    bool RetrieveFromCache(ETDataRequest& io_request);
     // One piece of a character or binary value for a character or binary target.
     bool RetrieveStreamed(ETDataRequest& io_request);
     // Reads the operand whole and hands its bytes, in the target's form, to

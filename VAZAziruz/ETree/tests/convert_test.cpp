@@ -66,13 +66,21 @@ TEST_F(ETConvertTest, AConvertedLiteralIsConvertedOnceWithItsOutcomeOnEveryRead)
     EXPECT_EQ(2, ValueOf<tolva_int32>(ReadValue(*cut, *integer)));
     EXPECT_EQ((std::vector<std::string>{"01S07", "01S07"}), Posts()) << "the warning on every read";
 
-    // The whole converted value, wherever the read starts.
+    // A read of the converted text from an offset gets the rest from there,
+    // and one in pieces the next piece each time, then an end.
+    AutoPtr<SqlTypeMetadata> varchar(NewType(SQL_VARCHAR));
+    SharedPtr<ETValueExpr> number = Convert(*integer, Literal("123456", *integer), *varchar);
+    AutoPtr<SqlData> target(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*varchar));
+    ETDataRequest atTwo(target.Get(), 2, RETRIEVE_ALL_DATA);
+    EXPECT_FALSE(number->RetrieveData(atTwo));
+    EXPECT_EQ("3456", std::string(static_cast<char*>(target->GetBuffer()), target->GetLength()));
+    std::vector<size_t> pieces;
+    EXPECT_EQ("123456", ReadValueInPieces(*number, *varchar, 4, &pieces));
+    EXPECT_EQ((std::vector<size_t>{4, 2}), pieces);
     AutoPtr<SqlTypeMetadata> wide(NewType(SQL_WVARCHAR));
-    SharedPtr<ETValueExpr> number = Convert(*integer, Literal("123456", *integer), *wide);
-    AutoPtr<SqlData> target(SingletonWrapperT<SqlDataFactory>::GetInstance()->CreateNewSqlData(*wide));
-    ETDataRequest atFive(target.Get(), 5, RETRIEVE_ALL_DATA);
-    EXPECT_FALSE(number->RetrieveData(atFive));
-    EXPECT_EQ("123456", FromWide(std::string(static_cast<char*>(target->GetBuffer()), target->GetLength())));
+    SharedPtr<ETValueExpr> wideNumber = Convert(*integer, Literal("123456", *integer), *wide);
+    EXPECT_EQ("123456", FromWide(ReadValueInPieces(*wideNumber, *wide, 4)));
+    EXPECT_EQ("123456", FromWide(ReadValue(*wideNumber, *wide)));
 
     SharedPtr<ETValueExpr> null = Convert(*integer, SharedPtr<ETValueExpr>(new ETNull()), *wide);
     EXPECT_EQ("<NULL>", ReadValue(*null, *wide));
@@ -91,6 +99,21 @@ TEST_F(ETConvertTest, ConvertedColumnsFollowTheirRows)
     operand->m_cell = TestCell::Null();
     EXPECT_EQ("<NULL>", ReadValue(*converted, *bigint));
     EXPECT_EQ(3, operand->m_reads);
+
+    // A number into bytes read in pieces: each piece at most the size asked
+    // for, the next bytes at each offset, then an end, for every row.
+    AutoPtr<SqlTypeMetadata> varbinary(NewType(SQL_VARBINARY));
+    ETTestValueExpr* number = new ETTestValueExpr(TestCell::Of<tolva_int32>(0x01020304));
+    SharedPtr<ETValueExpr> bytes = Convert(*integer, SharedPtr<ETValueExpr>(number), *varbinary);
+    const std::string whole = ReadValue(*bytes, *varbinary);
+    EXPECT_EQ(4u, whole.size());
+    std::vector<size_t> pieces;
+    EXPECT_EQ(whole, ReadValueInPieces(*bytes, *varbinary, 3, &pieces));
+    EXPECT_EQ((std::vector<size_t>{3, 1}), pieces);
+    number->m_cell = TestCell::Of<tolva_int32>(-1);
+    EXPECT_EQ(std::string(4, '\xFF'), ReadValueInPieces(*bytes, *varbinary, 1));
+    number->m_cell = TestCell::Null();
+    EXPECT_EQ("<NULL>", ReadValueInPieces(*bytes, *varbinary, 2));
 
     // A pair of types without a converter fails at the first read.
     AutoPtr<SqlTypeMetadata> date(NewType(SQL_TYPE_DATE));
