@@ -48,11 +48,9 @@ void MDReadWriteTable::OnStartDMLBatch(DMLType in_type, size_t)
     }
     if ((DML_INSERT != in_type) && (DML_UPDATE != in_type) && (DML_DELETE != in_type))
     {
-        TOLVA_THROW(Support::InvalidOperationException(
-            Support::SupportError(Support::TL_ERR_INVALID_OPR),
-            std::vector<Support::tolva_wstring>{Support::tolva_wstring("OnStartDMLBatch"),
-                                                Support::tolva_wstring("DataEngine/MDReadWriteTable"),
-                                                Support::tolva_wstring(std::to_string(__LINE__))}));
+        // UPSERT: the store writes no row that may be either.
+        ThrowKeyWithState(Support::DIAG_OPTL_FEAT_NOT_IMPLD, "MDUpsertNotSupported",
+                          {Support::tolva_wstring::CreateFromUTF8(metadata.m_dsiiName)});
     }
     m_writeContext.Initialize(metadata, static_cast<int>(in_type));
 }

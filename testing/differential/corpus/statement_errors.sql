@@ -223,3 +223,8 @@ SELECT cust_no FROM customers WHERE FLOOR(INTERVAL '3' DAY) = 3;
 -- @name: mod_by_an_interval
 -- @error: 22018
 SELECT MOD(cust_no, INTERVAL '4' DAY) AS m FROM customers;
+
+-- The store writes no row that may be either an insert or an update.
+-- @name: upsert_refused_by_the_store
+-- @error: HYC00
+UPSERT t3 SET g = 5 WHERE g = 7;
