@@ -68,6 +68,7 @@ AEQuerySpecBuilder::~AEQuerySpecBuilder()
     AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_groupingList);
     AEHolderTraits<AutoPtr<AEBooleanExpr> >::Drop(m_havingCondition);
     AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_selectList);
+    AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_sortKeys);
 }
 
 void AEQuerySpecBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
@@ -279,7 +280,10 @@ void AEQuerySpecBuilder::ProcessOrderBy(PSParseNode* in_sortSpecList)
         }
     }
     Scope().SetSortSpec(sortSpecs);
-    AEHolderTraits<AutoPtr<AEValueList> >::Drop(keys);
+    // Kept until the tree is stacked: a key bound to an equivalent item is
+    // not used, but its sub-queries registered proxies and column
+    // references with this scope.
+    m_sortKeys = keys;
 }
 
 void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_sortSpec, SharedPtr<AEValueExpr> in_key)

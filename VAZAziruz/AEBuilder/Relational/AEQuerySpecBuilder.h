@@ -52,6 +52,8 @@ private:
     std::map<uint64_t, uint64_t> m_ordinalReferenceMap;
     Support::AutoPtr<AEBooleanExpr> m_havingCondition;
     Support::AutoPtr<AEValueList> m_selectList;
+    // The ORDER BY keys as built, the select list's hidden items among them.
+    Support::AutoPtr<AEValueList> m_sortKeys;
 };
 
 } // namespace VAZAziruz
