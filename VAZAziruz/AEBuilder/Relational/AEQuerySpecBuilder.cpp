@@ -212,6 +212,9 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
     }
     if (scope.HasAggregation())
     {
+        // A reference registered before a later sub-query's aggregate made
+        // this query aggregate: there is no grouping it could read.
+        RejectSubQueryColRefs();
         ReadOrdinalItemsFromGrouping();
         AEValueExprComposer::Compose(*m_selectList, GetQueryScope());
         return;
@@ -219,13 +222,18 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
     AEColumn* column = nullptr;
     if (1 == AESemantics::DetermineExprType(m_selectList.Get(), &scope, column))
     {
-        const std::vector<AEColumn*>& outerReferences = scope.GetSelListSubQueryColRefs();
-        if (!outerReferences.empty())
-        {
-            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
-                                            std::vector<tolva_wstring>(1, AEUtils::GetQColString(outerReferences[0]))));
-        }
+        RejectSubQueryColRefs();
         AEValueExprComposer::Compose(*m_selectList, GetQueryScope());
+    }
+}
+
+void AEQuerySpecBuilder::RejectSubQueryColRefs()
+{
+    const std::vector<AEColumn*>& outerReferences = Scope().GetSelListSubQueryColRefs();
+    if (!outerReferences.empty())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
+                                        std::vector<tolva_wstring>(1, AEUtils::GetQColString(outerReferences[0]))));
     }
 }
 

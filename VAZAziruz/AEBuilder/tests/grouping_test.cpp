@@ -285,6 +285,9 @@ TEST_F(Grouping, SubQueriesReadTheGroupingOfTheirEnclosingQuery)
          {"db..t.a"}},
         // A select-list sub-query's reference, refused once the list aggregates.
         {"SELECT (SELECT u.a FROM u WHERE u.c = t.a), COUNT(*) FROM t", "NonGroupingColInSelList", {"db..t.a"}},
+        // Or once a later sub-query's aggregate of t makes it aggregate.
+        {"SELECT (SELECT u.a FROM u WHERE u.c = t.a), (SELECT MAX(t.b) FROM u) FROM t", "NonGroupingColInSelList",
+         {"db..t.a"}},
         {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT * FROM u WHERE u.c = MAX(u.a + t.a))",
          "MultiColumnsInAggrFn", {}},
     });

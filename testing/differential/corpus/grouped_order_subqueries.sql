@@ -2,7 +2,7 @@
 -- ORDER BY is evaluated over the aggregation's rows, so a column of the
 -- enclosing query read inside such a sub-query is the group's value, and
 -- must be one of the groupings; an ungrouped query's ORDER BY reads its
--- current row.
+-- current row. Last, the select list's sub-queries of an aggregating query.
 
 -- ---------------------------------------------------------------- grouping columns
 
@@ -136,3 +136,18 @@ SELECT c.cust_no FROM customers c WHERE c.cust_no < 10 ORDER BY (SELECT c.age FR
 
 -- @name: ungrouped_order_sub_count_per_row
 SELECT c.cust_no, c.name FROM customers c WHERE c.cust_no < 15 ORDER BY (SELECT COUNT(*) FROM orders o WHERE o.cust_no = c.cust_no) DESC, c.cust_no;
+
+-- ---------------------------------------------------------------- select list beside
+
+-- A select-list sub-query's aggregate of c makes c aggregate after an
+-- earlier sub-query read c's row: that reference is refused too.
+-- @name: aggregate_select_sub_row_column_then_outer_aggregate
+-- @error: 42000
+SELECT (SELECT c.age FROM orders o WHERE o._id = 1), (SELECT MAX(c.age) FROM orders o WHERE o._id = 1) FROM customers c;
+
+-- @name: aggregate_select_sub_outer_aggregate_then_row_column
+-- @error: 42000
+SELECT (SELECT MAX(c.age) FROM orders o WHERE o._id = 1), (SELECT c.age FROM orders o WHERE o._id = 1) FROM customers c;
+
+-- @name: aggregate_select_sub_outer_aggregates
+SELECT (SELECT MAX(c.age) FROM orders o WHERE o._id = 1) AS oldest, (SELECT MIN(c.age) + 1 FROM orders o WHERE o._id = 1) AS youngest, COUNT(*) AS n FROM customers c;
