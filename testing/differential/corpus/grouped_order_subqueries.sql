@@ -38,6 +38,24 @@ SELECT c.cust_no FROM customers c WHERE c.cust_no < 12 GROUP BY c.cust_no ORDER 
 -- @name: grouped_order_sub_nested
 SELECT c.cust_no FROM customers c WHERE c.cust_no < 6 GROUP BY c.cust_no ORDER BY (SELECT (SELECT c.cust_no FROM orders p WHERE p._id = 2) FROM orders o WHERE o._id = 1) DESC;
 
+-- GROUP BY by position groups the same column.
+-- @name: grouped_order_sub_grouping_by_position
+SELECT c.cust_no FROM customers c WHERE c.cust_no < 5 GROUP BY 1 ORDER BY (SELECT c.cust_no FROM orders o WHERE o._id = 1) DESC;
+
+-- @name: grouped_order_sub_two_keys
+SELECT c.cust_no, COUNT(*) AS n FROM customers c WHERE c.cust_no < 9 GROUP BY c.cust_no ORDER BY (SELECT COUNT(*) FROM orders o WHERE o.cust_no = c.cust_no), (SELECT c.cust_no) DESC;
+
+-- A grouped sub-query ordered by its own group, inside a grouped query
+-- whose group it reads in its WHERE.
+-- @name: grouped_order_sub_in_grouped_sub
+SELECT d.address_city FROM customers d WHERE d.address_city IS NOT NULL GROUP BY d.address_city ORDER BY (SELECT c.cust_no FROM customers c WHERE c.address_city = d.address_city GROUP BY c.cust_no ORDER BY (SELECT c.cust_no FROM orders o WHERE o._id = 1) DESC LIMIT 1) DESC, d.address_city;
+
+-- The ORDER BY of a grouped sub-query reads the enclosing row as well.
+-- @name: grouped_order_sub_reading_two_levels_out
+-- @departure: SQLite does not resolve a column two queries out in an ORDER BY
+-- @sqlite: SELECT d.cust_no, (SELECT MAX(address_city) FROM customers) AS top_city FROM customers d WHERE d.cust_no < 4
+SELECT d.cust_no, (SELECT c.address_city FROM customers c WHERE c.address_city IS NOT NULL GROUP BY c.address_city ORDER BY (SELECT c.address_city FROM orders o WHERE o._id = d.cust_no) DESC LIMIT 1) AS top_city FROM customers d WHERE d.cust_no < 4;
+
 -- Beside an aggregate key of the query's own.
 -- @name: grouped_order_sub_after_aggregate_key
 SELECT o.status, COUNT(*) AS n FROM orders o GROUP BY o.status ORDER BY COUNT(*) DESC, (SELECT o.status FROM customers c WHERE c.cust_no = 1);
