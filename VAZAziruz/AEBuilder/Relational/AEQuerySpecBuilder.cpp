@@ -68,6 +68,7 @@ AEQuerySpecBuilder::~AEQuerySpecBuilder()
     AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_groupingList);
     AEHolderTraits<AutoPtr<AEBooleanExpr> >::Drop(m_havingCondition);
     AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_selectList);
+    AEHolderTraits<AutoPtr<AEValueList> >::Drop(m_sortKeys);
 }
 
 void AEQuerySpecBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
@@ -211,6 +212,9 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
     }
     if (scope.HasAggregation())
     {
+        // A reference registered before a later sub-query's aggregate made
+        // this query aggregate: there is no grouping it could read.
+        RejectSubQueryColRefs();
         ReadOrdinalItemsFromGrouping();
         AEValueExprComposer::Compose(*m_selectList, GetQueryScope());
         return;
@@ -218,13 +222,18 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selectList)
     AEColumn* column = nullptr;
     if (1 == AESemantics::DetermineExprType(m_selectList.Get(), &scope, column))
     {
-        const std::vector<AEColumn*>& outerReferences = scope.GetSelListSubQueryColRefs();
-        if (!outerReferences.empty())
-        {
-            TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
-                                            std::vector<tolva_wstring>(1, AEUtils::GetQColString(outerReferences[0]))));
-        }
+        RejectSubQueryColRefs();
         AEValueExprComposer::Compose(*m_selectList, GetQueryScope());
+    }
+}
+
+void AEQuerySpecBuilder::RejectSubQueryColRefs()
+{
+    const std::vector<AEColumn*>& outerReferences = Scope().GetSelListSubQueryColRefs();
+    if (!outerReferences.empty())
+    {
+        TOLVA_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
+                                        std::vector<tolva_wstring>(1, AEUtils::GetQColString(outerReferences[0]))));
     }
 }
 
@@ -279,7 +288,10 @@ void AEQuerySpecBuilder::ProcessOrderBy(PSParseNode* in_sortSpecList)
         }
     }
     Scope().SetSortSpec(sortSpecs);
-    AEHolderTraits<AutoPtr<AEValueList> >::Drop(keys);
+    // Kept until the tree is stacked: a key bound to an equivalent item is
+    // not used, but its sub-queries registered proxies and column
+    // references with this scope.
+    m_sortKeys = keys;
 }
 
 void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_sortSpec, SharedPtr<AEValueExpr> in_key)

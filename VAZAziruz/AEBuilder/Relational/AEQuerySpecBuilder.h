@@ -38,6 +38,9 @@ private:
     // Binds a key no select item names: to the first item equivalent to
     // it, else to a hidden item appended for it.
     void ResolveSortSpec(SESortSpec& io_sortSpec, Support::SharedPtr<AEValueExpr> in_key);
+    // Refuses the columns of this query that its select list's or ORDER
+    // BY's sub-queries read as of a row, once the query aggregates.
+    void RejectSubQueryColRefs();
     // Puts the grouping column in place of each select-list item named by a
     // GROUP BY ordinal.
     void ReadOrdinalItemsFromGrouping();
@@ -52,6 +55,8 @@ private:
     std::map<uint64_t, uint64_t> m_ordinalReferenceMap;
     Support::AutoPtr<AEBooleanExpr> m_havingCondition;
     Support::AutoPtr<AEValueList> m_selectList;
+    // The ORDER BY keys as built, the select list's hidden items among them.
+    Support::AutoPtr<AEValueList> m_sortKeys;
 };
 
 } // namespace VAZAziruz

@@ -17,12 +17,20 @@ namespace {
 
 const char AE_OUTER_REF_UNIT[] = "AEBuilder/Value/AEValueExprOuterRefProcessor";
 
+// Whether the clause of the enclosing query is evaluated over the rows of
+// its result: its select list, and its ORDER BY, whose keys are hidden
+// items of that list.
+bool AEInResultClause(const AEQueryScope& in_scope)
+{
+    const AEQSClauseType clause = in_scope.GetCurrentClause();
+    return (AE_QS_SELECT_LIST == clause) || (AE_QS_ORDER_BY == clause);
+}
+
 // Whether the enclosing query reads the rows of its aggregation where the
 // sub-query stands.
 bool AEReadsAggregation(const AEQueryScope& in_scope)
 {
-    const AEQSClauseType clause = in_scope.GetCurrentClause();
-    return (AE_QS_HAVING == clause) || ((AE_QS_SELECT_LIST == clause) && in_scope.HasAggregation());
+    return (AE_QS_HAVING == in_scope.GetCurrentClause()) || (AEInResultClause(in_scope) && in_scope.HasAggregation());
 }
 
 } // namespace
@@ -88,7 +96,7 @@ void AEValueExprOuterRefProcessor::VisitColumn(AEColumn* in_node)
         SetResult(proxy);
         return;
     }
-    if (AE_QS_SELECT_LIST == scope->GetCurrentClause())
+    if (AEInResultClause(*scope))
     {
         // Refused by the enclosing query should its select list aggregate.
         scope->RegisterSelListSubQueryColRef(in_node);

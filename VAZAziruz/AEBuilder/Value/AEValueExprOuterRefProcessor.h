@@ -1,13 +1,14 @@
 // Rewrites a value expression of a query nested in another for the
 // enclosing queries that read their aggregation at that point (their
-// HAVING, or a select list that aggregates): a part whose references all
-// belong to such a query and that is equivalent to one of its grouping
-// expressions becomes the proxy of that grouping column; an outer column
-// into such a query that matches none is refused ("NonGroupingColInSelList");
-// an aggregate over an enclosing query's columns is registered with that
-// query and becomes the proxy of its output column. An outer column into an
-// enclosing select list without aggregation so far is registered there, so
-// that the enclosing query can refuse it should its select list aggregate.
+// HAVING, or a select list or ORDER BY of a query that aggregates): a part
+// whose references all belong to such a query and that is equivalent to one
+// of its grouping expressions becomes the proxy of that grouping column; an
+// outer column into such a query that matches none is refused
+// ("NonGroupingColInSelList"); an aggregate over an enclosing query's
+// columns is registered with that query and becomes the proxy of its output
+// column. An outer column into an enclosing select list or ORDER BY without
+// aggregation so far is registered there, so that the enclosing query can
+// refuse it should its select list aggregate.
 #pragma once
 
 #include "VAZAziruz/AEBuilder/Value/AEValueExprRewriter.h"

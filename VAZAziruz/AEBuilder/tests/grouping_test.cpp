@@ -285,12 +285,51 @@ TEST_F(Grouping, SubQueriesReadTheGroupingOfTheirEnclosingQuery)
          {"db..t.a"}},
         // A select-list sub-query's reference, refused once the list aggregates.
         {"SELECT (SELECT u.a FROM u WHERE u.c = t.a), COUNT(*) FROM t", "NonGroupingColInSelList", {"db..t.a"}},
+        // Or once a later sub-query's aggregate of t makes it aggregate.
+        {"SELECT (SELECT u.a FROM u WHERE u.c = t.a), (SELECT MAX(t.b) FROM u) FROM t", "NonGroupingColInSelList",
+         {"db..t.a"}},
         {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT * FROM u WHERE u.c = MAX(u.a + t.a))",
          "MultiColumnsInAggrFn", {}},
     });
     // In the WHERE clause the enclosing query reads its rows: a plain correlated column.
     const std::string where = TreeOf("SELECT a FROM t WHERE EXISTS (SELECT * FROM u WHERE u.a = t.a) GROUP BY a");
     EXPECT_NE(std::string::npos, where.find("AEColumn: \"db\".\"t\".\"a\"")) << where;
+}
+
+TEST_F(Grouping, OrderBySubQueriesReadTheAggregation)
+{
+    // ORDER BY is evaluated over the aggregation's rows: inside its
+    // sub-queries t's columns are read from t's grouping.
+    Expect({
+        {"SELECT a FROM t GROUP BY a ORDER BY (SELECT t.a FROM u) DESC",
+         {{"a"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(db.u, #0))"}}},
+        {"SELECT a + 1 FROM t GROUP BY a + 1 ORDER BY (SELECT t.a + 1 FROM u)",
+         {{"AEAdd(a, 1)"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(db.u, #0))"}}},
+        {"SELECT a FROM t GROUP BY a ORDER BY (SELECT MAX(u.c) FROM u WHERE u.a = t.a)",
+         {{"a"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(AEAggregate(AESelect(db.u, EQ(a, #0)), MAX ALL(c)), #0))"}}},
+        {"SELECT a FROM t GROUP BY a HAVING MAX(b) > 'x' ORDER BY (SELECT t.a FROM u)",
+         {{"a", "MAX ALL(b)"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(db.u, #0))"}}},
+        // Bound to the equivalent select item, the key adds no hidden item.
+        {"SELECT a, (SELECT t.a) FROM t GROUP BY a ORDER BY (SELECT t.a) DESC",
+         {{"a"}, {"#0"}, {"#0", "AEValueSubQuery(AEProject(AEDummyTable, #0))"}}},
+    });
+    ExpectErrors({
+        {"SELECT a FROM t GROUP BY a ORDER BY (SELECT t.b FROM u)", "NonGroupingColInSelList", {"db..t.b"}},
+        {"SELECT DISTINCT a FROM t GROUP BY a ORDER BY (SELECT t.b FROM u)", "NonGroupingColInSelList", {"db..t.b"}},
+        // No grouping: an outer column, refused once the select list aggregates.
+        {"SELECT COUNT(*) FROM t ORDER BY (SELECT u.c FROM u WHERE u.a = t.a)", "NonGroupingColInSelList",
+         {"db..t.a"}},
+        // A select-list sub-query's outer aggregate makes t aggregate before
+        // its ORDER BY is built.
+        {"SELECT (SELECT MAX(t.a) FROM u) FROM t ORDER BY (SELECT t.b FROM u)", "NonGroupingColInSelList",
+         {"db..t.b"}},
+        // An aggregate of the enclosing query stands in its own ORDER BY only.
+        {"SELECT a FROM t GROUP BY a ORDER BY (SELECT MAX(t.b) FROM u)", "AggrFunctionNotInSelListOrHaving", {}},
+    });
+    // Without aggregation the sub-query reads the current row of t.
+    const std::string plain = TreeOf("SELECT a FROM t ORDER BY (SELECT u.c FROM u WHERE u.a = t.a) DESC");
+    EXPECT_EQ(std::string::npos, plain.find("AEAggregate")) << plain;
+    EXPECT_NE(std::string::npos, plain.find("AEColumn: \"db\".\"t\".\"a\"")) << plain;
 }
 
 TEST_F(Grouping, AggregatingQueriesStackTheirNodes)
