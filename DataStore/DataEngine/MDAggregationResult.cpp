@@ -355,7 +355,7 @@ bool MDAggregationResult::MoveToNextRow()
         if (nullptr != group)
         {
             HandleNewSourceRow(*group);
-            return true;
+            return WarnOfRowValues();
         }
         m_state = STATE_FINISHED;
         return false;
