@@ -18,7 +18,7 @@ SELECT address_city, COUNT(*), SUM(age), AVG(age), MIN(age), MAX(age), COUNT(age
 SELECT score, COUNT(*) FROM customers GROUP BY score;
 
 -- @name: pdtg_key_of_mixed_values_with_aggregates
--- @sent: {"$group":{"_id":"$score","a":{"$avg":"$cust_no"},"b":{"$sum":"$cust_no"},"c":{"$min":"$cust_no"},"d":{"$max":"$name"}}}
+-- @sent: {"$group":{"_id":"$score","a":{"$avg":"$cust_no"},"b":{"$sum":"$cust_no"},"c":{"$min":"$cust_no"},"d":{"$max":"$name"},"e":{"$max":"$cust_no"}}}
 -- @sent-ferretdb: The server does not run
 SELECT score, SUM(cust_no), MIN(cust_no), MAX(name) FROM customers GROUP BY score;
 
@@ -68,7 +68,7 @@ SELECT RTRIM(MIN(address_city)), RTRIM(MAX(address_city)) FROM customers;
 SELECT status, shipping_method, COUNT(*) FROM orders GROUP BY status, shipping_method;
 
 -- @name: pdtg_bit_and_text_keys_with_aggregates
--- @sent: {"$group":{"_id":{"a":"$active","b":"$address.city"},"a":{"$sum":1},"b":{"$max":"$age"}}}
+-- @sent: {"$group":{"_id":{"a":"$active","b":"$address.city"},"a":{"$sum":1},"b":{"$max":"$age"},"c":{"$sum":"$age"}}}
 -- @sent-ferretdb: The server does not run
 SELECT active, address_city, COUNT(*), MAX(age) FROM customers GROUP BY active, address_city;
 
