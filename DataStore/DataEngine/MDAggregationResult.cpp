@@ -426,18 +426,25 @@ size_t MDAggregationResult::DrainInto(MDGroupMerge& io_merge, bool in_documents)
                 m_merge.AddDocument(in_document);
                 return;
             }
-            // The server's groups are checked before they merge.
+            // The server's groups are checked before they merge: one of
+            // other types is read no further.
             m_otherTypes = m_otherTypes || ((nullptr != m_checks) && !m_checks->Holds(in_document));
-            m_merge.Add(in_document);
+            if (!m_otherTypes)
+            {
+                m_merge.Add(in_document);
+            }
         }
     };
     Collector collector{io_merge, in_documents, m_typeChecks.get(), false};
     size_t read = 0;
-    while (NewSourceRow(collector))
+    while (!collector.m_otherTypes && NewSourceRow(collector))
     {
         ++read;
     }
-    ThrowPendingCursorError();
+    if (!collector.m_otherTypes)
+    {
+        ThrowPendingCursorError();
+    }
     ReleaseCursor();
     if (collector.m_otherTypes)
     {

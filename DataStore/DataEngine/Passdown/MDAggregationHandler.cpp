@@ -922,6 +922,15 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
                 out_members.push_back(average);
                 break;
             }
+            if (isSum && in_roles[item.m_column].m_operand)
+            {
+                // The "$max" that shows what the field holds guards the sum
+                // too: null where no value is there, a number where one is
+                // (a value of another type leaves the grouping to the engine).
+                name = fieldMember(SUM_ACCUMULATOR, item.m_column, Operation::ADD, output);
+                guard = fieldMember(MAX_ACCUMULATOR, item.m_column, Operation::MAX, output);
+                break;
+            }
             // "$avg" is null where no value is a number, as SQL's AVG; a
             // SUM over no value is NULL where the AVG is.
             const std::string averaged = fieldMember(AVG_ACCUMULATOR, item.m_column, Operation::ANY, output);

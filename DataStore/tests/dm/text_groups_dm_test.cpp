@@ -144,7 +144,7 @@ const TextGroupCase TEXT_GROUP_CASES[] = {
     {"SELECT RTRIM(city), COUNT(*) FROM towns GROUP BY city", R"([{"$group":{"_id":"$city","a":{"$sum":1}}}])",
      R"([{"$group":{"_id":"$city","a":{"$sum":1}}}])"},
     {"SELECT RTRIM(city), COUNT(*), SUM(pop), AVG(pop), MIN(pop), MAX(pop), COUNT(pop) FROM towns GROUP BY city",
-     R"({"$group":{"_id":"$city","a":{"$sum":1},"b":{"$avg":"$pop"},"c":{"$sum":"$pop"},"d":{"$sum":{"$cond":)",
+     R"({"$group":{"_id":"$city","a":{"$sum":1},"b":{"$sum":"$pop"},"c":{"$max":"$pop"},"d":{"$sum":{"$cond":)",
      "Theserverdoesnotrun"},
     {"SELECT RTRIM(city), RTRIM(region), COUNT(*) FROM towns GROUP BY city, region",
      R"({"$group":{"_id":{"a":"$city","b":"$region"},"a":{"$sum":1}}})",

@@ -10,13 +10,13 @@
 -- with "$sum" alone.
 
 -- @name: pdgt_sum_per_text_key
--- @sent: [{"$group":{"_id":"$kind","a":{"$sum":1},"b":{"$avg":"$v"},"c":{"$sum":"$v"},"d":{"$max":"$v"}}}]
+-- @sent: [{"$group":{"_id":"$kind","a":{"$sum":1},"b":{"$sum":"$v"},"c":{"$max":"$v"}}}]
 -- @sent: !{"$limit":1}
 -- @sent-ferretdb: The server does not run
 SELECT kind, COUNT(*), SUM(v) FROM gmix GROUP BY kind;
 
 -- @name: pdgt_every_aggregate_per_number_key
--- @sent: {"$group":{"_id":"$n","a":{"$sum":1},"b":{"$avg":"$w"},"c":{"$sum":"$w"},"d":{"$min":"$w"},"e":{"$max":"$w"}
+-- @sent: {"$group":{"_id":"$n","a":{"$sum":1},"b":{"$sum":"$w"},"c":{"$max":"$w"},"d":{"$avg":"$w"},"e":{"$min":"$w"}
 -- @sent: !{"$limit":1}
 -- @sent-ferretdb: The server does not run
 SELECT n, COUNT(*), SUM(w), AVG(w), MIN(w), MAX(w), COUNT(w) FROM gmix GROUP BY n;
@@ -45,12 +45,12 @@ SELECT kind, MIN(d), MAX(d), COUNT(d), COUNT(v) FROM gmix GROUP BY kind;
 SELECT n, MAX(v) FROM gmix GROUP BY n HAVING MAX(v) > 1;
 
 -- @name: pdgt_grouping_over_checked_groups
--- @sent: [{"$group":{"_id":"$kind","a":{"$avg":"$v"},"b":{"$sum":"$v"},"c":{"$max":"$v"}}}]
+-- @sent: [{"$group":{"_id":"$kind","a":{"$sum":"$v"},"b":{"$max":"$v"}}}]
 -- @sent-ferretdb: The server does not run
 SELECT s, COUNT(*) FROM (SELECT kind, SUM(v) AS s FROM gmix GROUP BY kind) AS t GROUP BY s;
 
 -- @name: pdgt_sums_of_booleans_among_numbers
--- @sent: {"$group":{"_id":"$kind","a":{"$sum":1},"b":{"$avg":"$mv"},"c":{"$sum":"$mv"}
+-- @sent: {"$group":{"_id":"$kind","a":{"$sum":1},"b":{"$sum":"$mv"},"c":{"$max":"$mv"}
 -- @sent: holds values of other types than its column's: the engine aggregates
 -- @sent-ferretdb: The server does not run
 SELECT kind, COUNT(*), SUM(mv), AVG(mv), MIN(mv), MAX(mv), COUNT(mv), SUM(mw), MAX(mw) FROM gmix GROUP BY kind;
