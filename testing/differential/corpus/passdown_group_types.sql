@@ -74,3 +74,9 @@ SELECT n, AVG(mv) FROM gmix GROUP BY n HAVING AVG(mv) > 0.25 AND AVG(mv) < 0.75;
 -- @sent: holds values of other types than its column's: the engine aggregates
 -- @sent-ferretdb: The server does not run
 SELECT s, COUNT(*) FROM (SELECT kind, SUM(mv) AS s FROM gmix GROUP BY kind) AS t GROUP BY s;
+
+-- @name: pdgt_correlated_sums
+SELECT g.kind, g.n, (SELECT SUM(h.v) FROM gmix h WHERE h.n = g.n) FROM gmix g;
+
+-- @name: pdgt_correlated_sums_of_booleans_among_numbers
+SELECT g.kind, g.n, (SELECT SUM(h.mv) FROM gmix h WHERE h.n = g.n), (SELECT MAX(h.mn) FROM gmix h WHERE h.kind = g.kind) FROM gmix g;
