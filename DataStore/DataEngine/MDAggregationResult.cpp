@@ -381,8 +381,12 @@ bool MDAggregationResult::MoveToNextRow()
         m_delivered = true;
         return WarnOfRowValues();
     }
-    m_held.clear();
-    m_heldNext = 0;
+    if (!m_held.empty())
+    {
+        SetSourceDocument(nullptr);
+        m_held.clear();
+        m_heldNext = 0;
+    }
     if (!m_heldAll && NewSourceRow(*this))
     {
         m_delivered = true;
