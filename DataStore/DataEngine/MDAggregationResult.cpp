@@ -22,6 +22,9 @@ namespace {
 const char* const AGGREGATION_CLASS = "MDAggregationResult";
 const char* const AGGREGATION_GROUP_KEY_PREFIX = "_id.";
 const tolva_uint32 AGGREGATION_NO_LEVEL = static_cast<tolva_uint32>(-1);
+// The groups held before the first row, in bytes, for their types to be
+// checked; past that the query before the pipeline decides.
+const size_t AGGREGATION_HELD_BYTES = 4 * 1024 * 1024;
 
 bool AggregationViewDocument(const bson_value_t& in_value, bson_t& out_document)
 {
@@ -41,7 +44,8 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
                                          std::vector<MDFilter>& io_stages, bool in_grouped,
                                          const std::vector<std::string>& in_nullGuards,
                                          std::shared_ptr<const MDGroupMerge::Plan> in_merge,
-                                         const std::vector<MDBsonValue>& in_constants)
+                                         const std::vector<MDBsonValue>& in_constants,
+                                         std::shared_ptr<const MDOutputTypeChecks> in_typeChecks)
     : MDBaseTable(in_settings, in_client, in_catalogName, in_tableName, io_columns, in_logger, in_listener),
       m_sourceNames(in_sourceNames),
       m_aggregateFunctions(in_aggregateFunctions),
@@ -53,7 +57,8 @@ MDAggregationResult::MDAggregationResult(const MDSettings& in_settings, MDClient
       m_delivered(false),
       m_document(nullptr),
       m_zero(),
-      m_mergePlan(std::move(in_merge))
+      m_mergePlan(std::move(in_merge)),
+      m_typeChecks(std::move(in_typeChecks))
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MDAggregationResult");
     io_stages.clear();
@@ -355,12 +360,34 @@ bool MDAggregationResult::MoveToNextRow()
         if (nullptr != group)
         {
             HandleNewSourceRow(*group);
-            return true;
+            return WarnOfRowValues();
         }
         m_state = STATE_FINISHED;
         return false;
     }
-    if (NewSourceRow(*this))
+    if (first && (nullptr != m_typeChecks))
+    {
+        HoldGroups();
+    }
+    if (m_heldNext < m_held.size())
+    {
+        if (m_heldNext > 0)
+        {
+            m_held[m_heldNext - 1].Reset();
+        }
+        const bson_t& group = *m_held[m_heldNext++].Get();
+        SetSourceDocument(&group);
+        HandleNewSourceRow(group);
+        m_delivered = true;
+        return WarnOfRowValues();
+    }
+    if (!m_held.empty())
+    {
+        SetSourceDocument(nullptr);
+        m_held.clear();
+        m_heldNext = 0;
+    }
+    if (!m_heldAll && NewSourceRow(*this))
     {
         m_delivered = true;
         return WarnOfRowValues();
@@ -394,19 +421,39 @@ size_t MDAggregationResult::DrainInto(MDGroupMerge& io_merge, bool in_documents)
     {
         MDGroupMerge& m_merge;
         bool m_documents;
+        const MDOutputTypeChecks* m_checks;
+        bool m_otherTypes;
         void HandleNewSourceRow(const bson_t& in_document)
         {
-            m_documents ? m_merge.AddDocument(in_document) : m_merge.Add(in_document);
+            if (m_documents)
+            {
+                m_merge.AddDocument(in_document);
+                return;
+            }
+            // The server's groups are checked before they merge: one of
+            // other types is read no further.
+            m_otherTypes = m_otherTypes || ((nullptr != m_checks) && !m_checks->Holds(in_document));
+            if (!m_otherTypes)
+            {
+                m_merge.Add(in_document);
+            }
         }
     };
-    Collector collector{io_merge, in_documents};
+    Collector collector{io_merge, in_documents, m_typeChecks.get(), false};
     size_t read = 0;
-    while (NewSourceRow(collector))
+    while (!collector.m_otherTypes && NewSourceRow(collector))
     {
         ++read;
     }
-    ThrowPendingCursorError();
+    if (!collector.m_otherTypes)
+    {
+        ThrowPendingCursorError();
+    }
     ReleaseCursor();
+    if (collector.m_otherTypes)
+    {
+        RefuseOtherTypes();
+    }
     return read;
 }
 
@@ -434,10 +481,80 @@ void MDAggregationResult::MergeServerGroups()
                  "A key the server holds equal to keys of other texts: %zu documents grouped here", read);
 }
 
+void MDAggregationResult::HoldGroups()
+{
+    MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "HoldGroups");
+    struct Holder
+    {
+        std::vector<MDBsonHolder>& m_held;
+        const MDOutputTypeChecks& m_checks;
+        size_t m_bytes;
+        bool m_otherTypes;
+        void HandleNewSourceRow(const bson_t& in_group)
+        {
+            m_otherTypes = m_otherTypes || !m_checks.Holds(in_group);
+            m_held.emplace_back(bson_copy(&in_group));
+            m_bytes += in_group.len;
+        }
+    };
+    Holder holder{m_held, *m_typeChecks, 0, false};
+    bool more = true;
+    while ((holder.m_bytes < AGGREGATION_HELD_BYTES) && (more = NewSourceRow(holder)))
+    {
+        if (holder.m_otherTypes)
+        {
+            RefuseOtherTypes();
+        }
+    }
+    if (!more)
+    {
+        ThrowPendingCursorError();
+        ReleaseCursor();
+        m_heldAll = true;
+        return;
+    }
+    // Too many groups to hold them all: the documents behind the stages
+    // before the "$group" stage are asked, the rest of the groups streams.
+    std::vector<MDBsonHolder> stages;
+    for (size_t i = 0; (i < m_typeChecks->GetTableStageCount()) && (i < m_stages.size()); ++i)
+    {
+        stages.push_back(m_stages[i].Render());
+    }
+    Support::tolva_wstring catalogName;
+    Support::tolva_wstring tableName;
+    GetCatalogName(catalogName);
+    GetTableName(tableName);
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "HoldGroups",
+                 "%zu groups held, more to come: the types of the fields are asked of the documents", m_held.size());
+    if (m_typeChecks->GetProbe().Finds(m_client, catalogName.GetAsUTF8(), tableName.GetAsUTF8(), stages, m_logger))
+    {
+        RefuseOtherTypes();
+    }
+}
+
+void MDAggregationResult::RefuseOtherTypes()
+{
+    Support::tolva_wstring tableName;
+    GetTableName(tableName);
+    MD_LOG_DEBUG(m_logger, AGGREGATION_CLASS, "RefuseOtherTypes",
+                 "A field of the aggregation on '%s' holds values of other types than its column's: the engine "
+                 "aggregates",
+                 tableName.GetAsUTF8().c_str());
+    ReleaseCursor();
+    m_held.clear();
+    m_heldNext = 0;
+    TOLVA_THROW(VAZAziruz::DSIExtStoreRefusalException(
+        Support::ErrorException(Support::DIAG_GENERAL_ERROR, MD_ERROR,
+                                Support::tolva_wstring("MDGroupOfOtherTypes"), {tableName})));
+}
+
 void MDAggregationResult::MoveToBeforeFirstRow()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "MoveToBeforeFirstRow");
     ReleaseCursor();
+    m_held.clear();
+    m_heldNext = 0;
+    m_heldAll = false;
     m_merge.reset();
     m_document = nullptr;
     m_state = STATE_NOT_STARTED;
@@ -447,6 +564,9 @@ void MDAggregationResult::DoCloseCursor()
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "DoCloseCursor");
     ReleaseCursor();
+    m_held.clear();
+    m_heldNext = 0;
+    m_heldAll = false;
     m_merge.reset();
     ForgetWarnedColumns();
     m_document = nullptr;
@@ -506,7 +626,8 @@ void MDAggregationResult::SetFilter(const MDFilter& in_filter)
     {
         Support::TDWValueSupport::ThrowInvalidArgument("DataEngine/MDAggregationResult", __LINE__);
     }
-    m_stages.push_back(MDFilter::Wrap("$match", in_filter));
+    // A group of other types passes: the checks must see it.
+    m_stages.push_back(MDFilter::Wrap("$match", (nullptr == m_typeChecks) ? in_filter : m_typeChecks->Widen(in_filter)));
 }
 
 void MDAggregationResult::AddFilter(const MDFilter& in_filter)
@@ -526,7 +647,8 @@ bool MDAggregationResult::StartFilterPassdown(tolva_uint64)
 bool MDAggregationResult::SupportsAggregationPipeline() const
 {
     MD_LOG_ENTRANCE(m_logger, AGGREGATION_CLASS, "SupportsAggregationPipeline");
-    return m_grouped && !MergesGroups();
+    // Groups checked for their types are read whole before the first row.
+    return m_grouped && !MergesGroups() && (nullptr == m_typeChecks);
 }
 
 void MDAggregationResult::GetAggregationPipeline(std::vector<MDFilter>& io_stages)
@@ -555,7 +677,7 @@ Support::SharedPtr<MDAggregationResult> MDAggregationResult::CreateProjectionPas
     Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalogName, tableName, io_columns, m_logger, m_listener,
                                 m_sourceNames, m_aggregateFunctions, stages, m_grouped, m_nullGuards, m_mergePlan,
-                                m_constants));
+                                m_constants, m_typeChecks));
     result->SetProjectionMap(in_map);
     result->SetProjected(true);
     return result;

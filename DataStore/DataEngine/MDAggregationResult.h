@@ -8,11 +8,16 @@
 // the one row SQL requires. With a merge plan the server's groups are
 // merged into the engine's (MDGroupMerge) before the first row: such a
 // result takes no filter and is no pipeline a later aggregation builds on.
+// With type checks (MDOutputTypeChecks) every group is checked before the
+// first row (held, or merged): a group whose fields hold other types than
+// their columns' leaves the aggregation to the engine, as a server's refusal
+// does; such a result is no pipeline a later aggregation builds on either.
 #pragma once
 
 #include "DataStore/DataEngine/MDBaseTable.h"
 #include "DataStore/DataEngine/MDGroupMerge.h"
 #include "DataStore/DataEngine/MDWalkRecords.h"
+#include "DataStore/DataEngine/Passdown/MDOutputTypeChecks.h"
 #include "VAZAziruz/DSIExt/SETypes.h"
 
 #include <map>
@@ -35,7 +40,8 @@ public:
                         std::vector<MDFilter>& io_stages, bool in_grouped,
                         const std::vector<std::string>& in_nullGuards = std::vector<std::string>(),
                         std::shared_ptr<const MDGroupMerge::Plan> in_merge = nullptr,
-                        const std::vector<MDBsonValue>& in_constants = std::vector<MDBsonValue>());
+                        const std::vector<MDBsonValue>& in_constants = std::vector<MDBsonValue>(),
+                        std::shared_ptr<const MDOutputTypeChecks> in_typeChecks = nullptr);
     ~MDAggregationResult() override;
 
     bool RetrieveData(tolva_uint16 in_column, Support::SqlData* io_data, tolva_signed_native in_offset,
@@ -50,7 +56,8 @@ public:
     KeyType::Value GetKeyType(tolva_uint16 in_column) const override;
     bool GetTableMetadata(MDTableMetadata& out_metadata) const override;
     bool HasProjectionMap() const override;
-    // One more {"$match": filter} at the end of the pipeline.
+    // One more {"$match": filter} at the end of the pipeline (widened to
+    // keep the groups a type check refuses).
     void SetFilter(const MDFilter& in_filter) override;
     // The same: the stages already filter.
     void AddFilter(const MDFilter& in_filter) override;
@@ -117,6 +124,12 @@ private:
     tolva_uint16 UnprojectedColumn(tolva_uint16 in_column) const;
     // Reads every server group into the merge.
     void MergeServerGroups();
+    // Holds the groups of the open cursor, each checked, up to a size; past
+    // it the query before the pipeline decides. Refuses a group of other types.
+    void HoldGroups();
+    // A group's fields hold other types than their columns': the engine
+    // aggregates (DSIExtStoreRefusalException).
+    [[noreturn]] void RefuseOtherTypes();
     // Every document of the open cursor into io_merge (as the server's
     // groups, or with in_documents as documents); the cursor is released.
     size_t DrainInto(MDGroupMerge& io_merge, bool in_documents);
@@ -146,6 +159,12 @@ private:
     bson_value_t m_zero;
     std::shared_ptr<const MDGroupMerge::Plan> m_mergePlan;
     std::unique_ptr<MDGroupMerge> m_merge;
+    std::shared_ptr<const MDOutputTypeChecks> m_typeChecks;
+    // The groups read before the first row, given from m_heldNext on; all
+    // of the cursor's once m_heldAll.
+    std::vector<MDBsonHolder> m_held;
+    size_t m_heldNext = 0;
+    bool m_heldAll = false;
 };
 
 } // namespace DocODBC

@@ -174,6 +174,10 @@ protected:
         return true;
     }
 
+    // The document of the current row that warnings name, for a row not
+    // read through NewSourceRow (one held); must outlive the row.
+    void SetSourceDocument(const bson_t* in_document) { m_sourceDocument = in_document; }
+
     // After NewSourceRow answered false: throws MDNativeError when the
     // cursor or the last buffer ended with an error.
     void ThrowPendingCursorError();

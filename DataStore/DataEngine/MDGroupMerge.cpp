@@ -246,6 +246,9 @@ MDGroupMerge::MDGroupMerge(std::shared_ptr<const Plan> in_plan, Support::IWarnin
             Support::SingletonWrapperT<Support::SqlDataFactory>::GetInstance()->CreateNewSqlData(*column->GetMetadata()));
     }
     m_origins.Set(m_plan->m_origins);
+    // A key is read here to be keyed as the column reads it; its cut is told
+    // with the fetch of its row, as every result tells it.
+    m_warned.assign(columns.GetColumnCount(), MDValueConverter::WARNED_TRUNCATED);
 }
 
 MDGroupMerge::~MDGroupMerge() = default;

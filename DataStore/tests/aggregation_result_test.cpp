@@ -1,11 +1,13 @@
 // The aggregation result set against the java server (FerretDB answers
 // every accumulator after the first of a $group with 0): output documents
 // as rows, group keys inside "_id", the one row of an empty ungrouped
-// aggregate, filters and projections passed onto it.
+// aggregate, filters and projections passed onto it; groups checked for
+// the types of their fields before the first row.
 #include "md_result_set_support.h"
 
 #include "DataStore/DataEngine/MDAggregationResult.h"
 #include "DataStore/Sampling/MDResultSetMetadata.h"
+#include "VAZAziruz/DSIExt/DSIExtStoreRefusalException.h"
 
 using namespace Tolva;
 using namespace Tolva::DocODBC;
@@ -46,7 +48,8 @@ protected:
                                               const std::vector<std::pair<std::string, tolva_int16>>& in_columns,
                                               const std::vector<VAZAziruz::SEAggrFunctionID>& in_functions,
                                               const std::vector<std::string>& in_stages, bool in_grouped,
-                                              const std::vector<std::string>& in_nullGuards = {})
+                                              const std::vector<std::string>& in_nullGuards = {},
+                                              std::shared_ptr<const MDOutputTypeChecks> in_checks = nullptr)
     {
         std::vector<std::string> sourceNames;
         Support::AutoPtr<DSI::DSIResultSetColumns> columns = Columns(in_columns, sourceNames);
@@ -58,7 +61,7 @@ protected:
         std::unique_ptr<MDAggregationResult> result(new MDAggregationResult(
             m_store->m_settings, *m_store->m_client, Support::tolva_wstring::CreateFromUTF8(m_database.Name()),
             Support::tolva_wstring::CreateFromUTF8(in_collection), columns, &m_store->m_log, &m_listener,
-            sourceNames, in_functions, stages, in_grouped, in_nullGuards));
+            sourceNames, in_functions, stages, in_grouped, in_nullGuards, nullptr, {}, in_checks));
         EXPECT_TRUE(stages.empty());
         return result;
     }
@@ -203,6 +206,94 @@ TEST_F(MDAggregationReading, AProjectionNamesTheOutputEachOfItsColumnsReads)
     std::unique_ptr<MDAggregationResult> ungrouped = Open("sales", {{"c", -5}}, {VAZAziruz::SE_FUNCT_COUNT_STAR},
                                                           {R"({"$group": {"_id": null, "c": {"$sum": 1}}})"}, false);
     EXPECT_FALSE(ungrouped->StartFilterPassdown(1));
+}
+
+// Groups whose fields show other types than their columns' leave the
+// aggregation to the engine before the first row: a key of another type, an
+// operand whose "$max" or "$sum" is of another type, also where a filter
+// after the stage would drop the group. Groups of their types are rows.
+TEST_F(MDAggregationReading, AGroupOfOtherTypesLeavesTheAggregationToTheEngine)
+{
+    MD_REQUIRE_SERVER(m_database);
+    m_database.Insert("sales", {R"({"k": 1, "v": 4})", R"({"k": 1, "v": 6})", R"({"k": 2, "v": "5"})",
+                                R"({"k": 3, "v": 2.5})", R"({"k": "4", "v": 1})"});
+    auto checks = std::make_shared<MDOutputTypeChecks>();
+    checks->Add("_id", {16, 18});
+    checks->Add("m", {16, 18});
+    checks->Add("s", {16, 18});
+    const std::vector<std::pair<std::string, tolva_int16>> columns = {{"_id", 4}, {"s", 4}};
+    const std::vector<VAZAziruz::SEAggrFunctionID> functions = {static_cast<VAZAziruz::SEAggrFunctionID>(-1),
+                                                                VAZAziruz::SE_FUNCT_SUM};
+    const char* const group = R"({"$group": {"_id": "$k", "s": {"$sum": "$v"}, "m": {"$max": "$v"}}})";
+    const struct
+    {
+        const char* m_match;
+        bool m_refused;
+    } cases[] = {
+        {R"({"$match": {"k": 1}})", false},
+        // "5" shows in the "$max", 2.5 in the "$sum", "4" in the key.
+        {R"({"$match": {"k": 2}})", true},
+        {R"({"$match": {"k": 3}})", true},
+        {R"({"$match": {"k": "4"}})", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_match);
+        std::unique_ptr<MDAggregationResult> result =
+            Open("sales", columns, functions, {c.m_match, group}, true, {}, checks);
+        EXPECT_FALSE(result->SupportsAggregationPipeline());
+        bool refused = false;
+        MDTest::Rows rows;
+        try
+        {
+            rows = MDTest::ReadAllRows(*result);
+        }
+        catch (const VAZAziruz::DSIExtStoreRefusalException& e)
+        {
+            refused = true;
+            EXPECT_EQ("MDGroupOfOtherTypes", e.GetMessageKeyOrText().GetAsUTF8());
+        }
+        EXPECT_EQ(c.m_refused, refused);
+        EXPECT_EQ((c.m_refused ? MDTest::Rows() : MDTest::Rows{{"1", "10"}}), rows);
+    }
+    // A filter after the stage that keeps only the group of its types keeps
+    // the others too, for the check to see them.
+    std::unique_ptr<MDAggregationResult> result = Open("sales", columns, functions, {group}, true, {}, checks);
+    result->SetFilter(MDFilter::Fixed(AggregationJson(R"({"s": {"$gt": 9}})")));
+    EXPECT_TRUE(MDTest::ErrorOf([&] { MDTest::ReadAllRows(*result); }).m_thrown);
+    EXPECT_TRUE(m_store->m_log.Saw("holds values of other types than its column's: the engine aggregates"));
+}
+
+// Groups are held up to a size before the first row; past it the documents
+// behind the stages before the "$group" stage are asked for a field of
+// other types, and the groups read on.
+TEST_F(MDAggregationReading, ManyGroupsAreHeldUpToASizeAndThenTheDocumentsAsked)
+{
+    MD_REQUIRE_SERVER(m_database);
+    // 20,000 groups of over 200 bytes each: more than 4 MiB.
+    const size_t count = 20000;
+    std::vector<std::string> documents;
+    for (size_t i = 0; i < count; ++i)
+    {
+        documents.push_back(R"({"k": ")" + std::string(200, 'k') + std::to_string(i) + R"(", "v": 1})");
+    }
+    m_database.Insert("wide", documents);
+    auto checks = std::make_shared<MDOutputTypeChecks>();
+    checks->Add("_id", {2});
+    checks->Probe().AddField("v", {16, 18}, false);
+    checks->SetTableStageCount(1);
+    const std::vector<std::pair<std::string, tolva_int16>> columns = {{"_id", 12}, {"s", 4}};
+    const std::vector<VAZAziruz::SEAggrFunctionID> functions = {static_cast<VAZAziruz::SEAggrFunctionID>(-1),
+                                                                VAZAziruz::SE_FUNCT_SUM};
+    const std::vector<std::string> stages = {R"({"$match": {"v": {"$exists": true}}})",
+                                             R"({"$group": {"_id": "$k", "s": {"$sum": "$v"}}})"};
+    EXPECT_EQ(count, MDTest::ReadAllRows(*Open("wide", columns, functions, stages, true, {}, checks)).size());
+    EXPECT_TRUE(m_store->m_log.Saw("groups held, more to come"));
+    // The documents are asked behind the stages before the "$group" stage:
+    // a later group of another type is found there, and no row comes.
+    m_database.Insert("wide", {R"({"k": "z", "v": "text"})"});
+    std::unique_ptr<MDAggregationResult> result = Open("wide", columns, functions, stages, true, {}, checks);
+    EXPECT_EQ("MDGroupOfOtherTypes", MDTest::ErrorOf([&] { result->Move(DSI::DSI_DIR_NEXT, 1); }).m_key);
 }
 
 } // namespace

@@ -123,6 +123,12 @@ TEST_F(GroupMerge, KeysThatReadAsOneTextAreOneGroup)
                   R"({"_id":{"$numberInt":"5"},"a":{"$numberInt":"3"}})", R"({"_id":true,"a":{"$numberInt":"2"}})", R"({"_id":null,"a":{"$numberInt":"3"}})",
                   R"({"_id":"","a":{"$numberInt":"2"}})"}),
               merged);
+    // Keys cut while they are keyed warn of nothing here: the result tells
+    // of the cut when it gives the row.
+    for (const SupportTest::RecordingWarningListener::Post& post : m_listener.m_posts)
+    {
+        EXPECT_EQ(std::string::npos, post.Text().find("MDTextTruncated")) << post.Text();
+    }
 }
 
 TEST_F(GroupMerge, CompoundKeysMergeEachPartAsItsColumnReadsIt)

@@ -15,6 +15,9 @@
 //   text       the same WHERE name LIKE 'B%' (a filter on a text column)
 //   city       SELECT address_city, COUNT(*) FROM customers GROUP BY address_city (a text key)
 //   citytext   the same WHERE name LIKE 'B%'
+//   sum        SELECT age, COUNT(*), SUM(cust_no) FROM customers GROUP BY age (with the default
+//              keys the groups show what the fields hold)
+//   citysum    SELECT address_city, COUNT(*), SUM(age) FROM customers GROUP BY address_city
 //
 // The customers live in the database "docodbc_bench"; a collection already
 // holding N documents is reused, any other count is dropped and reloaded.
@@ -36,9 +39,9 @@ namespace {
 const char* const GROUPBY_BENCH_DATABASE = "docodbc_bench";
 const char* const GROUPBY_BENCH_COLLECTION = "customers";
 // One way of the benchmark: the query, the pipeline the driver sends for it
-// written out by hand (its $match, none for no filter, and its $group key),
-// and whether the key is text; every mode counts, the number modes take a
-// MAX too.
+// written out by hand (its $match, none for no filter, its $group key and
+// its second accumulator, none for a count alone), and whether the key is
+// text.
 struct GroupByBenchMode
 {
     const char* m_name;
@@ -46,16 +49,25 @@ struct GroupByBenchMode
     bool m_textFilter;
     bool m_byNumber;
     const char* m_key;
+    const char* m_accumulator;
+    const char* m_operand;
+    // The driver's query has a filter (the number modes' is on cust_no).
+    bool m_filtered;
 };
 
 const GroupByBenchMode GROUPBY_BENCH_MODES[] = {
     {"number", "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE cust_no > 1000 GROUP BY age", false, true,
-     "$age"},
+     "$age", "$max", "$cust_no", true},
     {"text", "SELECT age, COUNT(*), MAX(cust_no) FROM customers WHERE name LIKE 'B%' GROUP BY age", true, true,
-     "$age"},
-    {"city", "SELECT address_city, COUNT(*) FROM customers GROUP BY address_city", false, false, "$address.city"},
+     "$age", "$max", "$cust_no", true},
+    {"city", "SELECT address_city, COUNT(*) FROM customers GROUP BY address_city", false, false, "$address.city",
+     nullptr, nullptr, false},
     {"citytext", "SELECT address_city, COUNT(*) FROM customers WHERE name LIKE 'B%' GROUP BY address_city", true,
-     false, "$address.city"},
+     false, "$address.city", nullptr, nullptr, true},
+    {"sum", "SELECT age, COUNT(*), SUM(cust_no) FROM customers GROUP BY age", false, true, "$age", "$sum",
+     "$cust_no", false},
+    {"citysum", "SELECT address_city, COUNT(*), SUM(age) FROM customers GROUP BY address_city", false, false,
+     "$address.city", "$sum", "$age", false},
 };
 // The mode the passes run.
 const GroupByBenchMode* s_mode = &GROUPBY_BENCH_MODES[0];
@@ -92,7 +104,7 @@ int64_t GroupByBenchBare(mongoc_client_t* in_client, size_t& io_checksum)
     const std::string second = "1";
     bson_t* match = s_mode->m_textFilter
                         ? BCON_NEW("$match", "{", "name", "{", "$gte", BCON_UTF8("B"), "$lt", BCON_UTF8("C"), "}", "}")
-                        : (s_mode->m_byNumber ? BCON_NEW("$match", "{", "cust_no", "{", "$gt", BCON_INT32(1000), "}", "}")
+                        : (s_mode->m_filtered ? BCON_NEW("$match", "{", "cust_no", "{", "$gt", BCON_INT32(1000), "}", "}")
                                               : nullptr);
     const bool filtered = nullptr != match;
     if (filtered)
@@ -100,9 +112,9 @@ int64_t GroupByBenchBare(mongoc_client_t* in_client, size_t& io_checksum)
         BSON_APPEND_DOCUMENT(&stages, first.c_str(), match);
         bson_destroy(match);
     }
-    bson_t* group = s_mode->m_byNumber
+    bson_t* group = (nullptr != s_mode->m_accumulator)
                         ? BCON_NEW("$group", "{", "_id", BCON_UTF8(s_mode->m_key), "a", "{", "$sum", BCON_INT32(1), "}",
-                                   "b", "{", "$max", BCON_UTF8("$cust_no"), "}", "}")
+                                   "b", "{", s_mode->m_accumulator, BCON_UTF8(s_mode->m_operand), "}", "}")
                         : BCON_NEW("$group", "{", "_id", BCON_UTF8(s_mode->m_key), "a", "{", "$sum", BCON_INT32(1), "}",
                                    "}");
     BSON_APPEND_DOCUMENT(&stages, filtered ? second.c_str() : first.c_str(), group);
@@ -158,11 +170,14 @@ int64_t GroupByBenchOdbc(SQLHDBC in_dbc, size_t& io_checksum)
     if (s_mode->m_byNumber)
     {
         SQLBindCol(stmt, 1, SQL_C_SBIGINT, &row.m_age, 0, &row.m_lengths[0]);
-        SQLBindCol(stmt, 3, SQL_C_SBIGINT, &row.m_max, 0, &row.m_lengths[2]);
     }
     else
     {
         SQLBindCol(stmt, 1, SQL_C_CHAR, row.m_text, sizeof(row.m_text), &row.m_lengths[0]);
+    }
+    if (nullptr != s_mode->m_accumulator)
+    {
+        SQLBindCol(stmt, 3, SQL_C_SBIGINT, &row.m_max, 0, &row.m_lengths[2]);
     }
     SQLBindCol(stmt, 2, SQL_C_SBIGINT, &row.m_count, 0, &row.m_lengths[1]);
     int64_t rows = 0;
@@ -184,6 +199,11 @@ int64_t GroupByBenchOdbc(SQLHDBC in_dbc, size_t& io_checksum)
         {
             row.m_age = 0;
             row.m_text[0] = 0;
+        }
+        // A sum over no value is NULL here, 0 from the bare pipeline.
+        if (SQL_NULL_DATA == row.m_lengths[2])
+        {
+            row.m_max = 0;
         }
         io_checksum += GroupByBenchChecksum(row);
         ++rows;
@@ -266,8 +286,8 @@ int main(int argc, char** argv)
     }
     if (uri.empty() || (count <= 0) || (rounds <= 0) || (nullptr == s_mode))
     {
-        std::fprintf(stderr, "usage: groupby_bench URI [N [ROUNDS [number|text|city|citytext]]] (or set "
-                             "DOCODBC_TEST_URI_JAVA)\n");
+        std::fprintf(stderr, "usage: groupby_bench URI [N [ROUNDS [number|text|city|citytext|sum|citysum]]] (or "
+                             "set DOCODBC_TEST_URI_JAVA)\n");
         return 2;
     }
     mongoc_init();
@@ -344,6 +364,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s read other groups than the bare pipeline\n", loop.m_name);
             status = 1;
         }
+    }
+    if (!loops[1].m_times.empty() && !loops[2].m_times.empty())
+    {
+        // The default keys against the same statement without the mixed-type filter.
+        const double onBest = *std::min_element(loops[1].m_times.begin(), loops[1].m_times.end());
+        const double defaultsBest = *std::min_element(loops[2].m_times.begin(), loops[2].m_times.end());
+        std::printf("%s against %s: best %.2fx, median %.2fx\n", loops[2].m_name, loops[1].m_name,
+                    defaultsBest / onBest, GroupByBenchMedian(loops[2].m_times) / GroupByBenchMedian(loops[1].m_times));
     }
     for (SQLHDBC dbc : {on, defaults, off})
     {

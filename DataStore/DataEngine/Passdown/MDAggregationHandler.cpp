@@ -17,6 +17,7 @@
 #include "Support/TypedDataWrapper/TDWValueSupport.h"
 #include "VAZAziruz/AETree/Relational/AEAggregate.h"
 #include "VAZAziruz/AETree/Relational/AEColumnCopies.h"
+#include "VAZAziruz/AETree/Relational/AETable.h"
 #include "VAZAziruz/AETree/Value/AELiteral.h"
 #include "VAZAziruz/DSIExt/DSIExtColumnRef.h"
 
@@ -24,6 +25,7 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -328,15 +330,56 @@ MDAggregationHandler::MDAggregationHandler(MDClient& in_client, const MDSettings
     }
 }
 
-bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const
+bool MDAggregationHandler::IsShownByOutput(tolva_uint16 in_column, const Roles& in_roles) const
 {
+    const MDServerCapabilities& server = m_client.GetCapabilities();
+    const ValueKind kind = m_kinds[in_column];
+    // Numbers order together and their sum takes the widest type it adds;
+    // dates and booleans are each one type, ordered among the others.
+    if ((ValueKind::INTEGER != kind) && (ValueKind::DOUBLE != kind) && (ValueKind::ORDERED != kind))
+    {
+        return false;
+    }
+    // An operand shows its types in accumulators of its own.
+    return !in_roles.m_operand || (server.m_groupAccumulators && server.m_severalAccumulators);
+}
+
+bool MDAggregationHandler::PlanTypeChecks(MDValueTypeProbe& out_before, MDOutputTypeChecks& out_shown,
+                                          std::vector<Roles>& out_roles) const
+{
+    out_roles.assign(m_fieldPaths.size(), Roles());
     MDTableMetadata metadata;
     if (m_table->IsAggregationResult() || !m_table->GetTableMetadata(metadata))
     {
         // A result the server computed itself.
-        return true;
+        return false;
     }
     const bool typesTrusted = !m_settings.m_enableMixedTypeFilter;
+    std::vector<Roles> roles(m_fieldPaths.size());
+    for (const Item& item : m_items)
+    {
+        if (item.m_isColumn && (item.m_column < roles.size()) &&
+            (item.m_isGrouping || (VAZAziruz::SE_FUNCT_COUNT_STAR != item.m_id)))
+        {
+            Roles& role = roles[item.m_column];
+            role.m_key = role.m_key || item.m_isGrouping;
+            role.m_operand = role.m_operand || !item.m_isGrouping;
+            role.m_counted = role.m_counted || (!item.m_isGrouping && (VAZAziruz::SE_FUNCT_COUNT == item.m_id));
+        }
+    }
+    // The output shows the types only when the engine can aggregate once
+    // it has read a group of other types: a plan of its own goes with the
+    // result (none under a reference out of the aggregation).
+    bool mayShow = !typesTrusted;
+    if (mayShow)
+    {
+        bool any = false;
+        for (tolva_uint16 column = 0; column < roles.size(); ++column)
+        {
+            any = any || ((roles[column].m_key || roles[column].m_operand) && IsShownByOutput(column, roles[column]));
+        }
+        mayShow = any && (nullptr != m_aggregate) && !VAZAziruz::AETable::CopyAsFallback(*m_aggregate).IsNull();
+    }
     // What each column was probed for: its type as an operand, its text
     // as the operand of MIN or MAX.
     enum : unsigned
@@ -345,7 +388,6 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
         AS_EXTREME = 2,
         AS_EXACT = 4
     };
-    MDValueTypeProbe probe;
     std::vector<unsigned> added(m_fieldPaths.size(), 0);
     for (const Item& item : m_items)
     {
@@ -364,11 +406,11 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
             // Whatever the types: a server orders text by UTF-8 or UTF-16
             // code units, and the column's encoding may be either.
             done |= AS_EXTREME;
-            probe.AddOrderedTextField(path, true);
+            out_before.AddOrderedTextField(path, true);
             if (!typesTrusted)
             {
                 // Across types the server orders by type first.
-                probe.AddField(path, {2}, false);
+                out_before.AddField(path, {2}, false);
             }
         }
         if ((ValueKind::DECIMAL == m_kinds[item.m_column]) && (0 == (done & AS_EXACT)))
@@ -377,7 +419,7 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
             // NULL, where the server's accumulators and group keys take the
             // number.
             done |= AS_EXACT;
-            probe.AddExactField(path);
+            out_before.AddExactField(path);
         }
         if (typesTrusted)
         {
@@ -392,23 +434,80 @@ bool MDAggregationHandler::FieldsHoldTheirTypes(const std::vector<MDBsonHolder>&
         done |= AS_OPERAND;
         if (!types.m_known)
         {
-            probe.AddUnknownField();
+            out_before.AddUnknownField();
         }
         else if (types.m_text)
         {
-            probe.AddTextField(path);
+            out_before.AddTextField(path);
+        }
+        else if (mayShow && IsShownByOutput(item.m_column, roles[item.m_column]))
+        {
+            out_roles[item.m_column] = roles[item.m_column];
+            out_shown.Probe().AddField(path, types.m_types, types.m_arraysRead);
         }
         else
         {
-            probe.AddField(path, types.m_types, types.m_arraysRead);
+            out_before.AddField(path, types.m_types, types.m_arraysRead);
         }
     }
-    if (probe.IsEmpty())
+    return true;
+}
+
+void MDAggregationHandler::AddTypeChecks(const std::vector<Roles>& in_roles,
+                                         const std::vector<std::string>& in_keyNames,
+                                         const std::function<std::string(const char*, tolva_uint16)>& in_accumulator,
+                                         MDOutputTypeChecks& io_checks) const
+{
+    for (tolva_uint16 column = 0; column < in_roles.size(); ++column)
+    {
+        const Roles& roles = in_roles[column];
+        const std::vector<int>& types = m_readTypes[column].m_types;
+        if (roles.m_key)
+        {
+            for (size_t i = 0, key = 0; i < m_items.size(); ++i)
+            {
+                if (m_items[i].m_isGrouping)
+                {
+                    if (m_items[i].m_column == column)
+                    {
+                        io_checks.Add(in_keyNames[key], types);
+                    }
+                    ++key;
+                }
+            }
+        }
+        if (!roles.m_operand)
+        {
+            continue;
+        }
+        const bool numbers = ValueKind::ORDERED != m_kinds[column];
+        // A MinKey below every number counts on the server, and NULL here.
+        if (!numbers || roles.m_counted)
+        {
+            io_checks.Add(in_accumulator(MIN_ACCUMULATOR, column), types);
+        }
+        io_checks.Add(in_accumulator(MAX_ACCUMULATOR, column), types);
+        if (numbers)
+        {
+            io_checks.Add(in_accumulator(SUM_ACCUMULATOR, column), types);
+        }
+    }
+}
+
+bool MDAggregationHandler::FieldsHoldTheirTypes(const MDValueTypeProbe& in_probe,
+                                                const std::vector<MDFilter>& in_tableStages) const
+{
+    MDTableMetadata metadata;
+    if (in_probe.IsEmpty() || !m_table->GetTableMetadata(metadata))
     {
         return true;
     }
-    const bool found =
-        probe.Finds(m_client, metadata.m_catalogName, metadata.m_sourceName, in_tableStages, m_logger);
+    std::vector<MDBsonHolder> stages;
+    for (const MDFilter& stage : in_tableStages)
+    {
+        stages.push_back(stage.Render());
+    }
+    const bool found = in_probe.Finds(m_client, metadata.m_catalogName, metadata.m_sourceName, stages, m_logger);
     if (found)
     {
         MD_LOG_DEBUG(m_logger, AGGREGATION_HANDLER_CLASS, "CreateResult",
@@ -619,7 +718,8 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
                                       std::vector<SEAggrFunctionID>& out_ids,
                                       std::vector<std::string>& out_nullGuards,
                                       std::vector<MDGroupMerge::Member>& out_members,
-                                      std::vector<MDBsonValue>& out_constants) const
+                                      std::vector<MDBsonValue>& out_constants, const std::vector<Roles>& in_roles,
+                                      MDOutputTypeChecks& io_checks) const
 {
     const MDServerCapabilities& server = m_client.GetCapabilities();
     const bool merged = MergesGroups();
@@ -679,7 +779,8 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
     // What a merge needs of each: how to combine two, what one document
     // gives.
     using Source = MDGroupMerge::Source;
-    const auto member = [&](bson_t& in_made, MDGroupMerge::Member in_merge) {
+    // in_merged: a member of the merge (not one only checked for its type).
+    const auto member = [&](bson_t& in_made, MDGroupMerge::Member in_merge, bool in_merged = true) {
         const std::string identity(reinterpret_cast<const char*>(bson_get_data(&in_made)), in_made.len);
         const auto found = accumulators.find(identity);
         if (accumulators.end() != found)
@@ -696,7 +797,10 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
         bson_destroy(&in_made);
         accumulators.emplace(identity, name);
         in_merge.m_name = name;
-        out_members.push_back(in_merge);
+        if (in_merged)
+        {
+            out_members.push_back(in_merge);
+        }
         return name;
     };
     const auto rowsMember = [&](const Support::SqlData* in_literal, tolva_uint16 in_output) {
@@ -818,6 +922,15 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
                 out_members.push_back(average);
                 break;
             }
+            if (isSum && in_roles[item.m_column].m_operand)
+            {
+                // The "$max" that shows what the field holds guards the sum
+                // too: null where no value is there, a number where one is
+                // (a value of another type leaves the grouping to the engine).
+                name = fieldMember(SUM_ACCUMULATOR, item.m_column, Operation::ADD, output);
+                guard = fieldMember(MAX_ACCUMULATOR, item.m_column, Operation::MAX, output);
+                break;
+            }
             // "$avg" is null where no value is a number, as SQL's AVG; a
             // SUM over no value is NULL where the AVG is.
             const std::string averaged = fieldMember(AVG_ACCUMULATOR, item.m_column, Operation::ANY, output);
@@ -845,6 +958,15 @@ bool MDAggregationHandler::BuildGroup(MDBsonHolder& out_group, std::vector<std::
         out_ids.push_back(item.m_id);
         out_nullGuards.push_back(guard);
     }
+    // The accumulators that show an operand's types, after the items' own,
+    // which they share where they are the same.
+    AddTypeChecks(in_roles, groupNames,
+                  [&](const char* in_accumulator, tolva_uint16 in_column) {
+                      bson_t made = BSON_INITIALIZER;
+                      AppendAccumulator(&made, "x", in_accumulator, m_fieldPaths[in_column]);
+                      return member(made, MDGroupMerge::Member(), false);
+                  },
+                  io_checks);
     bson_append_document_end(out_group.Get(), &body);
     if ((accumulators.size() > 1) && !server.m_severalAccumulators)
     {
@@ -870,13 +992,15 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     std::vector<MDGroupMerge::Member> members;
     std::vector<MDBsonValue> constants;
     const bool merged = MergesGroups();
-    const bool built = BuildGroup(group, names, ids, nullGuards, members, constants);
-    std::vector<MDBsonHolder> tableStages;
-    for (const MDFilter& stage : stages)
-    {
-        tableStages.push_back(stage.Render());
-    }
-    const bool typed = built && m_table->PipelineKeepsEveryRow() && FieldsHoldTheirTypes(tableStages);
+    // What the fields hold is asked before the pipeline, or read from its
+    // output where the output shows it.
+    MDValueTypeProbe before;
+    auto shown = std::make_shared<MDOutputTypeChecks>();
+    std::vector<Roles> roles;
+    const bool local = PlanTypeChecks(before, *shown, roles);
+    const bool built = BuildGroup(group, names, ids, nullGuards, members, constants, roles, *shown);
+    shown->SetTableStageCount(stages.size());
+    const bool typed = built && m_table->PipelineKeepsEveryRow() && (!local || FieldsHoldTheirTypes(before, stages));
     // A group key or an aggregate of a column reads that column's values;
     // the others (COUNT(*), an aggregate of a literal) are the result's own.
     std::vector<MDColumnOrigins::Origin> origins;
@@ -937,7 +1061,7 @@ Support::SharedPtr<VAZAziruz::DSIExtResultSet> MDAggregationHandler::CreateResul
     Support::SharedPtr<MDAggregationResult> result(
         new MDAggregationResult(m_settings, m_client, catalog, collection, columns, m_logger,
                                 m_table->GetWarningListener(), names, ids, stages, grouped, nullGuards, plan,
-                                constants));
+                                constants, shown->IsEmpty() ? nullptr : shown));
     result->SetColumnOrigins(std::move(origins));
     return Support::SharedPtr<VAZAziruz::DSIExtResultSet>(result.Get());
 }

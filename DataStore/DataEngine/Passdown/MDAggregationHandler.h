@@ -11,19 +11,25 @@
 // (MDGroupMerge). What the server runs is known from the connection
 // (MDServerCapabilities); nothing is tried out. Equal accumulators are sent
 // once, and no accumulator or stage the answer does not need: a SUM is
-// NULL where the AVG of the same column (kept for it) is null. Anything
-// else leaves the whole aggregation to the engine.
+// NULL where the AVG of the same column (kept for it) is null. Where fields
+// may hold other types than their columns', the output of numeric, date and
+// boolean keys and operands shows what they hold (MDOutputTypeChecks) and
+// the result checks it; other fields are asked of the documents first
+// (MDValueTypeProbe). Anything else leaves the whole aggregation to the
+// engine.
 #pragma once
 
 #include "DataStore/DataEngine/MDBsonHolder.h"
 #include "DataStore/DataEngine/MDGroupMerge.h"
 #include "DataStore/DataEngine/MDWalkRecords.h"
 #include "DataStore/DataEngine/Passdown/MDFilter.h"
+#include "DataStore/DataEngine/Passdown/MDOutputTypeChecks.h"
 #include "Support/AutoPtr.h"
 #include "Support/ILogger.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "VAZAziruz/DSIExt/DSIExtAbstractAggregationHandler.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,9 +104,19 @@ private:
     // Builds the "$group" stage, the members a merge of groups combines
     // and the constants of the items that need no accumulator; false
     // (nothing kept) on a refusal.
+    // How the items read a column: a grouping key, an aggregate's operand,
+    // COUNT's operand.
+    struct Roles
+    {
+        bool m_key = false;
+        bool m_operand = false;
+        bool m_counted = false;
+    };
+
     bool BuildGroup(MDBsonHolder& out_group, std::vector<std::string>& out_names,
                     std::vector<VAZAziruz::SEAggrFunctionID>& out_ids, std::vector<std::string>& out_nullGuards,
-                    std::vector<MDGroupMerge::Member>& out_members, std::vector<MDBsonValue>& out_constants) const;
+                    std::vector<MDGroupMerge::Member>& out_members, std::vector<MDBsonValue>& out_constants,
+                    const std::vector<Roles>& in_roles, MDOutputTypeChecks& io_checks) const;
 
     // What a column's field may hold for the server to aggregate it as the
     // engine would (MDValueTypeProbe).
@@ -112,10 +128,23 @@ private:
         std::vector<int> m_types;
     };
 
-    // True when the fields the items use hold only values the server takes
-    // as the engine reads them (always, where the settings say the fields
-    // hold only their columns' types).
-    bool FieldsHoldTheirTypes(const std::vector<MDBsonHolder>& in_tableStages) const;
+    // What must be known of the fields the items use before the server
+    // aggregates them as the engine reads them: out_before asked of the
+    // documents behind the table's stages first, out_shown read from the
+    // output for the columns whose roles out_roles gives (none where the
+    // settings say the fields hold only their columns' types). False for a
+    // result the server computed itself, which needs nothing.
+    bool PlanTypeChecks(MDValueTypeProbe& out_before, MDOutputTypeChecks& out_shown,
+                        std::vector<Roles>& out_roles) const;
+    // Whether the output can show what the column's fields hold in the roles.
+    bool IsShownByOutput(tolva_uint16 in_column, const Roles& in_roles) const;
+    // The output fields that show each column's types: a key's, and the
+    // accumulators in_accumulator names (made for the column if need be).
+    void AddTypeChecks(const std::vector<Roles>& in_roles, const std::vector<std::string>& in_keyNames,
+                       const std::function<std::string(const char*, tolva_uint16)>& in_accumulator,
+                       MDOutputTypeChecks& io_checks) const;
+    // True when in_probe finds no document behind the table's stages.
+    bool FieldsHoldTheirTypes(const MDValueTypeProbe& in_probe, const std::vector<MDFilter>& in_tableStages) const;
 
     MDClient& m_client;
     const MDSettings& m_settings;

@@ -55,7 +55,8 @@ MDBsonHolder ProbeAny(const std::vector<MDBsonHolder>& in_documents)
 
 } // namespace
 
-void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead)
+MDBsonHolder MDValueTypeProbe::OtherTypes(const std::string& in_field, const std::vector<int>& in_types,
+                                          bool in_arraysRead)
 {
     std::vector<MDBsonHolder> suspects;
     if (!in_arraysRead)
@@ -86,7 +87,8 @@ void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<i
         bson_t test;
         bson_t negation;
         bson_t type;
-        BSON_APPEND_DOCUMENT_BEGIN(&list, std::to_string(i + 1).c_str(), &test);
+        const std::string key = std::to_string(i + 1);
+        BSON_APPEND_DOCUMENT_BEGIN(&list, key.c_str(), &test);
         BSON_APPEND_DOCUMENT_BEGIN(&test, in_field.c_str(), &negation);
         BSON_APPEND_DOCUMENT_BEGIN(&negation, "$not", &type);
         BSON_APPEND_INT32(&type, "$type", excluded[i]);
@@ -96,7 +98,12 @@ void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<i
     }
     bson_append_array_end(other.Get(), &list);
     suspects.push_back(std::move(other));
-    m_conditions.push_back(ProbeAny(suspects));
+    return ProbeAny(suspects);
+}
+
+void MDValueTypeProbe::AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead)
+{
+    m_conditions.push_back(OtherTypes(in_field, in_types, in_arraysRead));
 }
 
 void MDValueTypeProbe::AddTextField(const std::string& in_field)

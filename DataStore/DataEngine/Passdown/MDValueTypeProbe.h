@@ -3,6 +3,7 @@
 // them: text the engine reads as a number, and every value a column's type
 // cannot read, which the engine reads as NULL (a NaN in an exact column too). Such a value can be anywhere,
 // also where sampling did not look: before an aggregation goes to the server
+// (or, for the fields its output shows, once its groups are too many to hold)
 // one query asks for a document that holds one, in the fields the pipeline
 // uses, behind the stages the table already needs.
 #pragma once
@@ -25,6 +26,10 @@ public:
     // and a missing field); in_arraysRead: an array is one of them (else
     // any array is suspect, since a type test also matches an element).
     void AddField(const std::string& in_field, const std::vector<int>& in_types, bool in_arraysRead);
+    // The query that AddField adds: a document whose in_field holds a value
+    // of none of in_types (nor null), or an array unless in_arraysRead.
+    static MDBsonHolder OtherTypes(const std::string& in_field, const std::vector<int>& in_types,
+                                   bool in_arraysRead);
     // A text column: it reads everything but binary data.
     void AddTextField(const std::string& in_field);
     // An exact column: it reads a NaN or an infinity as NULL, where the

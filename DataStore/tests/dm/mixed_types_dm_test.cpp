@@ -425,14 +425,15 @@ TEST_F(MixedTypesThroughTheDriverManager, Decimal128ReadsAsItsNumberAndANaNIsNul
 
 // The server aggregates a field that holds only its column's type; one that
 // holds others is aggregated by the engine, which reads them as it reads
-// every cell.
+// every cell. Either way one pipeline is sent and no query before it: its
+// groups show what the fields hold.
 TEST_F(MixedTypesThroughTheDriverManager, OnlyFieldsOfTheirColumnsTypeAreAggregatedByTheServer)
 {
     const struct
     {
         const char* m_collection;
-        bool m_sent;
-    } cases[] = {{"clean", true}, {"movies", false}};
+        bool m_otherTypes;
+    } cases[] = {{"clean", false}, {"movies", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_collection);
@@ -442,8 +443,9 @@ TEST_F(MixedTypesThroughTheDriverManager, OnlyFieldsOfTheirColumnsTypeAreAggrega
         ASSERT_EQ(1u, outcome.m_rows.size());
         std::string log = MDDMTest::FilesText(logs.Path());
         log.erase(std::remove(log.begin(), log.end(), ' '), log.end());
-        EXPECT_EQ(c.m_sent, std::string::npos != log.find(R"("$avg":"$rating")"));
-        EXPECT_EQ(!c.m_sent, std::string::npos != log.find("holdsvaluesofothertypes"));
+        EXPECT_NE(std::string::npos, log.find(R"("$avg":"$rating")"));
+        EXPECT_EQ(std::string::npos, log.find(R"({"$limit":1})"));
+        EXPECT_EQ(c.m_otherTypes, std::string::npos != log.find("holdsvaluesofothertypes"));
     }
 }
 

@@ -243,7 +243,7 @@ const OperationCase OPERATION_CORPUS[] = {
     {"SELECT COUNT(*) FROM customers",
      R"([{"$group":{"_id":null,"a":{"$sum":1}}}])"},
     {"SELECT COUNT(age), COUNT(*), MIN(age), MAX(age), SUM(age) FROM customers",
-     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$avg":"$age"},"f":{"$sum":"$age"})"},
+     R"("c":{"$min":"$age"},"d":{"$max":"$age"},"e":{"$sum":"$age"})"},
     {"SELECT AVG(age), SUM(cust_no), AVG(cust_no) FROM customers",
      R"("a":{"$avg":"$age"})"},
     // Where fields may hold other types, IS NULL also takes the values the
@@ -270,14 +270,17 @@ const OperationCase OPERATION_CORPUS[] = {
      R"([{"$group":{"_id":"$age","a":{"$sum":1}}}])"},
     {"SELECT cust_no, COUNT(*), COUNT(placed), MIN(placed), MAX(placed) FROM orders GROUP BY cust_no",
      R"("c":{"$min":"$placed"},"d":{"$max":"$placed"})"},
+    // The extremes and the sum of a column show what its field holds.
     {"SELECT cust_no, COUNT(age), SUM(age), AVG(age) FROM customers GROUP BY cust_no",
-     R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$avg":"$age"},"c":{"$sum":"$age"}}}])"},
+     R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$sum":"$age"},"c":{"$max":"$age"},"d":{"$avg":"$age"},"e":{"$min":"$age"}}}])"},
     {"SELECT age, SUM(age), COUNT(age) FROM customers GROUP BY age",
-     R"([{"$group":{"_id":"$age","a":{"$avg":"$age"},"b":{"$sum":"$age"},"c":{"$sum":{"$cond":)"},
+     R"([{"$group":{"_id":"$age","a":{"$sum":"$age"},"b":{"$max":"$age"},"c":{"$sum":{"$cond":)"},
     {"SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
      R"("_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}})"},
+    // The HAVING keeps the groups whose fields hold other types, for the
+    // result to see them.
     {"SELECT cust_no, MAX(total) FROM orders GROUP BY cust_no HAVING COUNT(*) > 1",
-     R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"}}},{"$match":)"},
+     R"([{"$group":{"_id":"$cust_no","a":{"$sum":1},"b":{"$max":"$total"},"c":{"$sum":"$total"}}},{"$match":{"$or":[)"},
     // Text keys by their stored values, merged as the engine keys them.
     {"SELECT status, COUNT(*) FROM orders GROUP BY status",
      R"([{"$group":{"_id":"$status","a":{"$sum":1}}}])"},
@@ -398,15 +401,23 @@ TEST_F(FilterPassdownThroughTheDriverManager, TheLogShowsThePipelineProjectionAn
     };
     const Case cases[] = {
         {PASSDOWN_ON, "SELECT COUNT(*), MAX(age) FROM customers",
+         R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$max":"$age"},"c":{"$sum":"$age"}}}])"},
+        // Fields that hold only their columns' types need no check.
+        {PASSDOWN_ON_EXACT_TYPES, "SELECT COUNT(*), MAX(age) FROM customers",
          R"([{"$group":{"_id":null,"a":{"$sum":1},"b":{"$max":"$age"}}}])"},
         {PASSDOWN_ON, "SELECT age, COUNT(*) FROM customers GROUP BY age",
          R"([{"$group":{"_id":"$age","a":{"$sum":1}}}])"},
         {PASSDOWN_ON, "SELECT age, cust_no, COUNT(*) FROM customers GROUP BY age, cust_no",
          R"({"$group":{"_id":{"a":{"$ifNull":["$age",null]},"b":{"$ifNull":["$cust_no",null]}},"a":{"$sum":1}}})"},
-        // A SUM is NULL where the AVG of its column is: all NULL sums to NULL.
-        {PASSDOWN_ON, "SELECT cust_no, COUNT(age), SUM(age) FROM customers GROUP BY cust_no",
+        // A SUM is NULL where the AVG of its column is: all NULL sums to
+        // NULL; where the "$max" shows what the field holds, where it is.
+        {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no, COUNT(age), SUM(age) FROM customers GROUP BY cust_no",
          R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$avg":"$age"},"c":{"$sum":"$age"}}}])"},
+        {PASSDOWN_ON, "SELECT cust_no, COUNT(age), SUM(age) FROM customers GROUP BY cust_no",
+         R"([{"$group":{"_id":"$cust_no","a":{"$sum":{"$cond":[{"$eq":[{"$ifNull":["$age",null]},null]},0,1]}},"b":{"$sum":"$age"},"c":{"$max":"$age"},"d":{"$min":"$age"}}}])"},
         {PASSDOWN_ON, "SELECT SUM(age), AVG(age) FROM customers",
+         R"([{"$group":{"_id":null,"a":{"$sum":"$age"},"b":{"$max":"$age"},"c":{"$avg":"$age"}}}])"},
+        {PASSDOWN_ON_EXACT_TYPES, "SELECT SUM(age), AVG(age) FROM customers",
          R"([{"$group":{"_id":null,"a":{"$avg":"$age"},"b":{"$sum":"$age"}}}])"},
         {PASSDOWN_ON_EXACT_TYPES, "SELECT cust_no, COUNT(*) FROM orders WHERE cust_no < 50 GROUP BY cust_no",
          R"([{"$match":{"cust_no":{"$lt":50}}},{"$group":{"_id":"$cust_no","a":{"$sum":1}}}])"},

@@ -64,6 +64,14 @@ void InsertTextGroups(MDTest::ScratchDatabase& io_database, bool in_decimals)
         io_database.Insert("coarse", {R"({"_id": 9, "k": {"$numberDecimal": "1.0"}, "v": 7})",
                                       R"({"_id": 10, "k": {"$numberDecimal": "1.00"}, "v": 8})"});
     }
+    // Keys longer than the default column of 255 characters: two that read
+    // as one key once cut, one equal to a shorter one but for its blanks.
+    io_database.Insert("lt", {"{\"_id\": 1, \"s\": \"" + std::string(300, 'x') + "\"}",
+                              "{\"_id\": 2, \"s\": \"" + std::string(301, 'x') + "\"}",
+                              "{\"_id\": 3, \"s\": \"" + std::string(200, 'z') + std::string(80, ' ') + "\"}",
+                              "{\"_id\": 4, \"s\": \"" + std::string(200, 'z') + "\"}",
+                              "{\"_id\": 5, \"s\": \"" + std::string(256, 'w') + "\"}",
+                              R"({"_id": 6, "s": "short"})"});
     // A tab sorts below a blank, which the collation drops at the end.
     io_database.Insert("tabs", {R"({"_id": 1, "k": "x", "note": "a b"})", R"({"_id": 2, "k": "x", "note": "a\tb"})",
                                 R"({"_id": 3, "k": "x", "note": "a "})", R"({"_id": 4, "k": "y", "note": "q"})"});
@@ -136,7 +144,7 @@ const TextGroupCase TEXT_GROUP_CASES[] = {
     {"SELECT RTRIM(city), COUNT(*) FROM towns GROUP BY city", R"([{"$group":{"_id":"$city","a":{"$sum":1}}}])",
      R"([{"$group":{"_id":"$city","a":{"$sum":1}}}])"},
     {"SELECT RTRIM(city), COUNT(*), SUM(pop), AVG(pop), MIN(pop), MAX(pop), COUNT(pop) FROM towns GROUP BY city",
-     R"({"$group":{"_id":"$city","a":{"$sum":1},"b":{"$avg":"$pop"},"c":{"$sum":"$pop"},"d":{"$sum":{"$cond":)",
+     R"({"$group":{"_id":"$city","a":{"$sum":1},"b":{"$sum":"$pop"},"c":{"$max":"$pop"},"d":{"$sum":{"$cond":)",
      "Theserverdoesnotrun"},
     {"SELECT RTRIM(city), RTRIM(region), COUNT(*) FROM towns GROUP BY city, region",
      R"({"$group":{"_id":{"a":"$city","b":"$region"},"a":{"$sum":1}}})",
@@ -210,6 +218,65 @@ TEST_F(TextGroupsThroughTheDriverManager, TheMergedGroupsAreTheEnginesOwn)
     {
         SCOPED_TRACE(ferret ? "FerretDB" : "java server");
         EXPECT_EQ(expected, SortedRows(ferret, "SELECT RTRIM(city), COUNT(*) FROM towns GROUP BY city", ""));
+    }
+}
+
+// Keys longer than their column grouped on the server: each reads whole at
+// the column's size into a large buffer with SQL_SUCCESS, its cut told at
+// the fetch (01004, once), as a key the engine groups; the keys equal once
+// cut are one group.
+TEST_F(TextGroupsThroughTheDriverManager, LongKeysReadWholeAtTheColumnSize)
+{
+    const Rows expected = {{"short", "1"}, {std::string(255, 'w'), "1"}, {std::string(255, 'x'), "2"},
+                           {std::string(200, 'z'), "2"}};
+    for (const bool ferret : {false, true})
+    {
+        for (const char* keys : {"", TEXT_PASSDOWN_OFF})
+        {
+            SCOPED_TRACE(std::string(ferret ? "FerretDB" : "java server") + " " + keys);
+            ToolsTest::TempDir logs;
+            MDDMTest::Statement statement(SQL_OV_ODBC3, (ferret ? s_textFerret : s_textJava)->Name(),
+                                          ferret ? "MD_DM_PLAIN" : "MD_DM_JAVA",
+                                          std::string(keys) + "LogLevel=DEBUG;LogPath=" + logs.Path() + ";");
+            ASSERT_TRUE(statement.IsConnected());
+            ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(
+                statement.Handle(), MDDMTest::Text("SELECT s, COUNT(*) FROM lt GROUP BY s"), SQL_NTS)))
+                << statement.Diagnostics();
+            Rows rows;
+            size_t cutWarnings = 0;
+            SQLRETURN fetched = SQL_SUCCESS;
+            while (SQL_SUCCEEDED(fetched = SQLFetch(statement.Handle())))
+            {
+                if (SQL_SUCCESS_WITH_INFO == fetched)
+                {
+                    cutWarnings += statement.Diagnostics().find("01004") != std::string::npos ? 1 : 0;
+                }
+                std::vector<std::string> row;
+                for (SQLUSMALLINT column : {1, 2})
+                {
+                    std::vector<char> value(4096, '\0');
+                    SQLLEN indicator = 0;
+                    EXPECT_EQ(SQL_SUCCESS, SQLGetData(statement.Handle(), column, SQL_C_CHAR, value.data(),
+                                                      static_cast<SQLLEN>(value.size()), &indicator))
+                        << statement.Diagnostics();
+                    ASSERT_GE(indicator, 0);
+                    std::string text(value.data(), static_cast<size_t>(indicator));
+                    // Of the values read as one key any may show.
+                    text.erase(text.find_last_not_of(' ') + 1);
+                    row.push_back(text);
+                }
+                rows.push_back(row);
+            }
+            EXPECT_EQ(SQL_NO_DATA, fetched) << statement.Diagnostics();
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(expected, rows);
+            EXPECT_EQ(1u, cutWarnings);
+            if (0 == *keys)
+            {
+                EXPECT_NE(std::string::npos,
+                          MDDMTest::AllLogText(logs.Path()).find(R"([{"$group":{"_id":"$s","a":{"$sum":1}}}])"));
+            }
+        }
     }
 }
 

@@ -9,7 +9,7 @@
 -- any second accumulator of a "$group").
 
 -- @name: pdtg_text_key_with_aggregates
--- @sent: {"$group":{"_id":"$address.city","a":{"$sum":1},"b":{"$avg":"$age"},"c":{"$sum":"$age"}
+-- @sent: {"$group":{"_id":"$address.city","a":{"$sum":1},"b":{"$sum":"$age"},"c":{"$max":"$age"}
 -- @sent-ferretdb: The server does not run
 SELECT address_city, COUNT(*), SUM(age), AVG(age), MIN(age), MAX(age), COUNT(age) FROM customers GROUP BY address_city;
 
@@ -18,7 +18,7 @@ SELECT address_city, COUNT(*), SUM(age), AVG(age), MIN(age), MAX(age), COUNT(age
 SELECT score, COUNT(*) FROM customers GROUP BY score;
 
 -- @name: pdtg_key_of_mixed_values_with_aggregates
--- @sent: {"$group":{"_id":"$score","a":{"$avg":"$cust_no"},"b":{"$sum":"$cust_no"},"c":{"$min":"$cust_no"},"d":{"$max":"$name"}}}
+-- @sent: {"$group":{"_id":"$score","a":{"$sum":"$cust_no"},"b":{"$max":"$cust_no"},"c":{"$min":"$cust_no"},"d":{"$max":"$name"}}}
 -- @sent-ferretdb: The server does not run
 SELECT score, SUM(cust_no), MIN(cust_no), MAX(name) FROM customers GROUP BY score;
 
@@ -38,7 +38,7 @@ SELECT RTRIM(address_city), COUNT(*) FROM customers GROUP BY address_city;
 -- @write: INSERT INTO customers (cust_no, name, address_city) VALUES (9001, 'Blank 1', 'Lisbon ')
 -- @write: INSERT INTO customers (cust_no, name, address_city) VALUES (9002, 'Blank 2', 'Lisbon  ')
 -- @undo: DELETE FROM customers WHERE cust_no > 9000
--- @sent: {"$group":{"_id":"$address.city","a":{"$sum":1},"b":{"$avg":"$cust_no"},"c":{"$sum":"$cust_no"}
+-- @sent: {"$group":{"_id":"$address.city","a":{"$sum":1},"b":{"$sum":"$cust_no"},"c":{"$max":"$cust_no"}
 -- @sent-ferretdb: The server does not run
 SELECT RTRIM(address_city), COUNT(*), SUM(cust_no), AVG(cust_no) FROM customers GROUP BY address_city;
 
@@ -68,7 +68,7 @@ SELECT RTRIM(MIN(address_city)), RTRIM(MAX(address_city)) FROM customers;
 SELECT status, shipping_method, COUNT(*) FROM orders GROUP BY status, shipping_method;
 
 -- @name: pdtg_bit_and_text_keys_with_aggregates
--- @sent: {"$group":{"_id":{"a":"$active","b":"$address.city"},"a":{"$sum":1},"b":{"$max":"$age"}}}
+-- @sent: {"$group":{"_id":{"a":"$active","b":"$address.city"},"a":{"$sum":1},"b":{"$max":"$age"},"c":{"$sum":"$age"}}}
 -- @sent-ferretdb: The server does not run
 SELECT active, address_city, COUNT(*), MAX(age) FROM customers GROUP BY active, address_city;
 

@@ -1,7 +1,11 @@
 """Small collections loaded beside the data generator's, for corpus queries
 whose fault shows on a handful of rows: t1, t2, t3 and tab0, each document
-with an _id of its own; and wide2 and cross5 for the joins of
-join_memory.sql, which join_memory.py loads larger."""
+with an _id of its own; gmix, whose fields mv, mn and mw hold booleans
+among the numbers of their columns (the others only their columns' types);
+and wide2 and cross5 for the joins of join_memory.sql, which join_memory.py
+loads larger."""
+
+from datetime import datetime
 
 
 def wide_rows(rows, width):
@@ -22,6 +26,16 @@ FIXTURES = {
     "t3": [{"g": 0}, {"g": 1}, {"g": 2}],
     "tab0": [{"col0": 83, "col1": 0, "col2": 38}, {"col0": 26, "col1": 0, "col2": 79},
              {"col0": 43, "col1": 81, "col2": 24}],
+    "gmix": [
+        {"kind": "a", "n": 1, "v": 1, "w": 1.5, "d": datetime(2020, 1, 1), "b": True, "mv": 1, "mn": 1, "mw": 1.5},
+        {"kind": "a", "n": 2, "v": 2, "w": 2.5, "d": datetime(2020, 1, 2), "b": False, "mv": True, "mn": True,
+         "mw": True},
+        {"kind": "a", "n": 1, "v": 3, "w": 0.25, "d": datetime(2020, 1, 1), "b": True, "mv": True, "mn": 2,
+         "mw": 2.5},
+        {"kind": "b", "n": 3, "v": None, "w": None, "d": None, "b": None, "mv": 5, "mn": False, "mw": False},
+        {"kind": "b", "n": 2, "mv": 0, "mn": 2, "mw": 0.5},
+        {"kind": "c", "n": 3, "v": 4, "w": -1.0, "d": datetime(2021, 6, 1), "b": False, "mv": 2, "mn": 3, "mw": 3.0},
+    ],
     "wide2": wide_rows(120, 50),
     "cross5": cross_rows(6),
 }

@@ -37,16 +37,16 @@ class LoadTest(unittest.TestCase):
     def test_the_load_agrees_with_the_server(self):
         failures, summary = self.session.check()
         self.assertEqual([], failures)
-        # The generator's nine tables and the six fixtures.
-        self.assertIn("15 tables", summary)
+        # The generator's nine tables and the seven fixtures.
+        self.assertIn("16 tables", summary)
 
     def test_every_array_has_its_table(self):
         expected = {"customers": None, "customers_phones": "customers", "customers_tags": "customers",
                     "events": None, "events_flags": "events", "events_matrix_dim2": "events",
                     "events_payload": "events", "orders": None, "orders_items": "orders",
-                    "t1": None, "t2": None, "t3": None, "tab0": None, "wide2": None, "cross5": None}
+                    "t1": None, "t2": None, "t3": None, "tab0": None, "gmix": None, "wide2": None, "cross5": None}
         self.assertEqual(expected, {name: t.parent for name, t in self.tables.items()})
-        self.assertEqual({"customers", "orders", "events", "t1", "t2", "t3", "tab0", "wide2", "cross5"},
+        self.assertEqual({"customers", "orders", "events", "t1", "t2", "t3", "tab0", "gmix", "wide2", "cross5"},
                          {t.collection for t in self.tables.values()})
         self.assertEqual(2, self.tables["events_matrix_dim2"].levels)
         names = {r[0] for r in self.sqlite("SELECT name FROM sqlite_master WHERE type = 'table'")}
