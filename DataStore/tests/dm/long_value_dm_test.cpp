@@ -31,6 +31,17 @@ const int DOCUMENTS = 60;
 // SQLFetch reads the count, the second while SQLExecDirect sorts.
 const char* const HUGE_QUERY = "SELECT COUNT(*) FROM n WHERE name > REPEAT(8, 2147483647)";
 const char* const HUGE_SORT = "SELECT name FROM n WHERE name > REPEAT(8, 2147483647) ORDER BY name";
+// A 32-bit driver takes no value of 2 GB (its memory limit is at most
+// 4095 MB, the value past it is the memory error): there the cancel and the
+// time-out end a join each of whose rows builds a text of 100 MB.
+const bool WIDE_PROCESS = sizeof(void*) >= 8;
+const char* const LONG_QUERY =
+    WIDE_PROCESS ? HUGE_QUERY : "SELECT COUNT(*) FROM n a, n b WHERE a.name || b.name > REPEAT(8, 100000000)";
+const char* const LONG_SORT =
+    WIDE_PROCESS ? HUGE_SORT
+                 : "SELECT a.name FROM n a, n b WHERE a.name || b.name > REPEAT(8, 100000000) ORDER BY 1";
+// A limit that takes the value.
+const char* const TAKING_LIMIT = WIDE_PROCESS ? "MemoryManagerMemoryLimit=4096\n" : "MemoryManagerMemoryLimit=1024\n";
 // Generous: the process's peak with a value of 2 GB is past 2 GB.
 const long PEAK_BOUND_KB = 512L * 1024;
 // Far above what a cancel or a time-out of one second takes to end the
@@ -148,18 +159,18 @@ TEST_F(LongValuesThroughTheDriverManager, AValuePastTheMemoryLimitIsTheMemoryErr
 // SQL_STILL_EXECUTING, a second thread cancels while this one polls.
 TEST_F(LongValuesThroughTheDriverManager, SQLCancelEndsTheBuildWithHY008)
 {
-    InProcessOwnSettings("MemoryManagerMemoryLimit=4096\n", [](const MDDMTest::Statement& in_statement) {
+    InProcessOwnSettings(TAKING_LIMIT, [](const MDDMTest::Statement& in_statement) {
         SQLHSTMT stmt = in_statement.Handle();
         ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(stmt, SQL_ATTR_ASYNC_ENABLE,
                                               reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
         const auto start = std::chrono::steady_clock::now();
-        SQLRETURN rc = SQLExecDirect(stmt, Text(HUGE_SORT), SQL_NTS);
+        SQLRETURN rc = SQLExecDirect(stmt, Text(LONG_SORT), SQL_NTS);
         ASSERT_EQ(SQL_STILL_EXECUTING, rc) << in_statement.Diagnostics();
         SQLRETURN cancelled = SQL_ERROR;
         std::thread canceller([&] { cancelled = SQLCancel(stmt); });
         while (SQL_STILL_EXECUTING == rc)
         {
-            rc = SQLExecDirect(stmt, Text(HUGE_SORT), SQL_NTS);
+            rc = SQLExecDirect(stmt, Text(LONG_SORT), SQL_NTS);
         }
         canceller.join();
         EXPECT_EQ(SQL_SUCCESS, cancelled);
@@ -175,10 +186,10 @@ TEST_F(LongValuesThroughTheDriverManager, SQLCancelEndsTheBuildWithHY008)
 
 TEST_F(LongValuesThroughTheDriverManager, TheQueryTimeoutEndsTheBuildWithHYT00)
 {
-    InProcessOwnSettings("MemoryManagerMemoryLimit=4096\n", [](const MDDMTest::Statement& in_statement) {
+    InProcessOwnSettings(TAKING_LIMIT, [](const MDDMTest::Statement& in_statement) {
         ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(in_statement.Handle(), SQL_ATTR_QUERY_TIMEOUT,
                                               reinterpret_cast<SQLPOINTER>(1), 0));
-        for (const char* sql : {HUGE_QUERY, HUGE_SORT})
+        for (const char* sql : {LONG_QUERY, LONG_SORT})
         {
             SCOPED_TRACE(sql);
             const Outcome outcome = RunThrough(in_statement.Handle(), sql);
