@@ -3,8 +3,9 @@ every kind, sub-queries in the select list, FROM, WHERE, ON and HAVING
 (correlated too), GROUP BY and HAVING, CASE, COALESCE and NULLIF, set
 operations, ORDER BY and LIMIT, parameters; correlated scalar sub-queries
 compared with an IN list or as a simple CASE's operand, NOT IN lists with
-NULL inside derived tables, interval sums and means (as text), and casts to
-sized binary types in derived tables (read back as hexadecimal text).
+NULL inside derived tables, interval sums and means (as text), casts to
+sized binary types in derived tables (read back as hexadecimal text), and
+concatenations in both orders (under aggregates, in ORDER BY and GROUP BY).
 
 The known differences between SQLite and the standard are kept out: no
 division but by a sum with 1.5E0 that cannot be zero (SQLite divides integers
@@ -516,6 +517,8 @@ class Generator:
         if scalar:
             select_ctx = Context(columns, outer, aggregates=True, grouped=[], depth=depth)
             items = [self.aggregate(types[0], select_ctx)]
+        elif TEXT in types and any(self.concat_columns(Context(columns))) and self.chance(0.1):
+            grouping, select_ctx, items = self.concat_grouping(columns, outer, depth, types, loose)
         elif self.chance(0.3):
             keys = self.rng.sample(columns, min(len(columns), self.rng.randint(1, 2)))
             grouping = text(" GROUP BY ", listing([k.ref() for k in keys]))
@@ -530,6 +533,8 @@ class Generator:
         else:
             select_ctx = Context(columns, outer, depth=depth, exact=not loose)
             items = [self.expr(typ, select_ctx) for typ in types]
+        if select_ctx.aggregates and not scalar and self.chance(0.2):
+            items = self.swapped_aggregates(types, select_ctx, items)
         named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
         query = Node(["SELECT ", distinct, listing(named, min_items=len(named)), " FROM ", source, where, grouping,
                       having], scope=True)
@@ -572,7 +577,9 @@ class Generator:
             first = optional()
             typ = self.rng.choice([INT, TEXT])
             columns = [] if plain_ctx is None else [c for c in plain_ctx.readable(typ) if c.typ == typ]
-            if columns and self.chance(0.5):
+            if plain_ctx is not None and TEXT in types and any(self.concat_columns(plain_ctx)) and self.chance(0.3):
+                first = self.swapped_order(body, plain_ctx, types)
+            elif columns and self.chance(0.5):
                 key = self.expr(typ, plain_ctx.exactly())
                 # No marker: the engine takes none in ORDER BY.
                 if not _has_marker(key):
@@ -584,6 +591,100 @@ class Generator:
             self._definitions.pop()
             return Node([with_clause, body, order], scope=True)
         return Node([body, order], scope=True)
+
+    # ------------------------------------------------------------ concatenations in both orders
+
+    def concat_operand(self, ctx, column=False):
+        """A text operand without a marker (GROUP BY and ORDER BY take none):
+        a text column, a function of one, an integer column as VARCHAR (whose
+        text SQLite writes the same), a literal or a NULL. column: one that
+        reads a column."""
+        texts, integers = self.concat_columns(ctx)
+        kinds = ["column", "column", "column", "function"] if texts else []
+        kinds += ["integer"] if integers else []
+        if not column or not kinds:
+            kinds += ["literal", "literal", "null"]
+        kind = self.rng.choice(kinds)
+        if kind == "column":
+            return self.rng.choice(texts).ref()
+        if kind == "function":
+            name, rest = self.rng.choice([("UPPER(", ")"), ("LOWER(", ")"), ("SUBSTRING(", ", 1, 2)"),
+                                          ("COALESCE(", ", 'q')")])
+            return text(name, self.rng.choice(texts).ref(), rest, typ=TEXT)
+        if kind == "integer":
+            return text("CAST(", self.rng.choice(integers).ref(), " AS VARCHAR(12))", typ=TEXT)
+        if kind == "null":
+            return text("CAST(NULL AS VARCHAR(4))", typ=TEXT)
+        return self.literal(TEXT)
+
+    @staticmethod
+    def concat_columns(ctx):
+        """The columns an operand may read: text, and integers as VARCHAR. A
+        grouping or sort key needs one (the engine refuses a constant there)."""
+        return ctx.readable(TEXT), [c for c in ctx.readable(INT) if c.typ == INT]
+
+    def concat_orders(self, ctx, column=False):
+        """(a || b, b || a): the same operands in both orders, two of them
+        when the context has them."""
+        a, b = self.concat_operand(ctx, column), self.concat_operand(ctx)
+        for _ in range(3):
+            if b.render() != a.render():
+                break
+            b = self.concat_operand(ctx)
+        if self.chance(0.5):
+            a, b = b, a
+        return text("(", a, " || ", b, ")", typ=TEXT), text("(", b, " || ", a, ")", typ=TEXT)
+
+    def swapped_aggregates(self, types, ctx, items):
+        """The items with aggregates of a concatenation in both orders: MIN,
+        MAX or COUNT(DISTINCT ...) of a || b in one item and of b || a in
+        another, or both in one item."""
+        slots = [i for i, typ in enumerate(types) if typ in (INT, TEXT)]
+        if not slots:
+            return items
+        forward, backward = self.concat_orders(ctx.inside_aggregate(), column=True)
+
+        def aggregate(typ, argument, like=None):
+            name = like or ("COUNT(DISTINCT " if typ == INT else self.rng.choice(["MIN(", "MAX("]))
+            return text(name, argument, ")", typ=typ)
+
+        items = list(items)
+        if len(slots) > 1 and self.chance(0.7):
+            i, j = sorted(self.rng.sample(slots, 2))
+            items[i] = aggregate(types[i], forward)
+            same = items[i].parts[0] if types[i] == types[j] and self.chance(0.7) else None
+            items[j] = aggregate(types[j], backward, same)
+            return items
+        i = self.rng.choice(slots)
+        first = aggregate(types[i], forward)
+        second = aggregate(types[i], backward, first.parts[0] if self.chance(0.7) else None)
+        items[i] = text("(", first, " || " if types[i] == TEXT else " - ", second, ")", typ=types[i])
+        return items
+
+    def swapped_order(self, body, ctx, types):
+        """ORDER BY b || a, a select item of the top query being a || b (no
+        select item: the rows sort by its own value)."""
+        i = self.rng.choice([i for i, typ in enumerate(types) if typ == TEXT])
+        forward, backward = self.concat_orders(ctx, column=True)
+        body.parts[2].parts[i] = text(forward, " AS c%d" % i)
+        return text(backward, ", ", typ=TEXT)
+
+    def concat_grouping(self, columns, outer, depth, types, loose):
+        """GROUP BY a || b, beside other grouping columns at times: the select
+        list holds a || b in the same order, aggregates (of b || a too) and
+        the other grouping columns. (grouping, select context, items)"""
+        forward, backward = self.concat_orders(Context(columns, depth=depth), column=True)
+        others = self.rng.sample(columns, min(len(columns), self.rng.choice([0, 0, 1, 2])))
+        keys = [forward] + [c.ref() for c in others]
+        self.rng.shuffle(keys)
+        select_ctx = Context(columns, outer, aggregates=True, grouped=others, depth=depth, exact=not loose)
+        items = [self.expr(typ, select_ctx) for typ in types]
+        slots = [i for i, typ in enumerate(types) if typ == TEXT]
+        self.rng.shuffle(slots)
+        items[slots[0]] = forward
+        if len(slots) > 1 and self.chance(0.6):
+            items[slots[1]] = text(self.rng.choice(["MIN(", "MAX("]), backward, ")", typ=TEXT)
+        return text(" GROUP BY ", listing(keys)), select_ctx, items
 
 
 def _has_marker(node):

@@ -24,6 +24,15 @@ TABLES = {
 }
 _AFFINITY = {"int": "INTEGER", "num": "REAL", "text": "TEXT"}
 
+# A concatenation's operand as the generator writes it, and a concatenation
+# (a || b) followed by the other order (b || a) or the same one.
+_COLUMN = r'(?:t|d)\d+\."\w+"'
+_OPERAND = (r"(?:%(c)s|'\w*'|CAST\(NULL AS VARCHAR\(4\)\)|CAST\(%(c)s AS VARCHAR\(12\)\)|(?:UPPER|LOWER)\(%(c)s\)"
+            r"|SUBSTRING\(%(c)s, 1, 2\)|COALESCE\(%(c)s, 'q'\))") % {"c": _COLUMN}
+_FORWARD = r"\((?P<a>%s) \|\| (?P<b>%s)\)" % (_OPERAND, _OPERAND)
+_BACKWARD, _SAME = r"\((?P=b) \|\| (?P=a)\)", r"\((?P=a) \|\| (?P=b)\)"
+_AGGREGATE = r"(?:MIN\(|MAX\(|COUNT\(DISTINCT )"
+
 
 def _sqlite():
     connection = sqlite3.connect(":memory:")
@@ -64,9 +73,15 @@ class GeneratorTest(unittest.TestCase):
             "interval sum": r"SUM\(\S+ \* INTERVAL '1' ",
             "interval mean": r"AVG\(\S+ \* INTERVAL '1' ",
             "sized binary": r"AS (VAR)?BINARY\(\d\)\) AS c\d",
+            # A concatenation in both orders under aggregates of one select list.
+            "aggregates of both orders": _AGGREGATE + _FORWARD + r"\)[^;]*" + _AGGREGATE + _BACKWARD,
+            "ORDER BY the other order": _FORWARD + r" AS c\d[^;]* ORDER BY " + _BACKWARD + ", ",
+            "GROUP BY a concatenation": _FORWARD + r" AS c\d[^;]* GROUP BY " + _SAME + r"(;| ORDER|\))",
+            "GROUP BY it and columns": _FORWARD + r" AS c\d[^;]* GROUP BY (?:(?:%s, )+%s|%s, %s)" % (
+                _COLUMN, _SAME, _SAME, _COLUMN),
         }
         counts = dict.fromkeys(shapes, 0)
-        for seed in range(600):
+        for seed in range(1000):
             root = Generator(seed, TABLES).query()
             sql, params = root.render()
             sqlite_sql, sqlite_params = root.render(sqlite=True)
