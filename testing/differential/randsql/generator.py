@@ -4,8 +4,9 @@ every kind, sub-queries in the select list, FROM, WHERE, ON and HAVING
 operations, ORDER BY and LIMIT, parameters; correlated scalar sub-queries
 compared with an IN list or as a simple CASE's operand, NOT IN lists with
 NULL inside derived tables, interval sums and means (as text), casts to
-sized binary types in derived tables (read back as hexadecimal text), and
-concatenations in both orders (under aggregates, in ORDER BY and GROUP BY).
+sized binary types in derived tables (read back as hexadecimal text),
+concatenations in both orders (under aggregates, in ORDER BY and GROUP BY),
+and select lists of sized casts (which the runner also reads in pieces).
 
 The known differences between SQLite and the standard are kept out: no
 division but by a sum with 1.5E0 that cannot be zero (SQLite divides integers
@@ -555,6 +556,8 @@ class Generator:
     def query(self):
         """The top query and, when it orders its rows, nothing else is needed:
         the ORDER BY node is the last part of the root (typ "order")."""
+        if self.chance(0.1):
+            return self.sized_cast_query()
         ctx = Context([], depth=0)
         types = [self.rng.choice([INT, INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
         with_clause = self.with_clause(1) if self.chance(0.15) else None
@@ -685,6 +688,67 @@ class Generator:
         if len(slots) > 1 and self.chance(0.6):
             items[slots[1]] = text(self.rng.choice(["MIN(", "MAX("]), backward, ")", typ=TEXT)
         return text(" GROUP BY ", listing(keys)), select_ctx, items
+
+    # ------------------------------------------------------------ sized casts, read in pieces
+
+    def sized_cast_query(self):
+        """A top SELECT of sized casts of columns, through joins and derived
+        tables: to VARCHAR(n) and CHAR(n) of a width the text fits, and of
+        integers to BINARY(n) and VARBINARY(n). The runner reads its text and
+        binary columns in pieces too."""
+        source, columns, _, _ = self.from_clause([], 1)
+        ctx = Context(columns, depth=1)
+        where = optional(" WHERE ", self.pred(ctx)) if self.chance(0.5) else optional()
+        items = [self.sized_cast(ctx) for _ in range(self.rng.randint(1, 3))]
+        if self.chance(0.3):
+            items.append(self.expr(self.rng.choice([INT, TEXT]), ctx))
+        named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
+        body = Node(["SELECT ", optional(), listing(named, min_items=len(named)), " FROM ", source, where, optional(),
+                     optional()], scope=True)
+        order = optional()
+        # Binary values are not compared, in an ORDER BY neither.
+        if all(item.typ != BIN for item in items) and self.chance(0.4):
+            order = optional(" ORDER BY " + ", ".join("%d%s" % (i + 1, self.rng.choice(["", " DESC"]))
+                                                      for i in range(len(items))))
+            order.typ = "order"
+        return Node([body, order], scope=True)
+
+    def sized_cast(self, ctx):
+        """A column cast to a sized type: a text that fits its width (a
+        table's text has at most three letters; the driver pads and cuts
+        none), a number's text (SQLite's decimal text made the driver's), an
+        integer's bytes, or a derived table's binary column."""
+        integers = [c for c in ctx.readable(INT) if c.typ == INT]
+        decimals = [c for c in ctx.readable(NUM) if c.typ == NUM and c.base]
+        texts = ctx.readable(TEXT)
+        kinds = (["integer", "double", "binary"] if integers else []) + (["decimal", "decimal"] if decimals else []) + \
+            (["text", "text"] if texts else []) + (["binary column"] if ctx.readable(BIN) else [])
+        kind = self.rng.choice(kinds or ["binary"])
+        if kind == "binary":
+            return self.binary_cast(ctx)
+        if kind == "binary column":
+            return self.rng.choice(ctx.readable(BIN)).ref()
+        sized = "%s(%%d))" % self.rng.choice(["VARCHAR", "CHAR"])
+        if kind == "text":
+            column = self.rng.choice(texts)
+            width = self.rng.randint(3, 12) if column.base else self.rng.randint(80, 100)
+            return text("CAST(", column.ref(), " AS " + sized % width, typ=TEXT)
+        width = self.rng.randint(12, 20)
+        if kind == "integer":
+            return text("CAST(", self.rng.choice(integers).ref(), " AS " + sized % width, typ=TEXT)
+        if kind == "double":
+            node = text("CAST(CAST(", self.rng.choice(integers).ref(), " AS DOUBLE PRECISION) AS " + sized % width,
+                        typ=TEXT)
+            # A whole number's double: the driver writes its digits alone.
+            node.sqlite_template = ["CAST(", 1, " AS TEXT)"]
+            return node
+        node = text("CAST(", self.rng.choice(decimals).ref(), " AS " + sized % width, typ=TEXT)
+        # The driver writes a decimal's own digits, without a whole part of 0
+        # (.25, -.5) and without a point in a whole number.
+        node.sqlite_template = ["(CASE WHEN ", 1, " = CAST(", 1, " AS INTEGER) THEN CAST(CAST(", 1,
+                                " AS INTEGER) AS TEXT) WHEN ABS(", 1, ") < 1 THEN REPLACE(CAST(", 1,
+                                " AS TEXT), '0.', '.') ELSE CAST(", 1, " AS TEXT) END)"]
+        return node
 
 
 def _has_marker(node):
