@@ -73,11 +73,15 @@ def plan(seed, column, sql_type):
     """The C type and piece size (characters or bytes) of a column. A text
     read as SQL_C_BINARY takes pieces of an even size: the driver copies a
     wide text in whole code units and leaves the last byte of an odd piece
-    unwritten, under SQL_NO_TOTAL, where the bytes written cannot be told."""
+    unwritten, under SQL_NO_TOTAL, where the bytes written cannot be told.
+    A binary value read as text takes two characters or more: each byte is
+    a pair of hexadecimal digits, and one character holds none."""
     rng = random.Random(seed * 131 + column)
     c_type, piece = rng.choice([C_CHAR, C_WCHAR, C_BINARY]), rng.randint(1, 7)
     if c_type == C_BINARY and sql_type in TEXT_TYPES:
         piece = piece - piece % 2 or 2
+    if c_type != C_BINARY and sql_type in BINARY_TYPES:
+        piece = max(piece, 2)
     return c_type, piece
 
 
