@@ -4,9 +4,11 @@ every kind, sub-queries in the select list, FROM, WHERE, ON and HAVING
 operations, ORDER BY and LIMIT, parameters; correlated scalar sub-queries
 compared with an IN list or as a simple CASE's operand, NOT IN lists with
 NULL inside derived tables, interval sums and means (as text), casts to
-sized binary types in derived tables (read back as hexadecimal text), and
+sized binary types in derived tables (read back as hexadecimal text),
 dates and times moved by intervals of mixed fractions of a second and
-integers, as text whole or cut by a short VARCHAR (datetime_shapes).
+integers, as text whole or cut by a short VARCHAR (datetime_shapes),
+concatenations in both orders (under aggregates, in ORDER BY and GROUP BY),
+and select lists of sized casts (which the runner also reads in pieces).
 
 The known differences between SQLite and the standard are kept out: no
 division but by a sum with 1.5E0 that cannot be zero (SQLite divides integers
@@ -523,6 +525,8 @@ class Generator:
         if scalar:
             select_ctx = Context(columns, outer, aggregates=True, grouped=[], depth=depth)
             items = [self.aggregate(types[0], select_ctx)]
+        elif TEXT in types and any(self.concat_columns(Context(columns))) and self.chance(0.1):
+            grouping, select_ctx, items = self.concat_grouping(columns, outer, depth, types, loose)
         elif self.chance(0.3):
             keys = self.rng.sample(columns, min(len(columns), self.rng.randint(1, 2)))
             grouping = text(" GROUP BY ", listing([k.ref() for k in keys]))
@@ -537,6 +541,8 @@ class Generator:
         else:
             select_ctx = Context(columns, outer, depth=depth, exact=not loose)
             items = [self.expr(typ, select_ctx) for typ in types]
+        if select_ctx.aggregates and not scalar and self.chance(0.2):
+            items = self.swapped_aggregates(types, select_ctx, items)
         named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
         query = Node(["SELECT ", distinct, listing(named, min_items=len(named)), " FROM ", source, where, grouping,
                       having], scope=True)
@@ -557,6 +563,8 @@ class Generator:
     def query(self):
         """The top query and, when it orders its rows, nothing else is needed:
         the ORDER BY node is the last part of the root (typ "order")."""
+        if self.chance(0.1):
+            return self.sized_cast_query()
         ctx = Context([], depth=0)
         types = [self.rng.choice([INT, INT, NUM, TEXT]) for _ in range(self.rng.randint(1, 3))]
         with_clause = self.with_clause(1) if self.chance(0.15) else None
@@ -579,7 +587,9 @@ class Generator:
             first = optional()
             typ = self.rng.choice([INT, TEXT])
             columns = [] if plain_ctx is None else [c for c in plain_ctx.readable(typ) if c.typ == typ]
-            if columns and self.chance(0.5):
+            if plain_ctx is not None and TEXT in types and any(self.concat_columns(plain_ctx)) and self.chance(0.3):
+                first = self.swapped_order(body, plain_ctx, types)
+            elif columns and self.chance(0.5):
                 key = self.expr(typ, plain_ctx.exactly())
                 # No marker: the engine takes none in ORDER BY.
                 if not _has_marker(key):
@@ -591,6 +601,161 @@ class Generator:
             self._definitions.pop()
             return Node([with_clause, body, order], scope=True)
         return Node([body, order], scope=True)
+
+    # ------------------------------------------------------------ concatenations in both orders
+
+    def concat_operand(self, ctx, column=False):
+        """A text operand without a marker (GROUP BY and ORDER BY take none):
+        a text column, a function of one, an integer column as VARCHAR (whose
+        text SQLite writes the same), a literal or a NULL. column: one that
+        reads a column."""
+        texts, integers = self.concat_columns(ctx)
+        kinds = ["column", "column", "column", "function"] if texts else []
+        kinds += ["integer"] if integers else []
+        if not column or not kinds:
+            kinds += ["literal", "literal", "null"]
+        kind = self.rng.choice(kinds)
+        if kind == "column":
+            return self.rng.choice(texts).ref()
+        if kind == "function":
+            name, rest = self.rng.choice([("UPPER(", ")"), ("LOWER(", ")"), ("SUBSTRING(", ", 1, 2)"),
+                                          ("COALESCE(", ", 'q')")])
+            return text(name, self.rng.choice(texts).ref(), rest, typ=TEXT)
+        if kind == "integer":
+            return text("CAST(", self.rng.choice(integers).ref(), " AS VARCHAR(12))", typ=TEXT)
+        if kind == "null":
+            return text("CAST(NULL AS VARCHAR(4))", typ=TEXT)
+        return self.literal(TEXT)
+
+    @staticmethod
+    def concat_columns(ctx):
+        """The columns an operand may read: text, and integers as VARCHAR. A
+        grouping or sort key needs one (the engine refuses a constant there)."""
+        return ctx.readable(TEXT), [c for c in ctx.readable(INT) if c.typ == INT]
+
+    def concat_orders(self, ctx, column=False):
+        """(a || b, b || a): the same operands in both orders, two of them
+        when the context has them."""
+        a, b = self.concat_operand(ctx, column), self.concat_operand(ctx)
+        for _ in range(3):
+            if b.render() != a.render():
+                break
+            b = self.concat_operand(ctx)
+        if self.chance(0.5):
+            a, b = b, a
+        return text("(", a, " || ", b, ")", typ=TEXT), text("(", b, " || ", a, ")", typ=TEXT)
+
+    def swapped_aggregates(self, types, ctx, items):
+        """The items with aggregates of a concatenation in both orders: MIN,
+        MAX or COUNT(DISTINCT ...) of a || b in one item and of b || a in
+        another, or both in one item."""
+        slots = [i for i, typ in enumerate(types) if typ in (INT, TEXT)]
+        if not slots:
+            return items
+        forward, backward = self.concat_orders(ctx.inside_aggregate(), column=True)
+
+        def aggregate(typ, argument, like=None):
+            name = like or ("COUNT(DISTINCT " if typ == INT else self.rng.choice(["MIN(", "MAX("]))
+            return text(name, argument, ")", typ=typ)
+
+        items = list(items)
+        if len(slots) > 1 and self.chance(0.7):
+            i, j = sorted(self.rng.sample(slots, 2))
+            items[i] = aggregate(types[i], forward)
+            same = items[i].parts[0] if types[i] == types[j] and self.chance(0.7) else None
+            items[j] = aggregate(types[j], backward, same)
+            return items
+        i = self.rng.choice(slots)
+        first = aggregate(types[i], forward)
+        second = aggregate(types[i], backward, first.parts[0] if self.chance(0.7) else None)
+        items[i] = text("(", first, " || " if types[i] == TEXT else " - ", second, ")", typ=types[i])
+        return items
+
+    def swapped_order(self, body, ctx, types):
+        """ORDER BY b || a, a select item of the top query being a || b (no
+        select item: the rows sort by its own value)."""
+        i = self.rng.choice([i for i, typ in enumerate(types) if typ == TEXT])
+        forward, backward = self.concat_orders(ctx, column=True)
+        body.parts[2].parts[i] = text(forward, " AS c%d" % i)
+        return text(backward, ", ", typ=TEXT)
+
+    def concat_grouping(self, columns, outer, depth, types, loose):
+        """GROUP BY a || b, beside other grouping columns at times: the select
+        list holds a || b in the same order, aggregates (of b || a too) and
+        the other grouping columns. (grouping, select context, items)"""
+        forward, backward = self.concat_orders(Context(columns, depth=depth), column=True)
+        others = self.rng.sample(columns, min(len(columns), self.rng.choice([0, 0, 1, 2])))
+        keys = [forward] + [c.ref() for c in others]
+        self.rng.shuffle(keys)
+        select_ctx = Context(columns, outer, aggregates=True, grouped=others, depth=depth, exact=not loose)
+        items = [self.expr(typ, select_ctx) for typ in types]
+        slots = [i for i, typ in enumerate(types) if typ == TEXT]
+        self.rng.shuffle(slots)
+        items[slots[0]] = forward
+        if len(slots) > 1 and self.chance(0.6):
+            items[slots[1]] = text(self.rng.choice(["MIN(", "MAX("]), backward, ")", typ=TEXT)
+        return text(" GROUP BY ", listing(keys)), select_ctx, items
+
+    # ------------------------------------------------------------ sized casts, read in pieces
+
+    def sized_cast_query(self):
+        """A top SELECT of sized casts of columns, through joins and derived
+        tables: to VARCHAR(n) and CHAR(n) of a width the text fits, and of
+        integers to BINARY(n) and VARBINARY(n). The runner reads its text and
+        binary columns in pieces too."""
+        source, columns, _, _ = self.from_clause([], 1)
+        ctx = Context(columns, depth=1)
+        where = optional(" WHERE ", self.pred(ctx)) if self.chance(0.5) else optional()
+        items = [self.sized_cast(ctx) for _ in range(self.rng.randint(1, 3))]
+        if self.chance(0.3):
+            items.append(self.expr(self.rng.choice([INT, TEXT]), ctx))
+        named = [text(item, " AS c%d" % i) for i, item in enumerate(items)]
+        body = Node(["SELECT ", optional(), listing(named, min_items=len(named)), " FROM ", source, where, optional(),
+                     optional()], scope=True)
+        order = optional()
+        # Binary values are not compared, in an ORDER BY neither.
+        if all(item.typ != BIN for item in items) and self.chance(0.4):
+            order = optional(" ORDER BY " + ", ".join("%d%s" % (i + 1, self.rng.choice(["", " DESC"]))
+                                                      for i in range(len(items))))
+            order.typ = "order"
+        return Node([body, order], scope=True)
+
+    def sized_cast(self, ctx):
+        """A column cast to a sized type: a text that fits its width (a
+        table's text has at most three letters; the driver pads and cuts
+        none), a number's text (SQLite's decimal text made the driver's), an
+        integer's bytes, or a derived table's binary column."""
+        integers = [c for c in ctx.readable(INT) if c.typ == INT]
+        decimals = [c for c in ctx.readable(NUM) if c.typ == NUM and c.base]
+        texts = ctx.readable(TEXT)
+        kinds = (["integer", "double", "binary"] if integers else []) + (["decimal", "decimal"] if decimals else []) + \
+            (["text", "text"] if texts else []) + (["binary column"] if ctx.readable(BIN) else [])
+        kind = self.rng.choice(kinds or ["binary"])
+        if kind == "binary":
+            return self.binary_cast(ctx)
+        if kind == "binary column":
+            return self.rng.choice(ctx.readable(BIN)).ref()
+        sized = "%s(%%d))" % self.rng.choice(["VARCHAR", "CHAR"])
+        if kind == "text":
+            column = self.rng.choice(texts)
+            width = self.rng.randint(3, 12) if column.base else self.rng.randint(80, 100)
+            return text("CAST(", column.ref(), " AS " + sized % width, typ=TEXT)
+        width = self.rng.randint(12, 20)
+        if kind == "integer":
+            return text("CAST(", self.rng.choice(integers).ref(), " AS " + sized % width, typ=TEXT)
+        if kind == "double":
+            node = text("CAST(CAST(", self.rng.choice(integers).ref(), " AS DOUBLE PRECISION) AS " + sized % width,
+                        typ=TEXT)
+            # A whole number's double: the driver writes its digits alone.
+            node.sqlite_template = ["CAST(", 1, " AS TEXT)"]
+            return node
+        node = text("CAST(", self.rng.choice(decimals).ref(), " AS " + sized % width, typ=TEXT)
+        # The driver writes a decimal's own digits, without a whole part of 0
+        # (.25, -.5) and without a point in a whole number.
+        node.sqlite_template = ["(CASE WHEN ", 1, " = CAST(", 1, " AS INTEGER) THEN CAST(CAST(", 1,
+                                " AS INTEGER) AS TEXT) WHEN ABS(", 1, ") < 1 THEN REPLACE(CAST(", 1,
+                                " AS TEXT), '0.', '.') ELSE CAST(", 1, " AS TEXT) END)"]
+        return node
 
 
 def _has_marker(node):

@@ -17,6 +17,7 @@ from diffharness.session import Session
 
 from . import schema
 from .generator import Generator, is_ordered, value_type
+from .pieces import reads_in_pieces
 from .tree import candidates
 from .worker import DriverWorker
 
@@ -42,6 +43,8 @@ _COUNTS = "randsql-counts:"
 
 # The comment that gives the text SQLite runs in a failure file.
 _SQLITE_LINE = "-- SQLite runs: "
+# The comment that gives the seed of a failure's piece read.
+_PIECES_LINE = "-- pieces: "
 
 # SQLite steps a query may take before it counts as too big to compare.
 SQLITE_STEPS = 20000000
@@ -104,9 +107,14 @@ def _sqlite_rows(sqlite, sql, params):
         sqlite.set_progress_handler(None, 1000)
 
 
-def judge(root, sqlite, worker):
+def judge(root, sqlite, worker, pieces=None):
     sql, params = root.render()
-    return judge_text(sql, root.render(sqlite=True)[0], params, is_ordered(root), sqlite, worker)
+    return judge_text(sql, root.render(sqlite=True)[0], params, is_ordered(root), sqlite, worker, pieces)
+
+
+def piece_seed(sql, seed):
+    """The seed of the query's piece read, None for a query read whole."""
+    return seed if reads_in_pieces(sql) else None
 
 
 def _internal(answer):
@@ -120,25 +128,42 @@ def _internal(answer):
             if diagnostics.is_internal(message):
                 return Outcome("failure", ("internal", "warning", str(diagnostics.native_of(message) or "")),
                                ["an internal error reached the application as a warning: %s" % message])
+        if answer[5] is not None and answer[5][0][0] == "internal":
+            return Outcome("failure", *answer[5])
     return None
 
 
-def judge_text(sql, sqlite_sql, params, ordered, sqlite, worker):
+def _pieces(answer):
+    """The failure of the answer's piece read; None otherwise."""
+    if answer[0] == "rows" and answer[5] is not None:
+        return Outcome("failure", *answer[5])
+    return None
+
+
+def _hexadecimal(rows):
+    """A binary value as the text of its bytes, SQLite's form of it."""
+    return [tuple(value.hex().upper() if isinstance(value, (bytes, bytearray)) else value for value in row)
+            for row in rows]
+
+
+def judge_text(sql, sqlite_sql, params, ordered, sqlite, worker, pieces=None):
     try:
         expected = _sqlite_rows(sqlite, sqlite_sql, params)
     except sqlite3.Error as error:
         # Not compared, but the driver's answer may still tell of an internal fault.
-        return _internal(worker.ask(sql, params)) or Outcome("invalid", lines=["SQLite: %s" % error])
-    answer = worker.ask(sql, params)
+        answer = worker.ask(sql, params, pieces)
+        return _internal(answer) or _pieces(answer) or Outcome("invalid", lines=["SQLite: %s" % error])
+    answer = worker.ask(sql, params, pieces)
     internal = _internal(answer)
     if internal is not None:
         return internal
     if answer[0] == "rows":
         _, names, kinds, rows = answer[:4]
-        result = compare(expected, rows, ordered=ordered, kinds=kinds)
-        if result.ok:
-            return Outcome("ok")
-        return Outcome("failure", ("rows",), result.lines)
+        kinds = [str if kind in (bytes, bytearray) else kind for kind in kinds]
+        result = compare(expected, _hexadecimal(rows), ordered=ordered, kinds=kinds)
+        if not result.ok:
+            return Outcome("failure", ("rows",), result.lines)
+        return _pieces(answer) or Outcome("ok")
     if answer[0] == "error":
         state, message = answer[1], answer[2]
         # The engine's own error number tells one refusal from another.
@@ -172,9 +197,9 @@ def shrink(root, still_fails, seconds):
     return best
 
 
-def same_failure(signature, sqlite, worker):
+def same_failure(signature, sqlite, worker, pieces=None):
     def still_fails(candidate):
-        outcome = judge(candidate, sqlite, worker)
+        outcome = judge(candidate, sqlite, worker, pieces)
         return outcome.verdict == "failure" and outcome.signature == signature
     return still_fails
 
@@ -190,7 +215,7 @@ def _paths(args, passdown):
 _ALGORITHM_OPTIONS = {}
 
 
-def _write_failure(out_dir, data_seed, passdown, seed, root, small, outcome):
+def _write_failure(out_dir, data_seed, passdown, seed, root, small, outcome, pieces=None):
     out_dir.mkdir(parents=True, exist_ok=True)
     sql, params = small.render()
     original, original_params = root.render()
@@ -207,6 +232,8 @@ def _write_failure(out_dir, data_seed, passdown, seed, root, small, outcome):
     sqlite_sql = small.render(sqlite=True)[0]
     if sqlite_sql != sql:
         lines.append(_SQLITE_LINE + sqlite_sql)
+    if pieces is not None:
+        lines.append(_PIECES_LINE + str(pieces))
     lines.append("-- @name: " + name)
     if params:
         lines.append("-- @params: %r" % (params,))
@@ -272,18 +299,20 @@ def run(args, driver):
                 break
             seed = query_seed(data_seed, index)
             root = Generator(seed, data.tables).query()
-            outcome = judge(root, data.session.sqlite, data.worker)
+            pieces = piece_seed(root.render()[0], seed)
+            outcome = judge(root, data.session.sqlite, data.worker, pieces)
             counts[outcome.verdict] += 1
             total += 1
             if args.verbose:
                 print("%-7s %d %s" % (outcome.verdict, seed, " ".join(root.render()[0].split())[:150]))
             if outcome.verdict != "failure":
                 continue
-            small = shrink(root, same_failure(outcome.signature, data.session.sqlite, data.worker),
+            small = shrink(root, same_failure(outcome.signature, data.session.sqlite, data.worker, pieces),
                            args.shrink_seconds)
-            final = judge(small, data.session.sqlite, data.worker)
+            final = judge(small, data.session.sqlite, data.worker, pieces)
             shown = final if final.verdict == "failure" else outcome
-            path, small_sql, small_params = _write_failure(out_dir, data_seed, passdown, seed, root, small, shown)
+            path, small_sql, small_params = _write_failure(out_dir, data_seed, passdown, seed, root, small, shown,
+                                                           pieces)
             key = (outcome.signature, small_sql)
             print("FAIL data %d query %d%s: %s" % (data_seed, seed, _paths(args, passdown),
                                                    " ".join(str(s) for s in outcome.signature)))
@@ -381,6 +410,7 @@ def replay(args, driver):
         text = path.read_text()
         data_seed = None
         sqlite_sql = None
+        pieces = None
         passdown = not args.no_passdown
         # The algorithms the failure was found under, unless the command line names others.
         algorithms = argparse.Namespace(**vars(args))
@@ -397,6 +427,8 @@ def replay(args, driver):
                         setattr(algorithms, attribute, words[words.index("--" + option) + 1])
             elif line.startswith(_SQLITE_LINE):
                 sqlite_sql = line[len(_SQLITE_LINE):]
+            elif line.startswith(_PIECES_LINE):
+                pieces = int(line[len(_PIECES_LINE):])
         if data_seed is None:
             raise SetupError("%s names no data seed" % path)
         data = DataSet(algorithms, driver, data_seed, passdown)
@@ -404,7 +436,7 @@ def replay(args, driver):
             for entry in corpus.load([path]):
                 # A listed departure gives SQLite a query it answers the standard's way.
                 outcome = judge_text(entry.sql, entry.sqlite or sqlite_sql or entry.sql, entry.params, entry.ordered,
-                                     data.session.sqlite, data.worker)
+                                     data.session.sqlite, data.worker, pieces)
                 print("%s %s" % ("ok  " if outcome.verdict == "ok" else outcome.verdict.upper(), entry.name))
                 for line in outcome.lines:
                     print("  " + line)

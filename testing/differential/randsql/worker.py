@@ -1,19 +1,23 @@
 """The driver side of a run in a process of its own: a crash or a hang of
 the driver ends the worker, not the run. Requests and answers travel over
-a multiprocessing pipe."""
+a multiprocessing pipe. A request with a piece seed also reads the result's
+text and binary columns in pieces (pieces.py), over a connection of its own."""
 
 import multiprocessing
 import traceback
+
+from .pieces import Reader
 
 
 def _serve(connection_string, pipe):
     import pyodbc
     connection = pyodbc.connect(connection_string, autocommit=True)
+    reader = None
     while True:
         request = pipe.recv()
         if request is None:
             break
-        sql, params = request
+        sql, params, piece_seed = request
         cursor = connection.cursor()
         try:
             cursor.execute(sql, *params)
@@ -25,7 +29,11 @@ def _serve(connection_string, pipe):
                 messages = [str(m[1]) if isinstance(m, tuple) and len(m) > 1 else str(m)
                             for m in getattr(cursor, "messages", None) or []]
                 answer = ("rows", [d[0] for d in cursor.description], [d[1] for d in cursor.description], rows,
-                          messages)
+                          messages, None)
+                if piece_seed is not None:
+                    reader = reader or Reader(connection_string)
+                    failure = reader.check(sql, params, piece_seed, rows)
+                    answer = answer[:5] + (failure and (failure.signature, failure.lines),)
         except pyodbc.Error as error:
             state = error.args[0] if error.args else "?"
             message = error.args[1] if len(error.args) > 1 else str(error)
@@ -41,6 +49,8 @@ def _serve(connection_string, pipe):
             pipe.send(answer)
         except Exception:
             pipe.send(("error", "", "the answer could not be sent: " + traceback.format_exc(limit=1)))
+    if reader is not None:
+        reader.close()
     connection.close()
 
 
@@ -73,13 +83,14 @@ class DriverWorker:
             self._process.join()
         self._process = None
 
-    def ask(self, sql, params):
-        """("rows", names, kinds, rows, warning texts), ("error", sqlstate, message),
-        ("crash", exit code) or ("timeout", seconds)."""
+    def ask(self, sql, params, piece_seed=None):
+        """("rows", names, kinds, rows, warning texts, the piece read's
+        (signature, lines) or None), ("error", sqlstate, message), ("crash",
+        exit code) or ("timeout", seconds)."""
         if self._process is None:
             self.start()
         try:
-            self._pipe.send((sql, list(params)))
+            self._pipe.send((sql, list(params), piece_seed))
             if self._pipe.poll(self._timeout):
                 return self._pipe.recv()
             outcome = ("timeout", self._timeout)

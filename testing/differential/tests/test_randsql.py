@@ -13,7 +13,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from randsql import schema  # noqa: E402
-from randsql.generator import SQLITE_UNFLATTENED, Context, Generator, is_ordered  # noqa: E402
+from randsql.generator import BIN, NUM, SQLITE_UNFLATTENED, Column, Context, Generator, is_ordered  # noqa: E402
+from randsql.pieces import reads_in_pieces  # noqa: E402
 from randsql.runner import judge_text, shrink  # noqa: E402
 from randsql.tree import candidates  # noqa: E402
 
@@ -24,6 +25,15 @@ TABLES = {
 }
 _AFFINITY = {"int": "INTEGER", "num": "REAL", "text": "TEXT"}
 
+# A concatenation's operand as the generator writes it, and a concatenation
+# (a || b) followed by the other order (b || a) or the same one.
+_COLUMN = r'(?:t|d)\d+\."\w+"'
+_OPERAND = (r"(?:%(c)s|'\w*'|CAST\(NULL AS VARCHAR\(4\)\)|CAST\(%(c)s AS VARCHAR\(12\)\)|(?:UPPER|LOWER)\(%(c)s\)"
+            r"|SUBSTRING\(%(c)s, 1, 2\)|COALESCE\(%(c)s, 'q'\))") % {"c": _COLUMN}
+_FORWARD = r"\((?P<a>%s) \|\| (?P<b>%s)\)" % (_OPERAND, _OPERAND)
+_BACKWARD, _SAME = r"\((?P=b) \|\| (?P=a)\)", r"\((?P=a) \|\| (?P=b)\)"
+_AGGREGATE = r"(?:MIN\(|MAX\(|COUNT\(DISTINCT )"
+
 
 def _sqlite():
     connection = sqlite3.connect(":memory:")
@@ -31,6 +41,12 @@ def _sqlite():
         connection.execute('CREATE TABLE "%s" (%s)' % (name, ", ".join('"%s" %s' % (c, _AFFINITY[t])
                                                                       for c, t in columns)))
     return connection
+
+
+def _select_list(root):
+    """The expressions of the top query's select list (none after a set operation)."""
+    body = root.parts[-2]
+    return [item.parts[0] for item in body.parts[2].parts] if body.parts[0] == "SELECT " else []
 
 
 class GeneratorTest(unittest.TestCase):
@@ -64,9 +80,20 @@ class GeneratorTest(unittest.TestCase):
             "interval sum": r"SUM\(\S+ \* INTERVAL '1' ",
             "interval mean": r"AVG\(\S+ \* INTERVAL '1' ",
             "sized binary": r"AS (VAR)?BINARY\(\d\)\) AS c\d",
+            # A concatenation in both orders under aggregates of one select list.
+            "aggregates of both orders": _AGGREGATE + _FORWARD + r"\)[^;]*" + _AGGREGATE + _BACKWARD,
+            "ORDER BY the other order": _FORWARD + r" AS c\d[^;]* ORDER BY " + _BACKWARD + ", ",
+            "GROUP BY a concatenation": _FORWARD + r" AS c\d[^;]* GROUP BY " + _SAME + r"(;| ORDER|\))",
+            "GROUP BY it and columns": _FORWARD + r" AS c\d[^;]* GROUP BY (?:(?:%s, )+%s|%s, %s)" % (
+                _COLUMN, _SAME, _SAME, _COLUMN),
+            # Sized casts read in pieces: of a decimal, a double, to CHAR(n), a binary result column.
+            "decimal as sized text": r'^SELECT [^;]*CAST\(t\d+\."d" AS (VAR)?CHAR\(\d+\)\) AS c\d',
+            "double as sized text": r"^SELECT [^;]*AS DOUBLE PRECISION\) AS (VAR)?CHAR\(\d+\)\) AS c\d",
+            "text as CHAR(n)": r'^SELECT [^;]*CAST\([td]\d+\."\w+" AS CHAR\(\d+\)\) AS c\d',
+            "sized casts over a join of a derived table": r"^SELECT CAST\([^;]*\) AS c0[^;]* FROM \(SELECT [^;]* JOIN ",
         }
-        counts = dict.fromkeys(shapes, 0)
-        for seed in range(600):
+        counts = dict.fromkeys(list(shapes) + ["binary result column"], 0)
+        for seed in range(1000):
             root = Generator(seed, TABLES).query()
             sql, params = root.render()
             sqlite_sql, sqlite_params = root.render(sqlite=True)
@@ -77,7 +104,44 @@ class GeneratorTest(unittest.TestCase):
                 connection.execute(sqlite_sql, sqlite_params).fetchall()
             for shape, pattern in shapes.items():
                 counts[shape] += re.search(pattern, sql) is not None
+            counts["binary result column"] += any(item.typ == BIN for item in _select_list(root))
         self.assertTrue(all(count > 5 for count in counts.values()), counts)
+
+    def test_queries_with_sized_casts_are_read_in_pieces(self):
+        cases = [
+            ("SELECT CAST(t1.\"d\" AS VARCHAR(14)) AS c0 FROM \"rq_p\" AS t1", True),
+            ("SELECT CAST(t1.\"s\" AS CHAR(5)) AS c0 FROM \"rq_p\" AS t1", True),
+            ("SELECT CAST(CAST(t1.\"n\" AS INTEGER) AS VARBINARY(3)) AS c0 FROM \"rq_p\" AS t1", True),
+            ("SELECT CAST(CAST(t1.\"n\" AS INTEGER) AS BINARY(2)) AS c0 FROM \"rq_p\" AS t1", True),
+            ("SELECT CAST(t1.\"n\" AS INTEGER) AS c0, t1.\"s\" AS c1 FROM \"rq_p\" AS t1", False),
+            ("SELECT CAST(t1.\"n\" AS DOUBLE PRECISION) AS c0 FROM \"rq_p\" AS t1", False),
+        ]
+        for sql, expected in cases:
+            with self.subTest(sql=sql):
+                self.assertEqual(expected, reads_in_pieces(sql))
+        for seed in range(100):
+            sql = Generator(seed, TABLES).sized_cast_query().render()[0]
+            with self.subTest(sql=sql):
+                self.assertTrue(reads_in_pieces(sql))
+
+    def test_sqlite_writes_a_sized_cast_of_a_number_as_the_driver_does(self):
+        # The driver writes a decimal's own digits, without a whole part of 0,
+        # and a whole number's double without a point.
+        connection = _sqlite()
+        generator = Generator(3, TABLES)
+        cases = [(NUM, "VARCHAR", repr(quarters / 4.0), text) for quarters, text in [
+            (-12, "-3"), (-3, "-.75"), (-2, "-.5"), (0, "0"), (1, ".25"), (6, "1.5"), (13, "3.25"), (40, "10")]]
+        cases += [("int", "DOUBLE", literal, expected) for literal, expected in [
+            ("-4", "-4"), ("0", "0"), ("20", "20"), ("CAST(NULL AS INTEGER)", None)]]
+        for operand_type, form, literal, expected in cases:
+            for _ in range(3):
+                node = generator.sized_cast(Context([Column("t", "c", operand_type)]))
+                while form not in node.render()[0]:
+                    node = generator.sized_cast(Context([Column("t", "c", operand_type)]))
+                node.parts[1] = generator.literal("int")
+                node.parts[1].parts = [literal]
+                with self.subTest(sql=node.render()[0]):
+                    self.assertEqual(expected, connection.execute("SELECT " + node.render(sqlite=True)[0]).fetchone()[0])
 
     def test_sqlite_reads_a_sized_binary_cast_as_the_hexadecimal_text_of_its_bytes(self):
         connection = _sqlite()
@@ -189,7 +253,7 @@ class FakeWorker:
     def __init__(self, answer):
         self.answer, self.asked = answer, []
 
-    def ask(self, sql, params):
+    def ask(self, sql, params, pieces=None):
         self.asked.append(sql)
         return self.answer
 
@@ -199,7 +263,8 @@ INTERNAL = "[HY000] [Tolva][SQLEngine] (4178) Internal error: invalid parse tree
 
 class JudgeTest(unittest.TestCase):
     """An internal fault's text in a driver diagnostic fails a query, whatever
-    SQLite says of it and whether it came as an error or a warning."""
+    SQLite says of it and whether it came as an error or a warning, from the
+    query or from its piece read; so does a piece read that went wrong."""
 
     def verdict(self, sqlite_sql, answer):
         return judge_text("SELECT 1", sqlite_sql, [], False, _sqlite(), FakeWorker(answer))
@@ -210,9 +275,23 @@ class JudgeTest(unittest.TestCase):
             # SQLite refuses the query, the driver must still not fault.
             ("SELECT FROM", ("error", "HY000", INTERNAL), "failure", ("internal", "HY000", "4178")),
             ("SELECT FROM", ("error", "42000", "[42000] [Tolva][SQLEngine] (4169) syntax error"), "invalid", None),
-            ("SELECT 1", ("rows", ["c"], [int], [(1,)], ["[01000] [Tolva][Support] (3035) Invalid operation x"]),
+            ("SELECT 1", ("rows", ["c"], [int], [(1,)], ["[01000] [Tolva][Support] (3035) Invalid operation x"], None),
              "failure", ("internal", "warning", "3035")),
-            ("SELECT 1", ("rows", ["c"], [int], [(1,)], []), "ok", None),
+            ("SELECT 1", ("rows", ["c"], [int], [(1,)], [], None), "ok", None),
+            # The piece read's failure, an internal one even where SQLite refuses the query.
+            ("SELECT 'a'", ("rows", ["c"], [str], [("a",)], [], (("pieces", "endless"), ["did not end"])),
+             "failure", ("pieces", "endless")),
+            ("SELECT FROM", ("rows", ["c"], [str], [("a",)], [], (("internal", "pieces", "3033"), [INTERNAL])),
+             "failure", ("internal", "pieces", "3033")),
+            ("SELECT FROM", ("rows", ["c"], [str], [("a",)], [], (("pieces", "value"), ["differ"])),
+             "failure", ("pieces", "value")),
+            # Rows that differ fail as rows first.
+            ("SELECT 'b'", ("rows", ["c"], [str], [("a",)], [], (("pieces", "value"), ["differ"])),
+             "failure", ("rows",)),
+            # A binary value compares as SQLite's hexadecimal text of its bytes.
+            ("SELECT 'FF0A'", ("rows", ["c"], [bytearray], [(bytearray(b"\xff\x0a"),)], [], None), "ok", None),
+            ("SELECT 'FF0B'", ("rows", ["c"], [bytearray], [(bytearray(b"\xff\x0a"),)], [], None), "failure",
+             ("rows",)),
         ]
         for sqlite_sql, answer, verdict, signature in cases:
             with self.subTest(sqlite_sql=sqlite_sql, answer=answer):
