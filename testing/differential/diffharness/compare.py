@@ -76,7 +76,7 @@ def numbers_equal(a, b):
         return False
     # An exact value of scale s stands for the rounding of the true value to
     # s places: it may lie half a unit of its last place from a double.
-    half_unit = max(_half_unit(a), _half_unit(b))
+    half_unit = max(_half_unit(a), _half_unit(b), _printed_half_unit(a), _printed_half_unit(b))
     return abs(fa - fb) <= half_unit + max(ABSOLUTE_TOLERANCE, RELATIVE_TOLERANCE * max(abs(fa), abs(fb)))
 
 
@@ -84,6 +84,22 @@ def _half_unit(number):
     if not isinstance(number, Decimal) or not number.is_finite() or number.as_tuple().exponent >= 0:
         return 0.0
     return 0.5 * 10.0 ** number.as_tuple().exponent
+
+
+# An AVG of exact numbers keeps 11 more places than its operand (then it may
+# be made a double, beside a double in a UNION): a double that prints with 11
+# places or more, and no more than 15, may be such a rounding.
+_ROUNDED_PLACES = range(11, 16)
+
+
+def _printed_half_unit(number):
+    if not isinstance(number, float) or not math.isfinite(number):
+        return 0.0
+    text = repr(number)
+    if "e" in text or "." not in text:
+        return 0.0
+    places = len(text.split(".")[1])
+    return 0.5 * 10.0 ** -places if places in _ROUNDED_PLACES else 0.0
 
 
 def values_equal(x, y):

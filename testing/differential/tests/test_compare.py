@@ -25,6 +25,11 @@ class ValuesTest(unittest.TestCase):
             (1e-9, 0.0, float, False),
             (1e-9, Decimal("0"), Decimal, False),
             (Decimal("1E-37"), Decimal("0"), Decimal, False),
+            # An exact AVG (11 more places) made a double: half a unit of its
+            # 11th place; a double of many places has no such leeway.
+            (0.5555555555555556, 0.55555555556, float, True),
+            (0.5555555555555556, 0.55555555557, float, False),
+            (0.5555555555555556, 0.5555555555, float, False),
             (2 ** 60, 2 ** 60 + 1, int, False),
             (Decimal("0.1"), Decimal("0.10"), Decimal, True),
             (Decimal("0.1"), Decimal("0.11"), Decimal, False),
