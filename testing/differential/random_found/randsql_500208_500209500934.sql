@@ -1,0 +1,33 @@
+-- data seed: 500208
+-- pass-down: on
+-- replay with: randsql.py --replay FILE --join-algorithm hash-spill --aggregation-algorithm hash-spill
+-- query seed: 500209500934
+-- failure: rows
+-- SQLite: 22 rows, driver: 22 rows
+-- only in SQLite (21, first 10):
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, NULL)
+--   - (0.5555555555555556, 0)
+-- only from the driver (21, first 10):
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, NULL)
+--   + (0.55555555556, 0)
+-- original: WITH w1 AS (SELECT DISTINCT SUM(10) AS c0, t2."rq_r_nums_dim1_idx" AS c1, t2."rq_r_nums_dim1_idx" AS c2 FROM "rq_r_nums" AS t2 RIGHT JOIN "rq_r" AS t3 ON (t2."rq_r_nums" = t3."n") GROUP BY t2."rq_r_nums_dim1_idx" HAVING (MIN(t3."s") NOT IN ('q', 'ab', 'b'))) SELECT (SELECT AVG((CASE WHEN ('ab' > 'b') THEN t6."c0" WHEN (t6."c0" = t6."c2") THEN t7."rq_r_nums_dim1_idx" ELSE t7."rq_r_nums_dim1_idx" END)) AS c0 FROM w1 AS t6 CROSS JOIN "rq_r_nums" AS t7) AS c0, MOD(ABS(LENGTH('zz')), (ABS(t5."k") + 1)) AS c1 FROM w1 AS t4 CROSS JOIN "rq_q" AS t5 UNION ALL SELECT CAST((CASE WHEN (d9."c0" = d9."c0") THEN COUNT(*) WHEN (d9."c0" >= COUNT(*)) THEN COUNT(d9."c1") ELSE d9."c0" END) AS DOUBLE PRECISION) AS c0, (- MIN(ABS(d9."c1"))) AS c1 FROM w1 AS t8 LEFT JOIN (WITH w10 AS (SELECT t11."_id" AS c0, t12."_id" AS c1 FROM "rq_r_tags" AS t11 JOIN "rq_p" AS t12 ON (t11."_id" = t12."_id")) SELECT MIN(t14."_id") AS c0, MAX(t13."n") AS c1 FROM "rq_r" AS t13 FULL JOIN "rq_r_tags" AS t14 ON (t14."_id" = t14."rq_r_tags_dim1_idx") RIGHT JOIN w10 AS t15 ON (t14."rq_r_tags_dim1_idx" = t15."c1") WHERE (CAST(NULL AS INTEGER) <= t13."_id")) AS d9 ON (t8."c0" = d9."c0") WHERE (t8."c1" <> (d9."c1" - d9."c0")) GROUP BY d9."c0", t8."c1"
+-- SQLite runs: WITH w1 AS (SELECT DISTINCT SUM(10) AS c0, t2."rq_r_nums_dim1_idx" AS c1, t2."rq_r_nums_dim1_idx" AS c2 FROM "rq_r_nums" AS t2 GROUP BY t2."rq_r_nums_dim1_idx") SELECT (SELECT AVG((CASE WHEN ('ab' > 'b') THEN t6."c0" ELSE t7."rq_r_nums_dim1_idx" END)) AS c0 FROM w1 AS t6 CROSS JOIN "rq_r_nums" AS t7) AS c0, t5."k" AS c1 FROM w1 AS t4 CROSS JOIN "rq_q" AS t5 UNION ALL SELECT CAST(d9."c0" AS DOUBLE PRECISION) AS c0, 1 AS c1 FROM w1 AS t8 LEFT JOIN (WITH w10 AS (SELECT t11."_id" AS c0, t12."_id" AS c1 FROM "rq_r_tags" AS t11 JOIN "rq_p" AS t12 ON ((1 = 1) = (RANDOM() IS NOT NULL))) SELECT 1 AS c0, t13."n" AS c1 FROM "rq_r" AS t13) AS d9 ON ((1 = 1) = (RANDOM() IS NOT NULL)) GROUP BY d9."c0"
+-- @name: randsql_500208_500209500934
+-- @unordered
+WITH w1 AS (SELECT DISTINCT SUM(10) AS c0, t2."rq_r_nums_dim1_idx" AS c1, t2."rq_r_nums_dim1_idx" AS c2 FROM "rq_r_nums" AS t2 GROUP BY t2."rq_r_nums_dim1_idx") SELECT (SELECT AVG((CASE WHEN ('ab' > 'b') THEN t6."c0" ELSE t7."rq_r_nums_dim1_idx" END)) AS c0 FROM w1 AS t6 CROSS JOIN "rq_r_nums" AS t7) AS c0, t5."k" AS c1 FROM w1 AS t4 CROSS JOIN "rq_q" AS t5 UNION ALL SELECT CAST(d9."c0" AS DOUBLE PRECISION) AS c0, 1 AS c1 FROM w1 AS t8 LEFT JOIN (WITH w10 AS (SELECT t11."_id" AS c0, t12."_id" AS c1 FROM "rq_r_tags" AS t11 JOIN "rq_p" AS t12 ON 1 = 1) SELECT 1 AS c0, t13."n" AS c1 FROM "rq_r" AS t13) AS d9 ON 1 = 1 GROUP BY d9."c0";
