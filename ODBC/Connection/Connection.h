@@ -71,6 +71,9 @@ public:
     // when the statement is not the connection's.
     bool DeleteStatement(Statement* in_statement);
     void DeleteAllStatements();
+    // SQLDisconnect in autocommit mode: every statement's open cursor is
+    // closed first, so that the disconnect frees the statements.
+    void CloseOpenCursors();
     // Each statement ends its part of a finished transaction.
     void EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState);
     void NotifyCursorOpened() { m_stateManager.NotifyCursorOpened(); }

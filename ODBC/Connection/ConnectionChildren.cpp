@@ -75,6 +75,22 @@ void Connection::DeleteAllStatements()
     }
 }
 
+void Connection::CloseOpenCursors()
+{
+    // Under the list lock: a statement freed on another thread meanwhile is
+    // either gone from the list or waits until the cursors are closed. A
+    // cursor that does not close leaves its record on its statement and the
+    // connection in C6, whose disconnect then refuses.
+    CriticalSectionLock lock(m_statementsLock);
+    for (Statement* statement : m_statements)
+    {
+        if (statement->HasCursor())
+        {
+            statement->SQLCloseCursor();
+        }
+    }
+}
+
 void Connection::EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState)
 {
     CriticalSectionLock lock(m_statementsLock);
