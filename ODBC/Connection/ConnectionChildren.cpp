@@ -91,6 +91,23 @@ void Connection::CloseOpenCursors()
     }
 }
 
+void Connection::SetStatementExecutionMode(bool in_async)
+{
+    // Each statement takes it through its own SQLSetStmtAttr, which waits
+    // for a call running on another thread to end. Statements that run
+    // asynchronously or need data cannot be here: SQLSetConnectAttr refuses
+    // while there are any.
+    const SQLULEN value = in_async ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF;
+    {
+        CriticalSectionLock lock(m_statementsLock);
+        for (Statement* statement : m_statements)
+        {
+            statement->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
+        }
+    }
+    m_asyncExecutionMode = in_async;
+}
+
 void Connection::EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState)
 {
     CriticalSectionLock lock(m_statementsLock);
