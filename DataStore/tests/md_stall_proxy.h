@@ -10,8 +10,10 @@
 // connection when the answer comes (the server did the work, its reply was
 // lost), or hands on the server's answers a byte at a time, one a second by
 // default (a server that trickles). The test can also freeze, thaw or end it at any moment, and
-// count the connections the process still holds to it. Killed with its test
-// (or with the test process).
+// count the connections the process still holds to it; or cue it to freeze
+// at the next named message and wait until it has, so that it knows a
+// client's request is waiting there. Killed with its test (or with the test
+// process).
 #pragma once
 
 #include <bson/bson.h>
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -56,7 +59,10 @@ enum ProxyAction
     PROXY_LOSE_REPLY,
     // What the server sends on the connection of the named command, from
     // its answer on, is handed on a byte at a time (ProxyRule::m_dripMs).
-    PROXY_DRIP
+    PROXY_DRIP,
+    // After each Cue(), the proxy stops before it forwards the next named
+    // message (WaitUntilFrozen returns then); Thaw() lets it go on.
+    PROXY_FREEZE_ON_CUE
 };
 
 struct ProxyRule
@@ -95,6 +101,11 @@ public:
 
     void Freeze() const { kill(m_pid, SIGSTOP); }
     void Thaw() const { kill(m_pid, SIGCONT); }
+    // PROXY_FREEZE_ON_CUE: the next named message freezes the proxy. Given
+    // before the client sends it, the cue is read first.
+    void Cue() const;
+    // Returns once the proxy has stopped (true), or ended (false).
+    bool WaitUntilFrozen() const;
     // Ends it, as a server that goes away: its connections close, new ones
     // are refused.
     void Stop();
@@ -116,7 +127,7 @@ private:
         std::chrono::steady_clock::time_point m_nextDrip;
     };
 
-    static void Serve(int in_listener, const std::string& in_target, const ProxyRule& in_rule);
+    static void Serve(int in_listener, int in_cue, const std::string& in_target, const ProxyRule& in_rule);
     static int ConnectTo(const std::string& in_target);
     static bool WriteAll(int in_fd, const char* in_data, size_t in_size);
     // The command a message names and its database; false for other messages.
@@ -127,6 +138,8 @@ private:
 
     pid_t m_pid = -1;
     int m_port = 0;
+    // The write end of the cue pipe.
+    int m_cue = -1;
 };
 
 inline StallProxy::StallProxy(const std::string& in_target, const ProxyRule& in_rule)
@@ -147,6 +160,12 @@ inline StallProxy::StallProxy(const std::string& in_target, const ProxyRule& in_
         return;
     }
     m_port = ntohs(address.sin_port);
+    int cue[2] = {-1, -1};
+    if (0 != pipe2(cue, O_CLOEXEC))
+    {
+        close(listener);
+        return;
+    }
     const pid_t parent = getpid();
     m_pid = fork();
     if (0 == m_pid)
@@ -156,15 +175,40 @@ inline StallProxy::StallProxy(const std::string& in_target, const ProxyRule& in_
         {
             _exit(0);
         }
-        Serve(listener, in_target, in_rule);
+        close(cue[1]);
+        Serve(listener, cue[0], in_target, in_rule);
         _exit(0);
     }
+    close(cue[0]);
+    m_cue = cue[1];
     close(listener);
 }
 
 inline StallProxy::~StallProxy()
 {
     Stop();
+    if (m_cue >= 0)
+    {
+        close(m_cue);
+    }
+}
+
+inline void StallProxy::Cue() const
+{
+    while ((1 != write(m_cue, "c", 1)) && (EINTR == errno))
+    {
+    }
+}
+
+inline bool StallProxy::WaitUntilFrozen() const
+{
+    int status = 0;
+    pid_t waited = -1;
+    do
+    {
+        waited = waitpid(m_pid, &status, WUNTRACED);
+    } while ((waited < 0) && (EINTR == errno));
+    return (waited == m_pid) && WIFSTOPPED(status);
 }
 
 inline void StallProxy::Stop()
@@ -305,12 +349,13 @@ inline std::string StallProxy::FailureReply(const ProxyRule& in_rule, const std:
     return reply;
 }
 
-inline void StallProxy::Serve(int in_listener, const std::string& in_target, const ProxyRule& in_rule)
+inline void StallProxy::Serve(int in_listener, int in_cue, const std::string& in_target, const ProxyRule& in_rule)
 {
     std::vector<Pair> pairs;
     bool frozen = false;
     bool dropped = false;
     int named = 0;
+    int cues = 0;
     for (;;)
     {
         std::vector<pollfd> fds{{in_listener, POLLIN, 0}};
@@ -328,9 +373,29 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                 wait = (wait < 0) ? due : std::min(wait, due);
             }
         }
+        // Last, so that the pairs' indexes stay; read before any message.
+        if (in_cue >= 0)
+        {
+            fds.push_back({in_cue, POLLIN, 0});
+        }
         if (poll(fds.data(), fds.size(), wait) < 0)
         {
             continue;
+        }
+        if ((in_cue >= 0) && (0 != (fds.back().revents & (POLLIN | POLLHUP | POLLERR))))
+        {
+            char cue[16];
+            const ssize_t got = read(in_cue, cue, sizeof(cue));
+            if (got > 0)
+            {
+                cues += static_cast<int>(got);
+            }
+            else if ((0 == got) || (EINTR != errno))
+            {
+                // The test is gone: no more cues.
+                close(in_cue);
+                in_cue = -1;
+            }
         }
         std::vector<Pair> kept;
         if (0 != (fds[0].revents & POLLIN))
@@ -417,6 +482,11 @@ inline void StallProxy::Serve(int in_listener, const std::string& in_target, con
                     {
                         // Once: thawed, the proxy forwards again.
                         frozen = true;
+                        raise(SIGSTOP);
+                    }
+                    if (isNamed && (PROXY_FREEZE_ON_CUE == in_rule.m_action) && (cues > 0))
+                    {
+                        --cues;
                         raise(SIGSTOP);
                     }
                     if (isNamed && (PROXY_LOSE_REPLY == in_rule.m_action) && !dropped)

@@ -55,6 +55,9 @@ void ConnectionAttributes::Reset()
 {
     m_connection->GetDSIConnection()->Reset();
     SetDefaults();
+    // The modes follow the values back (there are no statements to tell).
+    m_connection->SetStatementExecutionMode(false);
+    m_connection->SetExecutionModeAtomic(false);
 }
 
 bool ConnectionAttributes::IsValueSupported(SQLINTEGER in_attribute, const AttributeData& in_value)
@@ -205,11 +208,7 @@ void ConnectionAttributes::ApplyValue(SQLINTEGER in_attribute, AttributeType in_
         {
             CheckAsyncNotDisabled();
         }
-        if (SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE == in_attribute)
-        {
-            m_connection->SetExecutionModeAtomic(SQL_ASYNC_DBC_ENABLE_ON == value->GetUInt32Value());
-        }
-        StoreValue(in_attribute, value.Detach());
+        StoreODBCValue(in_attribute, value);
     }
     else if (DSI::DSIConnProperties::MapConnAttrKeyToDSIConnPropKey(in_attribute, key))
     {
@@ -231,6 +230,48 @@ void ConnectionAttributes::ApplyValue(SQLINTEGER in_attribute, AttributeType in_
         connection->SetCustomProperty(in_attribute, value.Detach());
     }
     NotifyAttributeChanged(in_attribute, in_value, in_stringLength);
+}
+
+void ConnectionAttributes::StoreODBCValue(SQLINTEGER in_attribute, AutoPtr<AttributeData>& io_value)
+{
+    bool switched = false;
+    bool former = false;
+    if (SQL_ATTR_ASYNC_ENABLE == in_attribute)
+    {
+        const bool async = SQL_ASYNC_ENABLE_ON == io_value->GetUIntNativeValue();
+        former = m_connection->GetStatementExecutionMode();
+        if (async != former)
+        {
+            m_connection->SetStatementExecutionMode(async);
+            switched = true;
+        }
+    }
+    else if (SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE == in_attribute)
+    {
+        const bool async = SQL_ASYNC_DBC_ENABLE_ON == io_value->GetUInt32Value();
+        former = m_connection->IsAsyncEnabled();
+        if (async != former)
+        {
+            m_connection->SetExecutionModeAtomic(async);
+            switched = true;
+        }
+    }
+    try
+    {
+        StoreValue(in_attribute, io_value.Detach());
+    }
+    catch (...)
+    {
+        if (switched && (SQL_ATTR_ASYNC_ENABLE == in_attribute))
+        {
+            m_connection->SetStatementExecutionMode(former);
+        }
+        else if (switched)
+        {
+            m_connection->SetExecutionModeAtomic(former);
+        }
+        throw;
+    }
 }
 
 void ConnectionAttributes::GetAttribute(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,

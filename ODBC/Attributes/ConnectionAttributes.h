@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ODBC/Attributes/Attributes.h"
+#include "Support/AutoPtr.h"
 
 namespace Tolva {
 namespace ODBC {
@@ -43,6 +44,10 @@ private:
     void CheckSettable(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength);
     void ApplyValue(SQLINTEGER in_attribute, AttributeType in_type, SQLPOINTER in_value, SQLINTEGER in_stringLength);
     void CheckAsyncNotDisabled();
+    // Stores a value the ODBC layer keeps; the mode it switches (the
+    // statements' asynchronous execution, the connection's asynchronous
+    // functions) goes back when the value cannot be stored.
+    void StoreODBCValue(SQLINTEGER in_attribute, AutoPtr<AttributeData>& io_value);
 
     Connection* m_connection;
     EnvironmentAttributes* m_environmentAttributes;

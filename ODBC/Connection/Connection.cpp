@@ -52,6 +52,7 @@ Connection::Connection(Environment* in_environment, DSI::IConnection* in_connect
       m_delayedAutocommitOff(false),
       m_numChildStatementsInAsync(0),
       m_numChildStatementsInNeedData(0),
+      m_asyncExecutionMode(false),
       m_cancelPending(false)
 {
     try

@@ -71,6 +71,13 @@ public:
     // when the statement is not the connection's.
     bool DeleteStatement(Statement* in_statement);
     void DeleteAllStatements();
+    // SQLDisconnect in autocommit mode: every statement's open cursor is
+    // closed first, so that the disconnect frees the statements.
+    void CloseOpenCursors();
+    // SQL_ATTR_ASYNC_ENABLE of the connection pushed to every statement it
+    // has; new statements take it from the connection's attributes.
+    void SetStatementExecutionMode(bool in_async);
+    bool GetStatementExecutionMode() const { return m_asyncExecutionMode; }
     // Each statement ends its part of a finished transaction.
     void EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState);
     void NotifyCursorOpened() { m_stateManager.NotifyCursorOpened(); }
@@ -221,6 +228,8 @@ private:
     CriticalSection m_childStatementsLock;
     tolva_uint32 m_numChildStatementsInAsync;
     tolva_uint32 m_numChildStatementsInNeedData;
+    // The SQL_ATTR_ASYNC_ENABLE value last pushed to the statements.
+    bool m_asyncExecutionMode;
     bool m_cancelPending;
     // The statement-list lock: outside every other lock of the connection
     // and its statements.

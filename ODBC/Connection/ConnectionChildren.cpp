@@ -75,6 +75,39 @@ void Connection::DeleteAllStatements()
     }
 }
 
+void Connection::CloseOpenCursors()
+{
+    // Under the list lock: a statement freed on another thread meanwhile is
+    // either gone from the list or waits until the cursors are closed. A
+    // cursor that does not close leaves its record on its statement and the
+    // connection in C6, whose disconnect then refuses.
+    CriticalSectionLock lock(m_statementsLock);
+    for (Statement* statement : m_statements)
+    {
+        if (statement->HasCursor())
+        {
+            statement->SQLCloseCursor();
+        }
+    }
+}
+
+void Connection::SetStatementExecutionMode(bool in_async)
+{
+    // Each statement takes it through its own SQLSetStmtAttr, which waits
+    // for a call running on another thread to end. Statements that run
+    // asynchronously or need data cannot be here: SQLSetConnectAttr refuses
+    // while there are any.
+    const SQLULEN value = in_async ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF;
+    {
+        CriticalSectionLock lock(m_statementsLock);
+        for (Statement* statement : m_statements)
+        {
+            statement->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
+        }
+    }
+    m_asyncExecutionMode = in_async;
+}
+
 void Connection::EndStatementTransactions(SQLSMALLINT in_completionType, bool in_keepExecutedState)
 {
     CriticalSectionLock lock(m_statementsLock);

@@ -223,6 +223,12 @@ SQLRETURN Connection::SQLDisconnect()
             m_transactionManager.SetTransactionInProgress(false);
             m_transactionManager.SetAutoCommitEnabled(true);
         }
+        // An open cursor in autocommit mode is no transaction to keep: it
+        // closes, and the disconnect frees its statement.
+        if (m_transactionManager.GetAutoCommitEnabled())
+        {
+            CloseOpenCursors();
+        }
         const SQLRETURN result = m_stateManager.GetCurrentState().SQLDisconnect(*this);
         m_stateManager.NotifyDisconnected();
         return ReturnCode(result);

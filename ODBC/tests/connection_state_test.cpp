@@ -1,12 +1,14 @@
 // The connection state machine: which state answers which call, how, and
 // what each refusal says; transactions; SQLGetFunctions' tables; the
-// connection's attribute listeners under concurrent change.
+// connection's attribute listeners under concurrent change; the statements'
+// execution mode that follows the connection's.
 #include "odbc_test_helpers.h"
 #include "store/odbc_test_store.h"
 
 #include "ODBC/Attributes/ConnectionAttributes.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Driver/Driver.h"
+#include "ODBC/Statement/Statement.h"
 
 #include <atomic>
 #include <functional>
@@ -458,4 +460,35 @@ TEST(ConnectionAttributes, StatementsComeAndGoWhileTheConnectionChanges)
     statements.join();
     attributes.UnregisterListener(&kept);
     EXPECT_EQ(sets, kept.m_changes);
+}
+
+TEST(ConnectionAttributes, AStatementsExecutionModeFollowsTheConnectionAcrossAReset)
+{
+    Handles handles(true);
+    ASSERT_EQ(SQL_SUCCESS, handles.Connect());
+    auto setAsync = [&](SQLULEN in_value) {
+        return SQLSetConnectAttr(handles.m_dbc, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(in_value), 0);
+    };
+    // The reset puts the mode back with the value: a statement allocated
+    // after it runs synchronously, and turning the connection's setting on
+    // again reaches it.
+    ASSERT_EQ(SQL_SUCCESS, setAsync(SQL_ASYNC_ENABLE_ON));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(handles.m_dbc, SQL_ATTR_RESET_CONNECTION,
+                                             reinterpret_cast<SQLPOINTER>(SQL_RESET_CONNECTION_YES), 0));
+    SQLULEN value = 99;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(handles.m_dbc, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr));
+    EXPECT_EQ(static_cast<SQLULEN>(SQL_ASYNC_ENABLE_OFF), value);
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &stmt));
+    Tolva::ODBC::Statement* statement = Tolva::ODBC::Driver::GetDriver()->GetStatementMap().MapHandle(stmt);
+    ASSERT_NE(nullptr, statement);
+    EXPECT_FALSE(statement->IsAsyncEnabled());
+    for (SQLULEN mode : {SQL_ASYNC_ENABLE_ON, SQL_ASYNC_ENABLE_OFF, SQL_ASYNC_ENABLE_ON})
+    {
+        ASSERT_EQ(SQL_SUCCESS, setAsync(mode));
+        EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(stmt, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr));
+        EXPECT_EQ(mode, value);
+        EXPECT_EQ(SQL_ASYNC_ENABLE_ON == mode, statement->IsAsyncEnabled()) << mode;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }

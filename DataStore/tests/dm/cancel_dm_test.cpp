@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sql.h>
@@ -74,7 +75,8 @@ protected:
 MDTest::ScratchDatabase* CancelThroughTheDriverManager::s_database = nullptr;
 
 // The query run through its rows: the code of the first call that failed,
-// SQL_NO_DATA when it ran to its end; with the seconds it took.
+// SQL_NO_DATA when it ran to its end; with the seconds it took. in_before
+// runs before the statement's records are read.
 struct LongRun
 {
     SQLRETURN m_code;
@@ -82,7 +84,7 @@ struct LongRun
     std::string m_state;
 };
 
-LongRun RunLong(SQLHSTMT in_stmt, const std::string& in_sql)
+LongRun RunLong(SQLHSTMT in_stmt, const std::string& in_sql, const std::function<void()>& in_before = {})
 {
     const auto start = std::chrono::steady_clock::now();
     SQLRETURN rc = SQLExecDirect(in_stmt, Text(in_sql), SQL_NTS);
@@ -91,6 +93,10 @@ LongRun RunLong(SQLHSTMT in_stmt, const std::string& in_sql)
         rc = SQLFetch(in_stmt);
     }
     LongRun run{rc, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ""};
+    if (in_before)
+    {
+        in_before();
+    }
     const std::vector<MDDMTest::DiagRecord> records = DiagRecords(SQL_HANDLE_STMT, in_stmt);
     run.m_state = records.empty() ? "" : records[0].m_state;
     SQLFreeStmt(in_stmt, SQL_CLOSE);
@@ -154,14 +160,21 @@ void ExpectTheCount(SQLHSTMT in_stmt)
 }
 
 // Each round the server answers a statement (so that the connection is
-// made), then freezes: the next statement's find goes out and is never
-// answered, until SQLCancel from a second thread ends it.
+// made), then freezes as the next statement's find reaches it: the find is
+// never answered, until SQLCancel from a second thread ends it. The cancel
+// comes only once the find waits at the proxy, so inside the call that sent
+// it: a cancel while no function runs is the driver manager's to act on (it
+// closes its own view of the cursor and clears the records).
 TEST_F(CancelThroughTheDriverManager, SQLCancelEndsAStatementWaitingOnAFrozenServer)
 {
+    MDTest::ProxyRule freezeAtTheFind;
+    freezeAtTheFind.m_action = MDTest::PROXY_FREEZE_ON_CUE;
+    freezeAtTheFind.m_command = "find";
+    freezeAtTheFind.m_collection = "n";
     for (const char* readAhead : {"1", "0"})
     {
         SCOPED_TRACE(std::string("EnableDoubleBuffer=") + readAhead);
-        const MDTest::StallProxy proxy(MDDMTest::Env("MD_DM_JAVA"));
+        const MDTest::StallProxy proxy(MDDMTest::Env("MD_DM_JAVA"), freezeAtTheFind);
         ASSERT_TRUE(proxy.IsRunning());
         MDDMTest::Connection connection;
         ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect("DRIVER={DocODBC};Server=127.0.0.1;Port=" +
@@ -175,19 +188,28 @@ TEST_F(CancelThroughTheDriverManager, SQLCancelEndsAStatementWaitingOnAFrozenSer
         {
             SCOPED_TRACE("round " + std::to_string(round));
             ExpectTheCount(stmt);
-            proxy.Freeze();
-            std::atomic<bool> done(false);
+            proxy.Cue();
+            std::atomic<bool> frozen(false);
+            std::atomic<bool> cancelled(false);
             std::thread canceller([&] {
-                while (!done.load())
+                if (proxy.WaitUntilFrozen())
                 {
-                    SQLCancel(stmt);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    frozen.store(true);
+                    cancelled.store(SQL_SUCCEEDED(SQLCancel(stmt)));
                 }
             });
-            const LongRun run = RunLong(stmt, "SELECT k FROM n");
-            done.store(true);
-            canceller.join();
+            // The records are read once the cancel has returned. A query that
+            // ended without reaching the freeze (a failure) lets the
+            // canceller go by freezing the proxy itself.
+            const LongRun run = RunLong(stmt, "SELECT k FROM n", [&] {
+                if (!frozen.load())
+                {
+                    proxy.Freeze();
+                }
+                canceller.join();
+            });
             proxy.Thaw();
+            EXPECT_TRUE(cancelled.load());
             slowest = std::max(slowest, run.m_seconds);
             EXPECT_EQ(SQL_ERROR, run.m_code);
             EXPECT_EQ("HY008", run.m_state);

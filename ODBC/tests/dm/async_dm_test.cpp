@@ -149,3 +149,59 @@ TEST(AsyncThroughTheDriverManager, AnAsynchronousFailureLeavesItsRecordForThePol
         EXPECT_EQ("HY090", client.StmtStates());
     });
 }
+
+namespace {
+
+SQLRETURN ConnectionAsync(SQLHDBC in_dbc, SQLULEN in_value)
+{
+    return SQLSetConnectAttr(in_dbc, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(in_value), 0);
+}
+
+SQLULEN StatementAsync(SQLHSTMT in_stmt)
+{
+    SQLULEN value = 99;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_stmt, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr));
+    return value;
+}
+
+} // namespace
+
+// The connection's SQL_ATTR_ASYNC_ENABLE reaches the statements it already
+// has, the one allocated before it was set as well as the one allocated
+// while it was on; it cannot change while one of them runs.
+TEST(AsyncThroughTheDriverManager, TheConnectionsSettingReachesEveryStatementItHas)
+{
+    InFreshProcess([] {
+        Client client;
+        ASSERT_EQ(SQL_SUCCESS, client.Connect("DRIVER={DocODBC Test};SERVER=here;"));
+        SQLHSTMT before = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, client.m_dbc, &before));
+        ASSERT_EQ(SQL_SUCCESS, ConnectionAsync(client.m_dbc, SQL_ASYNC_ENABLE_ON));
+        SQLHSTMT during = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, client.m_dbc, &during));
+        for (SQLHSTMT stmt : {before, during})
+        {
+            SCOPED_TRACE(stmt == before ? "allocated before" : "allocated while on");
+            EXPECT_EQ(static_cast<SQLULEN>(SQL_ASYNC_ENABLE_ON), StatementAsync(stmt));
+            const StoreGate gate;
+            const std::string query = gate.Query("SELECT a ROWS 3");
+            ASSERT_EQ(SQL_STILL_EXECUTING, SQLExecDirect(stmt, SqlText(query.c_str()), SQL_NTS));
+            EXPECT_EQ(SQL_ERROR, ConnectionAsync(client.m_dbc, SQL_ASYNC_ENABLE_OFF));
+            EXPECT_EQ("HY010", States(Records(SQL_HANDLE_DBC, client.m_dbc)));
+            gate.Open();
+            EXPECT_EQ(SQL_SUCCESS,
+                      PollWhileExecuting([&] { return SQLExecDirect(stmt, SqlText(query.c_str()), SQL_NTS); }));
+            EXPECT_EQ(SQL_SUCCESS, PollWhileExecuting([&] { return SQLCloseCursor(stmt); }));
+        }
+        ASSERT_EQ(SQL_SUCCESS, ConnectionAsync(client.m_dbc, SQL_ASYNC_ENABLE_OFF));
+        for (SQLHSTMT stmt : {before, during})
+        {
+            SCOPED_TRACE(stmt == before ? "allocated before" : "allocated while on");
+            EXPECT_EQ(static_cast<SQLULEN>(SQL_ASYNC_ENABLE_OFF), StatementAsync(stmt));
+            EXPECT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, SqlText("SELECT a ROWS 3"), SQL_NTS)) << "synchronous";
+            EXPECT_EQ(3u, ResultRows(stmt, 1).size());
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+    });
+}

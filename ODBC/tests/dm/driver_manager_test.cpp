@@ -75,6 +75,86 @@ TEST(ThroughTheDriverManager, ConnectReadInformationAndDiagnostics)
 
 namespace {
 
+// Rows fetched on a new statement of the connection: 0 to leave it
+// executed, a negative count to read every row. Prepared, the query begins
+// a transaction in manual-commit mode.
+SQLHSTMT DMCursorAfter(SQLHDBC in_dbc, int in_rows, bool in_prepared = false)
+{
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, in_dbc, &statement));
+    if (in_prepared)
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLPrepare(statement, SqlText("SELECT a ROWS 5"), SQL_NTS));
+        EXPECT_EQ(SQL_SUCCESS, SQLExecute(statement));
+    }
+    else
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLExecDirect(statement, SqlText("SELECT a ROWS 5"), SQL_NTS));
+    }
+    for (int row = 0; (in_rows < 0) || (row < in_rows); ++row)
+    {
+        if (SQL_NO_DATA == SQLFetch(statement))
+        {
+            break;
+        }
+    }
+    return statement;
+}
+
+} // namespace
+
+TEST(ThroughTheDriverManager, SQLDisconnectClosesAutocommitCursorsAndRefusesAnOpenTransaction)
+{
+    InFreshProcess([] {
+        const struct
+        {
+            const char* m_name;
+            std::vector<int> m_cursors;
+            bool m_prepared;
+        } cases[] = {
+            {"a cursor read to its end", {-1}, false},
+            {"a cursor on its second row", {2}, false},
+            {"cursors left at each point, and a statement without one", {-1, 1, 0}, false},
+            {"a prepared statement's cursor", {1}, true},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            Client client;
+            ASSERT_EQ(SQL_SUCCESS, client.Connect("DRIVER={DocODBC Test};SERVER=here;"));
+            for (int rows : c.m_cursors)
+            {
+                DMCursorAfter(client.m_dbc, rows, c.m_prepared);
+            }
+            SQLHSTMT bare = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, client.m_dbc, &bare));
+            EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc)) << States(Records(SQL_HANDLE_DBC, client.m_dbc));
+            // The statements went with it: the handle connects again.
+            ASSERT_EQ(SQL_SUCCESS, client.Connect("DRIVER={DocODBC Test};SERVER=here;"));
+            EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc));
+        }
+
+        // In manual-commit mode the open transaction keeps the connection,
+        // and its cursor, until it ends.
+        Client client;
+        ASSERT_EQ(SQL_SUCCESS, client.Connect("DRIVER={DocODBC Test};SERVER=here;TXN=1;"));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(client.m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+        const SQLHSTMT statement = DMCursorAfter(client.m_dbc, 1, true);
+        EXPECT_EQ(SQL_ERROR, SQLDisconnect(client.m_dbc));
+        const std::vector<Record> records = Records(SQL_HANDLE_DBC, client.m_dbc);
+        ASSERT_EQ(1u, records.size()) << States(records);
+        EXPECT_EQ("25000", records[0].m_state);
+        EXPECT_NE(std::string::npos, records[0].m_message.find("A transaction is in progress"))
+            << records[0].m_message;
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(statement)) << "the cursor is still open";
+        EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_DBC, client.m_dbc, SQL_COMMIT));
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(client.m_dbc)) << States(Records(SQL_HANDLE_DBC, client.m_dbc));
+    });
+}
+
+namespace {
+
 struct DMOutcome
 {
     SQLRETURN m_result;
