@@ -105,7 +105,7 @@ private:
         tolva_uint32 GetQueryTimeOut() const override { return 0; }
 
     private:
-        const DSI::CancelFlag m_neverCanceled;
+        const DSI::CancelFlag m_neverCanceled{};
     };
 
     void Release();
