@@ -119,6 +119,11 @@ void MDDriver::SetDriverPropertyValues()
                 Support::AttributeData::MakeNewWStringAttributeData(DriverSupport::DSDirectoryUtils::GetDriverLibFileName()));
     SetProperty(DSI::DSI_DRIVER_STRING_DATA_ENCODING, Support::AttributeData::MakeNewInt16AttributeData(0));
     SetProperty(DSI::DSI_DRIVER_WIDE_STRING_DATA_ENCODING, Support::AttributeData::MakeNewInt16AttributeData(0));
+    // Text read as SQL_C_BINARY is in the data encoding of its type (UTF-8
+    // for both), whatever the engine computed it in: the string functions
+    // give wide text in UTF-16.
+    SetProperty(DSI::DSI_DRIVER_ENABLE_DEFAULT_ENCODING_FOR_BINARY_CONVERSION,
+                Support::AttributeData::MakeNewUInt32AttributeData(1));
     SetProperty(DSI::DSI_DRIVER_VER,
                 Support::AttributeData::MakeNewWStringAttributeData(DSProductHelper::GetVersionNumber()));
     SetProperty(DSI::DSI_DRIVER_SUPPORTS_INTEGRATED_SECURITY, Support::AttributeData::MakeNewUInt32AttributeData(1));

@@ -5,7 +5,9 @@
 // value read whole, and each piece loop ends with SQL_SUCCESS then
 // SQL_NO_DATA: straight from the collection with pass-down on and off, and
 // through a derived table cross-joined under each join algorithm (a driver
-// setting, so each in a fresh process).
+// setting, so each in a fresh process). Text of every kind of expression,
+// narrow and wide, alone and in a UNION ALL, read as SQL_C_BINARY is the
+// UTF-8 of its text, in buffers of every size.
 #include "md_dm_support.h"
 #include "tools/tests/helpers.h"
 
@@ -38,6 +40,14 @@ const char* const PIECES_DOCUMENT = R"({"_id": 1, "n": 197, "big": {"$numberLong
     "dt": "2024-03-05", "tm": "06:07:08", "ts": {"$date": "2024-03-05T06:07:08Z"},
     "bin": {"$binary": {"base64": "AAECA6D/", "subType": "00"}},
     "oid": {"$oid": "5f0000000000000000000011"}, "flag": true})";
+
+// "tx": wide text of characters of one to four bytes in UTF-8 (the last
+// a surrogate pair in UTF-16), and a short ASCII one.
+const char* const PIECES_TEXT = "Ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+const char* const PIECES_TEXT_DOCUMENTS[] = {
+    R"({"_id": 1, "w": "Ab\u00e9\u20ac\ud83d\ude00z"})",
+    R"({"_id": 2, "w": "cab"})",
+};
 
 struct PiecesSource
 {
@@ -200,6 +210,43 @@ std::string Shown(const std::string& in_bytes)
     return shown;
 }
 
+// The statement's cells read whole and in pieces of each size as in_cType:
+// one line for every cell whose pieces do not join to the whole value or
+// whose read failed, empty when none.
+std::string JoinFaults(MDDMTest::Statement& io_statement, const std::string& in_sql, SQLSMALLINT in_cType,
+                       const char* in_cName, const std::vector<SQLLEN>& in_sizes)
+{
+    std::string faults;
+    const std::string what = in_sql + " as " + in_cName;
+    const std::vector<std::string> whole = ReadCells(io_statement, in_sql, in_cType, 0);
+    if (whole.empty())
+    {
+        faults += what + ": no rows\n";
+    }
+    for (size_t cell = 0; cell < whole.size(); ++cell)
+    {
+        if ((0 == whole[cell].find('<')) && ("<NULL>" != whole[cell]))
+        {
+            faults += what + ", cell " + std::to_string(cell + 1) + " read whole: " + whole[cell] + "\n";
+        }
+    }
+    for (SQLLEN size : in_sizes)
+    {
+        const std::vector<std::string> pieces = ReadCells(io_statement, in_sql, in_cType, size);
+        for (size_t cell = 0; cell < std::max(whole.size(), pieces.size()); ++cell)
+        {
+            const std::string expected = (cell < whole.size()) ? whole[cell] : "<missing>";
+            const std::string joined = (cell < pieces.size()) ? pieces[cell] : "<missing>";
+            if (expected != joined)
+            {
+                faults += what + ", cell " + std::to_string(cell + 1) + " in buffers of " + std::to_string(size) +
+                          " bytes: " + Shown(joined) + ", whole " + Shown(expected) + "\n";
+            }
+        }
+    }
+    return faults;
+}
+
 // For each target type and length, one statement of every source's cast
 // (in_shape's %s the list), read whole and in pieces of each size for each
 // C type: one line for every cell whose pieces do not join to the whole
@@ -227,34 +274,8 @@ std::string PiecesFaults(const std::string& in_keys, const std::string& in_shape
             sql.replace(sql.find("%s"), 2, list);
             for (const auto& read : PIECES_READS)
             {
-                const std::string what = sql + " as " + read.m_name;
-                const std::vector<std::string> whole = ReadCells(statement, sql, read.m_cType, 0);
-                if (whole.empty())
-                {
-                    faults += what + ": no rows\n";
-                }
-                for (size_t cell = 0; cell < whole.size(); ++cell)
-                {
-                    if ((0 == whole[cell].find('<')) && ("<NULL>" != whole[cell]))
-                    {
-                        faults += what + ", cell " + std::to_string(cell + 1) + " read whole: " + whole[cell] + "\n";
-                    }
-                }
-                for (SQLLEN size : (BINARY_TARGET == target.m_kind) ? read.m_binarySizes : read.m_textSizes)
-                {
-                    const std::vector<std::string> pieces = ReadCells(statement, sql, read.m_cType, size);
-                    for (size_t cell = 0; cell < std::max(whole.size(), pieces.size()); ++cell)
-                    {
-                        const std::string expected = (cell < whole.size()) ? whole[cell] : "<missing>";
-                        const std::string joined = (cell < pieces.size()) ? pieces[cell] : "<missing>";
-                        if (expected != joined)
-                        {
-                            faults += what + ", cell " + std::to_string(cell + 1) + " in buffers of " +
-                                      std::to_string(size) + " bytes: " + Shown(joined) + ", whole " +
-                                      Shown(expected) + "\n";
-                        }
-                    }
-                }
+                faults += JoinFaults(statement, sql, read.m_cType, read.m_name,
+                                     (BINARY_TARGET == target.m_kind) ? read.m_binarySizes : read.m_textSizes);
             }
         }
     }
@@ -281,6 +302,8 @@ protected:
         s_pieces = new MDTest::ScratchDatabase(MDTest::JAVA_SERVER, "mdpieces");
         s_pieces->Insert("bn", {PIECES_DOCUMENT});
         s_pieces->Insert("two", {R"({"_id": 1, "k": 1})", R"({"_id": 2, "k": 2})"});
+        s_pieces->Insert("tx",
+                         std::vector<std::string>(std::begin(PIECES_TEXT_DOCUMENTS), std::end(PIECES_TEXT_DOCUMENTS)));
         s_piecesDatabase = s_pieces->Name();
         setenv(PIECES_DATABASE_VARIABLE, s_piecesDatabase.c_str(), 1);
     }
@@ -340,5 +363,102 @@ TEST_F(GetDataPiecesThroughTheDriverManager, SizedCastsThroughADerivedTableUnder
     else
     {
         setenv("TOLVA_DOC_ODBC_INI", parentSettings.c_str(), 1);
+    }
+}
+
+TEST_F(GetDataPiecesThroughTheDriverManager, AUnionAllOfNarrowAndWideTextReadInPiecesOfEverySizeJoinsToTheWholeValue)
+{
+    // Each input is converted to the union's type: narrow text and literals
+    // beside wide text that the string functions compute in UTF-16.
+    const char* const statements[] = {
+        "SELECT 'c' AS c1 FROM tx UNION ALL SELECT REPLACE(w, 'a', 'zz') AS c1 FROM tx",
+        "SELECT REPLACE(w, 'a', 'zz') AS c1 FROM tx UNION ALL SELECT 'c' AS c1 FROM tx",
+        "SELECT CAST(w AS VARCHAR(20)) AS c1 FROM tx UNION ALL SELECT UPPER(w) AS c1 FROM tx",
+        "SELECT w AS c1 FROM tx UNION ALL SELECT SUBSTRING(w, 2, 3) AS c1 FROM tx",
+    };
+    // Every size that holds any character and the terminator (in UTF-16 a
+    // surrogate pair: 6 bytes); every size of a binary buffer, which has
+    // neither.
+    const struct
+    {
+        SQLSMALLINT m_cType;
+        const char* m_name;
+        std::vector<SQLLEN> m_sizes;
+    } reads[] = {
+        {SQL_C_CHAR, "SQL_C_CHAR", {2, 3, 4, 5, 6, 7}},
+        {SQL_C_WCHAR, "SQL_C_WCHAR", {6, 7}},
+        {SQL_C_BINARY, "SQL_C_BINARY", {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const char* keys : {"EnablePassdownOptimization=1;", "EnablePassdownOptimization=0;"})
+    {
+        SCOPED_TRACE(keys);
+        MDDMTest::Statement statement(SQL_OV_ODBC3, s_piecesDatabase, "MD_DM_JAVA", keys);
+        std::string faults;
+        for (const char* sql : statements)
+        {
+            for (const auto& read : reads)
+            {
+                faults += JoinFaults(statement, sql, read.m_cType, read.m_name, read.m_sizes);
+            }
+        }
+        EXPECT_EQ("", faults);
+    }
+}
+
+TEST_F(GetDataPiecesThroughTheDriverManager, TextOfEveryKindOfExpressionReadAsBinaryIsItsUtf8InBuffersOfEverySize)
+{
+    // Column values, literals, the string functions (which compute wide
+    // text in UTF-16), casts and a CASE: one encoding for narrow and wide
+    // columns alike, the data encoding of both.
+    const struct
+    {
+        const char* m_expression;
+        bool m_isWide;
+        std::string m_utf8;
+    } cases[] = {
+        {"w", true, PIECES_TEXT},
+        {"'lit'", true, "lit"},
+        {"UPPER(w)", true, "AB\xC3\x89\xE2\x82\xAC\xF0\x9F\x98\x80Z"},
+        {"LOWER(w)", true, "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"},
+        {"REPLACE(w, 'b', 'yy')", true, "Ayy\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"},
+        {"SUBSTRING(w, 2, 3)", true, "b\xC3\xA9\xE2\x82\xAC"},
+        {"w || '!'", true, std::string(PIECES_TEXT) + "!"},
+        {"CASE WHEN _id = 1 THEN UPPER(w) ELSE w END", true, "AB\xC3\x89\xE2\x82\xAC\xF0\x9F\x98\x80Z"},
+        {"CAST(w AS WVARCHAR(20))", true, PIECES_TEXT},
+        {"CAST(w AS VARCHAR(20))", false, PIECES_TEXT},
+        {"UPPER(CAST(w AS VARCHAR(20)))", false, "AB\xC3\x89\xE2\x82\xAC\xF0\x9F\x98\x80Z"},
+    };
+    std::string list;
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+    {
+        list += std::string(list.empty() ? "" : ", ") + c.m_expression;
+        expected.push_back(c.m_utf8);
+    }
+    const std::string sql = "SELECT " + list + " FROM tx WHERE _id = 1";
+    for (const char* keys : {"EnablePassdownOptimization=1;", "EnablePassdownOptimization=0;"})
+    {
+        SCOPED_TRACE(keys);
+        MDDMTest::Statement statement(SQL_OV_ODBC3, s_piecesDatabase, "MD_DM_JAVA", keys);
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(statement.Handle(), Text(sql), SQL_NTS))) << statement.Diagnostics();
+        for (SQLUSMALLINT column = 1; column <= sizeof(cases) / sizeof(cases[0]); ++column)
+        {
+            SQLSMALLINT type = 0;
+            ASSERT_EQ(SQL_SUCCESS, SQLDescribeCol(statement.Handle(), column, nullptr, 0, nullptr, &type, nullptr,
+                                                  nullptr, nullptr));
+            const bool isWide = (SQL_WCHAR == type) || (SQL_WVARCHAR == type) || (SQL_WLONGVARCHAR == type);
+            EXPECT_EQ(cases[column - 1].m_isWide, isWide) << cases[column - 1].m_expression << ": type " << type;
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(statement.Handle(), SQL_CLOSE));
+        for (SQLLEN size : {0, 1, 2, 3, 4, 5, 6, 7})
+        {
+            const std::vector<std::string> cells = ReadCells(statement, sql, SQL_C_BINARY, size);
+            ASSERT_EQ(expected.size(), cells.size()) << "in buffers of " << size;
+            for (size_t cell = 0; cell < cells.size(); ++cell)
+            {
+                EXPECT_EQ(Shown(expected[cell]), Shown(cells[cell]))
+                    << cases[cell].m_expression << " in buffers of " << size << " (0: whole)";
+            }
+        }
     }
 }

@@ -82,6 +82,7 @@ StoreColumnKind EngineColumn(const std::string& in_text)
                       : ("TIMESTAMP" == type) ? StoreColumnKind::ROW_TIMESTAMP
                       : ("BADLEN" == type) ? StoreColumnKind::BAD_LENGTH_INTEGER
                       : ("DEADLINE" == type) ? StoreColumnKind::DEADLINE_MS
+                      : ("WIDE" == type) ? StoreColumnKind::WIDE_TEXT
                                            : StoreColumnKind::TEXT20;
     }
     return column;

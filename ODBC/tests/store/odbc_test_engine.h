@@ -7,8 +7,10 @@
 //   "name:DOUBLE" the row number plus a half, "name:TIMESTAMP" a
 //   TIMESTAMP(6) made from the row number (with a fraction that does not
 //   fit the precision in odd rows), "name:TEXT20" a VARCHAR(20) of
-//   twenty letters and "name:VAGUEn" a text of n letters whose pieces tell
-//   only that more remains (SQL_NO_TOTAL), not how much; with BULK the result offers bulk fetch, with NODIRECT
+//   twenty letters, "name:VAGUEn" a text of n letters whose pieces tell
+//   only that more remains (SQL_NO_TOTAL), not how much, and "name:WIDE" a
+//   WVARCHAR(32) in UTF-16 (WIDE_TEXT_UTF8) given in whole code units, also
+//   under SQL_NO_TOTAL; with BULK the result offers bulk fetch, with NODIRECT
 //   it offers no direct cell readers;
 // - "ECHO ? ..." gives one row per parameter set the engine read, one
 //   VARCHAR column per parameter holding its value as text ("DEFAULT" for

@@ -21,6 +21,10 @@
 
 namespace ODBCTest {
 
+const char* const WIDE_TEXT_UTF8 = "Ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"
+                                   "Ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"
+                                   "Ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+
 StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<StoreColumnKind>& in_columns,
                                tolva_unsigned_native in_rowCount)
     : m_connection(in_connection), m_offersBulk(false), m_columns(true), m_kinds(in_columns), m_rowCount(in_rowCount), m_row(0)
@@ -43,10 +47,16 @@ StoreResultSet::StoreResultSet(IConnection& in_connection, const std::vector<Sto
         case StoreColumnKind::ROW_DOUBLE: type = SQL_DOUBLE; size = 15; break;
         case StoreColumnKind::ROW_TIMESTAMP: type = SQL_TYPE_TIMESTAMP; size = 26; break;
         case StoreColumnKind::TEXT20: size = 20; break;
+        case StoreColumnKind::WIDE_TEXT: type = SQL_WVARCHAR; size = 32; break;
         default: break;
         }
         AutoPtr<SqlTypeMetadata> metadata(factory.CreateNewSqlTypeMetadata(type));
-        if (SQL_VARCHAR == type)
+        if (SQL_WVARCHAR == type)
+        {
+            metadata->SetEncoding(ENC_UTF16_LE);
+            metadata->SetOctetLength(static_cast<tolva_signed_native>(2 * size));
+        }
+        if ((SQL_VARCHAR == type) || (SQL_WVARCHAR == type))
         {
             metadata->SetLengthOrIntervalPrecision(size);
         }
@@ -153,7 +163,8 @@ DirectCellReader StoreResultSet::GetDirectCellReader(tolva_uint16 in_column, con
 {
     DirectCellReader reader;
     if (m_offersDirect && (in_column < m_kinds.size()) &&
-        (StoreColumnKind::BAD_LENGTH_INTEGER != m_kinds[in_column].m_kind))
+        (StoreColumnKind::BAD_LENGTH_INTEGER != m_kinds[in_column].m_kind) &&
+        (StoreColumnKind::WIDE_TEXT != m_kinds[in_column].m_kind))
     {
         reader.m_read = &StoreResultSet::ReadDirectCell;
         reader.m_source = this;
@@ -305,6 +316,15 @@ tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_dat
         return static_cast<tolva_int64>(io_data.GetLength());
     case StoreColumnKind::TEXT20:
         return OutputText(Text20(m_row), 20, io_data, in_offset, in_maxSize);
+    case StoreColumnKind::WIDE_TEXT:
+    {
+        const tolva_wstring text(WIDE_TEXT_UTF8, static_cast<tolva_int32>(std::strlen(WIDE_TEXT_UTF8)), ENC_UTF8);
+        const bool more = DSITypeUtilities::OutputWVarCharStringData(&text, &io_data,
+                                                                     static_cast<tolva_signed_native>(in_offset),
+                                                                     in_maxSize);
+        // SQL_NO_TOTAL
+        return more ? -4 : static_cast<tolva_int64>(io_data.GetLength());
+    }
     case StoreColumnKind::STORED_TEXT:
     default:
     {

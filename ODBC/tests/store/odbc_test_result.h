@@ -55,13 +55,21 @@ struct StoreColumnKind
         BAD_LENGTH_INTEGER,
         // INTEGER: the milliseconds left of the calling function's deadline
         // when the row was reached, -1 without one.
-        DEADLINE_MS
+        DEADLINE_MS,
+        // WVARCHAR(32) in UTF-16: WIDE_TEXT_UTF8's text, in pieces of whole
+        // code units that say only that more remains, as the engine gives
+        // its wide text.
+        WIDE_TEXT
     };
 
     std::string m_name;
     Kind m_kind;
     std::string m_literal;
 };
+
+// The text of a WIDE_TEXT cell, in UTF-8: three times characters of one,
+// two, three and four bytes (a surrogate pair in UTF-16) and one more.
+extern const char* const WIDE_TEXT_UTF8;
 
 class StoreResultSet : public DSISimpleResultSet
 {

@@ -10,6 +10,8 @@
 #include "Support/TypedDataWrapper/ISqlToSqlConverter.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "VAZAziruz/DSIExt/SEThrowHelpers.h"
 #include "VAZAziruz/ETree/ETNodeVisitor.h"
 
@@ -44,7 +46,9 @@ ETRelationalConvert::ETRelationalConvert(const std::vector<SqlTypeMetadata*>& in
         }
         m_sourceRequests.push_back(request);
         m_converters.push_back(nullptr);
+        m_wholeValues.push_back(nullptr);
     }
+    m_wholeIsCurrent.assign(in_targetTypes.size(), false);
 }
 
 ETRelationalConvert::~ETRelationalConvert()
@@ -63,36 +67,64 @@ bool ETRelationalConvert::RetrieveData(tolva_uint16 in_column, ETDataRequest& io
     {
         SETHROW_INVALID_ARG(ET_RELATIONAL_CONVERT_UNIT);
     }
-    ETDataRequest* source = m_sourceRequests[in_column];
-    if (nullptr == source)
+    if (nullptr == m_sourceRequests[in_column])
     {
         return m_operand->RetrieveData(in_column, io_request);
     }
-    SqlData& value = *source->GetSqlData();
+    SqlData& target = *io_request.GetSqlData();
+    const bool isPiece = target.GetMetadata()->IsCharacterOrBinaryType() &&
+                         ((0 != io_request.GetOffset()) || (RETRIEVE_ALL_DATA != io_request.GetMaxSize()));
+    if (!isPiece)
+    {
+        return ConvertCell(in_column, target);
+    }
+    SqlData& whole = WholeValue(in_column, target);
+    if ((0 == io_request.GetOffset()) || !m_wholeIsCurrent[in_column])
+    {
+        ConvertCell(in_column, whole);
+        m_wholeIsCurrent[in_column] = true;
+    }
+    return io_request.SatisfyWith(whole);
+}
+
+bool ETRelationalConvert::ConvertCell(tolva_uint16 in_column, SqlData& io_target)
+{
+    ETDataRequest& source = *m_sourceRequests[in_column];
+    SqlData& value = *source.GetSqlData();
     value.SetNull(false);
     value.SetLength(0);
-    source->SetOffset(io_request.GetOffset());
-    source->SetMaxSize(io_request.GetMaxSize());
-    const bool more = m_operand->RetrieveData(in_column, *source);
-    SqlData& target = *io_request.GetSqlData();
+    source.SetOffset(0);
+    source.SetMaxSize(RETRIEVE_ALL_DATA);
+    const bool more = m_operand->RetrieveData(in_column, source);
     if (nullptr == m_converters[in_column])
     {
         SqlConverterFactory& converters = (nullptr != m_connection)
                                               ? m_connection->GetSqlConverterFactory()
                                               : *SingletonWrapperT<SqlConverterFactory>::GetInstance();
         *(m_converters.begin() + in_column) =
-            converters.CreateNewSqlToSqlConverter(value, target, m_warningListener).Detach();
+            converters.CreateNewSqlToSqlConverter(value, io_target, m_warningListener).Detach();
     }
     if (value.IsNull())
     {
-        target.SetNull(true);
+        io_target.SetNull(true);
         return more;
     }
-    target.SetNull(false);
-    AutoPtr<ConversionResult> result(m_converters[in_column]->Convert(value, target));
+    io_target.SetNull(false);
+    AutoPtr<ConversionResult> result(m_converters[in_column]->Convert(value, io_target));
     if (!result.IsNull())
     {
         ConversionUtilities::CheckConversionResultUnsafe(m_warningListener, result.Get(), 0, 0);
     }
     return more;
+}
+
+SqlData& ETRelationalConvert::WholeValue(tolva_uint16 in_column, SqlData& in_target)
+{
+    if (nullptr == m_wholeValues[in_column])
+    {
+        SqlDataFactory& values = (nullptr != m_connection) ? m_connection->GetSqlDataFactory()
+                                                           : *SingletonWrapperT<SqlDataFactory>::GetInstance();
+        *(m_wholeValues.begin() + in_column) = values.CreateNewSqlData(*in_target.GetMetadata()).Detach();
+    }
+    return *m_wholeValues[in_column];
 }

@@ -2,6 +2,10 @@
 // column for set operations and inserts): the input delivers the cell in
 // the target type, and a converter made on the column's first read turns
 // it into the caller's holder. A column without a target passes through.
+// Pieces of a converted text or binary cell count bytes of the converted
+// value, which need not match the input's (another encoding, hexadecimal
+// digits): the cell is converted whole at its first piece and every piece
+// of it is served from that value, until the input moves.
 #pragma once
 
 #include "Support/AutoPtr.h"
@@ -17,6 +21,7 @@ class IConnection;
 namespace Support {
 class ISqlToSqlConverter;
 class IWarningListener;
+class SqlData;
 class SqlTypeMetadata;
 } // namespace Support
 
@@ -38,10 +43,27 @@ public:
     ETNodeType GetNodeType() const override { return ET_NODE_RELATIONAL_CONVERT; }
     Support::tolva_wstring GetLogString() const override { return Support::tolva_wstring("ETRelationalConvert"); }
 
-    void Open(const Context& in_context) override { m_operand->Open(in_context); }
-    void Close() override { m_operand->Close(); }
+    void Open(const Context& in_context) override
+    {
+        ForgetWholeValues();
+        m_operand->Open(in_context);
+    }
+    void Close() override
+    {
+        ForgetWholeValues();
+        m_operand->Close();
+    }
     bool IsOpen() override { return m_operand->IsOpen(); }
-    void Reset() override { m_operand->Reset(); }
+    void Reset() override
+    {
+        ForgetWholeValues();
+        m_operand->Reset();
+    }
+    bool GotoBookmark(const tolva_byte* in_bookmark) override
+    {
+        ForgetWholeValues();
+        return m_operand->GotoBookmark(in_bookmark);
+    }
     // The input's column (its own type, not the target type).
     DSI::IColumn* GetColumn(tolva_uint16 in_column) override { return m_operand->GetColumn(in_column); }
     tolva_uint16 GetColumnCount() override { return static_cast<tolva_uint16>(m_sourceRequests.size()); }
@@ -51,11 +73,23 @@ public:
     // conversion errors and warnings come from the conversion check.
     bool RetrieveData(tolva_uint16 in_column, ETDataRequest& io_request) override;
     bool MarkCell(tolva_uint16) override { return false; }
-    bool DoMove(const ETMoveRequest& in_request) override { return m_operand->Move(in_request); }
+    bool DoMove(const ETMoveRequest& in_request) override
+    {
+        ForgetWholeValues();
+        return m_operand->Move(in_request);
+    }
 
 private:
+    // The input's cell of a converted column, whole, converted into io_target.
+    bool ConvertCell(tolva_uint16 in_column, Support::SqlData& io_target);
+    // The column's holder of its converted value, of in_target's type.
+    Support::SqlData& WholeValue(tolva_uint16 in_column, Support::SqlData& in_target);
+    void ForgetWholeValues() { m_wholeIsCurrent.assign(m_wholeIsCurrent.size(), false); }
+
     Support::AutoVector<ETDataRequest> m_sourceRequests;
     Support::AutoVector<Support::ISqlToSqlConverter> m_converters;
+    Support::AutoVector<Support::SqlData> m_wholeValues;
+    std::vector<bool> m_wholeIsCurrent;
     Support::IWarningListener* m_warningListener;
     DSI::IConnection* m_connection;
 };

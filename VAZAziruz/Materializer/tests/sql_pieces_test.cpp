@@ -114,10 +114,12 @@ std::vector<std::string> ReadCells(SqlObjects& io_sql, const std::string& in_sql
     return cells;
 }
 
-// The statement's cells read in pieces of 1, 2 and 3 bytes, each time from a
-// new execution, equal its cells read whole; the number of statements that
-// ran, which the caller checks is most of them.
-int ExpectPiecesJoinToTheWhole(SqlObjects& io_sql, const std::string& in_sql)
+// The statement's cells read in pieces of each size (1, 2 and 3 bytes
+// unless given), each time from a new execution, equal its cells read
+// whole; the number of statements that ran, which the caller checks is
+// most of them.
+int ExpectPiecesJoinToTheWhole(SqlObjects& io_sql, const std::string& in_sql,
+                               const std::vector<tolva_signed_native>& in_pieces = {1, 2, 3})
 {
     SCOPED_TRACE(in_sql);
     const std::vector<std::string> whole = ReadCells(io_sql, in_sql, RETRIEVE_ALL_DATA);
@@ -126,7 +128,7 @@ int ExpectPiecesJoinToTheWhole(SqlObjects& io_sql, const std::string& in_sql)
         return 0;
     }
     EXPECT_FALSE(whole.empty());
-    for (tolva_signed_native piece : {1, 2, 3})
+    for (tolva_signed_native piece : in_pieces)
     {
         EXPECT_EQ(whole, ReadCells(io_sql, in_sql, piece)) << "pieces of " << piece;
     }
@@ -216,5 +218,26 @@ TEST(SqlPiecesTest, SizedCastsThroughTheTemporaryTablesOfASortDistinctAndAGroupi
             ran += ExpectPiecesJoinToTheWhole(sql, text);
         }
         EXPECT_LT(statements / 2, ran) << shape;
+    }
+}
+
+TEST(SqlPiecesTest, SetOperationsOfNarrowAndWideTextReadInPiecesOfEverySizeJoinToTheWholeValue)
+{
+    // Each input converted to the result's type: a narrow literal or column
+    // beside wide text the string functions compute in UTF-16, whose bytes
+    // and the converted value's need not line up.
+    const char* const statements[] = {
+        "SELECT 'c' AS v FROM p UNION ALL SELECT REPLACE(CAST(s AS WVARCHAR(40)), 'a', 'zz') FROM p",
+        "SELECT REPLACE(CAST(s AS WVARCHAR(40)), 'a', 'zz') AS v FROM p UNION ALL SELECT 'c' FROM p",
+        "SELECT s AS v FROM p UNION ALL SELECT UPPER(CAST(s AS WVARCHAR(40))) FROM p",
+        "SELECT 'deja vu' AS v FROM p UNION ALL SELECT SUBSTRING(CAST(s AS WVARCHAR(40)), 2, 9) FROM p",
+        "SELECT CAST(i AS VARCHAR(5)) AS v FROM p UNION ALL SELECT LOWER(CAST(s AS WVARCHAR(40))) FROM p",
+        "SELECT 'c' AS v FROM p UNION SELECT REPLACE(CAST(s AS WVARCHAR(40)), 'a', 'zz') FROM p",
+    };
+    SqlObjects sql;
+    AddPiecesTables(sql);
+    for (const char* statement : statements)
+    {
+        EXPECT_EQ(1, ExpectPiecesJoinToTheWhole(sql, statement, {1, 2, 3, 4, 5, 6, 7})) << statement;
     }
 }

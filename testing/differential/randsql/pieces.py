@@ -70,16 +70,11 @@ def reads_in_pieces(sql):
 
 
 def plan(seed, column, sql_type):
-    """The C type and piece size (characters or bytes) of a column. A text
-    read as SQL_C_BINARY takes pieces of an even size: the driver copies a
-    wide text in whole code units and leaves the last byte of an odd piece
-    unwritten, under SQL_NO_TOTAL, where the bytes written cannot be told.
-    A binary value read as text takes two characters or more: each byte is
-    a pair of hexadecimal digits, and one character holds none."""
+    """The C type and piece size (characters or bytes) of a column. A binary
+    value read as text takes two characters or more: each byte is a pair of
+    hexadecimal digits, never split, and one character holds none."""
     rng = random.Random(seed * 131 + column)
     c_type, piece = rng.choice([C_CHAR, C_WCHAR, C_BINARY]), rng.randint(1, 7)
-    if c_type == C_BINARY and sql_type in TEXT_TYPES:
-        piece = piece - piece % 2 or 2
     if c_type != C_BINARY and sql_type in BINARY_TYPES:
         piece = max(piece, 2)
     return c_type, piece
@@ -87,8 +82,9 @@ def plan(seed, column, sql_type):
 
 def as_read(value, c_type, sql_type):
     """What a whole read of pyodbc's value gives in c_type: a binary value's
-    text is its hexadecimal digits, a text's bytes are UTF-8 or UTF-16, and
-    a text's SQL_C_BINARY copy is compared as its text (see text_of)."""
+    text is its hexadecimal digits, a text's SQL_C_WCHAR is UTF-16, its
+    SQL_C_CHAR and its SQL_C_BINARY copy UTF-8 (the data encoding of the
+    driver's narrow and wide text alike)."""
     if value is None:
         return None
     if sql_type in BINARY_TYPES:
@@ -96,21 +92,7 @@ def as_read(value, c_type, sql_type):
         if c_type == C_BINARY:
             return value
         value = value.hex().upper()
-    elif c_type == C_BINARY:
-        return value
     return value.encode("utf-16-le" if c_type == C_WCHAR else "utf-8")
-
-
-def text_of(data):
-    """The text of a text column's SQL_C_BINARY copy: the bytes the driver
-    holds, UTF-8 for some values of a column it calls wide and UTF-16 for
-    others. The generated text is ASCII: UTF-16 bytes are told by the NUL
-    of every second byte, which UTF-8 never has."""
-    if data is None:
-        return None
-    if data and len(data) % 2 == 0 and not any(data[1::2]):
-        return data.decode("utf-16-le")
-    return data.decode("utf-8", errors="replace")
 
 
 def _written(data, c_type, unit):
@@ -217,10 +199,6 @@ class Reader:
                           where, MAX_CALLS, _RETURNS.get(rc, str(rc)), indicator.value),
                        "joined so far: %r" % joined[:60]])
 
-    def _comparable(self, stmt, column, c_type, piece, sql_type):
-        value = self._value(stmt, column, c_type, piece)
-        return text_of(value) if c_type == C_BINARY and sql_type in TEXT_TYPES else value
-
     def rows(self, sql, params, seed):
         """(column numbers read, their plans, the rows of joined pieces)."""
         stmt = _HANDLE()
@@ -250,8 +228,8 @@ class Reader:
                 if rc == SQL_NO_DATA:
                     break
                 self._diagnosed(stmt, rc, "SQLFetch")
-                rows.append(tuple(self._comparable(stmt, column, c_type, piece, sql_type)
-                                  for column, (c_type, piece, sql_type) in columns.items()))
+                rows.append(tuple(self._value(stmt, column, c_type, piece)
+                                  for column, (c_type, piece, _) in columns.items()))
             return columns, rows
         finally:
             self._lib.SQLFreeHandle(_HANDLE_STMT, stmt)

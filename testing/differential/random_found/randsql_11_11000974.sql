@@ -1,0 +1,13 @@
+-- data seed: 11
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 11000974
+-- failure: pieces endless
+-- SQLGetData of column 3 as SQL_C_BINARY in pieces of 1 did not end in 400 calls (the last returned SQL_SUCCESS_WITH_INFO, length -4)
+-- joined so far: b'\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+-- original: SELECT (CASE WHEN ((t1."_id" <> d2."c0") AND (d2."c0" = t1."rq_r_tags_dim1_idx")) THEN t1."rq_r_tags" ELSE NULLIF(t1."rq_r_tags", t1."rq_r_tags") END) AS c0, (CASE WHEN (NOT (t1."rq_r_tags" > t1."rq_r_tags")) THEN COALESCE(CAST(NULL AS INTEGER), t1."rq_r_tags_dim1_idx") ELSE d2."c1" END) AS c1, (UPPER('zz') || (t1."rq_r_tags" || t1."rq_r_tags")) AS c2 FROM "rq_r_tags" AS t1 LEFT JOIN (SELECT t3."k" AS c0, t3."k" AS c1 FROM "rq_q" AS t3 WHERE (t3."s" NOT IN (NULL, 'b'))) AS d2 ON (1 = 1) UNION ALL SELECT DISTINCT 'ba' AS c0, CAST((- 10) AS DOUBLE PRECISION) AS c1, REPLACE(CAST(((TIMESTAMP '2002-10-04 09:47:18.57' - INTERVAL '27' YEAR) + (INTERVAL '1' DAY * 6)) AS VARCHAR(40)), 'a', '') AS c2 FROM "rq_r_nums" AS t4
+-- SQLite runs: SELECT t1."rq_r_tags" AS c0, CAST(NULL AS INTEGER) AS c1, t1."rq_r_tags" AS c2 FROM "rq_r_tags" AS t1 UNION ALL SELECT DISTINCT 'ba' AS c0, 1.5 AS c1, REPLACE((strftime('%Y-%m-%d %H:%M:%S', '2000-01-01 00:00:00', (((-76503676143 + 8640000 * (6)) - ((((-76503676143 + 8640000 * (6)) % 100) + 100) % 100)) / 100) || ' seconds') || CASE WHEN ((((-76503676143 + 8640000 * (6)) % 100) + 100) % 100) = 0 THEN '' ELSE '.' || printf('%02d', ((((-76503676143 + 8640000 * (6)) % 100) + 100) % 100)) END), 'a', '') AS c2 FROM "rq_r_nums" AS t4
+-- pieces: 11000974
+-- @name: randsql_11_11000974
+-- @unordered
+SELECT t1."rq_r_tags" AS c0, CAST(NULL AS INTEGER) AS c1, t1."rq_r_tags" AS c2 FROM "rq_r_tags" AS t1 UNION ALL SELECT DISTINCT 'ba' AS c0, 1.5 AS c1, REPLACE(CAST(((TIMESTAMP '2002-10-04 09:47:18.57' - INTERVAL '27' YEAR) + (INTERVAL '1' DAY * 6)) AS VARCHAR(40)), 'a', '') AS c2 FROM "rq_r_nums" AS t4;

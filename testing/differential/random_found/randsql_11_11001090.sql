@@ -1,0 +1,12 @@
+-- data seed: 11
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 11001090
+-- failure: pieces value
+-- the values read in pieces differ from those read whole (column 3 as SQL_C_BINARY in pieces of 4)
+-- in pieces (b'A\x00B\x00'), whole (b'AB')
+-- original: SELECT 6.50 AS c0, MOD(ABS(8), (ABS(t1."k") + 1)) AS c1, NULLIF(UPPER(t1."s"), CAST(t1."_id" AS VARCHAR(12))) AS c2 FROM "rq_q" AS t1
+-- pieces: 11001090
+-- @name: randsql_11_11001090
+-- @unordered
+SELECT 6.50 AS c0, t1."k" AS c1, UPPER(t1."s") AS c2 FROM "rq_q" AS t1;

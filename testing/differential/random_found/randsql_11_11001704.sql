@@ -1,0 +1,12 @@
+-- data seed: 11
+-- pass-down: on
+-- replay with: randsql.py --replay FILE
+-- query seed: 11001704
+-- failure: pieces endless
+-- SQLGetData of column 2 as SQL_C_BINARY in pieces of 1 did not end in 400 calls (the last returned SQL_SUCCESS_WITH_INFO, length -4)
+-- joined so far: b'\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+-- original: WITH w1 AS (SELECT CAST(SUM(-3 * INTERVAL '1' HOUR) AS VARCHAR(24)) AS c0, t2."s" AS c1 FROM "rq_q" AS t2 LEFT JOIN "rq_r_nums" AS t3 ON ((t2."d" = t3."_id") AND (3.75 < t2."k")) GROUP BY t2."s", t3."rq_r_nums_dim1_idx") SELECT d6."c2" AS c0, LOWER('x') AS c1 FROM (SELECT t5."c0" AS c0 FROM w1 AS t5) AS d4 CROSS JOIN (SELECT DISTINCT 'x' AS c0, t7."_id" AS c1, t7."rq_r_tags_dim1_idx" AS c2 FROM "rq_r_tags" AS t7 WHERE (t7."rq_r_tags" = t7."rq_r_tags")) AS d6 RIGHT JOIN "rq_p" AS t8 ON ((d6."c0" = t8."s") AND ('zz' NOT BETWEEN d4."c0" AND 'ab')) WHERE (EXISTS (SELECT (t8."n" + ?) AS c0, t9."s" AS c1 FROM "rq_r" AS t9))  params: [-2]
+-- pieces: 11001704
+-- @name: randsql_11_11001704
+-- @unordered
+WITH w1 AS (SELECT 'a' AS c0, t2."s" AS c1 FROM "rq_q" AS t2 GROUP BY t2."s") SELECT d6."c2" AS c0, LOWER('x') AS c1 FROM (SELECT t5."c0" AS c0 FROM w1 AS t5) AS d4 CROSS JOIN (SELECT DISTINCT 'x' AS c0, t7."_id" AS c1, t7."rq_r_tags_dim1_idx" AS c2 FROM "rq_r_tags" AS t7) AS d6;
