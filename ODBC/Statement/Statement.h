@@ -15,6 +15,8 @@
 #include "Support/Variant.h"
 
 #include <sqltypes.h>
+
+#include <atomic>
 #include <vector>
 
 namespace Tolva {
@@ -200,6 +202,12 @@ private:
     // cancel lock.
     bool m_hasPostedTask = false;
     bool m_isCancelPendingForTask = false;
+    // A cell is being read (SQLGetData's path, which holds the statement
+    // lock alone and cannot be cancelled), and a cancel came meanwhile: the
+    // next cancelable call of the statement (its fetch) ends with HY008
+    // instead of the cancel being lost. The flag under the cancel lock.
+    std::atomic<bool> m_isInGetData{false};
+    bool m_isCancelPendingForNextCall = false;
     tolva_wstring m_cursorName;
     bool m_isPreparedBySQLPrepare;
     DSI::IDataEngine* m_dataEngine;

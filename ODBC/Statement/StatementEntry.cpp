@@ -44,7 +44,8 @@ bool EntryLogsInfo(ILogger* in_log)
 
 // Holds the statement lock, and the cancel lock for a non-cancelable call,
 // from entry to exit; a pending cancel is forgotten on entry, but for one
-// that came for a posted task before it ran, which its run takes up.
+// that came for a posted task before it ran, which its run takes up, and one
+// that came while a cell was read, which the next cancelable call takes up.
 class Statement::EntryFrame
 {
 public:
@@ -65,6 +66,21 @@ public:
                 m_canceledBeforeStart = true;
                 in_statement.m_isCancelPending = false;
                 in_statement.m_isCancelPendingForTask = false;
+                in_statement.m_isCancelPendingForNextCall = false;
+            }
+        }
+        else if (in_statement.m_isCancelPending && in_statement.m_isCancelPendingForNextCall)
+        {
+            // The fetch that goes on with the cancelled work ends; new work
+            // (an execution) forgets it.
+            if (CANCELABLE_TIMED == in_section)
+            {
+                m_canceledBeforeStart = true;
+            }
+            if (cancelable)
+            {
+                in_statement.m_isCancelPending = false;
+                in_statement.m_isCancelPendingForNextCall = false;
             }
         }
         else if (in_statement.m_isCancelPending)
@@ -236,6 +252,13 @@ SQLRETURN Statement::SQLCancel()
     CriticalSectionLock lock(m_cancelCriticalSection);
     try
     {
+        if (!m_isInCancelableFunction && m_isInGetData.load())
+        {
+            // The cell's read runs on and owns the state and the records.
+            m_isCancelPending = true;
+            m_isCancelPendingForNextCall = true;
+            return SQL_SUCCESS;
+        }
         if (!m_isInCancelableFunction && !IsAsyncEnabled())
         {
             m_diagManager.Clear();
@@ -452,6 +475,12 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_column, SQLSMALLINT in_targetTyp
     }
     // The hot path of every cell: the statement lock alone.
     CriticalSectionLock lock(m_criticalSection);
+    struct Reading
+    {
+        explicit Reading(std::atomic<bool>& io_flag) : m_flag(io_flag) { m_flag.store(true); }
+        ~Reading() { m_flag.store(false); }
+        std::atomic<bool>& m_flag;
+    } reading(m_isInGetData);
     try
     {
         return GetDataLocked(in_column, in_targetType, out_target, in_bufferLength, out_strLenOrInd);

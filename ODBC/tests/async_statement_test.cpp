@@ -2,7 +2,8 @@
 // threads: an execution held at the test engine's gate answers
 // SQL_STILL_EXECUTING until the gate opens, a cancel while it runs ends it
 // with HY008, and a cancel that comes while the posted task has not yet
-// begun its call is not forgotten when the call begins.
+// begun its call is not forgotten when the call begins; nor is one that
+// comes while a synchronous statement reads a cell.
 #include "odbc_test_helpers.h"
 
 #include "ODBC/tests/store/odbc_test_gate.h"
@@ -167,4 +168,64 @@ TEST(AsyncStatements, ACancelBeforeThePostedTaskBeginsItsCallIsKept)
     // Taken up once: the next call runs.
     EXPECT_EQ(SQL_SUCCESS, PollWhileExecuting([&] { return statement.ExecDirect(ASYNC_TEST_QUERY); }));
     EXPECT_EQ(20u, statement.Rows().size());
+}
+
+// A synchronous statement: a cancel from another thread while SQLGetData
+// reads a cell (which no cancel ends) ends the next fetch with HY008
+// instead of being lost, and a new execution forgets it; a cancel while no
+// call runs is none. The store's cell gate holds the read until the test
+// writes to its FIFO, whose open returns once the read has opened it.
+TEST(CancelledStatements, ACancelWhileACellIsReadEndsTheNextFetch)
+{
+    Handles handles;
+    ASSERT_EQ(SQL_SUCCESS, handles.Connect());
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, handles.m_dbc, &stmt));
+    const auto exec = [&](const std::string& in_query) {
+        return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_query.c_str())), SQL_NTS);
+    };
+    const auto fetchAll = [&] {
+        size_t rows = 0;
+        while (SQL_SUCCESS == SQLFetch(stmt))
+        {
+            ++rows;
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+        return rows;
+    };
+    const ToolsTest::TempDir dir;
+    const std::string fifoPath = dir.File("cell");
+    ASSERT_EQ(0, mkfifo(fifoPath.c_str(), 0600));
+    for (const bool executeAgain : {false, true})
+    {
+        SCOPED_TRACE(executeAgain ? "then executed again" : "then fetched");
+        ASSERT_EQ(SQL_SUCCESS, exec("SELECT a, n:INTEGER ROWS 5 NODIRECT CELLGATE " + fifoPath));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        char cell[32] = {0};
+        SQLLEN length = 0;
+        SQLRETURN read = SQL_ERROR;
+        std::thread reader([&] { read = SQLGetData(stmt, 1, SQL_C_CHAR, cell, sizeof(cell), &length); });
+        const int fifo = open(fifoPath.c_str(), O_WRONLY);
+        EXPECT_LE(0, fifo);
+        EXPECT_EQ(SQL_SUCCESS, SQLCancel(stmt));
+        EXPECT_EQ(1, write(fifo, "x", 1));
+        close(fifo);
+        reader.join();
+        EXPECT_EQ(SQL_SUCCESS, read);
+        EXPECT_EQ('a', cell[0]) << cell;
+        if (executeAgain)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+            ASSERT_EQ(SQL_SUCCESS, exec("SELECT a ROWS 5"));
+            EXPECT_EQ(5u, fetchAll());
+            continue;
+        }
+        EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+        EXPECT_EQ("HY008", StatesOf(ReadDiagRecords(SQL_HANDLE_STMT, stmt)));
+        EXPECT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+    }
+    ASSERT_EQ(SQL_SUCCESS, exec("SELECT a ROWS 5"));
+    EXPECT_EQ(SQL_SUCCESS, SQLCancel(stmt));
+    EXPECT_EQ(5u, fetchAll());
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }

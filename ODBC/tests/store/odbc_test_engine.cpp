@@ -158,6 +158,12 @@ StoreQueryExecutor::StoreQueryExecutor(IStatement& in_statement, const tolva_wst
       m_bulk(false)
 {
     std::string text = in_sqlQuery.GetAsUTF8();
+    const size_t cellGate = text.find(" CELLGATE ");
+    if (std::string::npos != cellGate)
+    {
+        m_cellGate = text.substr(cellGate + 10);
+        text.erase(cellGate);
+    }
     const size_t gate = text.find(" GATE ");
     if (std::string::npos != gate)
     {
@@ -519,6 +525,10 @@ void StoreQueryExecutor::MakeResult(tolva_uint64 in_sets)
         if (m_noDirect)
         {
             result->RefuseDirectCells();
+        }
+        if (!m_cellGate.empty())
+        {
+            result->GateFirstColumn(m_cellGate);
         }
         m_result = std::move(result);
         break;

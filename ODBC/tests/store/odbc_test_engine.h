@@ -32,6 +32,10 @@
 //   be read from the named FIFO, or until the execution is cancelled, which
 //   then fails it with HY008: a result that takes as long as the test wants
 //   (up to a minute, when it fails);
+// - "... CELLGATE path" (last in the text, before any GATE) makes the read of
+//   the first column's cell of each row wait the same way, from the cell's
+//   start, but for a minute only (no cancel reaches a cell's read): a read
+//   that takes as long as the test wants; with NODIRECT it is RetrieveData's;
 // Catalog calls are written, one line each, to the file named by
 // ODBCTEST_CATALOG_LOG before the default catalog results answer them; the
 // engine's execution steps ("execute", "request s:p", "push s:p n",
@@ -153,6 +157,8 @@ private:
     bool m_noDirect = false;
     // "GATE": the FIFO Execute waits at, and whether a cancel came.
     std::string m_gate;
+    // "CELLGATE": the FIFO each first cell of a row waits at.
+    std::string m_cellGate;
     std::atomic<bool> m_cancelled{false};
 
     void WaitAtGate();

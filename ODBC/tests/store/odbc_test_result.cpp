@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <memory>
 #include <sqlext.h>
 
@@ -271,9 +274,37 @@ tolva_int64 StoreResultSet::OutputText(const char* in_text, size_t in_length, Sq
     return static_cast<tolva_int64>(available);
 }
 
+namespace {
+
+// Waits until a byte can be read from the FIFO, a minute at most.
+void WaitAtCellGate(const std::string& in_path)
+{
+    const int fifo = open(in_path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (0 > fifo)
+    {
+        return;
+    }
+    for (int rounds = 0; rounds < 3000; ++rounds)
+    {
+        pollfd ready = {fifo, POLLIN, 0};
+        char byte = 0;
+        if ((0 < poll(&ready, 1, 20)) && (0 != (ready.revents & POLLIN)) && (1 == read(fifo, &byte, 1)))
+        {
+            break;
+        }
+    }
+    close(fifo);
+}
+
+} // namespace
+
 tolva_int64 StoreResultSet::RetrieveData(tolva_uint16 in_column, SqlData& io_data, tolva_uint64 in_offset,
                                          tolva_signed_native in_maxSize)
 {
+    if ((0 == in_column) && (0 == in_offset) && !m_cellGate.empty())
+    {
+        WaitAtCellGate(m_cellGate);
+    }
     const StoreColumnKind& column = m_kinds[in_column];
     switch (column.m_kind)
     {

@@ -82,6 +82,9 @@ public:
     bool IsBulkFetchSupported(std::set<unsigned int>&) override { return m_offersBulk; }
     // From now on the result offers no direct cell readers.
     void RefuseDirectCells() { m_offersDirect = false; }
+    // From now on the first column's cell of a row, read from its start,
+    // waits until a byte can be read from the FIFO (a minute at most).
+    void GateFirstColumn(const std::string& in_path) { m_cellGate = in_path; }
     // Every kind but the integer of a bad length.
     DirectCellReader GetDirectCellReader(tolva_uint16 in_column, const SqlTypeMetadata& in_type) override;
     // The cells read through direct readers while s_countDirectReads is on
@@ -127,6 +130,7 @@ private:
     std::vector<std::vector<std::string>> m_cells;
     std::vector<std::vector<bool>> m_nullCells;
     std::string m_scratch;
+    std::string m_cellGate;
     // By bound column, the cells of the last bulk rowset.
     std::vector<std::vector<std::unique_ptr<SqlData>>> m_bulkCells;
 };
